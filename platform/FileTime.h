@@ -1,0 +1,18 @@
+#pragma once
+// Conversions between FILETIME (100 ns ticks since 1601-01-01), SYSTEMTIME calendar fields and local time.
+#include "WinTypes.h"
+
+constexpr ULONGLONG FILETIME_TICKS_PER_SECOND = 10000000ULL;
+constexpr ULONGLONG FILETIME_UNIX_EPOCH = 116444736000000000ULL;
+
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
+
+// Local time uses the process's time zone (TZ), with the offset in force at that instant.
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
+BOOL SystemTimeToTzSpecificLocalTime(const SYSTEMTIME* utc, SYSTEMTIME* local);
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
+void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day);

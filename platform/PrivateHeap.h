@@ -1,0 +1,35 @@
+#pragma once
+// A private heap: zero-filled blocks that can be freed one by one or all at once by destroying the heap.
+// Each container owns one; the program's plain modules share the program heap.
+#include <cstddef>
+#include <mutex>
+
+#include "WinTypes.h"
+
+class CPrivateHeap {
+public:
+    CPrivateHeap() = default;
+    ~CPrivateHeap() { Destroy(); }
+    CPrivateHeap(const CPrivateHeap&) = delete;
+    CPrivateHeap& operator=(const CPrivateHeap&) = delete;
+
+    // A new zero-filled block, or nullptr when memory is exhausted.
+    void* Alloc(size_t bytes);
+    // Resizes the block (it may move; added bytes are zero-filled); nullptr leaves the old block intact.
+    void* ReAlloc(void* block, size_t bytes);
+    BOOL Free(void* block);
+    // TRUE when the block was handed out by this heap and is still allocated.
+    BOOL Validate(const void* block) const;
+    size_t BlockSize(const void* block) const;
+    // Frees every block still allocated; the heap stays usable.
+    void Destroy();
+    size_t BytesAllocated() const;
+
+private:
+    struct BlockHeader;
+    BlockHeader* HeaderOf(const void* block) const;
+
+    mutable std::mutex m_Mutex;
+    BlockHeader* m_First = nullptr;
+    size_t m_Bytes = 0;
+};

@@ -1,0 +1,137 @@
+#include "WorkerThread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "Timing.h"
+
+namespace {
+std::mutex g_PumpMutex;
+std::function<void()> g_PumpEvents;
+std::function<bool(int)> g_Idle;
+std::thread::id g_UserInterfaceThread;
+
+int NiceValueOf(int priority)
+{
+    if (priority >= THREAD_PRIORITY_TIME_CRITICAL)
+        return -15;
+    if (priority <= THREAD_PRIORITY_IDLE)
+        return 19;
+    return -5 * priority;
+}
+}  // namespace
+
+CWorkerThread::~CWorkerThread()
+{
+    RequestStop();
+    Join();
+}
+
+BOOL CWorkerThread::Start(Body body, int priority)
+{
+    if (m_Thread.joinable())
+        return FALSE;
+    m_StopRequested = false;
+    m_Ended.Reset();
+    m_IdKnown.Reset();
+    m_Started = true;
+    try {
+        m_Thread = std::thread([this, body = std::move(body)] {
+            m_NativeId = static_cast<int>(syscall(SYS_gettid));
+            m_IdKnown.Set();
+            body(*this);
+            m_Ended.Set();
+        });
+    } catch (const std::system_error&) {
+        m_Started = false;
+        return FALSE;
+    }
+    m_IdKnown.Wait();
+    SetPriority(priority);
+    return TRUE;
+}
+
+BOOL CWorkerThread::Join()
+{
+    if (!m_Started)
+        return FALSE;
+    if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id())
+        m_Thread.join();
+    return TRUE;
+}
+
+BOOL CWorkerThread::SetPriority(int priority)
+{
+    m_Priority = priority;
+    if (m_Started && !HasEnded())
+        ApplyPriority(priority);
+    return TRUE;
+}
+
+void CWorkerThread::ApplyPriority(int priority)
+{
+    // Best effort: an unprivileged process may lower but not raise a thread's priority.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(m_NativeId.load()), NiceValueOf(priority));
+}
+
+void SetUserInterfacePump(std::function<void()> pumpEvents, std::function<bool(int)> idle)
+{
+    std::lock_guard<std::mutex> guard(g_PumpMutex);
+    g_PumpEvents = std::move(pumpEvents);
+    g_Idle = std::move(idle);
+    g_UserInterfaceThread = std::this_thread::get_id();
+}
+
+bool IsUserInterfaceThread()
+{
+    std::lock_guard<std::mutex> guard(g_PumpMutex);
+    return g_PumpEvents && g_UserInterfaceThread == std::this_thread::get_id();
+}
+
+BOOL WaitForThreadPumping(CWorkerThread& thread)
+{
+    if (!thread.WasStarted())
+        return FALSE;
+    if (thread.GetPriority() != THREAD_PRIORITY_NORMAL)
+        thread.SetPriority(THREAD_PRIORITY_NORMAL);
+    if (IsUserInterfaceThread()) {
+        // Dispatch in short slices so that a worker that posts to the window while stopping is served.
+        while (!thread.WaitForEnd(10))
+            PumpMessages();
+    }
+    return thread.Join();
+}
+
+void PumpMessages()
+{
+    std::function<void()> pump;
+    {
+        std::lock_guard<std::mutex> guard(g_PumpMutex);
+        if (g_UserInterfaceThread != std::this_thread::get_id())
+            return;
+        pump = g_PumpEvents;
+    }
+    if (pump)
+        pump();
+}
+
+void PumpMessagesAndIdle()
+{
+    PumpMessages();
+    std::function<bool(int)> idle;
+    {
+        std::lock_guard<std::mutex> guard(g_PumpMutex);
+        if (g_UserInterfaceThread == std::this_thread::get_id())
+            idle = g_Idle;
+    }
+    if (idle) {
+        try {
+            for (int count = 0; idle(count); ++count) {
+            }
+        } catch (...) {
+            // Idle work that throws ends the idle step, as the caller only wants the loop to breathe.
+        }
+    }
+    Sleep(0);
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "FileTime.h"
+#include "TimevalConversion.h"
+
+namespace {
+TEST(TimevalConversion, EpochIsFixedTickCount)
+{
+    FILETIME ft{};
+    TimevalToFileTime(0, 0, &ft);
+    EXPECT_EQ(FileTimeToUInt64(ft), 116444736000000000ULL);
+    TIMEVAL32 tv{1, 1};
+    FileTimeToTimeval(ft.dwLowDateTime, ft.dwHighDateTime, &tv);
+    EXPECT_EQ(tv.Seconds, 0);
+    EXPECT_EQ(tv.Microseconds, 0);
+}
+
+TEST(TimevalConversion, HalfSecondBeforeEpochTruncatesTowardZero)
+{
+    const FILETIME ft = UInt64ToFileTime(116444736000000000ULL - 5000000ULL);
+    TIMEVAL32 tv{};
+    FileTimeToTimeval(ft.dwLowDateTime, ft.dwHighDateTime, &tv);
+    EXPECT_EQ(tv.Seconds, 0);
+    EXPECT_EQ(tv.Microseconds, -500000);
+}
+
+TEST(TimevalConversion, RoundTripEverySecondStep)
+{
+    // A prime step walks through 1970-2037 touching every kind of date.
+    for (int64_t s = 0; s <= 0x7FFFFFFF; s += 7919) {
+        for (int32_t us : {0, 1, 999999}) {
+            FILETIME ft{};
+            TimevalToFileTime(static_cast<int32_t>(s), us, &ft);
+            TIMEVAL32 tv{};
+            FileTimeToTimeval(ft.dwLowDateTime, ft.dwHighDateTime, &tv);
+            ASSERT_EQ(tv.Seconds, s);
+            ASSERT_EQ(tv.Microseconds, us);
+        }
+    }
+}
+
+TEST(FileTime, SystemTimeRoundTrip)
+{
+    SYSTEMTIME st{2024, 2, 0, 29, 23, 59, 58, 123};
+    FILETIME ft{};
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+    SYSTEMTIME back{};
+    ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+    EXPECT_EQ(back.wYear, 2024);
+    EXPECT_EQ(back.wMonth, 2);
+    EXPECT_EQ(back.wDay, 29);
+    EXPECT_EQ(back.wDayOfWeek, 4);  // a Thursday
+    EXPECT_EQ(back.wHour, 23);
+    EXPECT_EQ(back.wMinute, 59);
+    EXPECT_EQ(back.wSecond, 58);
+    EXPECT_EQ(back.wMilliseconds, 123);
+}
+
+TEST(FileTime, RejectsImpossibleDates)
+{
+    SYSTEMTIME feb30{2023, 2, 0, 30, 0, 0, 0, 0};
+    FILETIME ft{};
+    EXPECT_FALSE(SystemTimeToFileTime(&feb30, &ft));
+    SYSTEMTIME before1601{1600, 12, 0, 31, 0, 0, 0, 0};
+    EXPECT_FALSE(SystemTimeToFileTime(&before1601, &ft));
+}
+
+TEST(FileTime, LocalTimeRoundTripInFixedZone)
+{
+    setenv("TZ", "UTC-2", 1);  // two hours east of UTC, no daylight saving
+    tzset();
+    const FILETIME utc = UInt64ToFileTime(133000000000000000ULL);
+    FILETIME local{};
+    ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
+    EXPECT_EQ(FileTimeToUInt64(local) - FileTimeToUInt64(utc), 2ULL * 3600 * 10000000);
+    FILETIME back{};
+    ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
+    EXPECT_EQ(FileTimeToUInt64(back), FileTimeToUInt64(utc));
+    unsetenv("TZ");
+    tzset();
+}
+}  // namespace
