@@ -1,0 +1,85 @@
+#pragma once
+// The one way to read bytes that came from outside (frames, capture files, settings files): every
+// read is checked against the length, and a read past the end throws CTruncatedInput, which is
+// caught where a decoder or loader places its read guard. The guard ends that decoder's output (or
+// fails that load) and everything else goes on. No exception leaves the function that owns the guard.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "WinTypes.h"
+
+// The truncation signal. Carries nothing: the guard knows where it stands.
+struct CTruncatedInput {};
+
+class CBoundedReader {
+public:
+    CBoundedReader() = default;
+    CBoundedReader(const BYTE* data, size_t length) : m_Data(data), m_Length(data != nullptr ? length : 0) {}
+
+    const BYTE* Data() const { return m_Data; }
+    size_t Length() const { return m_Length; }
+
+    // True when count bytes from offset lie inside (overflow-safe).
+    bool Has(size_t offset, size_t count = 1) const { return offset <= m_Length && count <= m_Length - offset; }
+    // Bytes from offset to the end, 0 when offset is past it.
+    size_t Remaining(size_t offset) const { return offset < m_Length ? m_Length - offset : 0; }
+
+    // A pointer to count readable bytes at offset; throws when they are not all there.
+    const BYTE* Bytes(size_t offset, size_t count) const
+    {
+        Require(offset, count);
+        return m_Data + offset;
+    }
+
+    BYTE U8(size_t offset) const { return *Bytes(offset, 1); }
+    uint16_t BE16(size_t offset) const { return static_cast<uint16_t>(BigEndian(offset, 2)); }
+    uint32_t BE32(size_t offset) const { return static_cast<uint32_t>(BigEndian(offset, 4)); }
+    uint64_t BE64(size_t offset) const { return BigEndian(offset, 8); }
+    uint16_t LE16(size_t offset) const { return static_cast<uint16_t>(LittleEndian(offset, 2)); }
+    uint32_t LE32(size_t offset) const { return static_cast<uint32_t>(LittleEndian(offset, 4)); }
+    uint64_t LE64(size_t offset) const { return LittleEndian(offset, 8); }
+
+    // n bytes (at most 8; more throws) with the first byte most, or least, significant.
+    uint64_t BigEndian(size_t offset, size_t n) const
+    {
+        if (n > 8)
+            throw CTruncatedInput{};
+        const BYTE* p = Bytes(offset, n);
+        uint64_t value = 0;
+        for (size_t i = 0; i < n; ++i)
+            value = (value << 8) | p[i];
+        return value;
+    }
+
+    uint64_t LittleEndian(size_t offset, size_t n) const
+    {
+        if (n > 8)
+            throw CTruncatedInput{};
+        const BYTE* p = Bytes(offset, n);
+        uint64_t value = 0;
+        for (size_t i = n; i > 0; --i)
+            value = (value << 8) | p[i - 1];
+        return value;
+    }
+
+    void Copy(size_t offset, void* out, size_t count) const { std::memcpy(out, Bytes(offset, count), count); }
+
+    // The bytes from offset on, at most count of them (never past the end); throws only when offset is.
+    CBoundedReader Tail(size_t offset, size_t count = SIZE_MAX) const
+    {
+        Require(offset, 0);
+        const size_t available = m_Length - offset;
+        return CBoundedReader(m_Data + offset, count < available ? count : available);
+    }
+
+    void Require(size_t offset, size_t count) const
+    {
+        if (!Has(offset, count))
+            throw CTruncatedInput{};
+    }
+
+private:
+    const BYTE* m_Data = nullptr;
+    size_t m_Length = 0;
+};
