@@ -1,0 +1,90 @@
+#pragma once
+// The tree list that decoders write into, as a model without a window: items with three text
+// columns, item data, a font per column (normal, bold or fixed), an image, the text colour of
+// column 0, an expanded state, and their children in insertion order. The decoded view renders it;
+// decoders and tests use it without a display. Items live in one vector and texts in one arena,
+// so a tree that is cleared and refilled for every packet stops allocating once it has grown.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "WinTypes.h"
+
+// A handle of a tree item: its index + 1, so that 0 is "no item" (and, as a parent, the top level).
+using HTREEITEM = uint32_t;
+constexpr HTREEITEM TVI_ROOT = 0;
+
+enum class TreeFont : uint8_t { Normal, Bold, Fixed };
+
+// The faces the view uses for TreeFont::Bold (its default face, bold) and TreeFont::Fixed.
+constexpr const char* TREE_FIXED_FONT_FACE = "Courier New";
+constexpr int TREE_FIXED_FONT_HEIGHT = 14;
+
+constexpr int TREE_COLUMN_COUNT = 3;
+
+class COXTreeCtrl {
+public:
+    // Appends an item at the end of parent's children (TVI_ROOT: the top level); 0 for a bad parent.
+    HTREEITEM InsertItem(std::string_view text, HTREEITEM parent = TVI_ROOT);
+    void SetItemText(HTREEITEM item, std::string_view text, int column = 0);
+    void SetItemFont(HTREEITEM item, TreeFont font, int column);
+    void SetItemImage(HTREEITEM item, int image, int selectedImage);
+    void SetItemColor(HTREEITEM item, COLORREF colour);
+    void SetItemData(HTREEITEM item, DWORD data);
+    void Expand(HTREEITEM item, bool expand = true);
+    void DeleteAllItems();
+
+    size_t GetCount() const { return m_Items.size(); }
+    bool IsValid(HTREEITEM item) const { return item != 0 && item <= m_Items.size(); }
+    std::string_view GetItemText(HTREEITEM item, int column = 0) const;
+    TreeFont GetItemFont(HTREEITEM item, int column) const;
+    int GetItemImage(HTREEITEM item) const;
+    int GetItemSelectedImage(HTREEITEM item) const;
+    COLORREF GetItemColor(HTREEITEM item) const;
+    DWORD GetItemData(HTREEITEM item) const;
+    bool HasItemData(HTREEITEM item) const;
+    bool IsExpanded(HTREEITEM item) const;
+    int GetItemDepth(HTREEITEM item) const;
+
+    HTREEITEM GetRootItem() const { return m_FirstTop; }
+    HTREEITEM GetParentItem(HTREEITEM item) const;
+    HTREEITEM GetChildItem(HTREEITEM item) const;
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+    // The item after item in display order (depth first), 0 after the last.
+    HTREEITEM GetNextItem(HTREEITEM item) const;
+
+private:
+    struct TextRef {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    struct Item {
+        TextRef text[TREE_COLUMN_COUNT];
+        TreeFont font[TREE_COLUMN_COUNT] = {TreeFont::Normal, TreeFont::Normal, TreeFont::Normal};
+        bool expanded = false;
+        bool hasData = false;
+        uint16_t depth = 0;
+        int32_t image = 0;
+        int32_t selectedImage = 0;
+        COLORREF colour = 0;
+        DWORD data = 0;
+        HTREEITEM parent = 0;
+        HTREEITEM firstChild = 0;
+        HTREEITEM lastChild = 0;
+        HTREEITEM nextSibling = 0;
+    };
+
+    Item* Find(HTREEITEM item) { return IsValid(item) ? &m_Items[item - 1] : nullptr; }
+    const Item* Find(HTREEITEM item) const { return IsValid(item) ? &m_Items[item - 1] : nullptr; }
+    TextRef Store(std::string_view text);
+
+    std::vector<Item> m_Items;
+    std::string m_Text;
+    HTREEITEM m_FirstTop = 0;
+    HTREEITEM m_LastTop = 0;
+};
+
+// One line per item in display order, indented two blanks per level:
+// "<column 0> | <column 1> | <column 2>", followed by " @offset+length" for an item bound to bytes.
+std::string RenderTreeText(const COXTreeCtrl& tree);
