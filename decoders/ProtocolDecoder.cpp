@@ -1,0 +1,447 @@
+#include "ProtocolDecoder.h"
+
+#include <cassert>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "WindowMessages.h"
+
+namespace {
+
+constexpr int kHexBytesPerLine = 16;
+// Where the character part of a hex dump line begins.
+constexpr int kHexCharColumn = 50;
+constexpr int kTextLineChars = 80;
+
+bool IsPrintableByte(BYTE b)
+{
+    return b >= 0x20 && b <= 0x7E;
+}
+
+bool StartsWithNoCase(const BYTE* payload, UINT length, const char* prefix, size_t n)
+{
+    if (n > length)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(payload[i]) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+DWORD MakeFieldItemData(int offset, int length)
+{
+    assert(offset >= 0 && offset <= 0xFFFF && length >= 0 && length <= 0xFFFF);
+    return (static_cast<DWORD>(offset) & 0xFFFF) | (static_cast<DWORD>(length) << 16);
+}
+
+int CProtocolDecoder::Decode(intptr_t /*start*/)
+{
+    return m_Offset;
+}
+
+BOOL CProtocolDecoder::Recognise(intptr_t /*start*/)
+{
+    return FALSE;
+}
+
+BOOL CProtocolDecoder::Summary(int /*context*/, const BYTE* /*payload*/, UINT /*payloadLength*/, char* /*text*/)
+{
+    return FALSE;
+}
+
+void CProtocolDecoder::AttachFrame(CPacket* packet, const BYTE* data, int length, int offset)
+{
+    assert(length <= 0xFFFF);
+    m_Packet = packet;
+    m_Data = data;
+    m_Length = data != nullptr && length > 0 ? length : 0;
+    m_Offset = offset;
+}
+
+void CProtocolDecoder::SharePacket(CProtocolDecoder* sub, int offset) const
+{
+    if (sub != nullptr)
+        sub->AttachFrame(m_Packet, m_Data, m_Length, offset);
+}
+
+void CProtocolDecoder::SetOutput(COXTreeCtrl* tree, IWindowHandle* notify, BOOL headersOnly)
+{
+    m_Tree = tree;
+    m_NotifyWnd = notify;
+    m_HeadersOnly = headersOnly;
+}
+
+void CProtocolDecoder::ShareOutput(CProtocolDecoder* sub) const
+{
+    if (sub != nullptr)
+        sub->SetOutput(m_Tree, m_NotifyWnd, m_HeadersOnly);
+}
+
+// ---- Tree lines -------------------------------------------------------------------------------
+
+HTREEITEM CProtocolDecoder::AddProtocolNode(const char* title)
+{
+    if (m_Tree == nullptr)
+        return 0;
+    const HTREEITEM item = m_Tree->InsertItem(title != nullptr ? title : "", TVI_ROOT);
+    m_Tree->SetItemFont(item, TreeFont::Bold, 0);
+    m_Tree->SetItemImage(item, DECODE_IMAGE_PROTOCOL, DECODE_IMAGE_PROTOCOL);
+    m_Tree->Expand(item);
+    return item;
+}
+
+HTREEITEM CProtocolDecoder::AddProtocolNodeOrHeadersOnly(const char* title, const BYTE* payload)
+{
+    if (payload != nullptr)
+        return AddProtocolNode(title);
+    if (m_HeadersOnly) {
+        const HTREEITEM node = AddProtocolNode(title);
+        AddField("(headers only)", node, 0);
+    }
+    return 0;
+}
+
+HTREEITEM CProtocolDecoder::AddField(const char* text, HTREEITEM parent, COLORREF colour)
+{
+    if (m_Tree == nullptr)
+        return 0;
+    const HTREEITEM item = m_Tree->InsertItem(text != nullptr ? text : "", parent);
+    m_Tree->SetItemImage(item, DECODE_IMAGE_FIELD, DECODE_IMAGE_FIELD);
+    m_Tree->SetItemColor(item, colour);
+    return item;
+}
+
+HTREEITEM CProtocolDecoder::AddBoldField(const char* text, HTREEITEM parent, COLORREF colour, int image)
+{
+    if (m_Tree == nullptr)
+        return 0;
+    const HTREEITEM item = m_Tree->InsertItem(text != nullptr ? text : "", parent);
+    m_Tree->SetItemFont(item, TreeFont::Bold, 0);
+    m_Tree->SetItemImage(item, image, image);
+    m_Tree->SetItemColor(item, colour);
+    return item;
+}
+
+HTREEITEM CProtocolDecoder::AddExpandedField(const char* text, HTREEITEM parent, COLORREF colour)
+{
+    const HTREEITEM item = AddField(text, parent, colour);
+    if (m_Tree != nullptr)
+        m_Tree->Expand(item);
+    return item;
+}
+
+HTREEITEM CProtocolDecoder::AddBoldExpandedField(const char* text, HTREEITEM parent, COLORREF colour, int image)
+{
+    const HTREEITEM item = AddBoldField(text, parent, colour, image);
+    if (m_Tree != nullptr)
+        m_Tree->Expand(item);
+    return item;
+}
+
+bool CProtocolDecoder::RangeInFrame(int length) const
+{
+    return length >= 0 && m_Offset >= 0 && m_Offset <= m_Length && length <= m_Length - m_Offset;
+}
+
+bool CProtocolDecoder::CanDump(const BYTE* data, UINT length) const
+{
+    if (length == 0 || data == nullptr || m_Data == nullptr || length > static_cast<UINT>(m_Length))
+        return false;
+    if (!RangeInFrame(static_cast<int>(length)))
+        return false;
+    const auto begin = reinterpret_cast<uintptr_t>(m_Data);
+    const auto at = reinterpret_cast<uintptr_t>(data);
+    return at >= begin && at - begin <= static_cast<uintptr_t>(m_Length) &&
+           length <= static_cast<uintptr_t>(m_Length) - (at - begin);
+}
+
+void CProtocolDecoder::BindLine(HTREEITEM item, int length)
+{
+    const DWORD data = MakeFieldItemData(m_Offset, length);
+    if (m_Tree != nullptr)
+        m_Tree->SetItemData(item, data);
+    PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(data));
+    if (m_Tree != nullptr) {
+        char column[24];
+        std::snprintf(column, sizeof(column), "[%d]  ", m_Offset);
+        m_Tree->SetItemText(item, column, 1);
+    }
+}
+
+BOOL CProtocolDecoder::BindField(HTREEITEM item, int length, const char* value, BOOL advance)
+{
+    if (!RangeInFrame(length))
+        return FALSE;
+    BindLine(item, length);
+    if (m_Tree != nullptr)
+        m_Tree->SetItemText(item, value != nullptr ? value : "", 2);
+    if (advance)
+        m_Offset += length;
+    return TRUE;
+}
+
+HTREEITEM CProtocolDecoder::AddFieldLine(const char* label, HTREEITEM parent, int length, const char* value,
+                                         BOOL advance)
+{
+    if (!RangeInFrame(length))
+        return 0;
+    const HTREEITEM item = AddField(label, parent, 0);
+    BindField(item, length, value, advance);
+    return item;
+}
+
+// ---- Dumps ------------------------------------------------------------------------------------
+
+int CProtocolDecoder::AddHexLines(HTREEITEM parent, const BYTE* data, UINT length)
+{
+    if (!CanDump(data, length))
+        return m_Offset;
+    for (UINT done = 0; done < length; done += kHexBytesPerLine) {
+        const int n = static_cast<int>(length - done < kHexBytesPerLine ? length - done : kHexBytesPerLine);
+        const BYTE* bytes = data + done;
+        char counter[8];
+        std::snprintf(counter, sizeof(counter), "%4.4X", static_cast<unsigned>(done & 0xFFFF));
+        char line[kHexCharColumn + kHexBytesPerLine + 1];
+        char* out = line;
+        for (int i = 0; i < n; ++i)
+            out += std::snprintf(out, 4, i == 7 ? "%2.2X-" : "%2.2X ", bytes[i]);
+        out = FillSpaces(out, kHexCharColumn - 3 * n);
+        for (int i = 0; i < n; ++i)
+            *out++ = IsPrintableByte(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
+        *out = '\0';
+        if (m_Tree != nullptr) {
+            const HTREEITEM item = m_Tree->InsertItem(counter, parent);
+            m_Tree->SetItemImage(item, DECODE_IMAGE_HEX_DUMP, DECODE_IMAGE_HEX_DUMP);
+            m_Tree->SetItemFont(item, TreeFont::Fixed, 0);
+            m_Tree->SetItemFont(item, TreeFont::Fixed, 2);
+            BindLine(item, n);
+            m_Tree->SetItemText(item, line, 2);
+        }
+        m_Offset += n;
+    }
+    return m_Offset;
+}
+
+void CProtocolDecoder::AddTextLine(HTREEITEM parent, int number, const char* text, int consumed)
+{
+    if (m_Tree != nullptr) {
+        char counter[16];
+        std::snprintf(counter, sizeof(counter), "%4.4d", number);
+        const HTREEITEM item = m_Tree->InsertItem(counter, parent);
+        m_Tree->SetItemImage(item, DECODE_IMAGE_TEXT_DUMP, DECODE_IMAGE_TEXT_DUMP);
+        m_Tree->SetItemFont(item, TreeFont::Fixed, 0);
+        m_Tree->SetItemFont(item, TreeFont::Fixed, 2);
+        BindLine(item, consumed);
+        // A line shows what stands before its first CR.
+        const char* cr = std::strchr(text, '\r');
+        m_Tree->SetItemText(item, std::string_view(text, cr != nullptr ? cr - text : std::strlen(text)), 2);
+    }
+    m_Offset += consumed;
+}
+
+int CProtocolDecoder::AddTextLinesAs(HTREEITEM parent, const BYTE* data, UINT length, bool escaped)
+{
+    if (!CanDump(data, length))
+        return m_Offset;
+    // Plain dumps wrap at 80 characters only in blocks longer than 80 bytes; escaped dumps always.
+    const bool wrap = escaped || length > kTextLineChars;
+    char line[kTextLineChars + 8];
+    int chars = 0;
+    int consumed = 0;
+    int number = 1;
+    for (UINT i = 0; i < length; ++i) {
+        const BYTE b = data[i];
+        ++consumed;
+        if (b == '\n') {
+            line[chars] = '\0';
+            AddTextLine(parent, number++, line, consumed);
+            chars = consumed = 0;
+            continue;
+        }
+        if (b == '\r' || IsPrintableByte(b))
+            line[chars++] = static_cast<char>(b);
+        else if (escaped)
+            chars += std::snprintf(line + chars, 5, "\\%o%o%o", b >> 6, (b >> 3) & 7, b & 7);
+        else
+            line[chars++] = '.';
+        if (wrap && chars >= kTextLineChars) {
+            line[chars] = '\0';
+            AddTextLine(parent, number++, line, consumed);
+            chars = consumed = 0;
+        }
+    }
+    if (consumed > 0) {
+        line[chars] = '\0';
+        AddTextLine(parent, number, line, consumed);
+    }
+    return m_Offset;
+}
+
+int CProtocolDecoder::AddTextLines(HTREEITEM parent, const BYTE* data, UINT length)
+{
+    return AddTextLinesAs(parent, data, length, false);
+}
+
+int CProtocolDecoder::AddEscapedTextLines(HTREEITEM parent, const BYTE* data, UINT length)
+{
+    return AddTextLinesAs(parent, data, length, true);
+}
+
+void CProtocolDecoder::AddHexDump(HTREEITEM parent, const BYTE* data, int length)
+{
+    if (length > 0)
+        m_Offset = AddHexLines(parent, data, static_cast<UINT>(length));
+}
+
+BOOL CProtocolDecoder::AddRawData(const char* title, HTREEITEM parent)
+{
+    if (m_Data == nullptr || m_Offset < 0 || m_Offset >= m_Length)
+        return FALSE;
+    const HTREEITEM node =
+        AddBoldExpandedField(title != nullptr ? title : "Raw Data", parent, 0, DECODE_IMAGE_PROTOCOL);
+    m_Offset = AddHexLines(node, m_Data + m_Offset, static_cast<UINT>(m_Length - m_Offset));
+    return TRUE;
+}
+
+BOOL CProtocolDecoder::DumpRemaining(HTREEITEM parent)
+{
+    if (m_Data == nullptr || m_Offset < 0 || m_Offset >= m_Length)
+        return FALSE;
+    m_Offset = AddHexLines(parent, m_Data + m_Offset, static_cast<UINT>(m_Length - m_Offset));
+    return TRUE;
+}
+
+// ---- Bit fields -------------------------------------------------------------------------------
+
+char* CProtocolDecoder::FormatBitPattern(UINT value, int bytes, int bitCount, int lowBit, char* buffer)
+{
+    if (buffer == nullptr)
+        return buffer;
+    const int total = bytes < 0 ? 0 : (bytes > 4 ? 32 : bytes * 8);
+    // 64 bits, so that shifting by lowBit never drops the field's top bits or shifts too far.
+    const uint64_t shifted = lowBit >= 0 && lowBit < 32 ? static_cast<uint64_t>(value) << lowBit : 0;
+    char* out = buffer;
+    for (int bit = total - 1; bit >= 0; --bit) {
+        if (bit < lowBit || bit >= static_cast<int64_t>(lowBit) + bitCount)
+            *out++ = 'x';
+        else
+            *out++ = ((shifted >> bit) & 1) != 0 ? '1' : '0';
+    }
+    *out = '\0';
+    return buffer;
+}
+
+void CProtocolDecoder::AddBitFieldLines(HTREEITEM parent, const BYTE* data, int bytes, int bitCount, int lowBit,
+                                        std::span<const BIT_FIELD_ENTRY> table, BOOL bigEndian)
+{
+    if (bytes < 1 || bytes > 4 || data == nullptr || m_Data == nullptr)
+        return;
+    const auto begin = reinterpret_cast<uintptr_t>(m_Data);
+    const auto at = reinterpret_cast<uintptr_t>(data);
+    if (at < begin || at - begin > static_cast<uintptr_t>(m_Length))
+        return;
+    const CBoundedReader frame = Frame();
+    const size_t offset = at - begin;
+    if (!frame.Has(offset, static_cast<size_t>(bytes)))
+        return;
+    const uint64_t raw = bigEndian || bytes == 1 ? frame.BigEndian(offset, bytes) : frame.LittleEndian(offset, bytes);
+    const uint64_t mask = bitCount >= 32 ? 0xFFFFFFFFull : (bitCount <= 0 ? 0 : (1ull << bitCount) - 1);
+    const uint64_t field = lowBit >= 0 && lowBit < 32 ? (raw >> lowBit) & mask : 0;
+    if (m_Tree != nullptr)
+        m_Tree->Expand(parent);
+    char pattern[40];
+    // From the last row back: flags are listed highest bit first, and a named whole value ends the list.
+    for (size_t row = table.size(); row-- > 0;) {
+        const BIT_FIELD_ENTRY& entry = table[row];
+        const bool whole = entry.kind == 0 && entry.value == field;
+        const bool flag = entry.kind == 1 && (entry.value & field) != 0;
+        if (!whole && !flag)
+            continue;
+        const HTREEITEM item = AddField(FormatBitPattern(entry.value, bytes, bitCount, lowBit, pattern), parent, 0);
+        if (m_Tree != nullptr)
+            m_Tree->SetItemText(item, entry.text != nullptr ? entry.text : "", 2);
+        if (whole)
+            break;
+    }
+}
+
+// ---- Text helpers -----------------------------------------------------------------------------
+
+char* CProtocolDecoder::FillSpaces(char* buffer, int count)
+{
+    if (buffer == nullptr)
+        return buffer;
+    for (int i = 0; i < count; ++i)
+        *buffer++ = ' ';
+    *buffer = '\0';
+    return buffer;
+}
+
+BOOL CProtocolDecoder::IsPrintableText(UINT length, const BYTE* payload)
+{
+    if (length > 0 && payload == nullptr)
+        return FALSE;
+    for (UINT i = 0; i < length; ++i) {
+        const BYTE b = payload[i];
+        if (!IsPrintableByte(b) && b != '\t' && b != '\r' && b != '\n')
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CProtocolDecoder::IsHttpRequestLine(const char* method, UINT length, const BYTE* payload)
+{
+    if (method == nullptr || payload == nullptr)
+        return FALSE;
+    const size_t n = std::strlen(method);
+    if (n >= length || !StartsWithNoCase(payload, length, method, n) || payload[n] != ' ')
+        return FALSE;
+    UINT uri = static_cast<UINT>(n) + 1;
+    while (uri < length && payload[uri] == ' ')
+        ++uri;
+    if (uri >= length || uri == length - 1)
+        return FALSE;
+    const BYTE first = payload[uri];
+    if (first == '\r' || first == '\n' || !IsPrintableByte(first))
+        return FALSE;
+    if (payload[uri + 1] == '\r' || payload[uri + 1] == '\n')
+        return TRUE;
+    UINT blank = uri + 1;
+    while (blank < length && payload[blank] != ' ')
+        ++blank;
+    if (blank >= length - 1)
+        return FALSE;
+    return StartsWithNoCase(payload + blank + 1, length - blank - 1, "HTTP/", 5) ? TRUE : FALSE;
+}
+
+BOOL CProtocolDecoder::IsHttpResponseLine(int length, const BYTE* payload)
+{
+    if (payload == nullptr || length < 5)
+        return FALSE;
+    return StartsWithNoCase(payload, static_cast<UINT>(length), "HTTP/", 5) ? TRUE : FALSE;
+}
+
+char* CProtocolDecoder::AppendPrintableText(char* text, const BYTE* payload, int length, int maxLength)
+{
+    if (text == nullptr || maxLength <= 0)
+        return text;
+    size_t used = strnlen(text, static_cast<size_t>(maxLength));
+    if (used >= static_cast<size_t>(maxLength))
+        return text;  // not terminated within its bound: leave it alone
+    if (payload == nullptr || length <= 0)
+        return text;
+    int i = 0;
+    while (i < length && !IsPrintableByte(payload[i]))
+        ++i;
+    for (; i < length && used < static_cast<size_t>(maxLength) - 1; ++i) {
+        const BYTE b = payload[i];
+        if (b <= 0x1F || b == 0x7F || b == 0xFF)
+            break;
+        text[used++] = static_cast<char>(b);
+    }
+    text[used] = '\0';
+    return text;
+}
