@@ -243,7 +243,7 @@ TEST(NetBIOSName, FormatsWithSuffix)
     name[15] = 0x44;
     EXPECT_STREQ(FormatNetBIOSName(name, text), ".ORKGROUP      <44> (SMS Administrators Remote Control)");
     name[15] = 0x99;
-    EXPECT_STREQ(FormatNetBIOSName(name, text), "...............<C9> (unknown)");
+    EXPECT_STREQ(FormatNetBIOSName(name, text), ".ORKGROUP      <99> (unknown)");
 }
 
 std::string Encode(const char* name15, BYTE suffix)
