@@ -215,8 +215,9 @@ TEST(DNSName, EveryTruncationIsRefusedOrBounded)
         for (size_t at = 12; at <= cut && at < full.size(); ++at) {
             char text[DNS_NAME_TEXT_SIZE] = {};
             const BYTE* next = GetDNSName(CBoundedReader(m.data(), m.size()), m.data() + at, text, text, 0);
-            if (next != nullptr)
+            if (next != nullptr) {
                 EXPECT_LE(next, m.data() + m.size());
+            }
         }
     }
     // Every single-byte change of the message stays inside it.

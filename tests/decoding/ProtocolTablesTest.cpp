@@ -34,8 +34,9 @@ TEST(ProtocolTree, GroupRowsAreExactlyTheRowsWithChildren)
         EXPECT_EQ(rows[i].leaf == 0, groups.count(static_cast<int>(i)) == 1) << i;
         EXPECT_EQ(hasChild, rows[i].leaf == 0) << i;
         // A row never goes more than one level deeper than the row before it.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(rows[i].level, rows[i - 1].level + 1) << i;
+        }
     }
 }
 
