@@ -80,7 +80,7 @@ bool Accept(const BYTE* address, const char* name, DNS_HARVEST* out)
         return false;
     std::memcpy(out->Address, address, 4);
     std::memset(out->Name, 0, sizeof(out->Name));
-    std::strncpy(out->Name, name, NAME_TEXT_LIMIT);
+    std::memcpy(out->Name, name, strnlen(name, NAME_TEXT_LIMIT));
     return true;
 }
 

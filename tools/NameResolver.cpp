@@ -189,8 +189,9 @@ int CNetworkNames::ResolveAbandonably(CWorkerThread& self, const BYTE* address4,
             return RESOLVE_FAILED;
         call->Done.wait_for(lock, std::chrono::milliseconds(STOP_POLL_MS));
     }
-    std::strncpy(host, call->Host, hostSize - 1);
-    host[hostSize - 1] = '\0';
+    const size_t length = strnlen(call->Host, hostSize - 1);
+    std::memcpy(host, call->Host, length);
+    host[length] = '\0';
     return call->Result;
 }
 
