@@ -371,8 +371,8 @@ const BUILTIN_PORT_ROW kRows[] = {
     {"QOTD", 19, 0, {{17, kTcp}, {17, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"MSP", 21, 0, {{18, kTcp}, {18, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"CHARGEN", 19, 0, {{19, kTcp}, {19, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
-    {"FTP-DATA", 6, 1, {{20, kTcp}, {20, kUdp}, {0, kTcp}, {0, kTcp}}, 1},
     {"FTP", 6, 1, {{21, kTcp}, {21, kUdp}, {0, kTcp}, {0, kTcp}}, 1},
+    {"FTP-DATA", 6, 1, {{20, kTcp}, {20, kUdp}, {0, kTcp}, {0, kTcp}}, 1},
     {"SSH", 17, 2, {{22, kTcp}, {22, kUdp}, {0, kTcp}, {0, kTcp}}, 1},
     {"Telnet", 17, 2, {{23, kTcp}, {23, kUdp}, {0, kTcp}, {0, kTcp}}, 1},
     {"SMTP", 10, 1, {{25, kTcp}, {25, kUdp}, {0, kTcp}, {0, kTcp}}, 1},
@@ -550,6 +550,7 @@ const BUILTIN_PORT_ROW kRows[] = {
     {"DBASE", 2, 0, {{217, kTcp}, {217, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"MPP", 21, 0, {{218, kTcp}, {218, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"UARPS", 21, 0, {{219, kTcp}, {219, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
+    {"IMAP4 <SSL>", 11, 1, {{993, kTcp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
     {"IMAP3", 11, 1, {{220, kTcp}, {220, kUdp}, {0, kTcp}, {0, kTcp}}, 1},
     {"FLN-SPX", 21, 0, {{221, kTcp}, {221, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"FSH-SPX", 21, 0, {{222, kTcp}, {222, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
@@ -614,6 +615,7 @@ const BUILTIN_PORT_ROW kRows[] = {
     {"IPCSERVER", 21, 0, {{600, kTcp}, {600, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"NQS", 21, 0, {{607, kTcp}, {607, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"LDAP <SSL>", 21, 0, {{636, kTcp}, {636, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
+    {"LDAP <SSL-MS>", 21, 0, {{3269, kTcp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
     {"W32.Netsky", 21, 0, {{665, kTcp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
     {"DOOM", 7, 1, {{666, kTcp}, {666, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"NMAP", 19, 0, {{689, kTcp}, {689, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
@@ -661,7 +663,6 @@ const BUILTIN_PORT_ROW kRows[] = {
     {"MDBS_DAEMON", 21, 0, {{800, kTcp}, {800, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"DEVICE", 21, 0, {{801, kTcp}, {801, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"SWAT <HTTP>", 20, 0, {{901, kTcp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
-    {"IMAP4 <SSL>", 11, 1, {{993, kTcp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
     {"POP3 <SSL>", 9, 0, {{995, kTcp}, {995, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"XTREELIC", 21, 0, {{996, kTcp}, {996, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
     {"MAITRD", 21, 0, {{997, kTcp}, {997, kUdp}, {0, kTcp}, {0, kTcp}}, 0},
@@ -673,7 +674,6 @@ const BUILTIN_PORT_ROW kRows[] = {
     {"CADLOCK", 21, 0, {{1000, kTcp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
     {"OCK", 21, 0, {{1000, kUdp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
     {"W32.Sasser", 18, 3, {{1022, kTcp}, {1023, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
-    {"LDAP <SSL-MS>", 21, 0, {{3269, kTcp}, {0, kTcp}, {0, kTcp}, {0, kTcp}}, 0},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == BUILTIN_PORT_ROWS);
 }  // namespace

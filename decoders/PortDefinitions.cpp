@@ -170,7 +170,7 @@ const char* GetPortServiceName(int service)
 }
 
 // One complete, never changed set of definitions and the indexes built from it.
-struct CPortDefinitions::Tables {
+struct PortDefinitionTables {
     PORT_DEFINITION Records[MAX_PORT_DEFINITIONS];
     PORT_DEFINITION Services[PORT_SERVICE_COUNT];
     // The record naming each port; with several claims the record with the highest index.
@@ -196,7 +196,7 @@ struct CPortDefinitions::Tables {
     }
 };
 
-void CPortDefinitions::Tables::Build(const std::vector<PORT_DEFINITION>& records)
+void PortDefinitionTables::Build(const std::vector<PORT_DEFINITION>& records)
 {
     std::copy(records.begin(), records.end(), Records);
     for (PORT_DEFINITION& record : Records)
@@ -206,7 +206,7 @@ void CPortDefinitions::Tables::Build(const std::vector<PORT_DEFINITION>& records
     BuildServiceIndexes();
 }
 
-void CPortDefinitions::Tables::BuildPortIndexes()
+void PortDefinitionTables::BuildPortIndexes()
 {
     std::fill(std::begin(TcpIndex), std::end(TcpIndex), kNoRecord);
     std::fill(std::begin(UdpIndex), std::end(UdpIndex), kNoRecord);
@@ -222,7 +222,7 @@ void CPortDefinitions::Tables::BuildPortIndexes()
     }
 }
 
-void CPortDefinitions::Tables::ResolveServiceSlots()
+void PortDefinitionTables::ResolveServiceSlots()
 {
     for (int service = 0; service < PORT_SERVICE_COUNT; ++service) {
         const PORT_DEFINITION* found = nullptr;
@@ -243,7 +243,7 @@ void CPortDefinitions::Tables::ResolveServiceSlots()
     }
 }
 
-void CPortDefinitions::Tables::BuildServiceIndexes()
+void PortDefinitionTables::BuildServiceIndexes()
 {
     std::fill(std::begin(TcpService), std::end(TcpService), kNoService);
     std::fill(std::begin(UdpService), std::end(UdpService), kNoService);
@@ -272,13 +272,36 @@ CPortDefinitions::CPortDefinitions() : m_Records(MAX_PORT_DEFINITIONS, MakeClear
 
 CPortDefinitions::~CPortDefinitions() = default;
 
+namespace {
+std::atomic<uint64_t> g_LastGeneration{0};
+
+// The table set this thread used last, and the generation it belongs to.
+struct ReaderCache {
+    uint64_t Generation = 0;
+    std::shared_ptr<const PortDefinitionTables> Tables;
+};
+thread_local ReaderCache t_ReaderCache;
+}  // namespace
+
 // Caller holds m_EditLock.
 void CPortDefinitions::Publish()
 {
-    auto tables = std::make_unique<Tables>();
+    auto tables = std::make_shared<PortDefinitionTables>();
     tables->Build(m_Records);
-    m_Current.store(tables.get(), std::memory_order_release);
-    m_Published.push_back(std::move(tables));
+    std::lock_guard<std::mutex> lock(m_PublishLock);
+    m_Tables = std::move(tables);
+    m_Generation.store(g_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+const PortDefinitionTables& CPortDefinitions::Current() const
+{
+    ReaderCache& cache = t_ReaderCache;
+    if (cache.Generation != m_Generation.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(m_PublishLock);
+        cache.Tables = m_Tables;
+        cache.Generation = m_Generation.load(std::memory_order_relaxed);
+    }
+    return *cache.Tables;
 }
 
 // Caller holds m_EditLock.
@@ -434,27 +457,42 @@ int CPortDefinitions::GetBuiltInRecords(std::vector<PORT_DEFINITION>* out)
     return static_cast<int>(out->size());
 }
 
-BOOL CPortDefinitions::IsServicePort(UINT port, int ipProtocol, int service) const
+namespace {
+bool IsPortOfService(const PortDefinitionTables& tables, UINT port, int ipProtocol, int service)
 {
-    if (service < 0 || service >= PORT_SERVICE_COUNT)
-        return FALSE;
     if (service == PORT_SERVICE_APPLETALK && ipProtocol == kIpProtocolUdp && InRange(port, kAppleTalkFirst, kAppleTalkLast))
-        return TRUE;
+        return true;
     if (service == PORT_SERVICE_IRC && ipProtocol == kIpProtocolTcp && InRange(port, kIrcFirst, kIrcLast))
-        return TRUE;
+        return true;
     const int transport = ServiceTransport(ipProtocol);
     if (transport < 0)
-        return FALSE;
-    for (const PORT_ENTRY& entry : Current().Services[service].Entries) {
+        return false;
+    for (const PORT_ENTRY& entry : tables.Services[service].Entries) {
         if (IsIndexablePort(entry.Port) && static_cast<UINT>(entry.Port) == port && entry.Transport == transport)
-            return TRUE;
+            return true;
     }
-    return FALSE;
+    return false;
+}
+
+bool IsServiceId(int service)
+{
+    return service >= 0 && service < PORT_SERVICE_COUNT;
+}
+}  // namespace
+
+BOOL CPortDefinitions::IsServicePort(UINT port, int ipProtocol, int service) const
+{
+    return IsServiceId(service) && IsPortOfService(Current(), port, ipProtocol, service) ? TRUE : FALSE;
 }
 
 BOOL CPortDefinitions::MatchService(UINT portA, UINT portB, int ipProtocol, int service) const
 {
-    return IsServicePort(portA, ipProtocol, service) || IsServicePort(portB, ipProtocol, service) ? TRUE : FALSE;
+    if (!IsServiceId(service))
+        return FALSE;
+    const PortDefinitionTables& tables = Current();
+    return IsPortOfService(tables, portA, ipProtocol, service) || IsPortOfService(tables, portB, ipProtocol, service)
+               ? TRUE
+               : FALSE;
 }
 
 int CPortDefinitions::FindService(UINT portA, UINT portB, int ipProtocol) const
@@ -462,7 +500,7 @@ int CPortDefinitions::FindService(UINT portA, UINT portB, int ipProtocol) const
     const int transport = ServiceTransport(ipProtocol);
     if (transport < 0)
         return PORT_SERVICE_NONE;
-    const Tables& tables = Current();
+    const PortDefinitionTables& tables = Current();
     const BYTE* services = transport == PORT_TRANSPORT_TCP ? tables.TcpService : tables.UdpService;
     const BYTE a = portA < static_cast<UINT>(kPortCount) ? services[portA] : kNoService;
     const BYTE b = portB < static_cast<UINT>(kPortCount) ? services[portB] : kNoService;
@@ -495,7 +533,7 @@ BOOL CPortDefinitions::GetPortPairName(UINT portA, UINT portB, int ipProtocol, c
     const bool tryBFirst = portA > portB || portB == 8080;
     const UINT first = tryBFirst ? portB : portA;
     const UINT second = tryBFirst ? portA : portB;
-    const Tables& tables = Current();
+    const PortDefinitionTables& tables = Current();
     for (UINT port : {first, second}) {
         if (const PORT_DEFINITION* record = tables.RecordFor(port, ipProtocol)) {
             CopyText(text, size, record->Name);

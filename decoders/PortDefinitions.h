@@ -3,10 +3,11 @@
 // services a pair belongs to, and gives a port's category and threat level.
 //
 // Threads: the look-ups run on the capture threads for every frame while the user interface may
-// replace the definitions. They read an immutable table set through one atomic pointer, so each
-// look-up sees either the old or the new definitions as a whole, never a table in the middle of a
-// rebuild, and takes no lock. Everything that changes the store (and Save, GetCount and the sorted
-// copies) works on the editable records under a lock of its own.
+// replace the definitions. They read an immutable table set, so each look-up sees the old or the new
+// definitions as a whole, never a table in the middle of a rebuild. Every thread keeps its own
+// reference to the set it last used and only compares a generation number on each look-up; it takes
+// a short lock only on its first look-up after a change. Everything that changes the store (and Save,
+// GetCount and the sorted copies) works on the editable records under a lock of its own.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,8 @@
 
 #include "PortDefinition.h"
 #include "PortService.h"
+
+struct PortDefinitionTables;
 
 constexpr int MAX_PORT_DEFINITIONS = 1000;
 constexpr DWORD PORT_DEFINITIONS_FILE_VERSION = 1281;
@@ -58,20 +61,18 @@ public:
     static std::string GetFilePath();
 
 private:
-    struct Tables;
-
     void ClearRecordsLocked();
     void LoadBuiltInDefinitionsLocked();
     void ResetToDefaultsLocked();
     void Publish();
-    const Tables& Current() const { return *m_Current.load(std::memory_order_acquire); }
+    // The calling thread's current table set; valid until its next look-up on any store.
+    const PortDefinitionTables& Current() const;
 
     mutable std::mutex m_EditLock;
     std::vector<PORT_DEFINITION> m_Records;  // MAX_PORT_DEFINITIONS, guarded by m_EditLock
     int m_Count = 0;
-    // Every table set ever published stays alive until the store is destroyed: a reader may still
-    // hold the previous one, and sets are only published at start-up and when the editor is
-    // confirmed, so the few retired sets cost little.
-    std::vector<std::unique_ptr<Tables>> m_Published;
-    std::atomic<const Tables*> m_Current{nullptr};
+
+    mutable std::mutex m_PublishLock;  // guards m_Tables; readers take it only after a change
+    std::shared_ptr<const PortDefinitionTables> m_Tables;
+    std::atomic<uint64_t> m_Generation{0};  // unique among all stores, so caches never mistake one
 };
