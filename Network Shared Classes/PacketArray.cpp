@@ -70,7 +70,7 @@ void CPacketArray::Release()
 BOOL CPacketArray::Create(DWORD sizeKB, BOOL circular, DWORD slotSize)
 {
     Release();
-    const size_t blockSize = static_cast<size_t>(sizeKB & 0xFFFFFF) * 1024 + PACKET_STORE_HEADER_AREA;
+    const size_t blockSize = BlockBytes(sizeKB);
     const bool isCircular = circular != FALSE && slotSize != 0;
     const size_t slotCount = isCircular ? (blockSize - PACKET_STORE_HEADER_AREA) / slotSize : 0;
     if (isCircular && slotCount == 0)

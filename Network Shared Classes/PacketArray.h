@@ -86,6 +86,11 @@ public:
     void Unlock() { m_Lock.Unlock(); }
 
     size_t GetBlockSize() const { return m_BlockSize; }
+    // The block a store of sizeKB has: (sizeKB AND 0xFFFFFF) KB + 4096 bytes, computed in 64 bits.
+    static size_t BlockBytes(DWORD sizeKB)
+    {
+        return static_cast<size_t>(sizeKB & 0xFFFFFF) * 1024 + PACKET_STORE_HEADER_AREA;
+    }
     DWORD GetSlotSize() const { return m_SlotSize; }
 
 protected:
