@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FrameCopyTable.h"
+#include "PacketArray.h"
 #include "PacketRecord.h"
 #include "QueueArray.h"
 
@@ -173,4 +174,56 @@ TEST(QueueThreads, ProducerConsumerKeepsOrderAndCountsLosses)
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(intact);
     EXPECT_EQ(received + queue.GetLostCount(), kRecords);
+}
+
+// The processing thread stores long frames in a small circular store (which overwrites them at once)
+// and queues copies; the consumer releases what it gets. Every copy is freed exactly once.
+TEST(QueueThreads, LongFramesSharedByAStoreAndAQueue)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    const size_t before = copies.LiveCopies();
+    constexpr int kFrames = 20000;
+    {
+        CPacketArray store(5, TRUE, MAX_PACKET_RECORD_SIZE);
+        CQueue queue;
+        ASSERT_TRUE(queue.Allocate(16, 2048));
+        std::atomic<bool> done{false};
+        std::thread processing([&] {
+            std::vector<BYTE> frame(2500);
+            for (int i = 0; i < kFrames; ++i) {
+                frame[2499] = static_cast<BYTE>(i);
+                auto record = Record(static_cast<ULONGLONG>(i), 2500);
+                PACKET_RECORD header;
+                std::memcpy(&header, record.data(), sizeof(header));
+                header.FrameCopy = copies.Create(frame.data(), 2500);
+                std::memcpy(record.data(), &header, sizeof(header));
+                store.Add(record.data(), static_cast<DWORD>(record.size()), PACKET_STORE_APPEND);
+                copies.AddRef(header.FrameCopy);
+                queue.Put(static_cast<DWORD>(record.size()), record.data());
+            }
+            done = true;
+        });
+        std::vector<BYTE> buffer(queue.GetMaxPayload());
+        DWORD length = 0;
+        bool intact = true;
+        for (;;) {
+            const bool finished = done.load();
+            if (!queue.Get(&length, buffer.data())) {
+                if (finished)
+                    break;
+                std::this_thread::yield();
+                continue;
+            }
+            PACKET_RECORD header;
+            std::memcpy(&header, buffer.data(), sizeof(header));
+            DWORD copyLength = 0;
+            const BYTE* data = copies.Data(header.FrameCopy, &copyLength);
+            intact = intact && data != nullptr && copyLength == 2500 &&
+                     data[2499] == static_cast<BYTE>(header.SequenceNumber);
+            copies.Release(header.FrameCopy);
+        }
+        processing.join();
+        EXPECT_TRUE(intact);
+    }
+    EXPECT_EQ(copies.LiveCopies(), before);
 }
