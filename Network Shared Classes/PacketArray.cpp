@@ -1,0 +1,281 @@
+#include "PacketArray.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "DebugTrace.h"
+#include "FrameCopyTable.h"
+#include "PacketRecord.h"
+
+namespace {
+// The long-frame copy a stored packet record names, 0 for none.
+DWORD FrameCopyOf(const BYTE* record, DWORD length)
+{
+    if (length < PACKET_RECORD_HEADER_SIZE)
+        return 0;
+    DWORD handle = 0;
+    std::memcpy(&handle, record + offsetof(PACKET_RECORD, FrameCopy), sizeof(handle));
+    return handle;
+}
+}  // namespace
+
+CPacketArray::CPacketArray(DWORD sizeKB, BOOL circular, DWORD slotSize)
+{
+    DebugTrace("Constructor called for CPacketArray()\n");
+    Create(sizeKB, circular, slotSize);
+}
+
+CPacketArray::~CPacketArray()
+{
+    DebugTrace("Destructor called for CPacketArray()\n");
+    Release();
+    m_Heap.Destroy();
+}
+
+void CPacketArray::ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor)
+{
+    const DWORD handle = FrameCopyOf(m_Block + descriptor.Offset, descriptor.Length);
+    if (handle != 0)
+        CFrameCopyTable::Instance().Release(handle);
+}
+
+void CPacketArray::ReleaseFrameCopies()
+{
+    const DWORD held = m_Held.load(std::memory_order_relaxed);
+    for (DWORD i = 0; i < held; ++i)
+        ReleaseFrameCopy(m_Descriptors[i]);
+}
+
+void CPacketArray::Release()
+{
+    if (m_Block != nullptr)
+        ReleaseFrameCopies();
+    m_Heap.Free(m_Block);
+    m_Heap.Free(m_Descriptors);
+    m_Block = nullptr;
+    m_Descriptors = nullptr;
+    m_DescriptorCapacity = 0;
+    m_Header = {};
+    m_Held.store(0, std::memory_order_relaxed);
+    m_Added = 0;
+    m_Head = 0;
+    m_BlockSize = 0;
+    m_WriteOffset = PACKET_STORE_HEADER_AREA;
+    m_SlotSize = 0;
+    m_SlotCount = 0;
+    m_Circular.store(FALSE, std::memory_order_relaxed);
+    m_Wrapped.store(FALSE, std::memory_order_relaxed);
+}
+
+BOOL CPacketArray::Create(DWORD sizeKB, BOOL circular, DWORD slotSize)
+{
+    Release();
+    const size_t blockSize = BlockBytes(sizeKB);
+    const bool isCircular = circular != FALSE && slotSize != 0;
+    const size_t slotCount = isCircular ? (blockSize - PACKET_STORE_HEADER_AREA) / slotSize : 0;
+    if (isCircular && slotCount == 0)
+        return FALSE;  // no room for a single slot
+    const DWORD capacity = isCircular ? static_cast<DWORD>(slotCount) : PACKET_STORE_DESCRIPTOR_STEP;
+
+    m_Block = static_cast<BYTE*>(m_Heap.Alloc(blockSize));
+    m_Descriptors =
+        static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(m_Heap.Alloc(sizeof(ARRAY_ELEMENT_DESCRIPTOR) * capacity));
+    if (m_Block == nullptr || m_Descriptors == nullptr) {
+        DebugTrace("Could not allocate memory size of %zu bytes\n", blockSize);
+        Release();
+        return FALSE;
+    }
+    m_BlockSize = blockSize;
+    m_DescriptorCapacity = capacity;
+    m_SlotSize = isCircular ? slotSize : 0;
+    m_SlotCount = isCircular ? capacity : 0;
+    m_Circular.store(isCircular ? TRUE : FALSE, std::memory_order_relaxed);
+    return TRUE;
+}
+
+BOOL CPacketArray::Recreate(DWORD sizeKB, BOOL circular, DWORD slotSize)
+{
+    return Create(sizeKB, circular, slotSize);
+}
+
+void CPacketArray::Reset()
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr)
+        return;
+    ReleaseFrameCopies();
+    std::memset(m_Descriptors, 0, sizeof(ARRAY_ELEMENT_DESCRIPTOR) * m_DescriptorCapacity);
+    m_Header = {};
+    m_WriteOffset = PACKET_STORE_HEADER_AREA;
+    m_Held.store(0, std::memory_order_relaxed);
+    m_Added = 0;
+    m_Head = 0;
+    m_Wrapped.store(FALSE, std::memory_order_relaxed);
+}
+
+LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr)
+        return where == PACKET_STORE_HEADER ? -1 : 0;
+    const auto* bytes = static_cast<const BYTE*>(data);
+    if (where == PACKET_STORE_HEADER) {
+        if (length > PACKET_STORE_HEADER_AREA)
+            return -1;
+        std::memset(m_Block, 0, PACKET_STORE_HEADER_AREA);
+        std::memcpy(m_Block, bytes, length);
+        m_Header = {0, length};
+        return static_cast<LONG>(length);
+    }
+    return m_Circular.load(std::memory_order_relaxed) ? AppendCircular(bytes, length)
+                                                      : AppendGrowing(bytes, length);
+}
+
+LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
+{
+    if (length > m_SlotSize) {
+        DebugTrace("Buffer size exceeds maximum fixed size: MaxBytes- %" PRIu32 ", FixedAllocationSize= %" PRIu32 "\n",
+                   length, m_SlotSize);
+        return 0;
+    }
+    if (m_WriteOffset + m_SlotSize > m_BlockSize) {
+        m_Wrapped.store(TRUE, std::memory_order_relaxed);
+        m_WriteOffset = PACKET_STORE_HEADER_AREA;
+    }
+    ARRAY_ELEMENT_DESCRIPTOR* descriptor;
+    const bool wrapped = m_Wrapped.load(std::memory_order_relaxed);
+    if (wrapped) {
+        descriptor = &m_Descriptors[m_Head];
+        OnRemove(m_Block + descriptor->Offset, descriptor->Length);
+        ReleaseFrameCopy(*descriptor);
+        if (++m_Head == m_Held.load(std::memory_order_relaxed))
+            m_Head = 0;
+    } else {
+        descriptor = &m_Descriptors[m_Held.load(std::memory_order_relaxed)];
+    }
+    BYTE* slot = m_Block + m_WriteOffset;
+    std::memcpy(slot, data, length);
+    std::memset(slot + length, 0, m_SlotSize - length);
+    descriptor->Offset = m_WriteOffset;
+    descriptor->Length = length;
+    m_WriteOffset += m_SlotSize;
+    if (!wrapped)
+        m_Held.fetch_add(1, std::memory_order_relaxed);
+    ++m_Added;
+    return static_cast<LONG>(length);
+}
+
+bool CPacketArray::GrowDescriptors()
+{
+    const size_t capacity = static_cast<size_t>(m_DescriptorCapacity) + PACKET_STORE_DESCRIPTOR_STEP;
+    if (capacity > UINT32_MAX)
+        return false;
+    void* grown = m_Heap.ReAlloc(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
+    if (grown == nullptr)
+        return false;
+    m_Descriptors = static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(grown);
+    m_DescriptorCapacity = static_cast<DWORD>(capacity);
+    return true;
+}
+
+LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
+{
+    if (m_WriteOffset + length > m_BlockSize) {
+        DebugTrace("No more room for requested buffer size: AdjustedMaxBytes- %" PRIu32 ", FixedAllocationSize- %zu\n",
+                   length, m_BlockSize - m_WriteOffset);
+        return 0;
+    }
+    const DWORD held = m_Held.load(std::memory_order_relaxed);
+    if (held == m_DescriptorCapacity && !GrowDescriptors())
+        return 0;
+    std::memcpy(m_Block + m_WriteOffset, data, length);
+    m_Descriptors[held] = {m_WriteOffset, length};
+    m_WriteOffset += length;
+    m_Held.store(held + 1, std::memory_order_relaxed);
+    ++m_Added;
+    return static_cast<LONG>(length);
+}
+
+ARRAY_ELEMENT_DESCRIPTOR* CPacketArray::DescriptorOf(LONG index)
+{
+    const DWORD held = m_Held.load(std::memory_order_relaxed);
+    if (index < 0 || static_cast<DWORD>(index) >= held || m_Descriptors == nullptr)
+        return nullptr;
+    DWORD n = static_cast<DWORD>(index);
+    if (m_Circular.load(std::memory_order_relaxed)) {
+        n += m_Head;
+        if (n >= held)
+            n -= held;
+    }
+    return &m_Descriptors[n];
+}
+
+LONG CPacketArray::Get(LONG index, void* buffer, DWORD bufferSize)
+{
+    CSingleLock guard(m_Lock);
+    if (index == PACKET_STORE_HEADER) {
+        if (m_Header.Length == 0 || bufferSize < m_Header.Length)
+            return -1;
+        std::memcpy(buffer, m_Block, m_Header.Length);
+        return static_cast<LONG>(m_Header.Length);
+    }
+    const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
+    if (descriptor == nullptr)
+        return -1;
+    const DWORD copied = descriptor->Length < bufferSize ? descriptor->Length : bufferSize;
+    std::memcpy(buffer, m_Block + descriptor->Offset, copied);
+    return static_cast<LONG>(copied);
+}
+
+LONG CPacketArray::GetLength(LONG index)
+{
+    CSingleLock guard(m_Lock);
+    if (index == PACKET_STORE_HEADER)
+        return m_Header.Length != 0 ? static_cast<LONG>(m_Header.Length) : -1;
+    const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
+    return descriptor != nullptr ? static_cast<LONG>(descriptor->Length) : -1;
+}
+
+LONG CPacketArray::Replace(LONG index, const void* data, DWORD length)
+{
+    CSingleLock guard(m_Lock);
+    if (index == PACKET_STORE_HEADER) {
+        if (m_Header.Length == 0 || length > PACKET_STORE_HEADER_AREA)
+            return -1;
+        std::memcpy(m_Block, data, length);
+        return static_cast<LONG>(length);
+    }
+    const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
+    if (descriptor == nullptr)
+        return -1;
+    const bool circular = m_Circular.load(std::memory_order_relaxed);
+    if (circular ? length > descriptor->Length : length != descriptor->Length)
+        return -1;
+    BYTE* record = m_Block + descriptor->Offset;
+    const DWORD oldCopy = FrameCopyOf(record, descriptor->Length);
+    std::memcpy(record, data, length);
+    if (circular)
+        std::memset(record + length, 0, m_SlotSize - length);
+    // The store now holds the reference of whatever copy the new bytes name.
+    if (oldCopy != 0 && oldCopy != FrameCopyOf(record, descriptor->Length))
+        CFrameCopyTable::Instance().Release(oldCopy);
+    return static_cast<LONG>(length);
+}
+
+ULONGLONG CPacketArray::GetCount()
+{
+    CSingleLock guard(m_Lock);
+    return m_Circular.load(std::memory_order_relaxed) ? m_Added : m_Held.load(std::memory_order_relaxed);
+}
+
+LONG CPacketArray::GetInfo(DWORD* records)
+{
+    CSingleLock guard(m_Lock);
+    *records = m_Held.load(std::memory_order_relaxed);
+    return 0;
+}
+
+DWORD CPacketArray::GetCapacity() const
+{
+    return m_Circular.load(std::memory_order_relaxed) ? m_SlotCount : m_Held.load(std::memory_order_relaxed);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The packet store of one capture: one block on a private heap whose first 4096 bytes hold the
+// capture's header record and whose rest holds packet records, each found through a descriptor.
+//
+// Two modes:
+//  - circular: the record area is cut into fixed slots; once every slot is used, each new record
+//    overwrites the oldest one (OnRemove sees it first);
+//  - growing: records of any length are packed one after another until the block is full.
+// Logical index 0 is the oldest record held; -1 names the header record.
+//
+// Long-frame copies. The records are PACKET_RECORDs; a record whose FrameCopy is not 0 names an
+// out-of-line copy in CFrameCopyTable, and the store owns one reference to it:
+//  - a successful Add takes over the reference the record carries (an Add that stores nothing leaves
+//    it with the caller);
+//  - the store releases the reference when it overwrites the record (circular wrap), when Replace
+//    writes a record naming another copy (or none), on Reset, Create, Recreate and destruction;
+//  - a record copied out with Get carries the handle but no reference: whoever keeps the copy beyond
+//    the store's lock (a queue, a writer thread) takes its own with CFrameCopyTable::AddRef first.
+// Callers never release a stored record's copy themselves.
+//
+// Sizes and offsets are 64-bit, so a store of more than 4 GB addresses every byte of its block.
+#include <atomic>
+#include <cstddef>
+
+#include "CriticalSection.h"
+#include "PrivateHeap.h"
+#include "WinTypes.h"
+
+// Where a record lies in the block. Only the store reads it; its offset is 64-bit so that a store
+// larger than 4 GB never computes a wrapped offset (the store keeps no hidden records, so the
+// descriptor has no hidden flag).
+#pragma pack(push, 4)
+struct ARRAY_ELEMENT_DESCRIPTOR {
+    ULONGLONG Offset;  // from the block start: 4096 or more; 0 for the header record
+    DWORD Length;
+};
+#pragma pack(pop)
+static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 12);
+
+constexpr DWORD PACKET_STORE_HEADER_AREA = 4096;
+// Descriptors added at a time to a growing store.
+constexpr DWORD PACKET_STORE_DESCRIPTOR_STEP = 4096;
+// Where value of Add: the header record, or an appended packet record.
+constexpr LONG PACKET_STORE_HEADER = -1;
+constexpr LONG PACKET_STORE_APPEND = 0;
+
+class CPacketArray {
+public:
+    // Creates the store with Create; a failed Create leaves an empty store that refuses every record.
+    CPacketArray(DWORD sizeKB, BOOL circular, DWORD slotSize);
+    virtual ~CPacketArray();
+    CPacketArray(const CPacketArray&) = delete;
+    CPacketArray& operator=(const CPacketArray&) = delete;
+
+    // A block of (sizeKB AND 0xFFFFFF) KB + 4096 bytes. Circular only when both circular and slotSize
+    // are nonzero. FALSE when the block cannot be allocated or a circular store has no whole slot.
+    // Called while no other thread uses the store.
+    BOOL Create(DWORD sizeKB, BOOL circular, DWORD slotSize);
+    BOOL Recreate(DWORD sizeKB, BOOL circular, DWORD slotSize);
+    void Reset();
+
+    // where PACKET_STORE_HEADER: the header record (at most 4096 bytes), length or -1.
+    // where PACKET_STORE_APPEND: a packet record, length or 0 when it does not fit.
+    LONG Add(const void* data, DWORD length, LONG where);
+    // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
+    // (the header record is copied only whole).
+    LONG Get(LONG index, void* buffer, DWORD bufferSize);
+    LONG GetLength(LONG index);
+    // Writes over a record in place; the stored length never changes. Length or -1.
+    LONG Replace(LONG index, const void* data, DWORD length);
+    // Circular: records added since the last reset (more than the slot count once wrapped).
+    // Growing: records held.
+    ULONGLONG GetCount();
+    // Stores the number of records held; returns 0.
+    LONG GetInfo(DWORD* records);
+    DWORD GetCapacity() const;
+    BOOL IsFixedSize() const { return m_Circular.load(std::memory_order_relaxed); }
+    BOOL IsWrapped() const { return m_Wrapped.load(std::memory_order_relaxed); }
+
+    // Keeps the store unchanged across several calls; re-entrant.
+    BOOL Lock()
+    {
+        m_Lock.Lock();
+        return TRUE;
+    }
+    void Unlock() { m_Lock.Unlock(); }
+
+    size_t GetBlockSize() const { return m_BlockSize; }
+    // The block a store of sizeKB has: (sizeKB AND 0xFFFFFF) KB + 4096 bytes, computed in 64 bits.
+    static size_t BlockBytes(DWORD sizeKB)
+    {
+        return static_cast<size_t>(sizeKB & 0xFFFFFF) * 1024 + PACKET_STORE_HEADER_AREA;
+    }
+    DWORD GetSlotSize() const { return m_SlotSize; }
+
+protected:
+    // Sees the oldest record just before a wrapped circular store overwrites it; called under the lock.
+    // The store itself releases the record's long-frame copy afterwards.
+    virtual void OnRemove(const void* data, DWORD length) {}
+
+private:
+    void Release();
+    void ReleaseFrameCopies();
+    void ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor);
+    // The descriptor of logical index n, or nullptr when n names no record held.
+    ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
+    LONG AppendCircular(const BYTE* data, DWORD length);
+    LONG AppendGrowing(const BYTE* data, DWORD length);
+    bool GrowDescriptors();
+
+    CPrivateHeap m_Heap;
+    CCriticalSection m_Lock;
+    BYTE* m_Block = nullptr;
+    ARRAY_ELEMENT_DESCRIPTOR m_Header{};
+    ARRAY_ELEMENT_DESCRIPTOR* m_Descriptors = nullptr;
+    DWORD m_DescriptorCapacity = 0;
+    std::atomic<DWORD> m_Held{0};
+    ULONGLONG m_Added = 0;
+    DWORD m_Head = 0;
+    size_t m_BlockSize = 0;
+    size_t m_WriteOffset = PACKET_STORE_HEADER_AREA;
+    DWORD m_SlotSize = 0;
+    DWORD m_SlotCount = 0;
+    std::atomic<BOOL> m_Circular{FALSE};
+    std::atomic<BOOL> m_Wrapped{FALSE};
+};

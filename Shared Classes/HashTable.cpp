@@ -1,0 +1,248 @@
+#include "HashTable.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "DebugTrace.h"
+
+namespace {
+// One mixing step: the arithmetic right shift copies the sign bit into the upper bits.
+inline DWORD Mix(DWORD h, DWORD contribution)
+{
+    const auto arithmetic = static_cast<DWORD>(static_cast<int32_t>(h) >> 27);
+    return (h << 5) ^ arithmetic ^ contribution;
+}
+
+constexpr size_t AlignUp(size_t n)
+{
+    return (n + 7) & ~static_cast<size_t>(7);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CHashChains
+
+CHashChains::~CHashChains()
+{
+    m_Heap.Destroy();
+}
+
+bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes)
+{
+    Clear();
+    m_Heap.Free(m_Buckets);
+    m_Buckets = nullptr;
+    m_BucketCount = 0;
+    if (buckets == 0 || valueBytes < 0)
+        return false;
+    m_Buckets = static_cast<NODE**>(m_Heap.Alloc(sizeof(NODE*) * buckets));
+    if (m_Buckets == nullptr)
+        return false;
+    m_BucketCount = buckets;
+    m_ValueBytes = valueBytes;
+    m_ValueOffset = AlignUp(sizeof(NODE) + keyStorage);
+    m_NodeSize = m_ValueOffset + static_cast<size_t>(valueBytes);
+    return true;
+}
+
+void CHashChains::Clear()
+{
+    for (DWORD b = 0; b < m_BucketCount; ++b) {
+        for (NODE* node = m_Buckets[b]; node != nullptr;) {
+            NODE* next = node->Next;
+            m_Heap.Free(node);
+            node = next;
+        }
+        m_Buckets[b] = nullptr;
+    }
+}
+
+CHashChains::NODE* CHashChains::Append(DWORD bucket, const void* key, size_t keyBytes, const void* value)
+{
+    auto* node = static_cast<NODE*>(m_Heap.Alloc(m_NodeSize));
+    if (node == nullptr)
+        return nullptr;
+    std::memcpy(KeyOf(node), key, keyBytes);
+    std::memcpy(ValueOf(node), value, static_cast<size_t>(m_ValueBytes));
+    NODE** link = &m_Buckets[bucket];
+    while (*link != nullptr)
+        link = &(*link)->Next;
+    *link = node;
+    return node;
+}
+
+void CHashChains::Unlink(DWORD bucket, NODE* node)
+{
+    NODE** link = &m_Buckets[bucket];
+    while (*link != node)
+        link = &(*link)->Next;
+    *link = node->Next;
+    m_Heap.Free(node);
+}
+
+void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
+{
+    for (DWORD b = 0; b < m_BucketCount; ++b) {
+        NODE** link = &m_Buckets[b];
+        while (*link != nullptr) {
+            NODE* node = *link;
+            if (test(context, ValueOf(node)) == 0) {
+                *link = node->Next;
+                m_Heap.Free(node);
+            } else {
+                link = &node->Next;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CBinaryHashTable
+
+DWORD CBinaryHashTable::HashBytes(const void* key, size_t bytes)
+{
+    const auto* p = static_cast<const BYTE*>(key);
+    DWORD h = HASH_SEED;
+    for (size_t i = 0; i < bytes; ++i)
+        h = Mix(h, p[i]);
+    return h;
+}
+
+BOOL CBinaryHashTable::Create(DWORD buckets, int keyBytes, int valueBytes)
+{
+    if (keyBytes < 1 || keyBytes > MAX_BINARY_HASH_KEY)
+        return FALSE;
+    if (!CreateBuckets(buckets, static_cast<size_t>(keyBytes), valueBytes))
+        return FALSE;
+    m_KeyBytes = keyBytes;
+    DebugTrace("%s (%d): (CBinaryHashTable) Allocated %zu bytes (%" PRIu32 " elements * %zu bytes)\n", __FILE__,
+               __LINE__, sizeof(NODE*) * buckets, buckets, sizeof(NODE*));
+    return TRUE;
+}
+
+DWORD CBinaryHashTable::Hash(const void* key) const
+{
+    return HashBytes(key, static_cast<size_t>(m_KeyBytes)) % m_BucketCount;
+}
+
+CHashChains::NODE* CBinaryHashTable::Find(DWORD bucket, const void* key) const
+{
+    NODE* node = m_Buckets[bucket];
+    while (node != nullptr && std::memcmp(KeyOf(node), key, static_cast<size_t>(m_KeyBytes)) != 0)
+        node = node->Next;
+    return node;
+}
+
+void* CBinaryHashTable::Insert(const void* key, const void* value)
+{
+    if (m_BucketCount == 0)
+        return nullptr;
+    NODE* node = Append(Hash(key), key, static_cast<size_t>(m_KeyBytes), value);
+    return node != nullptr ? ValueOf(node) : nullptr;
+}
+
+BOOL CBinaryHashTable::Lookup(const void* key, void* value)
+{
+    if (m_BucketCount == 0)
+        return FALSE;
+    NODE* node = Find(Hash(key), key);
+    if (node == nullptr)
+        return FALSE;
+    std::memcpy(value, ValueOf(node), static_cast<size_t>(m_ValueBytes));
+    return TRUE;
+}
+
+BOOL CBinaryHashTable::SetAt(const void* key, const void* value)
+{
+    if (m_BucketCount == 0)
+        return FALSE;
+    NODE* node = Find(Hash(key), key);
+    if (node == nullptr)
+        return FALSE;
+    std::memcpy(ValueOf(node), value, static_cast<size_t>(m_ValueBytes));
+    return TRUE;
+}
+
+BOOL CBinaryHashTable::RemoveKey(const void* key)
+{
+    if (m_BucketCount == 0)
+        return FALSE;
+    const DWORD bucket = Hash(key);
+    NODE* node = Find(bucket, key);
+    if (node == nullptr)
+        return FALSE;
+    Unlink(bucket, node);
+    return TRUE;
+}
+
+BOOL CBinaryHashTable::RemoveIf(HASH_TEST_FUNCTION test, void* context)
+{
+    RemoveIfNot(test, context);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CHashTable
+
+DWORD CHashTable::HashText(const char* key)
+{
+    DWORD h = HASH_SEED;
+    for (const char* p = key; *p != '\0'; ++p)
+        h = Mix(h, static_cast<DWORD>(static_cast<int32_t>(static_cast<signed char>(*p))));
+    return h;
+}
+
+BOOL CHashTable::Create(DWORD buckets, int valueBytes)
+{
+    if (!CreateBuckets(buckets, MAX_HASH_TEXT_KEY + 1, valueBytes))
+        return FALSE;
+    DebugTrace("%s (%d): (CHashTable) Allocated %zu bytes (%" PRIu32 " elements * %zu bytes)\n", __FILE__, __LINE__,
+               sizeof(NODE*) * buckets, buckets, sizeof(NODE*));
+    return TRUE;
+}
+
+DWORD CHashTable::Hash(const char* key) const
+{
+    return HashText(key) % m_BucketCount;
+}
+
+CHashChains::NODE* CHashTable::Find(DWORD bucket, const char* key) const
+{
+    NODE* node = m_Buckets[bucket];
+    while (node != nullptr && std::strcmp(reinterpret_cast<const char*>(KeyOf(node)), key) != 0)
+        node = node->Next;
+    return node;
+}
+
+void* CHashTable::Insert(const char* key, const void* value)
+{
+    if (m_BucketCount == 0)
+        return nullptr;
+    // The node is zero-filled, so the cut key stays terminated.
+    const size_t length = strnlen(key, MAX_HASH_TEXT_KEY);
+    NODE* node = Append(Hash(key), key, length, value);
+    return node != nullptr ? ValueOf(node) : nullptr;
+}
+
+BOOL CHashTable::Lookup(const char* key, void* value)
+{
+    if (m_BucketCount == 0)
+        return FALSE;
+    NODE* node = Find(Hash(key), key);
+    if (node == nullptr)
+        return FALSE;
+    std::memcpy(value, ValueOf(node), static_cast<size_t>(m_ValueBytes));
+    return TRUE;
+}
+
+BOOL CHashTable::RemoveKey(const char* key)
+{
+    if (m_BucketCount == 0)
+        return FALSE;
+    const DWORD bucket = Hash(key);
+    NODE* node = Find(bucket, key);
+    if (node == nullptr)
+        return FALSE;
+    Unlink(bucket, node);
+    return TRUE;
+}

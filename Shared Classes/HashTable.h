@@ -1,0 +1,96 @@
+#pragma once
+// Chained hash tables with fixed-size values, each on a private heap of its own: CBinaryHashTable
+// keyed by a fixed number of bytes, CHashTable keyed by text. They index the statistics tables (the
+// value is then a 4-byte logical index of a CQueueArray) or keep whole records as values.
+//
+// Keys are not unique: every node added is kept, in the order added within its bucket, and the
+// lookups find the first. A table has no lock; its owner guards it with the lock of the record table
+// it indexes. The bucket count never changes after Create.
+#include <cstddef>
+
+#include "PrivateHeap.h"
+#include "WinTypes.h"
+
+// A test of RemoveIf: 0 removes the node whose value it is given.
+using HASH_TEST_FUNCTION = int (*)(void* context, const void* value);
+
+constexpr int MAX_BINARY_HASH_KEY = 168;
+constexpr int MAX_HASH_TEXT_KEY = 160;
+constexpr DWORD HASH_SEED = 0x9E3779B9u;
+
+// The chains both tables are made of: nodes of one size (link, key, value) on the table's heap.
+class CHashChains {
+public:
+    CHashChains() = default;
+    ~CHashChains();
+    CHashChains(const CHashChains&) = delete;
+    CHashChains& operator=(const CHashChains&) = delete;
+
+    // Frees every node; the buckets remain.
+    void Clear();
+    DWORD GetBucketCount() const { return m_BucketCount; }
+
+protected:
+    struct NODE {
+        NODE* Next;
+        // key bytes, then the value at m_ValueOffset
+    };
+
+    bool CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes);
+    static BYTE* KeyOf(NODE* node) { return reinterpret_cast<BYTE*>(node + 1); }
+    BYTE* ValueOf(NODE* node) const { return reinterpret_cast<BYTE*>(node) + m_ValueOffset; }
+    // A new node with the key bytes and value copied in, linked at the end of the bucket's chain.
+    NODE* Append(DWORD bucket, const void* key, size_t keyBytes, const void* value);
+    void Unlink(DWORD bucket, NODE* node);
+    void RemoveIfNot(HASH_TEST_FUNCTION test, void* context);
+
+    CPrivateHeap m_Heap;
+    NODE** m_Buckets = nullptr;
+    DWORD m_BucketCount = 0;
+    int m_ValueBytes = 0;
+    size_t m_ValueOffset = 0;
+    size_t m_NodeSize = 0;
+};
+
+class CBinaryHashTable : public CHashChains {
+public:
+    // bucket count, key bytes (1 to 168), value bytes; FALSE for other sizes or when memory is
+    // exhausted. Called once, right after construction.
+    BOOL Create(DWORD buckets, int keyBytes, int valueBytes);
+    // The stored copy of the value in the new node, or nullptr when memory is exhausted.
+    void* Insert(const void* key, const void* value);
+    // Insert of a 4-byte value: indexes a record table by logical index.
+    void* Add(const void* key, DWORD value) { return Insert(key, &value); }
+    BOOL Lookup(const void* key, void* value);
+    BOOL SetAt(const void* key, const void* value);
+    BOOL RemoveKey(const void* key);
+    // Removes every node whose value the test answers 0 for; returns 1.
+    BOOL RemoveIf(HASH_TEST_FUNCTION test, void* context);
+    DWORD Hash(const void* key) const;
+
+    // The 32-bit mix of the key bytes before it is taken modulo the bucket count.
+    static DWORD HashBytes(const void* key, size_t bytes);
+
+private:
+    NODE* Find(DWORD bucket, const void* key) const;
+
+    int m_KeyBytes = 0;
+};
+
+class CHashTable : public CHashChains {
+public:
+    BOOL Create(DWORD buckets, int valueBytes);
+    // The key is stored cut to its first 160 characters (such a key is never found again).
+    void* Insert(const char* key, const void* value);
+    void* Add(const char* key, DWORD value) { return Insert(key, &value); }
+    // Exact, case-sensitive comparison of the whole text.
+    BOOL Lookup(const char* key, void* value);
+    BOOL RemoveKey(const char* key);
+    DWORD Hash(const char* key) const;
+
+    // The 32-bit mix of the text, each character sign-extended, before the modulo.
+    static DWORD HashText(const char* key);
+
+private:
+    NODE* Find(DWORD bucket, const char* key) const;
+};

@@ -1,0 +1,482 @@
+#include "QueueArray.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstring>
+
+#include "DebugTrace.h"
+#include "FrameCopyTable.h"
+#include "PacketRecord.h"
+
+// ---------------------------------------------------------------------------------------------
+// CQueue
+
+CQueue::~CQueue()
+{
+    CSingleLock guard(m_Lock);
+    for (DWORD i = m_Read; i != m_Write; i = (i + 1 == m_Capacity) ? 0 : i + 1)
+        DropEntry(i);
+}
+
+namespace {
+// A queued packet record names a long-frame copy only when it holds a whole header.
+DWORD FrameCopyOfRecord(const BYTE* record, DWORD length)
+{
+    if (length < PACKET_RECORD_HEADER_SIZE)
+        return 0;
+    DWORD handle = 0;
+    std::memcpy(&handle, record + offsetof(PACKET_RECORD, FrameCopy), sizeof(handle));
+    return handle;
+}
+
+void ReleaseFrameCopyOfRecord(const void* record, DWORD length)
+{
+    const DWORD handle = FrameCopyOfRecord(static_cast<const BYTE*>(record), length);
+    if (handle != 0)
+        CFrameCopyTable::Instance().Release(handle);
+}
+}  // namespace
+
+void CQueue::DropEntry(DWORD index)
+{
+    const BYTE* entry = Entry(index);
+    DWORD length = 0;
+    std::memcpy(&length, entry, sizeof(length));
+    ReleaseFrameCopyOfRecord(entry + sizeof(DWORD), length);
+}
+
+BOOL CQueue::Allocate(LONG entries, LONG maxPayload)
+{
+    // One entry is always kept free, so fewer than two can hold nothing.
+    if (entries < 2 || maxPayload < 0)
+        return FALSE;
+    const DWORD payload = std::max(static_cast<DWORD>(maxPayload), MAX_PACKET_RECORD_SIZE);
+    const DWORD entrySize = payload + sizeof(DWORD);
+    const size_t bytes = static_cast<size_t>(entries) * entrySize;
+    CSingleLock guard(m_Lock);
+    for (DWORD i = m_Read; i != m_Write; i = (i + 1 == m_Capacity) ? 0 : i + 1)
+        DropEntry(i);
+    m_Heap.Free(m_Entries);
+    m_Entries = static_cast<BYTE*>(m_Heap.Alloc(bytes));
+    m_Read = m_Write = 0;
+    if (m_Entries == nullptr) {
+        m_Capacity = 0;
+        m_EntrySize = sizeof(DWORD);
+        return FALSE;
+    }
+    m_Capacity = static_cast<DWORD>(entries);
+    m_EntrySize = entrySize;
+    DebugTrace("%s (%d): (CQueue) Allocated %zu bytes (%" PRIu32 " elements * %" PRIu32 " bytes)\n", __FILE__,
+               __LINE__, bytes, m_Capacity, m_EntrySize);
+    return TRUE;
+}
+
+BOOL CQueue::Put(DWORD length, const void* data)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Entries == nullptr || length > GetMaxPayload()) {
+        ReleaseFrameCopyOfRecord(data, length);
+        m_Lost.fetch_add(1, std::memory_order_relaxed);
+        return FALSE;
+    }
+    BYTE* entry = Entry(m_Write);
+    std::memcpy(entry, &length, sizeof(length));
+    std::memcpy(entry + sizeof(DWORD), data, length);
+    if (++m_Write == m_Capacity)
+        m_Write = 0;
+    if (m_Write == m_Read) {
+        DropEntry(m_Read);
+        if (++m_Read == m_Capacity)
+            m_Read = 0;
+        m_Lost.fetch_add(1, std::memory_order_relaxed);
+    }
+    return TRUE;
+}
+
+BOOL CQueue::Get(DWORD* length, void* buffer)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Read == m_Write)
+        return FALSE;
+    const BYTE* entry = Entry(m_Read);
+    DWORD stored = 0;
+    std::memcpy(&stored, entry, sizeof(stored));
+    *length = stored;
+    std::memcpy(buffer, entry + sizeof(DWORD), stored);
+    if (++m_Read == m_Capacity)
+        m_Read = 0;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CQueueArray
+
+CQueueArray::~CQueueArray()
+{
+    m_Heap.Destroy();
+}
+
+void CQueueArray::ReleaseTable()
+{
+    m_Heap.Free(m_Records);
+    m_Heap.Free(m_VisibleIndex);
+    m_Records = nullptr;
+    m_VisibleIndex = nullptr;
+    m_VisibleIndexCount = 0;
+}
+
+bool CQueueArray::AllocateRecords(DWORD slots)
+{
+    m_Records = static_cast<BYTE*>(m_Heap.Alloc(static_cast<size_t>(slots) * m_Stride));
+    if (m_Records == nullptr)
+        return false;
+    DebugTrace("%s (%d): (CQueueArray) Allocated %zu bytes (%" PRIu32 " elements * %" PRIu32 " bytes)\n", __FILE__,
+               __LINE__, static_cast<size_t>(slots) * m_Stride, slots, m_Stride);
+    return true;
+}
+
+BOOL CQueueArray::Allocate(LONG slots, LONG payloadSize, LONG growStep)
+{
+    ReleaseTable();
+    m_Allocated.store(0, std::memory_order_relaxed);
+    m_SlotCount.store(0, std::memory_order_relaxed);
+    m_Head = m_Tail = m_Cursor = 0;
+    m_Added.store(0, std::memory_order_relaxed);
+    m_Wrapped.store(FALSE, std::memory_order_relaxed);
+    m_Purged.store(FALSE, std::memory_order_relaxed);
+
+    const bool growable = slots == QUEUE_ARRAY_GROWABLE;
+    if (payloadSize < 0 || (growable ? growStep < 1 : slots < 1))
+        return FALSE;
+    m_PayloadSize = static_cast<DWORD>(payloadSize);
+    m_Stride = kPayloadOffset + ((m_PayloadSize + 7) & ~7u);
+    m_GrowStep = growStep > 0 ? static_cast<DWORD>(growStep) : 0;
+    m_FixedRing.store(growable ? FALSE : TRUE, std::memory_order_relaxed);
+    const DWORD allocated = growable ? m_GrowStep : static_cast<DWORD>(slots);
+    if (!AllocateRecords(allocated))
+        return FALSE;
+    m_Allocated.store(allocated, std::memory_order_relaxed);
+    m_SlotCount.store(growable ? 0 : allocated, std::memory_order_relaxed);
+    return TRUE;
+}
+
+void CQueueArray::Reset()
+{
+    CSingleLock guard(m_Lock);
+    if (m_Records == nullptr)
+        return;
+    m_Heap.Free(m_VisibleIndex);
+    m_VisibleIndex = nullptr;
+    m_VisibleIndexCount = 0;
+    DWORD allocated = m_Allocated.load(std::memory_order_relaxed);
+    if (!m_FixedRing.load(std::memory_order_relaxed)) {
+        // Give back what the array grew to; if even shrinking fails, the old buffer serves on.
+        if (void* shrunk = m_Heap.ReAlloc(m_Records, static_cast<size_t>(m_GrowStep) * m_Stride)) {
+            m_Records = static_cast<BYTE*>(shrunk);
+            allocated = m_GrowStep;
+        }
+        m_SlotCount.store(0, std::memory_order_relaxed);
+    }
+    std::memset(m_Records, 0, static_cast<size_t>(allocated) * m_Stride);
+    m_Allocated.store(allocated, std::memory_order_relaxed);
+    m_Head = m_Tail = m_Cursor = 0;
+    m_Added.store(0, std::memory_order_relaxed);
+    m_Wrapped.store(FALSE, std::memory_order_relaxed);
+    m_Purged.store(FALSE, std::memory_order_relaxed);
+}
+
+DWORD CQueueArray::Held() const
+{
+    const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
+    if (!m_FixedRing.load(std::memory_order_relaxed) || m_Wrapped.load(std::memory_order_relaxed))
+        return slots;
+    return std::min(m_Added.load(std::memory_order_relaxed), slots);
+}
+
+DWORD CQueueArray::GetCount() const
+{
+    const DWORD held = Held();
+    const DWORD hidden = m_HiddenCount.load(std::memory_order_relaxed);
+    return held > hidden ? held - hidden : 0;
+}
+
+bool CQueueArray::Grow()
+{
+    const DWORD allocated = m_Allocated.load(std::memory_order_relaxed);
+    if (m_GrowStep == 0 || allocated > UINT32_MAX - m_GrowStep)
+        return false;
+    const DWORD grown = allocated + m_GrowStep;
+    void* records = m_Heap.ReAlloc(m_Records, static_cast<size_t>(grown) * m_Stride);
+    if (records == nullptr)
+        return false;
+    m_Records = static_cast<BYTE*>(records);
+    m_Allocated.store(grown, std::memory_order_relaxed);
+    DebugTrace("%s (%d): (CQueueArray) Allocated %zu bytes (%" PRIu32 " elements * %" PRIu32 " bytes)\n", __FILE__,
+               __LINE__, static_cast<size_t>(grown) * m_Stride, grown, m_Stride);
+    return true;
+}
+
+LONG CQueueArray::Add(DWORD length, const void* data)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Records == nullptr || length > m_PayloadSize)
+        return -1;
+    const bool fixed = m_FixedRing.load(std::memory_order_relaxed);
+    if (!fixed && m_Allocated.load(std::memory_order_relaxed) < m_Tail + 1 && !Grow())
+        return -1;
+    BYTE* slot = Slot(m_Tail);
+    *HeaderOf(slot) = QUEUE_RECORD_HEADER{length, 0, 0};
+    std::memcpy(PayloadOf(slot), data, length);
+    m_Added.fetch_add(1, std::memory_order_relaxed);
+
+    const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
+    const bool wrapped = m_Wrapped.load(std::memory_order_relaxed);
+    if (wrapped && m_Tail == m_Head && ++m_Head == slots)
+        m_Head = 0;
+    ++m_Tail;
+    if (!fixed) {
+        m_SlotCount.store(slots + 1, std::memory_order_relaxed);
+        return static_cast<LONG>(slots);
+    }
+    if (m_Tail == slots) {
+        m_Tail = 0;
+        m_Wrapped.store(TRUE, std::memory_order_relaxed);
+        return static_cast<LONG>(slots - 1);
+    }
+    return static_cast<LONG>(wrapped ? slots - 1 : m_Tail - 1);
+}
+
+LONG CQueueArray::AddToRing(DWORD length, const void* data)
+{
+    CSingleLock guard(m_Lock);
+    return m_FixedRing.load(std::memory_order_relaxed) ? Add(length, data) : 0;
+}
+
+LONG CQueueArray::IndexToSlot(LONG index, BOOL raw) const
+{
+    if (index < 0 || m_Records == nullptr)
+        return -1;
+    const DWORD n = static_cast<DWORD>(index);
+    const DWORD hidden = m_HiddenCount.load(std::memory_order_relaxed);
+    if (n >= (raw ? Held() : GetCount()))
+        return -1;
+    if (raw || hidden == 0) {
+        const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
+        const uint64_t slot = static_cast<uint64_t>(m_Head) + n;
+        return static_cast<LONG>(slot >= slots ? slot - slots : slot);
+    }
+    if (m_VisibleIndex == nullptr || n >= m_VisibleIndexCount)
+        return -1;
+    return static_cast<LONG>(m_VisibleIndex[n]);
+}
+
+BOOL CQueueArray::SetAt(LONG index, DWORD length, const void* data)
+{
+    CSingleLock guard(m_Lock);
+    const LONG slotNumber = IndexToSlot(index, FALSE);
+    if (slotNumber < 0 || length > m_PayloadSize)
+        return FALSE;
+    BYTE* slot = Slot(static_cast<DWORD>(slotNumber));
+    HeaderOf(slot)->Length = length;
+    std::memcpy(PayloadOf(slot), data, length);
+    return TRUE;
+}
+
+BOOL CQueueArray::GetAt(LONG index, DWORD* length, void* buffer)
+{
+    CSingleLock guard(m_Lock);
+    const LONG slotNumber = IndexToSlot(index, FALSE);
+    if (slotNumber < 0)
+        return FALSE;
+    BYTE* slot = Slot(static_cast<DWORD>(slotNumber));
+    const DWORD stored = HeaderOf(slot)->Length;
+    if (length != nullptr)
+        *length = stored;
+    std::memcpy(buffer, PayloadOf(slot), stored);
+    return TRUE;
+}
+
+BOOL CQueueArray::GetNext(DWORD* length, void* buffer)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Records == nullptr || m_Cursor == m_Tail)
+        return FALSE;
+    BYTE* slot = Slot(m_Cursor);
+    const DWORD stored = HeaderOf(slot)->Length;
+    if (length != nullptr)
+        *length = stored;
+    std::memcpy(buffer, PayloadOf(slot), stored);
+    // A growable array's tail only moves on, so its cursor never wraps.
+    if (++m_Cursor == m_SlotCount.load(std::memory_order_relaxed) && m_FixedRing.load(std::memory_order_relaxed))
+        m_Cursor = 0;
+    return TRUE;
+}
+
+void CQueueArray::BeginHide()
+{
+    m_Lock.Lock();
+    m_Heap.Free(m_HideCopy);
+    const DWORD visible = GetCount();
+    m_HideCopy = static_cast<QUEUE_RECORD_HEADER*>(m_Heap.Alloc(sizeof(QUEUE_RECORD_HEADER) * (visible + 1)));
+    m_HideCopyCount = m_HideCopy != nullptr ? visible : 0;
+    for (DWORD i = 0; i < m_HideCopyCount; ++i) {
+        const auto slot = static_cast<DWORD>(IndexToSlot(static_cast<LONG>(i), FALSE));
+        m_HideCopy[i] = *HeaderOf(Slot(slot));
+        m_HideCopy[i].Slot = slot;
+    }
+}
+
+LONG CQueueArray::MarkHidden(LONG visibleIndex)
+{
+    if (visibleIndex >= 0 && static_cast<DWORD>(visibleIndex) < m_HideCopyCount)
+        m_HideCopy[visibleIndex].Hidden = 1;
+    return 0;
+}
+
+void CQueueArray::EndHide()
+{
+    DWORD newlyHidden = 0;
+    for (DWORD i = 0; i < m_HideCopyCount; ++i) {
+        HeaderOf(Slot(m_HideCopy[i].Slot))->Hidden = m_HideCopy[i].Hidden;
+        newlyHidden += m_HideCopy[i].Hidden != 0 ? 1 : 0;
+    }
+    m_HiddenCount.fetch_add(newlyHidden, std::memory_order_relaxed);
+
+    // The visible records in logical order (oldest first), so that hiding never reorders the rest.
+    m_Heap.Free(m_VisibleIndex);
+    m_VisibleIndex = static_cast<DWORD*>(m_Heap.Alloc(sizeof(DWORD) * (m_HideCopyCount + 1)));
+    m_VisibleIndexCount = 0;
+    if (m_VisibleIndex != nullptr) {
+        const DWORD held = Held();
+        for (DWORD i = 0; i < held && m_VisibleIndexCount < m_HideCopyCount; ++i) {
+            const auto slot = static_cast<DWORD>(IndexToSlot(static_cast<LONG>(i), TRUE));
+            if (HeaderOf(Slot(slot))->Hidden == 0)
+                m_VisibleIndex[m_VisibleIndexCount++] = slot;
+        }
+    }
+    m_Heap.Free(m_HideCopy);
+    m_HideCopy = nullptr;
+    m_HideCopyCount = 0;
+    m_Lock.Unlock();
+}
+
+void CQueueArray::UnhideAll()
+{
+    CSingleLock guard(m_Lock);
+    const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
+    for (DWORD i = 0; m_Records != nullptr && i < slots; ++i)
+        HeaderOf(Slot(i))->Hidden = 0;
+    m_HiddenCount.store(0, std::memory_order_relaxed);
+    m_Heap.Free(m_VisibleIndex);
+    m_VisibleIndex = nullptr;
+    m_VisibleIndexCount = 0;
+}
+
+void CQueueArray::SwapSlots(DWORD a, DWORD b, BYTE* temporary)
+{
+    std::memcpy(temporary, Slot(a), m_Stride);
+    std::memcpy(Slot(a), Slot(b), m_Stride);
+    std::memcpy(Slot(b), temporary, m_Stride);
+}
+
+void CQueueArray::QuickSort(QUEUE_COMPARE_FUNCTION compare, void* context, DWORD lo, DWORD hi, BYTE* pivot,
+                            BYTE* temporary)
+{
+    // Recurses into the smaller part and loops over the larger one, so a bad pivot sequence costs
+    // time but never the stack. The parts are disjoint, so the order of work changes no result.
+    while (lo < hi) {
+        if (hi == lo + 1) {
+            if (compare(context, PayloadOf(Slot(lo)), PayloadOf(Slot(hi))) > 0)
+                SwapSlots(lo, hi, temporary);
+            return;
+        }
+        const DWORD mid = lo + (hi - lo) / 2;
+        std::memcpy(pivot, Slot(mid), m_Stride);
+        SwapSlots(hi, mid, temporary);
+        int64_t i = lo;
+        int64_t j = static_cast<int64_t>(hi) - 1;
+        const BYTE* pivotRecord = PayloadOf(pivot);
+        do {
+            while (i <= j && compare(context, PayloadOf(Slot(static_cast<DWORD>(i))), pivotRecord) <= 0)
+                ++i;
+            while (i <= j && compare(context, PayloadOf(Slot(static_cast<DWORD>(j))), pivotRecord) > 0)
+                --j;
+            if (i < j) {
+                // The exchanged records already sit on their sides; stepping past them changes nothing
+                // for a sound comparison and ends the loop for an unsound one.
+                SwapSlots(static_cast<DWORD>(i), static_cast<DWORD>(j), temporary);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        const auto split = static_cast<DWORD>(i);
+        SwapSlots(split, hi, temporary);
+        const DWORD leftSize = split - lo;
+        const DWORD rightSize = hi - split;
+        if (leftSize < rightSize) {
+            if (split > lo)
+                QuickSort(compare, context, lo, split - 1, pivot, temporary);
+            lo = split + 1;
+        } else {
+            if (split < hi)
+                QuickSort(compare, context, split + 1, hi, pivot, temporary);
+            if (split == lo)
+                return;
+            hi = split - 1;
+        }
+    }
+}
+
+void CQueueArray::Sort(QUEUE_COMPARE_FUNCTION compare, void* context)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Records == nullptr)
+        return;
+    const DWORD held = Held();
+    if (held > 1) {
+        auto* buffers = static_cast<BYTE*>(m_Heap.Alloc(static_cast<size_t>(m_Stride) * 2));
+        if (buffers == nullptr)
+            return;
+        QuickSort(compare, context, 0, held - 1, buffers, buffers + m_Stride);
+        m_Heap.Free(buffers);
+    }
+    m_Head = 0;
+    if (m_FixedRing.load(std::memory_order_relaxed) && held == m_SlotCount.load(std::memory_order_relaxed)) {
+        m_Tail = 0;
+        m_Wrapped.store(TRUE, std::memory_order_relaxed);
+    }
+}
+
+BOOL CQueueArray::Purge(QUEUE_KEEP_FUNCTION keep, void* context)
+{
+    CSingleLock guard(m_Lock);
+    m_Purged.store(FALSE, std::memory_order_relaxed);
+    if (m_Records == nullptr)
+        return FALSE;
+    const bool fixed = m_FixedRing.load(std::memory_order_relaxed);
+    const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
+    const DWORD held = Held();
+    DWORD kept = 0;
+    DWORD j = 0;
+    for (DWORD i = 0; i < held; ++i) {
+        if (keep(context, PayloadOf(Slot(i))) == 0)
+            continue;
+        if (i != j)
+            std::memcpy(Slot(j), Slot(i), m_Stride);
+        ++kept;
+        if (++j == slots && fixed)
+            j = 0;  // only when every record was kept
+    }
+    if (kept == held)
+        return FALSE;
+    m_Purged.store(TRUE, std::memory_order_relaxed);
+    if (!fixed)
+        m_SlotCount.store(kept, std::memory_order_relaxed);
+    m_Wrapped.store(FALSE, std::memory_order_relaxed);
+    m_Head = 0;
+    m_Tail = j;
+    m_Cursor = 0;
+    m_Added.store(kept, std::memory_order_relaxed);
+    return TRUE;
+}

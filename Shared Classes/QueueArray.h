@@ -1,0 +1,155 @@
+#pragma once
+// Two thread-safe containers, each with a private heap and a re-entrant lock of its own:
+//  - CQueue: a first-in, first-out ring of length-prefixed packet records carrying frames between
+//    threads; a full queue never refuses a record, it drops (and counts as lost) its oldest one;
+//  - CQueueArray: a table of fixed-size records addressed by logical index (0 = oldest), either a
+//    fixed ring that overwrites its oldest record or a growable array; it hides, sorts and purges
+//    records and tells readers how many were ever added.
+#include <atomic>
+#include <cstddef>
+
+#include "CriticalSection.h"
+#include "PrivateHeap.h"
+#include "WinTypes.h"
+
+// The frame queue. Its entries are PACKET_RECORDs, and a record's long-frame copy (FrameCopy, see
+// CFrameCopyTable) travels with it: Put takes over the reference the record carries, Get hands it to
+// the caller, and an entry the queue drops (full queue, record too long) or still holds when it is
+// destroyed has its reference released. A producer that puts a copy of a record it keeps (the packet
+// store's record) takes a reference for the queue with CFrameCopyTable::AddRef first; a consumer that
+// discards a record it got releases the reference.
+class CQueue {
+public:
+    CQueue() = default;
+    virtual ~CQueue();
+    CQueue(const CQueue&) = delete;
+    CQueue& operator=(const CQueue&) = delete;
+
+    // entries slots, holding at most entries - 1 records. Every entry holds at least
+    // MAX_PACKET_RECORD_SIZE bytes, so that any packet record fits whatever payload size the owner
+    // names. Called once, before the queue is shared. FALSE when the heap cannot supply the buffer.
+    BOOL Allocate(LONG entries, LONG maxPayload);
+    // Appends a record, dropping the oldest when the queue is full. FALSE (and the record counted as
+    // lost) only when it is longer than GetMaxPayload() or the queue was never allocated.
+    BOOL Put(DWORD length, const void* data);
+    // FALSE when empty, leaving length and buffer untouched. The buffer holds GetMaxPayload() bytes.
+    BOOL Get(DWORD* length, void* buffer);
+
+    DWORD GetMaxPayload() const { return m_EntrySize - sizeof(DWORD); }
+    // Records dropped because the queue was full or the record did not fit.
+    ULONGLONG GetLostCount() const { return m_Lost.load(std::memory_order_relaxed); }
+
+private:
+    BYTE* Entry(DWORD index) const { return m_Entries + static_cast<size_t>(index) * m_EntrySize; }
+    void DropEntry(DWORD index);
+
+    CCriticalSection m_Lock;
+    CPrivateHeap m_Heap;
+    BYTE* m_Entries = nullptr;
+    DWORD m_Capacity = 0;
+    DWORD m_EntrySize = sizeof(DWORD);
+    DWORD m_Read = 0;
+    DWORD m_Write = 0;
+    std::atomic<ULONGLONG> m_Lost{0};
+};
+
+// The header in front of every record of a CQueueArray.
+struct QUEUE_RECORD_HEADER {
+    DWORD Length;  // payload length of the record
+    DWORD Slot;    // slot number; meaningful only in the hide edit's working copy
+    BYTE Hidden;   // 1 hidden, 0 visible
+};
+static_assert(sizeof(QUEUE_RECORD_HEADER) == 12);
+
+// A sort comparison: greater than 0 when record a sorts after record b. Records are the payloads,
+// 8-byte aligned, so a callback may read them through the record's own type.
+using QUEUE_COMPARE_FUNCTION = int (*)(void* context, const void* a, const void* b);
+// A purge test: nonzero keeps the record.
+using QUEUE_KEEP_FUNCTION = int (*)(void* context, const void* record);
+
+constexpr LONG QUEUE_ARRAY_GROWABLE = -1;
+
+class CQueueArray {
+public:
+    CQueueArray() = default;
+    virtual ~CQueueArray();
+    CQueueArray(const CQueueArray&) = delete;
+    CQueueArray& operator=(const CQueueArray&) = delete;
+
+    // slots QUEUE_ARRAY_GROWABLE (-1): a growable array whose first allocation is growStep slots;
+    // otherwise a fixed ring of that many slots. Releases any table held. FALSE when the buffer
+    // cannot be obtained or the sizes make no table.
+    BOOL Allocate(LONG slots, LONG payloadSize, LONG growStep);
+    void Reset();
+
+    // Logical index of the new record; -1 when the record is longer than the payload size or a
+    // growable array cannot grow (nothing is stored).
+    LONG Add(DWORD length, const void* data);
+    // Add for fixed rings; a growable array stores nothing and answers 0.
+    LONG AddToRing(DWORD length, const void* data);
+    BOOL SetAt(LONG index, DWORD length, const void* data);
+    BOOL GetAt(LONG index, DWORD* length, void* buffer);
+    // The next record since the last GetNext, in the order added; FALSE when there is nothing new.
+    BOOL GetNext(DWORD* length, void* buffer);
+
+    // Counters read without the lock; hold Lock for a count consistent with the records.
+    DWORD GetCount() const;
+    DWORD GetAddedCount() const { return m_Added.load(std::memory_order_relaxed); }
+    DWORD GetAllocatedSlots() const { return m_Allocated.load(std::memory_order_relaxed); }
+    DWORD GetHiddenCount() const { return m_HiddenCount.load(std::memory_order_relaxed); }
+    BOOL WasPurged() const { return m_Purged.load(std::memory_order_relaxed); }
+    void ClearPurged() { m_Purged.store(FALSE, std::memory_order_relaxed); }
+
+    void Lock() { m_Lock.Lock(); }
+    void Unlock() { m_Lock.Unlock(); }
+
+    // The slot of a logical index (raw: counting hidden records too), or -1. Callers hold the lock.
+    LONG IndexToSlot(LONG index, BOOL raw) const;
+
+    // The hide edit: BeginHide takes the lock and keeps it until EndHide, on the same thread.
+    void BeginHide();
+    LONG MarkHidden(LONG visibleIndex);
+    void EndHide();
+    void UnhideAll();
+
+    // Sorts the held records and makes the first in sort order logical index 0.
+    void Sort(QUEUE_COMPARE_FUNCTION compare, void* context);
+    // Keeps the records the test keeps, in slot order; TRUE when records were removed.
+    BOOL Purge(QUEUE_KEEP_FUNCTION keep, void* context);
+
+private:
+    DWORD Held() const;
+    BYTE* Slot(DWORD slot) const { return m_Records + static_cast<size_t>(slot) * m_Stride; }
+    static QUEUE_RECORD_HEADER* HeaderOf(BYTE* slot) { return reinterpret_cast<QUEUE_RECORD_HEADER*>(slot); }
+    static BYTE* PayloadOf(BYTE* slot) { return slot + kPayloadOffset; }
+    void ReleaseTable();
+    bool AllocateRecords(DWORD slots);
+    bool Grow();
+    void SwapSlots(DWORD a, DWORD b, BYTE* temporary);
+    void QuickSort(QUEUE_COMPARE_FUNCTION compare, void* context, DWORD lo, DWORD hi, BYTE* pivot,
+                   BYTE* temporary);
+
+    // The payload starts 8-aligned behind the 12-byte header, so records can be read in place.
+    static constexpr DWORD kPayloadOffset = 16;
+
+    QUEUE_RECORD_HEADER* m_HideCopy = nullptr;
+    DWORD m_HideCopyCount = 0;
+    CCriticalSection m_Lock;
+    CPrivateHeap m_Heap;
+    BYTE* m_Records = nullptr;
+    DWORD* m_VisibleIndex = nullptr;
+    DWORD m_VisibleIndexCount = 0;
+    std::atomic<DWORD> m_SlotCount{0};
+    DWORD m_Stride = 0;
+    DWORD m_PayloadSize = 0;
+    DWORD m_Head = 0;
+    DWORD m_Tail = 0;
+    DWORD m_Cursor = 0;
+    DWORD m_GrowStep = 0;
+    std::atomic<DWORD> m_Allocated{0};
+    std::atomic<DWORD> m_Added{0};
+    std::atomic<DWORD> m_HiddenCount{0};
+    std::atomic<BOOL> m_FixedRing{TRUE};
+    std::atomic<BOOL> m_Wrapped{FALSE};
+    std::atomic<BOOL> m_Purged{FALSE};
+};

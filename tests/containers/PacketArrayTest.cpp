@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "FrameCopyTable.h"
+#include "PacketArray.h"
+#include "PacketRecord.h"
+#include "QueueArray.h"
+
+namespace {
+// A record of the given length whose first 4 bytes carry a tag; FrameCopy stays 0.
+std::vector<BYTE> TaggedRecord(DWORD tag, DWORD length, BYTE fill = 0x11)
+{
+    std::vector<BYTE> record(length, fill);
+    std::memcpy(record.data(), &tag, sizeof(tag));
+    if (length >= 8)
+        std::memset(record.data() + 4, 0, 4);
+    return record;
+}
+
+DWORD TagAt(CPacketArray& store, LONG index)
+{
+    std::vector<BYTE> buffer(4096);
+    if (store.Get(index, buffer.data(), static_cast<DWORD>(buffer.size())) < 4)
+        return 0xFFFFFFFFu;
+    DWORD tag = 0;
+    std::memcpy(&tag, buffer.data(), sizeof(tag));
+    return tag;
+}
+
+// Remembers what the store handed to OnRemove.
+class CWatchedStore : public CPacketArray {
+public:
+    using CPacketArray::CPacketArray;
+    std::vector<DWORD> Removed;
+
+protected:
+    void OnRemove(const void* data, DWORD length) override
+    {
+        DWORD tag = 0;
+        std::memcpy(&tag, data, sizeof(tag));
+        Removed.push_back(tag);
+    }
+};
+
+// A long frame's record: the first 2048 bytes inline, the whole frame as a counted copy.
+std::vector<BYTE> LongFrameRecord(DWORD capturedLength, DWORD* handle)
+{
+    std::vector<BYTE> frame(capturedLength);
+    for (DWORD i = 0; i < capturedLength; ++i)
+        frame[i] = static_cast<BYTE>(i * 7);
+    *handle = CFrameCopyTable::Instance().Create(frame.data(), capturedLength);
+    std::vector<BYTE> record(StoredRecordSize(capturedLength));
+    PACKET_RECORD header{};
+    header.FrameCopy = *handle;
+    header.CapturedLength = capturedLength;
+    header.WireLength = capturedLength;
+    std::memcpy(record.data(), &header, sizeof(header));
+    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), MAX_INLINE_FRAME_LENGTH);
+    return record;
+}
+}  // namespace
+
+TEST(PacketArray, CircularStoreWrapsAtRecord513)
+{
+    CWatchedStore store(1024, TRUE, 2048);
+    EXPECT_EQ(store.GetBlockSize(), 1052672u);
+    EXPECT_EQ(store.GetCapacity(), 512u);
+    EXPECT_TRUE(store.IsFixedSize());
+    for (DWORD i = 0; i < 512; ++i)
+        ASSERT_EQ(store.Add(TaggedRecord(i, 100).data(), 100, PACKET_STORE_APPEND), 100);
+    EXPECT_FALSE(store.IsWrapped());
+    EXPECT_TRUE(store.Removed.empty());
+
+    ASSERT_EQ(store.Add(TaggedRecord(512, 100).data(), 100, PACKET_STORE_APPEND), 100);
+    EXPECT_EQ(store.Removed, std::vector<DWORD>{0});
+    EXPECT_TRUE(store.IsWrapped());
+    EXPECT_EQ(store.GetCount(), 513u);
+    DWORD held = 0;
+    EXPECT_EQ(store.GetInfo(&held), 0);
+    EXPECT_EQ(held, 512u);
+    EXPECT_EQ(TagAt(store, 0), 1u);
+    EXPECT_EQ(TagAt(store, 511), 512u);
+    EXPECT_EQ(store.GetLength(512), -1);
+}
+
+TEST(PacketArray, LogicalOrderFollowsTheOldestRecordAcrossManyWraps)
+{
+    CPacketArray store(10, TRUE, 2048);  // 5 slots
+    ASSERT_EQ(store.GetCapacity(), 5u);
+    for (DWORD i = 0; i < 23; ++i)
+        ASSERT_EQ(store.Add(TaggedRecord(i, 64).data(), 64, PACKET_STORE_APPEND), 64);
+    for (LONG n = 0; n < 5; ++n)
+        EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(18 + n)) << n;
+    EXPECT_EQ(store.GetCount(), 23u);
+}
+
+TEST(PacketArray, ModesAndRefusals)
+{
+    CPacketArray growing(1024, TRUE, 0);
+    EXPECT_FALSE(growing.IsFixedSize());
+
+    CPacketArray circular(1024, TRUE, 2048);
+    const auto tooLong = TaggedRecord(7, 2049);
+    EXPECT_EQ(circular.Add(tooLong.data(), 2049, PACKET_STORE_APPEND), 0);
+    EXPECT_EQ(circular.GetCount(), 0u);
+    EXPECT_EQ(circular.GetLength(0), -1);
+}
+
+TEST(PacketArray, GrowingStoreFillsItsBlockExactly)
+{
+    CPacketArray store(256, FALSE, 0);
+    const auto record = TaggedRecord(1, 2000);
+    for (int i = 0; i < 131; ++i)
+        ASSERT_EQ(store.Add(record.data(), 2000, PACKET_STORE_APPEND), 2000);
+    EXPECT_EQ(store.Add(record.data(), 2000, PACKET_STORE_APPEND), 0);  // 264000 > 262144
+    const auto last = TaggedRecord(2, 144);
+    EXPECT_EQ(store.Add(last.data(), 144, PACKET_STORE_APPEND), 144);  // exactly 262144
+    EXPECT_EQ(store.Add(last.data(), 1, PACKET_STORE_APPEND), 0);
+    EXPECT_EQ(store.GetCount(), 132u);
+    EXPECT_EQ(store.GetCapacity(), 132u);
+    EXPECT_EQ(TagAt(store, 131), 2u);
+}
+
+TEST(PacketArray, GrowingStoreGrowsItsDescriptorsPast4096Records)
+{
+    CPacketArray store(1024, FALSE, 0);
+    for (DWORD i = 0; i < 9000; ++i)
+        ASSERT_EQ(store.Add(TaggedRecord(i, 60).data(), 60, PACKET_STORE_APPEND), 60) << i;
+    for (LONG n : {0, 4095, 4096, 4097, 8191, 8192, 8999})
+        EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(n));
+    EXPECT_EQ(store.GetLength(9000), -1);
+}
+
+TEST(PacketArray, HeaderRecordOf824Bytes)
+{
+    CPacketArray store(256, FALSE, 0);
+    std::vector<BYTE> header(824, 0x42);
+    std::vector<BYTE> buffer(4096);
+    EXPECT_EQ(store.Replace(PACKET_STORE_HEADER, header.data(), 824), -1);
+    EXPECT_EQ(store.GetLength(PACKET_STORE_HEADER), -1);
+    EXPECT_EQ(store.Add(header.data(), 824, PACKET_STORE_HEADER), 824);
+    EXPECT_EQ(store.GetLength(PACKET_STORE_HEADER), 824);
+    EXPECT_EQ(store.Get(PACKET_STORE_HEADER, buffer.data(), 824), 824);
+    EXPECT_EQ(store.Get(PACKET_STORE_HEADER, buffer.data(), 823), -1);
+    // A larger buffer is told the bytes copied, not its own size.
+    EXPECT_EQ(store.Get(PACKET_STORE_HEADER, buffer.data(), 4096), 824);
+
+    std::vector<BYTE> second(600, 0x43);
+    EXPECT_EQ(store.Add(second.data(), 600, PACKET_STORE_HEADER), 600);
+    EXPECT_EQ(store.GetLength(PACKET_STORE_HEADER), 600);
+    EXPECT_EQ(store.Get(PACKET_STORE_HEADER, buffer.data(), 4096), 600);
+    EXPECT_EQ(buffer[0], 0x43);
+    std::vector<BYTE> tooLong(4097);
+    EXPECT_EQ(store.Add(tooLong.data(), 4097, PACKET_STORE_HEADER), -1);
+    EXPECT_EQ(store.Replace(PACKET_STORE_HEADER, tooLong.data(), 4097), -1);
+    // The header area is not the record area.
+    EXPECT_EQ(store.GetCount(), 0u);
+}
+
+TEST(PacketArray, ReplaceRules)
+{
+    CPacketArray growing(256, FALSE, 0);
+    const auto record = TaggedRecord(1, 200);
+    growing.Add(record.data(), 200, PACKET_STORE_APPEND);
+    EXPECT_EQ(growing.Replace(0, record.data(), 199), -1);
+    EXPECT_EQ(growing.Replace(0, record.data(), 201), -1);
+    EXPECT_EQ(growing.Replace(0, TaggedRecord(9, 200).data(), 200), 200);
+    EXPECT_EQ(TagAt(growing, 0), 9u);
+    EXPECT_EQ(growing.Replace(1, record.data(), 200), -1);
+
+    CPacketArray circular(1024, TRUE, 2048);
+    circular.Add(TaggedRecord(1, 200, 0xAA).data(), 200, PACKET_STORE_APPEND);
+    EXPECT_EQ(circular.Replace(0, record.data(), 201), -1);
+    EXPECT_EQ(circular.Replace(0, TaggedRecord(2, 50, 0xBB).data(), 50), 50);
+    std::vector<BYTE> buffer(2048, 0xEE);
+    EXPECT_EQ(circular.Get(0, buffer.data(), 2048), 200);  // the stored length stays
+    EXPECT_EQ(buffer[49], 0xBB);
+    for (int i = 50; i < 200; ++i)
+        ASSERT_EQ(buffer[i], 0) << i;
+}
+
+TEST(PacketArray, GetCopiesAtMostTheBuffer)
+{
+    CPacketArray store(256, FALSE, 0);
+    store.Add(TaggedRecord(3, 300).data(), 300, PACKET_STORE_APPEND);
+    std::vector<BYTE> buffer(100);
+    EXPECT_EQ(store.Get(0, buffer.data(), 100), 100);
+    EXPECT_EQ(store.Get(1, buffer.data(), 100), -1);
+    EXPECT_EQ(store.Get(-2, buffer.data(), 100), -1);
+    EXPECT_EQ(store.GetLength(-2), -1);
+}
+
+TEST(PacketArray, ResetEmptiesAndUnwraps)
+{
+    CPacketArray store(10, TRUE, 2048);
+    store.Add(std::vector<BYTE>(824).data(), 824, PACKET_STORE_HEADER);
+    for (DWORD i = 0; i < 7; ++i)
+        store.Add(TaggedRecord(i, 64).data(), 64, PACKET_STORE_APPEND);
+    ASSERT_TRUE(store.IsWrapped());
+    store.Reset();
+    DWORD held = 99;
+    store.GetInfo(&held);
+    EXPECT_EQ(held, 0u);
+    EXPECT_EQ(store.GetCount(), 0u);
+    EXPECT_EQ(store.GetLength(PACKET_STORE_HEADER), -1);
+    EXPECT_FALSE(store.IsWrapped());
+    EXPECT_EQ(store.GetCapacity(), 5u);
+    store.Add(TaggedRecord(42, 64).data(), 64, PACKET_STORE_APPEND);
+    EXPECT_EQ(TagAt(store, 0), 42u);
+    EXPECT_EQ(store.GetCount(), 1u);
+}
+
+TEST(PacketArray, FailedCreateLeavesASafeStore)
+{
+    CPacketArray store(1, TRUE, 2048);  // no room for one slot
+    EXPECT_EQ(store.GetBlockSize(), 0u);
+    const auto record = TaggedRecord(1, 64);
+    EXPECT_EQ(store.Add(record.data(), 64, PACKET_STORE_APPEND), 0);
+    EXPECT_EQ(store.Add(record.data(), 64, PACKET_STORE_HEADER), -1);
+    std::vector<BYTE> buffer(64);
+    EXPECT_EQ(store.Get(0, buffer.data(), 64), -1);
+    store.Reset();
+    EXPECT_TRUE(store.Recreate(16, FALSE, 0));
+    EXPECT_EQ(store.Add(record.data(), 64, PACKET_STORE_APPEND), 64);
+}
+
+TEST(PacketArray, SizesAreComputedIn64Bits)
+{
+    EXPECT_EQ(CPacketArray::BlockBytes(0xFFFFFF), 0xFFFFFFull * 1024 + 4096);
+    EXPECT_EQ(CPacketArray::BlockBytes(4u * 1024 * 1024), 4ull * 1024 * 1024 * 1024 + 4096);
+    EXPECT_EQ(CPacketArray::BlockBytes(0x1000400), 0x400ull * 1024 + 4096);  // the size is masked
+}
+
+TEST(PacketArray, SlotsOfTheLargestRecordHoldEveryFrameLength)
+{
+    CPacketArray store(64, TRUE, MAX_PACKET_RECORD_SIZE);
+    for (DWORD captured : {60u, 1514u, 1992u, 2048u, 2049u, 2078u}) {
+        const DWORD length = StoredRecordSize(captured);
+        EXPECT_EQ(store.Add(TaggedRecord(captured, length).data(), length, PACKET_STORE_APPEND),
+                  static_cast<LONG>(length))
+            << captured;
+    }
+}
+
+// The store owns the long-frame copies of its records.
+class PacketArrayFrameCopy : public ::testing::Test {
+protected:
+    CFrameCopyTable& Copies = CFrameCopyTable::Instance();
+    size_t LiveBefore = Copies.LiveCopies();
+    void TearDown() override { EXPECT_EQ(Copies.LiveCopies(), LiveBefore); }
+};
+
+TEST_F(PacketArrayFrameCopy, WrapReleasesTheCopyExactlyOnce)
+{
+    CPacketArray store(5, TRUE, MAX_PACKET_RECORD_SIZE);  // 2 slots
+    ASSERT_EQ(store.GetCapacity(), 2u);
+    DWORD handle = 0;
+    const auto record = LongFrameRecord(3000, &handle);
+    ASSERT_NE(handle, 0u);
+    ASSERT_EQ(store.Add(record.data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND), 2105);
+    store.Add(TaggedRecord(1, 100).data(), 100, PACKET_STORE_APPEND);
+    EXPECT_NE(Copies.Data(handle), nullptr);
+    store.Add(TaggedRecord(2, 100).data(), 100, PACKET_STORE_APPEND);  // overwrites the long record
+    EXPECT_EQ(Copies.Data(handle), nullptr);
+
+    // A new copy may reuse the handle; further wraps must not release it a second time.
+    std::vector<BYTE> other(2500, 0x77);
+    const DWORD reused = Copies.Create(other.data(), 2500);
+    for (DWORD i = 3; i < 10; ++i)
+        store.Add(TaggedRecord(i, 100).data(), 100, PACKET_STORE_APPEND);
+    EXPECT_NE(Copies.Data(reused), nullptr);
+    Copies.Release(reused);
+}
+
+TEST_F(PacketArrayFrameCopy, QueuedCopyKeepsTheFrameAlive)
+{
+    CPacketArray store(5, TRUE, MAX_PACKET_RECORD_SIZE);
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(10, 2048));
+    DWORD handle = 0;
+    const auto record = LongFrameRecord(4000, &handle);
+    store.Add(record.data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND);
+    ASSERT_TRUE(Copies.AddRef(handle));  // the queue's own reference
+    queue.Put(MAX_PACKET_RECORD_SIZE, record.data());
+
+    store.Add(TaggedRecord(1, 100).data(), 100, PACKET_STORE_APPEND);
+    store.Add(TaggedRecord(2, 100).data(), 100, PACKET_STORE_APPEND);  // the store drops its record
+    DWORD length = 0;
+    std::vector<BYTE> got(queue.GetMaxPayload());
+    ASSERT_TRUE(queue.Get(&length, got.data()));
+    PACKET_RECORD header;
+    std::memcpy(&header, got.data(), sizeof(header));
+    DWORD copyLength = 0;
+    const BYTE* frame = Copies.Data(header.FrameCopy, &copyLength);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(copyLength, 4000u);
+    EXPECT_EQ(frame[3999], static_cast<BYTE>(3999 * 7));
+    Copies.Release(header.FrameCopy);  // the consumer is done with it
+    EXPECT_EQ(Copies.Data(handle), nullptr);
+}
+
+TEST_F(PacketArrayFrameCopy, ResetDestroyAndReplaceRelease)
+{
+    DWORD first = 0;
+    DWORD second = 0;
+    DWORD third = 0;
+    {
+        CPacketArray store(64, FALSE, 0);
+        store.Add(LongFrameRecord(2500, &first).data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND);
+        store.Reset();
+        EXPECT_EQ(Copies.Data(first), nullptr);
+
+        store.Add(LongFrameRecord(2600, &second).data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND);
+        // Headers-only rewrite: the record no longer names the copy, so the store lets it go.
+        std::vector<BYTE> rewritten(MAX_PACKET_RECORD_SIZE);
+        ASSERT_EQ(store.Get(0, rewritten.data(), MAX_PACKET_RECORD_SIZE), 2105);
+        std::memset(rewritten.data() + 4, 0, 4);
+        EXPECT_EQ(store.Replace(0, rewritten.data(), MAX_PACKET_RECORD_SIZE), 2105);
+        EXPECT_EQ(Copies.Data(second), nullptr);
+        // Replacing with the same handle keeps it.
+        store.Add(LongFrameRecord(2700, &third).data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND);
+        ASSERT_EQ(store.Get(1, rewritten.data(), MAX_PACKET_RECORD_SIZE), 2105);
+        EXPECT_EQ(store.Replace(1, rewritten.data(), MAX_PACKET_RECORD_SIZE), 2105);
+        EXPECT_NE(Copies.Data(third), nullptr);
+    }
+    EXPECT_EQ(Copies.Data(third), nullptr);
+}
+
+TEST_F(PacketArrayFrameCopy, RefusedAddLeavesTheReferenceWithTheCaller)
+{
+    CPacketArray store(1, FALSE, 0);  // 1 KB: no room for a long record
+    DWORD handle = 0;
+    const auto record = LongFrameRecord(3000, &handle);
+    EXPECT_EQ(store.Add(record.data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND), 0);
+    EXPECT_NE(Copies.Data(handle), nullptr);
+    Copies.Release(handle);
+}

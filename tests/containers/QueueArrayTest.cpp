@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "QueueArray.h"
+
+namespace {
+// A record with a key to sort and purge by, padded like the statistics records.
+struct ROW {
+    double Key;
+    uint32_t Id;
+    BYTE Filler[52];
+};
+static_assert(sizeof(ROW) == 64);
+
+ROW Row(uint32_t id, double key = 0)
+{
+    ROW row{};
+    row.Key = key;
+    row.Id = id;
+    return row;
+}
+
+uint32_t IdAt(CQueueArray& table, LONG index)
+{
+    ROW row{};
+    DWORD length = 0;
+    if (!table.GetAt(index, &length, &row))
+        return UINT32_MAX;
+    return row.Id;
+}
+
+int CompareKeys(void* context, const void* a, const void* b)
+{
+    // Records are aligned, so they can be read in place.
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
+    const auto* ra = static_cast<const ROW*>(a);
+    const auto* rb = static_cast<const ROW*>(b);
+    if (ra->Key != rb->Key)
+        return ra->Key > rb->Key ? 1 : -1;
+    return ra->Id > rb->Id ? 1 : (ra->Id < rb->Id ? -1 : 0);
+}
+
+int KeepEven(void* context, const void* record)
+{
+    ++*static_cast<int*>(context);
+    return static_cast<const ROW*>(record)->Id % 2 == 0;
+}
+
+int KeepAll(void*, const void*)
+{
+    return 1;
+}
+}  // namespace
+
+TEST(QueueArray, RingOf20After25Adds)
+{
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(20, sizeof(ROW), 1024));
+    struct Case {
+        uint32_t Add;  // 1-based number of the add
+        LONG Index;    // logical index it returns
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {19, 18}, {20, 19}, {21, 19}, {22, 19}, {25, 19}};
+    size_t next = 0;
+    for (uint32_t add = 1; add <= 25; ++add) {
+        const ROW row = Row(add);
+        const LONG index = ring.Add(sizeof(row), &row);
+        if (next < std::size(cases) && cases[next].Add == add) {
+            EXPECT_EQ(index, cases[next].Index) << "add " << add;
+            ++next;
+        }
+    }
+    EXPECT_EQ(IdAt(ring, 0), 6u);
+    EXPECT_EQ(IdAt(ring, 19), 25u);
+    EXPECT_EQ(IdAt(ring, 20), UINT32_MAX);
+    EXPECT_EQ(ring.GetCount(), 20u);
+    EXPECT_EQ(ring.GetAddedCount(), 25u);
+    EXPECT_EQ(ring.GetAllocatedSlots(), 20u);
+}
+
+TEST(QueueArray, GrowableArrayGrowsByItsStep)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 1024));
+    EXPECT_EQ(array.GetAllocatedSlots(), 1024u);
+    for (uint32_t i = 0; i < 1025; ++i) {
+        const ROW row = Row(i);
+        ASSERT_EQ(array.Add(sizeof(row), &row), static_cast<LONG>(i));
+    }
+    EXPECT_EQ(array.GetAllocatedSlots(), 2048u);
+    for (LONG i : {0, 511, 1023, 1024})
+        EXPECT_EQ(IdAt(array, i), static_cast<uint32_t>(i));
+    const ROW row = Row(1);
+    EXPECT_EQ(array.AddToRing(sizeof(row), &row), 0);
+    EXPECT_EQ(array.GetCount(), 1025u);
+}
+
+TEST(QueueArray, GetNextReadsEachRecordOnce)
+{
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(5, sizeof(ROW), 1024));
+    ROW row{};
+    DWORD length = 0;
+    EXPECT_FALSE(ring.GetNext(&length, &row));
+    for (uint32_t i = 1; i <= 3; ++i) {
+        const ROW added = Row(i);
+        ring.AddToRing(sizeof(added), &added);
+    }
+    for (uint32_t i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(ring.GetNext(&length, &row));
+        EXPECT_EQ(row.Id, i);
+    }
+    EXPECT_FALSE(ring.GetNext(nullptr, &row));
+    // Past the end of the ring the cursor follows the tail round.
+    for (uint32_t i = 4; i <= 8; ++i) {
+        const ROW added = Row(i);
+        ring.AddToRing(sizeof(added), &added);
+        ASSERT_TRUE(ring.GetNext(nullptr, &row));
+        EXPECT_EQ(row.Id, i);
+        EXPECT_FALSE(ring.GetNext(nullptr, &row));
+    }
+}
+
+TEST(QueueArray, GetNextOnAGrowableArrayNeverStartsOver)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 4));
+    ROW row{};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const ROW added = Row(i);
+        array.Add(sizeof(added), &added);
+    }
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(array.GetNext(nullptr, &row));
+    EXPECT_FALSE(array.GetNext(nullptr, &row));
+}
+
+namespace {
+void FillTen(CQueueArray& table)
+{
+    ASSERT_TRUE(table.Allocate(10, sizeof(ROW), 1024));
+    for (uint32_t i = 0; i < 10; ++i) {
+        const ROW row = Row(i);
+        table.Add(sizeof(row), &row);
+    }
+}
+
+void Hide(CQueueArray& table, std::initializer_list<LONG> visibleIndexes)
+{
+    table.BeginHide();
+    for (LONG index : visibleIndexes)
+        table.MarkHidden(index);
+    table.EndHide();
+}
+}  // namespace
+
+TEST(QueueArray, HidingAndUnhiding)
+{
+    CQueueArray table;
+    FillTen(table);
+    Hide(table, {2, 5});
+    Hide(table, {0});
+    EXPECT_EQ(table.GetCount(), 7u);
+    EXPECT_EQ(table.GetHiddenCount(), 3u);
+    const LONG expectedSlots[] = {1, 3, 4, 6, 7, 8, 9};
+    table.Lock();
+    for (LONG i = 0; i < 7; ++i) {
+        EXPECT_EQ(table.IndexToSlot(i, FALSE), expectedSlots[i]) << i;
+        EXPECT_EQ(IdAt(table, i), static_cast<uint32_t>(expectedSlots[i]));
+    }
+    EXPECT_EQ(table.IndexToSlot(7, FALSE), -1);
+    EXPECT_EQ(table.IndexToSlot(9, TRUE), 9);  // raw indexes count hidden records too
+    EXPECT_EQ(table.IndexToSlot(10, TRUE), -1);
+    table.Unlock();
+    EXPECT_EQ(IdAt(table, 7), UINT32_MAX);
+    // Out-of-range marks are ignored.
+    Hide(table, {-1, 7, 100});
+    EXPECT_EQ(table.GetCount(), 7u);
+
+    table.UnhideAll();
+    EXPECT_EQ(table.GetCount(), 10u);
+    for (LONG i = 0; i < 10; ++i)
+        EXPECT_EQ(IdAt(table, i), static_cast<uint32_t>(i));
+}
+
+TEST(QueueArray, HidingInAWrappedRingKeepsTheOrderAdded)
+{
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(5, sizeof(ROW), 1024));
+    for (uint32_t i = 0; i < 8; ++i) {  // holds 3..7, the oldest in slot 3
+        const ROW row = Row(i);
+        ring.Add(sizeof(row), &row);
+    }
+    Hide(ring, {1});  // record 4
+    const uint32_t expected[] = {3, 5, 6, 7};
+    ASSERT_EQ(ring.GetCount(), 4u);
+    for (LONG i = 0; i < 4; ++i)
+        EXPECT_EQ(IdAt(ring, i), expected[i]) << i;
+}
+
+TEST(QueueArray, SetAtWritesThroughTheLogicalIndex)
+{
+    CQueueArray table;
+    FillTen(table);
+    Hide(table, {0});
+    const ROW changed = Row(99);
+    EXPECT_TRUE(table.SetAt(0, sizeof(changed), &changed));  // visible index 0 = slot 1
+    table.UnhideAll();
+    EXPECT_EQ(IdAt(table, 1), 99u);
+    EXPECT_FALSE(table.SetAt(10, sizeof(changed), &changed));
+    EXPECT_FALSE(table.SetAt(-1, sizeof(changed), &changed));
+    EXPECT_FALSE(table.SetAt(0, sizeof(ROW) + 1, &changed));
+}
+
+TEST(QueueArray, SortOfAFullRingThenAdd)
+{
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(20, sizeof(ROW), 1024));
+    for (uint32_t i = 0; i < 27; ++i) {
+        const ROW row = Row(i, static_cast<double>((i * 7919) % 101));
+        ring.Add(sizeof(row), &row);
+    }
+    ring.Sort(CompareKeys, nullptr);
+    std::vector<ROW> sorted;
+    for (LONG i = 0; i < 20; ++i) {
+        ROW row{};
+        ring.GetAt(i, nullptr, &row);
+        sorted.push_back(row);
+    }
+    for (size_t i = 1; i < sorted.size(); ++i)
+        ASSERT_LT(CompareKeys(nullptr, &sorted[i - 1], &sorted[i]), 0) << i;
+    const ROW added = Row(1000, 50);
+    EXPECT_EQ(ring.Add(sizeof(added), &added), 19);
+    EXPECT_EQ(IdAt(ring, 0), sorted[1].Id);  // the first in sort order was replaced
+    EXPECT_EQ(IdAt(ring, 19), 1000u);
+}
+
+TEST(QueueArray, SortOfAGrowableArrayThenAppend)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 16));
+    for (uint32_t i = 0; i < 10; ++i) {
+        const ROW row = Row(i, 10.0 - i);
+        array.Add(sizeof(row), &row);
+    }
+    array.Sort(CompareKeys, nullptr);
+    EXPECT_EQ(IdAt(array, 0), 9u);
+    const ROW added = Row(77, -1);
+    EXPECT_EQ(array.Add(sizeof(added), &added), 10);
+    EXPECT_EQ(IdAt(array, 10), 77u);
+}
+
+// Sizes and key spreads that exercise the partition, equal keys and the two-record case.
+class QueueArraySort : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(QueueArraySort, SortsLikeTheStandardLibrary)
+{
+    const auto [count, distinctKeys] = GetParam();
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 1024));
+    std::mt19937 random(count);
+    std::vector<ROW> expected;
+    for (int i = 0; i < count; ++i) {
+        const ROW row = Row(static_cast<uint32_t>(i), static_cast<double>(random() % distinctKeys));
+        array.Add(sizeof(row), &row);
+        expected.push_back(row);
+    }
+    array.Sort(CompareKeys, nullptr);
+    std::sort(expected.begin(), expected.end(),
+              [](const ROW& a, const ROW& b) { return CompareKeys(nullptr, &a, &b) < 0; });
+    ASSERT_EQ(array.GetCount(), static_cast<DWORD>(count));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(IdAt(array, i), expected[i].Id) << i;
+}
+INSTANTIATE_TEST_SUITE_P(Shapes, QueueArraySort,
+                         ::testing::Values(std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 3},
+                                           std::pair{100, 5}, std::pair{5000, 100000}, std::pair{5000, 1}));
+
+TEST(QueueArray, SortSurvivesAnUnsoundComparison)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 1024));
+    for (uint32_t i = 0; i < 500; ++i) {
+        const ROW row = Row(i);
+        array.Add(sizeof(row), &row);
+    }
+    static std::mt19937 random(7);
+    array.Sort([](void*, const void*, const void*) { return static_cast<int>(random() % 3) - 1; }, nullptr);
+    std::vector<uint32_t> ids;
+    for (LONG i = 0; i < 500; ++i)
+        ids.push_back(IdAt(array, i));
+    std::sort(ids.begin(), ids.end());
+    for (uint32_t i = 0; i < 500; ++i)
+        ASSERT_EQ(ids[i], i);  // none lost, none doubled
+}
+
+TEST(QueueArray, Purge)
+{
+    CQueueArray table;
+    FillTen(table);
+    int calls = 0;
+    EXPECT_TRUE(table.Purge(KeepEven, &calls));
+    EXPECT_EQ(calls, 10);
+    EXPECT_TRUE(table.WasPurged());
+    EXPECT_EQ(table.GetCount(), 5u);
+    EXPECT_EQ(table.GetAddedCount(), 5u);
+    for (LONG i = 0; i < 5; ++i)
+        EXPECT_EQ(IdAt(table, i), static_cast<uint32_t>(2 * i));
+    const ROW row = Row(100);
+    EXPECT_EQ(table.Add(sizeof(row), &row), 5);
+
+    EXPECT_FALSE(table.Purge(KeepAll, nullptr));
+    EXPECT_FALSE(table.WasPurged());  // cleared even though it was set
+    EXPECT_EQ(table.GetCount(), 6u);
+}
+
+TEST(QueueArray, PurgeOfAWrappedRingThatKeepsEverything)
+{
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(4, sizeof(ROW), 1024));
+    for (uint32_t i = 0; i < 6; ++i) {
+        const ROW row = Row(i);
+        ring.Add(sizeof(row), &row);
+    }
+    EXPECT_FALSE(ring.Purge(KeepAll, nullptr));
+    EXPECT_EQ(IdAt(ring, 0), 2u);
+    EXPECT_EQ(ring.GetCount(), 4u);
+}
+
+TEST(QueueArray, PurgeOfAGrowableArray)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 4));
+    for (uint32_t i = 0; i < 9; ++i) {
+        const ROW row = Row(i);
+        array.Add(sizeof(row), &row);
+    }
+    int calls = 0;
+    EXPECT_TRUE(array.Purge(KeepEven, &calls));
+    EXPECT_EQ(array.GetCount(), 5u);
+    const ROW row = Row(50);
+    EXPECT_EQ(array.Add(sizeof(row), &row), 5);
+    EXPECT_EQ(IdAt(array, 5), 50u);
+}
+
+TEST(QueueArray, ResetEmptiesAndKeepsTheShape)
+{
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(20, sizeof(ROW), 1024));
+    for (uint32_t i = 0; i < 30; ++i) {
+        const ROW row = Row(i);
+        ring.Add(sizeof(row), &row);
+    }
+    ring.Reset();
+    EXPECT_EQ(ring.GetCount(), 0u);
+    EXPECT_EQ(ring.GetAddedCount(), 0u);
+    EXPECT_EQ(ring.GetAllocatedSlots(), 20u);
+    const ROW row = Row(1);
+    EXPECT_EQ(ring.Add(sizeof(row), &row), 0);
+
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 8));
+    for (uint32_t i = 0; i < 20; ++i)
+        array.Add(sizeof(row), &row);
+    array.Reset();
+    EXPECT_EQ(array.GetAllocatedSlots(), 8u);
+    EXPECT_EQ(array.GetCount(), 0u);
+    EXPECT_EQ(array.Add(sizeof(row), &row), 0);
+
+    CQueueArray none;
+    none.Reset();
+    EXPECT_EQ(none.Add(sizeof(row), &row), -1);
+}
+
+TEST(QueueArray, RefusesRecordsLongerThanItsPayload)
+{
+    CQueueArray table;
+    ASSERT_TRUE(table.Allocate(4, 10, 1024));
+    BYTE data[11] = {};
+    EXPECT_EQ(table.Add(11, data), -1);
+    EXPECT_EQ(table.GetAddedCount(), 0u);
+    EXPECT_EQ(table.Add(10, data), 0);
+    EXPECT_FALSE(table.Allocate(0, 10, 1024));
+    EXPECT_FALSE(table.Allocate(QUEUE_ARRAY_GROWABLE, 10, 0));
+    EXPECT_FALSE(table.Allocate(4, -1, 1024));
+}
+
+// A writer adding to a ring while a reader walks it under the lock, as the intake and a view do.
+TEST(QueueArrayThreads, WriterAndLockedReader)
+{
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(500, sizeof(ROW), 1024));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (uint32_t i = 0; i < 50000; ++i) {
+            const ROW row = Row(i);
+            ring.Add(sizeof(row), &row);
+        }
+        done = true;
+    });
+    bool ascending = true;
+    while (!done.load()) {
+        ring.Lock();
+        const DWORD count = ring.GetCount();
+        uint32_t previous = 0;
+        for (LONG i = 0; i < static_cast<LONG>(count); ++i) {
+            const uint32_t id = IdAt(ring, i);
+            ascending = ascending && (i == 0 || id == previous + 1);
+            previous = id;
+        }
+        ring.Unlock();
+    }
+    writer.join();
+    EXPECT_TRUE(ascending);
+    EXPECT_EQ(ring.GetAddedCount(), 50000u);
+    EXPECT_EQ(IdAt(ring, 499), 49999u);
+}

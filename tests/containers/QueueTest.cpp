@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "FrameCopyTable.h"
+#include "PacketArray.h"
+#include "PacketRecord.h"
+#include "QueueArray.h"
+
+namespace {
+// A packet record of the given captured length carrying its sequence number; no long-frame copy.
+std::vector<BYTE> Record(ULONGLONG sequence, DWORD captured)
+{
+    std::vector<BYTE> record(StoredRecordSize(captured), static_cast<BYTE>(sequence));
+    PACKET_RECORD header{};
+    header.SequenceNumber = sequence;
+    header.CapturedLength = captured;
+    std::memcpy(record.data(), &header, sizeof(header));
+    return record;
+}
+
+ULONGLONG SequenceOf(const std::vector<BYTE>& buffer)
+{
+    PACKET_RECORD header;
+    std::memcpy(&header, buffer.data(), sizeof(header));
+    return header.SequenceNumber;
+}
+}  // namespace
+
+TEST(Queue, HoldsOneLessThanItsEntriesAndDropsTheOldest)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(1000, 2048));
+    for (ULONGLONG i = 1; i <= 999; ++i)
+        ASSERT_TRUE(queue.Put(StoredRecordSize(60), Record(i, 60).data()));
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+    ASSERT_TRUE(queue.Put(StoredRecordSize(60), Record(1000, 60).data()));
+    EXPECT_EQ(queue.GetLostCount(), 1u);
+
+    std::vector<BYTE> buffer(queue.GetMaxPayload());
+    DWORD length = 0;
+    for (ULONGLONG expected = 2; expected <= 1000; ++expected) {
+        ASSERT_TRUE(queue.Get(&length, buffer.data()));
+        ASSERT_EQ(SequenceOf(buffer), expected);
+        ASSERT_EQ(length, StoredRecordSize(60));
+    }
+    EXPECT_FALSE(queue.Get(&length, buffer.data()));
+}
+
+TEST(Queue, GetOnEmptyLeavesTheCallerUntouched)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(4, 2048));
+    DWORD length = 12345;
+    std::vector<BYTE> buffer(queue.GetMaxPayload(), 0xCD);
+    EXPECT_FALSE(queue.Get(&length, buffer.data()));
+    EXPECT_EQ(length, 12345u);
+    EXPECT_EQ(buffer[0], 0xCD);
+
+    CQueue unallocated;
+    EXPECT_FALSE(unallocated.Get(&length, buffer.data()));
+    EXPECT_FALSE(unallocated.Put(10, buffer.data()));
+    EXPECT_EQ(unallocated.GetLostCount(), 1u);
+}
+
+// Owners name 2048 bytes of payload; records of frames from 1992 to 2078 bytes are longer than that.
+class QueueRecordSizes : public ::testing::TestWithParam<DWORD> {};
+
+TEST_P(QueueRecordSizes, EveryPacketRecordFitsAnEntry)
+{
+    const DWORD captured = GetParam();
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(3, 2048));
+    EXPECT_GE(queue.GetMaxPayload(), MAX_PACKET_RECORD_SIZE);
+    std::vector<BYTE> buffer(queue.GetMaxPayload());
+    DWORD length = 0;
+    // Wrap the ring several times so each entry is written next to its neighbours.
+    for (ULONGLONG i = 1; i <= 7; ++i) {
+        const auto record = Record(i, captured);
+        ASSERT_TRUE(queue.Put(static_cast<DWORD>(record.size()), record.data()));
+        ASSERT_TRUE(queue.Get(&length, buffer.data()));
+        ASSERT_EQ(length, record.size());
+        ASSERT_EQ(std::memcmp(buffer.data(), record.data(), length), 0);
+    }
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+}
+INSTANTIATE_TEST_SUITE_P(FrameLengths, QueueRecordSizes,
+                         ::testing::Values(60u, 1514u, 1991u, 1992u, 2030u, 2048u, 2049u, 2078u));
+
+TEST(Queue, RecordLongerThanAnEntryIsCountedLost)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(4, 100));
+    std::vector<BYTE> tooLong(queue.GetMaxPayload() + 1);
+    EXPECT_FALSE(queue.Put(static_cast<DWORD>(tooLong.size()), tooLong.data()));
+    EXPECT_EQ(queue.GetLostCount(), 1u);
+    DWORD length = 0;
+    EXPECT_FALSE(queue.Get(&length, tooLong.data()));
+}
+
+TEST(Queue, RefusesSizesThatHoldNothing)
+{
+    CQueue queue;
+    EXPECT_FALSE(queue.Allocate(1, 2048));
+    EXPECT_FALSE(queue.Allocate(0, 2048));
+    EXPECT_FALSE(queue.Allocate(10, -1));
+}
+
+// Dropped and left-over entries give their long-frame references back.
+TEST(Queue, DroppedAndLeftOverRecordsReleaseTheirCopies)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    const size_t before = copies.LiveCopies();
+    std::vector<BYTE> frame(3000, 0x3C);
+    {
+        CQueue queue;
+        ASSERT_TRUE(queue.Allocate(3, 2048));
+        for (ULONGLONG i = 0; i < 6; ++i) {
+            auto record = Record(i, 3000);
+            PACKET_RECORD header;
+            std::memcpy(&header, record.data(), sizeof(header));
+            header.FrameCopy = copies.Create(frame.data(), 3000);
+            ASSERT_NE(header.FrameCopy, 0u);
+            std::memcpy(record.data(), &header, sizeof(header));
+            queue.Put(static_cast<DWORD>(record.size()), record.data());
+        }
+        EXPECT_EQ(queue.GetLostCount(), 4u);
+        EXPECT_EQ(copies.LiveCopies(), before + 2);
+    }
+    EXPECT_EQ(copies.LiveCopies(), before);
+}
+
+// One producer, one consumer, a small queue: every record arrives at most once, in order, and what
+// does not arrive is counted lost.
+TEST(QueueThreads, ProducerConsumerKeepsOrderAndCountsLosses)
+{
+    constexpr ULONGLONG kRecords = 200000;
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(64, 2048));
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (ULONGLONG i = 1; i <= kRecords; ++i) {
+            const DWORD captured = 60 + static_cast<DWORD>(i % 2000);
+            const auto record = Record(i, captured);
+            queue.Put(static_cast<DWORD>(record.size()), record.data());
+        }
+        done = true;
+    });
+    std::vector<BYTE> buffer(queue.GetMaxPayload());
+    ULONGLONG received = 0;
+    ULONGLONG last = 0;
+    bool ordered = true;
+    bool intact = true;
+    DWORD length = 0;
+    for (;;) {
+        const bool finished = done.load();
+        if (!queue.Get(&length, buffer.data())) {
+            if (finished)
+                break;
+            std::this_thread::yield();
+            continue;
+        }
+        const ULONGLONG sequence = SequenceOf(buffer);
+        ordered = ordered && sequence > last;
+        intact = intact && length == StoredRecordSize(60 + static_cast<DWORD>(sequence % 2000)) &&
+                 buffer[length - 1] == static_cast<BYTE>(sequence);
+        last = sequence;
+        ++received;
+    }
+    producer.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(received + queue.GetLostCount(), kRecords);
+}
+
+// The processing thread stores long frames in a small circular store (which overwrites them at once)
+// and queues copies; the consumer releases what it gets. Every copy is freed exactly once.
+TEST(QueueThreads, LongFramesSharedByAStoreAndAQueue)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    const size_t before = copies.LiveCopies();
+    constexpr int kFrames = 20000;
+    {
+        CPacketArray store(5, TRUE, MAX_PACKET_RECORD_SIZE);
+        CQueue queue;
+        ASSERT_TRUE(queue.Allocate(16, 2048));
+        std::atomic<bool> done{false};
+        std::thread processing([&] {
+            std::vector<BYTE> frame(2500);
+            for (int i = 0; i < kFrames; ++i) {
+                frame[2499] = static_cast<BYTE>(i);
+                auto record = Record(static_cast<ULONGLONG>(i), 2500);
+                PACKET_RECORD header;
+                std::memcpy(&header, record.data(), sizeof(header));
+                header.FrameCopy = copies.Create(frame.data(), 2500);
+                std::memcpy(record.data(), &header, sizeof(header));
+                store.Add(record.data(), static_cast<DWORD>(record.size()), PACKET_STORE_APPEND);
+                copies.AddRef(header.FrameCopy);
+                queue.Put(static_cast<DWORD>(record.size()), record.data());
+            }
+            done = true;
+        });
+        std::vector<BYTE> buffer(queue.GetMaxPayload());
+        DWORD length = 0;
+        bool intact = true;
+        for (;;) {
+            const bool finished = done.load();
+            if (!queue.Get(&length, buffer.data())) {
+                if (finished)
+                    break;
+                std::this_thread::yield();
+                continue;
+            }
+            PACKET_RECORD header;
+            std::memcpy(&header, buffer.data(), sizeof(header));
+            DWORD copyLength = 0;
+            const BYTE* data = copies.Data(header.FrameCopy, &copyLength);
+            intact = intact && data != nullptr && copyLength == 2500 &&
+                     data[2499] == static_cast<BYTE>(header.SequenceNumber);
+            copies.Release(header.FrameCopy);
+        }
+        processing.join();
+        EXPECT_TRUE(intact);
+    }
+    EXPECT_EQ(copies.LiveCopies(), before);
+}
