@@ -379,6 +379,11 @@ void CaptureProfileTraits::PrepareShipped(CAPTURE_FILTER_PROFILE& p)
     CopyText(p.DataFilePath, sizeof(p.DataFilePath), CCaptureFilterProfiles::DefaultDataFilePath());
 }
 
+void CaptureProfileTraits::StripForShipping(CAPTURE_FILTER_PROFILE& p)
+{
+    std::memset(p.DataFilePath, 0, sizeof(p.DataFilePath));
+}
+
 CAPTURE_FILTER_PROFILE* CCaptureFilterProfiles::SetDefaults(CAPTURE_FILTER_PROFILE* record)
 {
     CaptureProfileTraits::SetDefaults(*record);

@@ -26,6 +26,7 @@ struct CaptureProfileTraits {
     static void Convert(DWORD version, const BYTE* bytes, Record& record);
     static bool Check(Record& record, std::string* why);
     static void PrepareShipped(Record& record);
+    static void StripForShipping(Record& record);
 };
 
 // The list row that MakeFromItem builds a capture filter for. Addresses are nullptr when the row has

@@ -54,7 +54,7 @@ ProfileFileRead ReadProfileFile(const std::string& path, std::vector<BYTE>* byte
 // RecordBytes(version) (bytes stored per record by that version); Convert(version, bytes, Record&)
 // (the record holds the defaults before); Check(Record&, std::string* why) (validates what a file gave
 // and terminates its text fields); PrepareShipped(Record&) (what a record from the shipped file needs
-// before use on this installation).
+// before use on this installation); StripForShipping(Record&) (the reverse, for making that file).
 template <class TRAITS>
 class CFilterProfileStore {
 public:
@@ -95,6 +95,15 @@ public:
         std::memcpy(image.data(), &header, sizeof(header));
         std::memcpy(image.data() + sizeof(header), m_Profiles.data(), recordBytes);
         return image;
+    }
+
+    // The shipped defaults file: what a fresh store saves, without this installation's paths.
+    static std::vector<BYTE> BuildShippedImage()
+    {
+        CFilterProfileStore fresh;
+        for (Record& entry : fresh.m_Profiles)
+            TRAITS::StripForShipping(entry);
+        return fresh.BuildFileImage();
     }
 
     int GetCount() const { return m_Count; }

@@ -18,6 +18,7 @@ struct StatisticsFilterTraits {
     static void Convert(DWORD version, const BYTE* bytes, Record& record);
     static bool Check(Record& record, std::string* why);
     static void PrepareShipped(Record&) {}
+    static void StripForShipping(Record&) {}
 };
 
 class CStatisticsFilterProfiles : public CFilterProfileStore<StatisticsFilterTraits> {
