@@ -1,5 +1,6 @@
 #include "FilterProfileStore.h"
 
+#include <cstdio>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -55,4 +56,9 @@ std::string ProfilesShippedFolder()
 bool WriteProfilesFile(const std::string& path, const std::vector<BYTE>& image)
 {
     return WriteFileAtomically(path, image.data(), image.size(), 0600);
+}
+
+bool SetAsideDamagedFile(const std::string& path)
+{
+    return std::rename(path.c_str(), (path + ".damaged").c_str()) == 0;
 }

@@ -248,6 +248,8 @@ private:
 std::string ProfilesUserFolder();
 std::string ProfilesShippedFolder();
 bool WriteProfilesFile(const std::string& path, const std::vector<BYTE>& image);
+// Renames a refused profiles file to the same name with ".damaged" appended.
+bool SetAsideDamagedFile(const std::string& path);
 
 template <class TRAITS>
 typename CFilterProfileStore<TRAITS>::Parse CFilterProfileStore<TRAITS>::ParseFile(
@@ -313,8 +315,11 @@ bool CFilterProfileStore<TRAITS>::LoadFrom(const std::string& folder, const char
         return false;
     }
     if (parsed == Parse::Damaged) {
-        SetMessage(MSG_PROFILES_FILE_DAMAGED, "The filter profiles file " + path + " is damaged (" + why + ")" +
-                                                  (shipped ? "." : "; the shipped defaults are used instead."));
+        std::string text = "The filter profiles file " + path + " is damaged (" + why + ").";
+        // The next Save would overwrite it: keep the user's file aside for inspection or repair.
+        if (!shipped && SetAsideDamagedFile(path))
+            text += " It was renamed to " + path + ".damaged.";
+        SetMessage(MSG_PROFILES_FILE_DAMAGED, text);
         return false;
     }
     return true;
@@ -329,6 +334,8 @@ BOOL CFilterProfileStore<TRAITS>::Load()
     if (!LoadFrom(ProfilesUserFolder(), TRAITS::kFileName, false, &entries)) {
         if (!LoadFrom(ProfilesShippedFolder(), TRAITS::kShippedName, true, &entries))
             return FALSE;
+        if (m_MessageId == MSG_PROFILES_FILE_DAMAGED)
+            m_Message += " The shipped defaults are used instead.";
         for (Record& entry : entries)
             TRAITS::PrepareShipped(entry);
     }

@@ -187,7 +187,7 @@ TEST_F(CaptureFilterProfiles, TheFiftyFirstProfileIsRefused)
     Store store;
     auto p = NewProfile();
     for (int i = 1; i < 50; ++i)
-        ASSERT_TRUE(store.SaveAs(("p" + std::to_string(i)).c_str(), *p));
+        ASSERT_TRUE(store.SaveAs((std::string("p") + std::to_string(i)).c_str(), *p));
     EXPECT_EQ(store.GetCount(), 50);
     auto before = std::make_unique<CAPTURE_FILTER_PROFILE>();
     store.GetWorkingCopy(before.get());
@@ -404,7 +404,11 @@ TEST_P(CaptureFilterDamagedFiles, AreRefusedForTheShippedDefaults)
     ASSERT_TRUE(store.Load());
     EXPECT_EQ(store.GetMessageId(), MSG_PROFILES_FILE_DAMAGED) << GetParam().Name;
     EXPECT_NE(store.GetMessage().find("CAPTURE.FLT"), std::string::npos);
+    EXPECT_NE(store.GetMessage().find("shipped defaults are used"), std::string::npos);
     EXPECT_EQ(store.GetCount(), 4);
+    // The damaged file is kept aside, so that the next Save does not destroy it.
+    EXPECT_FALSE(std::filesystem::exists(UserFile("CAPTURE.FLT")));
+    EXPECT_EQ(ReadBytes(UserFile("CAPTURE.FLT.damaged")), file);
     EXPECT_EQ(Name(store, 1), "alpha");
 }
 

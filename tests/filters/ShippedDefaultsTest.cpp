@@ -22,8 +22,9 @@ template <class STORE>
 void CheckShipped(const char* name)
 {
     const std::vector<BYTE> expected = STORE::BuildShippedImage();
-    if (std::getenv("ZELNA_WRITE_SHIPPED_DEFAULTS") != nullptr)
+    if (std::getenv("ZELNA_WRITE_SHIPPED_DEFAULTS") != nullptr) {
         ASSERT_TRUE(WriteFileAtomically(kSourceData + name, expected.data(), expected.size(), 0644));
+    }
     std::vector<BYTE> source, built;
     ASSERT_TRUE(ReadWholeFile(kSourceData + name, &source)) << kSourceData + name;
     EXPECT_TRUE(source == expected) << name << " differs from the built-in defaults";

@@ -104,7 +104,7 @@ TEST_F(StatisticsFilterProfiles, StoreOperationsFollowTheCaptureStore)
     ASSERT_TRUE(store.DeleteProfile(1));
     EXPECT_STREQ(store.GetWorking()->Name, "two");
     for (int i = 0; i < 48; ++i)
-        ASSERT_TRUE(store.SaveAs(("f" + std::to_string(i)).c_str(), *f));
+        ASSERT_TRUE(store.SaveAs((std::string("f") + std::to_string(i)).c_str(), *f));
     EXPECT_FALSE(store.SaveAs("full", *f));
     EXPECT_EQ(store.GetMessageId(), MSG_TOO_MANY_PROFILES);
 }
