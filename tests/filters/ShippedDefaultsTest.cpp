@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "CaptureFilterProfiles.h"
+#include "ProfileTestFolders.h"
+#include "StatisticsFilterProfiles.h"
+
+namespace {
+// The shipped defaults files are data in the source tree, made from the built-in defaults. Running
+// the tests with ZELNA_WRITE_SHIPPED_DEFAULTS=1 writes them anew (after a change of the defaults).
+std::string SourceDataFolder()
+{
+    const std::string file = __FILE__;  // <source>/tests/filters/ShippedDefaultsTest.cpp
+    return file.substr(0, file.rfind("/tests/")) + "/data/";
+}
+const std::string kSourceData = SourceDataFolder();
+const std::string kBuildData = ZELNA_DATA_DIR;
+
+template <class STORE>
+void CheckShipped(const char* name)
+{
+    const std::vector<BYTE> expected = STORE::BuildShippedImage();
+    if (std::getenv("ZELNA_WRITE_SHIPPED_DEFAULTS") != nullptr) {
+        ASSERT_TRUE(WriteFileAtomically(kSourceData + name, expected.data(), expected.size(), 0644));
+    }
+    std::vector<BYTE> source, built;
+    ASSERT_TRUE(ReadWholeFile(kSourceData + name, &source)) << kSourceData + name;
+    EXPECT_TRUE(source == expected) << name << " differs from the built-in defaults";
+    ASSERT_TRUE(ReadWholeFile(kBuildData + "/" + name, &built));
+    EXPECT_TRUE(built == source) << "the build's copy of " << name << " is stale";
+}
+
+TEST(ShippedDefaults, CaptureDefEqualsTheBuiltInDefaults)
+{
+    CheckShipped<CCaptureFilterProfiles>("CAPTURE.DEF");
+}
+
+TEST(ShippedDefaults, NetworkStatisticsDefEqualsTheBuiltInDefaults)
+{
+    CheckShipped<CStatisticsFilterProfiles>("NetworkStatistics.DEF");
+}
+
+class ShippedDefaultsLoad : public ProfileFoldersTest {};
+
+// A first start without profiles of the user's own gives the built-in state from the shipped files.
+TEST_F(ShippedDefaultsLoad, FirstStartLoadsTheShippedFiles)
+{
+    setenv("ZELNA_DATA_DIR", kBuildData.c_str(), 1);
+    auto capture = std::make_unique<CCaptureFilterProfiles>();
+    ASSERT_TRUE(capture->Load()) << capture->GetMessage();
+    EXPECT_EQ(capture->GetMessageId(), 0u);
+    EXPECT_TRUE(capture->BuildFileImage() == CCaptureFilterProfiles().BuildFileImage());
+    auto statistics = std::make_unique<CStatisticsFilterProfiles>();
+    ASSERT_TRUE(statistics->Load()) << statistics->GetMessage();
+    EXPECT_TRUE(statistics->BuildFileImage() == CStatisticsFilterProfiles().BuildFileImage());
+}
+}  // namespace
