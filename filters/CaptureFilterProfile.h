@@ -4,10 +4,12 @@
 // fields is a named member that stays zero.
 #include <cstddef>
 
+#include "ProtocolTables.h"
 #include "WinTypes.h"
 
-// Rows of the protocol tree table that the decoders build; the protocol flag arrays index by row.
-constexpr int PROTOCOL_TABLE_ROWS = 232;
+// The protocol flag arrays have one entry per row of the protocol tree.
+constexpr int PROTOCOL_TABLE_ROWS = PROTOCOL_COUNT;
+static_assert(PROTOCOL_TABLE_ROWS == 232, "the profile record is laid out for 232 protocol rows");
 // Rows of the diagnosis event table (three group rows and 68 event kinds).
 constexpr int DIAGNOSIS_EVENT_ROWS = 71;
 // Every rule list (address, port, data pattern, subnet) holds at most this many rules.
