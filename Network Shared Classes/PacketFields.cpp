@@ -15,13 +15,17 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 // before or after the data) count as zero. An odd last byte is padded with zero.
 uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
 {
-    auto byte = [&](size_t i) -> UINT {
-        const intptr_t at = static_cast<intptr_t>(i);
-        return (i >= length || at == field || at == field + 1) ? 0u : data[i];
-    };
     uint64_t sum = 0;
-    for (size_t i = 0; i < length; i += 2)
-        sum += (byte(i) << 8) | byte(i + 1);
+    size_t i = 0;
+    for (; i + 1 < length; i += 2)
+        sum += (static_cast<UINT>(data[i]) << 8) | data[i + 1];
+    if (i < length)
+        sum += static_cast<UINT>(data[i]) << 8;
+    // Take the field's bytes back out: a byte at an even index was added as a high byte.
+    for (intptr_t at : {field, field + 1}) {
+        if (at >= 0 && static_cast<size_t>(at) < length)
+            sum -= static_cast<uint64_t>(data[at]) << ((at & 1) == 0 ? 8 : 0);
+    }
     return sum;
 }
 
