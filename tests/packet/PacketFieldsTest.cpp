@@ -63,6 +63,12 @@ TEST(PacketFields, InternetChecksumVectors)
     // The field's bytes count as zero wherever it is.
     const BYTE withField[] = {0x00, 0x01, 0xF2, 0x03, 0xAB, 0xCD, 0xF4, 0xF5, 0xF6, 0xF7};
     EXPECT_EQ(CPacket::InternetChecksum(10, withField, withField + 4), 0x220D);
+    // A field at an odd position, or half outside the range, counts as zero all the same.
+    BYTE odd[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE};
+    BYTE zeroed[] = {0x12, 0x34, 0x56, 0x00, 0x00, 0xBC, 0xDE};
+    EXPECT_EQ(CPacket::InternetChecksum(7, odd, odd + 3), CPacket::InternetChecksum(7, zeroed, nullptr));
+    BYTE lastZeroed[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x00};
+    EXPECT_EQ(CPacket::InternetChecksum(7, odd, odd + 6), CPacket::InternetChecksum(7, lastZeroed, nullptr));
     // A header carrying its own correct checksum sums to zero.
     const Bytes frame = FixtureNamed("untagged IPv4 TCP");
     EXPECT_EQ(CPacket::InternetChecksum(20, frame.data() + 14, nullptr), 0);
