@@ -1,7 +1,8 @@
 #include "PortPacketServices.h"
 
-CPortPacketServices::CPortPacketServices(const CPortDefinitions& ports, const PACKET_NAME_TABLE_LOOKUPS& tables)
-    : m_Ports(ports), m_Tables(tables)
+#include "ProtocolTables.h"
+
+CPortPacketServices::CPortPacketServices(const CPortDefinitions& ports) : m_Ports(ports)
 {
 }
 
@@ -17,15 +18,15 @@ BOOL CPortPacketServices::GetPortPairName(UINT portA, UINT portB, int ipProtocol
 
 const char* CPortPacketServices::FindEtherTypeName(UINT type) const
 {
-    return m_Tables.FindEtherTypeName != nullptr ? m_Tables.FindEtherTypeName(type) : nullptr;
+    return ::FindEtherTypeName(type);
 }
 
 const char* CPortPacketServices::FindIPProtocolName(UINT protocol) const
 {
-    return m_Tables.FindIPProtocolName != nullptr ? m_Tables.FindIPProtocolName(protocol) : nullptr;
+    return ::FindIPProtocolName(protocol);
 }
 
 BOOL CPortPacketServices::HasIPXSocketName(UINT socket) const
 {
-    return m_Tables.HasIPXSocketName != nullptr ? m_Tables.HasIPXSocketName(socket) : FALSE;
+    return ::HasIPXSocketName(socket);
 }

@@ -1,19 +1,13 @@
 #pragma once
-// The packet parser's services: the port questions answered by the port definitions, the name
-// table questions handed to the functions the name tables provide.
+// The packet parser's services as the program installs them: the port questions answered by the
+// port definitions, the name questions by the protocol name tables.
 #include "PacketServices.h"
 #include "PortDefinitions.h"
 
-struct PACKET_NAME_TABLE_LOOKUPS {
-    const char* (*FindEtherTypeName)(UINT type);
-    const char* (*FindIPProtocolName)(UINT protocol);
-    BOOL (*HasIPXSocketName)(UINT socket);
-};
-
 class CPortPacketServices : public IPacketServices {
 public:
-    // Neither is owned; both must outlive the object. A null function answers "no name".
-    CPortPacketServices(const CPortDefinitions& ports, const PACKET_NAME_TABLE_LOOKUPS& tables);
+    // The definitions are not owned and must outlive the object.
+    explicit CPortPacketServices(const CPortDefinitions& ports);
 
     BOOL IsKnownPort(UINT port, int ipProtocol) const override;
     BOOL GetPortPairName(UINT portA, UINT portB, int ipProtocol, char* text, int size) const override;
@@ -23,5 +17,4 @@ public:
 
 private:
     const CPortDefinitions& m_Ports;
-    PACKET_NAME_TABLE_LOOKUPS m_Tables;
 };
