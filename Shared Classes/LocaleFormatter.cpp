@@ -124,22 +124,22 @@ void CLocaleFormatter::OpenUserLocale(const char* localeName)
 void CLocaleFormatter::ReadSeparators()
 {
     if (m_Locale == nullptr) {
-        m_DecimalSeparator = ".";
-        m_ThousandSeparator = ",";
-        m_TimeSeparator = ":";
+        m_DecimalSeparator.assign(1, '.');
+        m_ThousandSeparator.assign(1, ',');
+        m_TimeSeparator.assign(1, ':');
         m_LocaleTimeFormat.clear();
         return;
     }
     m_DecimalSeparator = Limited(nl_langinfo_l(RADIXCHAR, m_Locale));
     if (m_DecimalSeparator.empty())
-        m_DecimalSeparator = ".";
+        m_DecimalSeparator.assign(1, '.');
     m_ThousandSeparator = Limited(nl_langinfo_l(THOUSEP, m_Locale));
 
     // The time separator is what stands between the hour and the minute of the locale's time format;
     // the times are always written with a 24-hour clock, its hour unpadded where the locale uses a
     // 12-hour clock (9:05:03), as the locale's own hour field would be.
     const std::string format = ExpandTimeFormat(Limited(nl_langinfo_l(T_FMT, m_Locale)));
-    m_TimeSeparator = ":";
+    m_TimeSeparator.assign(1, ':');
     std::string hour = "%H";
     const size_t minute = format.find("%M");
     for (size_t i = 0; minute != std::string::npos && i < minute; i++) {
@@ -169,9 +169,9 @@ void CLocaleFormatter::SetUSEnglishFormat(BOOL usEnglish)
 {
     m_bUSEnglish = usEnglish ? TRUE : FALSE;
     if (m_bUSEnglish) {
-        m_DecimalSeparator = ".";
-        m_ThousandSeparator = ",";
-        m_TimeSeparator = ":";
+        m_DecimalSeparator.assign(1, '.');
+        m_ThousandSeparator.assign(1, ',');
+        m_TimeSeparator.assign(1, ':');
     } else {
         ReadSeparators();
     }

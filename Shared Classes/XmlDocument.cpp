@@ -469,7 +469,8 @@ BOOL CXmlDocument::AddChildElement(const char* name, const char* text)
 
 BOOL CXmlDocument::InsertAttribute(int element, const char* name, const char* value)
 {
-    const std::string attribute = " " + std::string(name == nullptr ? "" : name) + "=\"" + EscapeText(value, true) + "\"";
+    std::string attribute(1, ' ');
+    attribute.append(name == nullptr ? "" : name).append("=\"").append(EscapeText(value, true)).push_back('"');
     if (m_Text.size() + attribute.size() > kMaxTextLength)
         return FALSE;
     XML_ELEMENT& e = E(element);
