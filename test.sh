@@ -17,6 +17,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The formatting tests compare texts under the American and German locales; skipped when missing.
+for loc in en_US de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+    localedef -i "$loc" -f UTF-8 "$loc.UTF-8" 2>/dev/null || echo "Locale $loc.UTF-8 unavailable: its tests are skipped"
+  fi
+done
+
 jobs=$(nproc)
 status=0
 build_and_test() {
