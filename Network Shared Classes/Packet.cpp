@@ -1,0 +1,840 @@
+#include "Packet.h"
+
+#include <algorithm>
+
+#include "FrameCopyTable.h"
+#include "PacketServices.h"
+
+namespace {
+constexpr UINT kIPv4MinHeader = 20;
+constexpr UINT kIPv6Header = 40;
+constexpr UINT kIPXHeader = 30;
+constexpr UINT kSPXHeader = 12;
+constexpr UINT kUDPHeader = 8;
+constexpr UINT kSNAPHeader = 5;
+constexpr UINT kPPPoEAndPPP = 8;
+
+constexpr int kNoNextHeader = 59;
+
+// The IPv6 extension headers (and No Next Header) are the only values that are not an upper layer.
+bool IsIPv6UpperLayerHeader(UINT nextHeader)
+{
+    switch (nextHeader) {
+    case 0: case 43: case 44: case 51: case 59: case 60: case 135:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool IsRecognisedSnapProtocol(UINT protocol)
+{
+    switch (protocol) {
+    case 0x809B: case 0x0800: case 0x0806: case 0x8035: case 0x80F3: case 0x8137: case 0x86DD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const BYTE kAppleTalkSnap[5] = {0x08, 0x00, 0x07, 0x80, 0x9B};
+const BYTE kAarpSnap[5] = {0x00, 0x00, 0x00, 0x80, 0xF3};
+
+bool SnapIs(const BYTE* snap, const BYTE (&header)[5])
+{
+    return std::equal(header, header + 5, snap);
+}
+}  // namespace
+
+CPacket::CPacket(int copyTime, PACKET_RECORD* record, int length, int medium)
+{
+    if (record != nullptr)
+        Attach(copyTime, record, length, medium);
+}
+
+int CPacket::Attach(int copyTime, PACKET_RECORD* record, int length, int medium)
+{
+    if (record == nullptr || length < static_cast<int>(PACKET_RECORD_HEADER_SIZE))
+        return 0;
+
+    // A long frame is read from its out-of-line copy; a stale or unknown handle falls back to the
+    // inline bytes, which hold at most the first 2048.
+    BYTE* frame = nullptr;
+    UINT frameLength = 0;
+    if (record->FrameCopy != 0) {
+        DWORD copyLength = 0;
+        frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
+        frameLength = std::min<UINT>(record->CapturedLength, copyLength);
+    }
+    if (frame == nullptr) {
+        frameLength = std::min<UINT>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH);
+        if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
+            return 0;
+        frame = record->InlineFrame();
+    }
+
+    m_Record = record;
+    m_SequenceNumber = record->SequenceNumber;
+    if (copyTime == 1)
+        m_Timestamp = record->Timestamp;
+    m_Medium = medium;
+    m_FrameOffset = medium == 1 ? 2 : 0;
+    m_Frame = frame;
+    m_FrameLength = frameLength;
+    m_Base = frame + std::min<UINT>(frameLength, static_cast<UINT>(m_FrameOffset));
+    m_Captured = frameLength > static_cast<UINT>(m_FrameOffset) ? frameLength - m_FrameOffset : 0;
+    m_Length = length;
+
+    m_ProtocolText[0] = '\0';
+    m_PortPairText[0] = '\0';
+    m_LayersDone = false;
+    m_TransportDone = false;
+    m_PayloadDone = false;
+    m_ServicePort = -1;
+    m_IPXSocket = -1;
+    return 1;
+}
+
+BYTE* CPacket::GetFrame(UINT* length) const
+{
+    if (length != nullptr)
+        *length = m_FrameLength;
+    return m_Frame;
+}
+
+UINT CPacket::GetCapturedLength() const
+{
+    return m_Record != nullptr ? m_Record->CapturedLength : 0;
+}
+
+ULONGLONG* CPacket::GetTimestamp(ULONGLONG* out) const
+{
+    *out = m_Record != nullptr ? m_Record->Timestamp : 0;
+    return out;
+}
+
+ULONGLONG* CPacket::GetSequenceNumber(ULONGLONG* out) const
+{
+    *out = m_SequenceNumber;
+    return out;
+}
+
+// ---- Link layer --------------------------------------------------------------------------------
+
+void CPacket::ComputeLayers()
+{
+    Layers layers;
+    m_LayersDone = true;
+    if (Has(12, 2)) {
+        layers.LinkOk = true;
+        UINT type = Word(12);
+        UINT next = 14;
+        if (type > 1500) {
+            layers.EthernetII = true;
+            // A tag whose inner type was not captured leaves the frame typed by the tag.
+            while ((type == 0x8100 || type == 0x9100) && Has(next + 2, 2)) {
+                type = Word(next + 2);
+                next += 4;
+            }
+            layers.PppIPv4 = type == 0x8864 && Has(next + 6, 2) && Word(next + 6) == 0x0021;
+        }
+        layers.Type = type;
+        layers.P = next;
+        if (!layers.EthernetII)
+            ComputeLlc(layers);
+        LocateNetwork(layers);
+    }
+    m_Layers = layers;
+}
+
+void CPacket::ComputeLlc(Layers& layers) const
+{
+    const UINT p = layers.P;
+    if (!Has(p, 2))
+        return;
+    const UINT w = Word(p);
+    if (w == 0xFFFF) {
+        layers.Raw = true;
+        return;
+    }
+    if (!Has(p + 2, 1))
+        return;
+    layers.LlcOk = true;
+    layers.M = w & 0xFEFE;
+    layers.L = (m_Base[p + 2] & 0x03) == 0x03 ? 3 : 4;
+    if (layers.M == 0xAAAA && Has(p + layers.L, kSNAPHeader)) {
+        layers.SnapOk = true;
+        layers.SnapProtocol = Word(p + layers.L + 3);
+    }
+}
+
+void CPacket::LocateNetwork(Layers& layers) const
+{
+    auto place = [&layers](Network net, Carrier via, UINT offset) {
+        layers.Net = net;
+        layers.Via = via;
+        layers.NetOffset = offset;
+    };
+    const UINT p = layers.P;
+    if (layers.EthernetII) {
+        if (layers.Type == 0x0800)
+            place(Network::IPv4, Carrier::EthernetII, p);
+        else if (layers.Type == 0x86DD)
+            place(Network::IPv6, Carrier::EthernetII, p);
+        else if (layers.Type == 0x8137)
+            place(Network::IPX, Carrier::EthernetII, p);
+        else if (layers.PppIPv4)
+            place(Network::IPv4, Carrier::PPPoE, p + kPPPoEAndPPP);
+    } else if (layers.Raw) {
+        place(Network::IPX, Carrier::Raw, p);
+    } else if (layers.LlcOk) {
+        const UINT data = p + layers.L;
+        if (layers.M == 0x0606)
+            place(Network::IPv4, Carrier::Llc, data);
+        else if (layers.M == 0xE0E0)
+            place(Network::IPX, Carrier::Llc, data);
+        else if (layers.SnapOk && layers.SnapProtocol == 0x0800)
+            place(Network::IPv4, Carrier::Snap, data + kSNAPHeader);
+        else if (layers.SnapOk && layers.SnapProtocol == 0x86DD)
+            place(Network::IPv6, Carrier::Snap, data + kSNAPHeader);
+        else if (layers.SnapOk && layers.SnapProtocol == 0x8137)
+            place(Network::IPX, Carrier::Snap, data + kSNAPHeader);
+    }
+    // Readers take addresses and sockets straight from the header: it must be whole.
+    const UINT need = layers.Net == Network::IPv4 ? kIPv4MinHeader
+                      : layers.Net == Network::IPv6 ? kIPv6Header
+                                                    : kIPXHeader;
+    layers.NetOk = layers.Net != Network::None && Has(layers.NetOffset, need);
+}
+
+UINT CPacket::GetRawEtherType()
+{
+    return GetLayers().Type;
+}
+
+UINT CPacket::Get8023Length()
+{
+    const Layers& layers = GetLayers();
+    return layers.LinkOk && !layers.EthernetII ? layers.Type : 0;
+}
+
+BOOL CPacket::HasVLANTag() const
+{
+    if (!Has(12, 2))
+        return FALSE;
+    const UINT type = Word(12);
+    return type == 0x8100 || type == 0x9100;
+}
+
+BOOL CPacket::HasServiceVLANTag() const
+{
+    if (!Has(12, 2))
+        return FALSE;
+    const UINT type = Word(12);
+    return type == 0x9100 || type == 0x88A8;
+}
+
+int CPacket::GetVLANID() const
+{
+    if (!HasVLANTag() || !Has(14, 2))
+        return -1;
+    return static_cast<int>(Word(14) & 0x0FFF);
+}
+
+int CPacket::GetFrameFormat()
+{
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk)
+        return -1;
+    if (layers.EthernetII)
+        return FRAME_FORMAT_ETHERNET_II;
+    if (layers.Raw)
+        return FRAME_FORMAT_802_3_RAW;
+    if (layers.LlcOk && layers.M == 0xAAAA && m_Base[layers.P + 2] == 0x03)
+        return FRAME_FORMAT_802_3_SNAP;
+    return FRAME_FORMAT_802_3_LLC;
+}
+
+BYTE* CPacket::GetLLCHeader()
+{
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk || layers.EthernetII)
+        return nullptr;
+    return Start(layers.P);
+}
+
+BYTE* CPacket::GetSNAPHeader()
+{
+    const Layers& layers = GetLayers();
+    return layers.SnapOk ? m_Base + layers.P + layers.L : nullptr;
+}
+
+int CPacket::GetEtherType()
+{
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk)
+        return -1;
+    if (layers.EthernetII)
+        return layers.PppIPv4 ? 0x0800 : static_cast<int>(layers.Type);
+    if (layers.Raw)
+        return 0x8137;
+    if (!layers.LlcOk || layers.Type == layers.L)
+        return ETHERTYPE_OTHER_LLC;
+    switch (layers.M) {
+    case 0xE0E0:
+        return 0x8137;
+    case 0xF0F0:
+        return ETHERTYPE_NETBEUI;
+    case 0x0606:
+        return 0x0800;
+    case 0xAAAA:
+        if (layers.SnapOk && IsRecognisedSnapProtocol(layers.SnapProtocol))
+            return static_cast<int>(layers.SnapProtocol);
+        return ETHERTYPE_OTHER_LLC;
+    default:
+        return ETHERTYPE_OTHER_LLC;
+    }
+}
+
+BOOL CPacket::IsPPPoEIP()
+{
+    return GetLayers().PppIPv4 ? TRUE : FALSE;
+}
+
+BYTE* CPacket::GetPPPoEHeader(UINT* length)
+{
+    const Layers& layers = GetLayers();
+    if (!layers.EthernetII || (layers.Type != 0x8863 && layers.Type != 0x8864))
+        return nullptr;
+    BYTE* header = Start(layers.P);
+    if (header != nullptr && length != nullptr)
+        *length = Remaining(layers.P);
+    return header;
+}
+
+// ---- Network and transport layers --------------------------------------------------------------
+
+BYTE* CPacket::GetIPHeader(UINT* length)
+{
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk || layers.Net == Network::IPX || layers.Net == Network::None)
+        return nullptr;
+    const UINT offset = layers.NetOffset;
+    const UINT available = Remaining(offset);
+    UINT headerLength = 0;
+    if (layers.Net == Network::IPv4)
+        headerLength = std::min(Word(offset + 2), available);
+    else  // what the captured bytes hold beyond the IPv6 payload, the fixed header included
+        headerLength = available - std::min(Word(offset + 4), available - kIPv6Header);
+    if (length != nullptr)
+        *length = headerLength;
+    return m_Base + offset;
+}
+
+CPacket::Ipv6Walk CPacket::WalkIPv6(UINT offset) const
+{
+    Ipv6Walk walk;
+    UINT current = offset;
+    UINT currentLength = kIPv6Header;
+    bool fixed = true;
+    UINT upperLength = std::min(Word(offset + 4), Remaining(offset + kIPv6Header));
+    UINT nextHeader = m_Base[offset + 6];
+    for (;;) {
+        walk.Header = current;
+        walk.Length = upperLength;
+        if (nextHeader == kNoNextHeader)
+            return walk;
+        // Headers are at most 2048 bytes and the captured length fits in 32 bits: compute in 64.
+        const uint64_t next = static_cast<uint64_t>(current) + currentLength;
+        if (next >= m_Captured)
+            return walk;
+        if (!fixed) {
+            if (currentLength > upperLength) {  // the extension header runs past the payload
+                walk.Length = 0;
+                return walk;
+            }
+            upperLength -= currentLength;
+        }
+        if (IsIPv6UpperLayerHeader(nextHeader)) {
+            walk.Upper = true;
+            walk.NextHeader = static_cast<int>(nextHeader);
+            walk.Header = static_cast<UINT>(next);
+            walk.Length = upperLength;
+            return walk;
+        }
+        current = static_cast<UINT>(next);
+        walk.Header = current;
+        walk.Length = upperLength;
+        if (!Has(current, 2))
+            return walk;
+        const UINT lengthByte = m_Base[current + 1];
+        currentLength = nextHeader == 44 ? 8 : nextHeader == 51 ? (lengthByte + 2) * 4 : (lengthByte + 1) * 8;
+        nextHeader = m_Base[current];
+        fixed = false;
+    }
+}
+
+BYTE* CPacket::WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length)
+{
+    // Only a header inside the attached frame can be walked within bounds.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(ipv6);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(m_Base);
+    if (ipv6 == nullptr || m_Base == nullptr || at < base || at - base > m_Captured ||
+        !Has(static_cast<UINT>(at - base), kIPv6Header)) {
+        if (nextHeader != nullptr)
+            *nextHeader = kNoNextHeader;
+        if (length != nullptr)
+            *length = 0;
+        return nullptr;
+    }
+    const Ipv6Walk walk = WalkIPv6(static_cast<UINT>(at - base));
+    if (nextHeader != nullptr)
+        *nextHeader = walk.NextHeader;
+    if (length != nullptr)
+        *length = walk.Length;
+    return m_Base + walk.Header;
+}
+
+void CPacket::ComputeTransport()
+{
+    m_TransportDone = true;
+    m_TransportHeader = nullptr;
+    m_TransportLength = 0;
+    m_IPProtocol = -1;
+    m_SourcePort = -1;
+    m_DestinationPort = -1;
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk)
+        return;
+    const UINT offset = layers.NetOffset;
+    if (layers.Net == Network::IPv4) {
+        const UINT ihl = IPv4HeaderLength(offset);
+        const UINT total = Word(offset + 2);
+        const UINT start = offset + ihl;
+        m_IPProtocol = m_Base[offset + 9];
+        if (total >= ihl && start < m_Captured) {
+            m_TransportHeader = m_Base + start;
+            m_TransportLength = std::min(total - ihl, Remaining(start));
+        }
+        // Ports are read whatever the protocol: callers rely on it for fragments and ICMP alike.
+        if (Has(start, 2))
+            m_SourcePort = static_cast<int>(Word(start));
+        if (Has(start + 2, 2))
+            m_DestinationPort = static_cast<int>(Word(start + 2));
+    } else if (layers.Net == Network::IPv6) {
+        const Ipv6Walk walk = WalkIPv6(offset);
+        m_TransportHeader = m_Base + walk.Header;
+        m_TransportLength = walk.Length;
+        if (!walk.Upper)
+            return;
+        m_IPProtocol = walk.NextHeader;
+        if (walk.NextHeader == 6 || walk.NextHeader == 17) {
+            if (Has(walk.Header, 2))
+                m_SourcePort = static_cast<int>(Word(walk.Header));
+            if (Has(walk.Header + 2, 2))
+                m_DestinationPort = static_cast<int>(Word(walk.Header + 2));
+        }
+    }
+}
+
+BYTE* CPacket::GetTransportHeader(UINT* length)
+{
+    if (!m_TransportDone)
+        ComputeTransport();
+    if (m_TransportHeader != nullptr && length != nullptr)
+        *length = m_TransportLength;
+    return m_TransportHeader;
+}
+
+int CPacket::GetIPProtocol()
+{
+    if (!m_TransportDone)
+        ComputeTransport();
+    return m_IPProtocol;
+}
+
+int CPacket::GetSourcePort()
+{
+    if (!m_TransportDone)
+        ComputeTransport();
+    return m_SourcePort;
+}
+
+int CPacket::GetDestinationPort()
+{
+    if (!m_TransportDone)
+        ComputeTransport();
+    return m_DestinationPort;
+}
+
+int CPacket::GetServicePort()
+{
+    if (m_ServicePort != -1)
+        return m_ServicePort;
+    const IPacketServices* services = GetPacketServices();
+    if (services == nullptr)
+        return -1;
+    const int source = GetSourcePort();
+    const int destination = GetDestinationPort();
+    const int protocol = GetIPProtocol();
+    const int first = source < destination ? source : destination;
+    const int second = source < destination ? destination : source;
+    for (const int port : {first, second}) {
+        if (port >= 0 && services->IsKnownPort(static_cast<UINT>(port), protocol)) {
+            m_ServicePort = port;
+            return port;
+        }
+    }
+    return -1;
+}
+
+int CPacket::HasKnownService()
+{
+    const Layers& layers = GetLayers();
+    const IPacketServices* services = GetPacketServices();
+    if (layers.LinkOk && !layers.EthernetII && !layers.Raw &&
+        (!layers.LlcOk || (layers.M != 0x0606 && layers.M != 0xE0E0 && layers.M != 0xAAAA)))
+        return -1;
+    if (!layers.NetOk || services == nullptr)
+        return 0;
+    if (layers.Net == Network::IPX) {
+        const int socket = GetIPXSourceSocket();
+        return socket >= 0 && services->HasIPXSocketName(static_cast<UINT>(socket)) ? 1 : 0;
+    }
+    const int protocol = GetIPProtocol();
+    if (layers.Net == Network::IPv6 && protocol != 6 && protocol != 17)
+        return 0;
+    const int source = GetSourcePort();
+    return source >= 0 && services->IsKnownPort(static_cast<UINT>(source), protocol) ? 1 : 0;
+}
+
+BYTE* CPacket::GetIPXHeader(UINT* length)
+{
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk || layers.Net != Network::IPX)
+        return nullptr;
+    if (length != nullptr)
+        *length = std::min(Word(layers.NetOffset + 2), Remaining(layers.NetOffset));
+    return m_Base + layers.NetOffset;
+}
+
+int CPacket::GetIPXSourceSocket()
+{
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk || layers.Net != Network::IPX)
+        return -1;
+    return static_cast<int>(Word(layers.NetOffset + 28));
+}
+
+int CPacket::GetIPXDestinationSocket()
+{
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk || layers.Net != Network::IPX)
+        return -1;
+    return static_cast<int>(Word(layers.NetOffset + 16));
+}
+
+int CPacket::GetIPXWellKnownSocket()
+{
+    if (m_IPXSocket != -1)
+        return m_IPXSocket;
+    const IPacketServices* services = GetPacketServices();
+    if (services == nullptr)
+        return -1;
+    for (const int socket : {GetIPXSourceSocket(), GetIPXDestinationSocket()}) {
+        if (socket >= 0 && services->HasIPXSocketName(static_cast<UINT>(socket))) {
+            m_IPXSocket = socket;
+            return socket;
+        }
+    }
+    return -1;
+}
+
+BOOL CPacket::IsSPX()
+{
+    const Layers& layers = GetLayers();
+    if (layers.Raw)
+        return TRUE;
+    if (layers.Net != Network::IPX || !layers.NetOk)
+        return FALSE;
+    return m_Base[layers.NetOffset + 5] == 5 ? TRUE : FALSE;
+}
+
+// ---- Payload location --------------------------------------------------------------------------
+// Each layer turns its header's length field into the length of what follows it; the answer is
+// then clamped to the captured bytes from the payload's start. A field smaller than its header is
+// malformed and leaves no payload.
+
+BYTE* CPacket::GetPayload(UINT* length)
+{
+    if (!m_PayloadDone) {
+        m_PayloadDone = true;
+        m_Payload = ComputePayload(&m_PayloadLength);
+    }
+    if (length != nullptr)
+        *length = m_PayloadLength;
+    return m_Payload;
+}
+
+BYTE* CPacket::ComputePayload(UINT* length)
+{
+    *length = 0;
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk)
+        return nullptr;
+    if (layers.EthernetII) {
+        if (layers.Net == Network::None) {
+            *length = Remaining(layers.P);
+            return Start(layers.P);
+        }
+    } else if (!layers.Raw) {
+        return LlcPayload(layers, length);
+    }
+    if (!layers.NetOk)
+        return nullptr;
+    switch (layers.Net) {
+    case Network::IPv4:
+        return IPv4Payload(layers, length);
+    case Network::IPv6:
+        return IPv6Payload(length);
+    case Network::IPX:
+        return IPXPayload(layers.NetOffset, length);
+    default:
+        return nullptr;
+    }
+}
+
+BYTE* CPacket::LlcPayload(const Layers& layers, UINT* length) const
+{
+    if (!layers.LlcOk)
+        return nullptr;
+    const UINT t = layers.Type;
+    const UINT l = layers.L;
+    const UINT llc = layers.P;
+    const UINT data = llc + l;
+    // The data after the LLC (and SNAP) header: T less the headers, malformed when T is smaller.
+    auto after = [&](UINT start, UINT headers) -> BYTE* {
+        if (t < headers)
+            return nullptr;
+        *length = std::min(t - headers, Remaining(start));
+        return Start(start);
+    };
+    if (t == l) {
+        *length = std::min(t, Remaining(llc));
+        return Start(llc);
+    }
+    switch (layers.M) {
+    case 0x0606:
+    case 0xE0E0:
+        if (!layers.NetOk)
+            return nullptr;
+        return layers.M == 0x0606 ? IPv4Payload(layers, length) : IPXPayload(layers.NetOffset, length);
+    case 0xF0F0: {
+        if (!Has(data, 2))
+            return nullptr;
+        const UINT h = m_Base[data] | (static_cast<UINT>(m_Base[data + 1]) << 8);
+        return after(data + h, l + h);
+    }
+    case 0xAAAA: {
+        if (!layers.SnapOk)
+            return nullptr;
+        const BYTE* snap = m_Base + data;
+        const UINT protocol = layers.SnapProtocol;
+        if (SnapIs(snap, kAppleTalkSnap) || SnapIs(snap, kAarpSnap) ||
+            (protocol != 0x0800 && protocol != 0x8137 && protocol != 0x86DD))
+            return after(data + kSNAPHeader, l + kSNAPHeader);
+        if (!layers.NetOk)
+            return nullptr;
+        if (layers.Net == Network::IPv4)
+            return IPv4Payload(layers, length);
+        if (layers.Net == Network::IPv6)
+            return IPv6Payload(length);
+        return IPXPayload(layers.NetOffset, length);
+    }
+    default:
+        return after(data, l);
+    }
+}
+
+BYTE* CPacket::IPv4Payload(const Layers& layers, UINT* length) const
+{
+    const UINT offset = layers.NetOffset;
+    const UINT ihl = IPv4HeaderLength(offset);
+    const UINT total = Word(offset + 2);
+    const UINT segment = offset + ihl;
+    if (total < ihl || Remaining(offset) <= ihl)
+        return nullptr;
+    UINT fieldLength = total - ihl;
+    const UINT protocol = m_Base[offset + 9];
+    UINT start = segment;
+    if (protocol == 6) {
+        if (!Has(segment + 12, 1))
+            return nullptr;
+        const UINT thl = (m_Base[segment + 12] >> 4) * 4u;
+        if (fieldLength <= thl)
+            return nullptr;
+        fieldLength -= thl;
+        start += thl;
+    } else if (protocol == 17) {
+        if (layers.Via == Carrier::Llc) {
+            // This encapsulation takes the datagram's own length field.
+            if (!Has(segment + 4, 2))
+                return nullptr;
+            fieldLength = Word(segment + 4);
+        }
+        if (fieldLength < kUDPHeader)
+            return nullptr;
+        fieldLength -= kUDPHeader;
+        start += kUDPHeader;
+        // Over Ethernet II an empty datagram still points into the frame's pad bytes.
+        if (fieldLength == 0 && layers.Via != Carrier::EthernetII)
+            return nullptr;
+    }
+    *length = std::min(fieldLength, Remaining(start));
+    return Start(start);
+}
+
+BYTE* CPacket::IPv6Payload(UINT* length) const
+{
+    const Ipv6Walk walk = WalkIPv6(m_Layers.NetOffset);
+    *length = std::min(walk.Length, Remaining(walk.Header));
+    if (!walk.Upper)
+        return nullptr;
+    UINT fieldLength = walk.Length;
+    UINT start = walk.Header;
+    if (walk.NextHeader == 6) {
+        if (!Has(start + 12, 1)) {
+            *length = 0;
+            return nullptr;
+        }
+        const UINT thl = (m_Base[start + 12] >> 4) * 4u;
+        fieldLength = fieldLength > thl ? fieldLength - thl : 0;
+        start += thl;
+    } else if (walk.NextHeader == 17) {
+        fieldLength = fieldLength > kUDPHeader ? fieldLength - kUDPHeader : 0;
+        start += kUDPHeader;
+    }
+    *length = std::min(fieldLength, Remaining(start));
+    if (fieldLength == 0 && (walk.NextHeader == 6 || walk.NextHeader == 17))
+        return nullptr;
+    return Start(start);
+}
+
+BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
+{
+    const UINT field = Word(offset + 2);
+    if (field < kIPXHeader)
+        return nullptr;
+    UINT fieldLength = field - kIPXHeader;
+    UINT start = offset + kIPXHeader;
+    if (m_Base[offset + 5] == 5) {
+        if (fieldLength < kSPXHeader)
+            return nullptr;
+        fieldLength -= kSPXHeader;
+        start += kSPXHeader;
+    }
+    *length = std::min(fieldLength, Remaining(start));
+    return Start(start);
+}
+
+BYTE* CPacket::GetPayloadOffset(UINT* offset)
+{
+    if (offset != nullptr)
+        *offset = std::min(static_cast<UINT>(m_FrameOffset) + ComputePayloadOffset(), m_FrameLength);
+    return m_Frame;
+}
+
+// Moves offset from an IPv4 header past it and past a TCP or UDP header: 1 when it passed both, 0
+// when the protocol is another one (offset left after the IPv4 header), -1 when a needed field was
+// not captured.
+int CPacket::IPv4PayloadOffset(UINT* offset) const
+{
+    const UINT ip = *offset;
+    if (!Has(ip, 10))
+        return -1;
+    const UINT segment = ip + IPv4HeaderLength(ip);
+    const UINT protocol = m_Base[ip + 9];
+    if (protocol == 6) {
+        if (!Has(segment + 12, 1))
+            return -1;
+        *offset = segment + (m_Base[segment + 12] >> 4) * 4u;
+        return 1;
+    }
+    if (protocol == 17) {
+        *offset = segment + kUDPHeader;
+        return 1;
+    }
+    *offset = segment;
+    return 0;
+}
+
+UINT CPacket::ComputePayloadOffset()
+{
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk)
+        return m_Captured;
+    const UINT p = layers.P;
+    UINT offset = p;
+    if (layers.EthernetII) {
+        switch (layers.Type) {
+        case 0x0800:
+            return IPv4PayloadOffset(&offset) == 1 ? offset : m_Captured;
+        case 0x86DD: {
+            if (!layers.NetOk)
+                return m_Captured;
+            const Ipv6Walk walk = WalkIPv6(p);
+            if (walk.Upper && walk.NextHeader == 6)
+                return Has(walk.Header + 12, 1) ? walk.Header + (m_Base[walk.Header + 12] >> 4) * 4u : m_Captured;
+            if (walk.Upper && walk.NextHeader == 17)
+                return walk.Header + kUDPHeader;
+            return m_Captured;
+        }
+        case 0x8137:
+            return Has(p + 5, 1) && m_Base[p + 5] == 5 ? p + kIPXHeader + kSPXHeader : p + kIPXHeader;
+        case 0x8864:
+            if (!layers.PppIPv4)
+                return p + 6;
+            offset = p + kPPPoEAndPPP;
+            return IPv4PayloadOffset(&offset) == 1 ? offset : m_Captured;
+        default:
+            return m_Captured;
+        }
+    }
+    if (!Has(p + 2, 1))
+        return m_Captured;
+    const UINT l = (m_Base[p + 2] & 0x03) == 0x03 ? 3 : 4;
+    // A raw frame has no LLC header: its IPX header starts right after the length field, and a
+    // headers-only store must keep it whole.
+    if (layers.Raw)
+        return Has(p + 5, 1) && m_Base[p + 5] == 5 ? p + kIPXHeader + kSPXHeader : p + kIPXHeader;
+    offset = p + l;
+    if (!layers.LlcOk)
+        return offset;
+    switch (layers.M) {
+    case 0x0606:
+        return IPv4PayloadOffset(&offset) < 0 ? m_Captured : offset;
+    case 0xE0E0:
+        return Has(offset + 5, 1) && m_Base[offset + 5] == 5 ? offset + kIPXHeader + kSPXHeader
+                                                             : offset + kIPXHeader;
+    case 0xF0F0:
+        if (!Has(offset, 2))
+            return m_Captured;
+        return offset + (m_Base[offset] | (static_cast<UINT>(m_Base[offset + 1]) << 8));
+    case 0xAAAA: {
+        if (!layers.SnapOk)
+            return m_Captured;
+        const BYTE* snap = m_Base + offset;
+        offset += kSNAPHeader;
+        if (SnapIs(snap, kAppleTalkSnap))
+            return offset + 13;
+        if (layers.SnapProtocol == 0x0800)
+            return IPv4PayloadOffset(&offset) == 1 ? offset : m_Captured;
+        if (layers.SnapProtocol == 0x8137)
+            return Has(offset + 5, 1) && m_Base[offset + 5] == 5 ? offset + kIPXHeader + kSPXHeader
+                                                                 : offset + kIPXHeader;
+        return m_Captured;
+    }
+    default:
+        return offset;
+    }
+}

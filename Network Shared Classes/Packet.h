@@ -1,0 +1,217 @@
+#pragma once
+// The parser that every decoder, statistics table, filter and view puts over one stored frame.
+// It finds the frame's layers (link format, VLAN tags, 802.2 LLC and SNAP, PPPoE, IPv4, IPv6 with its
+// extension headers, IPX and SPX, TCP and UDP), reads fields and builds display texts. Answers are
+// computed on first use and kept until the object is attached to another record; the frame is never
+// copied or changed.
+//
+// Every read is bounded by the captured bytes, whatever the headers claim: lengths taken from header
+// fields are clamped to what was captured, a length field smaller than its own header makes the layer
+// malformed (no payload), and a field lying beyond the captured bytes gives the absent answer (NULL,
+// -1 or 0). One object per thread; no locking.
+#include <cstddef>
+#include <cstdint>
+
+#include "PacketRecord.h"
+#include "WinTypes.h"
+
+// Room every text operation may fill, NUL included.
+constexpr int PACKET_TEXT_SIZE = 81;
+
+// Frame formats of GetFrameFormat.
+constexpr int FRAME_FORMAT_ETHERNET_II = 1;
+constexpr int FRAME_FORMAT_802_3_LLC = 2;
+constexpr int FRAME_FORMAT_802_3_RAW = 4;
+constexpr int FRAME_FORMAT_802_3_SNAP = 5;
+
+// Effective EtherType pseudo values below 1501.
+constexpr int ETHERTYPE_NETBEUI = 2;
+constexpr int ETHERTYPE_OTHER_LLC = 3;
+
+class CPacket {
+public:
+    CPacket(int copyTime = 0, PACKET_RECORD* record = nullptr, int length = 0, int medium = 0);
+    ~CPacket() = default;
+    CPacket(const CPacket&) = delete;
+    CPacket& operator=(const CPacket&) = delete;
+
+    // 0, leaving the object as it was, when the record is NULL or `length` (its readable size as
+    // the caller knows it) does not cover the header and the inline frame bytes. Otherwise 1.
+    int Attach(int copyTime, PACKET_RECORD* record, int length, int medium);
+
+    // Record accessors.
+    PACKET_RECORD* GetRecord() const { return m_Record; }
+    // The stored frame (not advanced by the medium offset) and the number of its bytes held.
+    BYTE* GetFrame(UINT* length) const;
+    UINT GetCapturedLength() const;
+    ULONGLONG* GetTimestamp(ULONGLONG* out) const;
+    ULONGLONG* GetSequenceNumber(ULONGLONG* out) const;
+    // The 6 address bytes, NULL when they were not captured.
+    BYTE* GetDestinationMAC() const { return Pointer(0, 6); }
+    BYTE* GetSourceMAC() const { return Pointer(6, 6); }
+
+    // Link layer.
+    UINT GetRawEtherType();
+    UINT Get8023Length();
+    BOOL HasVLANTag() const;
+    BOOL HasServiceVLANTag() const;
+    int GetVLANID() const;
+    int GetFrameFormat();
+    BYTE* GetLLCHeader();
+    BYTE* GetSNAPHeader();
+    int GetEtherType();
+    BOOL IsPPPoEIP();
+    BYTE* GetPPPoEHeader(UINT* length);
+
+    // Network and transport layers.
+    BYTE* GetIPHeader(UINT* length);
+    BYTE* GetTransportHeader(UINT* length);
+    BYTE* WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length);
+    int GetIPProtocol();
+    int GetSourcePort();
+    int GetDestinationPort();
+    int GetServicePort();
+    int HasKnownService();
+    BYTE* GetIPXHeader(UINT* length);
+    int GetIPXSourceSocket();
+    int GetIPXDestinationSocket();
+    int GetIPXWellKnownSocket();
+    BOOL IsSPX();
+
+    // Payload location.
+    BYTE* GetPayload(UINT* length);
+    BYTE* GetPayloadOffset(UINT* offset);
+
+    // Integer readers over any bytes. n bytes with the first most (or least) significant; more than
+    // 4 bytes keep the low 32 bits of the value, the 64-bit forms the low 64 bits.
+    static UINT GetBigEndian(const BYTE* p, int n) { return static_cast<UINT>(GetBigEndian64(p, n)); }
+    static UINT ReadBigEndian(const BYTE* p, int n) { return GetBigEndian(p, n); }
+    static UINT GetLittleEndian(const BYTE* p, int n) { return static_cast<UINT>(GetLittleEndian64(p, n)); }
+    static UINT ReadLittleEndian(const BYTE* p, int n) { return GetLittleEndian(p, n); }
+    static ULONGLONG GetBigEndian64(const BYTE* p, int n);
+    static ULONGLONG GetLittleEndian64(const BYTE* p, int n);
+    static const BYTE* SkipString(const BYTE* p, const BYTE* limit);
+
+    // Dumps.
+    static char* GetPrintableText(const BYTE* src, int srcLen, char* dst, int dstLen);
+    static char* GetHexText(const BYTE* src, int srcLen, char* dst, int dstLen);
+
+    // Checksums.
+    static WORD InternetChecksum(int n, const BYTE* p, const BYTE* checksumField);
+    WORD ComputeTransportChecksum();
+
+    // BER elements of p[0, limit): every read stays below limit. GetBERValue takes the limit too,
+    // so that a length read never leaves the caller's buffer.
+    static int ReadBERLength(const BYTE* p, UINT* pos, UINT limit);
+    static int SkipBERElement(const BYTE* p, int pos, int limit);
+    static int GetBERValue(const BYTE* p, int pos, int limit);
+    static BOOL IsBERSequence(const BYTE* p, int limit);
+
+    // Locators.
+    BYTE* GetNetBIOSData(UINT* length);
+    int GetNetBEUICommand();
+    BOOL IsNetBEUISessionFrame();
+    BOOL FindSMBHeader(BYTE* command);
+    BYTE* GetAppleTalkData(UINT* length);
+
+    // Texts: out holds at least PACKET_TEXT_SIZE characters.
+    char* GetSourceMACText(char* out) const;
+    char* GetDestinationMACText(char* out) const;
+    char* GetEtherTypeText(char* out);
+    char* GetProtocolText(char* out);
+    static char* GetIPProtocolText(int protocol, char* out);
+    static BOOL GetIPXSocketText(int socket, char* out);
+    BOOL GetPortPairText(int sourcePort, int destinationPort, int ipProtocol, char* out, int size);
+    char* GetFrameCRCText(char* out) const;
+
+private:
+    // Where the network header lies and how it was reached: the payload and checksum rules differ
+    // by encapsulation.
+    enum class Network : uint8_t { None, IPv4, IPv6, IPX };
+    enum class Carrier : uint8_t { EthernetII, PPPoE, Llc, Snap, Raw };
+
+    // The link layer and network header position, worked out once per attachment.
+    struct Layers {
+        bool LinkOk = false;     // the type or length field was captured
+        bool EthernetII = false;
+        bool Raw = false;        // 802.3 with FF-FF after the length
+        bool LlcOk = false;      // 802.3 LLC: DSAP, SSAP and the first control byte captured
+        bool SnapOk = false;     // the 5 SNAP bytes captured after an AA-AA LLC header
+        bool PppIPv4 = false;    // Ethernet II 0x8864 with PPP protocol 0x0021
+        bool NetOk = false;      // the network header is complete in the captured bytes
+        Network Net = Network::None;
+        Carrier Via = Carrier::EthernetII;
+        UINT Type = 0;           // T: the type after VLAN tags, or the 802.3 length
+        UINT P = 0;              // first byte after the last type field
+        UINT M = 0;              // the LLC SAP pair with the I/G and C/R bits cleared
+        UINT L = 0;              // LLC header length, 3 or 4
+        UINT SnapProtocol = 0;
+        UINT NetOffset = 0;
+    };
+
+    // The IPv6 walk's answer, offsets from the frame base.
+    struct Ipv6Walk {
+        bool Upper = false;      // an upper-layer header was reached
+        int NextHeader = 59;
+        UINT Header = 0;         // the upper-layer header, or the header whose next header ended the walk
+        UINT Length = 0;         // the upper-layer length reached
+    };
+
+    const Layers& GetLayers()
+    {
+        if (!m_LayersDone)
+            ComputeLayers();
+        return m_Layers;
+    }
+    void ComputeLayers();
+    void ComputeLlc(Layers& layers) const;
+    void LocateNetwork(Layers& layers) const;
+    Ipv6Walk WalkIPv6(UINT offset) const;
+    void ComputeTransport();
+    UINT IPv4HeaderLength(UINT offset) const { return (m_Base[offset] & 0x0Fu) * 4u; }
+    int IPv4PayloadOffset(UINT* offset) const;
+    BYTE* IPv4Payload(const Layers& layers, UINT* length) const;
+    BYTE* IPv6Payload(UINT* length) const;
+    BYTE* IPXPayload(UINT offset, UINT* length) const;
+    BYTE* LlcPayload(const Layers& layers, UINT* length) const;
+    BYTE* ComputePayload(UINT* length);
+    UINT ComputePayloadOffset();
+    bool IsNetBIOS(UINT* header);
+
+    // Bounded access to the frame from the medium offset on.
+    bool Has(UINT offset, UINT count) const { return offset <= m_Captured && count <= m_Captured - offset; }
+    UINT Remaining(UINT offset) const { return offset < m_Captured ? m_Captured - offset : 0; }
+    UINT Word(UINT offset) const { return (static_cast<UINT>(m_Base[offset]) << 8) | m_Base[offset + 1]; }
+    // count bytes at offset when captured, else NULL.
+    BYTE* Pointer(UINT offset, UINT count) const { return Has(offset, count) ? m_Base + offset : nullptr; }
+    // A payload start: NULL when no byte of it was captured.
+    BYTE* Start(UINT offset) const { return offset < m_Captured ? m_Base + offset : nullptr; }
+
+    ULONGLONG m_Timestamp = 0;
+    ULONGLONG m_SequenceNumber = 0;
+    PACKET_RECORD* m_Record = nullptr;
+    BYTE* m_Frame = nullptr;
+    BYTE* m_Base = nullptr;        // m_Frame advanced by m_FrameOffset
+    UINT m_FrameLength = 0;        // bytes of m_Frame that may be read
+    UINT m_Captured = 0;           // bytes from m_Base that may be read
+    char m_ProtocolText[PACKET_TEXT_SIZE] = {};
+    char m_PortPairText[PACKET_TEXT_SIZE] = {};
+    int m_Length = 0;
+    int m_Medium = 0;
+    int m_FrameOffset = 0;
+    UINT m_ChecksumSum = 0;
+
+    bool m_LayersDone = false;
+    bool m_TransportDone = false;
+    bool m_PayloadDone = false;
+    Layers m_Layers;
+    BYTE* m_Payload = nullptr;
+    UINT m_PayloadLength = 0;
+    BYTE* m_TransportHeader = nullptr;
+    UINT m_TransportLength = 0;
+    int m_IPProtocol = -1;
+    int m_SourcePort = -1;
+    int m_DestinationPort = -1;
+    int m_ServicePort = -1;
+    int m_IPXSocket = -1;
+};

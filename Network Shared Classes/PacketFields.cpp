@@ -1,0 +1,528 @@
+// Field readers, dumps, checksums, BER elements, locators and display texts of CPacket.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "Crc32.h"
+#include "Packet.h"
+#include "PacketServices.h"
+
+namespace {
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// One's-complement sum of big-endian words; the two bytes from index field on (which may start
+// before or after the data) count as zero. An odd last byte is padded with zero.
+uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
+{
+    auto byte = [&](size_t i) -> UINT {
+        const intptr_t at = static_cast<intptr_t>(i);
+        return (i >= length || at == field || at == field + 1) ? 0u : data[i];
+    };
+    uint64_t sum = 0;
+    for (size_t i = 0; i < length; i += 2)
+        sum += (byte(i) << 8) | byte(i + 1);
+    return sum;
+}
+
+constexpr intptr_t kNoField = INTPTR_MIN / 2;
+
+WORD FoldAndComplement(uint64_t sum)
+{
+    while (sum > 0xFFFF)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<WORD>(~sum & 0xFFFF);
+}
+
+// Length bytes read in network order, saturated so that an absurd length can never wrap to a
+// small one.
+uint64_t ReadLengthBytes(const BYTE* p, UINT count)
+{
+    uint64_t value = 0;
+    for (UINT i = 0; i < count; ++i) {
+        if (value > (UINT64_MAX >> 8))
+            return UINT64_MAX;
+        value = (value << 8) | p[i];
+    }
+    return value;
+}
+
+struct BerElement {
+    BYTE Tag = 0;
+    bool Constructed = false;
+    UINT Content = 0;     // position of the first content byte
+    uint64_t Length = 0;  // content length
+};
+
+// The tag and length of the element at pos; false when any byte it needs lies at or past limit.
+bool ReadBerElement(const BYTE* p, UINT pos, UINT limit, BerElement* element)
+{
+    if (p == nullptr || pos >= limit || limit - pos < 2)
+        return false;
+    element->Tag = p[pos];
+    element->Constructed = (element->Tag & 0x20) != 0;
+    const BYTE b = p[pos + 1];
+    UINT content = pos + 2;
+    if (b < 0x80) {
+        element->Length = b;
+    } else if (element->Constructed || b != 0x80) {
+        const UINT count = element->Constructed ? (b & 0x0F) : (b & 0x7F);
+        if (count > limit - content)
+            return false;
+        element->Length = ReadLengthBytes(p + content, count);
+        content += count;
+    } else {
+        // Indefinite form: the content runs to the first two zero bytes.
+        UINT end = content;
+        while (end + 1 < limit && !(p[end] == 0 && p[end + 1] == 0))
+            ++end;
+        if (end + 1 >= limit)
+            return false;
+        element->Length = end - content;
+    }
+    element->Content = content;
+    return true;
+}
+
+bool IsBerNumberTag(BYTE tag)
+{
+    return tag == 0x02 || tag == 0x41 || tag == 0x42 || tag == 0x43 || tag == 0x46;
+}
+
+char* WriteText(char* out, const char* text)
+{
+    std::snprintf(out, PACKET_TEXT_SIZE, "%s", text);
+    return out;
+}
+
+char* MacText(const BYTE* mac, char* out)
+{
+    static const BYTE kEthernetBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    static const BYTE kAppleTalkBroadcast[6] = {0x09, 0x00, 0x07, 0xFF, 0xFF, 0xFF};
+    if (mac == nullptr)
+        return WriteText(out, "");
+    if (std::memcmp(mac, kEthernetBroadcast, 6) == 0)
+        return WriteText(out, "Ethernet Broadcast");
+    if (std::memcmp(mac, kAppleTalkBroadcast, 6) == 0)
+        return WriteText(out, "AppleTalk Broadcast");
+    std::snprintf(out, PACKET_TEXT_SIZE, "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
+    return out;
+}
+
+const char* IPProtocolName(int protocol)
+{
+    const IPacketServices* services = GetPacketServices();
+    if (services == nullptr || protocol < 0 || protocol >= 104)
+        return nullptr;
+    return services->FindIPProtocolName(static_cast<UINT>(protocol));
+}
+}  // namespace
+
+// ---- Integer readers and dumps -----------------------------------------------------------------
+
+ULONGLONG CPacket::GetBigEndian64(const BYTE* p, int n)
+{
+    ULONGLONG value = 0;
+    for (int i = 0; i < n; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+ULONGLONG CPacket::GetLittleEndian64(const BYTE* p, int n)
+{
+    ULONGLONG value = 0;
+    for (int i = n; i > 0; --i)
+        value = (value << 8) | p[i - 1];
+    return value;
+}
+
+const BYTE* CPacket::SkipString(const BYTE* p, const BYTE* limit)
+{
+    while (p < limit && *p != 0)
+        ++p;
+    return p < limit ? p + 1 : limit;
+}
+
+char* CPacket::GetPrintableText(const BYTE* src, int srcLen, char* dst, int dstLen)
+{
+    if (dstLen <= 0)
+        return dst;
+    const int count = src == nullptr ? 0 : std::max(0, std::min(srcLen, dstLen - 1));
+    for (int i = 0; i < count; ++i)
+        dst[i] = (src[i] >= 32 && src[i] <= 126) ? static_cast<char>(src[i]) : '.';
+    dst[count] = '\0';
+    return dst;
+}
+
+char* CPacket::GetHexText(const BYTE* src, int srcLen, char* dst, int dstLen)
+{
+    if (dstLen <= 0)
+        return dst;
+    const int count = src == nullptr ? 0 : std::max(0, std::min(srcLen, (dstLen - 1) / 3));
+    char* out = dst;
+    for (int i = 0; i < count; ++i) {
+        *out++ = kHexDigits[src[i] >> 4];
+        *out++ = kHexDigits[src[i] & 0x0F];
+        *out++ = ' ';
+    }
+    *out = '\0';
+    return dst;
+}
+
+// ---- Checksums ---------------------------------------------------------------------------------
+
+WORD CPacket::InternetChecksum(int n, const BYTE* p, const BYTE* checksumField)
+{
+    if (p == nullptr || n < 0)
+        return 0;
+    intptr_t field = kNoField;
+    if (checksumField != nullptr) {
+        const intptr_t distance =
+            static_cast<intptr_t>(reinterpret_cast<uintptr_t>(checksumField) - reinterpret_cast<uintptr_t>(p));
+        if (distance >= -1 && distance <= n)
+            field = distance;
+    }
+    return FoldAndComplement(SumWords(p, static_cast<size_t>(n), field));
+}
+
+WORD CPacket::ComputeTransportChecksum()
+{
+    m_ChecksumSum = 0;
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk || layers.Net == Network::IPX)
+        return 0;
+    if (!layers.EthernetII && layers.LlcOk && layers.Type == layers.L)
+        return 0;
+    const UINT ip = layers.NetOffset;
+    UINT segment = 0;
+    UINT segmentLength = 0;
+    UINT protocol = 0;
+    uint64_t sum = 0;
+    if (layers.Net == Network::IPv4) {
+        const UINT ihl = IPv4HeaderLength(ip);
+        const UINT total = Word(ip + 2);
+        protocol = m_Base[ip + 9];
+        if ((protocol != 6 && protocol != 17) || total > Remaining(ip) || total < ihl)
+            return 0;
+        segment = ip + ihl;
+        segmentLength = total - ihl;
+        if (protocol == 17 && segmentLength >= 8 && Word(segment + 6) == 0)
+            return 0;
+        for (UINT i = 12; i < 20; i += 2)
+            sum += Word(ip + i);
+        sum += protocol + segmentLength;
+    } else {
+        const UINT payloadLength = Word(ip + 4);
+        if (payloadLength == 0 || payloadLength > Remaining(ip) - 40)
+            return 0;
+        const Ipv6Walk walk = WalkIPv6(ip);
+        if (!walk.Upper || (walk.NextHeader != 6 && walk.NextHeader != 17))
+            return 0;
+        protocol = static_cast<UINT>(walk.NextHeader);
+        segment = walk.Header;
+        segmentLength = walk.Length;
+        for (UINT i = 8; i < 40; i += 2)
+            sum += Word(ip + i);
+        sum += (segmentLength >> 16) + (segmentLength & 0xFFFF) + protocol;
+    }
+    const UINT checksumAt = protocol == 6 ? 16 : 6;
+    // The segment must be captured whole and hold its own checksum field.
+    if (!Has(segment, segmentLength) || segmentLength < checksumAt + 2)
+        return 0;
+    m_ChecksumSum = static_cast<UINT>(sum);
+    sum += SumWords(m_Base + segment, segmentLength, static_cast<intptr_t>(checksumAt));
+    m_ChecksumSum = static_cast<UINT>(std::min<uint64_t>(sum, UINT_MAX));
+    const WORD result = FoldAndComplement(sum);
+    return protocol == 17 && result == 0 ? 0xFFFF : result;
+}
+
+// ---- BER elements ------------------------------------------------------------------------------
+
+int CPacket::ReadBERLength(const BYTE* p, UINT* pos, UINT limit)
+{
+    if (pos == nullptr || *pos >= limit)
+        return -1;
+    BerElement element;
+    if (!ReadBerElement(p, *pos, limit, &element))
+        return -1;
+    if (element.Constructed) {
+        if (element.Length > INT_MAX)
+            return -1;
+        *pos = element.Content;
+        return static_cast<int>(element.Length);
+    }
+    if (element.Length > limit - element.Content)
+        return -1;
+    const UINT length = static_cast<UINT>(element.Length);
+    const int value = IsBerNumberTag(element.Tag)
+                          ? static_cast<int>(GetBigEndian(p + element.Content, static_cast<int>(length)))
+                          : 0;
+    *pos = element.Content + length;
+    return value;
+}
+
+int CPacket::SkipBERElement(const BYTE* p, int pos, int limit)
+{
+    if (pos < 0 || limit < 0)
+        return -1;
+    BerElement element;
+    if (!ReadBerElement(p, static_cast<UINT>(pos), static_cast<UINT>(limit), &element))
+        return -1;
+    if (element.Constructed)
+        return static_cast<int>(element.Content);
+    if (element.Length > static_cast<UINT>(limit) - element.Content)  // content runs past limit
+        return -1;
+    return static_cast<int>(element.Content + element.Length);
+}
+
+int CPacket::GetBERValue(const BYTE* p, int pos, int limit)
+{
+    if (pos < 0 || limit < 0)
+        return -1;
+    BerElement element;
+    if (!ReadBerElement(p, static_cast<UINT>(pos), static_cast<UINT>(limit), &element) || element.Length > INT_MAX)
+        return -1;
+    return static_cast<int>(element.Length);
+}
+
+BOOL CPacket::IsBERSequence(const BYTE* p, int limit)
+{
+    int pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        pos = SkipBERElement(p, pos, limit);
+        if (pos < 0)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- Locators ----------------------------------------------------------------------------------
+
+bool CPacket::IsNetBIOS(UINT* header)
+{
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk || layers.EthernetII || !layers.LlcOk || layers.M != 0xF0F0)
+        return false;
+    *header = layers.P + layers.L;
+    return true;
+}
+
+BYTE* CPacket::GetNetBIOSData(UINT* length)
+{
+    UINT header = 0;
+    if (!IsNetBIOS(&header) || m_Layers.Type < m_Layers.L || header >= m_Captured)
+        return nullptr;
+    if (length != nullptr)
+        *length = std::min(m_Layers.Type - m_Layers.L, Remaining(header));
+    return m_Base + header;
+}
+
+int CPacket::GetNetBEUICommand()
+{
+    const Layers& layers = GetLayers();
+    if (layers.Raw)
+        return 0;
+    UINT header = 0;
+    if (!IsNetBIOS(&header) || layers.L >= layers.Type || !Has(header + 4, 1))
+        return -1;
+    return m_Base[header + 4];
+}
+
+BOOL CPacket::IsNetBEUISessionFrame()
+{
+    UINT header = 0;
+    if (!IsNetBIOS(&header) || m_Layers.L + 4 >= m_Layers.Type || !Has(header, 5))
+        return FALSE;
+    if (m_Base[header + 2] != 0xFF || m_Base[header + 3] != 0xEF)
+        return FALSE;
+    const BYTE c = m_Base[header + 4];
+    const bool session = c <= 0x03 || (c >= 0x07 && c <= 0x0A) || (c >= 0x0D && c <= 0x0F) ||
+                         (c >= 0x13 && c <= 0x1C) || c == 0x1F;
+    return session ? TRUE : FALSE;
+}
+
+BOOL CPacket::FindSMBHeader(BYTE* command)
+{
+    const Layers& layers = GetLayers();
+    UINT smb = 0;
+    UINT netbios = 0;
+    if (IsNetBIOS(&netbios)) {
+        if (layers.L >= layers.Type || !Has(netbios + 4, 1))
+            return FALSE;
+        const BYTE c = m_Base[netbios + 4];
+        smb = netbios + ((c < 0x14 || (c > 0x1C && c != 0x1F)) ? 44 : 14);
+    } else if (layers.EthernetII && layers.Type == 0x0800 && layers.NetOk) {
+        const UINT ip = layers.NetOffset;
+        const UINT ihl = IPv4HeaderLength(ip);
+        const UINT after = Remaining(ip);  // R: the captured bytes from the IPv4 header on
+        const UINT segment = ip + ihl;
+        if (after <= ihl || !Has(segment, 4))
+            return FALSE;
+        const UINT source = Word(segment);
+        const UINT destination = Word(segment + 2);
+        const UINT protocol = m_Base[ip + 9];
+        if (protocol == 6 && (source == 139 || destination == 139)) {
+            if (!Has(segment + 12, 1))
+                return FALSE;
+            const UINT thl = (m_Base[segment + 12] >> 4) * 4u;
+            if (after - ihl == thl)
+                return FALSE;
+            smb = segment + thl + 4;  // past the NetBIOS session header
+        } else if (protocol != 6 && (source == 138 || destination == 138)) {
+            if (after - ihl == 8 || !Has(segment + 22, 1))
+                return FALSE;
+            const UINT sourceName = m_Base[segment + 22];
+            if (!Has(segment + 24 + sourceName, 1))
+                return FALSE;
+            const UINT destinationName = m_Base[segment + 24 + sourceName];
+            smb = segment + 26 + sourceName + destinationName;
+        } else {
+            return FALSE;
+        }
+    } else {
+        return FALSE;
+    }
+    static const BYTE kSmbSignature[4] = {0xFF, 'S', 'M', 'B'};
+    if (!Has(smb, 5) || std::memcmp(m_Base + smb, kSmbSignature, 4) != 0)
+        return FALSE;
+    if (command != nullptr)
+        *command = m_Base[smb + 4];
+    return TRUE;
+}
+
+BYTE* CPacket::GetAppleTalkData(UINT* length)
+{
+    static const BYTE kAppleTalk[5] = {0x08, 0x00, 0x07, 0x80, 0x9B};
+    static const BYTE kAarp[5] = {0x00, 0x00, 0x00, 0x80, 0xF3};
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk || layers.EthernetII || layers.Raw)
+        return nullptr;
+    UINT available = Remaining(layers.P);
+    BYTE* data = nullptr;
+    if (layers.LlcOk && layers.M == 0xAAAA) {
+        const UINT headers = layers.L + 5;
+        available = available > headers ? available - headers : 0;
+        const BYTE* snap = GetSNAPHeader();
+        if (snap != nullptr && (std::memcmp(snap, kAppleTalk, 5) == 0 || std::memcmp(snap, kAarp, 5) == 0))
+            data = Start(layers.P + headers);
+    }
+    if (length != nullptr)
+        *length = available;
+    return data;
+}
+
+// ---- Texts -------------------------------------------------------------------------------------
+
+char* CPacket::GetSourceMACText(char* out) const
+{
+    return MacText(GetSourceMAC(), out);
+}
+
+char* CPacket::GetDestinationMACText(char* out) const
+{
+    return MacText(GetDestinationMAC(), out);
+}
+
+char* CPacket::GetEtherTypeText(char* out)
+{
+    const Layers& layers = GetLayers();
+    if (!layers.LinkOk)
+        return WriteText(out, "");
+    const IPacketServices* services = GetPacketServices();
+    const char* name = layers.Type > 1500 && services != nullptr ? services->FindEtherTypeName(layers.Type) : nullptr;
+    if (name != nullptr)
+        return WriteText(out, name);
+    std::snprintf(out, PACKET_TEXT_SIZE, "0x%4.4X", layers.Type);
+    return out;
+}
+
+char* CPacket::GetProtocolText(char* out)
+{
+    if (m_ProtocolText[0] == '\0') {
+        const Layers& layers = GetLayers();
+        if (!layers.LinkOk) {
+            out[0] = '\0';
+            return out;
+        }
+        if (layers.NetOk && (layers.Net == Network::IPv4 || layers.Net == Network::IPv6)) {
+            int number = GetIPProtocol();
+            if (number < 0)
+                number = 59;  // the IPv6 walk ended without an upper layer
+            const char* name = IPProtocolName(number);
+            if (name != nullptr)
+                std::snprintf(m_ProtocolText, sizeof(m_ProtocolText), "%s", name);
+            else
+                std::snprintf(m_ProtocolText, sizeof(m_ProtocolText), "#%u", static_cast<UINT>(number));
+        } else {
+            // The type value printed in decimal behind "0x": the form the views have always shown.
+            const UINT value = !layers.EthernetII && layers.SnapOk ? layers.SnapProtocol : layers.Type;
+            std::snprintf(m_ProtocolText, sizeof(m_ProtocolText), "0x%u", value);
+        }
+    }
+    return WriteText(out, m_ProtocolText);
+}
+
+char* CPacket::GetIPProtocolText(int protocol, char* out)
+{
+    const char* name = IPProtocolName(protocol);
+    if (name != nullptr)
+        return WriteText(out, name);
+    std::snprintf(out, PACKET_TEXT_SIZE, "%u", static_cast<UINT>(protocol));
+    return out;
+}
+
+BOOL CPacket::GetIPXSocketText(int socket, char* out)
+{
+    struct SocketName {
+        int First;
+        int Last;
+        const char* Name;
+    };
+    static const SocketName kSockets[] = {
+        {0x451, 0x451, "NCP"},         {0x452, 0x452, "SAP"},         {0x453, 0x453, "RIP"},
+        {0x455, 0x455, "NETBIOS"},     {0x456, 0x456, "DIAGNOSTICS"}, {0x457, 0x457, "SERIAL"},
+        {0x550, 0x554, "NMPI"},        {0x9001, 0x9001, "NLSP"},      {0x9004, 0x9004, "IPXWAN"},
+        {0x900F, 0x900F, "SNMP"},      {0x9010, 0x9010, "SNMP Trap"}, {0x9086, 0x9086, "PING"},
+    };
+    for (const SocketName& row : kSockets) {
+        if (socket >= row.First && socket <= row.Last) {
+            WriteText(out, row.Name);
+            return TRUE;
+        }
+    }
+    std::snprintf(out, PACKET_TEXT_SIZE, "Socket #: %d", socket);
+    return FALSE;
+}
+
+BOOL CPacket::GetPortPairText(int sourcePort, int destinationPort, int ipProtocol, char* out, int size)
+{
+    if (out == nullptr || size <= 0)
+        return FALSE;
+    if (m_PortPairText[0] != '\0') {
+        std::snprintf(out, static_cast<size_t>(size), "%s", m_PortPairText);
+        return TRUE;
+    }
+    const IPacketServices* services = GetPacketServices();
+    if (services == nullptr) {
+        const UINT a = static_cast<UINT>(sourcePort);
+        const UINT b = static_cast<UINT>(destinationPort);
+        std::snprintf(out, static_cast<size_t>(size), "%u<->%u", std::min(a, b), std::max(a, b));
+        return FALSE;
+    }
+    const BOOL named = services->GetPortPairName(static_cast<UINT>(sourcePort), static_cast<UINT>(destinationPort),
+                                                 ipProtocol, out, size);
+    if (named)
+        std::snprintf(m_PortPairText, sizeof(m_PortPairText), "%s", out);
+    return named;
+}
+
+char* CPacket::GetFrameCRCText(char* out) const
+{
+    // The frame check sequence: the register complemented, shown in transmission order.
+    const UINT crc = ~Crc32Update(static_cast<int32_t>(std::min<UINT>(m_FrameLength, INT32_MAX)), 0xFFFFFFFFu,
+                                  m_Frame);
+    std::snprintf(out, PACKET_TEXT_SIZE, "0x%X%2.2X%2.2X%2.2X", crc & 0xFF, (crc >> 8) & 0xFF, (crc >> 16) & 0xFF,
+                  crc >> 24);
+    return out;
+}
