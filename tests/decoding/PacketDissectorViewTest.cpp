@@ -114,8 +114,9 @@ TEST(DissectorView, SelectAllCopyExpandAndCollapse)
     ASSERT_TRUE(tree.IsExpanded(FindLine(tree, "IPv4")));
     view.ExpandOrCollapseAll(&tree, tree.GetRootItem(), 1, 0);
     for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item)) {
-        if (tree.GetChildItem(item) != 0)
+        if (tree.GetChildItem(item) != 0) {
             EXPECT_FALSE(tree.IsExpanded(item)) << tree.GetItemText(item, 0);
+        }
     }
 
     // Select All reaches lines inside collapsed nodes.
@@ -125,8 +126,9 @@ TEST(DissectorView, SelectAllCopyExpandAndCollapse)
 
     view.ExpandOrCollapseAll(&tree, tree.GetRootItem(), 2, 0);
     for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item)) {
-        if (tree.GetChildItem(item) != 0)
+        if (tree.GetChildItem(item) != 0) {
             EXPECT_TRUE(tree.IsExpanded(item)) << tree.GetItemText(item, 0);
+        }
     }
 }
 
