@@ -75,6 +75,7 @@ public:
 
     CRecordingWindow Window;
     CPacketDissectorView View;
+    size_t LastCaptured = 0;  // captured bytes of the last frame decoded from a file
 };
 
 struct HandFrame {
