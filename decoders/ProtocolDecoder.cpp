@@ -14,6 +14,29 @@ constexpr int kHexBytesPerLine = 16;
 constexpr int kHexCharColumn = 50;
 constexpr int kTextLineChars = 80;
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// "[%d]  " of a frame offset, written without printf: the decoded view sets it on every line.
+void FormatOffsetColumn(int offset, char* out)
+{
+    char digits[12];
+    int n = 0;
+    unsigned value = offset < 0 ? 0u - static_cast<unsigned>(offset) : static_cast<unsigned>(offset);
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    *out++ = '[';
+    if (offset < 0)
+        *out++ = '-';
+    while (n > 0)
+        *out++ = digits[--n];
+    *out++ = ']';
+    *out++ = ' ';
+    *out++ = ' ';
+    *out = '\0';
+}
+
 bool IsPrintableByte(BYTE b)
 {
     return b >= 0x20 && b <= 0x7E;
@@ -166,7 +189,7 @@ void CProtocolDecoder::BindLine(HTREEITEM item, int length)
     PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(data));
     if (m_Tree != nullptr) {
         char column[24];
-        std::snprintf(column, sizeof(column), "[%d]  ", m_Offset);
+        FormatOffsetColumn(m_Offset, column);
         m_Tree->SetItemText(item, column, 1);
     }
 }
@@ -202,12 +225,17 @@ int CProtocolDecoder::AddHexLines(HTREEITEM parent, const BYTE* data, UINT lengt
     for (UINT done = 0; done < length; done += kHexBytesPerLine) {
         const int n = static_cast<int>(length - done < kHexBytesPerLine ? length - done : kHexBytesPerLine);
         const BYTE* bytes = data + done;
-        char counter[8];
-        std::snprintf(counter, sizeof(counter), "%4.4X", static_cast<unsigned>(done & 0xFFFF));
+        // Hex written by table: a dump line is formatted for every 16 bytes of every decoded frame.
+        const unsigned count = done & 0xFFFF;
+        const char counter[5] = {kHexDigits[count >> 12], kHexDigits[(count >> 8) & 0xF], kHexDigits[(count >> 4) & 0xF],
+                                 kHexDigits[count & 0xF], '\0'};
         char line[kHexCharColumn + kHexBytesPerLine + 1];
         char* out = line;
-        for (int i = 0; i < n; ++i)
-            out += std::snprintf(out, 4, i == 7 ? "%2.2X-" : "%2.2X ", bytes[i]);
+        for (int i = 0; i < n; ++i) {
+            *out++ = kHexDigits[bytes[i] >> 4];
+            *out++ = kHexDigits[bytes[i] & 0xF];
+            *out++ = i == 7 ? '-' : ' ';
+        }
         out = FillSpaces(out, kHexCharColumn - 3 * n);
         for (int i = 0; i < n; ++i)
             *out++ = IsPrintableByte(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
