@@ -1,6 +1,4 @@
-// Attaching to a parsed packet. Kept apart so that the decoding framework builds and is tested with
-// frames alone; the packet parser supplies the frame pointer and its captured length.
-#if __has_include("Packet.h")
+// Attaching to a parsed packet: the packet parser supplies the frame pointer and its readable length.
 #include "Packet.h"
 #include "ProtocolDecoder.h"
 
@@ -10,4 +8,3 @@ void CProtocolDecoder::Attach(CPacket* packet, int offset)
     const BYTE* data = packet != nullptr ? packet->GetFrame(&length) : nullptr;
     AttachFrame(packet, data, static_cast<int>(length), offset);
 }
-#endif

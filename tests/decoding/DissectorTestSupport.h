@@ -36,7 +36,7 @@ public:
 // The program's services for the packet model, installed for the life of the object.
 class ProgramServices {
 public:
-    ProgramServices() : m_Services(Ports(), {FindEtherTypeName, FindIPProtocolName, HasIPXSocketName})
+    ProgramServices() : m_Services(Ports())
     {
         SetPacketServices(&m_Services);
     }
