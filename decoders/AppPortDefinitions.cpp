@@ -21,7 +21,13 @@ const CPortDefinitions* GetAppPortDefinitions()
 
 void GetAppPortName(UINT port, int ipProtocol, char (&text)[PORT_NAME_SIZE])
 {
-    const CPortDefinitions* store = GetAppPortDefinitions();
+    GetPortNameFrom(nullptr, port, ipProtocol, text);
+}
+
+void GetPortNameFrom(const CPortDefinitions* store, UINT port, int ipProtocol, char (&text)[PORT_NAME_SIZE])
+{
+    if (store == nullptr)
+        store = GetAppPortDefinitions();
     if (store != nullptr)
         store->GetPortName(port, ipProtocol, text, PORT_NAME_SIZE);
     else

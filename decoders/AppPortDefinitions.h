@@ -10,5 +10,7 @@ const CPortDefinitions* GetAppPortDefinitions();
 
 // The definition's name of a port, or "unknown"; text holds PORT_NAME_SIZE characters.
 void GetAppPortName(UINT port, int ipProtocol, char (&text)[PORT_NAME_SIZE]);
+// The same from the given store, or from the application's when it is null.
+void GetPortNameFrom(const CPortDefinitions* store, UINT port, int ipProtocol, char (&text)[PORT_NAME_SIZE]);
 // A service test against the installed store; FALSE without one.
 BOOL MatchAppService(UINT portA, UINT portB, int ipProtocol, int service);

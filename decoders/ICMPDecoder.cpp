@@ -74,6 +74,7 @@ int CICMPDecoder::Decode(intptr_t /*start*/)
         DumpRemaining(node);
         return m_Offset;
     }
+    ShareOutput(&m_IPv4);
     ShareOutput(&m_TCP);
     ShareOutput(&m_UDP);
     ReadGuard([&] { AddTypeLines(node, static_cast<size_t>(message), length); });
@@ -189,10 +190,11 @@ void CICMPDecoder::AddQuotedDatagram(size_t m)
     const int h = (frame.U8(q) & 0x0F) * 4;
     if (!frame.Has(q, static_cast<size_t>(h)))
         return;
-    AddQuotedIPHeader(q, h);
+    SharePacket(&m_IPv4, m_Offset);
+    HTREEITEM quoted = 0;
+    m_Offset = m_IPv4.AddIPv4Header("Failed IP Header (IPv4)", m_Packet, m_Data + q, m_Length, &quoted, FALSE);
     const BYTE protocol = frame.U8(q + 9);
     const BYTE* transport = m_Data + q + static_cast<size_t>(h);
-    HTREEITEM quoted = 0;
     // The quoted transport header is bound to its own bytes, right behind the quoted IP header.
     const int at = static_cast<int>(q) + h;
     if (protocol == 6) {
@@ -206,13 +208,6 @@ void CICMPDecoder::AddQuotedDatagram(size_t m)
         m_Offset = at;
         DumpRemaining(quoted);
     }
-}
-
-void CICMPDecoder::AddQuotedIPHeader(size_t quoted, int headerLength)
-{
-    const HTREEITEM node = AddProtocolNode("Failed IP Header (IPv4)");
-    m_Offset = static_cast<int>(quoted);
-    AddHexDump(node, m_Data + quoted, headerLength);
 }
 
 BOOL CICMPDecoder::FormatIPHeaderSummary(CPacket* packet, char* text)

@@ -2,6 +2,7 @@
 // ICMP messages (IP protocol 1): type and code with their names, the echo, timestamp and
 // information fields, router advertisements, and for error messages the quoted IP header and the
 // first transport bytes of the datagram that caused the error; and the packet list's summary line.
+#include "IPv4Decoder.h"
 #include "ProtocolDecoder.h"
 #include "TCPDecoder.h"
 #include "UDPDecoder.h"
@@ -24,8 +25,8 @@ private:
     void AddTypeLines(HTREEITEM node, size_t message, UINT length);
     void AddRouterAdvertisement(HTREEITEM node, size_t message);
     void AddQuotedDatagram(size_t message);
-    void AddQuotedIPHeader(size_t quoted, int headerLength);
 
+    CIPv4Decoder m_IPv4;
     CTCPDecoder m_TCP;
     CUDPDecoder m_UDP;
 };

@@ -90,8 +90,8 @@ void CTCPDecoder::AddHeaderLines(HTREEITEM node, int header, int headerLength)
     const size_t h = static_cast<size_t>(header);
     const int ipProtocol = m_Packet->GetIPProtocol();
     char text[PORT_VALUE_TEXT_SIZE];
-    AddFieldLine("Source Port:", node, 2, FormatPortValue(frame.BE16(h), ipProtocol, text));
-    AddFieldLine("Destination Port:", node, 2, FormatPortValue(frame.BE16(h + 2), ipProtocol, text));
+    AddFieldLine("Source Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(h), ipProtocol, text));
+    AddFieldLine("Destination Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(h + 2), ipProtocol, text));
     std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
     AddFieldLine("Source Sequence #:", node, 4, text);
     std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(h + 8));
@@ -190,8 +190,8 @@ int CTCPDecoder::AddQuotedTCPHeader(CPacket* /*packet*/, const BYTE* header, int
     }
     const size_t h = static_cast<size_t>(at);
     char text[PORT_VALUE_TEXT_SIZE];
-    AddFieldLine("Source Port:", top, 2, FormatPortValue(frame.BE16(h), ipProtocol, text));
-    AddFieldLine("Destination Port:", top, 2, FormatPortValue(frame.BE16(h + 2), ipProtocol, text));
+    AddFieldLine("Source Port:", top, 2, FormatPortValue(m_Ports, frame.BE16(h), ipProtocol, text));
+    AddFieldLine("Destination Port:", top, 2, FormatPortValue(m_Ports, frame.BE16(h + 2), ipProtocol, text));
     std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
     AddFieldLine("Source Sequence #:", top, 4, text);
     if (frame.Has(h + 8, 4)) {

@@ -6,11 +6,15 @@
 
 #include "ProtocolDecoder.h"
 
+class CPortDefinitions;
+
 class CTCPDecoder : public CProtocolDecoder {
 public:
     int Decode(intptr_t start) override;
     BOOL Recognise(intptr_t start) override;
     BOOL Summary(int context, const BYTE* payload, UINT payloadLength, char* text) override;
+    // The store that names the ports (not owned); null, as constructed: the application's.
+    void SetPortDefinitions(const CPortDefinitions* ports) { m_Ports = ports; }
 
     // The quoted header at header (a pointer into the attached frame), bound from the current offset
     // on; ipProtocol names the ports. node receives the protocol node. Returns the offset reached.
@@ -23,4 +27,6 @@ private:
     void AddHeaderLines(HTREEITEM node, int header, int headerLength);
     void AddChecksumLine(HTREEITEM node, int header);
     void AddOptions(HTREEITEM node, int header, int headerLength);
+
+    const CPortDefinitions* m_Ports = nullptr;
 };

@@ -73,12 +73,21 @@ public:
     void SetDecoder(ApplicationDecoder which, CProtocolDecoder* decoder);
     CProtocolDecoder* GetDecoder(ApplicationDecoder which) const;
     // The store the service tests and pair names use; null: the application's (AppPortDefinitions.h).
-    void SetPortDefinitions(const CPortDefinitions* ports) { m_Ports = ports; }
+    void SetPortDefinitions(const CPortDefinitions* ports)
+    {
+        m_Ports = ports;
+        m_TCP.SetPortDefinitions(ports);
+        m_UDP.SetPortDefinitions(ports);
+    }
 
     // The transport header and its payload from lines' current offset, in lines' tree; lines is the
     // view's own line writer, attached to the packet's frame. ipProtocol is 6 or 17. Returns the
     // offset reached, also left in lines.
     int Decode(CProtocolDecoder& lines, CPacket* packet, int ipProtocol);
+
+    // The header decoders, also for the headers quoted in ICMPv6 errors.
+    CTCPDecoder& GetTCPDecoder() { return m_TCP; }
+    CUDPDecoder& GetUDPDecoder() { return m_UDP; }
 
 private:
     int DecodeHeader(CProtocolDecoder& lines, CPacket* packet, int ipProtocol, int* headerLength);

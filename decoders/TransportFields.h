@@ -19,12 +19,12 @@ inline int FrameOffsetOf(const BYTE* frame, int length, const BYTE* p)
     return static_cast<int>(at - begin);
 }
 
-// "%u (%s)" of a port and its definition's name. text holds at least PORT_VALUE_TEXT_SIZE.
+// "%u (%s)" of a port and its definition's name (ports null: the application's). text holds at least PORT_VALUE_TEXT_SIZE.
 constexpr int PORT_VALUE_TEXT_SIZE = PORT_NAME_SIZE + 16;
-inline char* FormatPortValue(UINT port, int ipProtocol, char* text)
+inline char* FormatPortValue(const CPortDefinitions* ports, UINT port, int ipProtocol, char* text)
 {
     char name[PORT_NAME_SIZE];
-    GetAppPortName(port, ipProtocol, name);
+    GetPortNameFrom(ports, port, ipProtocol, name);
     std::snprintf(text, PORT_VALUE_TEXT_SIZE, "%u (%s)", port, name);
     return text;
 }
