@@ -4,12 +4,66 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "PortDefinitions.h"
 
+// Every allocation of the thread that makes it is counted, so that each look-up benchmark can show
+// that the look-ups themselves allocate nothing (the figure "allocations" stays 0).
 namespace {
+thread_local uint64_t t_Allocations = 0;
+}  // namespace
+
+// These replacements are the allocation functions themselves: malloc and free are their pair, which
+// the compiler cannot know when it inlines them into a caller.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    ++t_Allocations;
+    if (void* p = std::malloc(size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// Counts the allocations made by this thread between construction and Report.
+class AllocationCount {
+public:
+    AllocationCount() : m_Start(t_Allocations) {}
+    void Report(benchmark::State& state) const
+    {
+        state.counters["allocations"] = benchmark::Counter(static_cast<double>(t_Allocations - m_Start));
+    }
+
+private:
+    uint64_t m_Start;
+};
+
 const CPortDefinitions& Store()
 {
     static CPortDefinitions* store = [] {
@@ -38,11 +92,13 @@ void BM_FindService(benchmark::State& state)
     const CPortDefinitions& store = Store();
     const std::vector<uint32_t> ports = Ports();
     size_t i = 0;
+    const AllocationCount allocations;
     for (auto _ : state) {
         const int protocol = (i & 2) != 0 ? 6 : 17;
         benchmark::DoNotOptimize(store.FindService(ports[i], ports[i + 1], protocol));
         i = (i + 2) & (ports.size() - 1);
     }
+    allocations.Report(state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindService);
@@ -53,10 +109,12 @@ void BM_IsKnownPort(benchmark::State& state)
     const CPortDefinitions& store = Store();
     const std::vector<uint32_t> ports = Ports();
     size_t i = 0;
+    const AllocationCount allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.IsKnownPort(ports[i], 6));
         i = (i + 1) & (ports.size() - 1);
     }
+    allocations.Report(state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IsKnownPort);
@@ -67,10 +125,12 @@ void BM_GetPortPairName(benchmark::State& state)
     const std::vector<uint32_t> ports = Ports();
     char text[PORT_NAME_SIZE];
     size_t i = 0;
+    const AllocationCount allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.GetPortPairName(ports[i], ports[i + 1], 6, text, sizeof(text)));
         i = (i + 2) & (ports.size() - 1);
     }
+    allocations.Report(state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetPortPairName);
@@ -96,10 +156,12 @@ void BM_FindServiceDuringEdits(benchmark::State& state)
     }
     const std::vector<uint32_t> ports = Ports();
     size_t i = 0;
+    const AllocationCount allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store->FindService(ports[i], ports[i + 1], 6));
         i = (i + 2) & (ports.size() - 1);
     }
+    allocations.Report(state);
     state.SetItemsProcessed(state.iterations());
     if (state.thread_index() == 0) {
         stop = true;

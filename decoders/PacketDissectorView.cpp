@@ -7,6 +7,8 @@
 CPacketDissectorView::CPacketDissectorView()
 {
     SetOutputs(nullptr, FALSE);
+    SetDecoder(DecoderSlot::ICMP, &m_ICMP);
+    SetDecoder(DecoderSlot::IGMP, &m_IGMP);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "ICMPDecoder.h"
+#include "IGMPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
 #include "ProtocolDecoder.h"
+#include "TransportDispatchTable.h"
 #include "WinTypes.h"
 #include "WindowHandle.h"
 
@@ -75,10 +78,16 @@ public:
     // Not owned; null: no vendor names ("unknown vendor").
     void SetNetworkNames(const CNetworkNames* names) { m_Names = names; }
     // Not owned; the application's port definitions, for the transport dispatch.
-    void SetPortDefinitions(const CPortDefinitions* ports) { m_PortDefinitions = ports; }
+    void SetPortDefinitions(const CPortDefinitions* ports)
+    {
+        m_PortDefinitions = ports;
+        m_Transport.SetPortDefinitions(ports);
+    }
     // Puts a decoder into its place in the dispatch (not owned) and gives it this view's outputs.
     void SetDecoder(DecoderSlot slot, CProtocolDecoder* decoder);
     CProtocolDecoder* GetDecoder(DecoderSlot slot) const { return m_Slots[static_cast<int>(slot)]; }
+    // Puts an application decoder into its place in the transport dispatch (not owned).
+    void SetApplicationDecoder(ApplicationDecoder which, CProtocolDecoder* decoder) { m_Transport.SetDecoder(which, decoder); }
 
     COXTreeCtrl& GetTree() { return m_Tree; }
     const COXTreeCtrl& GetTree() const { return m_Tree; }
@@ -176,6 +185,10 @@ private:
     // The member decoders that this program provides so far; further classes take their slots.
     CIPv4Decoder m_IPv4;
     CIPv6Decoder m_IPv6;
+    CICMPDecoder m_ICMP;
+    CIGMPDecoder m_IGMP;
+    // The TCP and UDP decoders and the application entries behind them.
+    CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};
 
     COXTreeCtrl m_Tree;
