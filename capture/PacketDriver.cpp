@@ -1,0 +1,226 @@
+#include "PacketDriver.h"
+
+#include <net/if.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <pcap/pcap.h>
+
+namespace {
+constexpr int kCapNetAdmin = 12;
+constexpr int kCapNetRaw = 13;
+// The kernel's buffer for frames not yet read: room for bursts while the reader works.
+constexpr int kKernelBufferBytes = 4 * 1024 * 1024;
+constexpr ULONGLONG kEpochTicks = 116444736000000000ULL;
+
+std::string DescriptionFor(const CSysfsNetwork& sysfs, const std::string& name, const char* pcapDescription)
+{
+    std::string text;
+    if (pcapDescription != nullptr && pcapDescription[0] != '\0')
+        text = pcapDescription;
+    else
+        text = sysfs.DriverName(name);
+    text = CollapseDescription(text);
+    return text.empty() ? "Unknown" : text;
+}
+
+// FILETIME ticks of a libpcap time stamp; fraction is nanoseconds or microseconds.
+ULONGLONG TicksOf(const struct timeval& ts, bool nanoseconds)
+{
+    if (ts.tv_sec < 0)
+        return kEpochTicks;
+    const ULONGLONG fraction = static_cast<ULONGLONG>(ts.tv_usec < 0 ? 0 : ts.tv_usec);
+    return static_cast<ULONGLONG>(ts.tv_sec) * 10000000ULL + kEpochTicks +
+           (nanoseconds ? fraction / 100 : fraction * 10);
+}
+
+struct DispatchContext {
+    DriverFrameCallback Callback;
+    void* Context;
+    bool Nanoseconds;
+};
+}  // namespace
+
+uint64_t EffectiveCapabilities()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("CapEff:", 0) == 0)
+            return std::strtoull(line.c_str() + 7, nullptr, 16);
+    return 0;
+}
+
+std::string MissingCaptureCapabilitiesText(uint64_t capabilities)
+{
+    const bool raw = (capabilities >> kCapNetRaw) & 1;
+    const bool admin = (capabilities >> kCapNetAdmin) & 1;
+    if (raw && admin)
+        return "";
+    if (!raw && !admin)
+        return "This program lacks the capabilities CAP_NET_RAW and CAP_NET_ADMIN, which capture needs.";
+    return std::string("This program lacks the capability ") + (raw ? "CAP_NET_ADMIN" : "CAP_NET_RAW") +
+           ", which capture needs.";
+}
+
+BOOL EnumerateAdapters(std::vector<DRIVER_ADAPTER_INFO>* adapters, std::string* errorText, const CSysfsNetwork& sysfs)
+{
+    if (adapters == nullptr)
+        return FALSE;
+    adapters->clear();
+    char errorBuffer[PCAP_ERRBUF_SIZE] = {};
+    pcap_if_t* devices = nullptr;
+    if (pcap_findalldevs(&devices, errorBuffer) != 0) {
+        if (errorText != nullptr)
+            *errorText = errorBuffer;
+        return FALSE;
+    }
+    for (pcap_if_t* device = devices; device != nullptr; device = device->next) {
+        // Pseudo-devices (any, nflog, nfqueue, dbus, bluetooth monitors) have no interface index.
+        if (device->name == nullptr || if_nametoindex(device->name) == 0)
+            continue;
+        DRIVER_ADAPTER_INFO info;
+        if (!sysfs.ReadAdapter(device->name, &info))
+            info.ServiceName = device->name;
+        info.Description = DescriptionFor(sysfs, device->name, device->description);
+        adapters->push_back(std::move(info));
+    }
+    pcap_freealldevs(devices);
+    return TRUE;
+}
+
+CPacketDriver::CPacketDriver(CSysfsNetwork sysfs) : m_Sysfs(std::move(sysfs)) {}
+
+CPacketDriver::~CPacketDriver()
+{
+    Close();
+}
+
+BOOL CPacketDriver::Open(const char* serviceName)
+{
+    if (m_Capture != nullptr) {
+        m_LastError = "The adapter " + m_Adapter.ServiceName + " is already open.";
+        return FALSE;
+    }
+    m_LastError.clear();
+    if (serviceName == nullptr || serviceName[0] == '\0' || if_nametoindex(serviceName) == 0) {
+        m_LastError = std::string("There is no network interface named \"") + (serviceName ? serviceName : "") + "\".";
+        return FALSE;
+    }
+    char errorBuffer[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* capture = pcap_create(serviceName, errorBuffer);
+    if (capture == nullptr) {
+        m_LastError = errorBuffer;
+        return FALSE;
+    }
+    pcap_set_snaplen(capture, static_cast<int>(CAPTURE_SNAPSHOT_LENGTH));
+    pcap_set_promisc(capture, 1);
+    pcap_set_immediate_mode(capture, 1);
+    pcap_set_timeout(capture, DRIVER_READ_TIMEOUT_MS);
+    pcap_set_buffer_size(capture, kKernelBufferBytes);
+    pcap_set_tstamp_precision(capture, PCAP_TSTAMP_PRECISION_NANO);
+    const int status = pcap_activate(capture);
+    if (status < 0) {
+        const char* detail = pcap_geterr(capture);
+        m_LastError = detail != nullptr && detail[0] != '\0' ? detail : pcap_statustostr(status);
+        const std::string missing = MissingCaptureCapabilitiesText(EffectiveCapabilities());
+        if (!missing.empty())
+            m_LastError += "\n" + missing;
+        pcap_close(capture);
+        return FALSE;
+    }
+    if (status > 0)  // a warning: the adapter works, perhaps without promiscuous mode
+        m_LastError = pcap_geterr(capture);
+    if (pcap_setnonblock(capture, 1, errorBuffer) != 0) {
+        m_LastError = errorBuffer;
+        pcap_close(capture);
+        return FALSE;
+    }
+    m_Capture = capture;
+    m_Descriptor = pcap_get_selectable_fd(capture);
+    m_NanosecondTimes = pcap_get_tstamp_precision(capture) == PCAP_TSTAMP_PRECISION_NANO;
+    if (!m_Sysfs.ReadAdapter(serviceName, &m_Adapter)) {
+        m_Adapter = DRIVER_ADAPTER_INFO{};
+        m_Adapter.ServiceName = serviceName;
+    }
+    // The interface's own type decides (libpcap gives loopback an Ethernet header of zeros too);
+    // frames that do not come with Ethernet headers are never Ethernet, whatever it says.
+    if (pcap_datalink(capture) != DLT_EN10MB)
+        m_Adapter.Medium = DRIVER_MEDIUM_OTHER;
+    m_Adapter.Description = DescriptionFor(m_Sysfs, serviceName, nullptr);
+    return TRUE;
+}
+
+void CPacketDriver::Close()
+{
+    if (m_Capture == nullptr)
+        return;
+    pcap_close(m_Capture);
+    m_Capture = nullptr;
+    m_Descriptor = -1;
+    m_Adapter = DRIVER_ADAPTER_INFO{};
+}
+
+void CPacketDriver::OnPacket(unsigned char* user, const struct pcap_pkthdr* header, const unsigned char* bytes)
+{
+    const auto* dispatch = reinterpret_cast<const DispatchContext*>(user);
+    DRIVER_FRAME frame;
+    frame.Timestamp = TicksOf(header->ts, dispatch->Nanoseconds);
+    frame.Data = bytes;
+    frame.CapturedLength = header->caplen > CAPTURE_SNAPSHOT_LENGTH ? CAPTURE_SNAPSHOT_LENGTH : header->caplen;
+    frame.WireLength = header->len < frame.CapturedLength ? frame.CapturedLength : header->len;
+    dispatch->Callback(dispatch->Context, frame);
+}
+
+int CPacketDriver::ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs)
+{
+    if (m_Capture == nullptr || callback == nullptr) {
+        m_LastError = "The adapter is not open.";
+        return -1;
+    }
+    if (m_Descriptor >= 0) {
+        pollfd waitFor{m_Descriptor, POLLIN, 0};
+        const int ready = poll(&waitFor, 1, timeoutMs < 0 ? 0 : timeoutMs);
+        if (ready < 0 && errno != EINTR) {
+            m_LastError = std::string("Waiting for frames failed: ") + std::strerror(errno);
+            return -1;
+        }
+        if (ready <= 0)
+            return 0;
+    }
+    DispatchContext dispatch{callback, context, m_NanosecondTimes};
+    const int count = pcap_dispatch(m_Capture, -1, &CPacketDriver::OnPacket, reinterpret_cast<unsigned char*>(&dispatch));
+    if (count == PCAP_ERROR_BREAK)
+        return 0;
+    if (count < 0) {
+        m_LastError = pcap_geterr(m_Capture);
+        return -1;
+    }
+    return count;
+}
+
+BOOL CPacketDriver::GetDropCounts(DRIVER_DROP_COUNTS* counts)
+{
+    if (m_Capture == nullptr || counts == nullptr)
+        return FALSE;
+    pcap_stat statistics{};
+    if (pcap_stats(m_Capture, &statistics) != 0) {
+        m_LastError = pcap_geterr(m_Capture);
+        return FALSE;
+    }
+    counts->Received = statistics.ps_recv;
+    counts->Dropped = statistics.ps_drop;
+    counts->InterfaceDropped = statistics.ps_ifdrop;
+    return TRUE;
+}
+
+BOOL CPacketDriver::QueryOid(uint32_t oid, uint32_t* value) const
+{
+    DRIVER_COUNTER counter{};
+    if (m_Capture == nullptr || !DriverCounterOfOid(oid, &counter))
+        return FALSE;
+    return m_Sysfs.ReadCounter(m_Adapter.ServiceName, counter, value);
+}

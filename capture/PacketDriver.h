@@ -1,0 +1,82 @@
+#pragma once
+// The packet driver: lists the network adapters, opens one by its service name (the interface
+// name) for promiscuous reception through libpcap, hands every received frame with its time stamp
+// to a callback, and reports drops, the adapter's error counters and the last error.
+#include <string>
+#include <vector>
+
+#include "PacketRecord.h"
+#include "SysfsNetwork.h"
+#include "WinTypes.h"
+
+struct pcap;
+
+// One received frame, valid only during the callback.
+struct DRIVER_FRAME {
+    ULONGLONG Timestamp;  // FILETIME ticks, UTC
+    const BYTE* Data;
+    DWORD CapturedLength;  // at most CAPTURE_SNAPSHOT_LENGTH
+    DWORD WireLength;
+};
+
+using DriverFrameCallback = void (*)(void* context, const DRIVER_FRAME& frame);
+
+struct DRIVER_DROP_COUNTS {
+    uint32_t Received;          // frames the kernel handed to the capture
+    uint32_t Dropped;           // frames lost because the capture buffer was full
+    uint32_t InterfaceDropped;  // frames the interface or its driver dropped
+};
+
+// Read timeout of the driver: the longest a reader waits before it may look at its stop flag.
+constexpr int DRIVER_READ_TIMEOUT_MS = 100;
+
+// The capabilities that capture needs and the process lacks, as a line for the user; "" when it has
+// both. capabilities is the effective set as a bit mask (CapEff of /proc/self/status).
+std::string MissingCaptureCapabilitiesText(uint64_t capabilities);
+// The process's effective capability set; 0 when it cannot be read.
+uint64_t EffectiveCapabilities();
+
+// The adapters capture can open: interfaces of the system (pseudo-devices such as "any" or the
+// netfilter queues are left out), with what sysfs tells of each. FALSE with errorText when the
+// list cannot be had.
+BOOL EnumerateAdapters(std::vector<DRIVER_ADAPTER_INFO>* adapters, std::string* errorText,
+                       const CSysfsNetwork& sysfs = CSysfsNetwork());
+
+class CPacketDriver {
+public:
+    explicit CPacketDriver(CSysfsNetwork sysfs = CSysfsNetwork());
+    ~CPacketDriver();
+    CPacketDriver(const CPacketDriver&) = delete;
+    CPacketDriver& operator=(const CPacketDriver&) = delete;
+
+    // Opens the interface for promiscuous reception of up to CAPTURE_SNAPSHOT_LENGTH bytes of each
+    // frame; FALSE with LastError() when it cannot (a missing interface, a missing capability).
+    // An open driver must be closed before it opens another.
+    BOOL Open(const char* serviceName);
+    void Close();
+    BOOL IsOpen() const { return m_Capture != nullptr; }
+
+    // Waits at most timeoutMs for frames and hands each one that has arrived to callback, on the
+    // calling thread, without allocating. Returns the number of frames handed on, 0 when none came,
+    // -1 on an error (LastError() says which; the adapter may have gone).
+    int ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
+
+    BOOL GetDropCounts(DRIVER_DROP_COUNTS* counts);
+    // One of the adapter's error counters by the identifier the engine uses; FALSE when the adapter
+    // does not count it (or the identifier names no counter).
+    BOOL QueryOid(uint32_t oid, uint32_t* value) const;
+
+    // What the adapter was opened as: service name, description, address, medium, speed, MTU.
+    const DRIVER_ADAPTER_INFO& Adapter() const { return m_Adapter; }
+    const char* LastError() const { return m_LastError.c_str(); }
+
+private:
+    static void OnPacket(unsigned char* user, const struct pcap_pkthdr* header, const unsigned char* bytes);
+
+    CSysfsNetwork m_Sysfs;
+    pcap* m_Capture = nullptr;
+    int m_Descriptor = -1;
+    bool m_NanosecondTimes = false;
+    DRIVER_ADAPTER_INFO m_Adapter;
+    std::string m_LastError;
+};

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PacketDriver.h"
+#include "SysfsNetwork.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool HasCaptureCapabilities()
+{
+    return MissingCaptureCapabilitiesText(EffectiveCapabilities()).empty();
+}
+
+// --- sysfs ----------------------------------------------------------------------------------
+
+class FakeSysfs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string name = (fs::temp_directory_path() / "zelna-sysfs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        m_Root = name;
+    }
+    void TearDown() override { fs::remove_all(m_Root); }
+
+    void Put(const std::string& interface, const std::string& file, const std::string& text)
+    {
+        const fs::path path = m_Root / interface / file;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+    fs::path m_Root;
+};
+
+TEST_F(FakeSysfs, EthernetAdapterIsReadWhole)
+{
+    Put("eth9", "type", "1\n");
+    Put("eth9", "address", "00:1a:2B:3c:4d:5e\n");
+    Put("eth9", "speed", "10000\n");
+    Put("eth9", "mtu", "9000\n");
+    Put("eth9", "carrier", "1\n");
+    const CSysfsNetwork sysfs(m_Root.string());
+    DRIVER_ADAPTER_INFO info;
+    ASSERT_TRUE(sysfs.ReadAdapter("eth9", &info));
+    EXPECT_EQ(info.ServiceName, "eth9");
+    EXPECT_EQ(info.Medium, DRIVER_MEDIUM_802_3);
+    EXPECT_EQ(info.LinkType, 1u);
+    ASSERT_TRUE(info.AddressValid);
+    const BYTE expected[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    EXPECT_EQ(std::memcmp(info.Address, expected, 6), 0);
+    EXPECT_EQ(info.LinkSpeed, 10000000000ULL);  // 10 Gbit/s does not overflow
+    EXPECT_EQ(info.Mtu, 9000u);
+    EXPECT_TRUE(info.ConnectStatusKnown);
+    EXPECT_TRUE(info.Connected);
+}
+
+TEST_F(FakeSysfs, UnknownValuesStayUnknown)
+{
+    struct Case {
+        const char* Speed;  // nullptr: no file (a link that is down gives a read error)
+        const char* Type;
+        const char* Address;
+        const char* Carrier;
+        ULONGLONG LinkSpeed;
+        int32_t Medium;
+        BOOL AddressValid;
+        BOOL ConnectKnown;
+    };
+    const Case cases[] = {
+        {"-1\n", "1\n", "02:00:00:00:00:01\n", "0\n", 0, DRIVER_MEDIUM_802_3, TRUE, TRUE},
+        {nullptr, "772\n", "00:00:00:00:00:00\n", nullptr, 0, DRIVER_MEDIUM_OTHER, TRUE, FALSE},
+        {"fast\n", "65534\n", "\n", "x\n", 0, DRIVER_MEDIUM_OTHER, FALSE, FALSE},
+        {"100\n", "junk\n", "00:11:22:33:44:55:66:77\n", "1\n", 100000000, DRIVER_MEDIUM_UNKNOWN, FALSE, TRUE},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "if" + std::to_string(i);
+        Put(name, "type", cases[i].Type);
+        Put(name, "address", cases[i].Address);
+        if (cases[i].Speed != nullptr)
+            Put(name, "speed", cases[i].Speed);
+        if (cases[i].Carrier != nullptr)
+            Put(name, "carrier", cases[i].Carrier);
+        DRIVER_ADAPTER_INFO info;
+        ASSERT_TRUE(CSysfsNetwork(m_Root.string()).ReadAdapter(name, &info));
+        EXPECT_EQ(info.LinkSpeed, cases[i].LinkSpeed);
+        EXPECT_EQ(info.Medium, cases[i].Medium);
+        EXPECT_EQ(info.AddressValid, cases[i].AddressValid);
+        EXPECT_EQ(info.ConnectStatusKnown, cases[i].ConnectKnown);
+        EXPECT_EQ(info.Mtu, 0u);
+    }
+}
+
+TEST_F(FakeSysfs, MissingInterfaceAndNamesOutsideTheFolderAreRefused)
+{
+    Put("eth0", "type", "1\n");
+    Put("eth0", "statistics/rx_errors", "3\n");
+    const CSysfsNetwork sysfs((m_Root / "eth0").string());
+    DRIVER_ADAPTER_INFO info;
+    uint32_t value = 0;
+    EXPECT_FALSE(sysfs.ReadAdapter("absent", &info));
+    EXPECT_FALSE(sysfs.ReadAdapter("..", &info));
+    EXPECT_FALSE(sysfs.ReadAdapter("../eth0", &info));
+    EXPECT_FALSE(sysfs.ReadAdapter("", &info));
+    EXPECT_FALSE(sysfs.ReadCounter("..", DRIVER_COUNTER_RECEIVE_ERRORS, &value));
+}
+
+TEST_F(FakeSysfs, ErrorCountersComeFromTheStatisticsFolder)
+{
+    Put("eth1", "type", "1\n");
+    const std::pair<const char*, DRIVER_COUNTER> files[] = {
+        {"rx_crc_errors", DRIVER_COUNTER_CRC_ERRORS},          {"rx_frame_errors", DRIVER_COUNTER_ALIGNMENT_ERRORS},
+        {"rx_over_errors", DRIVER_COUNTER_RECEIVE_OVERRUNS},   {"tx_fifo_errors", DRIVER_COUNTER_TRANSMIT_UNDERRUNS},
+        {"tx_errors", DRIVER_COUNTER_TRANSMIT_ERRORS},         {"rx_errors", DRIVER_COUNTER_RECEIVE_ERRORS},
+        {"tx_window_errors", DRIVER_COUNTER_LATE_COLLISIONS},
+    };
+    uint32_t n = 10;
+    for (const auto& [file, counter] : files)
+        Put("eth1", std::string("statistics/") + file, std::to_string(n++) + "\n");
+    Put("eth1", "statistics/collisions", "99\n");
+    const CSysfsNetwork sysfs(m_Root.string());
+    n = 10;
+    for (const auto& [file, counter] : files) {
+        SCOPED_TRACE(file);
+        uint32_t value = 0;
+        ASSERT_TRUE(sysfs.ReadCounter("eth1", counter, &value));
+        EXPECT_EQ(value, n++);
+    }
+    // Linux keeps no count of these: the engine shows them as not supported.
+    for (DRIVER_COUNTER counter : {DRIVER_COUNTER_ONE_COLLISION, DRIVER_COUNTER_MORE_COLLISIONS,
+                                   DRIVER_COUNTER_MAXIMUM_COLLISIONS, DRIVER_COUNTER_DEFERRED_TRANSMISSIONS}) {
+        uint32_t value = 7;
+        EXPECT_FALSE(sysfs.ReadCounter("eth1", counter, &value));
+        EXPECT_EQ(value, 7u);
+    }
+    // 64-bit counters give their low 32 bits: differences stay right across the wrap.
+    Put("eth1", "statistics/rx_errors", "4294967298\n");
+    uint32_t value = 0;
+    ASSERT_TRUE(sysfs.ReadCounter("eth1", DRIVER_COUNTER_RECEIVE_ERRORS, &value));
+    EXPECT_EQ(value, 2u);
+    Put("eth1", "statistics/rx_errors", "garbage\n");
+    EXPECT_FALSE(sysfs.ReadCounter("eth1", DRIVER_COUNTER_RECEIVE_ERRORS, &value));
+}
+
+TEST(PacketDriverOids, EveryEngineOidNamesItsCounter)
+{
+    for (int i = 0; i < DRIVER_COUNTER_COUNT; ++i) {
+        DRIVER_COUNTER counter{};
+        ASSERT_TRUE(DriverCounterOfOid(DRIVER_COUNTER_OIDS[i], &counter));
+        EXPECT_EQ(counter, i);
+    }
+    EXPECT_EQ(DRIVER_COUNTER_OIDS[DRIVER_COUNTER_CRC_ERRORS], 0x0002020Du);
+    EXPECT_EQ(DRIVER_COUNTER_OIDS[DRIVER_COUNTER_DEFERRED_TRANSMISSIONS], 0x01020201u);
+    EXPECT_FALSE(DriverCounterOfOid(0x00010107, nullptr));
+}
+
+TEST(PacketDriverTexts, DescriptionsGetSingleBlanksAndAtMost79Characters)
+{
+    EXPECT_EQ(CollapseDescription("Intel(R)   PRO/1000    Adapter"), "Intel(R) PRO/1000 Adapter");
+    EXPECT_EQ(CollapseDescription(std::string(200, 'x')), std::string(79, 'x'));
+    EXPECT_EQ(CollapseDescription(""), "");
+}
+
+TEST(PacketDriverTexts, MissingCapabilitiesAreNamed)
+{
+    const uint64_t raw = 1ULL << 13, admin = 1ULL << 12;
+    EXPECT_EQ(MissingCaptureCapabilitiesText(raw | admin), "");
+    EXPECT_NE(MissingCaptureCapabilitiesText(admin).find("CAP_NET_RAW"), std::string::npos);
+    EXPECT_EQ(MissingCaptureCapabilitiesText(admin).find("CAP_NET_ADMIN"), std::string::npos);
+    EXPECT_NE(MissingCaptureCapabilitiesText(raw).find("CAP_NET_ADMIN"), std::string::npos);
+    const std::string both = MissingCaptureCapabilitiesText(0);
+    EXPECT_NE(both.find("CAP_NET_RAW"), std::string::npos);
+    EXPECT_NE(both.find("CAP_NET_ADMIN"), std::string::npos);
+}
+
+// --- this machine ---------------------------------------------------------------------------
+
+TEST(PacketDriverAdapters, LoopbackIsListedAndIsNotEthernet)
+{
+    std::vector<DRIVER_ADAPTER_INFO> adapters;
+    std::string error;
+    ASSERT_TRUE(EnumerateAdapters(&adapters, &error)) << error;
+    bool loopback = false;
+    for (const auto& adapter : adapters) {
+        EXPECT_NE(if_nametoindex(adapter.ServiceName.c_str()), 0u) << adapter.ServiceName;
+        EXPECT_FALSE(adapter.Description.empty());
+        if (adapter.ServiceName == "lo") {
+            loopback = true;
+            EXPECT_EQ(adapter.LinkType, 772u);
+            EXPECT_EQ(adapter.Medium, DRIVER_MEDIUM_OTHER);
+            EXPECT_GT(adapter.Mtu, 0u);
+        }
+    }
+    EXPECT_TRUE(loopback);
+}
+
+TEST(PacketDriverOpen, MissingInterfaceFailsWithItsName)
+{
+    CPacketDriver driver;
+    EXPECT_FALSE(driver.Open("zelna-none0"));
+    EXPECT_NE(std::string(driver.LastError()).find("zelna-none0"), std::string::npos);
+    EXPECT_FALSE(driver.IsOpen());
+    EXPECT_FALSE(driver.Open(""));
+    EXPECT_FALSE(driver.Open(nullptr));
+    DRIVER_DROP_COUNTS counts{};
+    EXPECT_FALSE(driver.GetDropCounts(&counts));
+    EXPECT_EQ(driver.ReadFrames([](void*, const DRIVER_FRAME&) {}, nullptr, 0), -1);
+}
+
+TEST(PacketDriverOpen, LoopbackOpensReadsAndCloses)
+{
+    if (!HasCaptureCapabilities())
+        GTEST_SKIP() << MissingCaptureCapabilitiesText(EffectiveCapabilities());
+    CPacketDriver driver;
+    ASSERT_TRUE(driver.Open("lo")) << driver.LastError();
+    EXPECT_EQ(driver.Adapter().ServiceName, "lo");
+    EXPECT_EQ(driver.Adapter().Medium, DRIVER_MEDIUM_OTHER);  // the engine refuses it
+    EXPECT_FALSE(driver.Open("lo"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_GE(driver.ReadFrames([](void*, const DRIVER_FRAME&) {}, nullptr, 50), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    DRIVER_DROP_COUNTS counts{};
+    EXPECT_TRUE(driver.GetDropCounts(&counts));
+    uint32_t value = 0;
+    EXPECT_TRUE(driver.QueryOid(DRIVER_COUNTER_OIDS[DRIVER_COUNTER_RECEIVE_ERRORS], &value));
+    EXPECT_FALSE(driver.QueryOid(DRIVER_COUNTER_OIDS[DRIVER_COUNTER_ONE_COLLISION], &value));
+    driver.Close();
+    EXPECT_FALSE(driver.IsOpen());
+    driver.Close();
+}
+
+// Without CAP_NET_RAW the open fails and says so. Run in a child that drops the capability, so the
+// test program keeps its own.
+TEST(PacketDriverOpen, WithoutCapabilityTheMessageNamesIt)
+{
+    if (!HasCaptureCapabilities())
+        GTEST_SKIP() << "the capabilities are already missing";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) != 0)
+            _exit(2);
+        data[0].effective &= ~(1u << CAP_NET_RAW);
+        data[0].permitted &= ~(1u << CAP_NET_RAW);
+        if (syscall(SYS_capset, &header, data) != 0)
+            _exit(2);
+        CPacketDriver driver;
+        if (driver.Open("lo"))
+            _exit(3);
+        _exit(std::string(driver.LastError()).find("CAP_NET_RAW") != std::string::npos ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "capabilities cannot be changed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// --- live: two network namespaces joined by a veth pair --------------------------------------
+
+class VethPair {
+public:
+    VethPair()
+    {
+        const std::string id = std::to_string(getpid());
+        m_A = "zelna-drv-a-" + id;
+        m_B = "zelna-drv-b-" + id;
+        if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
+            return;
+        m_Created = Run("ip netns add " + m_A) && Run("ip netns add " + m_B);
+        m_Ready = m_Created && Run("ip -n " + m_A + " link add zva type veth peer name zvb netns " + m_B) &&
+                  Run("ip -n " + m_A + " addr add 10.213.7.1/24 dev zva") &&
+                  Run("ip -n " + m_B + " addr add 10.213.7.2/24 dev zvb") &&
+                  Run("ip -n " + m_A + " link set zva up") && Run("ip -n " + m_B + " link set zvb up");
+    }
+    ~VethPair()
+    {
+        // Deleting the namespaces removes the pair with them.
+        Run("ip netns del " + m_A);
+        Run("ip netns del " + m_B);
+    }
+    bool Ready() const { return m_Ready; }
+    const std::string& A() const { return m_A; }
+    const std::string& B() const { return m_B; }
+
+    // Moves the calling thread into a namespace.
+    static bool Enter(const std::string& name)
+    {
+        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool entered = setns(fd, CLONE_NEWNET) == 0;
+        close(fd);
+        return entered;
+    }
+
+private:
+    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+    std::string m_A, m_B;
+    bool m_Created = false;
+    bool m_Ready = false;
+};
+
+struct ReceivedUdp {
+    std::vector<DWORD> WireLengths;
+    std::vector<DWORD> CapturedLengths;
+    ULONGLONG LastTimestamp = 0;
+    bool TimeWentBack = false;
+};
+
+void CountUdpToPort40000(void* context, const DRIVER_FRAME& frame)
+{
+    auto* received = static_cast<ReceivedUdp*>(context);
+    if (frame.Timestamp < received->LastTimestamp)
+        received->TimeWentBack = true;
+    received->LastTimestamp = frame.Timestamp;
+    const BYTE* p = frame.Data;
+    if (frame.CapturedLength < 42 || p[12] != 0x08 || p[13] != 0x00 || p[23] != 17)
+        return;
+    const size_t udp = 14 + (p[14] & 0x0F) * 4;
+    if (frame.CapturedLength < udp + 4 || p[udp + 2] != 0x9C || p[udp + 3] != 0x40)  // port 40000
+        return;
+    received->WireLengths.push_back(frame.WireLength);
+    received->CapturedLengths.push_back(frame.CapturedLength);
+}
+
+TEST(PacketDriverLive, FramesSentOverAVethPairArriveWithTheirLengths)
+{
+    VethPair pair;
+    if (!pair.Ready())
+        GTEST_SKIP() << "needs root and the ip command to make network namespaces";
+    ReceivedUdp received;
+    std::atomic<bool> opened{false}, failed{false}, sent{false};
+    std::string openError;
+    std::thread receiver([&] {
+        if (!VethPair::Enter(pair.A())) {
+            failed = true;
+            return;
+        }
+        CPacketDriver driver;
+        if (!driver.Open("zva")) {
+            openError = driver.LastError();
+            failed = true;
+            return;
+        }
+        opened = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline && received.WireLengths.size() < 5) {
+            if (driver.ReadFrames(&CountUdpToPort40000, &received, 50) < 0)
+                break;
+            if (sent && received.WireLengths.size() >= 5)
+                break;
+        }
+    });
+    while (!opened && !failed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (opened) {
+        std::thread sender([&] {
+            if (!VethPair::Enter(pair.B()))
+                return;
+            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(40000);
+            inet_pton(AF_INET, "10.213.7.1", &to.sin_addr);
+            std::vector<char> payload(3000, 'z');
+            for (size_t size : {18u, 100u, 1000u, 1472u, 2500u}) {
+                sendto(s, payload.data(), size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            close(s);
+        });
+        sender.join();
+        sent = true;
+    }
+    receiver.join();
+    ASSERT_FALSE(failed.load()) << openError;
+    // 2500 bytes of payload leave as two IPv4 fragments; only the first holds the UDP header.
+    const std::vector<DWORD> expected = {60, 142, 1042, 1514, 1514};
+    ASSERT_EQ(received.WireLengths.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(received.WireLengths[i], expected[i]) << i;
+        EXPECT_LE(received.CapturedLengths[i], CAPTURE_SNAPSHOT_LENGTH);
+    }
+    EXPECT_FALSE(received.TimeWentBack);
+}
+}  // namespace
