@@ -300,10 +300,10 @@ void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
     if (frame.CapturedLength > MAX_INLINE_FRAME_LENGTH)
         record->FrameCopy = CFrameCopyTable::Instance().Create(frame.Data, frame.CapturedLength);
 
-    if (frame.Timestamp != 0)
-        record->Timestamp = frame.Timestamp;
-    else
-        GetTimestamp(&record->Timestamp);
+    ULONGLONG timestamp = frame.Timestamp;
+    if (timestamp == 0)
+        GetTimestamp(&timestamp);
+    record->Timestamp = timestamp;
 
     ++m_FramesDelivered;
     const UINT length = StoredRecordSize(frame.CapturedLength);
