@@ -1,0 +1,42 @@
+#pragma once
+// The places where the engine hands work to the components that count, track and capture. Each is a
+// small interface, so the engine's threads and lifecycle can run (and be tested) without them.
+#include "WinTypes.h"
+
+struct PACKET_RECORD;
+class CPacketArray;
+
+// The intake of the network-wide statistics. OnFrame runs on the receive thread for every frame the
+// receive path accepts; the record lives only for the call and is `length` bytes long (header, inline
+// frame bytes and the trailing byte). A record whose FrameCopy is not 0 carries one reference to its
+// long-frame copy, which the intake takes over: it hands it on (the frame queue's Put takes it over)
+// or releases it.
+class IFrameIntake {
+public:
+    virtual ~IFrameIntake() = default;
+    virtual void OnFrame(PACKET_RECORD* record, UINT length) = 0;
+};
+
+// The per-frame work of the processing thread. Called for every record taken from the frame queue,
+// holding the processing lock; the record carries the queue's reference to its long-frame copy,
+// which the step takes over (stores it or releases it).
+class IProcessingStep {
+public:
+    virtual ~IProcessingStep() = default;
+    virtual void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) = 0;
+};
+
+// The capture control: what the engine's own StartCapture and StopCapture do.
+class ICaptureControl {
+public:
+    virtual ~ICaptureControl() = default;
+    virtual BOOL StartCapture(UINT bufferKB, CPacketArray* buffer) = 0;
+    virtual CPacketArray* StopCapture() = 0;
+};
+
+// The activity log's entry for engine events (adapter opened and closed).
+class IEngineEventLog {
+public:
+    virtual ~IEngineEventLog() = default;
+    virtual void LogEvent(const char* text) = 0;
+};

@@ -1,0 +1,127 @@
+#pragma once
+// One network adapter opened for capture: its properties (medium, address, link speed, description),
+// its packet filter, its error counters and the per-frame checks of the receive path that turn a
+// driver frame into a PACKET_RECORD for the engine's intake.
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "EngineClock.h"
+#include "EngineHooks.h"
+#include "PacketRecord.h"
+#include "PacketSource.h"
+#include "WinTypes.h"
+
+constexpr DWORD ADAPTER_SERVICE_NAME_SIZE = 260;
+constexpr DWORD ADAPTER_DESCRIPTION_SIZE = 80;
+// The largest record the receive path builds: header, 2048 frame bytes and the trailing byte.
+constexpr DWORD MAX_PACKET_STORAGE_SIZE = 2105;
+// Bytes the driver's record adds to the captured bytes when the size limit is tested.
+constexpr DWORD DRIVER_RECORD_OVERHEAD = 27;
+static_assert(CAPTURE_SNAPSHOT_LENGTH + DRIVER_RECORD_OVERHEAD == MAX_PACKET_STORAGE_SIZE);
+static_assert(MAX_PACKET_RECORD_SIZE == MAX_PACKET_STORAGE_SIZE);
+
+// Packet filter bits of the adapter.
+constexpr DWORD PACKET_FILTER_DIRECTED = 0x01;
+constexpr DWORD PACKET_FILTER_BROADCAST = 0x08;
+constexpr DWORD PACKET_FILTER_PROMISCUOUS = 0x20;
+constexpr DWORD PACKET_FILTER_ALL_LOCAL = 0x80;
+
+// Object identifiers of the adapter's error counters, in NIC_COUNTER_INDEX order.
+extern const DWORD NIC_COUNTER_OIDS[NIC_COUNTER_COUNT];
+constexpr DWORD OID_GEN_MEDIA_IN_USE = 0x00010104;
+constexpr DWORD OID_GEN_LINK_SPEED = 0x00010107;
+constexpr DWORD OID_GEN_VENDOR_DESCRIPTION = 0x0001010D;
+constexpr DWORD OID_GEN_CURRENT_PACKET_FILTER = 0x0001010E;
+
+// The open adapter's state, kept by the engine. The receive counters are written by the receive
+// thread only; others read them as they are.
+struct ADAPTER_STATE {
+    std::atomic<BOOL> Open{FALSE};
+    int Medium = NDIS_MEDIUM_UNKNOWN;
+    char ServiceName[ADAPTER_SERVICE_NAME_SIZE] = {};
+    BOOL AddressValid = FALSE;
+    BYTE CurrentAddress[6] = {};
+    char VendorDescription[ADAPTER_DESCRIPTION_SIZE] = {};
+    std::atomic<BOOL> DisableLoopback{FALSE};
+    // Bits per second, 0 when unknown; 64 bits so that links beyond 4 Gbit/s keep their speed.
+    ULONGLONG LinkSpeed = 0;
+
+    std::atomic<ULONGLONG> CompletedReads{0};    // reads that delivered frames
+    std::atomic<ULONGLONG> ReceivedRecords{0};   // frames walked, skipped ones too
+    std::atomic<ULONGLONG> ReceivedBytes{0};     // their wire lengths
+    std::atomic<DWORD> LastSequence{0};          // low 32 bits of the last frame's number; 0 before any
+    std::atomic<ULONGLONG> SequenceBreaks{0};
+    std::atomic<ULONGLONG> FramesLost{0};
+    std::atomic<ULONGLONG> SequenceStepsBack{0};
+    std::atomic<ULONGLONG> OversizedFrames{0};   // captured beyond the storage limit: dropped
+    std::atomic<ULONGLONG> MalformedFrames{0};   // captured length above the wire length
+    std::atomic<ULONGLONG> KernelDropped{0};     // the driver's drop counts, refreshed by the receive thread
+    std::atomic<ULONGLONG> InterfaceDropped{0};
+    std::atomic<ULONGLONG> ReadErrors{0};
+
+    // Forgets the adapter: closed, medium unknown, every field and counter 0.
+    void MarkClosed();
+    void ResetReceiveCounters();
+    // The last read error's text ("" when none); guarded, as the receive thread writes it.
+    std::string GetLastReadError() const;
+    void SetLastReadError(const std::string& text);
+
+private:
+    mutable std::mutex m_ErrorMutex;
+    std::string m_LastReadError;
+};
+
+class CNdisAdapter {
+public:
+    // Works on the engine's adapter state through the opened source; records go to the intake.
+    CNdisAdapter(ADAPTER_STATE* state, IPacketSource* source, IEngineClock* clock);
+    virtual ~CNdisAdapter() = default;
+    CNdisAdapter(const CNdisAdapter&) = delete;
+    CNdisAdapter& operator=(const CNdisAdapter&) = delete;
+
+    void SetIntake(IFrameIntake* intake) { m_Intake = intake; }
+    IPacketSource* GetSource() const { return m_Source; }
+    ADAPTER_STATE* GetState() const { return m_State; }
+
+    // FALSE when the source is not open; else the description, then medium and address must be read,
+    // and the result is that of the link speed query.
+    BOOL Open();
+    BOOL QueryVendorDescription();
+    BOOL QueryMedia();
+    BOOL QueryCurrentAddress();
+    BOOL QueryLinkSpeed();
+    // A 4-byte query: the error counters by their object identifier, the medium and the link speed in
+    // units of 100 bit/s (saturated at 2^32 - 1). FALSE when the adapter does not answer it.
+    BOOL QueryOid(DWORD oid, DWORD* value);
+    BOOL SetPacketFilter(DWORD filter);
+    BOOL EnablePacketFilter();
+    BOOL DisablePacketFilter();
+    BOOL SetAddressFilter();
+    BYTE* GetAddress(BYTE* out) const;
+
+    // The receive path's checks of one frame; FALSE when the rest of the current read must be given up
+    // (a frame whose captured length exceeds its wire length).
+    BOOL ReceiveFrame(const SOURCE_FRAME& frame);
+    // Builds the record in a stack buffer and hands it to the intake.
+    void BuildPacketRecord(const SOURCE_FRAME& frame);
+
+    void StartTimeBase();
+    BOOL GetTimestamp(ULONGLONG* out);
+
+    // Frames handed to the intake since the object was made.
+    ULONGLONG GetFramesDelivered() const { return m_FramesDelivered; }
+
+    // Collapses runs of blanks and cuts to 79 characters and the terminator.
+    static void CopyVendorDescription(char* out, const char* source, size_t sourceLength);
+
+private:
+    BOOL CheckSequence(DWORD sequence);
+
+    ADAPTER_STATE* m_State;
+    IPacketSource* m_Source;
+    IEngineClock* m_Clock;
+    IFrameIntake* m_Intake = nullptr;
+    ULONGLONG m_RunningTime = 0;
+    ULONGLONG m_FramesDelivered = 0;
+};

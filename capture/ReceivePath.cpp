@@ -1,0 +1,77 @@
+#include "ReceivePath.h"
+
+#include "DebugTrace.h"
+
+BOOL CReceivePath::Start(int priority)
+{
+    if (IsRunning())
+        return FALSE;
+    if (m_Thread.WasStarted())
+        m_Thread.Join();
+    m_Wake.Reset();
+    return m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, priority);
+}
+
+void CReceivePath::Stop()
+{
+    if (!m_Thread.WasStarted())
+        return;
+    m_Thread.RequestStop();
+    m_Wake.Set();
+    if (IPacketSource* source = m_Adapter->GetSource())
+        source->BreakRead();
+    WaitForThreadPumping(m_Thread);
+    m_Thread.Join();
+}
+
+void CReceivePath::OnSourceFrame(void* context, const SOURCE_FRAME& frame)
+{
+    auto* self = static_cast<CReceivePath*>(context);
+    // After a malformed frame the rest of the read is given up, as the driver's records can no
+    // longer be trusted to line up.
+    if (self->m_ReadGivenUp)
+        return;
+    if (!self->m_Adapter->ReceiveFrame(frame))
+        self->m_ReadGivenUp = true;
+}
+
+int CReceivePath::ReadOnce(DWORD timeoutMs)
+{
+    IPacketSource* source = m_Adapter->GetSource();
+    ADAPTER_STATE* state = m_Adapter->GetState();
+    m_ReadGivenUp = false;
+    SOURCE_ERROR error;
+    const int result = source->Read(&OnSourceFrame, this, timeoutMs, &error);
+    if (result > 0) {
+        state->CompletedReads.fetch_add(1, std::memory_order_relaxed);
+    } else if (result == SOURCE_READ_ERROR) {
+        state->ReadErrors.fetch_add(1, std::memory_order_relaxed);
+        state->SetLastReadError(error.Text.empty() ? std::string("Read error") : error.Text);
+        DebugTrace("Read I/O Error: 0x%8.8X\n", error.Code);
+    }
+    RefreshDropCounts();
+    return result;
+}
+
+void CReceivePath::RefreshDropCounts()
+{
+    ULONGLONG dropped = 0;
+    ULONGLONG interfaceDropped = 0;
+    if (m_Adapter->GetSource()->GetDropCounts(&dropped, &interfaceDropped)) {
+        m_Adapter->GetState()->KernelDropped.store(dropped, std::memory_order_relaxed);
+        m_Adapter->GetState()->InterfaceDropped.store(interfaceDropped, std::memory_order_relaxed);
+    }
+}
+
+void CReceivePath::Run(CWorkerThread& thread)
+{
+    while (!thread.StopRequested()) {
+        const int result = ReadOnce(RECEIVE_READ_TIMEOUT_MS);
+        if (result == SOURCE_READ_ENDED)
+            break;
+        // A failing source is asked again after a pause rather than in a tight loop; the error stays
+        // visible in the adapter state meanwhile.
+        if (result == SOURCE_READ_ERROR)
+            m_Wake.Wait(RECEIVE_READ_TIMEOUT_MS);
+    }
+}

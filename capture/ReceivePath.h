@@ -1,0 +1,37 @@
+#pragma once
+// The receive thread: reads frames from the adapter's source and passes each through the adapter's
+// checks to the intake. It takes no engine lock; the intake takes the statistics lock itself.
+#include "Event.h"
+#include "NdisAdapter.h"
+#include "WorkerThread.h"
+
+// How long one read waits for frames, so that a stop is seen within this time.
+constexpr DWORD RECEIVE_READ_TIMEOUT_MS = 500;
+
+class CReceivePath {
+public:
+    explicit CReceivePath(CNdisAdapter* adapter) : m_Adapter(adapter) {}
+    ~CReceivePath() { Stop(); }
+    CReceivePath(const CReceivePath&) = delete;
+    CReceivePath& operator=(const CReceivePath&) = delete;
+
+    // Starts the receive thread; FALSE when it runs already or cannot be made.
+    BOOL Start(int priority = THREAD_PRIORITY_HIGHEST);
+    // Sets the stop flag, wakes a waiting read and waits for the thread. Safe when nothing runs.
+    void Stop();
+    BOOL IsRunning() const { return m_Thread.WasStarted() && !m_Thread.HasEnded(); }
+
+    // One read of the source with its frames handed on; what the thread repeats. Returns the read's
+    // result. A read error is counted and its text kept in the adapter state, never dropped.
+    int ReadOnce(DWORD timeoutMs);
+
+private:
+    static void OnSourceFrame(void* context, const SOURCE_FRAME& frame);
+    void Run(CWorkerThread& thread);
+    void RefreshDropCounts();
+
+    CNdisAdapter* m_Adapter;
+    CWorkerThread m_Thread;
+    CEvent m_Wake{true, false};
+    bool m_ReadGivenUp = false;
+};
