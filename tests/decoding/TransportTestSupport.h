@@ -38,7 +38,7 @@ public:
 
 private:
     CPortDefinitions m_Ports;
-    CPortPacketServices m_Services{m_Ports, {FindEtherTypeName, FindIPProtocolName, HasIPXSocketName}};
+    CPortPacketServices m_Services{m_Ports};
 };
 
 // The frame with the checksum of its TCP or UDP segment filled in.
