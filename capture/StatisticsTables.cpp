@@ -1,6 +1,7 @@
 #include "StatisticsTables.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -300,10 +301,13 @@ const char* SnmpPduName(const BYTE* payload, UINT length)
     return tag >= 0x80 ? GetSNMPPduName(tag) : GetSNMPTypeName(tag);
 }
 
-template <typename... Args>
-void Format(char* name, const char* format, Args... args)
+// Names longer than the record holds are cut, as the record's readers expect.
+void Format(char* name, const char* format, ...)
 {
-    std::snprintf(name, PROTOCOL_NAME_SIZE, format, args...);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(name, PROTOCOL_NAME_SIZE, format, args);
+    va_end(args);
 }
 }  // namespace
 
