@@ -297,6 +297,12 @@ BOOL CQueueArray::GetAt(LONG index, DWORD* length, void* buffer)
     return TRUE;
 }
 
+void* CQueueArray::LockedRecordAt(LONG index)
+{
+    const LONG slotNumber = IndexToSlot(index, FALSE);
+    return slotNumber < 0 ? nullptr : PayloadOf(Slot(static_cast<DWORD>(slotNumber)));
+}
+
 BOOL CQueueArray::GetNext(DWORD* length, void* buffer)
 {
     CSingleLock guard(m_Lock);

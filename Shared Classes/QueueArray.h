@@ -89,6 +89,9 @@ public:
     LONG AddToRing(DWORD length, const void* data);
     BOOL SetAt(LONG index, DWORD length, const void* data);
     BOOL GetAt(LONG index, DWORD* length, void* buffer);
+    // The payload of a logical index, to update a record in place instead of copying it out and
+    // back: the caller holds Lock() for as long as it uses the pointer. nullptr for a bad index.
+    void* LockedRecordAt(LONG index);
     // The next record since the last GetNext, in the order added; FALSE when there is nothing new.
     BOOL GetNext(DWORD* length, void* buffer);
 

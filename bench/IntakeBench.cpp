@@ -1,0 +1,178 @@
+// Frames per second through the network-wide intake: counters, dashboard, minute samples and the
+// node, MAC address and protocol tables (limits 5000, 5000, 1000) with the statistics filter on,
+// replaying a mixed capture held in memory on one core.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "HashTable.h"
+#include "NetworkIntake.h"
+#include "PortDefinitions.h"
+#include "PortPacketServices.h"
+#include "QueueArray.h"
+
+namespace {
+using Bytes = std::vector<BYTE>;
+
+void Put16(Bytes& b, unsigned v)
+{
+    b.push_back(static_cast<BYTE>(v >> 8));
+    b.push_back(static_cast<BYTE>(v));
+}
+
+// A minimum-size (60-byte) frame between two of 256 hosts: TCP, UDP, ICMP, ARP or IPv6 TCP.
+Bytes MakeFrame(unsigned i)
+{
+    const unsigned a = i % 251;
+    const unsigned b = (i * 7 + 3) % 241;
+    Bytes f = {0x00, 0x10, 0x00, 0x00, 0x00, static_cast<BYTE>(b), 0x00, 0x20, 0x00, 0x00, 0x00, static_cast<BYTE>(a)};
+    const unsigned kind = i % 10;
+    if (kind == 8) {  // ARP
+        Put16(f, 0x0806);
+        Put16(f, 1); Put16(f, 0x0800); f.push_back(6); f.push_back(4); Put16(f, 1);
+    } else if (kind == 9) {  // IPv6 TCP
+        Put16(f, 0x86DD);
+        Put16(f, 0x6000); Put16(f, 0); Put16(f, 20); f.push_back(6); f.push_back(64);
+        for (int k = 0; k < 15; ++k) f.push_back(0x20);
+        f.push_back(static_cast<BYTE>(a));
+        for (int k = 0; k < 15; ++k) f.push_back(0x20);
+        f.push_back(static_cast<BYTE>(b));
+        Put16(f, 40000 + a); Put16(f, 443); Put16(f, 0); Put16(f, 1); Put16(f, 0); Put16(f, 0);
+        f.push_back(0x50); f.push_back(0x10); Put16(f, 1000); Put16(f, 0); Put16(f, 0);
+    } else {
+        const unsigned protocol = kind < 5 ? 6 : kind < 7 ? 17 : 1;
+        Put16(f, 0x0800);
+        const unsigned transport = protocol == 6 ? 20 : 8;
+        f.push_back(0x45); f.push_back(0); Put16(f, 20 + transport); Put16(f, i); Put16(f, 0);
+        f.push_back(64); f.push_back(static_cast<BYTE>(protocol)); Put16(f, 0);
+        f.push_back(10); f.push_back(1); f.push_back(0); f.push_back(static_cast<BYTE>(a));
+        f.push_back(10); f.push_back(2); f.push_back(0); f.push_back(static_cast<BYTE>(b));
+        if (protocol == 6) {
+            Put16(f, 40000 + a); Put16(f, kind == 0 ? 25 : 80); Put16(f, 0); Put16(f, i); Put16(f, 0); Put16(f, 0);
+            f.push_back(0x50); f.push_back(i % 50 == 0 ? 0x02 : 0x18); Put16(f, 1000); Put16(f, 0); Put16(f, 0);
+        } else if (protocol == 17) {
+            Put16(f, 40000 + a); Put16(f, kind == 5 ? 53 : 161); Put16(f, 8); Put16(f, 0);
+        } else {
+            f.push_back(8); f.push_back(0); Put16(f, 0); Put16(f, a); Put16(f, i);
+        }
+    }
+    f.resize(60, 0);
+    return f;
+}
+
+struct Replay {
+    std::vector<BYTE> Storage;
+    std::vector<size_t> Offsets;
+    size_t RecordSize = 0;
+
+    explicit Replay(unsigned frames)
+    {
+        RecordSize = (PACKET_RECORD_HEADER_SIZE + 60 + 1 + 7) & ~size_t{7};
+        Storage.resize(RecordSize * frames);
+        for (unsigned i = 0; i < frames; ++i) {
+            const Bytes frame = MakeFrame(i);
+            PACKET_RECORD header{};
+            header.Timestamp = 133485236400000000ULL + i * 670ULL;
+            header.CapturedLength = header.WireLength = static_cast<DWORD>(frame.size());
+            BYTE* at = Storage.data() + RecordSize * i;
+            std::memcpy(at, &header, sizeof(header));
+            std::memcpy(at + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
+            Offsets.push_back(RecordSize * i);
+        }
+    }
+    PACKET_RECORD* At(size_t i) { return reinterpret_cast<PACKET_RECORD*>(Storage.data() + Offsets[i]); }
+};
+
+struct Tables {
+    CQueueArray NodeTable, MacTable, ProtocolTable;
+    CBinaryHashTable NodeIndex, MacIndex, ProtocolIndex;
+    STATISTICS_TABLE_SET Set;
+    Tables()
+    {
+        NodeTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
+        MacTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
+        ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
+        NodeIndex.Create(5003, sizeof(NODE_KEY), 4);
+        MacIndex.Create(5003, sizeof(MAC_KEY), 4);
+        ProtocolIndex.Create(1009, sizeof(PROTOCOL_KEY), 4);
+        Set = {&NodeIndex, &NodeTable, &MacIndex, &MacTable, &ProtocolIndex, &ProtocolTable};
+    }
+};
+
+void BM_Intake(benchmark::State& state)
+{
+    CPortDefinitions ports;
+    ports.ResetToDefaults();
+    CPortPacketServices services(ports);
+    SetPacketServices(&services);
+
+    constexpr unsigned kFrames = 65536;
+    Replay replay(kFrames);
+    Tables tables;
+    CCriticalSection lock;
+    NETWORK_STATISTICS network{};
+    CDashboardCounters dashboard;
+    CMinuteSamples minutes;
+    CStatisticsFilterRules filter;
+    NETWORK_STATISTICS_FILTER profile{};
+    for (DWORD& flag : profile.ProtocolFlags)
+        flag = 1;
+    profile.LocalMac = 1;
+    // One exclude rule that matches nothing, so that the subnet test runs for every IPv4 frame.
+    profile.SubnetCount = 1;
+    profile.Subnets[0].Address[0] = 172;
+    profile.Subnets[0].Address[1] = 16;
+    profile.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+    filter.SetFilter(&profile);
+    const BYTE adapter[6] = {0x02, 0, 0, 0, 0, 1};
+    filter.SetAdapterAddress(adapter);
+    minutes.Reset(133485236400000000ULL);
+
+    CNetworkIntake intake(lock);
+    intake.SetAdapterAddress(adapter);
+    intake.SetPortDefinitions(&ports);
+    intake.SetTargets({&network, &dashboard, &minutes, &filter, tables.Set});
+    const auto recordLength = static_cast<UINT>(replay.RecordSize);
+
+    size_t next = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 1024; ++k) {
+            benchmark::DoNotOptimize(intake.OnFrame(replay.At(next), recordLength));
+            if (++next == kFrames)
+                next = 0;
+        }
+    }
+    const double frames = static_cast<double>(state.iterations()) * 1024;
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["ns/frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["nodes"] = tables.NodeTable.GetCount();
+    state.counters["macs"] = tables.MacTable.GetCount();
+    state.counters["protocols"] = tables.ProtocolTable.GetCount();
+    SetPacketServices(nullptr);
+}
+BENCHMARK(BM_Intake)->Unit(benchmark::kMillisecond);
+
+// The floor under the intake: attaching the parser and asking the questions every frame needs.
+void BM_ParseOnly(benchmark::State& state)
+{
+    constexpr unsigned kFrames = 65536;
+    Replay replay(kFrames);
+    CPacket packet;
+    size_t next = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 1024; ++k) {
+            packet.Attach(1, replay.At(next), static_cast<int>(replay.RecordSize), 0);
+            benchmark::DoNotOptimize(packet.GetEtherType() + packet.GetIPProtocol() + packet.GetSourcePort());
+            if (++next == kFrames)
+                next = 0;
+        }
+    }
+    const double frames = static_cast<double>(state.iterations()) * 1024;
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["ns/frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+}  // namespace

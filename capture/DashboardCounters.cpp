@@ -1,0 +1,53 @@
+#include "DashboardCounters.h"
+
+#include "ProtocolRows.h"
+#include "StatisticsMath.h"
+
+void CDashboardCounters::SetGaugeRows(const DWORD rows[DASHBOARD_GAUGES])
+{
+    if (rows == nullptr)
+        return;
+    for (int g = 0; g < DASHBOARD_GAUGES; ++g)
+        m_GaugeRows[g] = rows[g];
+}
+
+BOOL CDashboardCounters::Update(CPacket& packet, int service)
+{
+    const UINT length = packet.GetCapturedLength();
+    m_Current.Packets += 1;
+    m_Current.Bytes += length;
+    switch (DestinationClassOf(packet.GetDestinationMAC())) {
+    case DESTINATION_BROADCAST:
+        m_Current.BroadcastPackets += 1;
+        m_Current.BroadcastBytes += length;
+        break;
+    case DESTINATION_MULTICAST:
+        m_Current.MulticastPackets += 1;
+        m_Current.MulticastBytes += length;
+        break;
+    default:
+        m_Current.UnicastPackets += 1;
+        m_Current.UnicastBytes += length;
+        break;
+    }
+    const PROTOCOL_ROWS rows = PlaceProtocolRows(packet, service);
+    for (int g = 0; g < DASHBOARD_GAUGES; ++g) {
+        const auto row = static_cast<int>(m_GaugeRows[g]);
+        if (row >= 0 && (row == rows.Leaf || row == rows.Group))
+            m_Current.GaugeBytes[g] += length;
+    }
+    return TRUE;
+}
+
+void CDashboardCounters::CloseSecond(UINT linkSpeed, DASHBOARD_STATISTICS* closed)
+{
+    m_Current.Utilisation = LinkUtilisation(static_cast<double>(m_Current.Bytes), 1.0, linkSpeed);
+    if (closed != nullptr)
+        *closed = m_Current;
+    m_Current = DASHBOARD_STATISTICS{};
+}
+
+void CDashboardCounters::Reset()
+{
+    m_Current = DASHBOARD_STATISTICS{};
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The dashboard's block of the running second: every frame that reaches the intake's counting adds
+// to it, and the one-second timer closes it with the second's link utilisation.
+#include "Packet.h"
+#include "StatisticsRecords.h"
+
+class CDashboardCounters {
+public:
+    // The protocol tree rows of the five custom gauges (the dashboard settings' GaugeProtocol).
+    void SetGaugeRows(const DWORD rows[DASHBOARD_GAUGES]);
+    // Counts one frame; FALSE when its rows could not be placed (no gauge then counts it).
+    BOOL Update(CPacket& packet, int service);
+    // Ends the second: fills its Utilisation (Bytes x 8 / link speed x 100, at most 100; with an
+    // unknown speed 100 for any traffic and 0 for none), copies it to `closed` and zeroes the block.
+    void CloseSecond(UINT linkSpeed, DASHBOARD_STATISTICS* closed);
+    void Reset();
+
+    const DASHBOARD_STATISTICS& Current() const { return m_Current; }
+
+private:
+    DASHBOARD_STATISTICS m_Current{};
+    DWORD m_GaugeRows[DASHBOARD_GAUGES] = {};
+};

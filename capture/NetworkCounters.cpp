@@ -1,0 +1,180 @@
+#include "NetworkCounters.h"
+
+#include <array>
+
+namespace {
+constexpr int kNoSlot = -1;
+
+// Service identifier to service slot.
+constexpr std::array<int8_t, 83> MakeServiceSlots()
+{
+    std::array<int8_t, 83> slots{};
+    for (auto& s : slots)
+        s = kNoSlot;
+    slots[12] = slots[13] = SLOT_SERVICE_FTP;
+    slots[18] = SLOT_SERVICE_HTTP;
+    slots[19] = SLOT_SERVICE_HTTPS;
+    slots[21] = slots[22] = SLOT_SERVICE_IMAP;
+    slots[34] = SLOT_SERVICE_NETBIOS_NAME;
+    slots[35] = SLOT_SERVICE_NETBIOS_DATAGRAM;
+    slots[36] = SLOT_SERVICE_NETBIOS_SESSION;
+    slots[38] = SLOT_SERVICE_NFS;
+    slots[39] = SLOT_SERVICE_NNTP;
+    slots[43] = SLOT_SERVICE_POP3;
+    slots[48] = SLOT_SERVICE_REXEC;
+    slots[51] = SLOT_SERVICE_RLOGIN;
+    slots[52] = SLOT_SERVICE_RTELNET;
+    slots[60] = SLOT_SERVICE_SMTP;
+    slots[62] = SLOT_SERVICE_SNMP;
+    slots[63] = SLOT_SERVICE_SNMP_TRAP;
+    slots[74] = SLOT_SERVICE_TELNET;
+    slots[75] = SLOT_SERVICE_TFTP;
+    return slots;
+}
+constexpr auto kServiceSlots = MakeServiceSlots();
+
+int IcmpUnreachableSlot(UINT code)
+{
+    switch (code) {
+    case 0: return SLOT_ICMP_NETWORK_UNREACHABLE;
+    case 1: return SLOT_ICMP_HOST_UNREACHABLE;
+    case 2: return SLOT_ICMP_PROTOCOL_UNREACHABLE;
+    case 3: return SLOT_ICMP_PORT_UNREACHABLE;
+    case 5: return SLOT_ICMP_SOURCE_ROUTE_FAILED;
+    case 6: return SLOT_ICMP_NETWORK_UNKNOWN;
+    case 7: return SLOT_ICMP_HOST_UNKNOWN;
+    case 9: return SLOT_ICMP_NETWORK_PROHIBITED;
+    case 10: return SLOT_ICMP_HOST_PROHIBITED;
+    default: return kNoSlot;
+    }
+}
+
+int IcmpSlot(UINT type)
+{
+    switch (type) {
+    case 0: return SLOT_ICMP_ECHO_REPLY;
+    case 4: return SLOT_ICMP_SOURCE_QUENCH;
+    case 5: return SLOT_ICMP_REDIRECT;
+    case 6: return SLOT_ICMP_ALTERNATE_HOST_ADDRESS;
+    case 8: return SLOT_ICMP_ECHO_REQUEST;
+    case 9: return SLOT_ICMP_ROUTER_ADVERTISEMENT;
+    case 10: return SLOT_ICMP_ROUTER_SELECTION;
+    case 11: return SLOT_ICMP_TIME_EXCEEDED;
+    case 12: return SLOT_ICMP_PARAMETER_PROBLEM;
+    default: return kNoSlot;
+    }
+}
+
+inline void Count(NETWORK_STATISTICS* block, int slot, double length)
+{
+    if (slot != kNoSlot)
+        CountFrame(block->Slots[slot], length);
+}
+
+void CountIcmp(NETWORK_STATISTICS* block, CPacket& packet, double length)
+{
+    Count(block, SLOT_ICMP, length);
+    UINT available = 0;
+    const BYTE* payload = packet.GetPayload(&available);
+    if (payload == nullptr || available == 0)
+        return;
+    if (payload[0] == 3) {
+        if (available >= 2)
+            Count(block, IcmpUnreachableSlot(payload[1]), length);
+        return;
+    }
+    Count(block, IcmpSlot(payload[0]), length);
+}
+
+void CountIPv4(NETWORK_STATISTICS* block, int service, CPacket& packet, double length)
+{
+    Count(block, SLOT_IPV4, length);
+    const int protocol = packet.GetIPProtocol();
+    switch (protocol) {
+    case 1: CountIcmp(block, packet, length); return;
+    case 2: Count(block, SLOT_IGMP, length); return;
+    case 3: Count(block, SLOT_GGP, length); return;
+    case 8: Count(block, SLOT_EGP, length); return;
+    case 9: Count(block, SLOT_IGP, length); return;
+    case 88: Count(block, SLOT_EIGRP, length); return;
+    case 89: Count(block, SLOT_OSPF, length); return;
+    case 6: Count(block, SLOT_TCP, length); break;
+    case 17: Count(block, SLOT_UDP, length); break;
+    default: break;
+    }
+    UpdateServiceCounters(protocol, service, block, packet);
+}
+
+int IPv6Slot(int nextHeader)
+{
+    switch (nextHeader) {
+    case 58: return SLOT_ICMPV6;
+    case 6: return SLOT_TCPV6;
+    case 17: return SLOT_UDPV6;
+    default: return SLOT_OTHER_IPV6;
+    }
+}
+}  // namespace
+
+void UpdateServiceCounters(int ipProtocol, int service, NETWORK_STATISTICS* block, CPacket& packet)
+{
+    const double length = packet.GetCapturedLength();
+    if (ipProtocol != 6 && ipProtocol != 17) {
+        Count(block, SLOT_OTHER_IPV4, length);
+        return;
+    }
+    if (service >= 0 && service < static_cast<int>(kServiceSlots.size()))
+        Count(block, kServiceSlots[static_cast<size_t>(service)], length);
+}
+
+void UpdateIpxCounters(int sourceSocket, int destinationSocket, NETWORK_STATISTICS* block, CPacket& packet)
+{
+    auto either = [&](int socket) { return sourceSocket == socket || destinationSocket == socket; };
+    auto inRange = [](int s) { return s >= 0x550 && s <= 0x554; };
+    int slot = SLOT_IPX_OTHER;
+    if (either(0x456)) slot = SLOT_IPX_DIAGNOSTIC;
+    else if (either(0x451)) slot = SLOT_IPX_NCP;
+    else if (either(0x9001)) slot = SLOT_IPX_NLSP;
+    else if (inRange(sourceSocket) || inRange(destinationSocket)) slot = SLOT_IPX_NMPI;
+    else if (either(0x453)) slot = SLOT_IPX_RIP;
+    else if (either(0x452)) slot = SLOT_IPX_SAP;
+    else if (either(0x457)) slot = SLOT_IPX_SERIALIZATION;
+    else if (either(0x900F)) slot = SLOT_IPX_SNMP;
+    else if (either(0x9010)) slot = SLOT_IPX_SNMP_TRAP;
+    else if (either(0x9004)) slot = SLOT_IPX_WAN;
+    else if (either(0x455)) slot = SLOT_IPX_NETBIOS;
+    else if (either(0x9086)) slot = SLOT_IPX_PING;
+    Count(block, slot, packet.GetCapturedLength());
+}
+
+void UpdateNetBIOSCounter(NETWORK_STATISTICS* block, CPacket& packet)
+{
+    Count(block, SLOT_NETBIOS, packet.GetCapturedLength());
+}
+
+BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, int service, CPacket& packet)
+{
+    if (block == nullptr)
+        return FALSE;
+    const UINT captured = packet.GetCapturedLength();
+    const double length = captured;
+    block->Packets += 1.0;
+    block->Bytes += length;
+    Count(block, SLOT_BROADCAST + DestinationClassOf(packet.GetDestinationMAC()), length);
+    Count(block, SLOT_SIZE_0_64 + SizeClassOf(captured), length);
+
+    const int etherType = packet.GetEtherType();
+    switch (etherType) {
+    case 0x0800: CountIPv4(block, service, packet, length); break;
+    case 0x86DD: Count(block, IPv6Slot(packet.GetIPProtocol()), length); break;
+    case 0x0806: Count(block, SLOT_ARP, length); break;
+    case 0x8035: Count(block, SLOT_RARP, length); break;
+    case 0x809B:
+    case 0x80F3: Count(block, SLOT_APPLETALK, length); break;
+    case ETHERTYPE_NETBEUI: UpdateNetBIOSCounter(block, packet); break;
+    case ETHERTYPE_OTHER_LLC: Count(block, SLOT_LLC, length); break;
+    case 0x8137: UpdateIpxCounters(packet.GetIPXSourceSocket(), packet.GetIPXDestinationSocket(), block, packet); break;
+    default: Count(block, SLOT_OTHER_ETHERTYPES, length); break;
+    }
+    return TRUE;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The intake of every received frame: drops repeats of the adapter's own frames and the program's
+// tool traffic, hands DNS answers to the names database, and counts the frame into the dashboard
+// block and, when the statistics filter accepts it, into the minute samples, the network-wide
+// counter block and the node, protocol and MAC address tables. The caller then queues the frames it
+// is told to for the processing thread.
+//
+// OnFrame runs on the receive thread only. It takes the engine's statistics lock for the counting
+// itself and releases it before it returns; the names database is called before the lock is taken.
+#include "CriticalSection.h"
+#include "DashboardCounters.h"
+#include "MinuteSamples.h"
+#include "Packet.h"
+#include "PacketRecord.h"
+#include "StatisticsFilterRules.h"
+#include "StatisticsRecords.h"
+#include "StatisticsTables.h"
+
+class CPortDefinitions;
+class INetworkNamesService;
+
+enum INTAKE_RESULT : int {
+    INTAKE_QUEUE,             // counted (as the filter decided): queue the record for processing
+    INTAKE_DROP_OWN_REPEAT,   // a repeat of the adapter's last own frame: count and queue nowhere
+    INTAKE_DROP_TOOL_TRAFFIC, // traffic of a running network tool: count and queue nowhere
+    INTAKE_DROP_UNREADABLE    // the record does not hold the frame it claims: count and queue nowhere
+};
+
+// What the intake counts into; owned by the engine, which guards them with its statistics lock.
+struct INTAKE_TARGETS {
+    NETWORK_STATISTICS* Network = nullptr;
+    CDashboardCounters* Dashboard = nullptr;
+    CMinuteSamples* Minutes = nullptr;
+    CStatisticsFilterRules* Filter = nullptr;
+    STATISTICS_TABLE_SET Tables;
+};
+
+class CNetworkIntake {
+public:
+    explicit CNetworkIntake(CCriticalSection& statisticsLock) : m_StatisticsLock(statisticsLock) {}
+
+    void SetTargets(const INTAKE_TARGETS& targets) { m_Targets = targets; }
+    // The global table set may be handed over (or cleared) while the engine runs: under the lock.
+    void SetTables(const STATISTICS_TABLE_SET& tables) { m_Targets.Tables = tables; }
+    void SetAdapterAddress(const BYTE address[6]);
+    void SetPortDefinitions(const CPortDefinitions* ports);
+    void SetNamesService(INetworkNamesService* names) { m_Names = names; }
+    // Forget the remembered own frame (a new adapter).
+    void ForgetOwnFrame() { m_OwnLength = 0; }
+
+    // The intake of one frame attached to `packet` (its record stays the caller's).
+    INTAKE_RESULT OnFrame(CPacket& packet);
+    // The same for a record of `length` readable bytes, attached to the intake's own parser.
+    INTAKE_RESULT OnFrame(PACKET_RECORD* record, UINT length, int medium = 0);
+
+    // The frame's PORT_SERVICE identifier as the intake finds it (-1 for non-TCP/UDP frames).
+    int FindFrameService(CPacket& packet) const;
+
+private:
+    bool IsOwnRepeat(CPacket& packet);
+    void HandOverDns(CPacket& packet, int etherType);
+
+    CCriticalSection& m_StatisticsLock;
+    INTAKE_TARGETS m_Targets;
+    CStatisticsTables m_Tables;
+    const CPortDefinitions* m_Ports = nullptr;
+    INetworkNamesService* m_Names = nullptr;
+    BYTE m_AdapterAddress[6] = {};
+    CPacket m_Packet;
+    // The adapter's last own frame, used by the receive thread alone.
+    UINT m_OwnLength = 0;
+    BYTE m_OwnFrame[CAPTURE_SNAPSHOT_LENGTH] = {};
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Where a frame lies on the rows of the 232-row protocol tree: at most one leaf row, and for IPv4
+// and IPv6 ICMP, TCP and UDP one group row as well. The dashboard gauges, the per-minute protocol
+// samples and the capture filter place frames this way.
+#include "Packet.h"
+#include "WinTypes.h"
+
+constexpr int NO_PROTOCOL_ROW = -1;
+
+struct PROTOCOL_ROWS {
+    int Leaf = NO_PROTOCOL_ROW;
+    int Group = NO_PROTOCOL_ROW;
+};
+
+// `service` is the frame's PORT_SERVICE identifier (or -1). With ipv6AsIPv4 an IPv6 frame is placed
+// by the IPv4 rules for the same protocol number, as the per-minute samples count it.
+PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4 = false);

@@ -1,0 +1,198 @@
+#include "StatisticsFilterRules.h"
+
+#include <cstring>
+
+namespace {
+DWORD ReadAddress(const BYTE* p)
+{
+    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
+}
+
+int IPv4ProtocolFlag(int protocol)
+{
+    switch (protocol) {
+    case 8: return 8;
+    case 3: return 9;
+    case 47: return 10;
+    case 1: return 11;
+    case 2: return 12;
+    case 9: return 13;
+    case 88: return 14;
+    case 89: return 15;
+    case 46: return 17;
+    case 6: return 18;
+    case 17: return 19;
+    default: return 20;
+    }
+}
+
+int IPv6ProtocolFlag(int protocol)
+{
+    switch (protocol) {
+    case 58: return 22;
+    case 6: return 23;
+    case 17: return 24;
+    default: return 25;
+    }
+}
+
+int LlcProtocolFlag(CPacket& packet)
+{
+    const BYTE* llc = packet.GetLLCHeader();
+    UINT available = 0;
+    const BYTE* frame = packet.GetFrame(&available);
+    if (llc != nullptr && llc + 2 <= frame + available && llc[0] == 0x42 && llc[1] == 0x42)
+        return 0;
+    if (const BYTE* snap = packet.GetSNAPHeader()) {
+        const UINT protocol = (static_cast<UINT>(snap[3]) << 8) | snap[4];
+        if (protocol == 0x2000)
+            return 3;
+        if (protocol == 0x2001)
+            return 4;
+    }
+    return 27;
+}
+}  // namespace
+
+CStatisticsFilterRules::CStatisticsFilterRules()
+{
+    // Until a filter is handed over, everything is counted.
+    NETWORK_STATISTICS_FILTER all{};
+    for (DWORD& flag : all.ProtocolFlags)
+        flag = 1;
+    all.LocalMac = 1;
+    SetFilter(&all);
+}
+
+void CStatisticsFilterRules::SetFilter(const NETWORK_STATISTICS_FILTER* filter)
+{
+    if (filter == nullptr)
+        return;
+    m_Filter = *filter;
+    m_IncludeLocal = m_Filter.LocalMac != 0;
+    for (int i = 0; i < STATISTICS_PROTOCOL_ROWS; ++i)
+        m_ProtocolCounted[i] = m_Filter.ProtocolFlags[i] != 0;
+    // The count comes from a file: never trust it beyond the rules the record holds.
+    m_RuleCount = m_Filter.SubnetCount > static_cast<DWORD>(MAX_SUBNET_RULES) ? MAX_SUBNET_RULES
+                                                                            : static_cast<int>(m_Filter.SubnetCount);
+    m_IncludeRules = 0;
+    for (int i = 0; i < m_RuleCount; ++i) {
+        const SUBNET_FILTER_RULE& source = m_Filter.Subnets[i];
+        SubnetRule& rule = m_Rules[i];
+        rule.Address = ReadAddress(source.Address);
+        rule.Wildcard = 0;
+        for (int b = 0; b < 4; ++b) {
+            if (source.Address[b] == 255)
+                rule.Wildcard |= 0xFFu << (8 * (3 - b));
+        }
+        rule.IPv4 = (source.Kind & 0xFF) == 1;
+        rule.Exclude = (source.Kind & SUBNET_RULE_EXCLUDE) != 0;
+        if (!rule.Exclude)
+            ++m_IncludeRules;
+    }
+}
+
+void CStatisticsFilterRules::SetAdapterAddress(const BYTE address[6])
+{
+    if (address != nullptr)
+        std::memcpy(m_AdapterAddress, address, 6);
+}
+
+bool CStatisticsFilterRules::IsLocal(CPacket& packet) const
+{
+    const BYTE* source = packet.GetSourceMAC();
+    const BYTE* destination = packet.GetDestinationMAC();
+    return (source != nullptr && std::memcmp(source, m_AdapterAddress, 6) == 0) ||
+           (destination != nullptr && std::memcmp(destination, m_AdapterAddress, 6) == 0);
+}
+
+bool CStatisticsFilterRules::SubnetsAccept(const DWORD* addresses, int count, bool ipHeaderWhole) const
+{
+    int included = 0;
+    int excluded = 0;
+    for (int i = 0; i < m_RuleCount; ++i) {
+        const SubnetRule& rule = m_Rules[i];
+        if (!rule.IPv4 || !ipHeaderWhole)
+            continue;
+        bool match = false;
+        for (int a = 0; a < count; ++a)
+            match = match || (addresses[a] | rule.Wildcard) == rule.Address;
+        if (match)
+            ++(rule.Exclude ? excluded : included);
+    }
+    if (excluded > 0)
+        return false;
+    return m_IncludeRules == 0 || included > 0;
+}
+
+int CStatisticsFilterRules::ProtocolFlagOf(CPacket& packet)
+{
+    const int etherType = packet.GetEtherType();
+    if (etherType >= 0x6001 && etherType <= 0x6007)
+        return 5;
+    switch (etherType) {
+    case 0x0800: return IPv4ProtocolFlag(packet.GetIPProtocol());
+    case 0x86DD: return IPv6ProtocolFlag(packet.GetIPProtocol());
+    case 0x809B: return 1;
+    case 0x80F3: return 2;
+    case 0x0806: return 7;
+    case 0x8035: return 16;
+    case 0x8137: return 26;
+    case ETHERTYPE_OTHER_LLC: return LlcProtocolFlag(packet);
+    case ETHERTYPE_NETBEUI: return 28;
+    case 0x8863:
+    case 0x8864: return 29;
+    case 0x0600: return 30;
+    default: return 31;
+    }
+}
+
+int CStatisticsFilterRules::Accepts(CPacket& packet) const
+{
+    if (!m_IncludeLocal && IsLocal(packet))
+        return 0;
+    if (m_RuleCount > 0) {
+        if (packet.GetEtherType() != 0x0800)
+            return 0;
+        UINT length = 0;
+        const BYTE* ip = packet.GetIPHeader(&length);
+        // The parser hands out an IPv4 header only when its fixed 20 bytes were captured.
+        DWORD addresses[2] = {};
+        if (ip != nullptr) {
+            addresses[0] = ReadAddress(ip + 12);
+            addresses[1] = ReadAddress(ip + 16);
+        }
+        if (!SubnetsAccept(addresses, 2, ip != nullptr))
+            return 0;
+    }
+    return m_ProtocolCounted[ProtocolFlagOf(packet)] ? 1 : 0;
+}
+
+int CStatisticsFilterRules::CountsSide(int side, CPacket& packet) const
+{
+    if (m_RuleCount == 0 || packet.GetEtherType() != 0x0800)
+        return 1;
+    UINT length = 0;
+    const BYTE* ip = packet.GetIPHeader(&length);
+    DWORD address = 0;
+    const bool known = ip != nullptr && (side == 0 || side == 1);
+    if (known)
+        address = ReadAddress(ip + (side == 0 ? 12 : 16));
+    return SubnetsAccept(&address, 1, known) ? 1 : 0;
+}
+
+int CStatisticsFilterRules::IsToolTraffic(CPacket& packet) const
+{
+    if (!m_IgnoreToolTraffic || !IsLocal(packet) || packet.GetEtherType() != 0x0800)
+        return 0;
+    switch (packet.GetIPProtocol()) {
+    case 1:
+        return 1;
+    case 6:
+        return packet.GetSourcePort() == 43 || packet.GetDestinationPort() == 43 ? 1 : 0;
+    case 17:
+        return packet.GetSourcePort() == 53 || packet.GetDestinationPort() == 53 ? 1 : 0;
+    default:
+        return 0;
+    }
+}

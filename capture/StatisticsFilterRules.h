@@ -1,0 +1,50 @@
+#pragma once
+// The statistics filter as the engine applies it: which frames the network-wide statistics count,
+// which side of an IPv4 frame its node table counts, and which frames are the program's own tool
+// traffic. Works on a copy of the statistics section, compiled once when the filter is replaced, so
+// that the per-frame tests read no text and walk no more than the rules in use.
+#include "Packet.h"
+#include "StatisticsFilter.h"
+#include "WinTypes.h"
+
+class CStatisticsFilterRules {
+public:
+    CStatisticsFilterRules();
+
+    // Replaces the filter in force (the caller holds the engine's statistics lock). NULL is ignored.
+    void SetFilter(const NETWORK_STATISTICS_FILTER* filter);
+    const NETWORK_STATISTICS_FILTER& GetFilter() const { return m_Filter; }
+    void SetAdapterAddress(const BYTE address[6]);
+    void SetIgnoreToolTraffic(BOOL ignore) { m_IgnoreToolTraffic = ignore; }
+
+    // Nonzero when the frame is counted at all.
+    int Accepts(CPacket& packet) const;
+    // Nonzero when the node record of that side (0 source, 1 destination) is counted.
+    int CountsSide(int side, CPacket& packet) const;
+    // 1 when the frame is the program's own tool traffic while a tool runs, else 0.
+    int IsToolTraffic(CPacket& packet) const;
+
+    // The statistics protocol flag (0-31) that governs the frame.
+    static int ProtocolFlagOf(CPacket& packet);
+
+private:
+    struct SubnetRule {
+        DWORD Address;   // the rule's four bytes, first byte highest
+        DWORD Wildcard;  // 0xFF in every byte position where the rule holds 255
+        bool IPv4;
+        bool Exclude;
+    };
+
+    bool IsLocal(CPacket& packet) const;
+    // The subnet test over one or two addresses: false when it refuses.
+    bool SubnetsAccept(const DWORD* addresses, int count, bool ipHeaderWhole) const;
+
+    NETWORK_STATISTICS_FILTER m_Filter{};
+    SubnetRule m_Rules[MAX_SUBNET_RULES] = {};
+    int m_RuleCount = 0;
+    int m_IncludeRules = 0;
+    bool m_IncludeLocal = false;
+    bool m_ProtocolCounted[STATISTICS_PROTOCOL_ROWS] = {};
+    BYTE m_AdapterAddress[6] = {};
+    BOOL m_IgnoreToolTraffic = FALSE;
+};

@@ -1,0 +1,792 @@
+#include "StatisticsTables.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "CodeNames.h"
+#include "PortDefinitions.h"
+#include "PortService.h"
+#include "ProtocolTables.h"
+#include "StatisticsFilterRules.h"
+
+namespace {
+constexpr UINT kIPXHeader = 30;
+
+UINT BE16(const BYTE* p)
+{
+    return (static_cast<UINT>(p[0]) << 8) | p[1];
+}
+
+const BYTE* SideMac(int side, CPacket& packet)
+{
+    return side == 0 ? packet.GetSourceMAC() : packet.GetDestinationMAC();
+}
+
+// The payload when it holds at least `need` bytes, else nullptr.
+const BYTE* PayloadOf(CPacket& packet, UINT need, UINT* length = nullptr)
+{
+    UINT available = 0;
+    const BYTE* payload = packet.GetPayload(&available);
+    if (length != nullptr)
+        *length = payload != nullptr ? available : 0;
+    return payload != nullptr && available >= need ? payload : nullptr;
+}
+
+bool IsTcp(CPacket& packet, int etherType)
+{
+    return (etherType == 0x0800 || etherType == 0x86DD) && packet.GetIPProtocol() == 6;
+}
+
+// The TCP flags byte when the frame is IPv4 or IPv6 TCP with a whole 20-byte header, else -1.
+int TcpFlags(CPacket& packet, int etherType)
+{
+    if (!IsTcp(packet, etherType))
+        return -1;
+    UINT length = 0;
+    const BYTE* tcp = packet.GetTransportHeader(&length);
+    return tcp != nullptr && length >= 20 ? tcp[13] : -1;
+}
+
+void CountFlags(int flags, double length, STATISTICS_COUNTER& syn, STATISTICS_COUNTER& fin, STATISTICS_COUNTER& rst)
+{
+    if (flags < 0)
+        return;
+    if (flags & 0x02)
+        CountFrame(syn, length);
+    if (flags & 0x01)
+        CountFrame(fin, length);
+    if (flags & 0x04)
+        CountFrame(rst, length);
+}
+
+// The AppleTalk network and node of a DDP header's side, or of an AARP packet's sender or target.
+bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
+{
+    UINT length = 0;
+    const BYTE* p = PayloadOf(packet, 0, &length);
+    if (p == nullptr)
+        return false;
+    if (etherType == 0x809B) {
+        if (length < 13)
+            return false;
+        address[0] = p[side == 0 ? 6 : 4];
+        address[1] = p[side == 0 ? 7 : 5];
+        address[2] = p[side == 0 ? 9 : 8];
+        return true;
+    }
+    if (length < 8)
+        return false;
+    if (BE16(p + 2) != 0x809B) {
+        std::memcpy(address, SideMac(side, packet), 6);
+        return true;
+    }
+    // Sender hardware and protocol addresses, then the target's: the protocol address is a pad byte,
+    // the network and the node.
+    const UINT hardware = p[4];
+    const UINT protocol = p[5];
+    const UINT at = 8 + hardware + (side == 0 ? 0 : hardware + protocol);
+    if (protocol < 4 || at + 4 > length)
+        return false;
+    address[0] = p[at + 1];
+    address[1] = p[at + 2];
+    address[2] = p[at + 3];
+    return true;
+}
+
+// The network address of a side into the zeroed 16 bytes of address; false when the frame does not
+// hold it.
+bool NodeAddress(int side, int etherType, CPacket& packet, BYTE* address)
+{
+    switch (etherType) {
+    case 0x0800:
+    case 0x86DD: {
+        UINT length = 0;
+        const BYTE* ip = packet.GetIPHeader(&length);
+        if (ip == nullptr)
+            return false;
+        if (etherType == 0x0800)
+            std::memcpy(address, ip + (side == 0 ? 12 : 16), 4);
+        else
+            std::memcpy(address, ip + (side == 0 ? 8 : 24), 16);
+        return true;
+    }
+    case 0x809B:
+    case 0x80F3:
+        return AppleTalkAddress(side, etherType, packet, address);
+    case 0x8137: {
+        const BYTE* ipx = packet.GetIPXHeader(nullptr);
+        if (ipx == nullptr)
+            return false;
+        std::memcpy(address, ipx + (side == 0 ? 18 : 6), 10);
+        return true;
+    }
+    default: {
+        const BYTE* mac = SideMac(side, packet);
+        if (mac == nullptr)
+            return false;
+        std::memcpy(address, mac, 6);
+        return true;
+    }
+    }
+}
+
+// The IPX record's SubProtocol from the data after the IPX (and SPX) header, or -1.
+int IpxSubProtocol(CPacket& packet, int detail, BOOL headersOnly)
+{
+    UINT length = 0;
+    const BYTE* ipx = packet.GetIPXHeader(&length);
+    if (ipx == nullptr || headersOnly)
+        return -1;
+    UINT data = kIPXHeader;
+    if (ipx[5] == 5) {
+        if (length <= kIPXHeader)
+            return -1;
+        data += (ipx[30] & 0x08) != 0 ? 14 : 12;
+    }
+    auto has = [&](UINT count) { return data + count <= length; };
+    switch (detail) {
+    case 0x451: return has(2) ? static_cast<int>(ipx[data] | (static_cast<UINT>(ipx[data + 1]) << 8)) : -1;
+    case 0x452:
+    case 0x453: return has(2) ? static_cast<int>(BE16(ipx + data)) : -1;
+    case 0x455: return has(2) ? ipx[data + 1] : -1;
+    case 0x9001: return has(5) ? ipx[data + 4] : -1;
+    default: return -1;
+    }
+}
+
+// SubProtocol and Detail of a frame as nodes and protocols share them. False when the frame does
+// not hold what its type needs.
+struct Identity {
+    int SubProtocol = 0;
+    int Detail = 0;
+    DWORD Port1 = 0;
+    DWORD Port2 = 0;
+};
+
+bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* id)
+{
+    switch (etherType) {
+    case 0x0800:
+    case 0x86DD: {
+        if (packet.GetIPHeader(nullptr) == nullptr)
+            return false;
+        const int protocol = packet.GetIPProtocol();
+        id->SubProtocol = protocol;
+        if (protocol == 6 || protocol == 17) {
+            id->Detail = packet.GetServicePort();
+            id->Port1 = static_cast<DWORD>(packet.GetSourcePort());
+            id->Port2 = static_cast<DWORD>(packet.GetDestinationPort());
+            return true;
+        }
+        UINT length = 0;
+        const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
+        if (payload != nullptr && (protocol == 1 || protocol == 58))
+            id->Detail = payload[0];
+        else if (payload != nullptr && protocol == 89 && length >= 2)
+            id->Detail = payload[1];
+        return true;
+    }
+    case 0x0806:
+    case 0x8035: {
+        const BYTE* payload = PayloadOf(packet, 8);
+        id->Detail = payload != nullptr ? static_cast<int>(BE16(payload + 6)) : -1;
+        return true;
+    }
+    case ETHERTYPE_NETBEUI:
+        id->SubProtocol = packet.FindSMBHeader(nullptr) ? 1 : 0;
+        id->Detail = packet.GetNetBEUICommand();
+        return true;
+    case ETHERTYPE_OTHER_LLC: {
+        const BYTE* llc = packet.GetLLCHeader();
+        UINT available = 0;
+        const BYTE* frame = packet.GetFrame(&available);
+        if (llc == nullptr || llc + 2 > frame + available)
+            return false;
+        id->Detail = static_cast<int>(BE16(llc) & 0xFEFE);
+        const BYTE* snap = packet.GetSNAPHeader();
+        id->SubProtocol = id->Detail == 0xAAAA && snap != nullptr ? static_cast<int>(BE16(snap + 3)) : -1;
+        return true;
+    }
+    case 0x0600: {
+        const BYTE* payload = PayloadOf(packet, 30);
+        id->Detail = payload != nullptr ? payload[5] : 0;
+        return true;
+    }
+    case 0x809B: {
+        const BYTE* payload = PayloadOf(packet, 13);
+        if (payload == nullptr)
+            return false;
+        id->Detail = payload[12];
+        return true;
+    }
+    case 0x80F3: {
+        const BYTE* payload = PayloadOf(packet, 8);
+        if (payload == nullptr)
+            return false;
+        id->Detail = static_cast<int>(BE16(payload + 6));
+        return true;
+    }
+    case 0x8137: {
+        if (packet.GetIPXHeader(nullptr) == nullptr)
+            return false;
+        id->Detail = packet.GetIPXWellKnownSocket();
+        id->Port1 = static_cast<DWORD>(packet.GetIPXSourceSocket());
+        id->Port2 = static_cast<DWORD>(packet.GetIPXDestinationSocket());
+        id->SubProtocol = IpxSubProtocol(packet, id->Detail, headersOnly);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool IsHandledEtherType(int etherType)
+{
+    switch (etherType) {
+    case 0x0800: case 0x86DD: case 0x0806: case 0x8035: case ETHERTYPE_NETBEUI: case ETHERTYPE_OTHER_LLC:
+    case 0x0600: case 0x809B: case 0x80F3: case 0x8137:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int MacProtocolSlot(CPacket& packet, int etherType)
+{
+    switch (etherType) {
+    case 0x0800:
+        switch (packet.GetIPProtocol()) {
+        case 1: return MAC_ICMP;
+        case 2: return MAC_IGMP;
+        case 3: return MAC_GGP;
+        case 6: return MAC_TCP;
+        case 8: return MAC_EGP;
+        case 9: return MAC_IGP;
+        case 17: return MAC_UDP;
+        case 88: return MAC_EIGRP;
+        case 89: return MAC_OSPF;
+        default: return MAC_OTHER_IPV4;
+        }
+    case 0x86DD:
+        switch (packet.GetIPProtocol()) {
+        case 6: return MAC_TCPV6;
+        case 17: return MAC_UDPV6;
+        case 58: return MAC_ICMPV6;
+        default: return MAC_OTHER_IPV6;
+        }
+    case 0x0806: return MAC_ARP;
+    case 0x8035: return MAC_RARP;
+    case 0x809B:
+    case 0x80F3: return MAC_APPLETALK;
+    case 0x8137: return MAC_IPX;
+    case ETHERTYPE_NETBEUI: return MAC_NETBIOS;
+    case ETHERTYPE_OTHER_LLC: return MAC_LLC;
+    default: return MAC_OTHER_ETHERTYPES;
+    }
+}
+
+// The SNMP PDU name of a BER message: the tag reached by skipping three elements (a constructed
+// element is entered, so this passes the message sequence, the version and the community).
+const char* SnmpPduName(const BYTE* payload, UINT length)
+{
+    const int limit = static_cast<int>(std::min<UINT>(length, 0x7FFFFFFF));
+    int position = 0;
+    for (int i = 0; i < 3 && position >= 0; ++i)
+        position = CPacket::SkipBERElement(payload, position, limit);
+    if (payload == nullptr || position < 0 || position >= limit)
+        return "(malformed)";
+    const BYTE tag = payload[position];
+    return tag >= 0x80 ? GetSNMPPduName(tag) : GetSNMPTypeName(tag);
+}
+
+// Names longer than the record holds are cut, as the record's readers expect.
+void Format(char* name, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(name, PROTOCOL_NAME_SIZE, format, args);
+    va_end(args);
+}
+}  // namespace
+
+// ---- Nodes ----------------------------------------------------------------------------------------
+
+NODE_STATISTICS* CStatisticsTables::InitNodeRecord(int side, CPacket& packet, ULONGLONG time, NODE_STATISTICS* out,
+                                                   BOOL headersOnly)
+{
+    if (out == nullptr)
+        return nullptr;
+    std::memset(out, 0, sizeof(*out));
+    const int etherType = packet.GetEtherType();
+    const BYTE* mac = SideMac(side, packet);
+    Identity id;
+    if (mac == nullptr || !NodeAddress(side, etherType, packet, out->Address) ||
+        !CommonIdentity(packet, etherType, headersOnly, &id))
+        return nullptr;
+    std::memcpy(out->MacAddress, mac, 6);
+    out->EtherType = static_cast<DWORD>(etherType);
+    out->SubProtocol = id.SubProtocol;
+    out->Detail = id.Detail;
+    out->Port1 = id.Port1;
+    out->Port2 = id.Port2;
+    out->VlanId = packet.GetVLANID();
+    out->FirstSeen = out->LastSeen = time;
+    return out;
+}
+
+void CStatisticsTables::MakeNodeKey(const NODE_STATISTICS* record, NODE_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    key->EtherType = record->EtherType;
+    std::memcpy(key->Address, record->Address, sizeof(key->Address));
+    key->VlanId = record->VlanId;
+}
+
+int CStatisticsTables::FindNodeRecord(CBinaryHashTable* index, CQueueArray* table, NODE_KEY* keyOut,
+                                      NODE_STATISTICS* record)
+{
+    MakeNodeKey(record, keyOut);
+    DWORD found = 0;
+    if (!index->Lookup(keyOut, &found) || !table->GetAt(static_cast<LONG>(found), nullptr, record))
+        return -1;
+    return static_cast<int>(found);
+}
+
+namespace {
+template <typename Key, typename Record>
+int AddRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const Key* key, const Record* record)
+{
+    table->Lock();
+    int added = -1;
+    if (limit == NO_TABLE_LIMIT || table->GetCount() < limit) {
+        added = table->Add(sizeof(Record), record);
+        if (added >= 0 && index->Add(key, static_cast<DWORD>(added)) == nullptr)
+            added = -1;  // the record stays unindexed: it is never found, and never counted twice
+    }
+    table->Unlock();
+    return added;
+}
+}  // namespace
+
+int CStatisticsTables::AddNodeRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const NODE_KEY* key,
+                                     const NODE_STATISTICS* record)
+{
+    return AddRecord(index, table, limit, key, record);
+}
+
+void CStatisticsTables::UpdateNodeRecord(int side, CPacket& packet, NODE_STATISTICS* record, ULONGLONG time)
+{
+    const double length = packet.GetCapturedLength();
+    record->LastSeen = time;
+    CountFrame(record->Total, length);
+    switch (DestinationClassOf(packet.GetDestinationMAC())) {
+    case DESTINATION_BROADCAST: CountFrame(record->Broadcast, length); break;
+    case DESTINATION_MULTICAST: CountFrame(record->Multicast, length); break;
+    default: CountFrame(record->Unicast, length); break;
+    }
+    CountFrame(side == 1 ? record->Received : record->Sent, length);
+    CountFrame(record->Sizes[SizeClassOf(packet.GetCapturedLength())], length);
+    CountFlags(TcpFlags(packet, packet.GetEtherType()), length, record->Syn, record->Fin, record->Rst);
+}
+
+// ---- MAC addresses --------------------------------------------------------------------------------
+
+MAC_ADDRESS_STATISTICS* CStatisticsTables::InitMacRecord(int side, CPacket& packet, ULONGLONG time,
+                                                         MAC_ADDRESS_STATISTICS* out)
+{
+    if (out == nullptr)
+        return nullptr;
+    std::memset(out, 0, sizeof(*out));
+    if (const BYTE* mac = SideMac(side, packet))
+        std::memcpy(out->MacAddress, mac, 6);
+    out->EtherType = static_cast<DWORD>(packet.GetEtherType());
+    out->VlanId = packet.GetVLANID();
+    out->FirstSeen = out->LastSeen = time;
+    return out;
+}
+
+void CStatisticsTables::MakeMacKey(const MAC_ADDRESS_STATISTICS* record, MAC_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    std::memcpy(key->MacAddress, record->MacAddress, 6);
+    key->VlanId = record->VlanId;
+}
+
+int CStatisticsTables::FindMacRecord(CBinaryHashTable* index, CQueueArray* table, MAC_KEY* keyOut,
+                                     MAC_ADDRESS_STATISTICS* record)
+{
+    MakeMacKey(record, keyOut);
+    DWORD found = 0;
+    if (!index->Lookup(keyOut, &found) || !table->GetAt(static_cast<LONG>(found), nullptr, record))
+        return -1;
+    return static_cast<int>(found);
+}
+
+int CStatisticsTables::AddMacRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const MAC_KEY* key,
+                                    const MAC_ADDRESS_STATISTICS* record)
+{
+    return AddRecord(index, table, limit, key, record);
+}
+
+void CStatisticsTables::UpdateMacNetBIOSCounter(MAC_ADDRESS_STATISTICS* record, CPacket& packet)
+{
+    CountFrame(record->Protocols[MAC_NETBIOS], packet.GetCapturedLength());
+}
+
+void CStatisticsTables::UpdateMacRecord(int side, CPacket& packet, MAC_ADDRESS_STATISTICS* record, ULONGLONG time)
+{
+    const double length = packet.GetCapturedLength();
+    record->LastSeen = time;
+    CountFrame(record->Total, length);
+    switch (DestinationClassOf(packet.GetDestinationMAC())) {
+    case DESTINATION_BROADCAST: CountFrame(record->Broadcast, length); break;
+    case DESTINATION_MULTICAST: CountFrame(record->Multicast, length); break;
+    default: CountFrame(record->Unicast, length); break;
+    }
+    CountFrame(side == 1 ? record->Received : record->Sent, length);
+    CountFrame(record->Sizes[SizeClassOf(packet.GetCapturedLength())], length);
+    const int etherType = packet.GetEtherType();
+    const int slot = MacProtocolSlot(packet, etherType);
+    if (slot == MAC_NETBIOS)
+        UpdateMacNetBIOSCounter(record, packet);
+    else
+        CountFrame(record->Protocols[slot], length);
+    if (slot == MAC_TCP || slot == MAC_TCPV6)
+        CountFlags(TcpFlags(packet, etherType), length, record->Syn, record->Fin, record->Rst);
+}
+
+// ---- Protocols ------------------------------------------------------------------------------------
+
+bool CStatisticsTables::ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const
+{
+    const int etherType = packet.GetEtherType();
+    Identity id;
+    if (!CommonIdentity(packet, etherType, headersOnly, &id))
+        return false;
+    out->EtherType = static_cast<DWORD>(etherType);
+    out->FrameFormat = static_cast<DWORD>(packet.GetFrameFormat());
+    out->VlanId = packet.GetVLANID();
+    out->Port1 = id.Port1;
+    out->Port2 = id.Port2;
+    out->SubProtocol = IsHandledEtherType(etherType) ? id.SubProtocol : -1;
+    out->Detail = id.Detail;
+    out->Extra = 0;
+    if (etherType == 0x0806 || etherType == 0x8035)
+        out->SubProtocol = 0;
+    if (etherType == ETHERTYPE_NETBEUI) {
+        BYTE command = 0;
+        if (packet.FindSMBHeader(&command))
+            out->Extra = command;
+        return true;
+    }
+    if (etherType != 0x0800 && etherType != 0x86DD)
+        return true;
+    UINT length = 0;
+    const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
+    const int protocol = id.SubProtocol;
+    if (protocol == 2)
+        out->Detail = payload != nullptr ? payload[0] & 0x0F : 0;
+    else if (protocol == 88)
+        out->Detail = payload != nullptr ? payload[0] >> 4 : 0;
+    else if ((protocol == 6 || protocol == 17) && m_Ports != nullptr && payload != nullptr) {
+        if (m_Ports->MatchService(id.Port1, id.Port2, protocol, PORT_SERVICE_BGP) && length > 18)
+            out->Extra = payload[18];
+        else if (m_Ports->MatchService(id.Port1, id.Port2, protocol, PORT_SERVICE_RIP))
+            out->Extra = payload[0];
+    }
+    return true;
+}
+
+PROTOCOL_STATISTICS* CStatisticsTables::InitProtocolRecord(CPacket& packet, ULONGLONG time, PROTOCOL_STATISTICS* out,
+                                                           BOOL headersOnly) const
+{
+    if (out == nullptr)
+        return nullptr;
+    std::memset(out, 0, sizeof(*out));
+    if (!ProtocolIdentity(packet, out, headersOnly))
+        return nullptr;
+    out->FirstSeen = out->LastSeen = time;
+    return out;
+}
+
+void CStatisticsTables::MakeProtocolKey(const PROTOCOL_STATISTICS* record, PROTOCOL_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    key->EtherType = record->EtherType;
+    key->SubProtocol = record->SubProtocol;
+    key->Detail = record->Detail;
+    key->Extra = record->Extra & 0xFF;
+    key->VlanId = record->VlanId;
+}
+
+int CStatisticsTables::FindProtocolRecord(CBinaryHashTable* index, CQueueArray* table, PROTOCOL_KEY* keyOut,
+                                          PROTOCOL_STATISTICS* record)
+{
+    MakeProtocolKey(record, keyOut);
+    DWORD found = 0;
+    if (!index->Lookup(keyOut, &found) || !table->GetAt(static_cast<LONG>(found), nullptr, record))
+        return -1;
+    return static_cast<int>(found);
+}
+
+int CStatisticsTables::AddProtocolRecord(CPacket& packet, CBinaryHashTable* index, CQueueArray* table, UINT limit,
+                                         const PROTOCOL_KEY* key, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
+{
+    if (!BuildProtocolName(packet, record, headersOnly))
+        return -1;
+    return AddRecord(index, table, limit, key, record);
+}
+
+void CStatisticsTables::UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTICS* record, ULONGLONG time)
+{
+    const double length = packet.GetCapturedLength();
+    record->LastSeen = time;
+    CountFrame(record->Total, length);
+    CountFrame(record->Sizes[SizeClassOf(packet.GetCapturedLength())], length);
+    const auto etherType = static_cast<int>(record->EtherType);
+    if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
+        CountFlags(TcpFlags(packet, etherType), length, record->Syn, record->Fin, record->Rst);
+}
+
+BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
+{
+    char* name = record->Name;
+    const auto etherType = static_cast<int>(record->EtherType);
+    const int detail = record->Detail;
+    const int sub = record->SubProtocol;
+    name[0] = '\0';
+    if (etherType == 0x0800 || etherType == 0x86DD) {
+        const char* prefix = etherType == 0x0800 ? "IP" : "IPv6";
+        char protocolText[PACKET_TEXT_SIZE];
+        CPacket::GetIPProtocolText(sub, protocolText);
+        UINT length = 0;
+        const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
+        switch (sub) {
+        case 1:
+            Format(name, "%s %s %s", prefix, protocolText, headersOnly ? "(headers only)" : GetICMPTypeName(detail));
+            return TRUE;
+        case 58:
+            Format(name, "%s %s %s", prefix, protocolText, headersOnly ? "(headers only)" : GetICMPv6TypeName(detail));
+            return TRUE;
+        case 89:
+            Format(name, "%s %s %s", prefix, protocolText, headersOnly ? "(headers only)" : GetOSPFTypeName(detail));
+            return TRUE;
+        case 2:
+            Format(name, "%s %s", prefix, payload != nullptr && (payload[0] & 0x0F) == 3 ? "DVMRP" : protocolText);
+            return TRUE;
+        case 88:
+            Format(name, "%s %s", prefix, payload != nullptr && payload[0] < 16 ? "EIGRP" : protocolText);
+            return TRUE;
+        case 6:
+        case 17: {
+            char pair[PACKET_TEXT_SIZE];
+            packet.GetPortPairText(static_cast<int>(record->Port1), static_cast<int>(record->Port2), sub, pair,
+                                   sizeof(pair));
+            const char* detailName = nullptr;
+            if (payload != nullptr && m_Ports != nullptr) {
+                if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_BGP))
+                    detailName = length > 18 ? GetBGPTypeName(payload[18]) : nullptr;
+                else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_RIP))
+                    detailName = GetRIPCommandName(payload[0]);
+                else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_SNMP_TRAP))
+                    detailName = SnmpPduName(payload, length);
+            }
+            if (detailName != nullptr)
+                Format(name, "%s %s %s %s", prefix, protocolText, pair, detailName);
+            else
+                Format(name, "%s %s %s", prefix, protocolText, pair);
+            return TRUE;
+        }
+        default:
+            Format(name, "%s %s", prefix, protocolText);
+            return TRUE;
+        }
+    }
+    switch (etherType) {
+    case 0x0806:
+        if (detail == -1)
+            Format(name, "ARP");
+        else
+            Format(name, "ARP %s", GetARPOperationName(static_cast<UINT>(detail)));
+        return TRUE;
+    case 0x8035:
+        if (detail == -1)
+            Format(name, "RARP");
+        else
+            Format(name, "RARP %s", GetARPOperationName(static_cast<UINT>(detail)));
+        return TRUE;
+    case 0x809B:
+        Format(name, "AppleTalk DDP %s", GetAppleTalkTypeName(static_cast<UINT>(detail)));
+        return TRUE;
+    case 0x80F3:
+        Format(name, "AppleTalk AARP %s", GetAARPFunctionName(static_cast<UINT>(detail)));
+        return TRUE;
+    case 0x0600:
+        Format(name, "XNS %s", GetIPXPacketTypeName(static_cast<UINT>(detail)));
+        return TRUE;
+    case ETHERTYPE_NETBEUI:
+        if (sub == 1)
+            Format(name, "NetBIOS SMB %s", GetSMBCommandName(record->Extra));
+        else
+            Format(name, "NetBIOS %s", GetNetBEUICommandName(static_cast<UINT>(detail)));
+        return TRUE;
+    case ETHERTYPE_OTHER_LLC:
+        if (detail == 0xAAAA) {
+            const char* typeName = GetEtherTypeName(sub);
+            const BYTE* snap = packet.GetSNAPHeader();
+            if (std::strcmp(typeName, "unknown") != 0 || snap == nullptr)
+                Format(name, "SNAP %s", typeName);
+            else
+                Format(name, "SNAP 0x%X/0x%X", (static_cast<UINT>(snap[0]) << 16) | BE16(snap + 1),
+                       static_cast<UINT>(sub));
+        } else {
+            Format(name, "LLC %s", GetLLCSapName(static_cast<UINT>(detail) >> 8));
+        }
+        return TRUE;
+    case 0x8137: {
+        char socketText[PACKET_TEXT_SIZE];
+        if (detail == -1) {
+            const UINT a = record->Port1;
+            const UINT b = record->Port2;
+            std::snprintf(socketText, sizeof(socketText), "0x%X<->0x%X", std::min(a, b), std::max(a, b));
+        } else {
+            CPacket::GetIPXSocketText(detail, socketText);
+        }
+        char base[PACKET_TEXT_SIZE + 8];
+        std::snprintf(base, sizeof(base), "IPX %s", socketText);
+        const char* detailName = nullptr;
+        if (headersOnly) {
+            detailName = "(headers only)";
+        } else {
+            switch (detail) {
+            case 0x9001: detailName = GetNLSPPacketName(static_cast<UINT>(sub)); break;
+            case 0x455: detailName = GetNetBEUICommandName(static_cast<UINT>(sub)); break;
+            case 0x451: detailName = GetNCPRequestTypeName(static_cast<UINT>(sub)); break;
+            case 0x452: detailName = GetSAPQueryName(static_cast<UINT>(sub)); break;
+            case 0x453: detailName = GetRequestResponseName(static_cast<UINT>(sub)); break;
+            case 0x900F: {
+                UINT length = 0;
+                const BYTE* payload = PayloadOf(packet, 1, &length);
+                // Without a readable PDU the base name stands alone.
+                if (payload != nullptr) {
+                    const char* pdu = SnmpPduName(payload, length);
+                    detailName = std::strcmp(pdu, "(malformed)") != 0 ? pdu : nullptr;
+                }
+                break;
+            }
+            default: break;
+            }
+        }
+        if (detailName != nullptr)
+            Format(name, "%s %s", base, detailName);
+        else
+            Format(name, "%s", base);
+        return TRUE;
+    }
+    default:
+        Format(name, "%s", GetEtherTypeName(etherType));
+        return TRUE;
+    }
+}
+
+// ---- One frame into a table set -------------------------------------------------------------------
+
+void CStatisticsTables::CountNode(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time,
+                                  UINT limit, BOOL headersOnly) const
+{
+    // The key alone decides whether the record exists; the whole record is built only for a new one.
+    NODE_KEY key{};
+    const int etherType = packet.GetEtherType();
+    if (SideMac(side, packet) == nullptr || !NodeAddress(side, etherType, packet, key.Address))
+        return;
+    key.EtherType = static_cast<DWORD>(etherType);
+    key.VlanId = packet.GetVLANID();
+    CQueueArray* table = set.NodeTable;
+    table->Lock();
+    DWORD index = 0;
+    auto* record = set.NodeIndex->Lookup(&key, &index)
+                       ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index)))
+                       : nullptr;
+    if (record == nullptr) {
+        NODE_STATISTICS fresh;
+        if (InitNodeRecord(side, packet, time, &fresh, headersOnly) != nullptr) {
+            const int added = AddNodeRecord(set.NodeIndex, table, limit, &key, &fresh);
+            record = added >= 0 ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
+        }
+    }
+    if (record != nullptr)
+        UpdateNodeRecord(side, packet, record, time);
+    table->Unlock();
+}
+
+void CStatisticsTables::CountProtocol(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time, UINT limit,
+                                      BOOL headersOnly) const
+{
+    PROTOCOL_STATISTICS identity;  // only the identity fields are filled and read
+    if (!ProtocolIdentity(packet, &identity, headersOnly))
+        return;
+    PROTOCOL_KEY key;
+    MakeProtocolKey(&identity, &key);
+    CQueueArray* table = set.ProtocolTable;
+    table->Lock();
+    DWORD index = 0;
+    auto* record = set.ProtocolIndex->Lookup(&key, &index)
+                       ? static_cast<PROTOCOL_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index)))
+                       : nullptr;
+    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
+        PROTOCOL_STATISTICS fresh;
+        if (InitProtocolRecord(packet, time, &fresh, headersOnly) != nullptr) {
+            const int added = AddProtocolRecord(packet, set.ProtocolIndex, table, limit, &key, &fresh, headersOnly);
+            record = added >= 0 ? static_cast<PROTOCOL_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
+        }
+    }
+    if (record != nullptr)
+        UpdateProtocolRecord(packet, record, time);
+    table->Unlock();
+}
+
+void CStatisticsTables::CountMac(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time,
+                                 UINT limit) const
+{
+    const BYTE* mac = SideMac(side, packet);
+    if (mac == nullptr)
+        return;
+    MAC_KEY key{};
+    std::memcpy(key.MacAddress, mac, 6);
+    key.VlanId = packet.GetVLANID();
+    CQueueArray* table = set.MacTable;
+    table->Lock();
+    DWORD index = 0;
+    auto* record = set.MacIndex->Lookup(&key, &index)
+                       ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index)))
+                       : nullptr;
+    if (record == nullptr) {
+        MAC_ADDRESS_STATISTICS fresh;
+        InitMacRecord(side, packet, time, &fresh);
+        const int added = AddMacRecord(set.MacIndex, table, limit, &key, &fresh);
+        record = added >= 0 ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
+    }
+    if (record != nullptr)
+        UpdateMacRecord(side, packet, record, time);
+    table->Unlock();
+}
+
+void CStatisticsTables::CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
+                                             const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                                             const CStatisticsFilterRules* sides) const
+{
+    if (set.NodeIndex != nullptr && set.NodeTable != nullptr) {
+        for (int side = 0; side < 2; ++side) {
+            if (sides == nullptr || sides->CountsSide(side, packet))
+                CountNode(set, side, packet, time, limits.Nodes, headersOnly);
+        }
+    }
+    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
+        CountProtocol(set, packet, time, limits.Protocols, headersOnly);
+    if (set.MacIndex != nullptr && set.MacTable != nullptr) {
+        for (int side = 0; side < 2; ++side)
+            CountMac(set, side, packet, time, limits.MacAddresses);
+    }
+}

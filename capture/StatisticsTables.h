@@ -1,0 +1,93 @@
+#pragma once
+// The node, MAC address and protocol tables: each a CQueueArray of fixed-size records with a
+// CBinaryHashTable index from the record's key to its logical index. The operations come in fours
+// (init, find, add with a limit, update) for callers that copy a record out and write it back, and
+// CountFrameIntoTables runs them for one frame over a whole table set, updating records in place.
+// Every caller holds the lock that guards its table set; the arrays also take their own locks.
+#include "HashTable.h"
+#include "Packet.h"
+#include "QueueArray.h"
+#include "StatisticsRecords.h"
+
+class CPortDefinitions;
+class CStatisticsFilterRules;
+
+constexpr UINT NO_TABLE_LIMIT = static_cast<UINT>(-1);
+
+// One table set's node, MAC address and protocol tables with their indexes (not owned).
+struct STATISTICS_TABLE_SET {
+    CBinaryHashTable* NodeIndex = nullptr;
+    CQueueArray* NodeTable = nullptr;
+    CBinaryHashTable* MacIndex = nullptr;
+    CQueueArray* MacTable = nullptr;
+    CBinaryHashTable* ProtocolIndex = nullptr;
+    CQueueArray* ProtocolTable = nullptr;
+};
+
+struct STATISTICS_TABLE_LIMITS {
+    UINT Nodes = NO_TABLE_LIMIT;
+    UINT MacAddresses = NO_TABLE_LIMIT;
+    UINT Protocols = NO_TABLE_LIMIT;
+};
+
+// The limits of the network-wide set that the intake fills.
+constexpr STATISTICS_TABLE_LIMITS GLOBAL_TABLE_LIMITS{5000, 5000, 1000};
+
+class CStatisticsTables {
+public:
+    // The port definitions name the BGP and RIP services of protocol records; may be NULL (then no
+    // port pair belongs to a service). Not owned.
+    explicit CStatisticsTables(const CPortDefinitions* ports = nullptr) : m_Ports(ports) {}
+    void SetPortDefinitions(const CPortDefinitions* ports) { m_Ports = ports; }
+
+    // ---- Nodes
+    static NODE_STATISTICS* InitNodeRecord(int side, CPacket& packet, ULONGLONG time, NODE_STATISTICS* out,
+                                           BOOL headersOnly);
+    static int FindNodeRecord(CBinaryHashTable* index, CQueueArray* table, NODE_KEY* keyOut, NODE_STATISTICS* record);
+    static int AddNodeRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const NODE_KEY* key,
+                             const NODE_STATISTICS* record);
+    static void UpdateNodeRecord(int side, CPacket& packet, NODE_STATISTICS* record, ULONGLONG time);
+    static void MakeNodeKey(const NODE_STATISTICS* record, NODE_KEY* key);
+
+    // ---- MAC addresses
+    static MAC_ADDRESS_STATISTICS* InitMacRecord(int side, CPacket& packet, ULONGLONG time,
+                                                 MAC_ADDRESS_STATISTICS* out);
+    static int FindMacRecord(CBinaryHashTable* index, CQueueArray* table, MAC_KEY* keyOut,
+                             MAC_ADDRESS_STATISTICS* record);
+    static int AddMacRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const MAC_KEY* key,
+                            const MAC_ADDRESS_STATISTICS* record);
+    static void UpdateMacRecord(int side, CPacket& packet, MAC_ADDRESS_STATISTICS* record, ULONGLONG time);
+    static void UpdateMacNetBIOSCounter(MAC_ADDRESS_STATISTICS* record, CPacket& packet);
+    static void MakeMacKey(const MAC_ADDRESS_STATISTICS* record, MAC_KEY* key);
+
+    // ---- Protocols
+    PROTOCOL_STATISTICS* InitProtocolRecord(CPacket& packet, ULONGLONG time, PROTOCOL_STATISTICS* out,
+                                            BOOL headersOnly) const;
+    static int FindProtocolRecord(CBinaryHashTable* index, CQueueArray* table, PROTOCOL_KEY* keyOut,
+                                  PROTOCOL_STATISTICS* record);
+    int AddProtocolRecord(CPacket& packet, CBinaryHashTable* index, CQueueArray* table, UINT limit,
+                          const PROTOCOL_KEY* key, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
+    static void UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTICS* record, ULONGLONG time);
+    static void MakeProtocolKey(const PROTOCOL_STATISTICS* record, PROTOCOL_KEY* key);
+    // The display name of a record whose identity is filled, from its frame (at most 67 characters).
+    BOOL BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
+
+    // One frame into a table set: nodes of side 0 and 1 (each only when `sides` is NULL or counts that
+    // side), the protocol, then MAC addresses of side 0 and 1. Records are found through the index
+    // and updated in place under their array's lock; a new key is added while the table holds fewer
+    // records than its limit.
+    void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
+                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                              const CStatisticsFilterRules* sides) const;
+
+private:
+    void CountNode(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time, UINT limit,
+                   BOOL headersOnly) const;
+    void CountProtocol(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time, UINT limit,
+                       BOOL headersOnly) const;
+    void CountMac(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time, UINT limit) const;
+    // The protocol identity without the name, counters or times: what the key is made of.
+    bool ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
+
+    const CPortDefinitions* m_Ports = nullptr;
+};

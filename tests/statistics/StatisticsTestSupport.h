@@ -1,0 +1,130 @@
+#pragma once
+// Frames with chosen addresses, a table set like the global summary document's, and the program's
+// port definitions installed for the parser.
+#include <cstring>
+#include <vector>
+
+#include "HashTable.h"
+#include "Packet.h"
+#include "PortDefinitions.h"
+#include "PortPacketServices.h"
+#include "QueueArray.h"
+#include "StatisticsTables.h"
+#include "packet/PacketFrames.h"
+
+namespace statistics_test {
+
+using packet_test::Bytes;
+using packet_test::FrameBuilder;
+using packet_test::RecordBuffer;
+
+constexpr BYTE kAdapter[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+constexpr BYTE kPeer[6] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+constexpr BYTE kBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+struct Ipv4Frame {
+    const BYTE* Destination = kPeer;
+    const BYTE* Source = kAdapter;
+    int Vlan = -1;
+    BYTE From[4] = {192, 168, 1, 5};
+    BYTE To[4] = {10, 0, 0, 1};
+    unsigned Protocol = 6;
+    unsigned SourcePort = 40000;
+    unsigned DestinationPort = 80;
+    unsigned TcpFlags = 0x18;
+    Bytes Payload;
+    size_t PadTo = 0;
+};
+
+inline Bytes Ethernet(const BYTE* destination, const BYTE* source, unsigned type, int vlan = -1)
+{
+    FrameBuilder b;
+    b.Raw(Bytes(destination, destination + 6)).Raw(Bytes(source, source + 6));
+    if (vlan >= 0)
+        b.U16(0x8100).U16(static_cast<unsigned>(vlan)).U16(type);
+    else
+        b.U16(type);
+    return b.Get();
+}
+
+inline Bytes MakeIpv4(const Ipv4Frame& f)
+{
+    FrameBuilder b;
+    b.Raw(Ethernet(f.Destination, f.Source, 0x0800, f.Vlan));
+    const unsigned transport = f.Protocol == 6 ? 20 : f.Protocol == 17 ? 8 : 0;
+    const unsigned total = 20 + transport + static_cast<unsigned>(f.Payload.size());
+    b.U8(0x45).U8(0).U16(total).U16(1).U16(0).U8(64).U8(f.Protocol).U16(0);
+    b.Raw(Bytes(f.From, f.From + 4)).Raw(Bytes(f.To, f.To + 4));
+    if (f.Protocol == 6)
+        b.U16(f.SourcePort).U16(f.DestinationPort).U16(0).U16(1).U16(0).U16(0).U8(0x50).U8(f.TcpFlags).U16(0xFFFF)
+            .U16(0).U16(0);
+    else if (f.Protocol == 17)
+        b.U16(f.SourcePort).U16(f.DestinationPort).U16(8 + static_cast<unsigned>(f.Payload.size())).U16(0);
+    b.Raw(f.Payload);
+    if (b.Size() < f.PadTo)
+        b.Fill(f.PadTo - b.Size(), 0);
+    return b.Get();
+}
+
+// A frame of exactly `length` bytes of an EtherType nobody counts specially.
+inline Bytes MakeSized(size_t length, const BYTE* destination = kPeer)
+{
+    FrameBuilder b;
+    b.Raw(Ethernet(destination, kAdapter, 0x88B5));
+    if (length > b.Size())
+        b.Fill(length - b.Size(), 0);
+    return b.Get();
+}
+
+// The program's port definitions as the parser's services, for the life of the object.
+class ScopedPorts {
+public:
+    ScopedPorts() : m_Services(Make())
+    {
+        m_Previous = GetPacketServices();
+        SetPacketServices(&m_Services);
+    }
+    ~ScopedPorts() { SetPacketServices(m_Previous); }
+    const CPortDefinitions& Ports() const { return m_Ports; }
+
+private:
+    const CPortDefinitions& Make()
+    {
+        m_Ports.ResetToDefaults();
+        return m_Ports;
+    }
+    CPortDefinitions m_Ports;
+    CPortPacketServices m_Services;
+    const IPacketServices* m_Previous = nullptr;
+};
+
+// A node, MAC address and protocol table with their indexes.
+class TableSet {
+public:
+    TableSet()
+    {
+        m_NodeTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
+        m_MacTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
+        m_ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
+        m_NodeIndex.Create(4099, sizeof(NODE_KEY), 4);
+        m_MacIndex.Create(4099, sizeof(MAC_KEY), 4);
+        m_ProtocolIndex.Create(1031, sizeof(PROTOCOL_KEY), 4);
+        Set = {&m_NodeIndex, &m_NodeTable, &m_MacIndex, &m_MacTable, &m_ProtocolIndex, &m_ProtocolTable};
+    }
+    template <typename Record>
+    Record At(CQueueArray& table, int index)
+    {
+        Record record{};
+        table.GetAt(index, nullptr, &record);
+        return record;
+    }
+    NODE_STATISTICS Node(int i) { return At<NODE_STATISTICS>(m_NodeTable, i); }
+    MAC_ADDRESS_STATISTICS Mac(int i) { return At<MAC_ADDRESS_STATISTICS>(m_MacTable, i); }
+    PROTOCOL_STATISTICS Protocol(int i) { return At<PROTOCOL_STATISTICS>(m_ProtocolTable, i); }
+
+    STATISTICS_TABLE_SET Set;
+    CQueueArray m_NodeTable, m_MacTable, m_ProtocolTable;
+    CBinaryHashTable m_NodeIndex, m_MacIndex, m_ProtocolIndex;
+};
+
+}  // namespace statistics_test
