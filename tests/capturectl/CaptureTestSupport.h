@@ -90,7 +90,7 @@ public:
 
     void AddPacket(PACKET_RECORD* record, UINT storedLength) override
     {
-        Sequence.push_back(record->SequenceNumber);
+        Sequence.push_back(ULONGLONG{record->SequenceNumber});
         StoredLengths.push_back(storedLength);
     }
     void PostStopCapture() override { ++StopPosts; }
