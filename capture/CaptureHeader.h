@@ -11,7 +11,7 @@ constexpr DWORD CAPTURE_HEADER_SIZE = 824;
 constexpr DWORD CAPTURE_HEADER_FORMAT = 3;
 constexpr DWORD CAPTURE_HEADER_VERSION = 1280;
 
-#pragma pack(push, 4)
+// Every field lies at its natural alignment, so the record needs no packing.
 struct CAPTURE_HEADER {
     char Tag[4];                    // "QRX\0"
     DWORD Format;                   // 3
@@ -47,7 +47,6 @@ struct CAPTURE_HEADER {
     ULONGLONG StopTime;             // equal to the start time until the capture stops
     ULONGLONG Duration;             // stop - start + 1 in 100-ns units; 0 until the stop
 };
-#pragma pack(pop)
 
 static_assert(sizeof(CAPTURE_HEADER) == CAPTURE_HEADER_SIZE);
 static_assert(offsetof(CAPTURE_HEADER, Format) == 4);

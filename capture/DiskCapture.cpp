@@ -148,6 +148,7 @@ bool CDiskCapture::CreateFile(const std::string& path)
         return false;
     }
     m_File = fd;
+    m_Path = path;
     m_FileSize = 0;
     m_FileRecords = 0;
     std::lock_guard<std::mutex> guard(m_Mutex);
@@ -159,7 +160,7 @@ void CDiskCapture::CloseFile()
 {
     if (m_File >= 0) {
         if (!WriteAt(m_File, &m_Header, sizeof(m_Header), 0))
-            Fail("Could not write the header of the capture file", errno);
+            Fail("Could not write the header of the capture file " + m_Path, errno);
         close(m_File);
         m_File = -1;
     }
@@ -228,7 +229,7 @@ BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length)
 bool CDiskCapture::WriteHeader()
 {
     if (!WriteAll(m_File, &m_Header, sizeof(m_Header))) {
-        Fail("Could not write the header of the capture file", errno);
+        Fail("Could not write the header of the capture file " + m_Path, errno);
         return false;
     }
     m_FileSize = sizeof(m_Header);
@@ -243,7 +244,7 @@ bool CDiskCapture::Flush()
     m_Buffered = 0;
     if (!written) {
         ResetHeaderCounters(&m_Pending);
-        Fail("Could not write to the capture file", errno);
+        Fail("Could not write to the capture file " + m_Path, errno);
         return false;
     }
     AddHeaderCounters(&m_Header, m_Pending);

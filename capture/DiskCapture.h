@@ -117,6 +117,7 @@ private:
 
     // Owned by the disk thread while it runs.
     int m_File = -1;
+    std::string m_Path;
     int m_FileNumber = 0;
     CAPTURE_HEADER m_Header{};
     CAPTURE_HEADER m_Pending{};     // counters of buffered frames not yet in the file
