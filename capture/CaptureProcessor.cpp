@@ -1,0 +1,282 @@
+#include "CaptureProcessor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CaptureFilter.h"
+#include "DiskCapture.h"
+#include "FrameCopyTable.h"
+#include "PacketArray.h"
+#include "ServiceLookup.h"
+#include "QueueArray.h"
+#include "Timing.h"
+
+CCaptureProcessor::CCaptureProcessor(CCriticalSection& processingLock, IProcessingStatistics* statistics,
+                                     const CPortDefinitions* ports)
+    : m_ProcessingLock(processingLock), m_Statistics(statistics), m_Ports(ports), m_Clock(GetSystemTimeAsUInt64)
+{
+}
+
+void CCaptureProcessor::SetAdapterAddress(const BYTE address[6])
+{
+    CSingleLock guard(m_ProcessingLock);
+    std::memcpy(m_AdapterAddress, address, 6);
+}
+
+void CCaptureProcessor::SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile)
+{
+    if (profile == nullptr)
+        return;
+    CSingleLock guard(m_ProcessingLock);
+    m_Profile = *profile;
+}
+
+void CCaptureProcessor::SetLastSecond(const TRIGGER_SECOND_SAMPLE& sample)
+{
+    std::lock_guard<std::mutex> guard(m_SampleMutex);
+    m_LastSecond = sample;
+}
+
+BOOL CCaptureProcessor::OpenDiskCapture(std::string* errorText)
+{
+    if (m_Profile.CaptureFile.Enabled == 0)
+        return TRUE;
+    if (m_Disk == nullptr) {
+        if (errorText != nullptr)
+            *errorText = "Capture to disk is not available.";
+        return FALSE;
+    }
+    return m_Disk->Open(m_Profile, errorText);
+}
+
+BOOL CCaptureProcessor::StartCapture(UINT bufferKB, CPacketArray* buffer)
+{
+    CSingleLock guard(m_ProcessingLock);
+    if (m_State.load() != CAPTURE_STATE_IDLE || m_StopPending.load() || buffer == nullptr)
+        return FALSE;
+    m_Buffer = buffer;
+    m_Header = CAPTURE_HEADER{};
+    m_StoredFrames = 0;
+    m_BufferFull = FALSE;
+
+    InitCaptureHeader(&m_Header);
+    m_Header.BufferKB = bufferKB;
+    m_Header.BufferBytes = bufferKB * 1024u;
+    m_Header.BufferMode = m_Profile.Buffer.Mode;
+    m_Header.HeadersOnly = m_Profile.Buffer.Mode == 1 ? m_Profile.Buffer.HeadersOnly : 0;
+    std::memcpy(m_Header.AdapterAddress, m_AdapterAddress, 6);
+    m_Header.StartTime = Now();
+    m_Header.StopTime = m_Header.StartTime;
+    m_Buffer->Add(&m_Header, sizeof(m_Header), PACKET_STORE_HEADER);
+
+    m_State = m_Profile.TriggerGroupCount > 0 ? CAPTURE_STATE_WAITING_FOR_TRIGGER : CAPTURE_STATE_CAPTURING;
+    if (m_Disk != nullptr && m_Disk->IsOpen())
+        m_Disk->Start(m_Header, m_AdapterAddress);
+    return TRUE;
+}
+
+void CCaptureProcessor::CloseCaptureHeader()
+{
+    CloseHeaderTimes(&m_Header, Now());
+    if (m_Buffer != nullptr)
+        m_Buffer->Replace(PACKET_STORE_HEADER, &m_Header, sizeof(m_Header));
+}
+
+CPacketArray* CCaptureProcessor::StopCapture()
+{
+    CPacketArray* buffer = nullptr;
+    CAPTURE_HEADER finalHeader;
+    {
+        CSingleLock guard(m_ProcessingLock);
+        m_BufferFull = FALSE;
+        if (m_State.load() == CAPTURE_STATE_IDLE && !m_StopPending.load())
+            return nullptr;
+        if (m_State.load() != CAPTURE_STATE_IDLE) {
+            m_State = CAPTURE_STATE_IDLE;
+            CloseCaptureHeader();
+        }
+        m_StopPending = FALSE;
+        buffer = m_Buffer;
+        finalHeader = m_Header;
+    }
+    // The disk thread is waited for with no engine lock held.
+    if (m_Disk != nullptr)
+        m_Disk->Stop(&finalHeader);
+    return buffer;
+}
+
+// Called on the processing thread under the processing lock: the capture ends at once, but the disk
+// thread is left to the owner's StopCapture, which the document's Stop command brings about.
+void CCaptureProcessor::StopWhenFull()
+{
+    m_State = CAPTURE_STATE_IDLE;
+    CloseCaptureHeader();
+    m_BufferFull = TRUE;
+    m_StopPending = TRUE;
+    if (m_Document != nullptr)
+        m_Document->PostStopCapture();
+}
+
+BOOL CCaptureProcessor::PauseCapture()
+{
+    CSingleLock guard(m_ProcessingLock);
+    if (m_State.load() == CAPTURE_STATE_IDLE)
+        return FALSE;
+    m_State = CAPTURE_STATE_PAUSED;
+    return TRUE;
+}
+
+BOOL CCaptureProcessor::ResumeCapture()
+{
+    CSingleLock guard(m_ProcessingLock);
+    // An idle capture is not resumed: that would store frames without a started capture.
+    if (m_State.load() == CAPTURE_STATE_CAPTURING || m_State.load() == CAPTURE_STATE_IDLE)
+        return FALSE;
+    m_State = CAPTURE_STATE_CAPTURING;
+    return TRUE;
+}
+
+void CCaptureProcessor::SetCapturingState()
+{
+    m_State = CAPTURE_STATE_CAPTURING;
+}
+
+int CCaptureProcessor::GetCaptureState() const
+{
+    return m_BufferFull.load() ? CAPTURE_STATE_CAPTURING : m_State.load();
+}
+
+BOOL CCaptureProcessor::GetCaptureHeader(CAPTURE_HEADER* out)
+{
+    if (out == nullptr)
+        return FALSE;
+    CSingleLock guard(m_ProcessingLock);
+    *out = m_Header;
+    return TRUE;
+}
+
+int CCaptureProcessor::GetServiceId(CPacket* packet) const
+{
+    const int etherType = packet->GetEtherType();
+    if (m_Ports == nullptr || (etherType != 0x0800 && etherType != 0x86DD))
+        return -1;
+    const int protocol = packet->GetIPProtocol();
+    if (protocol != 6 && protocol != 17)
+        return -1;
+    const int source = packet->GetSourcePort();
+    const int destination = packet->GetDestinationPort();
+    if (source < 0 || destination < 0)
+        return -1;
+    return FindPortService(m_Ports, static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
+}
+
+bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
+{
+    return CCaptureFilter::FilterAddresses(m_Profile, m_AdapterAddress, packet) &&
+           CCaptureFilter::FilterFrame(&m_Profile, serviceId, packet) &&
+           CCaptureFilter::FilterDataPatterns(m_Profile, packet);
+}
+
+void CCaptureProcessor::ProcessFrame(PACKET_RECORD* record, DWORD length)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    CPacket* packet = &m_Packet;
+    if (!packet->Attach(0, record, static_cast<int>(length), 0)) {
+        copies.Release(record->FrameCopy);
+        return;
+    }
+    CSingleLock guard(m_ProcessingLock);
+    const int serviceId = GetServiceId(packet);
+    const ULONGLONG timestamp = record->Timestamp;
+
+    std::memset(m_ConnectionState, 0, sizeof(m_ConnectionState));
+    int tcpResult = 0;
+    if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(packet)) {
+        m_Statistics->RecordApplicationEvents(serviceId, packet, timestamp);
+        m_Statistics->UpdatePairTables(serviceId, packet, timestamp);
+        const int etherType = packet->GetEtherType();
+        if ((etherType == 0x0800 || etherType == 0x86DD) && packet->GetIPProtocol() == 6)
+            tcpResult = m_Statistics->UpdateTcpTables(serviceId, packet, timestamp, m_StoredFrames, m_State.load(),
+                                                      m_ConnectionState);
+    }
+
+    if (m_State.load() == CAPTURE_STATE_WAITING_FOR_TRIGGER) {
+        TRIGGER_SECOND_SAMPLE sample;
+        {
+            std::lock_guard<std::mutex> sampleGuard(m_SampleMutex);
+            sample = m_LastSecond;
+        }
+        if (CStartTrigger::Test(m_Profile, serviceId, packet, sample))
+            SetCapturingState();
+    }
+
+    bool ownReferenceGiven = false;
+    if (!m_BufferFull.load() && m_State.load() == CAPTURE_STATE_CAPTURING && m_Buffer != nullptr &&
+        PassesCaptureFilter(serviceId, packet))
+        ownReferenceGiven = StoreFrame(record, serviceId, tcpResult);
+    // A frame that was not stored gives its long-frame copy back; a stored one's belongs to the store.
+    if (!ownReferenceGiven)
+        copies.Release(record->FrameCopy);
+}
+
+bool CCaptureProcessor::StoreFrame(PACKET_RECORD* record, int serviceId, int tcpResult)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    CPacket* packet = &m_Packet;
+    PACKET_RECORD* stored = record;
+    UINT storedLength = record->CapturedLength;
+
+    if (m_Header.HeadersOnly != 0) {
+        // Only the protocol headers are kept: a shortened copy of the record, which drops the long
+        // frame's copy unless the headers themselves reach beyond the inline bytes.
+        UINT offset = 0;
+        packet->GetPayloadOffset(&offset);
+        storedLength = std::min<UINT>(offset, record->CapturedLength);
+        stored = reinterpret_cast<PACKET_RECORD*>(m_StoreBuffer);
+        const UINT inlineBytes = std::min<UINT>(storedLength, MAX_INLINE_FRAME_LENGTH);
+        UINT frameLength = 0;
+        const BYTE* frame = packet->GetFrame(&frameLength);
+        std::memcpy(stored, record, PACKET_RECORD_HEADER_SIZE);
+        std::memcpy(stored->InlineFrame(), frame, std::min(inlineBytes, frameLength));
+        stored->InlineFrame()[inlineBytes] = 0;
+        stored->CapturedLength = storedLength;
+        stored->FrameCopy = 0;
+        if (storedLength > MAX_INLINE_FRAME_LENGTH && copies.AddRef(record->FrameCopy))
+            stored->FrameCopy = record->FrameCopy;
+        else if (storedLength > MAX_INLINE_FRAME_LENGTH)
+            stored->CapturedLength = storedLength = MAX_INLINE_FRAME_LENGTH;
+    }
+    stored->SequenceNumber = m_StoredFrames + 1;
+    const DWORD recordSize = StoredRecordSize(storedLength);
+
+    if (m_Buffer->Add(stored, recordSize, PACKET_STORE_APPEND) <= 0) {
+        if (stored != record)
+            copies.Release(stored->FrameCopy);
+        // A circular store refuses only a record longer than its slots; it never fills up.
+        if (!m_Buffer->IsFixedSize())
+            StopWhenFull();
+        return false;
+    }
+    // The store now holds `stored`'s reference; every other holder takes its own.
+    if (m_Document != nullptr)
+        m_Document->AddPacket(stored, storedLength);
+    UpdateHeaderCounters(&m_Header, m_AdapterAddress, packet);
+    if (m_Disk != nullptr)
+        m_Disk->Queue(stored, recordSize);
+    if (m_Header.FramesStored == 1.0 && m_Document != nullptr)
+        m_Document->SetModifiedFlag();
+    if (m_Document != nullptr) {
+        if (CQueue* queue = m_Document->GetFrameQueue()) {
+            if (stored->FrameCopy == 0 || copies.AddRef(stored->FrameCopy))
+                queue->Put(recordSize, stored);
+        }
+    }
+    if (m_Statistics != nullptr) {
+        m_Statistics->UpdateCaptureStatistics(serviceId, packet);
+        m_Statistics->DiagnoseFrame(serviceId, packet, m_StoredFrames, tcpResult, m_ConnectionState);
+    }
+    ++m_StoredFrames;
+    m_Header.FramesCounted += 1.0;
+    m_Header.BytesCounted += stored->CapturedLength;
+    return stored == record;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The capture control and the per-frame work of the processing thread: for each frame taken from the
+// frame queue it updates the network-wide conversation tables, tests the start trigger while the
+// capture waits for it, runs the three capture filter stages, and stores an accepted frame in the
+// capture's packet store behind the CAPTURE_HEADER, in the capture document and in the disk queue.
+//
+// The owner (the engine) supplies the processing lock, the statistics components and the clock. The
+// processor owns no thread; CProcessingThread runs it over the frame queue.
+//
+// A buffer that stops when filled ends the capture from the processing thread without waiting for
+// anything: the state becomes idle, the header gets its stop time and the document is asked to post
+// the Stop command. The owner's StopCapture, called later with no engine lock held, then stops the
+// disk thread. No thread ever waits for the disk thread while holding the processing lock.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "CaptureDocument.h"
+#include "CaptureFilterProfile.h"
+#include "CaptureHeader.h"
+#include "CriticalSection.h"
+#include "Packet.h"
+#include "PacketRecord.h"
+#include "ProcessingStatistics.h"
+#include "StartTrigger.h"
+#include "WinTypes.h"
+
+class CPacketArray;
+class CPortDefinitions;
+class CDiskCapture;
+
+enum CaptureState : int {
+    CAPTURE_STATE_CAPTURING = 0,
+    CAPTURE_STATE_IDLE = 1,
+    CAPTURE_STATE_WAITING_FOR_TRIGGER = 2,
+    CAPTURE_STATE_PAUSED = 3,
+};
+
+class CCaptureProcessor {
+public:
+    using Clock = std::function<ULONGLONG()>;
+
+    // processingLock: the engine's processing lock, taken around every frame and every state change.
+    // statistics and ports may be null (no conversation tables; every frame has service id -1).
+    CCaptureProcessor(CCriticalSection& processingLock, IProcessingStatistics* statistics,
+                      const CPortDefinitions* ports);
+    CCaptureProcessor(const CCaptureProcessor&) = delete;
+    CCaptureProcessor& operator=(const CCaptureProcessor&) = delete;
+
+    void SetClock(Clock clock) { m_Clock = std::move(clock); }
+    void SetAdapterAddress(const BYTE address[6]);
+    // Copies the profile; the owner calls it before StartCapture, while the capture is idle.
+    void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
+    const CAPTURE_FILTER_PROFILE& GetCaptureProfile() const { return m_Profile; }
+    void SetDocument(ICaptureDocument* document) { m_Document = document; }
+    void SetDiskCapture(CDiskCapture* disk) { m_Disk = disk; }
+    // The figures of the last complete second, for the trigger's statistic condition (one-second timer).
+    void SetLastSecond(const TRIGGER_SECOND_SAMPLE& sample);
+
+    // Creates the first capture file when the profile saves to disk; TRUE when there is nothing to
+    // create. Called before StartCapture; the message says why a file could not be created.
+    BOOL OpenDiskCapture(std::string* errorText);
+
+    // The caller has made sure that the engine runs. FALSE outside the idle state or without a buffer.
+    BOOL StartCapture(UINT bufferKB, CPacketArray* buffer);
+    // Ends the capture (or completes a buffer-full stop) and returns the buffer; NULL when no capture
+    // ran. Waits for the disk thread, so the caller holds no engine lock.
+    CPacketArray* StopCapture();
+    BOOL PauseCapture();
+    BOOL ResumeCapture();
+    void SetCapturingState();
+    // 0 while a buffer-full stop waits for the owner's StopCapture, else the state.
+    int GetCaptureState() const;
+    // TRUE when a buffer-full stop waits for the owner's StopCapture.
+    BOOL IsStopPending() const { return m_StopPending.load(); }
+    BOOL GetCaptureHeader(CAPTURE_HEADER* out);
+    ULONGLONG GetStoredFrames() const { return m_StoredFrames; }
+
+    // One frame taken from the frame queue (length: the queue entry's length). Takes over the reference
+    // the record holds to a long frame's copy.
+    void ProcessFrame(PACKET_RECORD* record, DWORD length);
+
+    // The frame's service id: FindService for IPv4 and IPv6 TCP and UDP frames, -1 for every other.
+    int GetServiceId(CPacket* packet) const;
+
+private:
+    bool PassesCaptureFilter(int serviceId, CPacket* packet);
+    // Stores the accepted frame; TRUE when the store took over the record's own reference.
+    bool StoreFrame(PACKET_RECORD* record, int serviceId, int tcpResult);
+    void StopWhenFull();
+    void CloseCaptureHeader();
+    ULONGLONG Now() const { return m_Clock ? m_Clock() : 0; }
+
+    CCriticalSection& m_ProcessingLock;
+    IProcessingStatistics* m_Statistics;
+    const CPortDefinitions* m_Ports;
+    ICaptureDocument* m_Document = nullptr;
+    CDiskCapture* m_Disk = nullptr;
+    CPacketArray* m_Buffer = nullptr;
+    Clock m_Clock;
+
+    CAPTURE_FILTER_PROFILE m_Profile{};
+    CAPTURE_HEADER m_Header{};
+    BYTE m_AdapterAddress[6] = {};
+    std::atomic<int> m_State{CAPTURE_STATE_IDLE};
+    std::atomic<BOOL> m_BufferFull{FALSE};
+    std::atomic<BOOL> m_StopPending{FALSE};
+    ULONGLONG m_StoredFrames = 0;
+
+    mutable std::mutex m_SampleMutex;
+    TRIGGER_SECOND_SAMPLE m_LastSecond;
+
+    // Working buffers of the processing thread.
+    CPacket m_Packet;
+    BYTE m_ConnectionState[CONNECTION_STATE_BUFFER_SIZE] = {};
+    alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
+};

@@ -1,0 +1,423 @@
+#include "DiskCapture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "FrameCopyTable.h"
+#include "Packet.h"
+#include "Timing.h"
+
+namespace {
+constexpr ULONGLONG kTicksPerSecond = 10000000;
+constexpr ULONGLONG kMegabyte = 1048576;
+constexpr ULONGLONG kMinimumLimit = CAPTURE_HEADER_SIZE + MAX_FILE_RECORD_SIZE;
+constexpr int kYieldEvery = 6;
+
+ULONGLONG PeriodSeconds(DWORD unit, ULONGLONG amount)
+{
+    static const ULONGLONG kSeconds[] = {2592000, 86400, 3600, 60};
+    return unit <= NEW_FILE_MINUTES ? amount * kSeconds[unit] : 0;
+}
+
+bool WriteAll(int fd, const void* data, size_t length)
+{
+    const BYTE* p = static_cast<const BYTE*>(data);
+    while (length > 0) {
+        const ssize_t n = write(fd, p, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAt(int fd, const void* data, size_t length, off_t offset)
+{
+    const BYTE* p = static_cast<const BYTE*>(data);
+    while (length > 0) {
+        const ssize_t n = pwrite(fd, p, length, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        offset += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+std::string SeriesFileName(const std::string& base, int number)
+{
+    char suffix[32];
+    std::snprintf(suffix, sizeof(suffix), "_%3.3d.zcf", number);
+    return base + suffix;
+}
+
+CDiskCapture::CDiskCapture()
+{
+    m_Queue.Allocate(DISK_QUEUE_ENTRIES, MAX_PACKET_RECORD_SIZE);
+}
+
+CDiskCapture::~CDiskCapture()
+{
+    Stop(nullptr);
+}
+
+BOOL CDiskCapture::Open(const CAPTURE_FILTER_PROFILE& profile, std::string* errorText)
+{
+    if (m_Running.load() || IsOpen()) {
+        if (errorText != nullptr)
+            *errorText = "A capture is already being written to disk.";
+        return FALSE;
+    }
+    const CAPTURE_FILE_OPTIONS& options = profile.CaptureFile;
+    if (options.Enabled == 0) {
+        if (errorText != nullptr)
+            *errorText = "The capture profile does not save to disk.";
+        return FALSE;
+    }
+    Settings s;
+    s.Series = options.MultipleFiles != 0;
+    s.FileName.assign(options.FileName, strnlen(options.FileName, sizeof(options.FileName)));
+    s.Base.assign(options.BaseFileName, strnlen(options.BaseFileName, sizeof(options.BaseFileName)));
+    const ULONGLONG amount = std::max<ULONGLONG>(options.NewFileAmount, 1);
+    if (!s.Series)
+        s.Limit = static_cast<ULONGLONG>(options.SingleLimitMB) * kMegabyte;
+    else if (options.NewFileUnit == NEW_FILE_KILOBYTES)
+        s.Limit = amount * 1024;
+    else if (options.NewFileUnit == NEW_FILE_MEGABYTES)
+        s.Limit = amount * kMegabyte;
+    else
+        s.Limit = static_cast<ULONGLONG>(options.MultipleLimitMB) * kMegabyte;
+    s.Limit = std::max(s.Limit, kMinimumLimit);
+    s.Period = s.Series ? PeriodSeconds(options.NewFileUnit, amount) : 0;
+    s.Keep = std::max<DWORD>(options.KeepCount, 1);
+
+    const std::string& first = s.Series ? s.Base : s.FileName;
+    if (first.empty()) {
+        if (errorText != nullptr)
+            *errorText = s.Series ? "No base file name is set for the capture files." : "No capture file name is set.";
+        return FALSE;
+    }
+    m_Settings = s;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Files.clear();
+        m_ErrorText.clear();
+    }
+    m_Failed = false;
+    m_EndedEarly = false;
+    m_FileNumber = 1;
+    const std::string path = s.Series ? SeriesFileName(s.Base, 1) : s.FileName;
+    if (!CreateFile(path)) {
+        if (errorText != nullptr)
+            *errorText = GetErrorText();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool CDiskCapture::CreateFile(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            Fail("Will not write the capture file " + path + " through a symbolic link", 0);
+            return false;
+        }
+        // The file is replaced, never written through: a new inode is created below.
+        if (S_ISREG(info.st_mode) && unlink(path.c_str()) != 0) {
+            Fail("Could not replace the capture file " + path, errno);
+            return false;
+        }
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Fail("Could not create the capture file " + path, errno);
+        return false;
+    }
+    m_File = fd;
+    m_Path = path;
+    m_FileSize = 0;
+    m_FileRecords = 0;
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_Files.push_back(path);
+    return true;
+}
+
+void CDiskCapture::CloseFile()
+{
+    if (m_File >= 0) {
+        if (!WriteAt(m_File, &m_Header, sizeof(m_Header), 0))
+            Fail("Could not write the header of the capture file " + m_Path, errno);
+        close(m_File);
+        m_File = -1;
+    }
+}
+
+void CDiskCapture::Fail(const std::string& what, int error)
+{
+    std::string message = what;
+    if (error != 0)
+        message += std::string(": ") + std::strerror(error);
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        if (!m_ErrorText.empty())
+            return;
+        m_ErrorText = message;
+    }
+    m_Failed = true;
+    if (m_Reporter)
+        m_Reporter(message);
+}
+
+std::string CDiskCapture::GetErrorText() const
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_ErrorText;
+}
+
+std::vector<std::string> CDiskCapture::GetFiles() const
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_Files;
+}
+
+BOOL CDiskCapture::Start(const CAPTURE_HEADER& captureHeader, const BYTE adapterAddress[6])
+{
+    if (!IsOpen() || m_Running.load())
+        return FALSE;
+    m_Header = captureHeader;
+    ResetHeaderCounters(&m_Header);
+    m_Header.StopTime = m_Header.StartTime;
+    m_Header.Duration = 0;
+    std::memcpy(m_AdapterAddress, adapterAddress, 6);
+    m_StopEvent.Reset();
+    m_Stopped = false;
+    m_Running = true;
+    m_FramesWritten = 0;
+    m_LostAtStart = m_Queue.GetLostCount();
+    if (!m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, THREAD_PRIORITY_ABOVE_NORMAL)) {
+        m_Running = false;
+        m_Stopped = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length)
+{
+    if (!IsTakingFrames())
+        return FALSE;
+    if (record->FrameCopy != 0 && !CFrameCopyTable::Instance().AddRef(record->FrameCopy))
+        return FALSE;
+    // The queue takes over the reference, also when it drops the record.
+    return m_Queue.Put(length, record);
+}
+
+bool CDiskCapture::WriteHeader()
+{
+    if (!WriteAll(m_File, &m_Header, sizeof(m_Header))) {
+        Fail("Could not write the header of the capture file " + m_Path, errno);
+        return false;
+    }
+    m_FileSize = sizeof(m_Header);
+    return true;
+}
+
+bool CDiskCapture::Flush()
+{
+    if (m_Buffered == 0)
+        return true;
+    const bool written = WriteAll(m_File, m_Buffer, m_Buffered);
+    m_Buffered = 0;
+    if (!written) {
+        ResetHeaderCounters(&m_Pending);
+        Fail("Could not write to the capture file " + m_Path, errno);
+        return false;
+    }
+    AddHeaderCounters(&m_Header, m_Pending);
+    m_FramesWritten.fetch_add(static_cast<ULONGLONG>(m_Pending.FramesCounted), std::memory_order_relaxed);
+    ResetHeaderCounters(&m_Pending);
+    return true;
+}
+
+// Appends one record in its file form: a record of a long frame is its first 57 bytes followed by
+// the whole frame from the out-of-line copy; FrameCopy is written as 0.
+void CDiskCapture::Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength)
+{
+    PACKET_RECORD head = *record;
+    head.FrameCopy = 0;
+    BYTE* out = m_Buffer + m_Buffered;
+    if (record->FrameCopy != 0) {
+        DWORD copyLength = 0;
+        const BYTE* frame = CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength);
+        std::memcpy(out, &head, sizeof(head));
+        out[sizeof(head)] = record->InlineFrame()[0];
+        std::memcpy(out + PACKET_RECORD_OVERHEAD, frame, fileLength - PACKET_RECORD_OVERHEAD);
+    } else {
+        std::memcpy(out, &head, sizeof(head));
+        std::memcpy(out + sizeof(head), reinterpret_cast<const BYTE*>(record) + sizeof(head), queueLength - sizeof(head));
+    }
+    m_Buffered += fileLength;
+    m_FileSize += fileLength;
+    ++m_FileRecords;
+}
+
+bool CDiskCapture::RollOver(ULONGLONG lastFrameTime)
+{
+    const bool timeUnit = m_Settings.Period != 0;
+    const bool periodOver = timeUnit && m_FileSeconds.load() >= m_Settings.Period;
+    m_Header.StopTime = timeUnit && periodOver ? m_Header.StartTime + m_Settings.Period * kTicksPerSecond - 1
+                                               : lastFrameTime;
+    m_Header.Duration = m_Header.StopTime - m_Header.StartTime + 1;
+    CloseFile();
+
+    // Only files of this capture are deleted, oldest first, keeping the configured number with the new one.
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        while (m_Files.size() >= m_Settings.Keep) {
+            unlink(m_Files.front().c_str());
+            m_Files.erase(m_Files.begin());
+        }
+    }
+    ++m_FileNumber;
+    if (!CreateFile(SeriesFileName(m_Settings.Base, m_FileNumber)))
+        return false;
+    if (!timeUnit || periodOver)
+        m_FileSeconds = 0;
+    ResetHeaderCounters(&m_Header);
+    m_Header.StartTime = lastFrameTime;
+    m_Header.StopTime = lastFrameTime;
+    m_Header.Duration = 0;
+    return true;
+}
+
+void CDiskCapture::Run(CWorkerThread& thread)
+{
+    alignas(8) BYTE recordBuffer[MAX_PACKET_RECORD_SIZE + 8];
+    auto* record = reinterpret_cast<PACKET_RECORD*>(recordBuffer);
+    CPacket packet;
+    m_Buffered = 0;
+    m_Pending = CAPTURE_HEADER{};
+    m_Pending.HeadersOnly = m_Header.HeadersOnly;
+    m_FileSeconds = 0;
+    ULONGLONG lastFrameTime = m_Header.StartTime;
+    bool headerDue = true;
+    bool holding = false;   // a record taken from the queue waits for the next file
+    DWORD holdingLength = 0;
+    DWORD taken = 0;
+    bool writing = true;
+
+    while (writing) {
+        if (headerDue) {
+            if (!WriteHeader())
+                break;
+            headerDue = false;
+        }
+        bool rollDue = false;
+        for (;;) {
+            DWORD length = 0;
+            if (!holding) {
+                if (!m_Queue.Get(&length, record))
+                    break;
+                holdingLength = length;
+                holding = true;
+            }
+            length = holdingLength;
+            const DWORD fileLength =
+                record->FrameCopy != 0 ? record->CapturedLength + PACKET_RECORD_OVERHEAD : length;
+            const bool periodOver = m_Settings.Period != 0 && m_FileSeconds.load() >= m_Settings.Period;
+            // A file takes at least one record before it may roll over, so no file is left empty.
+            if (m_FileRecords > 0 && (m_FileSize + fileLength > m_Settings.Limit || periodOver)) {
+                rollDue = true;
+                break;
+            }
+            if (m_Buffered + fileLength > DISK_WRITE_BUFFER_SIZE && !Flush()) {
+                writing = false;
+                break;
+            }
+            Append(record, length, fileLength);
+            if (packet.Attach(0, record, static_cast<int>(length), 0)) {
+                UpdateHeaderCounters(&m_Pending, m_AdapterAddress, &packet);
+                m_Pending.FramesCounted += 1.0;
+                m_Pending.BytesCounted += record->CapturedLength;
+            }
+            lastFrameTime = record->Timestamp;
+            CFrameCopyTable::Instance().Release(record->FrameCopy);
+            holding = false;
+            if (++taken % kYieldEvery == 0)
+                Sleep(0);
+        }
+        if (!writing)
+            break;
+        if (rollDue) {
+            if (!Flush())
+                break;
+            if (!m_Settings.Series) {
+                // The single file is full: the capture goes on in memory only.
+                m_EndedEarly = true;
+                break;
+            }
+            if (!RollOver(lastFrameTime))
+                break;
+            headerDue = true;
+            continue;
+        }
+        if (m_StopEvent.IsSet() || thread.StopRequested())
+            break;
+        Sleep(1);
+    }
+
+    // From here on the processing thread queues nothing more; what is left is given back.
+    m_Stopped = true;
+    if (holding) {
+        CFrameCopyTable::Instance().Release(record->FrameCopy);
+        m_EndedEarly = true;
+    }
+    DWORD length = 0;
+    while (m_Queue.Get(&length, record)) {
+        CFrameCopyTable::Instance().Release(record->FrameCopy);
+        m_EndedEarly = true;
+    }
+    if (m_File >= 0 && !HasFailed())
+        Flush();
+    if (HasFailed())
+        m_EndedEarly = true;
+    if (m_Settings.Series)
+        CloseHeaderTimes(&m_Header, lastFrameTime);
+}
+
+void CDiskCapture::Stop(const CAPTURE_HEADER* captureHeader)
+{
+    if (m_Running.load()) {
+        m_StopEvent.Set();
+        m_Thread.RequestStop();
+        WaitForThreadPumping(m_Thread);
+        m_Running = false;
+    }
+    m_Stopped = true;
+    if (m_File < 0)
+        return;
+    if (!m_Settings.Series && captureHeader != nullptr) {
+        // The single file describes the capture; its counters say what it holds when writing ended early.
+        CAPTURE_HEADER fileHeader = *captureHeader;
+        if (m_EndedEarly.load() || m_Queue.GetLostCount() != m_LostAtStart) {
+            ResetHeaderCounters(&fileHeader);
+            AddHeaderCounters(&fileHeader, m_Header);
+        }
+        m_Header = fileHeader;
+    }
+    CloseFile();
+}

@@ -1,0 +1,133 @@
+#pragma once
+// Capture to disk: a thread that takes copies of the stored frames from the disk queue and writes
+// them, through an 8192-byte buffer, into one .zcf file or a rolling series "<base>_NNN.zcf" that
+// keeps the configured number of files. A file is the 824-byte capture header followed by the records.
+//
+// Deliberate differences from the first design of this writer:
+//  - the frame that makes a series roll over is written into the new file, not lost;
+//  - limits are computed in 64 bits and never below one header and one record, and a file always
+//    takes at least one record before it may roll over;
+//  - each capture numbers its series from 001 again and deletes only files that it created itself;
+//  - files are created afresh (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600): an existing regular file of
+//    the same name is replaced, a symbolic link is refused;
+//  - a failed write ends writing to disk and is reported; a frame counts in a file's header only
+//    once its bytes have reached the file.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CaptureFilterProfile.h"
+#include "CaptureHeader.h"
+#include "Event.h"
+#include "PacketRecord.h"
+#include "QueueArray.h"
+#include "WinTypes.h"
+#include "WorkerThread.h"
+
+constexpr LONG DISK_QUEUE_ENTRIES = 2000;
+constexpr DWORD DISK_WRITE_BUFFER_SIZE = 8192;
+// The largest record a file holds: 57 bytes of the record and the whole frame after them.
+constexpr DWORD MAX_FILE_RECORD_SIZE = CAPTURE_SNAPSHOT_LENGTH + PACKET_RECORD_OVERHEAD;
+
+enum NewFileUnit : DWORD {
+    NEW_FILE_MONTHS = 0,
+    NEW_FILE_DAYS = 1,
+    NEW_FILE_HOURS = 2,
+    NEW_FILE_MINUTES = 3,
+    NEW_FILE_KILOBYTES = 4,
+    NEW_FILE_MEGABYTES = 5,
+};
+
+// The name of file `number` of a series: "%s_%3.3d.zcf".
+std::string SeriesFileName(const std::string& base, int number);
+
+class CDiskCapture {
+public:
+    // Told once, on the disk thread, when writing to disk ends on an error.
+    using ErrorReporter = std::function<void(const std::string& message)>;
+
+    CDiskCapture();
+    ~CDiskCapture();
+    CDiskCapture(const CDiskCapture&) = delete;
+    CDiskCapture& operator=(const CDiskCapture&) = delete;
+
+    void SetErrorReporter(ErrorReporter reporter) { m_Reporter = std::move(reporter); }
+
+    // Creates the first file of a capture from the profile's disk settings: the single file, or file 001
+    // of the series. FALSE with a message when the profile does not save to disk or the file cannot be
+    // created. Called while no disk thread runs.
+    BOOL Open(const CAPTURE_FILTER_PROFILE& profile, std::string* errorText);
+    BOOL IsOpen() const { return m_File >= 0; }
+
+    // Starts the disk thread; the first file's header is a copy of the capture header with its
+    // counters cleared. FALSE when no file is open or the thread already runs.
+    BOOL Start(const CAPTURE_HEADER& captureHeader, const BYTE adapterAddress[6]);
+    // Queues a copy of a stored record for the disk thread, with a reference of its own to a long
+    // frame's copy. FALSE when the disk thread does not take frames (not running, or it has ended).
+    BOOL Queue(const PACKET_RECORD* record, DWORD length);
+    BOOL IsTakingFrames() const { return m_Running.load() && !m_Stopped.load(); }
+    // Ends the disk thread and closes the file. A single file that took every frame ends with the
+    // capture's own header; otherwise its header keeps the counters of the frames it holds, with the
+    // capture's times. Waits for the thread: the caller must hold no lock that the disk thread takes.
+    void Stop(const CAPTURE_HEADER* captureHeader);
+
+    // One second passed (the engine's one-second timer).
+    void TickSecond() { m_FileSeconds.fetch_add(1, std::memory_order_relaxed); }
+
+    BOOL HasFailed() const { return m_Failed.load(); }
+    std::string GetErrorText() const;
+    // Paths of the files this capture created that still exist, oldest first.
+    std::vector<std::string> GetFiles() const;
+    ULONGLONG GetFramesWritten() const { return m_FramesWritten.load(); }
+    CQueue& GetQueue() { return m_Queue; }
+
+private:
+    struct Settings {
+        bool Series = false;
+        ULONGLONG Limit = 0;       // bytes a file may hold
+        ULONGLONG Period = 0;      // seconds a series file covers; 0 with a size unit
+        DWORD Keep = 1;
+        std::string FileName;      // the single file
+        std::string Base;          // the series' base name
+    };
+
+    void Run(CWorkerThread& thread);
+    bool CreateFile(const std::string& path);
+    void CloseFile();
+    bool WriteHeader();
+    bool Flush();
+    void Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength);
+    bool RollOver(ULONGLONG lastFrameTime);
+    void Fail(const std::string& what, int error);
+
+    Settings m_Settings;
+    CQueue m_Queue;
+    CWorkerThread m_Thread;
+    CEvent m_StopEvent{true, false};
+    std::atomic<bool> m_Running{false};
+    std::atomic<bool> m_Stopped{true};
+    std::atomic<bool> m_Failed{false};
+    std::atomic<bool> m_EndedEarly{false};
+    std::atomic<ULONGLONG> m_FileSeconds{0};
+    std::atomic<ULONGLONG> m_FramesWritten{0};
+    ULONGLONG m_LostAtStart = 0;
+    ErrorReporter m_Reporter;
+
+    // Owned by the disk thread while it runs.
+    int m_File = -1;
+    std::string m_Path;
+    int m_FileNumber = 0;
+    CAPTURE_HEADER m_Header{};
+    CAPTURE_HEADER m_Pending{};     // counters of buffered frames not yet in the file
+    BYTE m_AdapterAddress[6] = {};
+    BYTE m_Buffer[DISK_WRITE_BUFFER_SIZE];
+    DWORD m_Buffered = 0;
+    ULONGLONG m_FileSize = 0;
+    ULONGLONG m_FileRecords = 0;
+
+    mutable std::mutex m_Mutex;     // guards the two below
+    std::string m_ErrorText;
+    std::vector<std::string> m_Files;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The per-frame updates the processing thread makes through the other engine components: the
+// statistics filter, application events, the network-wide pair and TCP tables, the running capture's
+// counters and its diagnosis. The engine wires the real components in; every call comes from the
+// processing thread under the processing lock, in the order the methods are declared.
+#include "WinTypes.h"
+
+class CPacket;
+
+// The 328-byte connection state that the TCP step fills and the diagnosis reads.
+constexpr DWORD CONNECTION_STATE_BUFFER_SIZE = 328;
+
+class IProcessingStatistics {
+public:
+    virtual ~IProcessingStatistics() = default;
+    // Whether the network-wide conversation tables count the frame.
+    virtual BOOL StatisticsFilterAccepts(CPacket* packet) { return TRUE; }
+    virtual void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) {}
+    virtual void UpdatePairTables(int serviceId, CPacket* packet, ULONGLONG timestamp) {}
+    // Returns the TCP result that the diagnosis reads; fills the connection state buffer.
+    virtual int UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp, ULONGLONG storedFrames,
+                                int captureState, BYTE* connectionState)
+    {
+        return 0;
+    }
+    // A frame was stored in the running capture: count it into the capture's statistics block.
+    virtual void UpdateCaptureStatistics(int serviceId, CPacket* packet) {}
+    virtual void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult,
+                               const BYTE* connectionState)
+    {
+    }
+};

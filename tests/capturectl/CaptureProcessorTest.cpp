@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "CaptureProcessor.h"
+#include "CaptureTestSupport.h"
+#include "FrameCopyTable.h"
+#include "PacketArray.h"
+
+using namespace capture_test;
+
+namespace {
+
+constexpr ULONGLONG kStart = 0x01D9000000000000ULL;
+
+class CaptureProcessorFixture : public ::testing::Test {
+protected:
+    CaptureProcessorFixture() : processor(lock, nullptr, nullptr)
+    {
+        clock = kStart;
+        processor.SetClock([this] { return clock; });
+        processor.SetAdapterAddress(kAdapter);
+        processor.SetDocument(&document);
+    }
+
+    void Feed(const Bytes& frame)
+    {
+        QueuedRecord queued(frame);
+        processor.ProcessFrame(queued.Record(), queued.Length());
+    }
+
+    CCriticalSection lock;
+    CCaptureProcessor processor;
+    RecordingDocument document;
+    ULONGLONG clock;
+};
+
+}  // namespace
+
+TEST_F(CaptureProcessorFixture, StatesOfTheCaptureControl)
+{
+    CPacketArray store(64, FALSE, 0);
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();
+    processor.SetCaptureProfile(&profile);
+    EXPECT_FALSE(processor.PauseCapture());
+    EXPECT_FALSE(processor.StartCapture(64, nullptr));
+    EXPECT_EQ(processor.StopCapture(), nullptr);
+    ASSERT_TRUE(processor.StartCapture(64, &store));
+    EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    EXPECT_FALSE(processor.StartCapture(64, &store));
+    EXPECT_FALSE(processor.ResumeCapture());
+    EXPECT_TRUE(processor.PauseCapture());
+    EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_PAUSED);
+    Feed(UdpFrame(100));
+    EXPECT_EQ(processor.GetStoredFrames(), 0u);
+    EXPECT_TRUE(processor.ResumeCapture());
+    Feed(UdpFrame(100));
+    EXPECT_EQ(processor.GetStoredFrames(), 1u);
+    clock = kStart + 5000;
+    EXPECT_EQ(processor.StopCapture(), &store);
+    EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_IDLE);
+
+    CAPTURE_HEADER header{};
+    ASSERT_EQ(store.Get(PACKET_STORE_HEADER, &header, sizeof(header)), static_cast<LONG>(sizeof(header)));
+    EXPECT_EQ(std::memcmp(header.Tag, "QRX", 4), 0);
+    EXPECT_EQ(header.Format, 3u);
+    EXPECT_EQ(header.Version, 1280u);
+    EXPECT_EQ(header.BufferKB, 64u);
+    EXPECT_EQ(header.BufferBytes, 65536u);
+    EXPECT_EQ(header.StartTime, kStart);
+    EXPECT_EQ(header.StopTime, kStart + 5000);
+    EXPECT_EQ(header.Duration, 5001u);
+    EXPECT_EQ(header.FramesStored, 1.0);
+    EXPECT_EQ(header.FramesSent, 1.0);  // the builders' source MAC is the adapter's
+    EXPECT_EQ(header.UnicastSent, 1.0);
+    EXPECT_EQ(document.ModifiedCalls, 1);
+}
+
+TEST_F(CaptureProcessorFixture, TriggerStartsTheCaptureWithTheFiringFrame)
+{
+    CPacketArray store(64, FALSE, 0);
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();
+    profile.TriggerGroupCount = 1;
+    profile.TriggerOnPacket = 1;
+    profile.TriggerPacketFilter.SizeClass[5] = 1;  // 1024-1517 bytes
+    processor.SetCaptureProfile(&profile);
+    ASSERT_TRUE(processor.StartCapture(64, &store));
+    EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_WAITING_FOR_TRIGGER);
+    Feed(UdpFrame(100));
+    Feed(UdpFrame(200));
+    EXPECT_EQ(processor.GetStoredFrames(), 0u);
+    Feed(UdpFrame(1100));
+    EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    Feed(UdpFrame(100));
+    ASSERT_EQ(document.Sequence, (std::vector<ULONGLONG>{1, 2}));
+    EXPECT_EQ(document.StoredLengths, (std::vector<UINT>{1100, 100}));
+    processor.StopCapture();
+}
+
+TEST_F(CaptureProcessorFixture, FilteredFramesTakeNoSequenceNumber)
+{
+    CPacketArray store(64, FALSE, 0);
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();
+    profile.ProtocolFlags[3] = 0;  // ARP
+    processor.SetCaptureProfile(&profile);
+    ASSERT_TRUE(processor.StartCapture(64, &store));
+    Feed(ArpFrame());
+    Feed(UdpFrame(80));
+    Feed(ArpFrame());
+    Feed(UdpFrame(90));
+    EXPECT_EQ(document.Sequence, (std::vector<ULONGLONG>{1, 2}));
+    processor.StopCapture();
+}
+
+TEST_F(CaptureProcessorFixture, HeadersOnlyShortensTheStoredFrameAndDropsTheLongCopy)
+{
+    const size_t liveBefore = CFrameCopyTable::Instance().LiveCopies();
+    {
+        CPacketArray store(64, FALSE, 0);
+        CAPTURE_FILTER_PROFILE profile = OpenProfile();
+        profile.Buffer.Mode = 1;
+        profile.Buffer.HeadersOnly = 1;
+        processor.SetCaptureProfile(&profile);
+        ASSERT_TRUE(processor.StartCapture(64, &store));
+        Feed(TcpFrame(1460));  // 1514 bytes
+        Feed(UdpFrame(2070));  // a long frame with an out-of-line copy
+        ASSERT_EQ(document.StoredLengths, (std::vector<UINT>{54, 42}));
+        alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE];
+        for (LONG i = 0; i < 2; ++i) {
+            ASSERT_GT(store.Get(i, buffer, sizeof(buffer)), 0);
+            const auto* record = reinterpret_cast<const PACKET_RECORD*>(buffer);
+            EXPECT_EQ(record->CapturedLength, document.StoredLengths[static_cast<size_t>(i)]);
+            EXPECT_EQ(record->FrameCopy, 0u);
+            EXPECT_EQ(store.GetLength(i), static_cast<LONG>(record->CapturedLength + PACKET_RECORD_OVERHEAD));
+        }
+        CAPTURE_HEADER header{};
+        processor.GetCaptureHeader(&header);
+        EXPECT_EQ(header.HeadersOnly, 1u);
+        EXPECT_EQ(header.BytesStored, 54.0 + 42.0);
+        processor.StopCapture();
+        document.DrainQueue();
+    }
+    EXPECT_EQ(CFrameCopyTable::Instance().LiveCopies(), liveBefore);
+}
+
+TEST_F(CaptureProcessorFixture, FullFixedBufferStopsWithoutCountingTheRefusedFrame)
+{
+    CPacketArray store(4, FALSE, 0);  // 4 KB of records
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();
+    processor.SetCaptureProfile(&profile);
+    ASSERT_TRUE(processor.StartCapture(4, &store));
+    for (int i = 0; i < 10; ++i)
+        Feed(UdpFrame(1000));
+    EXPECT_EQ(document.StopPosts.load(), 1);
+    EXPECT_TRUE(processor.IsStopPending());
+    EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_CAPTURING);  // until the Stop command
+    CAPTURE_HEADER header{};
+    processor.GetCaptureHeader(&header);
+    EXPECT_EQ(header.FramesStored, static_cast<double>(processor.GetStoredFrames()));
+    EXPECT_EQ(header.FramesCounted, static_cast<double>(processor.GetStoredFrames()));
+    EXPECT_EQ(document.Sequence.size(), processor.GetStoredFrames());
+    EXPECT_EQ(processor.StopCapture(), &store);
+    EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_IDLE);
+    EXPECT_FALSE(processor.IsStopPending());
+    EXPECT_EQ(processor.StopCapture(), nullptr);
+}

@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+#include <pcap/pcap.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "CaptureProcessor.h"
+#include "CaptureTestSupport.h"
+#include "DiskCapture.h"
+#include "FrameCopyTable.h"
+#include "PacketArray.h"
+#include "ProcessingThread.h"
+
+using namespace capture_test;
+
+namespace {
+
+constexpr ULONGLONG kStart = 0x01D9000000000000ULL;
+
+CAPTURE_FILTER_PROFILE SingleFileProfile(const std::string& path, DWORD limitMB = 10)
+{
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();
+    profile.CaptureFile.Enabled = 1;
+    profile.CaptureFile.MultipleFiles = 0;
+    profile.CaptureFile.SingleLimitMB = limitMB;
+    std::snprintf(profile.CaptureFile.FileName, sizeof(profile.CaptureFile.FileName), "%s", path.c_str());
+    return profile;
+}
+
+CAPTURE_FILTER_PROFILE SeriesProfile(const std::string& base, DWORD unit, DWORD amount, DWORD keep)
+{
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();
+    profile.CaptureFile.Enabled = 1;
+    profile.CaptureFile.MultipleFiles = 1;
+    profile.CaptureFile.NewFileUnit = unit;
+    profile.CaptureFile.NewFileAmount = amount;
+    profile.CaptureFile.MultipleLimitMB = 10;
+    profile.CaptureFile.KeepCount = keep;
+    std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
+    return profile;
+}
+
+// One capture: the processor with a disk writer, fed on the calling thread.
+class DiskRig {
+public:
+    explicit DiskRig(const CAPTURE_FILTER_PROFILE& profile, DWORD storeKB = 1024)
+        : store(storeKB, FALSE, 0), processor(lock, nullptr, nullptr)
+    {
+        processor.SetClock([this] { return clock; });
+        processor.SetAdapterAddress(kAdapter);
+        processor.SetDocument(&document);
+        processor.SetDiskCapture(&disk);
+        processor.SetCaptureProfile(&profile);
+    }
+    bool Start()
+    {
+        std::string error;
+        return processor.OpenDiskCapture(&error) && processor.StartCapture(store.GetBlockSize() / 1024 - 4, &store);
+    }
+    void Feed(const Bytes& frame, ULONGLONG timestamp)
+    {
+        QueuedRecord queued(frame, timestamp);
+        processor.ProcessFrame(queued.Record(), queued.Length());
+    }
+    ULONGLONG clock = kStart;
+    CCriticalSection lock;
+    CPacketArray store;
+    CDiskCapture disk;
+    RecordingDocument document;
+    CCaptureProcessor processor;
+};
+
+std::vector<PACKET_RECORD> RecordsOf(const Bytes& file, std::vector<Bytes>* frames = nullptr)
+{
+    std::vector<PACKET_RECORD> records;
+    size_t at = CAPTURE_HEADER_SIZE;
+    while (at + PACKET_RECORD_OVERHEAD <= file.size()) {
+        PACKET_RECORD record;
+        std::memcpy(&record, file.data() + at, sizeof(record));
+        const size_t size = record.CapturedLength + PACKET_RECORD_OVERHEAD;
+        if (at + size > file.size())
+            break;
+        records.push_back(record);
+        if (frames != nullptr) {
+            // A long frame's first frame byte is the 57th byte of its record; the whole frame follows.
+            const size_t frameAt = at + (record.CapturedLength > MAX_INLINE_FRAME_LENGTH ? PACKET_RECORD_OVERHEAD : PACKET_RECORD_HEADER_SIZE);
+            frames->emplace_back(file.begin() + static_cast<long>(frameAt),
+                                 file.begin() + static_cast<long>(frameAt + record.CapturedLength));
+        }
+        at += size;
+    }
+    EXPECT_EQ(at, file.size());
+    return records;
+}
+
+}  // namespace
+
+TEST(DiskCapture, TwoFrameSingleFileIsByteExact)
+{
+    TempFolder folder;
+    const std::string path = folder.File("two.zcf");
+    DiskRig rig(SingleFileProfile(path));
+    ASSERT_TRUE(rig.Start());
+    const Bytes a = UdpFrame(60, 1, 2), b = UdpFrame(60, 3, 4);
+    rig.Feed(a, kStart + 10);
+    rig.Feed(b, kStart + 20);
+    rig.clock = kStart + 100;
+    ASSERT_EQ(rig.processor.StopCapture(), &rig.store);
+
+    const Bytes file = ReadFile(path);
+    ASSERT_EQ(file.size(), 1058u);
+    CAPTURE_HEADER header{};
+    ASSERT_TRUE(rig.processor.GetCaptureHeader(&header));
+    EXPECT_EQ(std::memcmp(file.data(), &header, CAPTURE_HEADER_SIZE), 0);
+    EXPECT_EQ(header.Duration, 101u);
+    EXPECT_EQ(header.FramesStored, 2.0);
+
+    Bytes expected(file.begin(), file.begin() + CAPTURE_HEADER_SIZE);
+    ULONGLONG sequence = 1;
+    for (const Bytes* frame : {&a, &b}) {
+        PACKET_RECORD record{};
+        record.SequenceNumber = sequence;
+        record.Timestamp = kStart + 10 * sequence;
+        record.CapturedLength = 60;
+        record.WireLength = 60;
+        const BYTE* head = reinterpret_cast<const BYTE*>(&record);
+        expected.insert(expected.end(), head, head + sizeof(record));
+        expected.insert(expected.end(), frame->begin(), frame->end());
+        expected.push_back(0);
+        ++sequence;
+    }
+    EXPECT_EQ(file, expected);
+}
+
+TEST(DiskCapture, SeriesKeepsTheLastThreeFilesAndLosesNoFrameAtRollOver)
+{
+    TempFolder folder;
+    const std::string base = folder.File("net");
+    // A file of another capture with a number this series will reach is never deleted.
+    {
+        FILE* stale = std::fopen(folder.File("other_001.zcf").c_str(), "wb");
+        ASSERT_NE(stale, nullptr);
+        std::fclose(stale);
+    }
+    DiskRig rig(SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 3));  // 3 records of 1057 bytes per file
+    ASSERT_TRUE(rig.Start());
+    for (int i = 0; i < 20; ++i)
+        rig.Feed(UdpFrame(1000), kStart + static_cast<ULONGLONG>(i));
+    rig.processor.StopCapture();
+    EXPECT_FALSE(rig.disk.HasFailed()) << rig.disk.GetErrorText();
+
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_FALSE(std::filesystem::exists(SeriesFileName(base, n))) << n;
+    EXPECT_TRUE(std::filesystem::exists(folder.File("other_001.zcf")));
+    EXPECT_EQ(rig.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(base, 5), SeriesFileName(base, 6),
+                                                              SeriesFileName(base, 7)}));
+    std::vector<ULONGLONG> sequence;
+    for (int n = 5; n <= 7; ++n) {
+        const Bytes file = ReadFile(SeriesFileName(base, n));
+        CAPTURE_HEADER header{};
+        std::memcpy(&header, file.data(), sizeof(header));
+        const auto records = RecordsOf(file);
+        EXPECT_EQ(header.FramesCounted, static_cast<double>(records.size())) << n;
+        for (const PACKET_RECORD& record : records)
+            sequence.push_back(ULONGLONG{record.SequenceNumber});
+    }
+    std::vector<ULONGLONG> expected;
+    for (ULONGLONG s = 13; s <= 20; ++s)
+        expected.push_back(s);
+    EXPECT_EQ(sequence, expected);
+
+    // The next capture numbers its series from 001 again.
+    DiskRig again(SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 3));
+    ASSERT_TRUE(again.Start());
+    again.processor.StopCapture();
+    EXPECT_EQ(again.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(base, 1)}));
+}
+
+TEST(DiskCapture, ASymbolicLinkIsNeverWrittenThrough)
+{
+    TempFolder folder;
+    const std::string target = folder.File("target");
+    {
+        FILE* f = std::fopen(target.c_str(), "wb");
+        std::fputs("keep", f);
+        std::fclose(f);
+    }
+    const std::string link = folder.File("link.zcf");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    DiskRig rig(SingleFileProfile(link));
+    std::string error;
+    EXPECT_FALSE(rig.processor.OpenDiskCapture(&error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(target), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
+TEST(DiskCapture, AWriteFailureEndsWritingAndIsReported)
+{
+    TempFolder folder;
+    const std::string path = folder.File("full.zcf");
+    DiskRig rig(SingleFileProfile(path));
+    std::atomic<int> reports{0};
+    rig.disk.SetErrorReporter([&](const std::string&) { ++reports; });
+    ASSERT_TRUE(rig.Start());
+
+    // Files of this process may grow to 4096 bytes: the header fits, the first buffer of frames does not.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    for (int i = 0; i < 12; ++i)
+        rig.Feed(UdpFrame(1000), kStart + static_cast<ULONGLONG>(i));
+    for (int i = 0; i < 5000 && !rig.disk.HasFailed(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(rig.disk.HasFailed());
+    EXPECT_EQ(reports.load(), 1);
+    EXPECT_NE(rig.disk.GetErrorText().find("full.zcf"), std::string::npos);
+    EXPECT_FALSE(rig.disk.IsTakingFrames());
+    rig.Feed(UdpFrame(1000), kStart + 99);  // the capture goes on in memory
+    EXPECT_EQ(rig.processor.GetStoredFrames(), 13u);
+    rig.processor.StopCapture();
+
+    const Bytes file = ReadFile(path);
+    CAPTURE_HEADER header{};
+    ASSERT_GE(file.size(), sizeof(header));
+    std::memcpy(&header, file.data(), sizeof(header));
+    EXPECT_EQ(header.FramesCounted, 0.0);  // no frame of the failed buffer is counted into the file
+    EXPECT_EQ(header.FramesStored, 0.0);
+}
+
+TEST(DiskCapture, BufferFullStopWithASeriesRunningEndsWithinABoundedWait)
+{
+    TempFolder folder;
+    CCriticalSection lock;
+    CPacketArray store(64, FALSE, 0);
+    CDiskCapture disk;
+    RecordingDocument document;
+    CCaptureProcessor processor(lock, nullptr, nullptr);
+    processor.SetAdapterAddress(kAdapter);
+    processor.SetDocument(&document);
+    processor.SetDiskCapture(&disk);
+    CAPTURE_FILTER_PROFILE profile = SeriesProfile(folder.File("full"), NEW_FILE_KILOBYTES, 4, 2);
+    processor.SetCaptureProfile(&profile);
+    std::string error;
+    ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
+    ASSERT_TRUE(processor.StartCapture(64, &store));
+
+    CQueue frames;
+    frames.Allocate(1000, MAX_PACKET_RECORD_SIZE);
+    CProcessingThread thread(frames, processor);
+    ASSERT_TRUE(thread.Start());
+    for (int i = 0; i < 200 && document.StopPosts.load() == 0; ++i) {
+        QueuedRecord queued(UdpFrame(1000));
+        frames.Put(queued.Length(), queued.Record());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (int i = 0; i < 5000 && document.StopPosts.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(document.StopPosts.load(), 1);
+
+    // The Stop command, as the user-interface thread runs it, while frames keep arriving.
+    auto stopped = std::async(std::launch::async, [&] { return processor.StopCapture(); });
+    for (int i = 0; i < 50; ++i) {
+        QueuedRecord queued(UdpFrame(1000));
+        frames.Put(queued.Length(), queued.Record());
+    }
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(stopped.get(), &store);
+    thread.Stop();
+    thread.Drain();
+    EXPECT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+    EXPECT_EQ(disk.GetFramesWritten(), processor.GetStoredFrames());
+    EXPECT_EQ(disk.GetFiles().size(), 2u);
+}
+
+TEST(DiskCapture, LongFramesThroughEveryQueueGiveEveryCopyBack)
+{
+    const size_t liveBefore = CFrameCopyTable::Instance().LiveCopies();
+    TempFolder folder;
+    std::vector<Bytes> sent;
+    {
+        CCriticalSection lock;
+        // A circular store small enough to wrap, so that overwritten long records release their copies.
+        CPacketArray store(16, TRUE, MAX_PACKET_RECORD_SIZE);
+        CDiskCapture disk;
+        RecordingDocument document;
+        CCaptureProcessor processor(lock, nullptr, nullptr);
+        processor.SetAdapterAddress(kAdapter);
+        processor.SetDocument(&document);
+        processor.SetDiskCapture(&disk);
+        CAPTURE_FILTER_PROFILE profile = SingleFileProfile(folder.File("long.zcf"));
+        profile.Buffer.Mode = 0;
+        processor.SetCaptureProfile(&profile);
+        std::string error;
+        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
+        ASSERT_TRUE(processor.StartCapture(16, &store));
+
+        CQueue frames;
+        frames.Allocate(1000, MAX_PACKET_RECORD_SIZE);
+        CProcessingThread thread(frames, processor);
+        ASSERT_TRUE(thread.Start());
+        for (size_t size = 2049; size <= 2078; ++size) {
+            Bytes frame = UdpFrame(size);
+            frame.back() = static_cast<BYTE>(size);
+            sent.push_back(frame);
+            QueuedRecord queued(frame, kStart + size);
+            ASSERT_NE(queued.Record()->FrameCopy, 0u);
+            ASSERT_TRUE(frames.Put(queued.Length(), queued.Record()));
+        }
+        for (int i = 0; i < 5000 && processor.GetStoredFrames() < sent.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread.Stop();
+        EXPECT_EQ(processor.GetStoredFrames(), sent.size());
+        EXPECT_TRUE(store.IsWrapped());
+        processor.StopCapture();
+        EXPECT_EQ(document.DrainQueue(), sent.size());
+    }
+    EXPECT_EQ(CFrameCopyTable::Instance().LiveCopies(), liveBefore);
+
+    std::vector<Bytes> written;
+    const auto records = RecordsOf(ReadFile(folder.File("long.zcf")), &written);
+    ASSERT_EQ(records.size(), sent.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(DWORD{records[i].FrameCopy}, 0u);
+        EXPECT_EQ(DWORD{records[i].CapturedLength}, sent[i].size());
+        EXPECT_EQ(written[i], sent[i]) << i;
+    }
+}
+
+TEST(DiskCapture, CaptureFileReplayedThroughTheProcessorReachesTheZcfFile)
+{
+    char errors[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* input = pcap_open_offline(ZELNA_CORPUS_DIR "/files/ppa_http.cap", errors);
+    ASSERT_NE(input, nullptr) << errors;
+    TempFolder folder;
+    const std::string path = folder.File("replay.zcf");
+    std::vector<Bytes> frames;
+    std::vector<ULONGLONG> times;
+    {
+        CCriticalSection lock;
+        CPacketArray store(4096, FALSE, 0);
+        CDiskCapture disk;
+        RecordingDocument document;
+        CCaptureProcessor processor(lock, nullptr, nullptr);
+        processor.SetAdapterAddress(kAdapter);
+        processor.SetDocument(&document);
+        processor.SetDiskCapture(&disk);
+        CAPTURE_FILTER_PROFILE profile = SingleFileProfile(path);
+        processor.SetCaptureProfile(&profile);
+        std::string error;
+        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
+        ASSERT_TRUE(processor.StartCapture(4096, &store));
+        CQueue queue;
+        queue.Allocate(1000, MAX_PACKET_RECORD_SIZE);
+        CProcessingThread thread(queue, processor);
+        ASSERT_TRUE(thread.Start());
+
+        pcap_pkthdr* header = nullptr;
+        const u_char* data = nullptr;
+        while (pcap_next_ex(input, &header, &data) == 1) {
+            const size_t captured = std::min<size_t>(header->caplen, CAPTURE_SNAPSHOT_LENGTH);
+            frames.emplace_back(data, data + captured);
+            const ULONGLONG time = 116444736000000000ULL + static_cast<ULONGLONG>(header->ts.tv_sec) * 10000000ULL +
+                                   static_cast<ULONGLONG>(header->ts.tv_usec) * 10ULL;
+            times.push_back(time);
+            QueuedRecord queued(frames.back(), time);
+            queue.Put(queued.Length(), queued.Record());
+        }
+        for (int i = 0; i < 5000 && processor.GetStoredFrames() < frames.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        thread.Stop();
+        processor.StopCapture();
+        EXPECT_EQ(processor.GetStoredFrames(), frames.size());
+    }
+    pcap_close(input);
+    ASSERT_EQ(frames.size(), 43u);
+
+    const Bytes file = ReadFile(path);
+    std::vector<Bytes> written;
+    const auto records = RecordsOf(file, &written);
+    ASSERT_EQ(records.size(), frames.size());
+    CAPTURE_HEADER header{};
+    std::memcpy(&header, file.data(), sizeof(header));
+    EXPECT_EQ(header.FramesStored, 43.0);
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(ULONGLONG{records[i].SequenceNumber}, i + 1);
+        EXPECT_EQ(ULONGLONG{records[i].Timestamp}, times[i]);
+        EXPECT_EQ(written[i], frames[i]) << i;
+    }
+}

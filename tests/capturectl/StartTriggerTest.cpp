@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "CaptureTestSupport.h"
+#include "Packet.h"
+#include "StartTrigger.h"
+
+using namespace capture_test;
+
+namespace {
+struct Attached {
+    explicit Attached(const Bytes& frame) : queued(frame) { packet.Attach(0, queued.Record(), static_cast<int>(queued.Length()), 0); }
+    QueuedRecord queued;
+    CPacket packet;
+};
+
+CAPTURE_FILTER_PROFILE TriggerProfile(DWORD required)
+{
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();
+    profile.TriggerGroupCount = required;
+    return profile;
+}
+}  // namespace
+
+TEST(StartTrigger, NoRequiredCountNeverFires)
+{
+    CAPTURE_FILTER_PROFILE profile = TriggerProfile(0);
+    profile.TriggerOnPacket = 1;
+    profile.TriggerPacketFilter.Unicast = 1;
+    Attached frame(UdpFrame(100));
+    EXPECT_FALSE(CStartTrigger::Test(profile, -1, &frame.packet, {}));
+}
+
+TEST(StartTrigger, PacketConditionIsOneCondition)
+{
+    // The original counted ticked items, so a 100-byte frame with "65 - 127" and "Normal" ticked and a
+    // required count of 1 jumped from 0 to 2 and never fired. One condition, one count.
+    CAPTURE_FILTER_PROFILE profile = TriggerProfile(1);
+    profile.TriggerOnPacket = 1;
+    profile.TriggerPacketFilter.SizeClass[1] = 1;
+    profile.TriggerPacketFilter.Normal = 1;
+    Attached hundred(UdpFrame(100)), large(UdpFrame(300));
+    EXPECT_TRUE(CStartTrigger::Test(profile, -1, &hundred.packet, {}));
+    EXPECT_TRUE(CStartTrigger::Test(profile, -1, &large.packet, {}));  // "Normal" covers 66-1517
+    profile.TriggerPacketFilter.Normal = 0;
+    EXPECT_FALSE(CStartTrigger::Test(profile, -1, &large.packet, {}));
+
+    // Every kind with a tick must be met: unicast and Ethernet II, but an 802.2 format is asked for.
+    CAPTURE_FILTER_PROFILE kinds = TriggerProfile(1);
+    kinds.TriggerOnPacket = 1;
+    kinds.TriggerPacketFilter.Unicast = 1;
+    kinds.TriggerPacketFilter.EthernetII = 1;
+    EXPECT_TRUE(CStartTrigger::Test(kinds, -1, &hundred.packet, {}));
+    kinds.TriggerPacketFilter.EthernetII = 0;
+    kinds.TriggerPacketFilter.Ethernet8022 = 1;
+    EXPECT_FALSE(CStartTrigger::Test(kinds, -1, &hundred.packet, {}));
+}
+
+namespace {
+struct AddressCase {
+    const char* name;
+    std::vector<BYTE> a1, a2;
+    DWORD kind, direction;
+    bool fires;
+};
+}  // namespace
+
+TEST(StartTrigger, AddressCondition)
+{
+    // The frame: 192.0.2.1 -> 192.0.2.2, MACs 66:77:88:99:AA:BB -> 00:11:22:33:44:55.
+    const AddressCase cases[] = {
+        {"source, direction 1", {192, 0, 2, 1}, {}, ADDRESS_KIND_IPV4, 1, true},
+        {"source wildcard", {192, 0, 2, 255}, {}, ADDRESS_KIND_IPV4, 1, true},
+        {"destination, direction 2", {192, 0, 2, 2}, {}, ADDRESS_KIND_IPV4, 2, true},
+        {"no wildcard for the destination from address 1", {192, 0, 2, 255}, {1, 1, 1, 1}, ADDRESS_KIND_IPV4, 2, false},
+        {"both ways", {192, 0, 2, 2}, {192, 0, 2, 1}, ADDRESS_KIND_IPV4, 0, true},
+        {"both ways, one address wrong", {192, 0, 2, 2}, {10, 0, 0, 1}, ADDRESS_KIND_IPV4, 0, false},
+        {"MAC kind never matches an IPv4 frame", {0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB}, {}, ADDRESS_KIND_MAC, 1, false},
+        {"bad direction", {192, 0, 2, 1}, {}, ADDRESS_KIND_IPV4, 9, false},
+    };
+    Attached frame(UdpFrame(100));
+    for (const AddressCase& c : cases) {
+        CAPTURE_FILTER_PROFILE profile = TriggerProfile(1);
+        profile.TriggerOnAddresses = 1;
+        std::copy(c.a1.begin(), c.a1.end(), profile.TriggerAddresses.Address1);
+        std::copy(c.a2.begin(), c.a2.end(), profile.TriggerAddresses.Address2);
+        profile.TriggerAddresses.Kind = c.kind;
+        profile.TriggerAddresses.Direction = c.direction;
+        EXPECT_EQ(CStartTrigger::Test(profile, -1, &frame.packet, {}), c.fires ? TRUE : FALSE) << c.name;
+    }
+    // ARP frames are compared by MAC.
+    CAPTURE_FILTER_PROFILE profile = TriggerProfile(1);
+    profile.TriggerOnAddresses = 1;
+    const BYTE mac[6] = {0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB};
+    std::copy(mac, mac + 6, profile.TriggerAddresses.Address1);
+    profile.TriggerAddresses.Kind = ADDRESS_KIND_MAC;
+    profile.TriggerAddresses.Direction = 1;
+    Attached arp(ArpFrame());
+    EXPECT_TRUE(CStartTrigger::Test(profile, -1, &arp.packet, {}));
+}
+
+namespace {
+struct StatisticCase {
+    const char* name;
+    DWORD type, sense, threshold;
+    TRIGGER_SECOND_SAMPLE sample;
+    bool fires;
+};
+}  // namespace
+
+TEST(StartTrigger, StatisticConditionReadsTheLastSecond)
+{
+    const StatisticCase cases[] = {
+        {"packets above", 1, 0, 1000, {1001, 0, 0}, true},
+        {"packets equal", 1, 0, 1000, {1000, 0, 0}, false},
+        {"packets below", 1, 1, 10, {9, 0, 0}, true},
+        {"below zero never", 1, 1, 0, {0, 0, 0}, false},
+        {"KB per second", 0, 0, 100, {0, 102401, 0}, true},
+        {"KB per second, bytes not KB", 0, 0, 100, {0, 102399, 0}, false},
+        {"utilisation in percent", 2, 0, 50, {0, 0, 50.5}, true},
+        {"utilisation below", 2, 1, 50, {0, 0, 60}, false},
+        {"bad sense", 1, 2, 0, {5, 0, 0}, false},
+    };
+    Attached frame(UdpFrame(100));
+    for (const StatisticCase& c : cases) {
+        CAPTURE_FILTER_PROFILE profile = TriggerProfile(1);
+        profile.TriggerOnStatistic = 1;
+        profile.TriggerStatistic = c.type;
+        profile.TriggerSense = c.sense;
+        profile.TriggerThreshold = c.threshold;
+        EXPECT_EQ(CStartTrigger::Test(profile, -1, &frame.packet, c.sample), c.fires ? TRUE : FALSE) << c.name;
+    }
+}
+
+TEST(StartTrigger, ProtocolConditionAndCountOfConditions)
+{
+    CAPTURE_FILTER_PROFILE profile = TriggerProfile(2);
+    profile.TriggerOnProtocol = 1;
+    profile.TriggerProtocolFlags[60] = 1;  // HTTP over IPv4
+    profile.TriggerOnStatistic = 1;
+    profile.TriggerStatistic = TRIGGER_PACKETS_PER_SECOND;
+    profile.TriggerThreshold = 10;
+    Attached http(TcpFrame(10, 40000, 80)), arp(ArpFrame());
+    EXPECT_FALSE(CStartTrigger::Test(profile, 18, &http.packet, {5, 0, 0}));   // one of two
+    EXPECT_TRUE(CStartTrigger::Test(profile, 18, &http.packet, {50, 0, 0}));   // both
+    EXPECT_FALSE(CStartTrigger::Test(profile, 18, &arp.packet, {50, 0, 0}));   // ARP row off
+    profile.TriggerProtocolFlags[3] = 1;
+    EXPECT_TRUE(CStartTrigger::Test(profile, -1, &arp.packet, {50, 0, 0}));
+
+    // An ICMP message with nothing after its IP header satisfies no protocol row.
+    CAPTURE_FILTER_PROFILE icmp = TriggerProfile(1);
+    icmp.TriggerOnProtocol = 1;
+    for (DWORD& flag : icmp.TriggerProtocolFlags)
+        flag = 1;
+    FrameBuilder bare;
+    bare.Ethernet(0x0800).IPv4(1, 0);
+    Attached bareFrame(bare.Get());
+    EXPECT_FALSE(CStartTrigger::Test(icmp, -1, &bareFrame.packet, {}));
+}
+
+TEST(StartTrigger, TruncatedFramesNeverReadBeyondTheirBytes)
+{
+    CAPTURE_FILTER_PROFILE profile = TriggerProfile(4);
+    profile.TriggerOnAddresses = 1;
+    profile.TriggerAddresses.Kind = ADDRESS_KIND_IPV4;
+    profile.TriggerOnProtocol = 1;
+    profile.TriggerOnPacket = 1;
+    profile.TriggerPacketFilter.Unicast = 1;
+    for (DWORD& flag : profile.TriggerProtocolFlags)
+        flag = 1;
+    for (const Bytes& frame : {TcpFrame(20), UdpFrame(300), ArpFrame()}) {
+        for (size_t cut = 0; cut <= frame.size(); ++cut) {
+            Attached truncated(Bytes(frame.begin(), frame.begin() + static_cast<long>(cut)));
+            CStartTrigger::Test(profile, 18, &truncated.packet, {});
+        }
+    }
+}
