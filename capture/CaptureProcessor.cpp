@@ -7,7 +7,7 @@
 #include "DiskCapture.h"
 #include "FrameCopyTable.h"
 #include "PacketArray.h"
-#include "ServiceLookup.h"
+#include "PortDefinitions.h"
 #include "QueueArray.h"
 #include "Timing.h"
 
@@ -167,7 +167,7 @@ int CCaptureProcessor::GetServiceId(CPacket* packet) const
     const int destination = packet->GetDestinationPort();
     if (source < 0 || destination < 0)
         return -1;
-    return FindPortService(m_Ports, static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
+    return m_Ports != nullptr ? m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol) : -1;
 }
 
 bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)

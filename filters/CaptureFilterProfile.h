@@ -4,6 +4,7 @@
 // fields is a named member that stays zero.
 #include <cstddef>
 
+#include "PortDefinition.h"  // PORT_TRANSPORT_TCP, PORT_TRANSPORT_UDP
 #include "ProtocolTables.h"
 #include "WinTypes.h"
 
@@ -56,9 +57,6 @@ struct ADDRESS_FILTER_RULE {
 static_assert(sizeof(ADDRESS_FILTER_RULE) == 212);
 static_assert(offsetof(ADDRESS_FILTER_RULE, MyAddress) == 204);
 static_assert(offsetof(ADDRESS_FILTER_RULE, AnyAddress) == 208);
-
-constexpr LONG PORT_TRANSPORT_TCP = 0;
-constexpr LONG PORT_TRANSPORT_UDP = 1;
 
 struct PORT_FILTER_SLOT {
     LONG Port;              // -1 = unused, else 1..65535
