@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ApplicationEvents.h"
+#include "CaptureFilterProfile.h"
 #include "FrameBytes.h"
 #include "PortService.h"
 #include "TcpConnections.h"

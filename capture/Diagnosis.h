@@ -3,11 +3,14 @@
 // faults), transport-layer problems of TCP connections and application-layer problems of well-known
 // services. Each event is appended to the capture's event table and counted by severity and group.
 // What is tested, with which threshold and severity, comes from the capture profile's diagnosis rows.
-#include "CaptureFilterProfile.h"
 #include "HashTable.h"
 #include "Packet.h"
 #include "PairRecords.h"
 #include "QueueArray.h"
+
+// The capture profile (filters/CaptureFilterProfile.h), kept out of this header: its port transport
+// constants collide with the port definitions' own, and callers include both.
+struct CAPTURE_FILTER_PROFILE;
 
 // Where the capture's counter block keeps the event counts: 4 severities, 3 groups.
 struct DIAGNOSIS_COUNTERS {
