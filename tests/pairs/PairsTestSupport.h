@@ -11,6 +11,7 @@
 #include "PacketRecord.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
+#include "packet/PacketFixtures.h"
 #include "packet/PacketFrames.h"
 
 namespace pairs_test {
