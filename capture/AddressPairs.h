@@ -1,0 +1,60 @@
+#pragma once
+// The address pair table operations: one record per conversation between two network addresses at
+// one protocol, both directions counted into the same record. The caller owns the table and its index
+// and holds their lock; these operations only build, find, name, classify and count records.
+#include "HashTable.h"
+#include "Packet.h"
+#include "PairRecords.h"
+#include "QueueArray.h"
+#include "StatisticsFilter.h"
+
+class CPortDefinitions;
+
+// Limits the callers pass to AddPairRecord.
+constexpr DWORD PAIR_LIMIT_NETWORK = 5000;
+constexpr DWORD PAIR_LIMIT_CAPTURE = 2000;
+constexpr DWORD PAIR_LIMIT_NONE = static_cast<DWORD>(-1);
+constexpr DWORD PAIR_INDEX_BUCKETS = 1000;
+
+// The source and destination of a frame in the form a pair stores them.
+struct FRAME_ADDRESSES {
+    BYTE Source[16];
+    BYTE Destination[16];
+    int Length;      // bytes of each address
+    bool Ordered;    // both directions share one record
+    bool AppleTalk;  // DDP, or AARP of AppleTalk addresses: the sender is always Address1
+};
+
+class CAddressPairs {
+public:
+    // Neither is owned; both may be NULL (then no pair is classified).
+    CAddressPairs(const CPortDefinitions* ports = nullptr, const NETWORK_STATISTICS_FILTER* filter = nullptr);
+
+    void SetPortDefinitions(const CPortDefinitions* ports) { m_Ports = ports; }
+    // The engine's copy of the statistics filter, read by ClassifyPairPort.
+    void SetStatisticsFilter(const NETWORK_STATISTICS_FILTER* filter) { m_Filter = filter; }
+
+    // 1 when a is greater at the first differing byte, -1 otherwise (equality included); over 4 bytes
+    // for IPv4, 10 for IPX, 16 for IPv6 and 6 for every other EtherType.
+    static int CompareAddresses(int etherType, const BYTE* a, const BYTE* b);
+    // The frame's addresses as pairs store them; false when they were not captured.
+    static bool GetFrameAddresses(CPacket* packet, int etherType, FRAME_ADDRESSES* out);
+
+    ADDRESS_PAIR_STATISTICS* InitPairRecord(CPacket* packet, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record,
+                                            BOOL headersOnly) const;
+    static void BuildPairKey(const ADDRESS_PAIR_STATISTICS* record, PAIR_KEY* key);
+    LONG FindPairRecord(CBinaryHashTable* index, CQueueArray* table, PAIR_KEY* key,
+                        ADDRESS_PAIR_STATISTICS* record) const;
+    int ClassifyPairPort(const ADDRESS_PAIR_STATISTICS* record, int32_t* threatLevel) const;
+    LONG AddPairRecord(CPacket* packet, CBinaryHashTable* index, CQueueArray* table, DWORD limit, const PAIR_KEY* key,
+                       ADDRESS_PAIR_STATISTICS* record) const;
+    void UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp) const;
+
+    // The display name of a new pair from the frame that creates it; false when the frame lacks a
+    // field the name needs.
+    static bool NamePair(CPacket* packet, const ADDRESS_PAIR_STATISTICS* record, char* name, int size);
+
+private:
+    const CPortDefinitions* m_Ports;
+    const NETWORK_STATISTICS_FILTER* m_Filter;
+};

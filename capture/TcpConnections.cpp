@@ -1,0 +1,451 @@
+#include "TcpConnections.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "FrameBytes.h"
+#include "PortDefinitions.h"
+
+namespace {
+
+constexpr BYTE kFin = 0x01;
+constexpr BYTE kSyn = 0x02;
+constexpr BYTE kRst = 0x04;
+constexpr BYTE kAck = 0x10;
+
+// What one segment tells the analysis.
+struct Segment {
+    BYTE Flags;
+    UINT Window;
+    DWORD Seq;
+    DWORD Ack;
+    int16_t Length;
+    int Side;           // 1 sent by Address1, 0 by Address2
+    ULONGLONG Number;   // frame number
+    ULONGLONG Time;
+    bool Capturing;
+};
+
+void SetState(TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state, BYTE value)
+{
+    state->State = value;
+    record->ConnectionState = value;
+}
+
+void UpdateFrameExtremes(int16_t* minimum, int16_t* maximum, int16_t length)
+{
+    if (*minimum == 0 || *minimum > length)
+        *minimum = length;
+    if (*maximum == 0 || *maximum < length)
+        *maximum = length;
+}
+
+void BuildConnectionKey(const BYTE* source, const BYTE* destination, int addressLength, const TCP_PAIR_STATISTICS* record,
+                        CONNECTION_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    const bool swap = std::memcmp(source, destination, static_cast<size_t>(addressLength)) > 0;
+    std::memcpy(key->LowerAddress, swap ? destination : source, static_cast<size_t>(addressLength));
+    std::memcpy(key->OtherAddress, swap ? source : destination, static_cast<size_t>(addressLength));
+    key->EtherType = record->EtherType;
+    key->IPProtocol = 6;
+    key->VlanId = record->VlanId;
+    key->LowerPort = std::min(record->Port1, record->Port2);
+    key->HigherPort = std::max(record->Port1, record->Port2);
+}
+
+// Adds one ACK time to a count, sum and average: the first sample only counts.
+void AddAckTime(ULONGLONG* count, ULONGLONG* sum, ULONGLONG* average, ULONGLONG elapsed)
+{
+    *count += 1;
+    if (*count > 1) {
+        *sum += elapsed;
+        *average = *sum / *count;
+    }
+}
+
+}  // namespace
+
+BOOL CTcpConnections::CreateConnectionStore(CBinaryHashTable* store)
+{
+    return store->Create(CONNECTION_STORE_BUCKETS, sizeof(CONNECTION_KEY), sizeof(TCP_CONNECTION_STATE));
+}
+
+bool CTcpConnections::IsServicePort(UINT port, int service) const
+{
+    return service >= 0 && m_Ports != nullptr && m_Ports->IsServicePort(port, 6, service);
+}
+
+TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLONG timestamp,
+                                                        TCP_PAIR_STATISTICS* record) const
+{
+    if (packet == nullptr || record == nullptr)
+        return nullptr;
+    std::memset(record, 0, sizeof(*record));
+    const int etherType = packet->GetEtherType();
+    if ((etherType != 0x0800 && etherType != 0x86DD) || packet->GetIPProtocol() != 6)
+        return nullptr;
+    UINT length = 0;
+    const BYTE* ip = packet->GetIPHeader(&length);
+    const bool v6 = etherType == 0x86DD;
+    const int addressLength = v6 ? 16 : 4;
+    if (ip == nullptr || CapturedAfter(packet, ip) < (v6 ? 40u : 20u))
+        return nullptr;
+    const int source = packet->GetSourcePort();
+    const int destination = packet->GetDestinationPort();
+    if (source < 0 || destination < 0)
+        return nullptr;
+    record->EtherType = static_cast<DWORD>(etherType);
+    record->SubProtocol = 6;
+    record->Port1 = static_cast<DWORD>(source);
+    record->Port2 = static_cast<DWORD>(destination);
+    record->Detail = packet->GetServicePort();
+    std::memcpy(record->Address1, ip + (v6 ? 8 : 12), static_cast<size_t>(addressLength));
+    std::memcpy(record->Address2, ip + (v6 ? 24 : 16), static_cast<size_t>(addressLength));
+    record->VlanId = packet->GetVLANID();
+    record->FirstSeen = timestamp;
+    record->LastSeen = timestamp;
+    return record;
+}
+
+void CTcpConnections::BuildTcpPairKey(const TCP_PAIR_STATISTICS* record, TCP_PAIR_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    const size_t length = record->EtherType == 0x86DD ? 16 : 4;
+    const bool swap = std::memcmp(record->Address1, record->Address2, length) > 0;
+    std::memcpy(key->LowerAddress, swap ? record->Address2 : record->Address1, 16);
+    std::memcpy(key->OtherAddress, swap ? record->Address1 : record->Address2, 16);
+    key->LowerPort = swap ? record->Port2 : record->Port1;
+    key->OtherPort = swap ? record->Port1 : record->Port2;
+    key->EtherType = record->EtherType;
+    key->VlanId = record->VlanId;
+}
+
+LONG CTcpConnections::FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
+                                        TCP_PAIR_STATISTICS* record) const
+{
+    BuildTcpPairKey(record, key);
+    DWORD found = 0;
+    if (!index->Lookup(key, &found))
+        return -1;
+    TCP_PAIR_STATISTICS stored;
+    DWORD length = sizeof(stored);
+    if (!table->GetAt(static_cast<LONG>(found), &length, &stored) || length != sizeof(stored))
+        return -1;
+    *record = stored;
+    return static_cast<LONG>(found);
+}
+
+LONG CTcpConnections::AddTcpPairRecord(CPacket* packet, CBinaryHashTable* index, CQueueArray* table, DWORD limit,
+                                       const TCP_PAIR_KEY* key, TCP_PAIR_STATISTICS* record) const
+{
+    if (limit != static_cast<DWORD>(-1) && table->GetCount() >= limit)
+        return -1;
+    if ((record->EtherType != 0x0800 && record->EtherType != 0x86DD) || record->SubProtocol != 6)
+        return -1;
+    char protocol[PACKET_TEXT_SIZE];
+    char ports[PACKET_TEXT_SIZE];
+    CPacket::GetIPProtocolText(6, protocol);
+    packet->GetPortPairText(static_cast<int>(record->Port1), static_cast<int>(record->Port2), 6, ports, sizeof(ports));
+    char name[3 * PACKET_TEXT_SIZE];
+    std::snprintf(name, sizeof(name), "%s %s %s", record->EtherType == 0x86DD ? "IPv6" : "IP", protocol, ports);
+    // A longer name is cut to the field.
+    const size_t length = strnlen(name, sizeof(record->Name) - 1);
+    std::memcpy(record->Name, name, length);
+    record->Name[length] = '\0';
+    const LONG added = table->Add(sizeof(*record), record);
+    if (added < 0)
+        return -1;
+    index->Add(key, static_cast<DWORD>(added));
+    return added;
+}
+
+namespace {
+
+// Steps of an existing connection's analysis; false when the segment is a repeat.
+bool AnalyseRepeat(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state)
+{
+    state->Retransmission = 0;
+    if (s.Side != state->LastFromAddress1 || s.Seq != state->LastSeq || s.Ack != state->LastAck ||
+        s.Length != state->LastLength)
+        return false;
+    state->Retransmission = 1;
+    state->Retransmissions += 1.0;
+    if (s.Side == 1)
+        record->Retransmissions1 += 1.0;
+    else
+        record->Retransmissions2 += 1.0;
+    if (record->Retransmissions1 == 2.0 && record->ConnectionState == TCP_STATE_SYN_SENT)
+        SetState(record, state, TCP_STATE_FAILED);
+    return true;
+}
+
+void AnalyseTransitions(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state)
+{
+    const BYTE f = s.Flags;
+    if ((f & 0x1F) == kAck && (state->State == TCP_STATE_SYN_SENT || state->State == TCP_STATE_SYN_ACKNOWLEDGED))
+        SetState(record, state, TCP_STATE_ESTABLISHED);
+    if ((f & 0x1F) == (kSyn | kAck) && state->State == TCP_STATE_SYN_SENT)
+        SetState(record, state, TCP_STATE_SYN_ACKNOWLEDGED);
+    if ((f & kAck) && state->State == TCP_STATE_CLOSING)
+        SetState(record, state, TCP_STATE_CLOSED);
+    if ((f & kFin) && state->State != TCP_STATE_CLOSED) {
+        const bool otherSide = s.Side != state->LastFromAddress1;
+        SetState(record, state, otherSide && state->State == TCP_STATE_CLOSING ? TCP_STATE_CLOSED : TCP_STATE_CLOSING);
+    }
+    if (f & kRst)
+        SetState(record, state,
+                 (f & kAck) && state->State == TCP_STATE_SYN_SENT ? TCP_STATE_FAILED : TCP_STATE_CLOSED);
+}
+
+void AnalyseAckTime(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state)
+{
+    if (!(s.Flags & kAck))
+        return;
+    if (s.Side != state->LastFromAddress1) {
+        if (s.Capturing) {
+            state->PreviousAckPacket = state->AckPacket;
+            state->PreviousAckTime = state->AckTime;
+            state->AckPacket = s.Number;
+            state->AckTime = s.Time;
+        }
+        const ULONGLONG elapsed = ElapsedTicks(s.Time, state->LastTime);
+        AddAckTime(&state->AckCount, &state->AckTimeSum, &state->AverageAckTime, elapsed);
+        if (s.Side == 1)
+            AddAckTime(&record->AckCount1, &record->AckTimeSum1, &record->AverageAckTime1, elapsed);
+        else
+            AddAckTime(&record->AckCount2, &record->AckTimeSum2, &record->AverageAckTime2, elapsed);
+    } else if (s.Capturing) {
+        state->PreviousAckPacket = 0;
+        state->PreviousAckTime = 0;
+        state->AckPacket = s.Number;
+        state->AckTime = s.Time;
+    }
+}
+
+void AnalyseRequestReply(const Segment& s, bool request, bool hasData, TCP_CONNECTION_STATE* state)
+{
+    if (request) {
+        state->AnsweredRequestPacket = 0;
+        state->AnsweredRequestTime = 0;
+        state->RequestTime = s.Time;
+        state->RequestPacket = s.Number;
+    } else if (state->RequestTime != 0) {
+        if (s.Capturing) {
+            state->AnsweredRequestPacket = state->RequestPacket;
+            state->AnsweredRequestTime = state->RequestTime;
+        }
+        state->RequestPacket = 0;
+        state->RequestTime = 0;
+    } else {
+        state->AnsweredRequestPacket = 0;
+        state->AnsweredRequestTime = 0;
+    }
+    state->AnsweredDataPacket = 0;
+    state->AnsweredDataTime = 0;
+    if (!hasData)
+        return;
+    if (request) {
+        if (state->DataRequestTime == 0) {
+            state->DataRequestTime = s.Time;
+            state->DataRequestPacket = s.Number;
+        }
+    } else if (state->DataRequestTime != 0) {
+        if (s.Capturing) {
+            state->AnsweredDataPacket = state->DataRequestPacket;
+            state->AnsweredDataTime = state->DataRequestTime;
+        }
+        state->DataRequestPacket = 0;
+        state->DataRequestTime = 0;
+    }
+}
+
+void AnalyseWindow(const Segment& s, TCP_CONNECTION_STATE* state)
+{
+    if (s.Window == state->Window) {
+        state->SameWindowCount += 1.0;
+    } else {
+        state->Raised &= static_cast<WORD>(~RAISED_WINDOW_FROZEN);
+        state->Window = static_cast<WORD>(s.Window);
+        state->SameWindowCount = 1.0;
+        if (s.Capturing)
+            state->WindowChangePacket = s.Number;
+    }
+    if (s.Window > state->MaxWindow)
+        state->MaxWindow = static_cast<WORD>(s.Window);
+    if (state->Window == 0) {
+        if (state->ZeroWindowTime == 0) {
+            if (s.Capturing)
+                state->ZeroWindowPacket = s.Number;
+            state->ZeroWindowTime = s.Time;
+        }
+    } else {
+        state->Raised &= static_cast<WORD>(~RAISED_ZERO_WINDOW);
+        state->ZeroWindowTime = 0;
+    }
+}
+
+void RememberSegment(const Segment& s, TCP_CONNECTION_STATE* state)
+{
+    state->LastSeq = s.Seq;
+    state->LastAck = s.Ack;
+    state->LastLength = s.Length;
+}
+
+}  // namespace
+
+void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPacket* packet,
+                                          TCP_PAIR_STATISTICS* record, ULONGLONG timestamp, CONNECTION_KEY* key,
+                                          TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
+                                          int captureState) const
+{
+    if (record->SubProtocol != 6)
+        return;
+    const UINT length = packet->GetCapturedLength();
+    record->LastSeen = timestamp;
+    CountFrame(record->Total, length);
+    CountFrame(record->SizeClass[PairSizeClass(length)], length);
+
+    // Direction.
+    const bool v6 = record->EtherType == 0x86DD;
+    const int addressLength = v6 ? 16 : 4;
+    UINT ipLength = 0;
+    const BYTE* ip = packet->GetIPHeader(&ipLength);
+    if (ip == nullptr || ipLength < (v6 ? 40u : 20u) || CapturedAfter(packet, ip) < (v6 ? 40u : 20u))
+        return;
+    const BYTE* source = ip + (v6 ? 8 : 12);
+    const BYTE* destination = ip + (v6 ? 24 : 16);
+    const int side = std::memcmp(source, record->Address1, static_cast<size_t>(addressLength)) == 0 ? 1 : 0;
+    const int16_t frameLength = static_cast<int16_t>(std::min<UINT>(length, 0x7FFF));
+    if (side == 1) {
+        CountFrame(record->FromAddress1, length);
+        UpdateFrameExtremes(&record->MinFrame1, &record->MaxFrame1, frameLength);
+    } else {
+        CountFrame(record->FromAddress2, length);
+        UpdateFrameExtremes(&record->MinFrame2, &record->MaxFrame2, frameLength);
+    }
+
+    // The segment: the window field ends at byte 16, so a shorter header cannot be analysed.
+    UINT tcpLength = 0;
+    const BYTE* tcp = packet->GetTransportHeader(&tcpLength);
+    if (tcp == nullptr || std::min(tcpLength, CapturedAfter(packet, tcp)) < 16)
+        return;
+    Segment s{};
+    s.Flags = tcp[13];
+    s.Window = ReadBE16(tcp + 14);
+    s.Seq = ReadBE32(tcp + 4);
+    s.Ack = ReadBE32(tcp + 8);
+    s.Length = frameLength;
+    s.Side = side;
+    s.Number = frameBase + 1;
+    s.Time = timestamp;
+    s.Capturing = captureState == CAPTURE_STATE_CAPTURING;
+    if (s.Flags & kFin)
+        CountFrame(record->Fin, length);
+    if (s.Flags & kSyn)
+        CountFrame(record->Syn, length);
+    if (s.Flags & kRst)
+        CountFrame(record->Rst, length);
+
+    state->Analysed = 255;
+    std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
+    std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
+    BuildConnectionKey(source, destination, addressLength, record, key);
+
+    TCP_CONNECTION_STATE stored;
+    if (store->Lookup(key, &stored)) {
+        std::memcpy(stored.Source, state->Source, sizeof(stored.Source));
+        std::memcpy(stored.Destination, state->Destination, sizeof(stored.Destination));
+        stored.Analysed = 255;
+        *state = stored;
+        // A bare SYN while nothing came back is another attempt to connect.
+        if (s.Flags == kSyn && state->FramesFrom2 == 0.0)
+            state->ConnectAttempts += 1;
+        if (AnalyseRepeat(s, record, state)) {
+            store->SetAt(key, state);
+            return;
+        }
+        AnalyseTransitions(s, record, state);
+        AnalyseAckTime(s, record, state);
+        if (record->ConnectionState != TCP_STATE_CLOSING && record->ConnectionState != TCP_STATE_CLOSED &&
+            record->ConnectionState != TCP_STATE_FAILED) {
+            if (s.Flags & kAck) {
+                const int destinationPort = packet->GetDestinationPort();
+                const bool request = destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
+                UINT dataLength = 0;
+                const bool hasData = packet->GetPayload(&dataLength) != nullptr && dataLength > 0;
+                AnalyseRequestReply(s, request, hasData, state);
+            }
+            AnalyseWindow(s, state);
+        }
+        state->PreviousTime = state->LastTime;
+        state->PreviousPacket = state->LastPacket;
+        state->Frames += 1.0;
+        state->LastTime = timestamp;
+        state->LastPacket = s.Number;
+        if (side == 1) {
+            if (record->FirstSeen1 == 0)
+                record->FirstSeen1 = timestamp;
+            record->LastSeen1 = timestamp;
+            state->LastFromAddress1 = 1;
+        } else {
+            state->FramesFrom2 += 1.0;
+            if (record->FirstSeen2 == 0)
+                record->FirstSeen2 = timestamp;
+            record->LastSeen2 = timestamp;
+            state->LastFromAddress1 = 0;
+        }
+        RememberSegment(s, state);
+        store->SetAt(key, state);
+        return;
+    }
+
+    // A new connection.
+    state->LastFromAddress1 = 1;
+    const BYTE f = s.Flags;
+    if ((f & 0x1F) == (kSyn | kAck)) {
+        SetState(record, state, TCP_STATE_SYN_ACKNOWLEDGED);
+        state->LastFromAddress1 = 0;
+    }
+    if ((f & 0x1F) == kAck)
+        SetState(record, state, TCP_STATE_ESTABLISHED);
+    if (f & kAck) {
+        state->AckCount += 1;
+        record->AckCount1 += 1;
+    }
+    if (f & kFin)
+        SetState(record, state, TCP_STATE_CLOSING);
+    if (f & kRst)
+        SetState(record, state, TCP_STATE_CLOSED);
+    if (f == kSyn) {
+        state->SynOnly = 1;
+        SetState(record, state, TCP_STATE_SYN_SENT);
+    }
+    if (s.Capturing) {
+        state->AckTime = timestamp;
+        state->AckPacket = s.Number;
+        state->LastPacket = s.Number;
+    }
+    state->LastTime = timestamp;
+    state->PreviousTime = timestamp;
+    state->Frames += 1.0;
+    record->FirstSeen1 = timestamp;
+    record->LastSeen1 = timestamp;
+    if (s.Capturing && IsServicePort(record->Port2, service)) {
+        state->RequestTime = timestamp;
+        state->RequestPacket = s.Number;
+        if (state->State == TCP_STATE_ESTABLISHED) {
+            state->DataRequestTime = timestamp;
+            state->DataRequestPacket = s.Number;
+        }
+    }
+    RememberSegment(s, state);
+    state->MaxWindow = static_cast<WORD>(s.Window);
+    if (s.Window == 0) {
+        if (s.Capturing)
+            state->ZeroWindowPacket = s.Number;
+        state->ZeroWindowTime = timestamp;
+    }
+    store->Insert(key, state);
+}

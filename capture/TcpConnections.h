@@ -1,0 +1,48 @@
+#pragma once
+// TCP connection tracking: the table of TCP_PAIR_STATISTICS records (one per connection, both
+// directions) and the analysis of every segment against the connection's TCP_CONNECTION_STATE in a
+// store keyed by the connection. The caller owns table, index and store and holds their lock.
+#include "HashTable.h"
+#include "Packet.h"
+#include "PairRecords.h"
+#include "QueueArray.h"
+
+class CPortDefinitions;
+
+constexpr DWORD TCP_PAIR_LIMIT_NETWORK = 5000;
+constexpr DWORD CONNECTION_STORE_BUCKETS = 2000;
+constexpr int CAPTURE_STATE_CAPTURING = 0;
+
+class CTcpConnections {
+public:
+    // The port definitions answer which ports belong to a frame's service; not owned, may be NULL
+    // (then no segment is a request).
+    explicit CTcpConnections(const CPortDefinitions* ports = nullptr) : m_Ports(ports) {}
+    void SetPortDefinitions(const CPortDefinitions* ports) { m_Ports = ports; }
+
+    // A store of connection states as the engine and a file load create it.
+    static BOOL CreateConnectionStore(CBinaryHashTable* store);
+
+    TCP_PAIR_STATISTICS* InitTcpPairRecord(CPacket* packet, ULONGLONG timestamp, TCP_PAIR_STATISTICS* record) const;
+    static void BuildTcpPairKey(const TCP_PAIR_STATISTICS* record, TCP_PAIR_KEY* key);
+    LONG FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
+                           TCP_PAIR_STATISTICS* record) const;
+    LONG AddTcpPairRecord(CPacket* packet, CBinaryHashTable* index, CQueueArray* table, DWORD limit,
+                          const TCP_PAIR_KEY* key, TCP_PAIR_STATISTICS* record) const;
+    // The caller zero-fills state for every frame; afterwards it holds the entry as stored (Analysed
+    // 255), or stays unanalysed when the segment could not be read.
+    void UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPacket* packet, TCP_PAIR_STATISTICS* record,
+                             ULONGLONG timestamp, CONNECTION_KEY* key, TCP_CONNECTION_STATE* state,
+                             CBinaryHashTable* store, int captureState) const;
+
+private:
+    bool IsServicePort(UINT port, int service) const;
+
+    const CPortDefinitions* m_Ports;
+};
+
+// Signed difference of two frame times, 0 when time ran backwards.
+inline ULONGLONG ElapsedTicks(ULONGLONG later, ULONGLONG earlier)
+{
+    return later > earlier ? later - earlier : 0;
+}

@@ -1,0 +1,237 @@
+// The recogniser of application events: web requests, FTP, POP3 and SMTP mail, IRC, connections,
+// the station and address restrictions, and the text helpers it is made of.
+#include "ApplicationEvents.h"
+#include "PairsTestSupport.h"
+
+using namespace pairs_test;
+
+namespace {
+
+ULONGLONG FixedClock()
+{
+    return kT0;
+}
+
+class Recogniser : public PortsFixture {
+protected:
+    void SetUp() override
+    {
+        PortsFixture::SetUp();
+        m_Filter = std::make_unique<NETWORK_STATISTICS_FILTER>();
+        std::memset(m_Filter.get(), 0, sizeof(NETWORK_STATISTICS_FILTER));
+        for (DWORD& on : m_Filter->HistoryApplications)
+            on = 1;
+        m_Filter->HistorySwitch = 1;
+        m_Recogniser.SetStatisticsFilter(m_Filter.get());
+        m_Log.SetHistoryPath("/nonexistent/HISTORY.DAT");
+    }
+
+    BOOL Feed(const Bytes& bytes)
+    {
+        Frame frame(bytes);
+        const int protocol = frame->GetIPProtocol();
+        int service = -1;
+        if (protocol == 6 || protocol == 17)
+            service = s_Ports->FindService(static_cast<UINT>(frame->GetSourcePort()),
+                                           static_cast<UINT>(frame->GetDestinationPort()), protocol);
+        return m_Recogniser.RecordApplicationEvents(service, frame.Get(), static_cast<DWORD>(kT0),
+                                                    static_cast<DWORD>(kT0 >> 32));
+    }
+
+    std::vector<ACTIVITY_RECORD> Records()
+    {
+        std::vector<ACTIVITY_RECORD> out;
+        for (LONG i = 0; i < static_cast<LONG>(m_Log.GetLog().GetCount()); ++i) {
+            ACTIVITY_RECORD record{};
+            DWORD length = sizeof(record);
+            m_Log.GetLog().GetAt(i, &length, &record);
+            out.push_back(record);
+        }
+        return out;
+    }
+
+    CActivityLog m_Log{FixedClock};
+    CApplicationEvents m_Recogniser{&m_Log};
+    std::unique_ptr<NETWORK_STATISTICS_FILTER> m_Filter;
+};
+
+Tcp Client(unsigned port, const std::string& data, unsigned flags = 0x18)
+{
+    Tcp t;
+    t.DestinationPort = port;
+    t.Flags = flags;
+    t.Data = data;
+    return t;
+}
+
+struct RecogniserCase {
+    const char* Name;
+    unsigned Port;
+    std::string Data;
+    int Kind;      // -2: nothing recorded
+    int Action;
+    std::string Text;
+};
+
+class RecogniserTable : public Recogniser, public ::testing::WithParamInterface<RecogniserCase> {};
+
+TEST_P(RecogniserTable, RecordsWhatTheTableSays)
+{
+    const RecogniserCase& c = GetParam();
+    EXPECT_TRUE(Feed(TcpFrame(Client(c.Port, c.Data))));
+    const std::vector<ACTIVITY_RECORD> records = Records();
+    if (c.Kind == -2) {
+        EXPECT_TRUE(records.empty()) << records[0].Text;
+        return;
+    }
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Kind, c.Kind);
+    EXPECT_EQ(records[0].Action, c.Action);
+    EXPECT_EQ(std::string(records[0].Text, c.Text.size()), c.Text);
+    EXPECT_EQ(records[0].Sequence, 1u);
+    EXPECT_EQ(records[0].EtherType, 0x0800);
+    EXPECT_EQ(records[0].IPProtocol, 6);
+    EXPECT_EQ(records[0].DestinationPort, static_cast<int32_t>(c.Port));
+    EXPECT_EQ(records[0].VlanId, -1);
+}
+
+const std::string kPop3 =
+    "+OK 1200 octets\r\nReturn-Path: <a@b.example>\r\nFrom: Alice Example <alice@example.com>; x\r\n"
+    "Subject: Lunch\r\n\r\nbody\r\n";
+const std::string kSmtp = "Message-ID: <1@example.com>\r\nFrom: bob@example.com\r\nTo: \"Carol\" <carol@example.org>\r\n"
+                          "Subject: Hello\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecogniserTable,
+    ::testing::Values(
+        RecogniserCase{"page", 80, "GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n", ACTIVITY_HTTP, 0, "/index.html"},
+        RecogniserCase{"image", 80, "GET /logo.gif HTTP/1.1\r\n\r\n", -2, 0, ""},
+        RecogniserCase{"query", 80, "GET /find?q=1 HTTP/1.0\r\n\r\n", ACTIVITY_HTTP, 0, "/find"},
+        RecogniserCase{"lower case", 80, "get /a.html http/1.0\r\n\r\n", ACTIVITY_HTTP, 0, "/a.html"},
+        RecogniserCase{"no version", 80, "GET /\r\n", ACTIVITY_HTTP, 0, "/"},
+        RecogniserCase{"ftp user", 21, "USER anonymous\r\n", ACTIVITY_FTP, 2, "anonymous"},
+        RecogniserCase{"ftp retr", 21, "retr file.tar.gz\r\n", ACTIVITY_FTP, 3, "file.tar.gz"},
+        RecogniserCase{"ftp list", 21, "LIST\r\n", -2, 0, ""},
+        RecogniserCase{"pop3", 110, kPop3, ACTIVITY_POP3, 0,
+                       std::string("alice@example.com\0(not specified)\0Lunch", 39)},
+        RecogniserCase{"smtp", 25, kSmtp, ACTIVITY_SMTP, 0,
+                       std::string("bob@example.com\0carol@example.org\0Hello", 39)},
+        RecogniserCase{"irc nick", 6667, "NICK zelna\r\n", ACTIVITY_IRC, 1, "zelna"},
+        RecogniserCase{"irc elsewhere", 7000, "NICK zelna\r\n", -2, 0, ""},
+        RecogniserCase{"news group", 119, "GROUP comp.lang.c\r\n", ACTIVITY_NNTP, 1, "comp.lang.c"},
+        RecogniserCase{"rtsp", 554, "DESCRIBE rtsp://h/a RTSP/1.0\r\n", ACTIVITY_REALPLAYER, 1,
+                       "rtsp://h/a RTSP/1.0"}),
+    [](const ::testing::TestParamInfo<RecogniserCase>& info) {
+        std::string name = info.param.Name;
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
+
+TEST_F(Recogniser, TelnetServerAcceptingRecordsAConnection)
+{
+    Tcp synAck;
+    synAck.Source = "10.0.0.2";
+    synAck.Destination = "10.0.0.1";
+    synAck.SourcePort = 23;
+    synAck.DestinationPort = 40000;
+    synAck.Flags = 0x12;
+    EXPECT_TRUE(Feed(TcpFrame(synAck)));
+    synAck.Flags = 0x02;
+    Feed(TcpFrame(synAck));
+    synAck.Flags = 0x10;
+    Feed(TcpFrame(synAck));
+    const std::vector<ACTIVITY_RECORD> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Kind, ACTIVITY_TELNET);
+}
+
+TEST_F(Recogniser, OtherStationsIgnoredUnlessAllStations)
+{
+    m_Filter->HistorySwitch = 0;
+    const BYTE other[6] = {1, 2, 3, 4, 5, 6};
+    m_Recogniser.SetAdapterAddress(other);
+    EXPECT_FALSE(Feed(TcpFrame(Client(21, "USER a\r\n"))));
+    const BYTE own[6] = {0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB};
+    m_Recogniser.SetAdapterAddress(own);
+    EXPECT_TRUE(Feed(TcpFrame(Client(21, "USER a\r\n"))));
+    EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(Recogniser, HistoryAddressRestriction)
+{
+    m_Filter->HistoryAddress.FilterOn = 1;
+    const BYTE only[4] = {10, 1, 255, 255};
+    std::memcpy(m_Filter->HistoryAddress.Address, only, 4);
+    Tcp t = Client(21, "USER a\r\n");
+    EXPECT_FALSE(Feed(TcpFrame(t)));
+    t.Destination = "10.1.7.8";
+    EXPECT_TRUE(Feed(TcpFrame(t)));
+    EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(Recogniser, TruncatedFramesAreReadWithinTheirBytes)
+{
+    for (const std::string& data : {std::string("GET /index.html HTTP/1.1\r\n"), kPop3, kSmtp,
+                                    std::string("NICK abc\r\n")}) {
+        const Bytes whole = TcpFrame(Client(data == kPop3 ? 110 : data == kSmtp ? 25 : 6667, data));
+        for (size_t cut = 0; cut <= whole.size(); ++cut) {
+            Frame frame(whole, kT0, cut);
+            m_Recogniser.RecordApplicationEvents(-1, frame.Get(), 0, 0);
+        }
+    }
+    SUCCEED();
+}
+
+TEST(RecogniserText, PrintableLine)
+{
+    const BYTE tab[] = {'a', '\t', 'b', '\r', 0x01};
+    const BYTE control[] = {'a', 0x07, '\n'};
+    const BYTE high[] = {'a', 0x80, 0xFF};
+    EXPECT_TRUE(CApplicationEvents::IsPrintableLine(sizeof(tab), tab));
+    EXPECT_FALSE(CApplicationEvents::IsPrintableLine(sizeof(control), control));
+    EXPECT_TRUE(CApplicationEvents::IsPrintableLine(sizeof(high), high));
+}
+
+TEST(RecogniserText, HttpMethodNeverReadsBeyondTheData)
+{
+    const std::string full = "M-GET /x HTTP/1.1\r\n";
+    for (size_t n = 0; n <= full.size(); ++n) {
+        std::vector<BYTE> bytes(full.begin(), full.begin() + static_cast<long>(n));
+        CApplicationEvents::IsHttpRequest(static_cast<UINT>(n), bytes.data());
+    }
+    EXPECT_TRUE(CApplicationEvents::IsHttpRequest(static_cast<UINT>(full.size()),
+                                                  reinterpret_cast<const BYTE*>(full.data())));
+    const std::string post = "POST /x HTTP/1.1\r\n";
+    EXPECT_FALSE(CApplicationEvents::IsHttpRequest(static_cast<UINT>(post.size()),
+                                                   reinterpret_cast<const BYTE*>(post.data())));
+}
+
+TEST(RecogniserText, HeaderFieldsStopAtTheEmptyLine)
+{
+    const std::string mail = "X: 1\nSubject: Hi there\r\n\r\nTo: late@example.com\r\n";
+    char out[81];
+    const BYTE* data = reinterpret_cast<const BYTE*>(mail.data());
+    ASSERT_NE(CApplicationEvents::FindHeaderField("subject: ", static_cast<UINT>(mail.size()), data, out, 81), nullptr);
+    EXPECT_STREQ(out, "Hi there");
+    EXPECT_EQ(CApplicationEvents::FindHeaderField("To: ", static_cast<UINT>(mail.size()), data, out, 81), nullptr);
+    char small[4];
+    CApplicationEvents::FindHeaderField("Subject: ", static_cast<UINT>(mail.size()), data, small, 4);
+    EXPECT_STREQ(small, "Hi ");
+}
+
+TEST(RecogniserText, MailAddressExtractedInPlace)
+{
+    char text[81] = "Alice Example <alice@example.com>; comment";
+    CApplicationEvents::ExtractMailAddress(text, text, sizeof(text));
+    EXPECT_STREQ(text, "alice@example.com");
+    char bare[81] = "bob@example.com";
+    CApplicationEvents::ExtractMailAddress(bare, bare, sizeof(bare));
+    EXPECT_STREQ(bare, "bob@example.com");
+    char open[81] = "<unterminated@example.com";
+    CApplicationEvents::ExtractMailAddress(open, open, 10);
+    EXPECT_STREQ(open, "untermina");
+}
+
+}  // namespace

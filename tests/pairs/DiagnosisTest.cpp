@@ -1,0 +1,298 @@
+// Diagnosis events: network-layer kinds in order, ICMP codes, HTTP, FTP and POP3 replies, slow
+// connects and replies with their values, counters by severity and group, truncated frames.
+#include "Diagnosis.h"
+#include "PairsTestSupport.h"
+#include "TcpConnections.h"
+#include "ProfileSupport.h"
+
+using namespace pairs_test;
+
+namespace {
+
+class DiagnosisFixture : public PortsFixture {
+protected:
+    void SetUp() override
+    {
+        PortsFixture::SetUp();
+        m_Profile.reset(NewDefaultCaptureProfile());
+        ASSERT_TRUE(m_Events.Allocate(3000, sizeof(DIAGNOSIS_EVENT), 1024));
+        ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&m_Store));
+        ASSERT_TRUE(m_Table.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 64));
+        ASSERT_TRUE(m_Index.Create(1000, sizeof(TCP_PAIR_KEY), sizeof(DWORD)));
+    }
+
+    // The processing thread: TCP analysis, then diagnosis of the stored frame.
+    void Diagnose(const Bytes& bytes, ULONGLONG time)
+    {
+        Frame frame(bytes, time);
+        TCP_CONNECTION_STATE state{};
+        int service = -1;
+        if (frame->GetIPProtocol() == 6 || frame->GetIPProtocol() == 17)
+            service = s_Ports->FindService(static_cast<UINT>(frame->GetSourcePort()),
+                                           static_cast<UINT>(frame->GetDestinationPort()), frame->GetIPProtocol());
+        TCP_PAIR_STATISTICS record;
+        if (m_Tracker.InitTcpPairRecord(frame.Get(), time, &record) != nullptr) {
+            TCP_PAIR_KEY key;
+            LONG index = m_Tracker.FindTcpPairRecord(&m_Index, &m_Table, &key, &record);
+            if (index < 0)
+                index = m_Tracker.AddTcpPairRecord(frame.Get(), &m_Index, &m_Table, 5000, &key, &record);
+            m_Tracker.UpdateTcpPairRecord(m_Frames, service, frame.Get(), &record, time, &m_Key, &state, &m_Store, 0);
+            if (index >= 0)
+                m_Table.SetAt(index, sizeof(record), &record);
+        }
+        m_Diagnosis.DiagnoseFrame(m_Profile.get(), Counters(), m_Frames, &m_EventCounter, service, frame.Get(), &m_Key,
+                                  &state, &m_Store, &m_Events);
+        ++m_Frames;
+    }
+
+    DIAGNOSIS_COUNTERS Counters() { return {m_BySeverity, m_ByGroup}; }
+
+    std::vector<DIAGNOSIS_EVENT> Events()
+    {
+        std::vector<DIAGNOSIS_EVENT> out;
+        for (LONG i = 0; i < static_cast<LONG>(m_Events.GetCount()); ++i) {
+            DIAGNOSIS_EVENT event{};
+            DWORD length = sizeof(event);
+            m_Events.GetAt(i, &length, &event);
+            out.push_back(event);
+        }
+        return out;
+    }
+
+    // The application-layer events only: the transport tests (slow ACK) see the same segments.
+    std::vector<DIAGNOSIS_EVENT> ApplicationEvents()
+    {
+        std::vector<DIAGNOSIS_EVENT> out;
+        for (const DIAGNOSIS_EVENT& event : Events())
+            if (event.Group == DIAGNOSIS_GROUP_APPLICATION)
+                out.push_back(event);
+        return out;
+    }
+
+    std::vector<int> Kinds()
+    {
+        std::vector<int> kinds;
+        for (const DIAGNOSIS_EVENT& event : Events())
+            kinds.push_back(event.Kind);
+        return kinds;
+    }
+
+    std::unique_ptr<CAPTURE_FILTER_PROFILE, ProfileDeleter> m_Profile;
+    CDiagnosis m_Diagnosis;
+    CTcpConnections m_Tracker{s_Ports};
+    CQueueArray m_Events;
+    CQueueArray m_Table;
+    CBinaryHashTable m_Index;
+    CBinaryHashTable m_Store;
+    CONNECTION_KEY m_Key{};
+    ULONGLONG m_EventCounter = 0;
+    ULONGLONG m_Frames = 0;
+    double m_BySeverity[4] = {};
+    double m_ByGroup[3] = {};
+};
+
+TEST_F(DiagnosisFixture, ZeroAddressWithTtlOneRaisesBothInOrder)
+{
+    Diagnose(IPv4Frame(17, "10.0.0.1", "0.0.0.0", {0, 68, 0, 67, 0, 8, 0, 0}, 1), kT0);
+    const std::vector<DIAGNOSIS_EVENT> events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Kind, DIAG_IPV4_ZERO_ADDRESS);
+    EXPECT_EQ(events[1].Kind, DIAG_IPV4_TTL_LOW);
+    EXPECT_EQ(events[0].Sequence, 1u);
+    EXPECT_EQ(events[1].Sequence, 2u);
+    EXPECT_EQ(events[0].Group, DIAGNOSIS_GROUP_NETWORK);
+    EXPECT_EQ(events[0].Packet, 1u);
+    EXPECT_EQ(events[0].SourcePort, 68u);
+    EXPECT_EQ(events[0].IPProtocol, 17u);
+    // Both default to the notice severity.
+    EXPECT_EQ(m_BySeverity[1], 2.0);
+    EXPECT_EQ(m_ByGroup[2], 2.0);
+}
+
+struct IcmpCase {
+    unsigned Type;
+    unsigned Code;
+    std::vector<int> Kinds;
+};
+
+class DiagnosisIcmp : public DiagnosisFixture, public ::testing::WithParamInterface<IcmpCase> {};
+
+TEST_P(DiagnosisIcmp, RaisesTheKindOfTypeAndCode)
+{
+    Diagnose(IcmpFrame(GetParam().Type, GetParam().Code), kT0);
+    EXPECT_EQ(Kinds(), GetParam().Kinds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DiagnosisIcmp,
+                         ::testing::Values(IcmpCase{3, 3, {DIAG_ICMP_PORT_UNREACHABLE}},
+                                           IcmpCase{3, 10, {DIAG_ICMP_HOST_PROHIBITED}}, IcmpCase{3, 5, {}},
+                                           IcmpCase{11, 0, {DIAG_ICMP_TIME_EXCEEDED}},
+                                           IcmpCase{12, 1, {DIAG_ICMP_PARAMETER_PROBLEM}},
+                                           IcmpCase{5, 0, {}}, IcmpCase{8, 0, {}}));
+
+TEST_F(DiagnosisFixture, BadIPv4ChecksumRaisedZeroChecksumIgnored)
+{
+    Bytes frame = IcmpFrame(8, 0);
+    frame[14 + 10] ^= 0x55;
+    Diagnose(frame, kT0);
+    EXPECT_EQ(Kinds(), std::vector<int>{DIAG_IPV4_CHECKSUM});
+    frame[14 + 10] = 0;
+    frame[14 + 11] = 0;
+    Diagnose(frame, kT0);
+    EXPECT_EQ(Kinds(), std::vector<int>{DIAG_IPV4_CHECKSUM});
+}
+
+Tcp FromServer(unsigned port, const std::string& data, uint32_t seq = 5000)
+{
+    Tcp t;
+    t.Source = "10.0.0.2";
+    t.Destination = "10.0.0.1";
+    t.SourcePort = port;
+    t.DestinationPort = 1025;
+    t.Flags = 0x18;
+    t.Seq = seq;
+    t.Ack = 1;
+    t.Data = data;
+    return t;
+}
+
+struct ReplyCase {
+    unsigned Port;
+    std::string Data;
+    std::vector<int> Kinds;
+};
+
+class DiagnosisReplies : public DiagnosisFixture, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(DiagnosisReplies, ErrorRepliesOfTheirService)
+{
+    Diagnose(TcpFrame(FromServer(GetParam().Port, GetParam().Data)), kT0);
+    EXPECT_EQ(Kinds(), GetParam().Kinds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiagnosisReplies,
+    ::testing::Values(ReplyCase{80, "HTTP/1.1 404 Not Found\r\n", {}},
+                      ReplyCase{80, "HTTP/1.1 503 Service Unavailable\r\n", {DIAG_HTTP_503}},
+                      ReplyCase{8080, "HTTP/1.1 401 Unauthorized\r\n", {DIAG_HTTP_401}},
+                      // A status of more than three digits is read as its first three.
+                      ReplyCase{80, "HTTP/1.1 50399999999999999999999 x\r\n", {DIAG_HTTP_503}},
+                      ReplyCase{80, "HTTP/1.1 503 Service Unavailable", {}},
+                      ReplyCase{21, "530 Login incorrect.\r\n", {DIAG_FTP_ERROR}},
+                      ReplyCase{21, "530 Login incorrect.", {}},
+                      ReplyCase{21, "226 Transfer complete.\r\n", {}},
+                      ReplyCase{25, "550 No such user\r\n", {DIAG_SMTP_ERROR}},
+                      ReplyCase{110, "-ERR", {}},
+                      ReplyCase{110, "-ERR invalid password\r\n", {DIAG_POP3_ERROR}}));
+
+TEST_F(DiagnosisFixture, Http503CountsAsCritical)
+{
+    Diagnose(TcpFrame(FromServer(80, "HTTP/1.0 503 Busy\r\n")), kT0);
+    EXPECT_EQ(m_BySeverity[3], 1.0);
+    EXPECT_EQ(m_ByGroup[0], 1.0);
+}
+
+TEST_F(DiagnosisFixture, SlowHttpConnectReportsGapAndSyn)
+{
+    Tcp syn;
+    syn.Flags = 0x02;
+    Diagnose(TcpFrame(syn), kT0);
+    Tcp synAck = FromServer(80, "");
+    synAck.Flags = 0x12;
+    Diagnose(TcpFrame(synAck), kT0 + 1500 * kMs);
+    const std::vector<DIAGNOSIS_EVENT> events = ApplicationEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Kind, 12);
+    EXPECT_EQ(events[0].Value, 1500.0);
+    EXPECT_EQ(events[0].RelatedPacket, 1u);
+}
+
+TEST_F(DiagnosisFixture, QuickHttpConnectRaisesNothing)
+{
+    Tcp syn;
+    syn.Flags = 0x02;
+    Diagnose(TcpFrame(syn), kT0);
+    Tcp synAck = FromServer(80, "");
+    synAck.Flags = 0x12;
+    Diagnose(TcpFrame(synAck), kT0 + 900 * kMs);
+    EXPECT_TRUE(ApplicationEvents().empty());
+}
+
+TEST_F(DiagnosisFixture, SlowReplyReportsTheReplyTimeItTested)
+{
+    // POP3 (kind 28) tests the reply time R and reports it.
+    Tcp syn;
+    syn.DestinationPort = 110;
+    syn.Flags = 0x02;
+    Diagnose(TcpFrame(syn), kT0);
+    Tcp synAck = FromServer(110, "");
+    synAck.Flags = 0x12;
+    Diagnose(TcpFrame(synAck), kT0 + 10 * kMs);
+    Tcp request = syn;
+    request.Flags = 0x18;
+    request.Seq = 1001;
+    request.Ack = 5001;
+    request.Data = "USER joe\r\n";
+    Diagnose(TcpFrame(request), kT0 + 20 * kMs);
+    Diagnose(TcpFrame(FromServer(110, "+OK\r\n", 5001)), kT0 + 420 * kMs);
+    const std::vector<DIAGNOSIS_EVENT> events = ApplicationEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Kind, 28);
+    EXPECT_EQ(events[0].Value, 400.0);
+    EXPECT_EQ(events[0].RelatedPacket, 3u);
+}
+
+TEST_F(DiagnosisFixture, ZeroWindowHeldTooLongRaisedOnceThenRearmed)
+{
+    Tcp ack;
+    ack.Flags = 0x10;
+    ack.DestinationPort = 5555;
+    ack.SourcePort = 5556;
+    Diagnose(TcpFrame(ack), kT0);
+    Tcp zero = ack;
+    zero.Window = 0;
+    zero.Seq = 1001;
+    Diagnose(TcpFrame(zero), kT0 + 10 * kMs);
+    zero.Seq = 1002;
+    Diagnose(TcpFrame(zero), kT0 + 310 * kMs);
+    zero.Seq = 1003;
+    Diagnose(TcpFrame(zero), kT0 + 400 * kMs);
+    std::vector<DIAGNOSIS_EVENT> events = Events();
+    int zeroWindow = 0;
+    for (const DIAGNOSIS_EVENT& event : events) {
+        if (event.Kind == DIAG_TCP_ZERO_WINDOW) {
+            ++zeroWindow;
+            EXPECT_EQ(event.Value, 300.0);
+            EXPECT_EQ(event.RelatedPacket, 2u);
+        }
+    }
+    EXPECT_EQ(zeroWindow, 1);
+}
+
+TEST_F(DiagnosisFixture, AddIgnoresKindsAndGroupsOutsideTheTable)
+{
+    DIAGNOSIS_EVENT event{};
+    EXPECT_EQ(CDiagnosis::AddDiagnosisEvent(m_Profile.get(), Counters(), &m_EventCounter, 0, 71, &event, &m_Events), 0);
+    EXPECT_EQ(CDiagnosis::AddDiagnosisEvent(m_Profile.get(), Counters(), &m_EventCounter, 3, 5, &event, &m_Events), 0);
+    EXPECT_EQ(m_EventCounter, 0u);
+    SetDiagnosisSeverity(m_Profile.get(), 5, 7);
+    CDiagnosis::AddDiagnosisEvent(m_Profile.get(), Counters(), &m_EventCounter, 0, 5, &event, &m_Events);
+    EXPECT_EQ(m_Events.GetCount(), 1u);
+    EXPECT_EQ(m_ByGroup[0], 0.0);
+}
+
+TEST_F(DiagnosisFixture, TruncatedFramesEndTheExamination)
+{
+    for (const Bytes& whole : {IPv4Frame(17, "10.0.0.1", "0.0.0.0", {0, 68, 0, 67, 0, 8, 0, 0}, 1), IcmpFrame(3, 3),
+                               TcpFrame(FromServer(80, "HTTP/1.1 503 Busy\r\n"))}) {
+        for (size_t cut = 0; cut <= whole.size(); ++cut) {
+            Frame frame(whole, kT0, cut);
+            TCP_CONNECTION_STATE state{};
+            m_Diagnosis.DiagnoseFrame(m_Profile.get(), Counters(), 0, &m_EventCounter, 18, frame.Get(), &m_Key, &state,
+                                      &m_Store, &m_Events);
+        }
+    }
+    SUCCEED();
+}
+
+}  // namespace
