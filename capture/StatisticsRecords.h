@@ -6,17 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "StatisticsCounter.h"  // STATISTICS_COUNTER; readers compute its rates in StatisticsMath.h
 #include "WinTypes.h"
 
-// One counted class of frames. The engine adds to Packets and Bytes only; readers compute the two
-// rates in their own copies (StatisticsMath.h).
-struct STATISTICS_COUNTER {
-    double Utilisation;
-    double BitsPerSecond;
-    double Packets;
-    double Bytes;
-};
-static_assert(sizeof(STATISTICS_COUNTER) == 32);
 
 // One error counter of the adapter; views show Value - Base.
 struct NIC_COUNTER {
