@@ -152,7 +152,7 @@ public:
     CCriticalSection& GetProcessingLock() { return m_ProcessingLock; }
     CQueue& GetFrameQueue() { return m_FrameQueue; }
 
-    // The Part's texts of a failed open, as the engine reports them.
+    // The texts of a failed open, as the engine reports them.
     static std::string OpenFailureText(DWORD code);
 
 private:
