@@ -90,7 +90,7 @@ struct Records {
 };
 
 struct Services {
-    Services() : services(ports, {FindEtherTypeName, FindIPProtocolName, HasIPXSocketName})
+    Services() : services(ports)
     {
         ports.ResetToDefaults();
         SetPacketServices(&services);
