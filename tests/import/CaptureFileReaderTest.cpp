@@ -524,7 +524,32 @@ size_t TempFilesNamedLikeOurs()
     return count;
 }
 
-using GzipInflate = TempFolder;
+// Each test inflates into a temporary folder of its own, so that counting leftover files is not
+// disturbed by other tests running at the same time.
+class GzipInflate : public TempFolder {
+protected:
+    void SetUp() override
+    {
+        TempFolder::SetUp();
+        const char* previous = std::getenv("TMPDIR");
+        m_PreviousTmpDir = previous != nullptr ? previous : "";
+        m_HadTmpDir = previous != nullptr;
+        fs::create_directory(m_Folder / "tmp");
+        setenv("TMPDIR", (m_Folder / "tmp").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_HadTmpDir)
+            setenv("TMPDIR", m_PreviousTmpDir.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        TempFolder::TearDown();
+    }
+
+private:
+    std::string m_PreviousTmpDir;
+    bool m_HadTmpDir = false;
+};
 
 TEST_F(GzipInflate, InflatesIntoAPrivateTemporaryFile)
 {
