@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 CPcapPacketSource::CPcapPacketSource(CSysfsNetwork sysfs) : m_Sysfs(sysfs), m_Driver(sysfs) {}
 
@@ -46,6 +53,11 @@ BOOL CPcapPacketSource::Open(const char* name, SOURCE_ERROR* error)
     m_LastDropped = m_LastInterfaceDropped = 0;
     if (m_Driver.Open(name)) {
         out = SOURCE_ERROR{};
+        m_Medium = MediumOf(m_Driver.Adapter().Medium);
+        m_AddressValid = m_Driver.Adapter().AddressValid;
+        std::memcpy(m_Address, m_Driver.Adapter().Address, 6);
+        if (m_Medium == NDIS_MEDIUM_UNKNOWN || !m_AddressValid)
+            AskInterface(name);
         return TRUE;
     }
     out.Text = m_Driver.LastError();
@@ -63,6 +75,25 @@ BOOL CPcapPacketSource::Open(const char* name, SOURCE_ERROR* error)
     return FALSE;
 }
 
+void CPcapPacketSource::AskInterface(const char* name)
+{
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return;
+    ifreq request{};
+    std::snprintf(request.ifr_name, sizeof(request.ifr_name), "%s", name);
+    if (ioctl(s, SIOCGIFHWADDR, &request) == 0) {
+        const bool ethernet = request.ifr_hwaddr.sa_family == ARPHRD_ETHER;
+        if (m_Medium == NDIS_MEDIUM_UNKNOWN)
+            m_Medium = ethernet ? NDIS_MEDIUM_802_3 : NDIS_MEDIUM_WAN;
+        if (!m_AddressValid && ethernet) {
+            std::memcpy(m_Address, request.ifr_hwaddr.sa_data, 6);
+            m_AddressValid = TRUE;
+        }
+    }
+    close(s);
+}
+
 void CPcapPacketSource::Close()
 {
     m_Driver.Close();
@@ -72,15 +103,15 @@ BOOL CPcapPacketSource::GetMedium(int* medium)
 {
     if (medium == nullptr || !m_Driver.IsOpen())
         return FALSE;
-    *medium = MediumOf(m_Driver.Adapter().Medium);
+    *medium = m_Medium;
     return *medium != NDIS_MEDIUM_UNKNOWN;
 }
 
 BOOL CPcapPacketSource::GetAddress(BYTE out[6])
 {
-    if (out == nullptr || !m_Driver.IsOpen() || !m_Driver.Adapter().AddressValid)
+    if (out == nullptr || !m_Driver.IsOpen() || !m_AddressValid)
         return FALSE;
-    std::memcpy(out, m_Driver.Adapter().Address, 6);
+    std::memcpy(out, m_Address, 6);
     return TRUE;
 }
 

@@ -42,6 +42,9 @@ private:
     static void OnDriverFrame(void* context, const DRIVER_FRAME& frame);
     // Brings the 64-bit drop totals up to date from the driver's 32-bit counts.
     void RefreshDrops();
+    // What sysfs could not tell (its view belongs to the namespace it was mounted in, not to the
+    // opening thread's): the hardware address and type, asked of the interface itself.
+    void AskInterface(const char* name);
 
     CSysfsNetwork m_Sysfs;
     CPacketDriver m_Driver;
@@ -51,4 +54,7 @@ private:
     ULONGLONG m_DropsNumbered = 0;  // drops already passed over by the numbering
     uint32_t m_LastDropped = 0;
     uint32_t m_LastInterfaceDropped = 0;
+    int m_Medium = NDIS_MEDIUM_UNKNOWN;
+    BOOL m_AddressValid = FALSE;
+    BYTE m_Address[6] = {};
 };

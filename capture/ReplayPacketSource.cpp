@@ -157,6 +157,10 @@ int CReplayPacketSource::Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD
             *error = SOURCE_ERROR{SOURCE_OPEN_FAILURE::None, 0, "The replay is not open."};
         return SOURCE_READ_ERROR;
     }
+    if (m_Held.load()) {
+        WaitFor(std::min<DWORD>(timeoutMs, 10));
+        return 0;
+    }
     if (m_Finished.load()) {
         if (m_EndWhenDone)
             return SOURCE_READ_ENDED;

@@ -35,6 +35,8 @@ public:
     void SetRounds(ULONGLONG rounds) { m_Rounds = rounds == 0 ? 1 : rounds; }
     // After the last frame: FALSE (default) waits like a quiet adapter; TRUE ends reading.
     void SetEndWhenDone(BOOL end) { m_EndWhenDone = end; }
+    // While held, reads wait as on a quiet adapter and hand nothing (a test starts its capture first).
+    void SetHeld(BOOL held) { m_Held = held; }
     // Frames handed at most per read.
     void SetBatch(DWORD frames) { m_Batch = frames == 0 ? 1 : frames; }
 
@@ -72,6 +74,7 @@ private:
     ULONGLONG m_Rounds = 1;
 
     std::atomic<BOOL> m_Open{FALSE};
+    std::atomic<BOOL> m_Held{FALSE};
     size_t m_Next = 0;
     ULONGLONG m_Round = 0;
     ULONGLONG m_Sequence = 0;
