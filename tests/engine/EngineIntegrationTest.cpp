@@ -410,3 +410,142 @@ TEST_F(EngineReplay, AdapterEventsGoToTheActivityLog)
 }
 
 }  // namespace
+
+// --- live: the engine opened on one end of a veth pair between two network namespaces ---------
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class EngineVethPair {
+public:
+    EngineVethPair()
+    {
+        const std::string id = std::to_string(getpid());
+        m_A = "zelna-eng-a-" + id;
+        m_B = "zelna-eng-b-" + id;
+        if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
+            return;
+        m_Ready = Run("ip netns add " + m_A) && Run("ip netns add " + m_B) &&
+                  Run("ip -n " + m_A + " link add zea type veth peer name zeb netns " + m_B) &&
+                  Run("ip -n " + m_A + " addr add 10.213.9.1/24 dev zea") &&
+                  Run("ip -n " + m_B + " addr add 10.213.9.2/24 dev zeb") &&
+                  Run("ip -n " + m_A + " link set zea up") && Run("ip -n " + m_B + " link set zeb up");
+    }
+    ~EngineVethPair()
+    {
+        // Deleting the namespaces removes the pair with them; always, even after a failure.
+        Run("ip netns del " + m_A);
+        Run("ip netns del " + m_B);
+    }
+    bool Ready() const { return m_Ready; }
+    const std::string& A() const { return m_A; }
+    const std::string& B() const { return m_B; }
+    static bool Enter(const std::string& name)
+    {
+        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool entered = setns(fd, CLONE_NEWNET) == 0;
+        close(fd);
+        return entered;
+    }
+
+private:
+    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+    std::string m_A, m_B;
+    bool m_Ready = false;
+};
+
+// Keeps the UDP frames to port 40000 that reach the intake (the statistics intake is replaced).
+class UdpIntake : public IFrameIntake {
+public:
+    void OnFrame(PACKET_RECORD* record, UINT) override
+    {
+        const BYTE* p = record->InlineFrame();
+        const DWORD captured = record->CapturedLength;
+        if (captured >= 42 && p[12] == 0x08 && p[13] == 0x00 && p[23] == 17) {
+            const size_t udp = 14 + (p[14] & 0x0F) * 4;
+            if (captured >= udp + 4 && p[udp + 2] == 0x9C && p[udp + 3] == 0x40) {
+                std::lock_guard<std::mutex> guard(Mutex);
+                WireLengths.push_back(DWORD{record->WireLength});
+                Sequences.push_back(ULONGLONG{record->SequenceNumber});
+            }
+        }
+        CFrameCopyTable::Instance().Release(record->FrameCopy);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(Mutex);
+        return WireLengths.size();
+    }
+    std::mutex Mutex;
+    std::vector<DWORD> WireLengths;
+    std::vector<ULONGLONG> Sequences;
+};
+
+TEST(EngineLive, FramesSentOverAVethPairAreCountedByTheEngine)
+{
+    EngineVethPair pair;
+    if (!pair.Ready())
+        GTEST_SKIP() << "needs root and the ip command to make network namespaces";
+    CCaptureEngine engine;
+    engine.GetTimer().SetPostSpacing(0);
+    UdpIntake udp;
+    std::string error;
+    // The capture socket belongs to the namespace of the thread that opens it.
+    bool opened = false;
+    std::thread opener([&] {
+        if (EngineVethPair::Enter(pair.A()))
+            opened = engine.OpenAdapter("zea", error, FALSE) != FALSE;
+    });
+    opener.join();
+    if (!opened && error.find("CAP_NET") != std::string::npos)
+        GTEST_SKIP() << error;
+    ASSERT_TRUE(opened) << error;
+    ASSERT_TRUE(engine.StartEngine(FALSE));
+
+    // The engine's own counting first, then the frames themselves through a replaced intake.
+    const std::vector<size_t> sizes = {18, 100, 1000, 1472};
+    auto send = [&] {
+        std::thread sender([&] {
+            if (!EngineVethPair::Enter(pair.B()))
+                return;
+            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(40000);
+            inet_pton(AF_INET, "10.213.9.1", &to.sin_addr);
+            std::vector<char> payload(2000, 'z');
+            for (size_t size : sizes)
+                sendto(s, payload.data(), size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            close(s);
+        });
+        sender.join();
+    };
+    send();
+    ASSERT_TRUE(WaitUntil([&] {
+        NETWORK_STATISTICS statistics{};
+        engine.GetNetworkStatistics(&statistics);
+        return statistics.Slots[SLOT_UDP].Packets >= sizes.size();
+    }, 5000));
+
+    engine.SetFrameIntake(&udp);
+    send();
+    ASSERT_TRUE(WaitUntil([&] { return udp.Count() >= sizes.size(); }, 5000));
+    engine.CloseAdapter();
+    std::lock_guard<std::mutex> guard(udp.Mutex);
+    ASSERT_EQ(udp.WireLengths.size(), sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(udp.WireLengths[i], sizes[i] + 42) << i;
+        if (i > 0) {
+            EXPECT_GT(udp.Sequences[i], udp.Sequences[i - 1]);
+        }
+    }
+}
+
+}  // namespace
