@@ -6,6 +6,7 @@
 
 #include "ActivityRecord.h"
 #include "CriticalSection.h"
+#include "EngineHooks.h"
 #include "QueueArray.h"
 
 constexpr LONG ACTIVITY_LOG_RECORDS = 1000;
@@ -23,7 +24,7 @@ constexpr int ACTIVITY_EVENT_TEXT_LENGTH = 263;
 using LocalClock = ULONGLONG (*)();
 ULONGLONG CurrentLocalFileTime();
 
-class CActivityLog {
+class CActivityLog : public IEngineEventLog {
 public:
     explicit CActivityLog(LocalClock clock = CurrentLocalFileTime);
     CActivityLog(const CActivityLog&) = delete;
@@ -35,7 +36,7 @@ public:
     const std::string& GetHistoryPath() const { return m_HistoryPath; }
 
     // Appends an engine event (kind -1) stamped with the current local time.
-    void LogEvent(const char* text);
+    void LogEvent(const char* text) override;
     // The engine text of stringId, filled in printf-style (at most 260 characters).
     void LogEventResource(UINT stringId, ...);
     // Numbers, time-stamps and appends an application event the recogniser prepared.

@@ -4,68 +4,195 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
+#include "AddressPairs.h"
 #include "CaptureCapabilities.h"
 #include "FrameCopyTable.h"
+#include "NetworkCounters.h"
 #include "Packet.h"
+#include "PcapPacketSource.h"
+#include "TableAgeing.h"
 
 namespace {
-constexpr DWORD CONNECTION_STATE_BUCKETS = 2000;
-constexpr int CONNECTION_KEY_BYTES = 52;
-constexpr int CONNECTION_STATE_BYTES = 328;
 constexpr DWORD HOST_INDEX_BUCKETS = 500;
 constexpr int HOST_KEY_BYTES = 40;
 constexpr int HOST_VALUE_BYTES = 4;
 
-const char* const kOpenedAdapter = "Opened network adapter (MAC address is %2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X)";
-const char* const kClosedAdapter = "Closed network adapter (MAC address is %2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X)";
+void PairKeyOf(const void* record, void* key)
+{
+    CAddressPairs::BuildPairKey(static_cast<const ADDRESS_PAIR_STATISTICS*>(record), static_cast<PAIR_KEY*>(key));
+}
+
+void TcpPairKeyOf(const void* record, void* key)
+{
+    CTcpConnections::BuildTcpPairKey(static_cast<const TCP_PAIR_STATISTICS*>(record), static_cast<TCP_PAIR_KEY*>(key));
+}
+
+// A connection state stays while it was seen within two minutes or is established.
+int KeepConnectionState(void* context, const void* value)
+{
+    const ULONGLONG runTime = *static_cast<const ULONGLONG*>(context);
+    TCP_CONNECTION_STATE state;
+    std::memcpy(&state, value, sizeof(state));
+    return state.State == 3 || KeepRecordSeenAt(state.LastTime, runTime) ? 1 : 0;
+}
+
+// Ages the node, protocol, pair and MAC tables of a set, in that order.
+void AgeTableSet(const DOCUMENT_TABLES& set, ULONGLONG runTime)
+{
+    AgeTable(NodeAgeingTable(set.NodeTable, set.NodeIndex), runTime);
+    AgeTable(ProtocolAgeingTable(set.ProtocolTable, set.ProtocolIndex), runTime);
+    AgeTable({set.PairTable, set.PairIndex, offsetof(ADDRESS_PAIR_STATISTICS, LastSeen), sizeof(PAIR_KEY), PairKeyOf},
+             runTime);
+    AgeTable(MacAgeingTable(set.MacTable, set.MacIndex), runTime);
+}
 }  // namespace
+
+std::unique_ptr<IPacketSource> MakeLivePacketSource()
+{
+    return std::make_unique<CPcapPacketSource>();
+}
 
 CCaptureEngine::CCaptureEngine()
     : m_Clock(&CSystemClock::Instance()),
+      m_SourceFactory(&MakeLivePacketSource),
       m_CapabilityReader(&ReadEffectiveCapabilities),
-      m_Timer(m_StatisticsLock, m_TimerLock, m_Clock),
+      m_EventLog(&m_ActivityLog),
       m_CaptureProfile(std::make_unique<CAPTURE_FILTER_PROFILE>()),
-      m_StatisticsFilter(std::make_unique<NETWORK_STATISTICS_FILTER>())
+      m_ProcessingStatistics(&m_ActivityLog, nullptr),
+      m_Processor(m_ProcessingLock, &m_ProcessingStatistics, nullptr),
+      m_Timer(m_StatisticsLock, m_TimerLock)
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_AdapterState.MarkClosed();
-    m_FrameQueue.Allocate(FRAME_QUEUE_ENTRIES, FRAME_QUEUE_ENTRY_SIZE);
-    m_ConnectionStates.Create(CONNECTION_STATE_BUCKETS, CONNECTION_KEY_BYTES, CONNECTION_STATE_BYTES);
+    m_FrameQueue.Allocate(FRAME_QUEUE_ENTRIES, MAX_PACKET_RECORD_SIZE);
     m_HostIndex.Create(HOST_INDEX_BUCKETS, HOST_KEY_BYTES, HOST_VALUE_BYTES);
     std::memset(m_CaptureProfile.get(), 0, sizeof(CAPTURE_FILTER_PROFILE));
-    std::memset(m_StatisticsFilter.get(), 0, sizeof(NETWORK_STATISTICS_FILTER));
+    m_ProcessingStatistics.SetCaptureProfile(&m_Processor.GetCaptureProfile());
+
+    m_Processor.SetClock([this] { return m_Clock->NowUtc(); });
+    m_Processor.SetDiskCapture(&m_Disk);
+    m_Disk.SetErrorReporter([this](const std::string& message) {
+        std::lock_guard<std::mutex> guard(m_CaptureErrorMutex);
+        m_CaptureError = message;
+    });
+
+    INTAKE_TARGETS targets;
+    targets.Network = &m_NetworkStatistics;
+    targets.Dashboard = &m_Dashboard;
+    targets.Minutes = &m_Minutes;
+    targets.Filter = &m_IntakeFilter;
+    m_Intake.SetTargets(targets);
+    m_Intake.SetNamesService(&m_DnsHook);
+
+    TIMER_WORK_TARGETS work;
+    work.Network = &m_NetworkStatistics;
+    work.Dashboard = &m_Dashboard;
+    work.Minutes = &m_Minutes;
+    work.Disk = &m_Disk;
+    work.Processor = &m_Processor;
+    work.Clock = m_Clock;
+    m_TimerWork.SetTargets(work);
+    m_TimerWork.SetCounterReader([this](int counter, DWORD* value) {
+        return m_Adapter != nullptr ? m_Adapter->QueryOid(NIC_COUNTER_OIDS[counter], value) : FALSE;
+    });
+    m_Timer.SetWork(&m_TimerWork);
+
+    const ULONGLONG now = m_Clock->NowUtc();
+    m_NetworkStatistics.StartTime = now;
+    m_NetworkStatistics.LastFrameTime = now;
+    m_Minutes.Reset(now);
 }
 
 CCaptureEngine::~CCaptureEngine()
 {
     CloseAdapter();
-    m_ConnectionStates.Clear();
+    // A capture left running without an adapter (never opened) still ends its disk thread.
+    m_Processor.StopCapture();
 }
 
 void CCaptureEngine::SetClock(IEngineClock* clock)
 {
     m_Clock = clock != nullptr ? clock : &CSystemClock::Instance();
-    m_Timer.SetClock(m_Clock);
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock timer(m_TimerLock);
+    m_TimerWork.SetClock(m_Clock);
+    const ULONGLONG now = m_Clock->NowUtc();
+    m_NetworkStatistics.StartTime = now;
+    m_NetworkStatistics.LastFrameTime = now;
+    m_Minutes.Reset(now);
+}
+
+void CCaptureEngine::SetPortDefinitions(const CPortDefinitions* ports)
+{
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock processing(m_ProcessingLock);
+    m_Intake.SetPortDefinitions(ports);
+    m_ProcessingStatistics.SetPortDefinitions(ports);
+    m_DocumentStatistics.SetPortDefinitions(ports);
+    // The processor reads its port definitions without a setter: it is rebuilt in place while idle.
+    m_Processor.SetPortDefinitions(ports);
 }
 
 BOOL CCaptureEngine::StartCapture(UINT bufferKB, CPacketArray* buffer)
 {
-    return m_CaptureControl != nullptr ? m_CaptureControl->StartCapture(bufferKB, buffer) : FALSE;
+    {
+        std::lock_guard<std::mutex> guard(m_CaptureErrorMutex);
+        m_CaptureError.clear();
+    }
+    if (!IsEngineRunning() || buffer == nullptr || m_Processor.GetCaptureState() != CAPTURE_STATE_IDLE ||
+        m_Processor.IsStopPending())
+        return FALSE;
+    {
+        CSingleLock statistics(m_StatisticsLock);
+        m_Processor.SetCaptureProfile(m_CaptureProfile.get());
+    }
+    ResetCaptureStatistics();
+    std::string error;
+    if (!m_Processor.OpenDiskCapture(&error)) {
+        std::lock_guard<std::mutex> guard(m_CaptureErrorMutex);
+        m_CaptureError = error;
+        return FALSE;
+    }
+    if (!m_Processor.StartCapture(bufferKB, buffer)) {
+        // The disk file made for this capture is closed again (it holds the header only).
+        if (m_Disk.IsOpen())
+            m_Disk.Stop(nullptr);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 CPacketArray* CCaptureEngine::StopCapture()
 {
-    if (m_CaptureControl != nullptr)
-        return m_CaptureControl->StopCapture();
-    m_CaptureState.store(CAPTURE_STATE_IDLE);
-    return nullptr;
+    // Waits for the disk thread: called with no engine lock held.
+    return m_Processor.StopCapture();
 }
 
-int CCaptureEngine::OnDnsPacket(int, const BYTE*, UINT, ULONGLONG)
+void CCaptureEngine::SetCaptureDocument(ICaptureDocument* document)
 {
-    return 0;
+    CSingleLock processing(m_ProcessingLock);
+    m_Processor.SetDocument(document);
+}
+
+std::string CCaptureEngine::GetCaptureError() const
+{
+    std::lock_guard<std::mutex> guard(m_CaptureErrorMutex);
+    if (!m_CaptureError.empty())
+        return m_CaptureError;
+    return m_Disk.HasFailed() ? m_Disk.GetErrorText() : std::string();
+}
+
+int CCaptureEngine::OnDnsPacket(int etherType, const BYTE* payload, UINT payloadLength, ULONGLONG timestamp)
+{
+    INetworkNamesService* names = m_NamesService.load();
+    return names != nullptr ? names->QueueDnsPacket(etherType, payload, payloadLength, timestamp) : 0;
+}
+
+BOOL CCaptureEngine::CDnsHook::FindAddressByName(int nameType, const char* name, char* out)
+{
+    INetworkNamesService* names = m_Engine.m_NamesService.load();
+    return names != nullptr ? names->FindAddressByName(nameType, name, out) : FALSE;
 }
 
 std::string CCaptureEngine::OpenFailureText(DWORD code)
@@ -125,6 +252,7 @@ BOOL CCaptureEngine::OpenAdapter(const std::string& serviceName, std::string& er
         if (m_Adapter->GetAddress(m_AdapterAddress) != nullptr) {
             if (setAddressFilter)
                 m_Adapter->SetAddressFilter();
+            HandAdapterToComponents();
             return TRUE;
         }
         CloseAdapter();
@@ -134,11 +262,24 @@ BOOL CCaptureEngine::OpenAdapter(const std::string& serviceName, std::string& er
     return FailOpen(errorText, "The media type of the adapter is not Ethernet");
 }
 
+void CCaptureEngine::HandAdapterToComponents()
+{
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock timer(m_TimerLock);
+    CSingleLock processing(m_ProcessingLock);
+    m_Intake.SetAdapterAddress(m_AdapterAddress);
+    m_Intake.ForgetOwnFrame();
+    m_IntakeFilter.SetAdapterAddress(m_AdapterAddress);
+    m_ProcessingStatistics.SetAdapterAddress(m_AdapterAddress);
+    m_Processor.SetAdapterAddress(m_AdapterAddress);
+    m_TimerWork.SetLinkSpeed(m_AdapterState.LinkSpeed);
+}
+
 void CCaptureEngine::CloseAdapter()
 {
     if (m_Adapter == nullptr)
         return;
-    if (GetCaptureState() != CAPTURE_STATE_IDLE)
+    if (GetCaptureState() != CAPTURE_STATE_IDLE || IsStopPending())
         StopCapture();
     m_Adapter->DisablePacketFilter();
     // The threads end before the source closes: a read must never run on a closed handle.
@@ -148,6 +289,8 @@ void CCaptureEngine::CloseAdapter()
     m_AdapterState.MarkClosed();
     m_Adapter.reset();
     m_Source.reset();
+    CSingleLock timer(m_TimerLock);
+    m_TimerWork.SetLinkSpeed(0);
 }
 
 BOOL CCaptureEngine::StartEngine(BOOL keepStartTime)
@@ -156,78 +299,76 @@ BOOL CCaptureEngine::StartEngine(BOOL keepStartTime)
         return FALSE;
     if (IsEngineRunning())
         return TRUE;
-    (void)keepStartTime;  // the network statistics' start time is the intake's (reset with its counters)
-
-    m_Timer.StartTimer();
-    if (!m_ProcessingThread.WasStarted() || m_ProcessingThread.HasEnded()) {
-        m_ProcessingThread.Join();
-        m_ProcessingThread.Start([this](CWorkerThread& thread) { RunProcessing(thread); },
-                                 THREAD_PRIORITY_ABOVE_NORMAL);
+    if (!keepStartTime) {
+        CSingleLock statistics(m_StatisticsLock);
+        const ULONGLONG now = m_Clock->NowUtc();
+        m_NetworkStatistics.StartTime = now;
+        m_NetworkStatistics.LastFrameTime = now;
     }
+    m_Timer.StartTimer();
+    m_ProcessingThread.Start(THREAD_PRIORITY_ABOVE_NORMAL);
     if (m_Receive == nullptr)
         m_Receive = std::make_unique<CReceivePath>(m_Adapter.get());
     m_Receive->Start(THREAD_PRIORITY_HIGHEST);
     m_Adapter->EnablePacketFilter();
-    LogAdapterEvent(kOpenedAdapter);
+    LogAdapterEvent(IDS_ADAPTER_OPENED);
     return TRUE;
 }
 
 void CCaptureEngine::StopEngine()
 {
-    if (m_Receive == nullptr || !m_Receive->IsRunning()) {
-        // Nothing receives; a timer or processing thread left from a failed start still ends here.
-        m_Timer.StopTimer();
-        if (m_ProcessingThread.WasStarted()) {
-            m_ProcessingThread.RequestStop();
-            WaitForThreadPumping(m_ProcessingThread);
-        }
-        if (m_Receive != nullptr)
-            m_Receive->Stop();
-        return;
-    }
+    const bool receiving = m_Receive != nullptr && m_Receive->IsRunning();
+    // A source that has ended leaves the receive thread ended but the others running: they end here.
     m_Timer.StopTimer();
-    m_Receive->Stop();
-    m_ProcessingThread.RequestStop();
-    WaitForThreadPumping(m_ProcessingThread);
-    LogAdapterEvent(kClosedAdapter);
+    if (m_Receive != nullptr)
+        m_Receive->Stop();
+    m_ProcessingThread.Stop();
+    if (receiving)
+        LogAdapterEvent(IDS_ADAPTER_CLOSED);
 }
 
-void CCaptureEngine::LogAdapterEvent(const char* format)
+void CCaptureEngine::LogAdapterEvent(UINT stringId)
 {
     if (m_EventLog == nullptr)
         return;
-    char text[260];
+    const char* format = CActivityLog::GetEngineString(stringId);
+    if (format == nullptr)
+        return;
+    char text[261];
     const BYTE* a = m_AdapterAddress;
-    std::snprintf(text, sizeof(text), format, a[0], a[1], a[2], a[3], a[4], a[5]);
+    std::snprintf(text, sizeof(text), format, unsigned{a[0]}, unsigned{a[1]}, unsigned{a[2]}, unsigned{a[3]},
+                  unsigned{a[4]}, unsigned{a[5]});
     m_EventLog->LogEvent(text);
 }
 
 void CCaptureEngine::ProcessFrame(PACKET_RECORD* record, UINT length)
 {
-    IFrameIntake* intake = m_Intake.load(std::memory_order_acquire);
-    if (intake != nullptr)
+    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire)) {
         intake->OnFrame(record, length);
-    else if (record->FrameCopy != 0)
+        return;
+    }
+    // The intake takes the statistics lock itself; the queue takes over the long-frame reference.
+    if (m_Intake.OnFrame(record, length) == INTAKE_QUEUE)
+        m_FrameQueue.Put(length, record);
+    else
         CFrameCopyTable::Instance().Release(record->FrameCopy);
 }
 
-void CCaptureEngine::RunProcessing(CWorkerThread& thread)
+void CCaptureEngine::ProcessQueuedFrame(PACKET_RECORD* record, UINT length)
 {
-    std::vector<BYTE> buffer(m_FrameQueue.GetMaxPayload() + 8);
-    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer.data());
-    while (!thread.StopRequested()) {
-        DWORD length = 0;
-        if (!m_FrameQueue.Get(&length, buffer.data())) {
-            Sleep(1);
-            continue;
-        }
+    if (IProcessingStep* step = m_StepOverride.load(std::memory_order_acquire)) {
         CSingleLock processing(m_ProcessingLock);
-        IProcessingStep* step = m_ProcessingStep.load(std::memory_order_acquire);
-        if (step != nullptr && length >= PACKET_RECORD_HEADER_SIZE)
-            step->ProcessQueuedFrame(record, length);
-        else if (length >= PACKET_RECORD_HEADER_SIZE && record->FrameCopy != 0)
-            CFrameCopyTable::Instance().Release(record->FrameCopy);
+        step->ProcessQueuedFrame(record, length);
+        return;
     }
+    m_Processor.ProcessFrame(record, length);
+}
+
+BOOL CCaptureEngine::UpdateNetworkStatistics(NETWORK_STATISTICS* block, int service, CPacket* packet)
+{
+    if (block == nullptr || packet == nullptr)
+        return FALSE;
+    return ::UpdateNetworkStatistics(block, service, *packet);
 }
 
 BOOL CCaptureEngine::GetAdapterAddress(BYTE* out) const
@@ -242,20 +383,31 @@ void CCaptureEngine::SetStatisticsTables(BOOL captureSet, CQueueArray* nodeTable
                                          CQueueArray* protocolTable, CQueueArray* pairTable,
                                          CQueueArray* tcpPairTable, CQueueArray* diagnosisTable)
 {
-    STATISTICS_TABLE_SET& set = captureSet ? m_CaptureTables : m_GlobalTables;
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock processing(m_ProcessingLock);
+    DOCUMENT_TABLES& set = captureSet ? m_CaptureTables : m_GlobalTables;
     set.NodeTable = nodeTable;
     set.MacTable = macTable;
     set.ProtocolTable = protocolTable;
     set.PairTable = pairTable;
     set.TcpPairTable = tcpPairTable;
     set.DiagnosisTable = diagnosisTable;
+    if (!captureSet) {
+        m_Intake.SetTables({set.NodeIndex, set.NodeTable, set.MacIndex, set.MacTable, set.ProtocolIndex,
+                            set.ProtocolTable});
+    }
+    CONVERSATION_TABLES conversations{m_GlobalTables.PairIndex, m_GlobalTables.PairTable, m_GlobalTables.TcpPairIndex,
+                                      m_GlobalTables.TcpPairTable, m_CaptureTables.DiagnosisTable};
+    m_ProcessingStatistics.SetTables(conversations);
 }
 
 void CCaptureEngine::SetStatisticsIndexes(BOOL captureSet, CBinaryHashTable* nodeIndex, CBinaryHashTable* macIndex,
                                           CBinaryHashTable* protocolIndex, CBinaryHashTable* pairIndex,
                                           CBinaryHashTable* tcpPairIndex)
 {
-    STATISTICS_TABLE_SET& set = captureSet ? m_CaptureTables : m_GlobalTables;
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock processing(m_ProcessingLock);
+    DOCUMENT_TABLES& set = captureSet ? m_CaptureTables : m_GlobalTables;
     set.NodeIndex = nodeIndex;
     set.MacIndex = macIndex;
     set.ProtocolIndex = protocolIndex;
@@ -265,6 +417,13 @@ void CCaptureEngine::SetStatisticsIndexes(BOOL captureSet, CBinaryHashTable* nod
         if (index != nullptr)
             index->Clear();
     }
+    if (!captureSet) {
+        m_Intake.SetTables({set.NodeIndex, set.NodeTable, set.MacIndex, set.MacTable, set.ProtocolIndex,
+                            set.ProtocolTable});
+    }
+    CONVERSATION_TABLES conversations{m_GlobalTables.PairIndex, m_GlobalTables.PairTable, m_GlobalTables.TcpPairIndex,
+                                      m_GlobalTables.TcpPairTable, m_CaptureTables.DiagnosisTable};
+    m_ProcessingStatistics.SetTables(conversations);
 }
 
 void CCaptureEngine::SetHostTable(CQueueArray* table)
@@ -276,7 +435,7 @@ void CCaptureEngine::SetHostTable(CQueueArray* table)
 void CCaptureEngine::ClearConnectionIndexes()
 {
     CSingleLock processing(m_ProcessingLock);
-    m_ConnectionStates.Clear();
+    m_ProcessingStatistics.GetConnectionStore().Clear();
     m_HostIndex.Clear();
 }
 
@@ -292,8 +451,20 @@ void CCaptureEngine::SetStatisticsFilter(const NETWORK_STATISTICS_FILTER* filter
 {
     if (filter == nullptr)
         return;
+    // The intake's rules and the processing thread's copy change together.
     CSingleLock statistics(m_StatisticsLock);
-    std::memcpy(m_StatisticsFilter.get(), filter, sizeof(NETWORK_STATISTICS_FILTER));
+    CSingleLock processing(m_ProcessingLock);
+    m_IntakeFilter.SetFilter(filter);
+    m_ProcessingStatistics.SetStatisticsFilter(filter);
+}
+
+void CCaptureEngine::SetIgnoreToolTraffic(BOOL ignore)
+{
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock processing(m_ProcessingLock);
+    m_IgnoreToolTraffic.store(ignore);
+    m_IntakeFilter.SetIgnoreToolTraffic(ignore);
+    m_ProcessingStatistics.SetIgnoreToolTraffic(ignore);
 }
 
 void CCaptureEngine::SetDashboardSettings(const DASHBOARD_SETTINGS* settings)
@@ -302,11 +473,85 @@ void CCaptureEngine::SetDashboardSettings(const DASHBOARD_SETTINGS* settings)
         return;
     CSingleLock statistics(m_StatisticsLock);
     m_DashboardSettings = *settings;
+    m_Dashboard.SetGaugeRows(m_DashboardSettings.GaugeProtocol);
 }
 
 DWORD CCaptureEngine::GetGaugeProtocol(int gauge) const
 {
     return gauge >= 0 && gauge < DASHBOARD_CUSTOM_GAUGES ? m_DashboardSettings.GaugeProtocol[gauge] : 0;
+}
+
+BOOL CCaptureEngine::GetNetworkStatistics(NETWORK_STATISTICS* out)
+{
+    if (out == nullptr)
+        return FALSE;
+    CSingleLock statistics(m_StatisticsLock);
+    std::memcpy(out, &m_NetworkStatistics, sizeof(*out));
+    return TRUE;
+}
+
+BOOL CCaptureEngine::GetCaptureStatistics(NETWORK_STATISTICS* out)
+{
+    if (out == nullptr)
+        return FALSE;
+    CSingleLock processing(m_ProcessingLock);
+    std::memcpy(out, &m_ProcessingStatistics.GetCaptureStatistics(), sizeof(*out));
+    return TRUE;
+}
+
+BOOL CCaptureEngine::GetLastSecond(DASHBOARD_STATISTICS* out)
+{
+    if (out == nullptr)
+        return FALSE;
+    CSingleLock statistics(m_StatisticsLock);
+    *out = m_TimerWork.GetLastSecond();
+    return TRUE;
+}
+
+void CCaptureEngine::ResetNetworkStatistics()
+{
+    {
+        CSingleLock statistics(m_StatisticsLock);
+        std::memset(&m_NetworkStatistics, 0, sizeof(m_NetworkStatistics));
+        const ULONGLONG now = m_Clock->NowUtc();
+        m_NetworkStatistics.StartTime = now;
+        m_NetworkStatistics.LastFrameTime = now;
+    }
+    ResetMinuteSamples();
+}
+
+BOOL CCaptureEngine::ResetCaptureStatistics()
+{
+    CSingleLock processing(m_ProcessingLock);
+    m_ProcessingStatistics.ResetCaptureStatistics(m_Clock->NowUtc());
+    return TRUE;
+}
+
+void CCaptureEngine::ResetMinuteSamples()
+{
+    CSingleLock statistics(m_StatisticsLock);
+    m_Minutes.Reset(m_Clock->NowUtc());
+}
+
+BOOL CCaptureEngine::TakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items)
+{
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock timer(m_TimerLock);
+    return m_Minutes.Take(baseTime, count, items);
+}
+
+void CCaptureEngine::AgeGlobalTables()
+{
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock processing(m_ProcessingLock);
+    ULONGLONG runTime = AgeingRunTime(m_Clock->NowUtc());
+    AgeTableSet(m_GlobalTables, runTime);
+    m_ProcessingStatistics.GetConnectionStore().RemoveIf(&KeepConnectionState, &runTime);
+    AgeTable({m_GlobalTables.TcpPairTable, m_GlobalTables.TcpPairIndex, offsetof(TCP_PAIR_STATISTICS, LastSeen),
+              sizeof(TCP_PAIR_KEY), TcpPairKeyOf},
+             runTime);
+    // The capture set is left alone: its document's statistics thread fills it under the document's
+    // own lock, which ageing does not hold, and a purge under that thread would corrupt its indexes.
 }
 
 void CCaptureEngine::FreeFrameData(CPacket* packet)
@@ -320,16 +565,5 @@ void CCaptureEngine::FreeFrameData(CPacket* packet)
 
 int CCaptureEngine::CompareAddresses(int etherType, const BYTE* a, const BYTE* b)
 {
-    int bytes = 6;
-    if (etherType == 0x0800)
-        bytes = 4;
-    else if (etherType == 0x8137)
-        bytes = 10;
-    else if (etherType == 0x86DD)
-        bytes = 16;
-    for (int i = 0; i < bytes; ++i) {
-        if (a[i] != b[i])
-            return a[i] > b[i] ? 1 : -1;
-    }
-    return -1;
+    return CAddressPairs::CompareAddresses(etherType, a, b);
 }

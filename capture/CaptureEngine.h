@@ -2,60 +2,58 @@
 // The capture and statistics engine: the one object that owns what runs while a network adapter is
 // open. It opens and closes the adapter, starts and stops the receive, processing and timer threads,
 // holds the engine's locks, the table sets the documents hand over and the copies of the profiles,
-// and hands each frame to the components that count, track and capture it.
+// and hands each frame to the components that count, track and capture it:
+//
+//   receive thread:    source -> CNdisAdapter (record) -> CNetworkIntake (statistics lock) -> frame queue
+//   processing thread: frame queue -> CCaptureProcessor (processing lock) -> pairs, TCP, capture, disk
+//   timer thread:      CEngineTimerWork (statistics lock, timer lock) -> view timers
 //
 // Lock order, wherever more than one is held: statistics lock, timer lock, processing lock, then a
-// capture document's own lock; released in reverse.
+// capture document's own lock; released in reverse. No engine lock is held while a thread is waited for.
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "ActivityLog.h"
 #include "CaptureFilterProfile.h"
+#include "CaptureProcessor.h"
+#include "CaptureState.h"
 #include "CriticalSection.h"
+#include "DashboardCounters.h"
 #include "DashboardSettings.h"
+#include "DiskCapture.h"
+#include "DocumentStatistics.h"
 #include "EngineClock.h"
 #include "EngineHooks.h"
+#include "EngineProcessingStatistics.h"
 #include "EngineTimer.h"
+#include "EngineTimerWork.h"
 #include "HashTable.h"
+#include "MinuteSamples.h"
 #include "NdisAdapter.h"
+#include "NetworkIntake.h"
+#include "NetworkNamesService.h"
 #include "PacketSource.h"
+#include "ProcessingThread.h"
 #include "QueueArray.h"
 #include "ReceivePath.h"
 #include "StatisticsFilter.h"
-#include "WorkerThread.h"
+#include "StatisticsFilterRules.h"
 
 class CPacket;
 class CPacketArray;
-
-// Capture states.
-constexpr int CAPTURE_STATE_CAPTURING = 0;
-constexpr int CAPTURE_STATE_IDLE = 1;
-constexpr int CAPTURE_STATE_WAITING_FOR_TRIGGER = 2;
-constexpr int CAPTURE_STATE_PAUSED = 3;
+class CPortDefinitions;
 
 constexpr LONG FRAME_QUEUE_ENTRIES = 1000;
-constexpr LONG FRAME_QUEUE_ENTRY_SIZE = 2048;
-
-// A document's statistics tables as it hands them to the engine; the engine never frees them.
-struct STATISTICS_TABLE_SET {
-    CBinaryHashTable* NodeIndex;
-    CQueueArray* NodeTable;
-    CBinaryHashTable* MacIndex;
-    CQueueArray* MacTable;
-    CBinaryHashTable* ProtocolIndex;
-    CQueueArray* ProtocolTable;
-    CBinaryHashTable* PairIndex;
-    CQueueArray* PairTable;
-    CBinaryHashTable* TcpPairIndex;
-    CQueueArray* TcpPairTable;
-    CQueueArray* DiagnosisTable;
-};
 
 using PacketSourceFactory = std::function<std::unique_ptr<IPacketSource>()>;
 using CapabilityReader = std::function<BOOL(ULONGLONG*)>;
 
-class CCaptureEngine : private IFrameIntake {
+// The live source over libpcap: the engine's source unless another factory is set.
+std::unique_ptr<IPacketSource> MakeLivePacketSource();
+
+class CCaptureEngine : private IFrameIntake, private IProcessingStep {
 public:
     CCaptureEngine();
     virtual ~CCaptureEngine();
@@ -65,7 +63,8 @@ public:
     // Overridden by the application's engine.
     virtual BOOL StartCapture(UINT bufferKB, CPacketArray* buffer);
     virtual CPacketArray* StopCapture();
-    // The DNS hook of the intake; the engine itself does nothing with the payload.
+    // The DNS hook of the intake, on the receive thread before the statistics lock is taken. The
+    // engine's own hands the answer to the names service when one is set.
     virtual int OnDnsPacket(int etherType, const BYTE* payload, UINT payloadLength, ULONGLONG timestamp);
 
     // Components and platform; set before the adapter is opened.
@@ -73,11 +72,14 @@ public:
     void SetCapabilityReader(CapabilityReader reader) { m_CapabilityReader = std::move(reader); }
     void SetClock(IEngineClock* clock);
     IEngineClock* GetClock() const { return m_Clock; }
-    void SetFrameIntake(IFrameIntake* intake) { m_Intake.store(intake); }
-    void SetProcessingStep(IProcessingStep* step) { m_ProcessingStep.store(step); }
-    void SetCaptureControl(ICaptureControl* control) { m_CaptureControl = control; }
-    void SetEventLog(IEngineEventLog* log) { m_EventLog = log; }
-    void SetTimerWork(ITimerWork* work) { m_Timer.SetWork(work); }
+    void SetPortDefinitions(const CPortDefinitions* ports);
+    void SetNamesService(INetworkNamesService* names) { m_NamesService.store(names); }
+    INetworkNamesService* GetNamesService() const { return m_NamesService.load(); }
+    // Replace the engine's own intake or processing step (tests observe frames there); NULL restores it.
+    void SetFrameIntake(IFrameIntake* intake) { m_IntakeOverride.store(intake); }
+    void SetProcessingStep(IProcessingStep* step) { m_StepOverride.store(step); }
+    // Where the engine's adapter events go; NULL: the activity log.
+    void SetEventLog(IEngineEventLog* log) { m_EventLog = log != nullptr ? log : &m_ActivityLog; }
 
     static BOOL CheckOSVersion() { return TRUE; }
     static const char* GetAppTitle() { return "ZELNA"; }
@@ -86,6 +88,7 @@ public:
     BOOL OpenAdapter(const std::string& serviceName, std::string& errorText, BOOL setAddressFilter);
     void CloseAdapter();
     BOOL IsAdapterOpen() const { return m_AdapterState.Open.load(); }
+    IPacketSource* GetSource() const { return m_Source.get(); }
 
     // Starts the timer, the processing thread and the receive thread and switches the adapter to
     // promiscuous reception. FALSE when no adapter is open; TRUE at once when the engine runs.
@@ -93,9 +96,17 @@ public:
     void StopEngine();
     BOOL IsEngineRunning() const { return m_Receive != nullptr && m_Receive->IsRunning(); }
 
-    // Where the intake delivers a received frame: to the statistics intake, or, when none is set,
-    // nowhere (its long-frame copy is released).
+    // The intake of one received record (receive thread): counted, then queued for processing.
     void ProcessFrame(PACKET_RECORD* record, UINT length);
+    // Counts one frame into a block (the network-wide and the capture's blocks are counted this way).
+    static BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, int service, CPacket* packet);
+    // A capture document's statistics thread and the capture-file loader: one frame into a
+    // document's own tables (see CDocumentStatistics).
+    BOOL UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
+                                  CPacket& packet) const
+    {
+        return m_DocumentStatistics.UpdateDocumentStatistics(tables, limits, headersOnly, packet);
+    }
 
     void SetDisableLoopback(BOOL disable) { m_AdapterState.DisableLoopback.store(disable); }
     // Bits per second, 0 when unknown.
@@ -104,48 +115,75 @@ public:
     const ADAPTER_STATE& GetAdapterState() const { return m_AdapterState; }
     CNdisAdapter* GetAdapter() const { return m_Adapter.get(); }
 
+    // ---- Table sets the documents hand over
     void SetStatisticsTables(BOOL captureSet, CQueueArray* nodeTable, CQueueArray* macTable,
                              CQueueArray* protocolTable, CQueueArray* pairTable, CQueueArray* tcpPairTable,
                              CQueueArray* diagnosisTable);
     void SetStatisticsIndexes(BOOL captureSet, CBinaryHashTable* nodeIndex, CBinaryHashTable* macIndex,
                               CBinaryHashTable* protocolIndex, CBinaryHashTable* pairIndex,
                               CBinaryHashTable* tcpPairIndex);
-    const STATISTICS_TABLE_SET& GetTableSet(BOOL captureSet) const { return captureSet ? m_CaptureTables : m_GlobalTables; }
+    const DOCUMENT_TABLES& GetTableSet(BOOL captureSet) const { return captureSet ? m_CaptureTables : m_GlobalTables; }
     void SetHostTable(CQueueArray* table);
     CQueueArray* GetHostTable() const { return m_HostTable; }
     CBinaryHashTable& GetHostIndex() { return m_HostIndex; }
-    CBinaryHashTable& GetConnectionStates() { return m_ConnectionStates; }
+    CBinaryHashTable& GetConnectionStates() { return m_ProcessingStatistics.GetConnectionStore(); }
     void ClearConnectionIndexes();
 
+    // ---- Profiles and settings: copied under the statistics lock and handed to the components
     void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
     void SetStatisticsFilter(const NETWORK_STATISTICS_FILTER* filter);
     void SetDashboardSettings(const DASHBOARD_SETTINGS* settings);
-    // The copies, read by the components while they hold the statistics lock.
     const CAPTURE_FILTER_PROFILE& GetCaptureProfile() const { return *m_CaptureProfile; }
-    const NETWORK_STATISTICS_FILTER& GetStatisticsFilter() const { return *m_StatisticsFilter; }
+    const NETWORK_STATISTICS_FILTER& GetStatisticsFilter() const { return m_IntakeFilter.GetFilter(); }
     DWORD GetGaugeProtocol(int gauge) const;
-    void SetIgnoreToolTraffic(BOOL ignore) { m_IgnoreToolTraffic.store(ignore); }
+    void SetIgnoreToolTraffic(BOOL ignore);
     BOOL GetIgnoreToolTraffic() const { return m_IgnoreToolTraffic.load(); }
 
-    int GetCaptureState() const { return m_CaptureState.load(); }
-    void SetCaptureState(int state) { m_CaptureState.store(state); }
+    // ---- Capture control
+    BOOL PauseCapture() { return m_Processor.PauseCapture(); }
+    BOOL ResumeCapture() { return m_Processor.ResumeCapture(); }
+    void SetCapturingState() { m_Processor.SetCapturingState(); }
+    int GetCaptureState() const { return m_Processor.GetCaptureState(); }
+    // TRUE when a full buffer ended the capture and the owner's StopCapture is awaited.
+    BOOL IsStopPending() const { return m_Processor.IsStopPending(); }
+    BOOL GetCaptureHeader(CAPTURE_HEADER* out) { return m_Processor.GetCaptureHeader(out); }
+    void SetCaptureDocument(ICaptureDocument* document);
+    // Why the last StartCapture failed ("" when it did not).
+    std::string GetCaptureError() const;
+    CCaptureProcessor& GetCaptureProcessor() { return m_Processor; }
+    CDiskCapture& GetDiskCapture() { return m_Disk; }
+
+    // ---- Statistics blocks
+    BOOL GetNetworkStatistics(NETWORK_STATISTICS* out);
+    BOOL GetCaptureStatistics(NETWORK_STATISTICS* out);
+    BOOL GetLastSecond(DASHBOARD_STATISTICS* out);
+    void ResetNetworkStatistics();
+    BOOL ResetCaptureStatistics();
 
     // Releases the long-frame copy of the packet's record, for frames that are not kept.
     static void FreeFrameData(CPacket* packet);
     static int CompareAddresses(int etherType, const BYTE* a, const BYTE* b);
 
-    // View timers and per-minute samples.
+    // ---- Ageing of the global tables; the caller holds the summary document's lock.
+    void AgeGlobalTables();
+
+    // ---- Activity log and HISTORY.DAT
+    CActivityLog& GetActivityLog() { return m_ActivityLog; }
+    BOOL LoadHistory() { return m_ActivityLog.LoadHistory(); }
+    BOOL SaveHistory() { return m_ActivityLog.SaveHistory(); }
+
+    // ---- View timers and per-minute samples
     BOOL RegisterTimer(IWindowHandle* window, UINT message, WPARAM wParam, int periodSeconds)
     {
         return m_Timer.RegisterTimer(window, message, wParam, periodSeconds);
     }
     BOOL UnregisterTimer(IWindowHandle* window) { return m_Timer.UnregisterTimer(window); }
-    void ResetMinuteSamples() { m_Timer.ResetMinuteSamples(); }
-    BOOL TakeMinuteSamples(ULONGLONG* baseTime, int* count, BYTE* items)
-    {
-        return m_Timer.TakeMinuteSamples(baseTime, count, items);
-    }
+    void ResetMinuteSamples();
+    // items holds MINUTE_SAMPLE_COUNT items (see CMinuteSamples::Take).
+    BOOL TakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items);
     CEngineTimer& GetTimer() { return m_Timer; }
+    // The minute samples; read under the statistics lock.
+    const CMinuteSamples& GetMinuteSamples() const { return m_Minutes; }
 
     CCriticalSection& GetStatisticsLock() { return m_StatisticsLock; }
     CCriticalSection& GetTimerLock() { return m_TimerLock; }
@@ -156,10 +194,25 @@ public:
     static std::string OpenFailureText(DWORD code);
 
 private:
+    // The intake's names service: the DNS hand-over goes through the engine's overridable hook.
+    class CDnsHook : public INetworkNamesService {
+    public:
+        explicit CDnsHook(CCaptureEngine& engine) : m_Engine(engine) {}
+        int QueueDnsPacket(int etherType, const BYTE* payload, UINT length, ULONGLONG timestamp) override
+        {
+            return m_Engine.OnDnsPacket(etherType, payload, length, timestamp);
+        }
+        BOOL FindAddressByName(int nameType, const char* name, char* out) override;
+
+    private:
+        CCaptureEngine& m_Engine;
+    };
+
     void OnFrame(PACKET_RECORD* record, UINT length) override { ProcessFrame(record, length); }
-    void RunProcessing(CWorkerThread& thread);
-    void LogAdapterEvent(const char* format);
+    void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) override;
+    void LogAdapterEvent(UINT stringId);
     BOOL FailOpen(std::string& errorText, const std::string& text);
+    void HandAdapterToComponents();
 
     // Declared in the lock order.
     CCriticalSection m_StatisticsLock;
@@ -173,27 +226,41 @@ private:
     ADAPTER_STATE m_AdapterState;
     std::unique_ptr<CNdisAdapter> m_Adapter;
     std::unique_ptr<CReceivePath> m_Receive;
-    CWorkerThread m_ProcessingThread;
-    CEngineTimer m_Timer;
 
-    std::atomic<IFrameIntake*> m_Intake{nullptr};
-    std::atomic<IProcessingStep*> m_ProcessingStep{nullptr};
-    ICaptureControl* m_CaptureControl = nullptr;
-    IEngineEventLog* m_EventLog = nullptr;
+    std::atomic<IFrameIntake*> m_IntakeOverride{nullptr};
+    std::atomic<IProcessingStep*> m_StepOverride{nullptr};
+    std::atomic<INetworkNamesService*> m_NamesService{nullptr};
+    CActivityLog m_ActivityLog;
+    IEngineEventLog* m_EventLog;
 
-    std::atomic<int> m_CaptureState{CAPTURE_STATE_IDLE};
     std::atomic<BOOL> m_IgnoreToolTraffic{FALSE};
     BYTE m_AdapterAddress[6] = {};
 
-    STATISTICS_TABLE_SET m_GlobalTables = {};
-    STATISTICS_TABLE_SET m_CaptureTables = {};
-    CQueueArray* m_HostTable = nullptr;
-    CBinaryHashTable m_HostIndex;
-    CBinaryHashTable m_ConnectionStates;
-
+    // Statistics side (statistics lock).
+    NETWORK_STATISTICS m_NetworkStatistics{};
+    CDashboardCounters m_Dashboard;
+    CMinuteSamples m_Minutes;
+    CStatisticsFilterRules m_IntakeFilter;
+    CDnsHook m_DnsHook{*this};
+    CNetworkIntake m_Intake{m_StatisticsLock};
     std::unique_ptr<CAPTURE_FILTER_PROFILE> m_CaptureProfile;
-    std::unique_ptr<NETWORK_STATISTICS_FILTER> m_StatisticsFilter;
     DASHBOARD_SETTINGS m_DashboardSettings = {};
 
+    DOCUMENT_TABLES m_GlobalTables = {};
+    DOCUMENT_TABLES m_CaptureTables = {};
+    CQueueArray* m_HostTable = nullptr;
+    CBinaryHashTable m_HostIndex;
+    CDocumentStatistics m_DocumentStatistics;
+
+    // Processing side (processing lock).
+    CEngineProcessingStatistics m_ProcessingStatistics;
+    CCaptureProcessor m_Processor;
+    CDiskCapture m_Disk;
+    mutable std::mutex m_CaptureErrorMutex;
+    std::string m_CaptureError;
+
     CQueue m_FrameQueue;
+    CProcessingThread m_ProcessingThread{m_FrameQueue, *this};
+    CEngineTimerWork m_TimerWork;
+    CEngineTimer m_Timer;
 };

@@ -19,7 +19,9 @@
 #include "CaptureDocument.h"
 #include "CaptureFilterProfile.h"
 #include "CaptureHeader.h"
+#include "CaptureState.h"
 #include "CriticalSection.h"
+#include "EngineHooks.h"
 #include "Packet.h"
 #include "PacketRecord.h"
 #include "ProcessingStatistics.h"
@@ -30,14 +32,7 @@ class CPacketArray;
 class CPortDefinitions;
 class CDiskCapture;
 
-enum CaptureState : int {
-    CAPTURE_STATE_CAPTURING = 0,
-    CAPTURE_STATE_IDLE = 1,
-    CAPTURE_STATE_WAITING_FOR_TRIGGER = 2,
-    CAPTURE_STATE_PAUSED = 3,
-};
-
-class CCaptureProcessor {
+class CCaptureProcessor : public IProcessingStep {
 public:
     using Clock = std::function<ULONGLONG()>;
 
@@ -49,6 +44,8 @@ public:
     CCaptureProcessor& operator=(const CCaptureProcessor&) = delete;
 
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
+    // The owner holds the processing lock.
+    void SetPortDefinitions(const CPortDefinitions* ports) { m_Ports = ports; }
     void SetAdapterAddress(const BYTE address[6]);
     // Copies the profile; the owner calls it before StartCapture, while the capture is idle.
     void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
@@ -80,6 +77,7 @@ public:
     // One frame taken from the frame queue (length: the queue entry's length). Takes over the reference
     // the record holds to a long frame's copy.
     void ProcessFrame(PACKET_RECORD* record, DWORD length);
+    void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) override { ProcessFrame(record, length); }
 
     // The frame's service id: FindService for IPv4 and IPv6 TCP and UDP frames, -1 for every other.
     int GetServiceId(CPacket* packet) const;

@@ -17,9 +17,9 @@ public:
     virtual void OnFrame(PACKET_RECORD* record, UINT length) = 0;
 };
 
-// The per-frame work of the processing thread. Called for every record taken from the frame queue,
-// holding the processing lock; the record carries the queue's reference to its long-frame copy,
-// which the step takes over (stores it or releases it).
+// The per-frame work of the processing thread. Called for every record taken from the frame queue;
+// the step takes the processing lock itself. The record carries the queue's reference to its
+// long-frame copy, which the step takes over (stores it or releases it).
 class IProcessingStep {
 public:
     virtual ~IProcessingStep() = default;

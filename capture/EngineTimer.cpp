@@ -14,11 +14,8 @@ double SecondUtilisation(double bytes, ULONGLONG linkSpeed)
     return utilisation > 100.0 ? 100.0 : utilisation;
 }
 
-CEngineTimer::CEngineTimer(CCriticalSection& statisticsLock, CCriticalSection& timerLock, IEngineClock* clock)
-    : m_StatisticsLock(statisticsLock),
-      m_TimerLock(timerLock),
-      m_Clock(clock != nullptr ? clock : &CSystemClock::Instance()),
-      m_Items(static_cast<size_t>(MINUTE_SAMPLE_ITEMS) * MINUTE_SAMPLE_ITEM_SIZE, 0)
+CEngineTimer::CEngineTimer(CCriticalSection& statisticsLock, CCriticalSection& timerLock)
+    : m_StatisticsLock(statisticsLock), m_TimerLock(timerLock)
 {
 }
 
@@ -27,23 +24,10 @@ CEngineTimer::~CEngineTimer()
     StopTimer();
 }
 
-ULONGLONG CEngineTimer::MinuteStart(ULONGLONG time)
-{
-    const ULONGLONG intoMinute = time % FILETIME_TICKS_PER_MINUTE;
-    const ULONGLONG milliseconds = (time % FILETIME_TICKS_PER_SECOND) / FILETIME_TICKS_PER_MILLISECOND;
-    return time - intoMinute + milliseconds * FILETIME_TICKS_PER_MILLISECOND;
-}
-
 void CEngineTimer::StartMinutes()
 {
     CSingleLock statistics(m_StatisticsLock);
     CSingleLock timer(m_TimerLock);
-    const ULONGLONG now = m_Clock->NowUtc();
-    m_SecondOfMinute = static_cast<int>((now % FILETIME_TICKS_PER_MINUTE) / FILETIME_TICKS_PER_SECOND);
-    m_CurrentMinuteTime = MinuteStart(now);
-    // The base is the running minute itself, as ResetMinuteSamples sets it, so that the charts place
-    // the items at the minutes they belong to.
-    m_MinuteBaseTime = m_CurrentMinuteTime;
     if (m_Work != nullptr)
         m_Work->OnTimerStart();
 }
@@ -91,25 +75,9 @@ void CEngineTimer::Tick()
         CSingleLock statistics(m_StatisticsLock);
         CSingleLock timer(m_TimerLock);
         if (m_Work != nullptr)
-            m_Work->CloseSecond(CurrentMinuteItem());
-        AdvanceSecond();
+            m_Work->CloseSecond();
     }
-    m_DiskFileSeconds.fetch_add(1);
     ServeViews();
-}
-
-void CEngineTimer::AdvanceSecond()
-{
-    if (++m_SecondOfMinute < 60)
-        return;
-    m_SecondOfMinute = 0;
-    if (m_MinuteIndex == MINUTE_SAMPLE_ITEMS - 1) {
-        std::memmove(ItemAt(0), ItemAt(1), static_cast<size_t>(MINUTE_SAMPLE_ITEMS - 1) * MINUTE_SAMPLE_ITEM_SIZE);
-        std::memset(ItemAt(MINUTE_SAMPLE_ITEMS - 1), 0, MINUTE_SAMPLE_ITEM_SIZE);
-    } else {
-        ++m_MinuteIndex;
-    }
-    m_CurrentMinuteTime += MINUTE_LENGTH_TICKS;
 }
 
 void CEngineTimer::ServeViews()
@@ -178,32 +146,4 @@ TIMER_INFO CEngineTimer::GetTimerSlot(int index) const
 {
     std::lock_guard<std::mutex> guard(m_SlotMutex);
     return index >= 0 && index < MAX_TIMER_INFO ? m_Slots[index] : TIMER_INFO{};
-}
-
-void CEngineTimer::ResetMinuteSamples()
-{
-    CSingleLock statistics(m_StatisticsLock);
-    const ULONGLONG now = m_Clock->NowUtc();
-    m_SecondOfMinute = static_cast<int>((now % FILETIME_TICKS_PER_MINUTE) / FILETIME_TICKS_PER_SECOND);
-    m_MinuteBaseTime = MinuteStart(now);
-    m_CurrentMinuteTime = m_MinuteBaseTime;
-    std::fill(m_Items.begin(), m_Items.end(), 0);
-    m_MinuteIndex = 0;
-}
-
-BOOL CEngineTimer::TakeMinuteSamples(ULONGLONG* baseTime, int* count, BYTE* items)
-{
-    if (items == nullptr || baseTime == nullptr || count == nullptr)
-        return FALSE;
-    CSingleLock statistics(m_StatisticsLock);
-    CSingleLock timer(m_TimerLock);
-    *baseTime = m_MinuteBaseTime;
-    std::memcpy(items, m_Items.data(), m_Items.size());
-    *count = m_MinuteIndex;
-    if (m_MinuteIndex != 0)
-        std::memcpy(ItemAt(0), ItemAt(m_MinuteIndex), MINUTE_SAMPLE_ITEM_SIZE);
-    std::memset(ItemAt(1), 0, static_cast<size_t>(MINUTE_SAMPLE_ITEMS - 1) * MINUTE_SAMPLE_ITEM_SIZE);
-    m_MinuteBaseTime = m_CurrentMinuteTime;
-    m_MinuteIndex = 0;
-    return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "StatisticsRecords.h"  // NIC_COUNTER_COUNT
 #include "WinTypes.h"
 
 // NDIS medium codes, as the adapter state and the capture files keep them.
@@ -29,8 +30,8 @@ enum NIC_COUNTER_INDEX {
     NIC_MAXIMUM_COLLISIONS,
     NIC_LATE_COLLISIONS,
     NIC_DEFERRED_TRANSMISSIONS,
-    NIC_COUNTER_COUNT
 };
+static_assert(NIC_DEFERRED_TRANSMISSIONS + 1 == NIC_COUNTER_COUNT);
 
 // One frame as the source delivers it. The bytes are valid only during the callback.
 struct SOURCE_FRAME {

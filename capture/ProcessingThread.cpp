@@ -1,6 +1,5 @@
 #include "ProcessingThread.h"
 
-#include "CaptureProcessor.h"
 #include "QueueArray.h"
 #include "Timing.h"
 
@@ -8,9 +7,13 @@ namespace {
 constexpr unsigned kYieldEvery = 4;
 }
 
-BOOL CProcessingThread::Start()
+BOOL CProcessingThread::Start(int priority)
 {
-    return m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, THREAD_PRIORITY_ABOVE_NORMAL);
+    if (IsRunning())
+        return FALSE;
+    if (m_Thread.WasStarted())
+        m_Thread.Join();
+    return m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, priority);
 }
 
 void CProcessingThread::Stop()
@@ -19,6 +22,7 @@ void CProcessingThread::Stop()
         return;
     m_Thread.RequestStop();
     WaitForThreadPumping(m_Thread);
+    m_Thread.Join();
 }
 
 void CProcessingThread::Run(CWorkerThread& thread)
@@ -32,7 +36,7 @@ void CProcessingThread::Run(CWorkerThread& thread)
             Sleep(1);
             continue;
         }
-        m_Processor.ProcessFrame(record, length);
+        m_Step.ProcessQueuedFrame(record, length);
         if (++taken % kYieldEvery == 0)
             Sleep(0);
     }
@@ -45,7 +49,7 @@ ULONGLONG CProcessingThread::Drain()
     ULONGLONG taken = 0;
     DWORD length = 0;
     while (m_Queue.Get(&length, record)) {
-        m_Processor.ProcessFrame(record, length);
+        m_Step.ProcessQueuedFrame(record, length);
         ++taken;
     }
     return taken;

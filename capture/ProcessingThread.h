@@ -1,23 +1,23 @@
 #pragma once
-// The processing thread: takes each frame from the frame queue and hands it to the capture processor.
-// It polls the queue with Sleep(1) when it is empty and yields every 4 frames, so that the receive
+// The processing thread: takes each frame from the frame queue and hands it to the processing step
+// (the engine's capture processor). It polls the queue with Sleep(1) when it is empty and yields every 4 frames, so that the receive
 // thread, at a higher priority, is never starved.
+#include "EngineHooks.h"
 #include "PacketRecord.h"
 #include "WinTypes.h"
 #include "WorkerThread.h"
 
 class CQueue;
-class CCaptureProcessor;
 
 class CProcessingThread {
 public:
-    CProcessingThread(CQueue& frameQueue, CCaptureProcessor& processor) : m_Queue(frameQueue), m_Processor(processor) {}
+    CProcessingThread(CQueue& frameQueue, IProcessingStep& step) : m_Queue(frameQueue), m_Step(step) {}
     ~CProcessingThread() { Stop(); }
     CProcessingThread(const CProcessingThread&) = delete;
     CProcessingThread& operator=(const CProcessingThread&) = delete;
 
     // FALSE when it already runs.
-    BOOL Start();
+    BOOL Start(int priority = THREAD_PRIORITY_ABOVE_NORMAL);
     // Sets the stop flag and waits for the thread (dispatching events on the user-interface thread).
     void Stop();
     BOOL IsRunning() const { return m_Thread.WasStarted() && !m_Thread.HasEnded(); }
@@ -28,6 +28,6 @@ private:
     void Run(CWorkerThread& thread);
 
     CQueue& m_Queue;
-    CCaptureProcessor& m_Processor;
+    IProcessingStep& m_Step;
     CWorkerThread m_Thread;
 };

@@ -2,6 +2,7 @@
 // TCP connection tracking: the table of TCP_PAIR_STATISTICS records (one per connection, both
 // directions) and the analysis of every segment against the connection's TCP_CONNECTION_STATE in a
 // store keyed by the connection. The caller owns table, index and store and holds their lock.
+#include "CaptureState.h"
 #include "HashTable.h"
 #include "Packet.h"
 #include "PairRecords.h"
@@ -11,7 +12,6 @@ class CPortDefinitions;
 
 constexpr DWORD TCP_PAIR_LIMIT_NETWORK = 5000;
 constexpr DWORD CONNECTION_STORE_BUCKETS = 2000;
-constexpr int CAPTURE_STATE_CAPTURING = 0;
 
 class CTcpConnections {
 public:

@@ -7,6 +7,7 @@
 #include "CaptureEngine.h"
 #include "EngineFakes.h"
 #include "Packet.h"
+#include "PacketArray.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ public:
     BOOL StartCapture(UINT bufferKB, CPacketArray* buffer) override
     {
         ++StartCalls;
-        SetCaptureState(CAPTURE_STATE_CAPTURING);
-        return TRUE;
+        return CCaptureEngine::StartCapture(bufferKB, buffer);
     }
     CPacketArray* StopCapture() override
     {
@@ -78,6 +78,7 @@ protected:
     std::atomic<int> m_Closes{0};
     CRecordingIntake m_Intake;
     CRecordingLog m_Log;
+    CPacketArray m_Store{1024, FALSE, 0};
     CTestEngine m_Engine;
 };
 
@@ -186,10 +187,14 @@ TEST_F(CaptureEngineTest, CloseWhileCapturingStopsTheCaptureFirst)
 {
     std::string error;
     ASSERT_TRUE(m_Engine.OpenAdapter("fake0", error, FALSE));
+    EXPECT_FALSE(m_Engine.StartCapture(1024, &m_Store));  // the engine does not run yet
     ASSERT_TRUE(m_Engine.StartEngine(FALSE));
-    ASSERT_TRUE(m_Engine.StartCapture(1024, nullptr));
+    EXPECT_FALSE(m_Engine.StartCapture(1024, nullptr));
+    ASSERT_TRUE(m_Engine.StartCapture(1024, &m_Store));
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_CAPTURING);
     m_Engine.CloseAdapter();
     EXPECT_EQ(m_Engine.StopCalls, 1);
+    EXPECT_EQ(m_Store.GetCount(), 0u);  // the header record only
     EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_IDLE);
     EXPECT_FALSE(m_Engine.IsEngineRunning());
 }
@@ -267,7 +272,14 @@ TEST_F(CaptureEngineTest, ViewTimersAndMinutesGoThroughTheEngine)
     EXPECT_EQ(window.Posts.load(), 1);
     EXPECT_TRUE(m_Engine.UnregisterTimer(&window));
     m_Engine.ResetMinuteSamples();
-    EXPECT_EQ(m_Engine.GetTimer().GetMinuteBaseTime(), CEngineTimer::MinuteStart(m_Clock.NowUtc()));
+    const ULONGLONG now = m_Clock.NowUtc();
+    EXPECT_EQ(m_Engine.GetMinuteSamples().GetBaseTime(), now - now % MINUTE_LENGTH);
+    std::vector<ACTIVITY_STATISTICS> items(MINUTE_SAMPLE_COUNT);
+    ULONGLONG base = 0;
+    int count = -1;
+    ASSERT_TRUE(m_Engine.TakeMinuteSamples(&base, &count, items.data()));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(m_Engine.TakeMinuteSamples(&base, &count, nullptr));
 }
 
 TEST_F(CaptureEngineTest, SettersCopyAndIgnoreNull)

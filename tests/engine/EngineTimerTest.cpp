@@ -4,6 +4,8 @@
 
 #include "EngineFakes.h"
 #include "EngineTimer.h"
+#include "EngineTimerWork.h"
+#include "Packet.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -14,24 +16,26 @@ constexpr ULONGLONG kSecond = 10000000ULL;
 constexpr ULONGLONG kStartMinute = 133540812000000000ULL - 133540812000000000ULL % kMinute;
 constexpr ULONGLONG kNow = kStartMinute + 33 * kSecond + 2500000;
 
-class CountingWork : public ITimerWork {
-public:
-    void OnTimerStart() override { ++Starts; }
-    void CloseSecond(BYTE* currentItem) override
-    {
-        ++Seconds;
-        // Marks the running minute's item, as the statistics write it.
-        currentItem[0] = static_cast<BYTE>(currentItem[0] + 1);
-    }
-    int Starts = 0;
-    int Seconds = 0;
-};
-
+// The engine's own timer work over its counter blocks; the CRC error counter of the fake adapter
+// rises by one every second, so each minute item's CRC count is the seconds it ran.
 class EngineTimerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_Timer.SetPostSpacing(0);
+        TIMER_WORK_TARGETS targets;
+        targets.Network = &m_Network;
+        targets.Dashboard = &m_Dashboard;
+        targets.Minutes = &m_Minutes;
+        targets.Clock = &m_Clock;
+        m_Work.SetTargets(targets);
+        m_Work.SetLinkSpeed(100000000ULL);
+        m_Work.SetCounterReader([this](int counter, DWORD* value) {
+            if (counter != NIC_CRC_ERRORS)
+                return FALSE;
+            *value = ++m_CrcErrors;
+            return TRUE;
+        });
         m_Timer.SetWork(&m_Work);
         m_Timer.StartMinutes();
     }
@@ -40,20 +44,51 @@ protected:
         for (int i = 0; i < n; ++i)
             m_Timer.Tick();
     }
+    // The engine's TakeMinuteSamples: under the statistics lock and the timer lock.
+    BOOL Take(ULONGLONG* base, int* count, std::vector<ACTIVITY_STATISTICS>& items)
+    {
+        CSingleLock statistics(m_StatisticsLock);
+        CSingleLock timer(m_TimerLock);
+        return m_Minutes.Take(base, count, items.data());
+    }
 
     CCriticalSection m_StatisticsLock;
     CCriticalSection m_TimerLock;
     CManualClock m_Clock{kNow};
-    CountingWork m_Work;
-    CEngineTimer m_Timer{m_StatisticsLock, m_TimerLock, &m_Clock};
+    NETWORK_STATISTICS m_Network{};
+    CDashboardCounters m_Dashboard;
+    CMinuteSamples m_Minutes;
+    DWORD m_CrcErrors = 100;
+    CEngineTimerWork m_Work;
+    CEngineTimer m_Timer{m_StatisticsLock, m_TimerLock};
 };
 
 TEST_F(EngineTimerTest, MinuteBaseIsTheRunningMinute)
 {
-    EXPECT_EQ(m_Work.Starts, 1);
-    EXPECT_EQ(m_Timer.GetSecondOfMinute(), 33);
-    EXPECT_EQ(m_Timer.GetCurrentMinuteTime(), kStartMinute + 2500000);
-    EXPECT_EQ(m_Timer.GetMinuteBaseTime(), m_Timer.GetCurrentMinuteTime());
+    EXPECT_EQ(m_Minutes.GetSecondOfMinute(), 33);
+    EXPECT_EQ(m_Minutes.GetCurrentMinuteTime(), kStartMinute);
+    EXPECT_EQ(m_Minutes.GetBaseTime(), m_Minutes.GetCurrentMinuteTime());
+    // The counters' base values were read at the start; a counter the adapter does not keep is never polled.
+    EXPECT_EQ(m_Network.NicCounters[NIC_CRC_ERRORS].Base, 101u);
+    EXPECT_EQ(m_Network.NicCounters[NIC_CRC_ERRORS].QueryStatus, 0u);
+    EXPECT_EQ(m_Network.NicCounters[NIC_LATE_COLLISIONS].QueryStatus, 1u);
+}
+
+TEST_F(EngineTimerTest, ASecondClosesWithUtilisationAndCounterDeltas)
+{
+    alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE] = {};
+    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
+    record->CapturedLength = 1000;
+    CPacket packet(0, record, StoredRecordSize(1000), 0);
+    for (int i = 0; i < 1250; ++i)
+        m_Dashboard.Update(packet, -1);
+    m_Timer.Tick();
+    EXPECT_DOUBLE_EQ(m_Work.GetLastSecond().Utilisation, 10.0);  // 1,250,000 bytes on 100 Mbit/s
+    EXPECT_EQ(m_Work.GetLastSecond().Packets, 1250u);
+    EXPECT_EQ(m_Dashboard.Current().Packets, 0u);
+    EXPECT_EQ(m_Network.NicCounters[NIC_CRC_ERRORS].Delta, 1u);
+    EXPECT_EQ(m_Network.NicCounters[NIC_CRC_ERRORS].Value, 102u);
+    EXPECT_EQ(m_Work.GetSecondHistory().GetCount(), 1u);
 }
 
 TEST_F(EngineTimerTest, ViewWithPeriodThreeIsServedEveryThirdTick)
@@ -100,52 +135,51 @@ TEST_F(EngineTimerTest, SlotTableHoldsFortyFiveViews)
 TEST_F(EngineTimerTest, MinuteRollsOverAtTheSixtiethSecond)
 {
     Ticks(26);  // 33 + 26 = 59
-    EXPECT_EQ(m_Timer.GetMinuteIndex(), 0);
+    EXPECT_EQ(m_Minutes.GetIndex(), 0);
     m_Timer.Tick();
-    EXPECT_EQ(m_Timer.GetMinuteIndex(), 1);
-    EXPECT_EQ(m_Timer.GetSecondOfMinute(), 0);
-    EXPECT_EQ(m_Timer.GetCurrentMinuteTime(), kStartMinute + 2500000 + kMinute);
-    EXPECT_EQ(m_Timer.GetMinuteBaseTime(), kStartMinute + 2500000);
-    EXPECT_EQ(m_Timer.GetDiskFileSeconds(), 27u);
-    EXPECT_EQ(m_Work.Seconds, 27);
+    EXPECT_EQ(m_Minutes.GetIndex(), 1);
+    EXPECT_EQ(m_Minutes.GetSecondOfMinute(), 0);
+    EXPECT_EQ(m_Minutes.GetCurrentMinuteTime(), kStartMinute + kMinute);
+    EXPECT_EQ(m_Minutes.GetBaseTime(), kStartMinute);
+    EXPECT_EQ(m_Minutes.Item(0).NicErrors[NIC_CRC_ERRORS], 27u);
 }
 
 TEST_F(EngineTimerTest, AfterTenMinutesTheOldestItemIsDropped)
 {
-    m_Timer.ResetMinuteSamples();  // at second 33
+    m_Minutes.Reset(m_Clock.NowUtc());  // at second 33
     Ticks(27 + 60 * 9);
-    EXPECT_EQ(m_Timer.GetMinuteIndex(), 9);
+    EXPECT_EQ(m_Minutes.GetIndex(), 9);
     Ticks(60);
-    EXPECT_EQ(m_Timer.GetMinuteIndex(), 9);
-    std::vector<BYTE> items(MINUTE_SAMPLE_ITEMS * MINUTE_SAMPLE_ITEM_SIZE);
+    EXPECT_EQ(m_Minutes.GetIndex(), 9);
+    std::vector<ACTIVITY_STATISTICS> items(MINUTE_SAMPLE_COUNT);
     ULONGLONG base = 0;
     int count = 0;
-    ASSERT_TRUE(m_Timer.TakeMinuteSamples(&base, &count, items.data()));
+    ASSERT_TRUE(Take(&base, &count, items));
     EXPECT_EQ(count, 9);
     // Item 0 was the second minute (60 ticks), the first one (27 ticks) was dropped.
-    EXPECT_EQ(items[0], 60);
-    EXPECT_EQ(items[9 * MINUTE_SAMPLE_ITEM_SIZE], 0);
+    EXPECT_EQ(items[0].NicErrors[NIC_CRC_ERRORS], 60u);
+    EXPECT_EQ(items[9].NicErrors[NIC_CRC_ERRORS], 0u);
 }
 
 TEST_F(EngineTimerTest, TakeMinuteSamplesInTheThirdMinute)
 {
     m_Clock.Set(kStartMinute);
-    m_Timer.ResetMinuteSamples();
+    m_Minutes.Reset(m_Clock.NowUtc());
     Ticks(60 + 60 + 30);
-    std::vector<BYTE> items(MINUTE_SAMPLE_ITEMS * MINUTE_SAMPLE_ITEM_SIZE, 0xEE);
+    std::vector<ACTIVITY_STATISTICS> items(MINUTE_SAMPLE_COUNT);
     ULONGLONG base = 0;
     int count = 0;
-    ASSERT_TRUE(m_Timer.TakeMinuteSamples(&base, &count, items.data()));
+    ASSERT_TRUE(Take(&base, &count, items));
     EXPECT_EQ(base, kStartMinute);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(items[0], 60);
-    EXPECT_EQ(items[MINUTE_SAMPLE_ITEM_SIZE], 60);
-    EXPECT_EQ(items[2 * MINUTE_SAMPLE_ITEM_SIZE], 30);
-    // The engine keeps only the running minute, now item 0 with base at its start.
-    EXPECT_EQ(m_Timer.GetMinuteIndex(), 0);
-    EXPECT_EQ(m_Timer.GetMinuteBaseTime(), kStartMinute + 2 * kMinute);
-    EXPECT_EQ(m_Timer.CurrentMinuteItem()[0], 30);
-    EXPECT_FALSE(m_Timer.TakeMinuteSamples(&base, &count, nullptr));
+    EXPECT_EQ(items[0].NicErrors[NIC_CRC_ERRORS], 60u);
+    EXPECT_EQ(items[1].NicErrors[NIC_CRC_ERRORS], 60u);
+    EXPECT_EQ(items[2].NicErrors[NIC_CRC_ERRORS], 30u);
+    // Only the running minute stays, now item 0 with the base at its start.
+    EXPECT_EQ(m_Minutes.GetIndex(), 0);
+    EXPECT_EQ(m_Minutes.GetBaseTime(), kStartMinute + 2 * kMinute);
+    EXPECT_EQ(m_Minutes.Item(0).NicErrors[NIC_CRC_ERRORS], 30u);
+    EXPECT_FALSE(m_Minutes.Take(&base, &count, nullptr));
 }
 
 TEST(SecondUtilisationTest, GuardsTheLinkSpeed)
@@ -171,7 +205,7 @@ TEST(EngineTimerThreadTest, StartsAndStops)
 {
     CCriticalSection statisticsLock;
     CCriticalSection timerLock;
-    CEngineTimer timer(statisticsLock, timerLock, nullptr);
+    CEngineTimer timer(statisticsLock, timerLock);
     ASSERT_TRUE(timer.StartTimer());
     EXPECT_TRUE(timer.IsRunning());
     EXPECT_FALSE(timer.StartTimer());

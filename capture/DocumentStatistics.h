@@ -1,0 +1,74 @@
+#pragma once
+// The statistics a capture document keeps of its own frames: what its statistics thread counts for
+// each frame the processing thread stored, and what loading a capture file counts for each frame
+// read. Node, MAC address and protocol records, the address pair, and, when a connection store is
+// given, the TCP connection and the diagnosis. The caller holds the document's lock; the object
+// itself keeps no per-call state, so documents may share it.
+#include "AddressPairs.h"
+#include "Diagnosis.h"
+#include "HashTable.h"
+#include "Packet.h"
+#include "QueueArray.h"
+#include "StatisticsRecords.h"
+#include "StatisticsTables.h"
+#include "TcpConnections.h"
+
+class CPortDefinitions;
+struct CAPTURE_FILTER_PROFILE;
+
+// A document's table set, in the order the engine keeps its global and capture sets.
+struct DOCUMENT_TABLES {
+    CBinaryHashTable* NodeIndex;
+    CQueueArray* NodeTable;
+    CBinaryHashTable* MacIndex;
+    CQueueArray* MacTable;
+    CBinaryHashTable* ProtocolIndex;
+    CQueueArray* ProtocolTable;
+    CBinaryHashTable* PairIndex;
+    CQueueArray* PairTable;
+    CBinaryHashTable* TcpPairIndex;
+    CQueueArray* TcpPairTable;
+    CQueueArray* DiagnosisTable;
+};
+
+struct DOCUMENT_LIMITS {
+    UINT Nodes;
+    UINT MacAddresses;
+    UINT Protocols;
+    DWORD Pairs;
+};
+
+// The limits of a capture document's statistics thread; a loaded file has none.
+constexpr DOCUMENT_LIMITS CAPTURE_DOCUMENT_LIMITS{2000, 2000, 1000, 2000};
+constexpr DOCUMENT_LIMITS LOADED_FILE_LIMITS{NO_TABLE_LIMIT, NO_TABLE_LIMIT, NO_TABLE_LIMIT, PAIR_LIMIT_NONE};
+
+// What a capture-file load adds: its own counter block, TCP connections and diagnosis.
+struct DOCUMENT_LOAD_STATE {
+    NETWORK_STATISTICS* Counters = nullptr;
+    CBinaryHashTable* ConnectionStore = nullptr;  // made with CTcpConnections::CreateConnectionStore
+    const CAPTURE_FILTER_PROFILE* Profile = nullptr;
+    ULONGLONG FramesCounted = 0;
+    ULONGLONG EventCounter = 0;
+};
+
+class CDocumentStatistics {
+public:
+    void SetPortDefinitions(const CPortDefinitions* ports);
+
+    // The statistics thread's step (no TCP table, no filter). FALSE when the frame could not be read.
+    BOOL UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
+                                  CPacket& packet) const;
+    // The loader's step: the same, then the counter block, the TCP connection and the diagnosis.
+    BOOL UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket& packet) const;
+
+private:
+    int ServiceOf(CPacket& packet) const;
+    void CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
+                   ULONGLONG time) const;
+
+    const CPortDefinitions* m_Ports = nullptr;
+    CStatisticsTables m_Tables;
+    CAddressPairs m_Pairs;
+    CTcpConnections m_Tcp;
+    CDiagnosis m_Diagnosis;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The processing thread's per-frame updates as the engine wires them: the statistics filter, the
+// application events of the activity log, the network-wide address pair and TCP connection tables,
+// the running capture's counter block and its diagnosis. Every call comes from the processing thread
+// under the engine's processing lock; the setters are called under the same lock.
+#include "AddressPairs.h"
+#include "ApplicationEvents.h"
+#include "Diagnosis.h"
+#include "HashTable.h"
+#include "PairRecords.h"
+#include "ProcessingStatistics.h"
+#include "QueueArray.h"
+#include "StatisticsFilterRules.h"
+#include "StatisticsRecords.h"
+#include "TcpConnections.h"
+
+class CPortDefinitions;
+struct CAPTURE_FILTER_PROFILE;
+
+// The conversation tables the processing thread fills: the global pair and TCP tables and the
+// running capture's diagnosis table (not owned; any may be NULL).
+struct CONVERSATION_TABLES {
+    CBinaryHashTable* PairIndex = nullptr;
+    CQueueArray* PairTable = nullptr;
+    CBinaryHashTable* TcpPairIndex = nullptr;
+    CQueueArray* TcpPairTable = nullptr;
+    CQueueArray* DiagnosisTable = nullptr;
+};
+
+class CEngineProcessingStatistics : public IProcessingStatistics {
+public:
+    // The log takes the application events; the profile is the capture's (the diagnosis rows).
+    CEngineProcessingStatistics(CActivityLog* log, const CAPTURE_FILTER_PROFILE* profile);
+
+    void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile) { m_Profile = profile; }
+    void SetPortDefinitions(const CPortDefinitions* ports);
+    void SetStatisticsFilter(const NETWORK_STATISTICS_FILTER* filter);
+    void SetAdapterAddress(const BYTE address[6]);
+    void SetIgnoreToolTraffic(BOOL ignore) { m_Filter.SetIgnoreToolTraffic(ignore); }
+    void SetTables(const CONVERSATION_TABLES& tables) { m_Tables = tables; }
+    const CONVERSATION_TABLES& GetTables() const { return m_Tables; }
+
+    // The running capture's counters: zeroed with its event counter when a capture starts.
+    void ResetCaptureStatistics(ULONGLONG now);
+    const NETWORK_STATISTICS& GetCaptureStatistics() const { return m_CaptureStatistics; }
+    ULONGLONG GetEventCounter() const { return m_EventCounter; }
+    CBinaryHashTable& GetConnectionStore() { return m_ConnectionStore; }
+
+    BOOL StatisticsFilterAccepts(CPacket* packet) override;
+    void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
+    void UpdatePairTables(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
+    int UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp, ULONGLONG storedFrames,
+                        int captureState, BYTE* connectionState) override;
+    void UpdateCaptureStatistics(int serviceId, CPacket* packet) override;
+    void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult,
+                       const BYTE* connectionState) override;
+
+private:
+    CActivityLog* m_Log;
+    const CAPTURE_FILTER_PROFILE* m_Profile;
+    CStatisticsFilterRules m_Filter;
+    CAddressPairs m_Pairs;
+    CTcpConnections m_Tcp;
+    CApplicationEvents m_Events;
+    CDiagnosis m_Diagnosis;
+    CONVERSATION_TABLES m_Tables;
+    CBinaryHashTable m_ConnectionStore;
+    NETWORK_STATISTICS m_CaptureStatistics{};
+    ULONGLONG m_EventCounter = 0;
+    // The connection the last TCP step worked on, which the diagnosis of the same frame reads.
+    CONNECTION_KEY m_Key{};
+    TCP_CONNECTION_STATE m_State{};
+};

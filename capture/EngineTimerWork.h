@@ -1,0 +1,58 @@
+#pragma once
+// What the engine's one-second timer does to the statistics each second, in this order: the
+// second's link utilisation, the last second and the 20-second history for the dashboard, the
+// adapter's error counters (their changes go into the minute's samples as well), the minute samples'
+// second, the seconds of the current disk file and the trigger's figures of the last second.
+// Called by the timer with the statistics lock and then the timer lock held.
+#include <functional>
+
+#include "DashboardCounters.h"
+#include "EngineTimer.h"
+#include "MinuteSamples.h"
+#include "QueueArray.h"
+#include "StatisticsRecords.h"
+
+class CDiskCapture;
+class CCaptureProcessor;
+class IEngineClock;
+
+constexpr LONG SECOND_HISTORY_RECORDS = 20;
+
+// Reads one adapter error counter (NicCounters order); FALSE when the adapter does not keep it.
+using NicCounterReader = std::function<BOOL(int counter, DWORD* value)>;
+
+struct TIMER_WORK_TARGETS {
+    NETWORK_STATISTICS* Network = nullptr;
+    CDashboardCounters* Dashboard = nullptr;
+    CMinuteSamples* Minutes = nullptr;
+    CDiskCapture* Disk = nullptr;
+    CCaptureProcessor* Processor = nullptr;
+    IEngineClock* Clock = nullptr;
+};
+
+class CEngineTimerWork : public ITimerWork {
+public:
+    CEngineTimerWork();
+
+    void SetTargets(const TIMER_WORK_TARGETS& targets) { m_Targets = targets; }
+    void SetClock(IEngineClock* clock) { m_Targets.Clock = clock; }
+    void SetCounterReader(NicCounterReader reader) { m_ReadCounter = std::move(reader); }
+    // Bits per second of the open adapter, 0 when unknown.
+    void SetLinkSpeed(ULONGLONG bitsPerSecond) { m_LinkSpeed = bitsPerSecond; }
+
+    void OnTimerStart() override;
+    void CloseSecond() override;
+
+    // Copies under the caller's statistics lock.
+    const DASHBOARD_STATISTICS& GetLastSecond() const { return m_LastSecond; }
+    CQueueArray& GetSecondHistory() { return m_SecondHistory; }
+
+private:
+    void ReadNicCounters();
+
+    TIMER_WORK_TARGETS m_Targets;
+    NicCounterReader m_ReadCounter;
+    ULONGLONG m_LinkSpeed = 0;
+    DASHBOARD_STATISTICS m_LastSecond{};
+    CQueueArray m_SecondHistory;
+};

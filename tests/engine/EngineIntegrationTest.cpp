@@ -1,0 +1,551 @@
+// The running engine end to end: real receive, processing and timer threads fed by the replay
+// source (and, where permitted, by a live interface), with the components wired as the program
+// wires them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "CaptureEngine.h"
+#include "EngineFakes.h"
+#include "PacketArray.h"
+#include "ReplayPacketSource.h"
+#include "capturectl/CaptureTestSupport.h"
+#include "statistics/StatisticsTestSupport.h"
+
+namespace {
+
+using capture_test::ReadFile;
+using capture_test::RecordingDocument;
+using capture_test::TempFolder;
+
+std::string CorpusFile(const std::string& name)
+{
+    return std::string(ZELNA_CORPUS_DIR) + "/files/" + name;
+}
+
+// Polls until the condition holds or the deadline passes.
+template <typename Condition>
+bool WaitUntil(Condition condition, int milliseconds = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+// The global summary document's tables as it hands them to the engine.
+struct GlobalTables {
+    GlobalTables()
+    {
+        Node.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
+        Mac.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
+        Protocol.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
+        Pair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        TcpPair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
+        NodeIndex.Create(4099, sizeof(NODE_KEY), 4);
+        MacIndex.Create(4099, sizeof(MAC_KEY), 4);
+        ProtocolIndex.Create(1031, sizeof(PROTOCOL_KEY), 4);
+        PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
+    }
+    void HandTo(CCaptureEngine& engine)
+    {
+        engine.SetStatisticsTables(FALSE, &Node, &Mac, &Protocol, &Pair, &TcpPair, nullptr);
+        engine.SetStatisticsIndexes(FALSE, &NodeIndex, &MacIndex, &ProtocolIndex, &PairIndex, &TcpPairIndex);
+    }
+    template <typename Record>
+    std::vector<Record> All(CQueueArray& table)
+    {
+        std::vector<Record> out(table.GetCount());
+        for (size_t i = 0; i < out.size(); ++i)
+            table.GetAt(static_cast<LONG>(i), nullptr, &out[i]);
+        return out;
+    }
+    CQueueArray Node, Mac, Protocol, Pair, TcpPair;
+    CBinaryHashTable NodeIndex, MacIndex, ProtocolIndex, PairIndex, TcpPairIndex;
+};
+
+// The capture document's diagnosis table, handed over as the capture set.
+struct CaptureTables {
+    CaptureTables() { Diagnosis.Allocate(3000, sizeof(DIAGNOSIS_EVENT), 1024); }
+    void HandTo(CCaptureEngine& engine)
+    {
+        engine.SetStatisticsTables(TRUE, nullptr, nullptr, nullptr, nullptr, nullptr, &Diagnosis);
+    }
+    CQueueArray Diagnosis;
+};
+
+// What the reference tool says of a file: frames, bytes and the addresses seen.
+struct Reference {
+    double Frames = 0;
+    double Bytes = 0;
+    std::set<std::string> Macs;
+    std::set<std::string> IPv4;
+};
+
+Reference ReadReference(const std::string& name)
+{
+    Reference r;
+    const std::string base = std::string(ZELNA_CORPUS_DIR) + "/reference/" + name;
+    std::ifstream protocols(base + ".protocols.tsv");
+    std::string line;
+    std::getline(protocols, line);
+    while (std::getline(protocols, line)) {
+        std::istringstream fields(line);
+        std::string number, length, captured;
+        fields >> number >> length >> captured;
+        r.Frames += 1;
+        r.Bytes += std::min<double>(std::stod(captured), CAPTURE_SNAPSHOT_LENGTH);
+    }
+    std::ifstream addresses(base + ".fields.tsv");
+    std::getline(addresses, line);
+    while (std::getline(addresses, line)) {
+        std::vector<std::string> cells;
+        std::stringstream split(line);
+        std::string cell;
+        while (std::getline(split, cell, '\t'))
+            cells.push_back(cell);
+        if (cells.size() < 6)
+            continue;
+        r.Macs.insert(cells[1]);
+        r.Macs.insert(cells[2]);
+        if (cells[3] == "0x0800" && !cells[4].empty() && cells[4].find(',') == std::string::npos) {
+            r.IPv4.insert(cells[4]);
+            r.IPv4.insert(cells[5]);
+        }
+    }
+    return r;
+}
+
+std::string MacText(const BYTE* a)
+{
+    char text[18];
+    std::snprintf(text, sizeof(text), "%02x:%02x:%02x:%02x:%02x:%02x", a[0], a[1], a[2], a[3], a[4], a[5]);
+    return text;
+}
+
+std::string IPv4Text(const BYTE* a)
+{
+    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
+}
+
+class EngineReplay : public ::testing::Test {
+protected:
+    // Opens the engine on a replay of the file; the replay is held until Release.
+    void Open(const std::string& file, ULONGLONG rounds = 1)
+    {
+        m_Engine.SetClock(&m_Clock);
+        m_Engine.SetPortDefinitions(&m_Ports.Ports());
+        m_Engine.GetTimer().SetPostSpacing(0);
+        m_Engine.SetPacketSourceFactory([this, file, rounds] {
+            auto source = std::make_unique<CReplayPacketSource>(CorpusFile(file));
+            source->SetHeld(TRUE);
+            source->SetRounds(rounds);
+            // A small batch, so that the processing thread keeps up with the frame queue.
+            source->SetBatch(8);
+            m_Replay = source.get();
+            return std::unique_ptr<IPacketSource>(std::move(source));
+        });
+        m_Global.HandTo(m_Engine);
+        m_Capture.HandTo(m_Engine);
+        std::string error;
+        ASSERT_TRUE(m_Engine.OpenAdapter("replay", error, FALSE)) << error;
+        ASSERT_TRUE(m_Engine.StartEngine(FALSE));
+    }
+    void Release() { m_Replay->SetHeld(FALSE); }
+    bool WaitForReplay()
+    {
+        return WaitUntil([this] { return m_Replay->IsFinished(); });
+    }
+    double CountedFrames()
+    {
+        NETWORK_STATISTICS statistics{};
+        m_Engine.GetNetworkStatistics(&statistics);
+        return statistics.Packets;
+    }
+
+    statistics_test::ScopedPorts m_Ports;
+    CManualClock m_Clock{133540812000000000ULL};
+    GlobalTables m_Global;
+    CaptureTables m_Capture;
+    CReplayPacketSource* m_Replay = nullptr;
+    CCaptureEngine m_Engine;
+};
+
+class EngineCorpus : public EngineReplay, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EngineCorpus, NetworkStatisticsAndTablesMatchTheFile)
+{
+    const std::string name = GetParam();
+    const Reference reference = ReadReference(name);
+    Open(name);
+    Release();
+    ASSERT_TRUE(WaitForReplay());
+    ASSERT_TRUE(WaitUntil([&] { return CountedFrames() == reference.Frames; }));
+    m_Engine.StopEngine();
+
+    NETWORK_STATISTICS statistics{};
+    ASSERT_TRUE(m_Engine.GetNetworkStatistics(&statistics));
+    EXPECT_EQ(statistics.Packets, reference.Frames);
+    EXPECT_EQ(statistics.Bytes, reference.Bytes);
+    EXPECT_EQ(m_Engine.GetAdapterState().FramesLost.load(), 0u);
+
+    std::set<std::string> macs;
+    double macFrames = 0;
+    for (const auto& mac : m_Global.All<MAC_ADDRESS_STATISTICS>(m_Global.Mac)) {
+        macs.insert(MacText(mac.MacAddress));
+        macFrames += mac.Total.Packets;
+    }
+    EXPECT_EQ(macs, reference.Macs);
+    EXPECT_EQ(macFrames, 2 * reference.Frames);  // each frame at its source and its destination
+
+    std::set<std::string> nodes;
+    for (const auto& node : m_Global.All<NODE_STATISTICS>(m_Global.Node)) {
+        if (node.EtherType == 0x0800)
+            nodes.insert(IPv4Text(node.Address));
+    }
+    for (const std::string& address : reference.IPv4)
+        EXPECT_EQ(nodes.count(address), 1u) << address;
+
+    double protocolFrames = 0;
+    for (const auto& protocol : m_Global.All<PROTOCOL_STATISTICS>(m_Global.Protocol))
+        protocolFrames += protocol.Total.Packets;
+    EXPECT_EQ(protocolFrames, reference.Frames);
+    m_Engine.CloseAdapter();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EngineCorpus,
+                         ::testing::Values("ppa_http.cap", "ppa_arp.pcap", "ppa_icmp.pcap", "ppa_telnet.pcap"));
+
+TEST_F(EngineReplay, ACaptureOnTheRunningEngineStoresEveryFrame)
+{
+    Open("ppa_http.cap");
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    m_Engine.SetCaptureProfile(&profile);
+    RecordingDocument document;
+    m_Engine.SetCaptureDocument(&document);
+    CPacketArray store(1024, FALSE, 0);
+    ASSERT_TRUE(m_Engine.StartCapture(1024, &store));
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    Release();
+    ASSERT_TRUE(WaitForReplay());
+    ASSERT_TRUE(WaitUntil([&] { return m_Engine.GetCaptureProcessor().GetStoredFrames() == 43; }));
+    EXPECT_EQ(m_Engine.StopCapture(), &store);
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_IDLE);
+
+    const auto& frames = m_Replay->GetFrames();
+    ASSERT_EQ(store.GetCount(), frames.size());
+    ASSERT_EQ(document.Sequence.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(document.Sequence[i], i + 1);
+    EXPECT_EQ(document.DrainQueue(), frames.size());
+    CAPTURE_HEADER header{};
+    ASSERT_TRUE(m_Engine.GetCaptureHeader(&header));
+    EXPECT_EQ(header.FramesStored, 43.0);
+    NETWORK_STATISTICS capture{};
+    ASSERT_TRUE(m_Engine.GetCaptureStatistics(&capture));
+    EXPECT_EQ(capture.Packets, 43.0);
+    // The network-wide conversation tables were filled by the same processing thread.
+    EXPECT_GT(m_Global.Pair.GetCount(), 0u);
+    EXPECT_GT(m_Global.TcpPair.GetCount(), 0u);
+    m_Engine.SetCaptureDocument(nullptr);
+    m_Engine.CloseAdapter();
+}
+
+TEST_F(EngineReplay, ReplayedFileReachesAZcfFileFrameByFrame)
+{
+    TempFolder folder;
+    const std::string path = folder.File("engine.zcf");
+    Open("ppa_http.cap");
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    profile.CaptureFile.Enabled = 1;
+    profile.CaptureFile.SingleLimitMB = 10;
+    std::snprintf(profile.CaptureFile.FileName, sizeof(profile.CaptureFile.FileName), "%s", path.c_str());
+    m_Engine.SetCaptureProfile(&profile);
+    CPacketArray store(1024, FALSE, 0);
+    ASSERT_TRUE(m_Engine.StartCapture(1024, &store)) << m_Engine.GetCaptureError();
+    Release();
+    ASSERT_TRUE(WaitForReplay());
+    ASSERT_TRUE(WaitUntil([&] { return m_Engine.GetCaptureProcessor().GetStoredFrames() == 43; }));
+    m_Engine.StopCapture();
+    EXPECT_EQ(m_Engine.GetCaptureError(), "");
+    m_Engine.CloseAdapter();
+
+    const capture_test::Bytes file = ReadFile(path);
+    ASSERT_GE(file.size(), CAPTURE_HEADER_SIZE);
+    CAPTURE_HEADER header{};
+    std::memcpy(&header, file.data(), sizeof(header));
+    EXPECT_EQ(std::string(header.Tag), "QRX");
+    EXPECT_EQ(header.FramesStored, 43.0);
+    std::vector<REPLAY_FRAME> expected;
+    std::string error;
+    ASSERT_TRUE(LoadReplayFrames(CorpusFile("ppa_http.cap"), &expected, &error)) << error;
+    size_t at = CAPTURE_HEADER_SIZE;
+    size_t index = 0;
+    while (at + PACKET_RECORD_OVERHEAD <= file.size() && index < expected.size()) {
+        PACKET_RECORD record;
+        std::memcpy(&record, file.data() + at, sizeof(record));
+        const size_t frameAt = at + (record.CapturedLength > MAX_INLINE_FRAME_LENGTH ? PACKET_RECORD_OVERHEAD
+                                                                                   : PACKET_RECORD_HEADER_SIZE);
+        ASSERT_LE(frameAt + record.CapturedLength, file.size());
+        EXPECT_EQ(ULONGLONG{record.SequenceNumber}, index + 1);
+        EXPECT_EQ(ULONGLONG{record.Timestamp}, expected[index].Timestamp) << index;
+        EXPECT_EQ(DWORD{record.WireLength}, expected[index].WireLength) << index;
+        const capture_test::Bytes bytes(file.begin() + static_cast<long>(frameAt),
+                                        file.begin() + static_cast<long>(frameAt + record.CapturedLength));
+        EXPECT_EQ(bytes, expected[index].Bytes) << index;
+        at += record.CapturedLength + PACKET_RECORD_OVERHEAD;
+        ++index;
+    }
+    EXPECT_EQ(index, expected.size());
+    EXPECT_EQ(at, file.size());
+}
+
+TEST_F(EngineReplay, PauseResumeAndStopStates)
+{
+    Open("ppa_http.cap");
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    m_Engine.SetCaptureProfile(&profile);
+    CPacketArray store(1024, FALSE, 0);
+    EXPECT_FALSE(m_Engine.PauseCapture());  // idle
+    EXPECT_EQ(m_Engine.StopCapture(), nullptr);
+    ASSERT_TRUE(m_Engine.StartCapture(1024, &store));
+    EXPECT_FALSE(m_Engine.StartCapture(1024, &store));  // not idle
+    EXPECT_FALSE(m_Engine.ResumeCapture());            // capturing
+    ASSERT_TRUE(m_Engine.PauseCapture());
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_PAUSED);
+    // Paused: the frames are counted network-wide but nothing is stored.
+    Release();
+    ASSERT_TRUE(WaitForReplay());
+    ASSERT_TRUE(WaitUntil([&] { return CountedFrames() == 43; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_Global.Pair.GetCount() > 0; }));
+    EXPECT_EQ(m_Engine.GetCaptureProcessor().GetStoredFrames(), 0u);
+    ASSERT_TRUE(m_Engine.ResumeCapture());
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    EXPECT_EQ(m_Engine.StopCapture(), &store);
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_IDLE);
+    EXPECT_FALSE(m_Engine.ResumeCapture());
+    m_Engine.CloseAdapter();
+}
+
+// A document that answers the Stop command as the main window does, on another thread.
+class StoppingDocument : public RecordingDocument {
+public:
+    void PostStopCapture() override
+    {
+        RecordingDocument::PostStopCapture();
+        Posted.store(true);
+    }
+    std::atomic<bool> Posted{false};
+};
+
+TEST_F(EngineReplay, BufferFullStopWithADiskSeriesEndsWithinABoundedWait)
+{
+    TempFolder folder;
+    Open("ppa_http.cap", 200);
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    profile.CaptureFile.Enabled = 1;
+    profile.CaptureFile.MultipleFiles = 1;
+    profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
+    profile.CaptureFile.NewFileAmount = 16;
+    profile.CaptureFile.MultipleLimitMB = 10;
+    profile.CaptureFile.KeepCount = 3;
+    std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s",
+                  folder.File("series").c_str());
+    m_Engine.SetCaptureProfile(&profile);
+    StoppingDocument document;
+    m_Engine.SetCaptureDocument(&document);
+    CPacketArray store(64, FALSE, 0);
+    ASSERT_TRUE(m_Engine.StartCapture(64, &store)) << m_Engine.GetCaptureError();
+    Release();
+    ASSERT_TRUE(WaitUntil([&] { return document.Posted.load(); }));
+    EXPECT_TRUE(m_Engine.IsStopPending());
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_CAPTURING);  // until the Stop command
+    // The Stop command, from the user-interface thread, with frames still arriving.
+    auto stop = std::async(std::launch::async, [this] { return m_Engine.StopCapture(); });
+    ASSERT_EQ(stop.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(stop.get(), &store);
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_IDLE);
+    EXPECT_FALSE(m_Engine.IsStopPending());
+    EXPECT_LE(m_Engine.GetDiskCapture().GetFiles().size(), 3u);
+    m_Engine.SetCaptureDocument(nullptr);
+    m_Engine.CloseAdapter();
+    document.DrainQueue();
+}
+
+TEST_F(EngineReplay, TimerTicksCloseSecondsOnTheRunningEngine)
+{
+    Open("ppa_http.cap");
+    CRecordingWindow window;
+    ASSERT_TRUE(m_Engine.RegisterTimer(&window, 0x465, 0, 1));
+    Release();
+    ASSERT_TRUE(WaitForReplay());
+    // The one-second timer thread runs with the engine: its first tick serves the view.
+    ASSERT_TRUE(WaitUntil([&] { return window.Posts.load() > 0; }, 5000));
+    EXPECT_TRUE(m_Engine.UnregisterTimer(&window));
+    m_Engine.CloseAdapter();
+}
+
+TEST_F(EngineReplay, AdapterEventsGoToTheActivityLog)
+{
+    Open("ppa_arp.pcap");
+    m_Engine.StopEngine();
+    CQueueArray& log = m_Engine.GetActivityLog().GetLog();
+    ASSERT_EQ(log.GetCount(), 2u);
+    ACTIVITY_RECORD record{};
+    log.GetAt(0, nullptr, &record);
+    EXPECT_NE(std::string(record.Text).find("Opened network adapter (MAC address is 02:5A:45:4C:4E:41)"),
+              std::string::npos);
+    log.GetAt(1, nullptr, &record);
+    EXPECT_NE(std::string(record.Text).find("Closed network adapter"), std::string::npos);
+    m_Engine.CloseAdapter();
+}
+
+}  // namespace
+
+// --- live: the engine opened on one end of a veth pair between two network namespaces ---------
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class EngineVethPair {
+public:
+    EngineVethPair()
+    {
+        const std::string id = std::to_string(getpid());
+        m_A = "zelna-eng-a-" + id;
+        m_B = "zelna-eng-b-" + id;
+        if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
+            return;
+        m_Ready = Run("ip netns add " + m_A) && Run("ip netns add " + m_B) &&
+                  Run("ip -n " + m_A + " link add zea type veth peer name zeb netns " + m_B) &&
+                  Run("ip -n " + m_A + " addr add 10.213.9.1/24 dev zea") &&
+                  Run("ip -n " + m_B + " addr add 10.213.9.2/24 dev zeb") &&
+                  Run("ip -n " + m_A + " link set zea up") && Run("ip -n " + m_B + " link set zeb up");
+    }
+    ~EngineVethPair()
+    {
+        // Deleting the namespaces removes the pair with them; always, even after a failure.
+        Run("ip netns del " + m_A);
+        Run("ip netns del " + m_B);
+    }
+    bool Ready() const { return m_Ready; }
+    const std::string& A() const { return m_A; }
+    const std::string& B() const { return m_B; }
+    static bool Enter(const std::string& name)
+    {
+        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool entered = setns(fd, CLONE_NEWNET) == 0;
+        close(fd);
+        return entered;
+    }
+
+private:
+    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+    std::string m_A, m_B;
+    bool m_Ready = false;
+};
+
+// Keeps the UDP frames to port 40000 that reach the intake (the statistics intake is replaced).
+class UdpIntake : public IFrameIntake {
+public:
+    void OnFrame(PACKET_RECORD* record, UINT) override
+    {
+        const BYTE* p = record->InlineFrame();
+        const DWORD captured = record->CapturedLength;
+        if (captured >= 42 && p[12] == 0x08 && p[13] == 0x00 && p[23] == 17) {
+            const size_t udp = 14 + (p[14] & 0x0F) * 4;
+            if (captured >= udp + 4 && p[udp + 2] == 0x9C && p[udp + 3] == 0x40) {
+                std::lock_guard<std::mutex> guard(Mutex);
+                WireLengths.push_back(DWORD{record->WireLength});
+                Sequences.push_back(ULONGLONG{record->SequenceNumber});
+            }
+        }
+        CFrameCopyTable::Instance().Release(record->FrameCopy);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(Mutex);
+        return WireLengths.size();
+    }
+    std::mutex Mutex;
+    std::vector<DWORD> WireLengths;
+    std::vector<ULONGLONG> Sequences;
+};
+
+TEST(EngineLive, FramesSentOverAVethPairAreCountedByTheEngine)
+{
+    EngineVethPair pair;
+    if (!pair.Ready())
+        GTEST_SKIP() << "needs root and the ip command to make network namespaces";
+    CCaptureEngine engine;
+    engine.GetTimer().SetPostSpacing(0);
+    UdpIntake udp;
+    std::string error;
+    // The capture socket belongs to the namespace of the thread that opens it.
+    bool opened = false;
+    std::thread opener([&] {
+        if (EngineVethPair::Enter(pair.A()))
+            opened = engine.OpenAdapter("zea", error, FALSE) != FALSE;
+    });
+    opener.join();
+    if (!opened && error.find("CAP_NET") != std::string::npos)
+        GTEST_SKIP() << error;
+    ASSERT_TRUE(opened) << error;
+    ASSERT_TRUE(engine.StartEngine(FALSE));
+
+    // The engine's own counting first, then the frames themselves through a replaced intake.
+    const std::vector<size_t> sizes = {18, 100, 1000, 1472};
+    auto send = [&] {
+        std::thread sender([&] {
+            if (!EngineVethPair::Enter(pair.B()))
+                return;
+            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(40000);
+            inet_pton(AF_INET, "10.213.9.1", &to.sin_addr);
+            std::vector<char> payload(2000, 'z');
+            for (size_t size : sizes)
+                sendto(s, payload.data(), size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            close(s);
+        });
+        sender.join();
+    };
+    send();
+    ASSERT_TRUE(WaitUntil([&] {
+        NETWORK_STATISTICS statistics{};
+        engine.GetNetworkStatistics(&statistics);
+        return statistics.Slots[SLOT_UDP].Packets >= sizes.size();
+    }, 5000));
+
+    engine.SetFrameIntake(&udp);
+    send();
+    ASSERT_TRUE(WaitUntil([&] { return udp.Count() >= sizes.size(); }, 5000));
+    engine.CloseAdapter();
+    std::lock_guard<std::mutex> guard(udp.Mutex);
+    ASSERT_EQ(udp.WireLengths.size(), sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(udp.WireLengths[i], sizes[i] + 42) << i;
+        if (i > 0) {
+            EXPECT_GT(udp.Sequences[i], udp.Sequences[i - 1]);
+        }
+    }
+}
+
+}  // namespace
