@@ -1,93 +1,147 @@
-// Decoding speed over a mix of frames: detail trees built per second (the decoded view's walk) and
-// summary lines per second (the parse and texts a packet list row needs). Targets: 1,000,000
+// Decoding speed over a mix of real frames: detail trees built per second (the decoded view's walk)
+// and summary lines per second (the parse and texts a packet list row needs). Targets: 1,000,000
 // detail trees in 3.5 s, 1,000,000 summary lines in 0.8 s.
+//
+// The frames come from captures of the shared corpus, read once through the import layer and kept
+// in memory: web and mail over TCP, DNS and other UDP, ARP, IPv6 and VLAN-tagged traffic, as a
+// busy office link carries them. ZELNA_CORPUS_DIR in the environment overrides where the corpus is.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "CaptureFileReader.h"
 #include "Packet.h"
 #include "PacketDissectorView.h"
 #include "PacketRecord.h"
 #include "PacketServices.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
-#include "ProtocolTables.h"
+#include "WiretapLibrary.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-void Put16(Bytes& b, unsigned v)
+// The captures the mix is made of (all Ethernet).
+constexpr const char* kCaptures[] = {
+    "ppa_http.cap",                  // HTTP and DNS
+    "counterhack_Cmas2011.pcap",     // HTTP, SMTP, FTP, ARP
+    "zeek_http_206_example_b.pcap",  // a long HTTP transfer
+    "wpdn_stats_report_test.pkt",    // office mix: SMB, HTTP, TLS, DNS, NTP, ARP, IPv6, STP, CDP
+    "ndpi_syslog.pcap",              // VLAN tags, IPv6, PPPoE
+    "pcapplusplus_IgmpPackets.pcap", // IPv6 ICMPv6, LLMNR, IGMP, ARP
+    "ndpi_hsrp0.pcap",               // VLAN-tagged UDP
+    "zeek_NTP_sync.pcap",            // DNS and NTP
+    "tcpdump_ntp-control.pcap",      // UDP over IPv6
+    "ppa_email-troubles.pcap",       // POP, DHCP, ICMP
+};
+
+std::string CorpusFilesDir()
 {
-    b.push_back(static_cast<BYTE>(v >> 8));
-    b.push_back(static_cast<BYTE>(v));
+    if (const char* dir = std::getenv("ZELNA_CORPUS_DIR"); dir != nullptr && *dir != '\0')
+        return std::string(dir) + "/files/";
+    // The corpus sits beside the source tree.
+    std::string source = __FILE__;
+    source.erase(source.find_last_of('/') + 1);
+    return source + "../../shared/corpus/files/";
 }
 
-Bytes Ethernet(unsigned type)
+struct MixCounts {
+    size_t tcp = 0, udp = 0, arp = 0, ipv6 = 0, vlan = 0, other = 0;
+    size_t bytes = 0;
+};
+
+void Count(const BYTE* frame, UINT length, MixCounts* counts)
 {
-    Bytes b = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB};
-    Put16(b, type);
-    return b;
+    counts->bytes += length;
+    if (length < 14)
+        return void(++counts->other);
+    UINT type = static_cast<UINT>(frame[12] << 8 | frame[13]);
+    UINT at = 14;
+    if (type == 0x8100 && length >= 18) {
+        ++counts->vlan;
+        type = static_cast<UINT>(frame[16] << 8 | frame[17]);
+        at = 18;
+    }
+    if (type == 0x0806)
+        ++counts->arp;
+    else if (type == 0x86DD)
+        ++counts->ipv6;
+    else if (type == 0x0800 && length >= at + 10 && frame[at + 9] == 6)
+        ++counts->tcp;
+    else if (type == 0x0800 && length >= at + 10 && frame[at + 9] == 17)
+        ++counts->udp;
+    else
+        ++counts->other;
 }
 
-void IPv4(Bytes& b, unsigned protocol, unsigned payload)
-{
-    const size_t start = b.size();
-    b.insert(b.end(), {0x45, 0x00});
-    Put16(b, 20 + payload);
-    b.insert(b.end(), {0x12, 0x34, 0x40, 0x00, 64, static_cast<BYTE>(protocol), 0, 0, 192, 0, 2, 1, 192, 0, 2, 2});
-    const WORD sum = CPacket::InternetChecksum(20, b.data() + start, b.data() + start + 10);
-    b[start + 10] = static_cast<BYTE>(sum >> 8);
-    b[start + 11] = static_cast<BYTE>(sum);
-}
-
-std::vector<Bytes> FrameMix()
-{
-    std::vector<Bytes> mix;
-    Bytes tcp = Ethernet(0x0800);
-    IPv4(tcp, 6, 20 + 200);
-    tcp.insert(tcp.end(), {0x04, 0x01, 0x00, 0x50, 0, 0, 0, 1, 0, 0, 0, 0, 0x50, 0x18, 0xFF, 0xFF, 0, 0, 0, 0});
-    tcp.insert(tcp.end(), 200, 'a');
-    mix.push_back(tcp);
-    Bytes udp = Ethernet(0x8100);
-    udp.insert(udp.end(), {0x00, 0x64, 0x08, 0x00});
-    IPv4(udp, 17, 8 + 40);
-    udp.insert(udp.end(), {0x14, 0xE9, 0x00, 0x35, 0x00, 0x30, 0x11, 0x11});
-    udp.insert(udp.end(), 40, 0x42);
-    mix.push_back(udp);
-    Bytes v6 = Ethernet(0x86DD);
-    v6.insert(v6.end(), {0x60, 0, 0, 0, 0, 20, 0, 64});
-    v6.insert(v6.end(), 32, 0x20);
-    v6.insert(v6.end(), {58, 0, 0x05, 0x02, 0x00, 0x00, 0x01, 0x00, 128, 0, 0x12, 0x34, 0, 7, 0, 1, 'p', 'i', 'n', 'g'});
-    mix.push_back(v6);
-    Bytes llc = Ethernet(3 + 43);
-    llc.insert(llc.end(), {0x42, 0x42, 0x03});
-    llc.insert(llc.end(), 43, 0);
-    mix.push_back(llc);
-    Bytes arp = Ethernet(0x0806);
-    arp.insert(arp.end(), 46, 0x0A);
-    mix.push_back(arp);
-    return mix;
-}
+// The first frames of each capture, each as a stored record; a capture gives at most
+// kFramesPerCapture, so that the few long ones do not drown the others. Frames longer than the
+// inline part are left out: they would need the out-of-line copy table.
+constexpr size_t kFramesPerCapture = 500;
 
 struct Records {
     Records()
     {
-        for (const Bytes& frame : FrameMix()) {
-            Bytes storage(PACKET_RECORD_HEADER_SIZE + frame.size());
-            PACKET_RECORD header{};
-            header.SequenceNumber = 1;
-            header.CapturedLength = static_cast<DWORD>(frame.size());
-            header.WireLength = header.CapturedLength;
-            std::memcpy(storage.data(), &header, sizeof(header));
-            std::memcpy(storage.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
-            data.push_back(std::move(storage));
+        InitWiretapLibrary();
+        const std::string dir = CorpusFilesDir();
+        alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE];
+        auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
+        for (const char* name : kCaptures) {
+            int error = 0;
+            CAPTURE_FILE* file = OpenCaptureFile((dir + name).c_str(), &error, 0);
+            if (file == nullptr) {
+                missing += name;
+                missing += ' ';
+                continue;
+            }
+            int64_t offset = 0;
+            size_t taken = 0;
+            while (taken < kFramesPerCapture && IsEthernetCaptureFile(file) &&
+                   ReadCaptureFile(file, &error, &offset, record)) {
+                if (record->FrameCopy != 0)
+                    continue;
+                const DWORD size = StoredRecordSize(record->CapturedLength);
+                data.emplace_back(buffer, buffer + size);
+                ++taken;
+                Count(record->InlineFrame(), record->CapturedLength, &counts);
+            }
+            CloseCaptureFile(file);
         }
     }
+    void Report(benchmark::State& state) const
+    {
+        const double n = static_cast<double>(data.size());
+        state.counters["frames"] = n;
+        state.counters["avg_bytes"] = static_cast<double>(counts.bytes) / n;
+        state.counters["tcp%"] = 100.0 * static_cast<double>(counts.tcp) / n;
+        state.counters["udp%"] = 100.0 * static_cast<double>(counts.udp) / n;
+        state.counters["arp%"] = 100.0 * static_cast<double>(counts.arp) / n;
+        state.counters["ipv6%"] = 100.0 * static_cast<double>(counts.ipv6) / n;
+        state.counters["vlan%"] = 100.0 * static_cast<double>(counts.vlan) / n;
+    }
+    bool Usable(benchmark::State& state) const
+    {
+        if (!missing.empty() || data.empty()) {
+            state.SkipWithError(("corpus captures not found: " + missing).c_str());
+            return false;
+        }
+        return true;
+    }
     std::vector<Bytes> data;
+    MixCounts counts;
+    std::string missing;
 };
+
+const Records& TheRecords()
+{
+    static Records* records = new Records;  // read once for all benchmarks
+    return *records;
+}
 
 struct Services {
     Services() : services(ports)
@@ -103,18 +157,21 @@ struct Services {
 void BM_DetailTrees(benchmark::State& state)
 {
     Services services;
-    Records records;
+    std::vector<Bytes> records = TheRecords().data;
+    if (!TheRecords().Usable(state))
+        return;
     CPacketDissectorView view;
     view.SetPortDefinitions(&services.ports);
     CPacket packet;
     size_t i = 0;
     for (auto _ : state) {
-        Bytes& record = records.data[i++ % records.data.size()];
+        Bytes& record = records[i++ % records.size()];
         packet.Attach(1, reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<int>(record.size()), 0);
         view.DecodePacket(&packet);
         benchmark::DoNotOptimize(view.GetTree().GetCount());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    TheRecords().Report(state);
 }
 BENCHMARK(BM_DetailTrees);
 
@@ -122,7 +179,9 @@ BENCHMARK(BM_DetailTrees);
 void BM_SummaryLines(benchmark::State& state)
 {
     Services services;
-    Records records;
+    std::vector<Bytes> records = TheRecords().data;
+    if (!TheRecords().Usable(state))
+        return;
     CPacket packet;
     char line[256];
     char source[PACKET_TEXT_SIZE];
@@ -131,7 +190,7 @@ void BM_SummaryLines(benchmark::State& state)
     char pair[PACKET_TEXT_SIZE];
     size_t i = 0;
     for (auto _ : state) {
-        Bytes& record = records.data[i++ % records.data.size()];
+        Bytes& record = records[i++ % records.size()];
         packet.Attach(1, reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<int>(record.size()), 0);
         packet.GetSourceMACText(source);
         packet.GetDestinationMACText(destination);
@@ -149,6 +208,7 @@ void BM_SummaryLines(benchmark::State& state)
         benchmark::DoNotOptimize(line);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    TheRecords().Report(state);
 }
 BENCHMARK(BM_SummaryLines);
 

@@ -1,47 +1,203 @@
 #include "DecoderLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-char* WriteUnsigned(unsigned value, char* out)
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr char kLowerHex[] = "0123456789abcdef";
+
+// One directive of the subset: %[width][.precision]conversion.
+struct Directive {
+    int width = 0;
+    int precision = -1;  // -1: none given
+    char conversion = 0;
+};
+
+// Reads the directive after a '%'; FALSE for anything outside the subset (flags, '*', length
+// modifiers, other conversions), which the C library then formats.
+bool ParseDirective(const char*& p, Directive* d)
 {
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0)
-        *out++ = digits[--n];
-    *out = '\0';
-    return out;
+    if (*p == '0')
+        return false;  // the zero flag
+    while (*p >= '0' && *p <= '9' && d->width < 1000)
+        d->width = d->width * 10 + (*p++ - '0');
+    if (*p == '.') {
+        ++p;
+        d->precision = 0;
+        while (*p >= '0' && *p <= '9' && d->precision < 1000)
+            d->precision = d->precision * 10 + (*p++ - '0');
+    }
+    switch (*p) {
+    case 'u': case 'd': case 'x': case 'X': case 's': case '%':
+        d->conversion = *p++;
+        return true;
+    default:
+        return false;
+    }
 }
 
-// The value texts that most lines use, written without printf (a tree has dozens of lines and is
-// rebuilt for every selected packet); any other format goes to vsnprintf.
-bool FormatCommon(char* value, size_t size, const char* format, va_list args)
+// Writes as snprintf does: at most size - 1 characters and the terminator; counts them all.
+class CBoundedWriter {
+public:
+    CBoundedWriter(char* out, size_t size) : m_Out(out), m_End(out + size - 1) {}
+    void Put(const char* text, size_t length)
+    {
+        const size_t room = static_cast<size_t>(m_End - m_Out);
+        const size_t n = length < room ? length : room;
+        std::memcpy(m_Out, text, n);
+        m_Out += n;
+        m_Total += length;
+    }
+    void Repeat(char c, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (m_Out < m_End)
+                *m_Out++ = c;
+            ++m_Total;
+        }
+    }
+    size_t Finish()
+    {
+        *m_Out = '\0';
+        return m_Total;
+    }
+
+private:
+    char* m_Out;
+    char* m_End;
+    size_t m_Total = 0;
+};
+
+// The digits of value, written backwards from end; returns where they begin. printf writes no
+// digit for a zero value at precision 0.
+char* DecimalDigits(unsigned value, int precision, char* end)
 {
-    if (std::strcmp(format, "%u") == 0) {
-        WriteUnsigned(va_arg(args, unsigned), value);
-        return true;
+    if (value == 0 && precision == 0)
+        return end;
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+char* HexDigits(unsigned value, int precision, const char* digitSet, char* end)
+{
+    if (value == 0 && precision == 0)
+        return end;
+    do {
+        *--end = digitSet[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    return end;
+}
+
+void PutNumber(CBoundedWriter& out, const Directive& d, bool negative, const char* digits, const char* end)
+{
+    const int n = static_cast<int>(end - digits);
+    const int zeros = d.precision > n ? d.precision - n : 0;
+    out.Repeat(' ', d.width - (negative ? 1 : 0) - zeros - n);
+    if (negative)
+        out.Put("-", 1);
+    out.Repeat('0', zeros);
+    out.Put(digits, static_cast<size_t>(n));
+}
+
+// The subset's formatting; FALSE as soon as a directive outside it turns up (args is then spent
+// and the caller formats from its own copy).
+bool FormatSimple(char* out, size_t size, const char* format, va_list args, size_t* length)
+{
+    CBoundedWriter writer(out, size);
+    for (const char* p = format; *p != '\0';) {
+        const char* percent = std::strchr(p, '%');
+        const size_t run = percent != nullptr ? static_cast<size_t>(percent - p) : std::strlen(p);
+        writer.Put(p, run);
+        if (percent == nullptr)
+            break;
+        p = percent + 1;
+        Directive d;
+        if (!ParseDirective(p, &d))
+            return false;
+        char digits[16];
+        char* const end = digits + sizeof(digits);
+        switch (d.conversion) {
+        case '%':
+            writer.Put("%", 1);
+            break;
+        case 'u':
+            PutNumber(writer, d, false, DecimalDigits(va_arg(args, unsigned), d.precision, end), end);
+            break;
+        case 'x':
+            PutNumber(writer, d, false, HexDigits(va_arg(args, unsigned), d.precision, kLowerHex, end), end);
+            break;
+        case 'X':
+            PutNumber(writer, d, false, HexDigits(va_arg(args, unsigned), d.precision, kUpperHex, end), end);
+            break;
+        case 'd': {
+            const int value = va_arg(args, int);
+            const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+            PutNumber(writer, d, value < 0, DecimalDigits(magnitude, d.precision, end), end);
+            break;
+        }
+        case 's': {
+            const char* text = va_arg(args, const char*);
+            if (text == nullptr)
+                text = "";
+            const size_t n = d.precision >= 0 ? strnlen(text, static_cast<size_t>(d.precision)) : std::strlen(text);
+            writer.Repeat(' ', d.width - static_cast<int>(n));
+            writer.Put(text, n);
+            break;
+        }
+        }
     }
-    if (std::strcmp(format, "%s") == 0) {
-        const char* text = va_arg(args, const char*);
-        std::snprintf(value, size, "%s", text != nullptr ? text : "");
-        return true;
+    const size_t total = writer.Finish();
+    *length = total < size - 1 ? total : size - 1;
+    return true;
+}
+
+// The length of the text written into a buffer of size bytes (not 0), as vsnprintf leaves it.
+size_t FormatValue(char* out, size_t size, const char* format, va_list args)
+{
+    // A plain number is the commonest value of all: written without looking at the format further.
+    if (format[0] == '%' && format[1] == 'u' && format[2] == '\0' && size > 10) {
+        char digits[16];
+        char* const end = digits + sizeof(digits);
+        const char* begin = DecimalDigits(va_arg(args, unsigned), -1, end);
+        const auto n = static_cast<size_t>(end - begin);
+        std::memcpy(out, begin, n);
+        out[n] = '\0';
+        return n;
     }
-    if (std::strcmp(format, "%u (%s)") == 0) {
-        char* out = WriteUnsigned(va_arg(args, unsigned), value);
-        const char* text = va_arg(args, const char*);
-        std::snprintf(out, size - static_cast<size_t>(out - value), " (%s)", text != nullptr ? text : "");
-        return true;
+    size_t length = 0;
+    va_list copy;
+    va_copy(copy, args);
+    const bool done = FormatSimple(out, size, format, copy, &length);
+    va_end(copy);
+    if (done)
+        return length;
+    const int n = std::vsnprintf(out, size, format, args);
+    if (n < 0) {
+        out[0] = '\0';
+        return 0;
     }
-    return false;
+    return std::min(static_cast<size_t>(n), size - 1);
 }
 
 }  // namespace
+
+int FormatFieldText(char* out, size_t size, const char* format, ...)
+{
+    if (out == nullptr || size == 0)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    const size_t n = FormatValue(out, size, format, args);
+    va_end(args);
+    return static_cast<int>(n);
+}
 
 HTREEITEM AddFormattedField(CProtocolDecoder& decoder, const char* label, HTREEITEM parent, int length,
                             BOOL advance, const char* format, ...)
@@ -49,13 +205,12 @@ HTREEITEM AddFormattedField(CProtocolDecoder& decoder, const char* label, HTREEI
     char value[256];
     va_list args;
     va_start(args, format);
-    if (!FormatCommon(value, sizeof(value), format, args))
-        std::vsnprintf(value, sizeof(value), format, args);
+    const size_t n = FormatValue(value, sizeof(value), format, args);
     va_end(args);
     const int offset = decoder.GetOffset();
     if (length < 0 || offset < 0 || offset > decoder.GetLength() || length > decoder.GetLength() - offset)
         throw CTruncatedInput{};
-    return decoder.AddFieldLine(label, parent, length, value, advance);
+    return decoder.AddFieldLine(label, parent, length, std::string_view(value, n), advance);
 }
 
 HTREEITEM AddNodeWithImage(CProtocolDecoder& decoder, const char* title, int image)
@@ -82,7 +237,7 @@ void SetFieldValue(COXTreeCtrl* tree, HTREEITEM item, const char* format, ...)
     char value[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(value, sizeof(value), format, args);
+    const size_t n = FormatValue(value, sizeof(value), format, args);
     va_end(args);
-    tree->SetItemText(item, value, 2);
+    tree->SetItemText(item, std::string_view(value, n), 2);
 }

@@ -196,7 +196,7 @@ void CIPv4Decoder::AddOptions(HTREEITEM node, int headerOffset, int headerLength
     while (i < headerLength) {
         m_Offset = headerOffset + i;
         char title[32];
-        std::snprintf(title, sizeof(title), "Option field #%d", ++n);
+        FormatFieldText(title, sizeof(title), "Option field #%d", ++n);
         const HTREEITEM option = AddExpandedField(title, node, 0);
         const UINT type = header.U8(static_cast<size_t>(i));
         AddFormattedField(*this, "Option type:", option, 1, TRUE, "%u (%s)", type, GetIPv4OptionName(type));

@@ -248,7 +248,7 @@ const BYTE* CIPv6Decoder::DecodeRoutingHeader(HTREEITEM parent, const BYTE* exte
     int number = 1;
     for (int k = 8; k + 16 <= end; k += 16) {
         char label[24];
-        std::snprintf(label, sizeof(label), "Address #%d:", number++);
+        FormatFieldText(label, sizeof(label), "Address #%d:", number++);
         AddFormattedField(*this, label, parent, 16, TRUE, "%s",
                           FormatIPv6Address(frame.Bytes(static_cast<size_t>(base + k), 16), text));
     }

@@ -302,9 +302,9 @@ void CPacketDissectorView::DecodeCgmp(CPacket* /*packet*/, const BYTE* payload, 
         for (UINT i = 1; i <= count && frame.Has(static_cast<size_t>(m_Lines.GetOffset()), 12); ++i) {
             char label[16];
             const BYTE* pair = frame.Bytes(static_cast<size_t>(m_Lines.GetOffset()), 12);
-            std::snprintf(label, sizeof(label), "GDA #%u", i);
+            FormatFieldText(label, sizeof(label), "GDA #%u", i);
             mac(label, pair);
-            std::snprintf(label, sizeof(label), "USA #%u", i);
+            FormatFieldText(label, sizeof(label), "USA #%u", i);
             mac(label, pair + 6);
         }
     }

@@ -1,31 +1,38 @@
 #include "OXTreeCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
-bool IsColumn(int column)
-{
-    return column >= 0 && column < TREE_COLUMN_COUNT;
-}
+// Lines and text bytes of a tree with a full-size frame in hex and its headers, with room to spare.
+constexpr size_t kReservedItems = 256;
+constexpr size_t kReservedText = 32 * 1024;
 }  // namespace
 
-COXTreeCtrl::TextRef COXTreeCtrl::Store(std::string_view text)
+COXTreeCtrl::COXTreeCtrl()
 {
-    // Offsets are 32-bit; a tree is cleared per packet long before its texts reach 4 GiB.
-    TextRef ref{static_cast<uint32_t>(m_Text.size()), static_cast<uint32_t>(text.size())};
-    m_Text.append(text);
-    return ref;
+    m_Items.reserve(kReservedItems);
+    m_Text.resize(kReservedText);
+}
+
+void COXTreeCtrl::GrowText(size_t more, std::string_view text)
+{
+    std::vector<char> bigger(std::max(2 * m_Text.size(), m_TextUsed + more));
+    std::memcpy(bigger.data(), m_Text.data(), m_TextUsed);
+    if (!text.empty())
+        std::memcpy(bigger.data() + m_TextUsed, text.data(), text.size());
+    m_Text.swap(bigger);
 }
 
 HTREEITEM COXTreeCtrl::InsertItem(std::string_view text, HTREEITEM parent)
 {
     if (parent != TVI_ROOT && !IsValid(parent))
         return 0;
-    Item item;
+    const uint16_t depth = parent == TVI_ROOT ? 0 : static_cast<uint16_t>(m_Items[parent - 1].depth + 1);
+    Item& item = m_Items.emplace_back();
     item.text[0] = Store(text);
     item.parent = parent;
-    item.depth = parent == TVI_ROOT ? 0 : static_cast<uint16_t>(m_Items[parent - 1].depth + 1);
-    m_Items.push_back(item);
+    item.depth = depth;
     const auto handle = static_cast<HTREEITEM>(m_Items.size());
     HTREEITEM& first = parent == TVI_ROOT ? m_FirstTop : m_Items[parent - 1].firstChild;
     HTREEITEM& last = parent == TVI_ROOT ? m_LastTop : m_Items[parent - 1].lastChild;
@@ -37,50 +44,10 @@ HTREEITEM COXTreeCtrl::InsertItem(std::string_view text, HTREEITEM parent)
     return handle;
 }
 
-void COXTreeCtrl::SetItemText(HTREEITEM item, std::string_view text, int column)
-{
-    if (Item* p = Find(item); p != nullptr && IsColumn(column))
-        p->text[column] = Store(text);
-}
-
-void COXTreeCtrl::SetItemFont(HTREEITEM item, TreeFont font, int column)
-{
-    if (Item* p = Find(item); p != nullptr && IsColumn(column))
-        p->font[column] = font;
-}
-
-void COXTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
-{
-    if (Item* p = Find(item)) {
-        p->image = image;
-        p->selectedImage = selectedImage;
-    }
-}
-
-void COXTreeCtrl::SetItemColor(HTREEITEM item, COLORREF colour)
-{
-    if (Item* p = Find(item))
-        p->colour = colour;
-}
-
-void COXTreeCtrl::SetItemData(HTREEITEM item, DWORD data)
-{
-    if (Item* p = Find(item)) {
-        p->data = data;
-        p->hasData = true;
-    }
-}
-
-void COXTreeCtrl::Expand(HTREEITEM item, bool expand)
-{
-    if (Item* p = Find(item))
-        p->expanded = expand;
-}
-
 void COXTreeCtrl::DeleteAllItems()
 {
     m_Items.clear();
-    m_Text.clear();
+    m_TextUsed = 0;
     m_FirstTop = m_LastTop = 0;
 }
 
@@ -89,7 +56,7 @@ std::string_view COXTreeCtrl::GetItemText(HTREEITEM item, int column) const
     const Item* p = Find(item);
     if (p == nullptr || !IsColumn(column))
         return {};
-    return std::string_view(m_Text).substr(p->text[column].offset, p->text[column].length);
+    return std::string_view(m_Text.data() + p->text[column].offset, p->text[column].length);
 }
 
 TreeFont COXTreeCtrl::GetItemFont(HTREEITEM item, int column) const

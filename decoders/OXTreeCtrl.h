@@ -5,6 +5,7 @@
 // decoders and tests use it without a display. Items live in one vector and texts in one arena,
 // so a tree that is cleared and refilled for every packet stops allocating once it has grown.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +26,62 @@ constexpr int TREE_COLUMN_COUNT = 3;
 
 class COXTreeCtrl {
 public:
+    // Room for a large tree from the start, so that the first packets shown do not grow the arena.
+    COXTreeCtrl();
+
     // Appends an item at the end of parent's children (TVI_ROOT: the top level); 0 for a bad parent.
     HTREEITEM InsertItem(std::string_view text, HTREEITEM parent = TVI_ROOT);
-    void SetItemText(HTREEITEM item, std::string_view text, int column = 0);
-    void SetItemFont(HTREEITEM item, TreeFont font, int column);
-    void SetItemImage(HTREEITEM item, int image, int selectedImage);
-    void SetItemColor(HTREEITEM item, COLORREF colour);
-    void SetItemData(HTREEITEM item, DWORD data);
-    void Expand(HTREEITEM item, bool expand = true);
+    // The setters are inline: decoders call several of them for every line of every tree.
+    void SetItemText(HTREEITEM item, std::string_view text, int column = 0)
+    {
+        if (Item* p = Find(item); p != nullptr && IsColumn(column))
+            p->text[column] = Store(text);
+    }
+    void SetItemFont(HTREEITEM item, TreeFont font, int column)
+    {
+        if (Item* p = Find(item); p != nullptr && IsColumn(column))
+            p->font[column] = font;
+    }
+    void SetItemImage(HTREEITEM item, int image, int selectedImage)
+    {
+        if (Item* p = Find(item)) {
+            p->image = image;
+            p->selectedImage = selectedImage;
+        }
+    }
+    void SetItemColor(HTREEITEM item, COLORREF colour)
+    {
+        if (Item* p = Find(item))
+            p->colour = colour;
+    }
+    void SetItemData(HTREEITEM item, DWORD data)
+    {
+        if (Item* p = Find(item)) {
+            p->data = data;
+            p->hasData = true;
+        }
+    }
+    void Expand(HTREEITEM item, bool expand = true)
+    {
+        if (Item* p = Find(item))
+            p->expanded = expand;
+    }
+    // Writing a text in place, without a copy: BeginText gives room for capacity characters at the
+    // end of the text arena, EndText hands the first length of them to the item's column. Nothing
+    // else may be added to the tree in between. The hex dump writes its lines this way.
+    char* BeginText(size_t capacity)
+    {
+        if (capacity > m_Text.size() - m_TextUsed)
+            GrowText(capacity, {});
+        return m_Text.data() + m_TextUsed;
+    }
+    void EndText(HTREEITEM item, int column, size_t length)
+    {
+        const TextRef ref{static_cast<uint32_t>(m_TextUsed), static_cast<uint32_t>(length)};
+        m_TextUsed += length;
+        if (Item* p = Find(item); p != nullptr && IsColumn(column))
+            p->text[column] = ref;
+    }
     void DeleteAllItems();
 
     size_t GetCount() const { return m_Items.size(); }
@@ -75,12 +124,27 @@ private:
         HTREEITEM nextSibling = 0;
     };
 
+    static bool IsColumn(int column) { return column >= 0 && column < TREE_COLUMN_COUNT; }
     Item* Find(HTREEITEM item) { return IsValid(item) ? &m_Items[item - 1] : nullptr; }
     const Item* Find(HTREEITEM item) const { return IsValid(item) ? &m_Items[item - 1] : nullptr; }
-    TextRef Store(std::string_view text);
+    TextRef Store(std::string_view text)
+    {
+        // Offsets are 32-bit; a tree is cleared per packet long before its texts reach 4 GiB.
+        const TextRef ref{static_cast<uint32_t>(m_TextUsed), static_cast<uint32_t>(text.size())};
+        if (text.size() > m_Text.size() - m_TextUsed)
+            GrowText(text.size(), text);
+        else if (!text.empty())
+            std::memmove(m_Text.data() + m_TextUsed, text.data(), text.size());
+        m_TextUsed += text.size();
+        return ref;
+    }
+    // Makes room for more characters and copies text (which may lie in the arena) behind the rest.
+    void GrowText(size_t more, std::string_view text);
 
     std::vector<Item> m_Items;
-    std::string m_Text;
+    // The texts of all items, end to end; m_TextUsed of its characters are in use, the rest is room.
+    std::vector<char> m_Text;
+    size_t m_TextUsed = 0;
     HTREEITEM m_FirstTop = 0;
     HTREEITEM m_LastTop = 0;
 };

@@ -29,9 +29,9 @@ const char* EtherTypeText(UINT type, char* out)
 {
     const char* name = type > 1500 ? FindEtherTypeName(type) : nullptr;
     if (name != nullptr)
-        std::snprintf(out, PACKET_TEXT_SIZE, "%s", name);
+        FormatFieldText(out, PACKET_TEXT_SIZE, "%s", name);
     else
-        std::snprintf(out, PACKET_TEXT_SIZE, "0x%4.4X", type);
+        FormatFieldText(out, PACKET_TEXT_SIZE, "0x%4.4X", type);
     return out;
 }
 
@@ -83,7 +83,7 @@ char* CPacketDissectorView::VendorName(const BYTE* oui, char* out) const
 {
     if (m_Names != nullptr)
         return m_Names->GetVendorName(oui, out);
-    std::snprintf(out, MAC_NAME_TEXT_SIZE, "unknown vendor");
+    FormatFieldText(out, MAC_NAME_TEXT_SIZE, "unknown vendor");
     return out;
 }
 
@@ -319,9 +319,9 @@ void CPacketDissectorView::DecodeUnknownEtherType(CPacket* packet)
     char text[PACKET_TEXT_SIZE];
     char title[2 * PACKET_TEXT_SIZE];
     if (type <= 1500)
-        std::snprintf(title, sizeof(title), "802.2 Raw Bytes");
+        FormatFieldText(title, sizeof(title), "802.2 Raw Bytes");
     else
-        std::snprintf(title, sizeof(title), "%s (0x%4.4X)", EtherTypeText(type, text), type);
+        FormatFieldText(title, sizeof(title), "%s (0x%4.4X)", EtherTypeText(type, text), type);
     const HTREEITEM node = AddProtocolNode(title);
     m_Lines.DumpRemaining(node);
 }
@@ -368,7 +368,7 @@ void CPacketDissectorView::DecodeIPv4(CPacket* packet)
     if ((frame.BE16(static_cast<size_t>(ip) + 6) & 0x1FFF) != 0) {
         if (BytesRemain()) {
             char title[PACKET_TEXT_SIZE + 32];
-            std::snprintf(title, sizeof(title), "%s Protocol (fragmented)", GetIPProtocolName(static_cast<UINT>(protocol)));
+            FormatFieldText(title, sizeof(title), "%s Protocol (fragmented)", GetIPProtocolName(static_cast<UINT>(protocol)));
             const HTREEITEM node = m_Lines.AddBoldExpandedField(title, TVI_ROOT, 0, DECODE_IMAGE_PROTOCOL);
             m_Lines.DumpRemaining(node);
         }
@@ -438,9 +438,9 @@ void CPacketDissectorView::DecodeOtherIPProtocol(CPacket* packet, int protocol, 
     const char* name = FindIPProtocolName(static_cast<UINT>(protocol));
     char text[PACKET_TEXT_SIZE + 16];
     if (name != nullptr)
-        std::snprintf(text, sizeof(text), "%s (#%d)", name, protocol);
+        FormatFieldText(text, sizeof(text), "%s (#%d)", name, protocol);
     else
-        std::snprintf(text, sizeof(text), "IPv4 Protocol #%d", protocol);
+        FormatFieldText(text, sizeof(text), "IPv4 Protocol #%d", protocol);
     const HTREEITEM node = AddProtocolNodeOrHeadersOnly(text, payload);
     if (node != 0)
         DumpRestFrom(node, FrameOffsetOf(m_Lines, packet->GetTransportHeader(nullptr)));
@@ -469,7 +469,7 @@ void CPacketDissectorView::DecodeIPv6(CPacket* packet)
         return;
     }
     char title[32];
-    std::snprintf(title, sizeof(title), "IPv6 Protocol #%d", protocol >= 0 ? protocol : 59);
+    FormatFieldText(title, sizeof(title), "IPv6 Protocol #%d", protocol >= 0 ? protocol : 59);
     const HTREEITEM node = AddProtocolNode(title);
     // Bytes behind a No Next Header are dumped as well, so that the whole frame stays in the tree.
     if (payload != nullptr || BytesRemain())

@@ -15,10 +15,15 @@ constexpr int kHexCharColumn = 50;
 constexpr int kTextLineChars = 80;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr size_t kHexLineLength = kHexCharColumn + kHexBytesPerLine;
+// Room for "[-2147483648]  " and its terminator.
+constexpr size_t kOffsetColumnSize = 24;
 
 // "[%d]  " of a frame offset, written without printf: the decoded view sets it on every line.
-void FormatOffsetColumn(int offset, char* out)
+// Returns the text's length.
+size_t FormatOffsetColumn(int offset, char* out)
 {
+    char* const begin = out;
     char digits[12];
     int n = 0;
     unsigned value = offset < 0 ? 0u - static_cast<unsigned>(offset) : static_cast<unsigned>(offset);
@@ -35,11 +40,46 @@ void FormatOffsetColumn(int offset, char* out)
     *out++ = ' ';
     *out++ = ' ';
     *out = '\0';
+    return static_cast<size_t>(out - begin);
 }
 
 bool IsPrintableByte(BYTE b)
 {
     return b >= 0x20 && b <= 0x7E;
+}
+
+// One hex dump line of n (1 to 16) bytes: each byte as two hex digits and a blank ('-' after the
+// eighth), blanks up to the character column, then the bytes as characters ('.' for one that is
+// not printable). Returns the line's length; out holds kHexLineLength characters.
+size_t FormatHexDumpLine(const BYTE* bytes, int n, char* out)
+{
+    char* p = out;
+    for (int i = 0; i < n; ++i, p += 3) {
+        p[0] = kHexDigits[bytes[i] >> 4];
+        p[1] = kHexDigits[bytes[i] & 0xF];
+        p[2] = ' ';
+    }
+    if (n > 7)
+        out[3 * 7 + 2] = '-';
+    std::memset(p, ' ', static_cast<size_t>(kHexCharColumn - 3 * n));
+    p = out + kHexCharColumn;
+    for (int i = 0; i < n; ++i)
+        p[i] = IsPrintableByte(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
+    return static_cast<size_t>(kHexCharColumn + n);
+}
+
+// The same for a full line of 16 bytes, the common case, with counts the compiler can unroll.
+size_t FormatFullHexDumpLine(const BYTE* bytes, char* out)
+{
+    for (int i = 0; i < kHexBytesPerLine; ++i) {
+        out[3 * i] = kHexDigits[bytes[i] >> 4];
+        out[3 * i + 1] = kHexDigits[bytes[i] & 0xF];
+        out[3 * i + 2] = i == 7 ? '-' : ' ';
+    }
+    std::memset(out + 3 * kHexBytesPerLine, ' ', kHexCharColumn - 3 * kHexBytesPerLine);
+    for (int i = 0; i < kHexBytesPerLine; ++i)
+        out[kHexCharColumn + i] = IsPrintableByte(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
+    return kHexLineLength;
 }
 
 bool StartsWithNoCase(const BYTE* payload, UINT length, const char* prefix, size_t n)
@@ -188,25 +228,35 @@ void CProtocolDecoder::BindLine(HTREEITEM item, int length)
         m_Tree->SetItemData(item, data);
     PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(data));
     if (m_Tree != nullptr) {
-        char column[24];
-        FormatOffsetColumn(m_Offset, column);
-        m_Tree->SetItemText(item, column, 1);
+        char* column = m_Tree->BeginText(kOffsetColumnSize);
+        m_Tree->EndText(item, 1, FormatOffsetColumn(m_Offset, column));
     }
 }
 
 BOOL CProtocolDecoder::BindField(HTREEITEM item, int length, const char* value, BOOL advance)
 {
+    return BindField(item, length, std::string_view(value != nullptr ? value : ""), advance);
+}
+
+BOOL CProtocolDecoder::BindField(HTREEITEM item, int length, std::string_view value, BOOL advance)
+{
     if (!RangeInFrame(length))
         return FALSE;
     BindLine(item, length);
     if (m_Tree != nullptr)
-        m_Tree->SetItemText(item, value != nullptr ? value : "", 2);
+        m_Tree->SetItemText(item, value, 2);
     if (advance)
         m_Offset += length;
     return TRUE;
 }
 
 HTREEITEM CProtocolDecoder::AddFieldLine(const char* label, HTREEITEM parent, int length, const char* value,
+                                         BOOL advance)
+{
+    return AddFieldLine(label, parent, length, std::string_view(value != nullptr ? value : ""), advance);
+}
+
+HTREEITEM CProtocolDecoder::AddFieldLine(const char* label, HTREEITEM parent, int length, std::string_view value,
                                          BOOL advance)
 {
     if (!RangeInFrame(length))
@@ -224,29 +274,20 @@ int CProtocolDecoder::AddHexLines(HTREEITEM parent, const BYTE* data, UINT lengt
         return m_Offset;
     for (UINT done = 0; done < length; done += kHexBytesPerLine) {
         const int n = static_cast<int>(length - done < kHexBytesPerLine ? length - done : kHexBytesPerLine);
-        const BYTE* bytes = data + done;
-        // Hex written by table: a dump line is formatted for every 16 bytes of every decoded frame.
-        const unsigned count = done & 0xFFFF;
-        const char counter[5] = {kHexDigits[count >> 12], kHexDigits[(count >> 8) & 0xF], kHexDigits[(count >> 4) & 0xF],
-                                 kHexDigits[count & 0xF], '\0'};
-        char line[kHexCharColumn + kHexBytesPerLine + 1];
-        char* out = line;
-        for (int i = 0; i < n; ++i) {
-            *out++ = kHexDigits[bytes[i] >> 4];
-            *out++ = kHexDigits[bytes[i] & 0xF];
-            *out++ = i == 7 ? '-' : ' ';
-        }
-        out = FillSpaces(out, kHexCharColumn - 3 * n);
-        for (int i = 0; i < n; ++i)
-            *out++ = IsPrintableByte(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
-        *out = '\0';
         if (m_Tree != nullptr) {
-            const HTREEITEM item = m_Tree->InsertItem(counter, parent);
+            // Written by table straight into the tree's text arena: a dump line is made for every
+            // 16 bytes of every decoded frame, the bulk of a tree's lines.
+            const unsigned count = done & 0xFFFF;
+            const char counter[4] = {kHexDigits[count >> 12], kHexDigits[(count >> 8) & 0xF],
+                                     kHexDigits[(count >> 4) & 0xF], kHexDigits[count & 0xF]};
+            const HTREEITEM item = m_Tree->InsertItem(std::string_view(counter, sizeof(counter)), parent);
             m_Tree->SetItemImage(item, DECODE_IMAGE_HEX_DUMP, DECODE_IMAGE_HEX_DUMP);
             m_Tree->SetItemFont(item, TreeFont::Fixed, 0);
             m_Tree->SetItemFont(item, TreeFont::Fixed, 2);
             BindLine(item, n);
-            m_Tree->SetItemText(item, line, 2);
+            char* line = m_Tree->BeginText(kHexLineLength);
+            m_Tree->EndText(item, 2, n == kHexBytesPerLine ? FormatFullHexDumpLine(data + done, line)
+                                                           : FormatHexDumpLine(data + done, n, line));
         }
         m_Offset += n;
     }
@@ -256,9 +297,21 @@ int CProtocolDecoder::AddHexLines(HTREEITEM parent, const BYTE* data, UINT lengt
 void CProtocolDecoder::AddTextLine(HTREEITEM parent, int number, const char* text, int consumed)
 {
     if (m_Tree != nullptr) {
+        // "%4.4d" of the line number without printf: a text dump has a line for every line of text.
         char counter[16];
-        std::snprintf(counter, sizeof(counter), "%4.4d", number);
-        const HTREEITEM item = m_Tree->InsertItem(counter, parent);
+        char* end = counter + sizeof(counter);
+        unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+        int digits = 0;
+        do {
+            *--end = static_cast<char>('0' + value % 10);
+            value /= 10;
+            ++digits;
+        } while (value != 0);
+        for (; digits < 4; ++digits)
+            *--end = '0';
+        if (number < 0)
+            *--end = '-';
+        const HTREEITEM item = m_Tree->InsertItem(std::string_view(end, static_cast<size_t>(counter + sizeof(counter) - end)), parent);
         m_Tree->SetItemImage(item, DECODE_IMAGE_TEXT_DUMP, DECODE_IMAGE_TEXT_DUMP);
         m_Tree->SetItemFont(item, TreeFont::Fixed, 0);
         m_Tree->SetItemFont(item, TreeFont::Fixed, 2);

@@ -10,6 +10,7 @@
 // and add nothing for a byte range that is not inside it.
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "BoundedReader.h"
 #include "OXTreeCtrl.h"
@@ -84,8 +85,11 @@ public:
     // (for several lines that describe bits of one field, only the last advances). FALSE, with the
     // line left unbound, when those bytes are not all inside the frame.
     BOOL BindField(HTREEITEM item, int length, const char* value, BOOL advance = TRUE);
+    BOOL BindField(HTREEITEM item, int length, std::string_view value, BOOL advance = TRUE);
     // AddField and BindField in one; adds nothing and returns 0 when the bytes are not in the frame.
+    // The string_view forms spare a value whose length is known the count of its characters.
     HTREEITEM AddFieldLine(const char* label, HTREEITEM parent, int length, const char* value, BOOL advance = TRUE);
+    HTREEITEM AddFieldLine(const char* label, HTREEITEM parent, int length, std::string_view value, BOOL advance = TRUE);
 
     // Dumps of length frame bytes at data, shown and bound from the current offset on (data is
     // normally the frame at that offset). Each returns the offset after them, or the offset unchanged

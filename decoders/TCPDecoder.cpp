@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "CodeNames.h"
+#include "DecoderLines.h"
 #include "Packet.h"
 #include "TransportFields.h"
 
@@ -92,22 +93,22 @@ void CTCPDecoder::AddHeaderLines(HTREEITEM node, int header, int headerLength)
     char text[PORT_VALUE_TEXT_SIZE];
     AddFieldLine("Source Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(h), ipProtocol, text));
     AddFieldLine("Destination Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(h + 2), ipProtocol, text));
-    std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
+    FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
     AddFieldLine("Source Sequence #:", node, 4, text);
-    std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(h + 8));
+    FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 8));
     AddFieldLine("Ack Sequence #:", node, 4, text);
     const BYTE lengthByte = frame.U8(h + 12);
-    std::snprintf(text, sizeof(text), "%u (%d bytes)", lengthByte >> 4, headerLength);
+    FormatFieldText(text, sizeof(text), "%u (%d bytes)", lengthByte >> 4, headerLength);
     AddFieldLine("Header Length:", node, 1, text, FALSE);
-    std::snprintf(text, sizeof(text), "%u", lengthByte & 0x0Fu);
+    FormatFieldText(text, sizeof(text), "%u", lengthByte & 0x0Fu);
     AddFieldLine("Reserved:", node, 1, text);
-    std::snprintf(text, sizeof(text), "0x%2.2X", frame.U8(h + 13));
+    FormatFieldText(text, sizeof(text), "0x%2.2X", frame.U8(h + 13));
     const HTREEITEM flags = AddFieldLine("Session bits:", node, 1, text);
     AddBitFieldLines(flags, frame.Bytes(h + 13, 1), 1, 8, 0, kFlags, TRUE);
-    std::snprintf(text, sizeof(text), "%u", frame.BE16(h + 14));
+    FormatFieldText(text, sizeof(text), "%u", frame.BE16(h + 14));
     AddFieldLine("Window size:", node, 2, text);
     AddChecksumLine(node, header);
-    std::snprintf(text, sizeof(text), "0x%4.4X", frame.BE16(h + 18));
+    FormatFieldText(text, sizeof(text), "0x%4.4X", frame.BE16(h + 18));
     AddFieldLine("Urgent data pointer:", node, 2, text);
 }
 
@@ -139,11 +140,11 @@ void CTCPDecoder::AddOptions(HTREEITEM node, int header, int headerLength)
         // Every option's lines are bound to its own bytes, whatever lengths the options before it
         // claimed.
         m_Offset = header + i;
-        std::snprintf(text, sizeof(text), "TCP option field #%d", ++n);
+        FormatFieldText(text, sizeof(text), "TCP option field #%d", ++n);
         const HTREEITEM option = AddExpandedField(text, node, 0);
         const size_t at = static_cast<size_t>(header + i);
         const BYTE type = frame.U8(at);
-        std::snprintf(text, sizeof(text), "%u (%s)", type, GetTCPOptionName(type));
+        FormatFieldText(text, sizeof(text), "%u (%s)", type, GetTCPOptionName(type));
         AddFieldLine("Option type:", option, 1, text);
         if (type == 0 || type == 1) {
             AddFieldLine("Option length:", option, 1, "0", FALSE);
@@ -151,21 +152,21 @@ void CTCPDecoder::AddOptions(HTREEITEM node, int header, int headerLength)
             continue;
         }
         const BYTE length = frame.U8(at + 1);
-        std::snprintf(text, sizeof(text), "%u", length);
+        FormatFieldText(text, sizeof(text), "%u", length);
         AddFieldLine("Option length:", option, 1, text);
         if (length == 0)
             break;
         // An option never reaches beyond the header it stands in.
         const int valueLength = std::min<int>(length, headerLength - i) - 2;
         if (type == kOptionTimestamps && valueLength >= 8) {
-            std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(at + 2));
+            FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(at + 2));
             AddFieldLine("Timestamp:", option, 4, text);
-            std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(at + 6));
+            FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(at + 6));
             AddFieldLine("Timestamp echo reply:", option, 4, text);
         } else if (valueLength > 0) {
             const BYTE* value = frame.Bytes(at + 2, static_cast<size_t>(valueLength));
             if (valueLength <= kNumericOptionBytes)
-                std::snprintf(text, sizeof(text), "%" PRIu32, static_cast<uint32_t>(frame.BigEndian(at + 2, valueLength)));
+                FormatFieldText(text, sizeof(text), "%" PRIu32, static_cast<uint32_t>(frame.BigEndian(at + 2, valueLength)));
             else
                 CPacket::GetHexText(value, valueLength, text, static_cast<int>(sizeof(text)));
             AddFieldLine("Option value:", option, valueLength, text);
@@ -192,10 +193,10 @@ int CTCPDecoder::AddQuotedTCPHeader(CPacket* /*packet*/, const BYTE* header, int
     char text[PORT_VALUE_TEXT_SIZE];
     AddFieldLine("Source Port:", top, 2, FormatPortValue(m_Ports, frame.BE16(h), ipProtocol, text));
     AddFieldLine("Destination Port:", top, 2, FormatPortValue(m_Ports, frame.BE16(h + 2), ipProtocol, text));
-    std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
+    FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
     AddFieldLine("Source Sequence #:", top, 4, text);
     if (frame.Has(h + 8, 4)) {
-        std::snprintf(text, sizeof(text), "%" PRIu32, frame.BE32(h + 8));
+        FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 8));
         AddFieldLine("Ack Sequence #:", top, 4, text);
     }
     return m_Offset;

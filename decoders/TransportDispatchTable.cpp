@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AppPortDefinitions.h"
+#include "DecoderLines.h"
 #include "Packet.h"
 #include "PortService.h"
 
@@ -215,31 +216,31 @@ void CTransportDispatchTable::AddIPXOverIP(CProtocolDecoder& lines, CPacket* pac
         auto address = [&](size_t at, int count) {
             const BYTE* b = frame.Bytes(at, static_cast<size_t>(count));
             if (count == 4)
-                std::snprintf(text, sizeof(text), "%2.2X-%2.2X-%2.2X-%2.2X", b[0], b[1], b[2], b[3]);
+                FormatFieldText(text, sizeof(text), "%2.2X-%2.2X-%2.2X-%2.2X", b[0], b[1], b[2], b[3]);
             else
-                std::snprintf(text, sizeof(text), "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", b[0], b[1], b[2], b[3], b[4], b[5]);
+                FormatFieldText(text, sizeof(text), "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", b[0], b[1], b[2], b[3], b[4], b[5]);
         };
         frame.Require(h, kIPXHeader);
-        std::snprintf(text, sizeof(text), "0x%4.4X", frame.BE16(h));
+        FormatFieldText(text, sizeof(text), "0x%4.4X", frame.BE16(h));
         field("Checksum:", ipx, 2);
-        std::snprintf(text, sizeof(text), "%u", frame.BE16(h + 2));
+        FormatFieldText(text, sizeof(text), "%u", frame.BE16(h + 2));
         field("Length:", ipx, 2);
-        std::snprintf(text, sizeof(text), "%u", frame.U8(h + 4));
+        FormatFieldText(text, sizeof(text), "%u", frame.U8(h + 4));
         field("Transport control:", ipx, 1);
         const BYTE packetType = frame.U8(h + 5);
-        std::snprintf(text, sizeof(text), "%u", packetType);
+        FormatFieldText(text, sizeof(text), "%u", packetType);
         field("Packet type:", ipx, 1);
         address(h + 6, 4);
         field("Destination network:", ipx, 4);
         address(h + 10, 6);
         field("Destination node:", ipx, 6);
-        std::snprintf(text, sizeof(text), "0x%X", frame.BE16(h + 16));
+        FormatFieldText(text, sizeof(text), "0x%X", frame.BE16(h + 16));
         field("Destination socket:", ipx, 2);
         address(h + 18, 4);
         field("Source network:", ipx, 4);
         address(h + 22, 6);
         field("Source node:", ipx, 6);
-        std::snprintf(text, sizeof(text), "0x%X", frame.BE16(h + 28));
+        FormatFieldText(text, sizeof(text), "0x%X", frame.BE16(h + 28));
         field("Source socket:", ipx, 2);
         if (packetType != kSPXPacketType || payloadLength <= kIPXHeader + kSPXHeader)
             return;
@@ -248,10 +249,10 @@ void CTransportDispatchTable::AddIPXOverIP(CProtocolDecoder& lines, CPacket* pac
         const bool spx2 = (control & kSPXIIBit) != 0;
         last = lines.AddProtocolNode(spx2 ? "Netware Sequenced Packet Exchange II (SPX II)"
                                           : "Netware Sequenced Packet Exchange (SPX)");
-        std::snprintf(text, sizeof(text), "0x%X", control);
+        FormatFieldText(text, sizeof(text), "0x%X", control);
         const HTREEITEM controlLine = field("Connection control:", last, 1);
         lines.AddBitFieldLines(controlLine, frame.Bytes(s, 1), 1, 8, 0, kSPXConnectionControl, TRUE);
-        std::snprintf(text, sizeof(text), "%u", frame.U8(s + 1));
+        FormatFieldText(text, sizeof(text), "%u", frame.U8(s + 1));
         field("Datastream type:", last, 1);
         const struct {
             const char* Label;
@@ -261,7 +262,7 @@ void CTransportDispatchTable::AddIPXOverIP(CProtocolDecoder& lines, CPacket* pac
         for (const auto& word : words) {
             if (word.At == 12 && !spx2)
                 break;
-            std::snprintf(text, sizeof(text), "%u", frame.BE16(s + word.At));
+            FormatFieldText(text, sizeof(text), "%u", frame.BE16(s + word.At));
             field(word.Label, last, 2);
         }
     });
@@ -277,9 +278,9 @@ void CTransportDispatchTable::AddDirectSMB(CProtocolDecoder& lines, CPacket* pac
     // The four bytes of type and length are read only when the segment and the frame hold them.
     if (remaining >= 4 && frame.Has(at, 4)) {
         char text[32];
-        std::snprintf(text, sizeof(text), "%u", frame.U8(at));
+        FormatFieldText(text, sizeof(text), "%u", frame.U8(at));
         lines.AddFieldLine("Message Type:", node, 1, text);
-        std::snprintf(text, sizeof(text), "%u", static_cast<UINT>(frame.BigEndian(at + 1, 3)));
+        FormatFieldText(text, sizeof(text), "%u", static_cast<UINT>(frame.BigEndian(at + 1, 3)));
         lines.AddFieldLine("Length:", node, 3, text);
         if (CProtocolDecoder* smb = m_Decoders[static_cast<int>(ApplicationDecoder::SMB)]) {
             // The SMB decoder is told where its header begins: the frame's address of it.
@@ -309,9 +310,9 @@ void CTransportDispatchTable::AddUnknownPayload(CProtocolDecoder& lines, CPacket
     const char* plural = remaining > 1 ? "s" : "";
     char title[PORT_NAME_SIZE + 64];
     if (named)
-        std::snprintf(title, sizeof(title), "%s %s (%u->%u), %d byte%s", transport, name, source, destination,
+        FormatFieldText(title, sizeof(title), "%s %s (%u->%u), %d byte%s", transport, name, source, destination,
                       remaining, plural);
     else
-        std::snprintf(title, sizeof(title), "%s (%u->%u), %d byte%s", transport, source, destination, remaining, plural);
+        FormatFieldText(title, sizeof(title), "%s (%u->%u), %d byte%s", transport, source, destination, remaining, plural);
     AddServiceNode(lines, title, data);
 }

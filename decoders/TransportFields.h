@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AppPortDefinitions.h"
+#include "DecoderLines.h"
 #include "WinTypes.h"
 
 // The frame offset of p, or -1 when p is not inside frame..frame + length.
@@ -25,7 +26,7 @@ inline char* FormatPortValue(const CPortDefinitions* ports, UINT port, int ipPro
 {
     char name[PORT_NAME_SIZE];
     GetPortNameFrom(ports, port, ipProtocol, name);
-    std::snprintf(text, PORT_VALUE_TEXT_SIZE, "%u (%s)", port, name);
+    FormatFieldText(text, PORT_VALUE_TEXT_SIZE, "%u (%s)", port, name);
     return text;
 }
 
@@ -34,10 +35,10 @@ constexpr int CHECKSUM_TEXT_SIZE = 64;
 inline char* FormatChecksumValue(WORD stored, bool recalculated, WORD calculated, char* text)
 {
     if (!recalculated)
-        std::snprintf(text, CHECKSUM_TEXT_SIZE, "0x%4.4X", stored);
+        FormatFieldText(text, CHECKSUM_TEXT_SIZE, "0x%4.4X", stored);
     else if (calculated != 0)
-        std::snprintf(text, CHECKSUM_TEXT_SIZE, "0x%4.4X (calculated checksum is 0x%4.4X)", stored, calculated);
+        FormatFieldText(text, CHECKSUM_TEXT_SIZE, "0x%4.4X (calculated checksum is 0x%4.4X)", stored, calculated);
     else
-        std::snprintf(text, CHECKSUM_TEXT_SIZE, "0x%4.4X (checksum not calculated)", stored);
+        FormatFieldText(text, CHECKSUM_TEXT_SIZE, "0x%4.4X (checksum not calculated)", stored);
     return text;
 }

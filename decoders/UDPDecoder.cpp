@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "DecoderLines.h"
 #include "Packet.h"
 #include "TransportFields.h"
 
@@ -31,7 +32,7 @@ void CUDPDecoder::AddPortLines(HTREEITEM node, size_t header, int ipProtocol)
     char text[PORT_VALUE_TEXT_SIZE];
     AddFieldLine("Source Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(header), ipProtocol, text));
     AddFieldLine("Destination Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(header + 2), ipProtocol, text));
-    std::snprintf(text, sizeof(text), "%u", frame.BE16(header + 4));
+    FormatFieldText(text, sizeof(text), "%u", frame.BE16(header + 4));
     AddFieldLine("Length:", node, 2, text);
 }
 

@@ -40,4 +40,25 @@ TEST(Crc32, TwoPiecesEqualOneRun)
     const uint32_t first = Crc32Update(7, 0xFFFFFFFFu, text);
     EXPECT_EQ(Crc32Update(n - 7, first, text + 7), whole);
 }
+// The table-driven register must equal the plain bitwise one for every length and alignment, so
+// that the tails and the eight-byte steps agree.
+TEST(Crc32, EqualsBitwiseRegisterAtEveryLengthAndAlignment)
+{
+    unsigned char data[300];
+    for (size_t i = 0; i < sizeof(data); ++i)
+        data[i] = static_cast<unsigned char>(i * 37 + 11);
+    auto bitwise = [](const unsigned char* p, int n, uint32_t crc) {
+        for (int i = 0; i < n; ++i) {
+            crc ^= p[i];
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ ((crc & 1) ? 0xEDB88320u : 0u);
+        }
+        return crc;
+    };
+    for (int start = 0; start < 8; ++start)
+        for (int n = 0; n <= 260; ++n)
+            for (uint32_t seed : {0xFFFFFFFFu, 0u, 0x12345678u})
+                ASSERT_EQ(Crc32Update(n, seed, data + start), bitwise(data + start, n, seed))
+                    << "start " << start << " length " << n;
+}
 }  // namespace
