@@ -97,9 +97,11 @@ public:
 private:
     using Words = uint64_t[kWords];
 
-    struct Set {
+    // One cache line per set, so that a probe costs at most one miss.
+    struct alignas(64) Set {
         Entry Ways[2];
     };
+    static_assert(sizeof(Set) == 64, "a set fills one cache line");
 
     static void Load(const void* key, Words& words)
     {
