@@ -1,5 +1,6 @@
 #include "HashTable.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstring>
 
@@ -27,9 +28,16 @@ CHashChains::~CHashChains()
     m_Heap.Destroy();
 }
 
+void CHashChains::MarkChanged()
+{
+    static std::atomic<ULONGLONG> s_NextStamp{1};
+    m_ChangeStamp = s_NextStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes)
 {
     Clear();
+    MarkChanged();
     m_Heap.Free(m_Buckets);
     m_Buckets = nullptr;
     m_BucketCount = 0;
@@ -47,6 +55,7 @@ bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes
 
 void CHashChains::Clear()
 {
+    MarkChanged();
     for (DWORD b = 0; b < m_BucketCount; ++b) {
         for (NODE* node = m_Buckets[b]; node != nullptr;) {
             NODE* next = node->Next;
@@ -78,6 +87,7 @@ void CHashChains::Unlink(DWORD bucket, NODE* node)
         link = &(*link)->Next;
     *link = node->Next;
     m_Heap.Free(node);
+    MarkChanged();
 }
 
 void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
@@ -89,6 +99,7 @@ void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
             if (test(context, ValueOf(node)) == 0) {
                 *link = node->Next;
                 m_Heap.Free(node);
+                MarkChanged();
             } else {
                 link = &node->Next;
             }
@@ -160,6 +171,7 @@ BOOL CBinaryHashTable::SetAt(const void* key, const void* value)
     if (node == nullptr)
         return FALSE;
     std::memcpy(ValueOf(node), value, static_cast<size_t>(m_ValueBytes));
+    MarkChanged();
     return TRUE;
 }
 

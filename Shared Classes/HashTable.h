@@ -21,7 +21,7 @@ constexpr DWORD HASH_SEED = 0x9E3779B9u;
 // The chains both tables are made of: nodes of one size (link, key, value) on the table's heap.
 class CHashChains {
 public:
-    CHashChains() = default;
+    CHashChains() { MarkChanged(); }
     ~CHashChains();
     CHashChains(const CHashChains&) = delete;
     CHashChains& operator=(const CHashChains&) = delete;
@@ -29,6 +29,12 @@ public:
     // Frees every node; the buckets remain.
     void Clear();
     DWORD GetBucketCount() const { return m_BucketCount; }
+
+    // A stamp that changes whenever an existing key could stop leading to the value it led to
+    // (create, clear, remove, SetAt); adding a node leaves it alone, because lookups find the first
+    // node of a key. Stamps come from one process-wide sequence, so no two tables ever share one and
+    // a cache of recent lookups can tell from (table, stamp) alone whether it may still answer.
+    ULONGLONG GetChangeStamp() const { return m_ChangeStamp; }
 
 protected:
     struct NODE {
@@ -43,6 +49,7 @@ protected:
     NODE* Append(DWORD bucket, const void* key, size_t keyBytes, const void* value);
     void Unlink(DWORD bucket, NODE* node);
     void RemoveIfNot(HASH_TEST_FUNCTION test, void* context);
+    void MarkChanged();
 
     CPrivateHeap m_Heap;
     NODE** m_Buckets = nullptr;
@@ -50,6 +57,7 @@ protected:
     int m_ValueBytes = 0;
     size_t m_ValueOffset = 0;
     size_t m_NodeSize = 0;
+    ULONGLONG m_ChangeStamp = 0;
 };
 
 class CBinaryHashTable : public CHashChains {

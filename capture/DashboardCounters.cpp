@@ -13,10 +13,17 @@ void CDashboardCounters::SetGaugeRows(const DWORD rows[DASHBOARD_GAUGES])
 
 BOOL CDashboardCounters::Update(CPacket& packet, int service)
 {
-    const UINT length = packet.GetCapturedLength();
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, service, &facts);
+    return Update(facts);
+}
+
+BOOL CDashboardCounters::Update(const FRAME_FACTS& facts)
+{
+    const UINT length = facts.Captured;
     m_Current.Packets += 1;
     m_Current.Bytes += length;
-    switch (DestinationClassOf(packet.GetDestinationMAC())) {
+    switch (facts.DestinationClass) {
     case DESTINATION_BROADCAST:
         m_Current.BroadcastPackets += 1;
         m_Current.BroadcastBytes += length;
@@ -30,7 +37,7 @@ BOOL CDashboardCounters::Update(CPacket& packet, int service)
         m_Current.UnicastBytes += length;
         break;
     }
-    const PROTOCOL_ROWS rows = PlaceProtocolRows(packet, service);
+    const PROTOCOL_ROWS rows = PlaceProtocolRows(facts);
     for (int g = 0; g < DASHBOARD_GAUGES; ++g) {
         const auto row = static_cast<int>(m_GaugeRows[g]);
         if (row >= 0 && (row == rows.Leaf || row == rows.Group))

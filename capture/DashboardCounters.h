@@ -1,6 +1,7 @@
 #pragma once
 // The dashboard's block of the running second: every frame that reaches the intake's counting adds
 // to it, and the one-second timer closes it with the second's link utilisation.
+#include "FrameFacts.h"
 #include "Packet.h"
 #include "StatisticsRecords.h"
 
@@ -10,6 +11,8 @@ public:
     void SetGaugeRows(const DWORD rows[DASHBOARD_GAUGES]);
     // Counts one frame; FALSE when its rows could not be placed (no gauge then counts it).
     BOOL Update(CPacket& packet, int service);
+    // The same from the facts the intake gathered once for all its counting.
+    BOOL Update(const FRAME_FACTS& facts);
     // Ends the second: fills its Utilisation (Bytes x 8 / link speed x 100, at most 100; with an
     // unknown speed 100 for any traffic and 0 for none), copies it to `closed` and zeroes the block.
     void CloseSecond(UINT linkSpeed, DASHBOARD_STATISTICS* closed);

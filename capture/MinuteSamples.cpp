@@ -37,10 +37,17 @@ void CMinuteSamples::Start(ULONGLONG now)
 
 BOOL CMinuteSamples::Update(CPacket& packet, int service)
 {
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, service, &facts);
+    return Update(facts);
+}
+
+BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
+{
     ACTIVITY_STATISTICS& item = m_Items[m_Index];
-    const UINT captured = packet.GetCapturedLength();
-    const double length = captured;
-    switch (DestinationClassOf(packet.GetDestinationMAC())) {
+    const UINT captured = facts.Captured;
+    const double length = facts.Length;
+    switch (facts.DestinationClass) {
     case DESTINATION_BROADCAST:
         item.BroadcastPackets += 1.0;
         item.BroadcastBytes += length;
@@ -57,30 +64,27 @@ BOOL CMinuteSamples::Update(CPacket& packet, int service)
     item.TotalPackets += 1.0;
     item.Packets += 1.0;
     item.Bytes += length;
-    const int size = SizeClassOf(captured);
+    const int size = facts.SizeClass;
     item.SizeCounts[size] += 1;
     if (size == 0)
         item.SmallFrames += 1;
 
-    const PROTOCOL_ROWS rows = PlaceProtocolRows(packet, service, true);
+    const PROTOCOL_ROWS rows = PlaceProtocolRows(facts, true);
     if (rows.Leaf >= 0 && rows.Leaf < MINUTE_PROTOCOL_ROWS)
         item.ProtocolBytes[rows.Leaf] += captured;
 
-    const int etherType = packet.GetEtherType();
-    if (etherType != 0x0800 && etherType != 0x86DD)
+    if (!facts.IsIP())
         return TRUE;
-    const int protocol = packet.GetIPProtocol();
+    const int protocol = facts.IPProtocol;
     if (protocol == 1) {
         UINT available = 0;
-        const BYTE* payload = packet.GetPayload(&available);
+        const BYTE* payload = facts.Packet->GetPayload(&available);
         const int type = payload != nullptr && available > 0 ? IcmpTypeIndex(payload[0]) : -1;
         if (type >= 0)
             item.IcmpTypeCounts[type] += 1;
     } else if (protocol == 6) {
-        UINT available = 0;
-        const BYTE* tcp = packet.GetTransportHeader(&available);
-        if (tcp != nullptr && available >= 20) {
-            const BYTE flags = tcp[13];
+        if (facts.TcpFlags >= 0) {
+            const auto flags = static_cast<BYTE>(facts.TcpFlags);
             item.TcpFlagCounts[TCP_COUNT_FIN] += (flags & 0x01) ? 1 : 0;
             item.TcpFlagCounts[TCP_COUNT_PSH] += (flags & 0x08) ? 1 : 0;
             item.TcpFlagCounts[TCP_COUNT_RST] += (flags & 0x04) ? 1 : 0;

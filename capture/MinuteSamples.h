@@ -4,6 +4,7 @@
 // error counts of each second and moves to the next item at every full minute; a chart takes the
 // completed items. The owner serialises all calls (the engine's statistics lock, then its timer lock
 // for the timer's and the charts' calls). Times are passed in, so the owner's clock decides.
+#include "FrameFacts.h"
 #include "Packet.h"
 #include "StatisticsRecords.h"
 
@@ -20,6 +21,8 @@ public:
     // One frame into the current item; `service` is its PORT_SERVICE identifier. FALSE when the
     // frame ended before a field that was needed (the counts made before stay).
     BOOL Update(CPacket& packet, int service);
+    // The same from the facts the intake gathered once for all its counting.
+    BOOL Update(const FRAME_FACTS& facts);
     // Adds one second's adapter error counts (the NicCounters' Delta values) to the current item, so
     // that an item holds the errors of its whole minute.
     void AddNicErrors(const DWORD deltas[NIC_COUNTER_COUNT]);

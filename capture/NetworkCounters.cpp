@@ -86,12 +86,14 @@ void CountIcmp(NETWORK_STATISTICS* block, CPacket& packet, double length)
     Count(block, IcmpSlot(payload[0]), length);
 }
 
-void CountIPv4(NETWORK_STATISTICS* block, int service, CPacket& packet, double length)
+void CountServices(int ipProtocol, int service, NETWORK_STATISTICS* block, double length);
+
+void CountIPv4(NETWORK_STATISTICS* block, const FRAME_FACTS& facts, double length)
 {
     Count(block, SLOT_IPV4, length);
-    const int protocol = packet.GetIPProtocol();
+    const int protocol = facts.IPProtocol;
     switch (protocol) {
-    case 1: CountIcmp(block, packet, length); return;
+    case 1: CountIcmp(block, *facts.Packet, length); return;
     case 2: Count(block, SLOT_IGMP, length); return;
     case 3: Count(block, SLOT_GGP, length); return;
     case 8: Count(block, SLOT_EGP, length); return;
@@ -102,7 +104,7 @@ void CountIPv4(NETWORK_STATISTICS* block, int service, CPacket& packet, double l
     case 17: Count(block, SLOT_UDP, length); break;
     default: break;
     }
-    UpdateServiceCounters(protocol, service, block, packet);
+    CountServices(protocol, facts.Service, block, length);
 }
 
 int IPv6Slot(int nextHeader)
@@ -114,17 +116,20 @@ int IPv6Slot(int nextHeader)
     default: return SLOT_OTHER_IPV6;
     }
 }
-}  // namespace
-
-void UpdateServiceCounters(int ipProtocol, int service, NETWORK_STATISTICS* block, CPacket& packet)
+void CountServices(int ipProtocol, int service, NETWORK_STATISTICS* block, double length)
 {
-    const double length = packet.GetCapturedLength();
     if (ipProtocol != 6 && ipProtocol != 17) {
         Count(block, SLOT_OTHER_IPV4, length);
         return;
     }
     if (service >= 0 && service < static_cast<int>(kServiceSlots.size()))
         Count(block, kServiceSlots[static_cast<size_t>(service)], length);
+}
+}  // namespace
+
+void UpdateServiceCounters(int ipProtocol, int service, NETWORK_STATISTICS* block, CPacket& packet)
+{
+    CountServices(ipProtocol, service, block, packet.GetCapturedLength());
 }
 
 void UpdateIpxCounters(int sourceSocket, int destinationSocket, NETWORK_STATISTICS* block, CPacket& packet)
@@ -156,17 +161,25 @@ BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, int service, CPacket& pa
 {
     if (block == nullptr)
         return FALSE;
-    const UINT captured = packet.GetCapturedLength();
-    const double length = captured;
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, service, &facts);
+    return UpdateNetworkStatistics(block, facts);
+}
+
+BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, const FRAME_FACTS& facts)
+{
+    if (block == nullptr)
+        return FALSE;
+    CPacket& packet = *facts.Packet;
+    const double length = facts.Length;
     block->Packets += 1.0;
     block->Bytes += length;
-    Count(block, SLOT_BROADCAST + DestinationClassOf(packet.GetDestinationMAC()), length);
-    Count(block, SLOT_SIZE_0_64 + SizeClassOf(captured), length);
+    Count(block, SLOT_BROADCAST + facts.DestinationClass, length);
+    Count(block, SLOT_SIZE_0_64 + facts.SizeClass, length);
 
-    const int etherType = packet.GetEtherType();
-    switch (etherType) {
-    case 0x0800: CountIPv4(block, service, packet, length); break;
-    case 0x86DD: Count(block, IPv6Slot(packet.GetIPProtocol()), length); break;
+    switch (facts.EtherType) {
+    case 0x0800: CountIPv4(block, facts, length); break;
+    case 0x86DD: Count(block, IPv6Slot(facts.IPProtocol), length); break;
     case 0x0806: Count(block, SLOT_ARP, length); break;
     case 0x8035: Count(block, SLOT_RARP, length); break;
     case 0x809B:

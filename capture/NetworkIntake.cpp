@@ -21,14 +21,20 @@ void CNetworkIntake::SetPortDefinitions(const CPortDefinitions* ports)
 
 int CNetworkIntake::FindFrameService(CPacket& packet) const
 {
-    const int etherType = packet.GetEtherType();
-    if (etherType != 0x0800 && etherType != 0x86DD)
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    return FindFrameService(facts);
+}
+
+int CNetworkIntake::FindFrameService(const FRAME_FACTS& facts) const
+{
+    if (!facts.IsIP())
         return -1;
-    const int protocol = packet.GetIPProtocol();
+    const int protocol = facts.IPProtocol;
     if ((protocol != 6 && protocol != 17) || m_Ports == nullptr)
         return -1;
-    const int source = packet.GetSourcePort();
-    const int destination = packet.GetDestinationPort();
+    const int source = facts.SourcePort;
+    const int destination = facts.DestinationPort;
     if (source < 0 || destination < 0)
         return -1;
     return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
@@ -81,20 +87,22 @@ INTAKE_RESULT CNetworkIntake::OnFrame(CPacket& packet)
     if (filter != nullptr && filter->IsToolTraffic(packet))
         return INTAKE_DROP_TOOL_TRAFFIC;
 
-    const int service = FindFrameService(packet);
-    const int etherType = packet.GetEtherType();
-    HandOverDns(packet, etherType);
+    // Everything below reads the frame through these facts, gathered once.
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    facts.Service = FindFrameService(facts);
+    HandOverDns(packet, facts.EtherType);
 
     CSingleLock lock(m_StatisticsLock);
     if (m_Targets.Dashboard != nullptr)
-        m_Targets.Dashboard->Update(packet, service);
-    if (filter != nullptr && !filter->Accepts(packet))
+        m_Targets.Dashboard->Update(facts);
+    if (filter != nullptr && !filter->Accepts(facts))
         return INTAKE_QUEUE;
     if (m_Targets.Minutes != nullptr)
-        m_Targets.Minutes->Update(packet, service);
+        m_Targets.Minutes->Update(facts);
     if (m_Targets.Network != nullptr)
-        UpdateNetworkStatistics(m_Targets.Network, service, packet);
-    m_Tables.CountFrameIntoTables(m_Targets.Tables, packet, time, GLOBAL_TABLE_LIMITS, FALSE, filter);
+        UpdateNetworkStatistics(m_Targets.Network, facts);
+    m_Tables.CountFrameIntoTables(m_Targets.Tables, facts, time, GLOBAL_TABLE_LIMITS, FALSE, filter, &m_KeyCaches);
     return INTAKE_QUEUE;
 }
 

@@ -57,12 +57,16 @@ public:
     int FindFrameService(CPacket& packet) const;
 
 private:
+    int FindFrameService(const FRAME_FACTS& facts) const;
     bool IsOwnRepeat(CPacket& packet);
     void HandOverDns(CPacket& packet, int etherType);
 
     CCriticalSection& m_StatisticsLock;
     INTAKE_TARGETS m_Targets;
     CStatisticsTables m_Tables;
+    // Recent answers of the global table set's indexes: the intake is the one caller that counts
+    // every frame into that set, so it keeps them.
+    STATISTICS_KEY_CACHES m_KeyCaches;
     const CPortDefinitions* m_Ports = nullptr;
     INetworkNamesService* m_Names = nullptr;
     BYTE m_AdapterAddress[6] = {};

@@ -240,13 +240,14 @@ int XnsRow(CPacket& packet)
 }
 }  // namespace
 
-PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4)
+namespace {
+// `ipProtocol` is what GetIPProtocol answers; read only for IPv4 and IPv6 frames.
+PROTOCOL_ROWS PlaceRows(CPacket& packet, int etherType, int ipProtocol, int service, bool ipv6AsIPv4)
 {
-    const int etherType = packet.GetEtherType();
     if (etherType == 0x0800)
-        return IPv4Rows(packet, packet.GetIPProtocol(), service);
+        return IPv4Rows(packet, ipProtocol, service);
     if (etherType == 0x86DD) {
-        const int protocol = packet.GetIPProtocol();
+        const int protocol = ipProtocol;
         return ipv6AsIPv4 ? IPv4Rows(packet, protocol == 58 ? -1 : protocol, service)
                           : IPv6Rows(packet, protocol, service);
     }
@@ -269,4 +270,17 @@ PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4)
     default: rows.Leaf = 231; break;
     }
     return rows;
+}
+}  // namespace
+
+PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4)
+{
+    const int etherType = packet.GetEtherType();
+    const bool ip = etherType == 0x0800 || etherType == 0x86DD;
+    return PlaceRows(packet, etherType, ip ? packet.GetIPProtocol() : -1, service, ipv6AsIPv4);
+}
+
+PROTOCOL_ROWS PlaceProtocolRows(const FRAME_FACTS& facts, bool ipv6AsIPv4)
+{
+    return PlaceRows(*facts.Packet, facts.EtherType, facts.IPProtocol, facts.Service, ipv6AsIPv4);
 }

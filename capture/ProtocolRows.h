@@ -2,6 +2,7 @@
 // Where a frame lies on the rows of the 232-row protocol tree: at most one leaf row, and for IPv4
 // and IPv6 ICMP, TCP and UDP one group row as well. The dashboard gauges, the per-minute protocol
 // samples and the capture filter place frames this way.
+#include "FrameFacts.h"
 #include "Packet.h"
 #include "WinTypes.h"
 
@@ -15,3 +16,5 @@ struct PROTOCOL_ROWS {
 // `service` is the frame's PORT_SERVICE identifier (or -1). With ipv6AsIPv4 an IPv6 frame is placed
 // by the IPv4 rules for the same protocol number, as the per-minute samples count it.
 PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4 = false);
+// The same from the facts the intake gathered (their Service is the identifier).
+PROTOCOL_ROWS PlaceProtocolRows(const FRAME_FACTS& facts, bool ipv6AsIPv4 = false);

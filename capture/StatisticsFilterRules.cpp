@@ -100,8 +100,11 @@ void CStatisticsFilterRules::SetAdapterAddress(const BYTE address[6])
 
 bool CStatisticsFilterRules::IsLocal(CPacket& packet) const
 {
-    const BYTE* source = packet.GetSourceMAC();
-    const BYTE* destination = packet.GetDestinationMAC();
+    return IsLocal(packet.GetSourceMAC(), packet.GetDestinationMAC());
+}
+
+bool CStatisticsFilterRules::IsLocal(const BYTE* source, const BYTE* destination) const
+{
     return (source != nullptr && std::memcmp(source, m_AdapterAddress, 6) == 0) ||
            (destination != nullptr && std::memcmp(destination, m_AdapterAddress, 6) == 0);
 }
@@ -127,12 +130,20 @@ bool CStatisticsFilterRules::SubnetsAccept(const DWORD* addresses, int count, bo
 
 int CStatisticsFilterRules::ProtocolFlagOf(CPacket& packet)
 {
-    const int etherType = packet.GetEtherType();
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    return ProtocolFlagOf(facts);
+}
+
+int CStatisticsFilterRules::ProtocolFlagOf(const FRAME_FACTS& facts)
+{
+    const int etherType = facts.EtherType;
+    CPacket& packet = *facts.Packet;
     if (etherType >= 0x6001 && etherType <= 0x6007)
         return 5;
     switch (etherType) {
-    case 0x0800: return IPv4ProtocolFlag(packet.GetIPProtocol());
-    case 0x86DD: return IPv6ProtocolFlag(packet.GetIPProtocol());
+    case 0x0800: return IPv4ProtocolFlag(facts.IPProtocol);
+    case 0x86DD: return IPv6ProtocolFlag(facts.IPProtocol);
     case 0x809B: return 1;
     case 0x80F3: return 2;
     case 0x0806: return 7;
@@ -149,13 +160,19 @@ int CStatisticsFilterRules::ProtocolFlagOf(CPacket& packet)
 
 int CStatisticsFilterRules::Accepts(CPacket& packet) const
 {
-    if (!m_IncludeLocal && IsLocal(packet))
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    return Accepts(facts);
+}
+
+int CStatisticsFilterRules::Accepts(const FRAME_FACTS& facts) const
+{
+    if (!m_IncludeLocal && IsLocal(facts.SourceMac, facts.DestinationMac))
         return 0;
     if (m_RuleCount > 0) {
-        if (packet.GetEtherType() != 0x0800)
+        if (facts.EtherType != 0x0800)
             return 0;
-        UINT length = 0;
-        const BYTE* ip = packet.GetIPHeader(&length);
+        const BYTE* ip = facts.IPHeader;
         // The parser hands out an IPv4 header only when its fixed 20 bytes were captured.
         DWORD addresses[2] = {};
         if (ip != nullptr) {
@@ -165,15 +182,23 @@ int CStatisticsFilterRules::Accepts(CPacket& packet) const
         if (!SubnetsAccept(addresses, 2, ip != nullptr))
             return 0;
     }
-    return m_ProtocolCounted[ProtocolFlagOf(packet)] ? 1 : 0;
+    return m_ProtocolCounted[ProtocolFlagOf(facts)] ? 1 : 0;
 }
 
 int CStatisticsFilterRules::CountsSide(int side, CPacket& packet) const
 {
     if (m_RuleCount == 0 || packet.GetEtherType() != 0x0800)
         return 1;
-    UINT length = 0;
-    const BYTE* ip = packet.GetIPHeader(&length);
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    return CountsSide(side, facts);
+}
+
+int CStatisticsFilterRules::CountsSide(int side, const FRAME_FACTS& facts) const
+{
+    if (m_RuleCount == 0 || facts.EtherType != 0x0800)
+        return 1;
+    const BYTE* ip = facts.IPHeader;
     DWORD address = 0;
     const bool known = ip != nullptr && (side == 0 || side == 1);
     if (known)

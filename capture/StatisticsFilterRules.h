@@ -3,6 +3,7 @@
 // which side of an IPv4 frame its node table counts, and which frames are the program's own tool
 // traffic. Works on a copy of the statistics section, compiled once when the filter is replaced, so
 // that the per-frame tests read no text and walk no more than the rules in use.
+#include "FrameFacts.h"
 #include "Packet.h"
 #include "StatisticsFilter.h"
 #include "WinTypes.h"
@@ -21,11 +22,15 @@ public:
     int Accepts(CPacket& packet) const;
     // Nonzero when the node record of that side (0 source, 1 destination) is counted.
     int CountsSide(int side, CPacket& packet) const;
+    // The same two tests from the facts the intake gathered once for all its counting.
+    int Accepts(const FRAME_FACTS& facts) const;
+    int CountsSide(int side, const FRAME_FACTS& facts) const;
     // 1 when the frame is the program's own tool traffic while a tool runs, else 0.
     int IsToolTraffic(CPacket& packet) const;
 
     // The statistics protocol flag (0-31) that governs the frame.
     static int ProtocolFlagOf(CPacket& packet);
+    static int ProtocolFlagOf(const FRAME_FACTS& facts);
 
 private:
     struct SubnetRule {
@@ -36,6 +41,7 @@ private:
     };
 
     bool IsLocal(CPacket& packet) const;
+    bool IsLocal(const BYTE* source, const BYTE* destination) const;
     // The subnet test over one or two addresses: false when it refuses.
     bool SubnetsAccept(const DWORD* addresses, int count, bool ipHeaderWhole) const;
 

@@ -156,6 +156,21 @@ int IpxSubProtocol(CPacket& packet, int detail, BOOL headersOnly)
     }
 }
 
+// The node address from the facts: IP frames from the header the parser found, others as above.
+bool NodeAddressOf(int side, const FRAME_FACTS& facts, BYTE* address)
+{
+    if (!facts.IsIP())
+        return NodeAddress(side, facts.EtherType, *facts.Packet, address);
+    const BYTE* ip = facts.IPHeader;
+    if (ip == nullptr)
+        return false;
+    if (facts.EtherType == 0x0800)
+        std::memcpy(address, ip + (side == 0 ? 12 : 16), 4);
+    else
+        std::memcpy(address, ip + (side == 0 ? 8 : 24), 16);
+    return true;
+}
+
 // SubProtocol and Detail of a frame as nodes and protocols share them. False when the frame does
 // not hold what its type needs.
 struct Identity {
@@ -242,6 +257,27 @@ bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* 
     }
 }
 
+// CommonIdentity from the facts: IPv4 and IPv6 TCP and UDP, the bulk of the traffic, from what the
+// facts hold; the rest asks the packet.
+bool CommonIdentityOf(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+{
+    if (!facts.IsIP() || (facts.IPProtocol != 6 && facts.IPProtocol != 17))
+        return CommonIdentity(*facts.Packet, facts.EtherType, headersOnly, id);
+    if (facts.IPHeader == nullptr)
+        return false;
+    id->SubProtocol = facts.IPProtocol;
+    id->Detail = facts.Packet->GetServicePort();
+    id->Port1 = static_cast<DWORD>(facts.SourcePort);
+    id->Port2 = static_cast<DWORD>(facts.DestinationPort);
+    return true;
+}
+
+// TcpFlags for a record's ether type, which is the frame's own unless its index went stale.
+int TcpFlagsOf(const FRAME_FACTS& facts, int etherType)
+{
+    return facts.IsIP() ? facts.TcpFlags : TcpFlags(*facts.Packet, etherType);
+}
+
 bool IsHandledEtherType(int etherType)
 {
     switch (etherType) {
@@ -253,11 +289,11 @@ bool IsHandledEtherType(int etherType)
     }
 }
 
-int MacProtocolSlot(CPacket& packet, int etherType)
+int MacProtocolSlot(int etherType, int ipProtocol)
 {
     switch (etherType) {
     case 0x0800:
-        switch (packet.GetIPProtocol()) {
+        switch (ipProtocol) {
         case 1: return MAC_ICMP;
         case 2: return MAC_IGMP;
         case 3: return MAC_GGP;
@@ -270,7 +306,7 @@ int MacProtocolSlot(CPacket& packet, int etherType)
         default: return MAC_OTHER_IPV4;
         }
     case 0x86DD:
-        switch (packet.GetIPProtocol()) {
+        switch (ipProtocol) {
         case 6: return MAC_TCPV6;
         case 17: return MAC_UDPV6;
         case 58: return MAC_ICMPV6;
@@ -378,17 +414,24 @@ int CStatisticsTables::AddNodeRecord(CBinaryHashTable* index, CQueueArray* table
 
 void CStatisticsTables::UpdateNodeRecord(int side, CPacket& packet, NODE_STATISTICS* record, ULONGLONG time)
 {
-    const double length = packet.GetCapturedLength();
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    CountIntoNode(side, facts, record, time);
+}
+
+void CStatisticsTables::CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time)
+{
+    const double length = facts.Length;
     record->LastSeen = time;
     CountFrame(record->Total, length);
-    switch (DestinationClassOf(packet.GetDestinationMAC())) {
+    switch (facts.DestinationClass) {
     case DESTINATION_BROADCAST: CountFrame(record->Broadcast, length); break;
     case DESTINATION_MULTICAST: CountFrame(record->Multicast, length); break;
     default: CountFrame(record->Unicast, length); break;
     }
     CountFrame(side == 1 ? record->Received : record->Sent, length);
-    CountFrame(record->Sizes[SizeClassOf(packet.GetCapturedLength())], length);
-    CountFlags(TcpFlags(packet, packet.GetEtherType()), length, record->Syn, record->Fin, record->Rst);
+    CountFrame(record->Sizes[facts.SizeClass], length);
+    CountFlags(facts.TcpFlags, length, record->Syn, record->Fin, record->Rst);
 }
 
 // ---- MAC addresses --------------------------------------------------------------------------------
@@ -437,37 +480,52 @@ void CStatisticsTables::UpdateMacNetBIOSCounter(MAC_ADDRESS_STATISTICS* record, 
 
 void CStatisticsTables::UpdateMacRecord(int side, CPacket& packet, MAC_ADDRESS_STATISTICS* record, ULONGLONG time)
 {
-    const double length = packet.GetCapturedLength();
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    CountIntoMac(side, facts, record, time);
+}
+
+void CStatisticsTables::CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record,
+                                     ULONGLONG time)
+{
+    const double length = facts.Length;
     record->LastSeen = time;
     CountFrame(record->Total, length);
-    switch (DestinationClassOf(packet.GetDestinationMAC())) {
+    switch (facts.DestinationClass) {
     case DESTINATION_BROADCAST: CountFrame(record->Broadcast, length); break;
     case DESTINATION_MULTICAST: CountFrame(record->Multicast, length); break;
     default: CountFrame(record->Unicast, length); break;
     }
     CountFrame(side == 1 ? record->Received : record->Sent, length);
-    CountFrame(record->Sizes[SizeClassOf(packet.GetCapturedLength())], length);
-    const int etherType = packet.GetEtherType();
-    const int slot = MacProtocolSlot(packet, etherType);
+    CountFrame(record->Sizes[facts.SizeClass], length);
+    const int slot = MacProtocolSlot(facts.EtherType, facts.IPProtocol);
     if (slot == MAC_NETBIOS)
-        UpdateMacNetBIOSCounter(record, packet);
+        UpdateMacNetBIOSCounter(record, *facts.Packet);
     else
         CountFrame(record->Protocols[slot], length);
     if (slot == MAC_TCP || slot == MAC_TCPV6)
-        CountFlags(TcpFlags(packet, etherType), length, record->Syn, record->Fin, record->Rst);
+        CountFlags(facts.TcpFlags, length, record->Syn, record->Fin, record->Rst);
 }
 
 // ---- Protocols ------------------------------------------------------------------------------------
 
 bool CStatisticsTables::ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const
 {
-    const int etherType = packet.GetEtherType();
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    return ProtocolIdentity(facts, out, headersOnly);
+}
+
+bool CStatisticsTables::ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* out, BOOL headersOnly) const
+{
+    CPacket& packet = *facts.Packet;
+    const int etherType = facts.EtherType;
     Identity id;
-    if (!CommonIdentity(packet, etherType, headersOnly, &id))
+    if (!CommonIdentityOf(facts, headersOnly, &id))
         return false;
     out->EtherType = static_cast<DWORD>(etherType);
     out->FrameFormat = static_cast<DWORD>(packet.GetFrameFormat());
-    out->VlanId = packet.GetVLANID();
+    out->VlanId = facts.VlanId;
     out->Port1 = id.Port1;
     out->Port2 = id.Port2;
     out->SubProtocol = IsHandledEtherType(etherType) ? id.SubProtocol : -1;
@@ -541,13 +599,22 @@ int CStatisticsTables::AddProtocolRecord(CPacket& packet, CBinaryHashTable* inde
 
 void CStatisticsTables::UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTICS* record, ULONGLONG time)
 {
-    const double length = packet.GetCapturedLength();
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    CountIntoProtocol(facts, record, time);
+}
+
+void CStatisticsTables::CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time)
+{
+    const double length = facts.Length;
     record->LastSeen = time;
     CountFrame(record->Total, length);
-    CountFrame(record->Sizes[SizeClassOf(packet.GetCapturedLength())], length);
+    CountFrame(record->Sizes[facts.SizeClass], length);
     const auto etherType = static_cast<int>(record->EtherType);
+    // The flags are the frame's own, and a record of TCP is only ever counted with TCP frames, but
+    // the record decides, as it always did: its ether type may differ from the frame's.
     if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
-        CountFlags(TcpFlags(packet, etherType), length, record->Syn, record->Fin, record->Rst);
+        CountFlags(TcpFlagsOf(facts, etherType), length, record->Syn, record->Fin, record->Rst);
 }
 
 BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
@@ -693,100 +760,165 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
 
 // ---- One frame into a table set -------------------------------------------------------------------
 
-void CStatisticsTables::CountNode(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time,
-                                  UINT limit, BOOL headersOnly) const
+namespace {
+// The index's answer for `key`, through the cache of recent answers when there is one.
+template <typename Cache>
+bool FindIndex(CBinaryHashTable* index, Cache* cache, const void* key, DWORD* found)
+{
+    if (const auto* entry = cache != nullptr ? cache->Find(key) : nullptr) {
+        *found = entry->Value;
+        return true;
+    }
+    if (!index->Lookup(key, found))
+        return false;
+    if (cache != nullptr)
+        cache->Remember(key, *found);
+    return true;
+}
+
+// The node and MAC address keys of a side; false when the frame has none.
+bool NodeKeyOf(int side, const FRAME_FACTS& facts, NODE_KEY* key)
+{
+    if ((side == 0 ? facts.SourceMac : facts.DestinationMac) == nullptr || !NodeAddressOf(side, facts, key->Address))
+        return false;
+    key->EtherType = static_cast<DWORD>(facts.EtherType);
+    key->VlanId = facts.VlanId;
+    return true;
+}
+
+bool MacKeyOf(int side, const FRAME_FACTS& facts, MAC_KEY* key)
+{
+    const BYTE* mac = side == 0 ? facts.SourceMac : facts.DestinationMac;
+    if (mac == nullptr)
+        return false;
+    std::memcpy(key->MacAddress, mac, 6);
+    key->VlanId = facts.VlanId;
+    return true;
+}
+}  // namespace
+
+// The Count functions run with their table's lock held.
+
+void CStatisticsTables::CountNode(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time,
+                                  UINT limit, BOOL headersOnly, NODE_KEY_CACHE* cache) const
 {
     // The key alone decides whether the record exists; the whole record is built only for a new one.
     NODE_KEY key{};
-    const int etherType = packet.GetEtherType();
-    if (SideMac(side, packet) == nullptr || !NodeAddress(side, etherType, packet, key.Address))
+    if (!NodeKeyOf(side, facts, &key))
         return;
-    key.EtherType = static_cast<DWORD>(etherType);
-    key.VlanId = packet.GetVLANID();
     CQueueArray* table = set.NodeTable;
-    table->Lock();
     DWORD index = 0;
-    auto* record = set.NodeIndex->Lookup(&key, &index)
-                       ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index)))
-                       : nullptr;
+    const bool indexed = FindIndex(set.NodeIndex, cache, &key, &index);
+    auto* record = indexed ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
     if (record == nullptr) {
         NODE_STATISTICS fresh;
-        if (InitNodeRecord(side, packet, time, &fresh, headersOnly) != nullptr) {
+        if (InitNodeRecord(side, *facts.Packet, time, &fresh, headersOnly) != nullptr) {
             const int added = AddNodeRecord(set.NodeIndex, table, limit, &key, &fresh);
             record = added >= 0 ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
+            // A key the index already held (with a stale value) keeps answering that value.
+            if (added >= 0 && !indexed && cache != nullptr)
+                cache->Remember(&key, static_cast<DWORD>(added));
         }
     }
     if (record != nullptr)
-        UpdateNodeRecord(side, packet, record, time);
-    table->Unlock();
+        CountIntoNode(side, facts, record, time);
 }
 
-void CStatisticsTables::CountProtocol(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time, UINT limit,
-                                      BOOL headersOnly) const
+void CStatisticsTables::CountProtocol(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time,
+                                      UINT limit, BOOL headersOnly, PROTOCOL_KEY_CACHE* cache) const
 {
     PROTOCOL_STATISTICS identity;  // only the identity fields are filled and read
-    if (!ProtocolIdentity(packet, &identity, headersOnly))
+    if (!ProtocolIdentity(facts, &identity, headersOnly))
         return;
     PROTOCOL_KEY key;
     MakeProtocolKey(&identity, &key);
     CQueueArray* table = set.ProtocolTable;
-    table->Lock();
     DWORD index = 0;
-    auto* record = set.ProtocolIndex->Lookup(&key, &index)
-                       ? static_cast<PROTOCOL_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index)))
-                       : nullptr;
+    const bool indexed = FindIndex(set.ProtocolIndex, cache, &key, &index);
+    auto* record =
+        indexed ? static_cast<PROTOCOL_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
     if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
         PROTOCOL_STATISTICS fresh;
-        if (InitProtocolRecord(packet, time, &fresh, headersOnly) != nullptr) {
-            const int added = AddProtocolRecord(packet, set.ProtocolIndex, table, limit, &key, &fresh, headersOnly);
+        if (InitProtocolRecord(*facts.Packet, time, &fresh, headersOnly) != nullptr) {
+            const int added =
+                AddProtocolRecord(*facts.Packet, set.ProtocolIndex, table, limit, &key, &fresh, headersOnly);
             record = added >= 0 ? static_cast<PROTOCOL_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
+            if (added >= 0 && !indexed && cache != nullptr)
+                cache->Remember(&key, static_cast<DWORD>(added));
         }
     }
     if (record != nullptr)
-        UpdateProtocolRecord(packet, record, time);
-    table->Unlock();
+        CountIntoProtocol(facts, record, time);
 }
 
-void CStatisticsTables::CountMac(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time,
-                                 UINT limit) const
+void CStatisticsTables::CountMac(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time,
+                                 UINT limit, MAC_KEY_CACHE* cache) const
 {
-    const BYTE* mac = SideMac(side, packet);
-    if (mac == nullptr)
-        return;
     MAC_KEY key{};
-    std::memcpy(key.MacAddress, mac, 6);
-    key.VlanId = packet.GetVLANID();
+    if (!MacKeyOf(side, facts, &key))
+        return;
     CQueueArray* table = set.MacTable;
-    table->Lock();
     DWORD index = 0;
-    auto* record = set.MacIndex->Lookup(&key, &index)
-                       ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index)))
-                       : nullptr;
+    const bool indexed = FindIndex(set.MacIndex, cache, &key, &index);
+    auto* record =
+        indexed ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
     if (record == nullptr) {
         MAC_ADDRESS_STATISTICS fresh;
-        InitMacRecord(side, packet, time, &fresh);
+        InitMacRecord(side, *facts.Packet, time, &fresh);
         const int added = AddMacRecord(set.MacIndex, table, limit, &key, &fresh);
         record = added >= 0 ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
+        if (added >= 0 && !indexed && cache != nullptr)
+            cache->Remember(&key, static_cast<DWORD>(added));
     }
     if (record != nullptr)
-        UpdateMacRecord(side, packet, record, time);
-    table->Unlock();
+        CountIntoMac(side, facts, record, time);
 }
 
 void CStatisticsTables::CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
                                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                                              const CStatisticsFilterRules* sides) const
 {
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    CountFrameIntoTables(set, facts, time, limits, headersOnly, sides, nullptr);
+}
+
+void CStatisticsTables::CountFrameIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts,
+                                             ULONGLONG time, const STATISTICS_TABLE_LIMITS& limits,
+                                             BOOL headersOnly, const CStatisticsFilterRules* sides,
+                                             STATISTICS_KEY_CACHES* caches) const
+{
+    // Each table is locked once for the frame, however many of its records the frame counts.
     if (set.NodeIndex != nullptr && set.NodeTable != nullptr) {
-        for (int side = 0; side < 2; ++side) {
-            if (sides == nullptr || sides->CountsSide(side, packet))
-                CountNode(set, side, packet, time, limits.Nodes, headersOnly);
+        const bool counts[2] = {sides == nullptr || sides->CountsSide(0, facts) != 0,
+                                sides == nullptr || sides->CountsSide(1, facts) != 0};
+        if (counts[0] || counts[1]) {
+            NODE_KEY_CACHE* cache = caches != nullptr ? &caches->Nodes : nullptr;
+            set.NodeTable->Lock();
+            if (cache != nullptr)
+                cache->Follow(set.NodeIndex);
+            for (int side = 0; side < 2; ++side) {
+                if (counts[side])
+                    CountNode(set, side, facts, time, limits.Nodes, headersOnly, cache);
+            }
+            set.NodeTable->Unlock();
         }
     }
-    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
-        CountProtocol(set, packet, time, limits.Protocols, headersOnly);
+    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
+        PROTOCOL_KEY_CACHE* cache = caches != nullptr ? &caches->Protocols : nullptr;
+        set.ProtocolTable->Lock();
+        if (cache != nullptr)
+            cache->Follow(set.ProtocolIndex);
+        CountProtocol(set, facts, time, limits.Protocols, headersOnly, cache);
+        set.ProtocolTable->Unlock();
+    }
     if (set.MacIndex != nullptr && set.MacTable != nullptr) {
+        MAC_KEY_CACHE* cache = caches != nullptr ? &caches->Macs : nullptr;
+        set.MacTable->Lock();
+        if (cache != nullptr)
+            cache->Follow(set.MacIndex);
         for (int side = 0; side < 2; ++side)
-            CountMac(set, side, packet, time, limits.MacAddresses);
+            CountMac(set, side, facts, time, limits.MacAddresses, cache);
+        set.MacTable->Unlock();
     }
 }

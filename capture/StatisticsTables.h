@@ -4,9 +4,11 @@
 // (init, find, add with a limit, update) for callers that copy a record out and write it back, and
 // CountFrameIntoTables runs them for one frame over a whole table set, updating records in place.
 // Every caller holds the lock that guards its table set; the arrays also take their own locks.
+#include "FrameFacts.h"
 #include "HashTable.h"
 #include "Packet.h"
 #include "QueueArray.h"
+#include "RecentKeyCache.h"
 #include "StatisticsRecords.h"
 
 class CPortDefinitions;
@@ -32,6 +34,18 @@ struct STATISTICS_TABLE_LIMITS {
 
 // The limits of the network-wide set that the intake fills.
 constexpr STATISTICS_TABLE_LIMITS GLOBAL_TABLE_LIMITS{5000, 5000, 1000};
+
+using NODE_KEY_CACHE = CRecentKeyCache<sizeof(NODE_KEY)>;
+using MAC_KEY_CACHE = CRecentKeyCache<sizeof(MAC_KEY)>;
+using PROTOCOL_KEY_CACHE = CRecentKeyCache<sizeof(PROTOCOL_KEY)>;
+
+// Recent index answers of one table set, for a caller that counts every frame into it (the
+// intake): room for the global limits' worth of nodes and MAC addresses, two ways per set.
+struct STATISTICS_KEY_CACHES {
+    NODE_KEY_CACHE Nodes{2048};
+    MAC_KEY_CACHE Macs{2048};
+    PROTOCOL_KEY_CACHE Protocols{512};
+};
 
 class CStatisticsTables {
 public:
@@ -79,15 +93,26 @@ public:
     void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
                               const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                               const CStatisticsFilterRules* sides) const;
+    // The same from the facts the intake gathered once, looking keys up through `caches` (may be
+    // NULL) before the indexes. The caches belong to this table set's caller alone.
+    void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time,
+                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                              const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
 
 private:
-    void CountNode(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time, UINT limit,
-                   BOOL headersOnly) const;
-    void CountProtocol(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time, UINT limit,
-                       BOOL headersOnly) const;
-    void CountMac(const STATISTICS_TABLE_SET& set, int side, CPacket& packet, ULONGLONG time, UINT limit) const;
+    void CountNode(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
+                   BOOL headersOnly, NODE_KEY_CACHE* cache) const;
+    void CountProtocol(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
+                       BOOL headersOnly, PROTOCOL_KEY_CACHE* cache) const;
+    void CountMac(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
+                  MAC_KEY_CACHE* cache) const;
+    // The counting into a found record, shared by the Update functions and the frame's counting.
+    static void CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time);
+    static void CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record, ULONGLONG time);
+    static void CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time);
     // The protocol identity without the name, counters or times: what the key is made of.
     bool ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
+    bool ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
 
     const CPortDefinitions* m_Ports = nullptr;
 };

@@ -1,0 +1,140 @@
+#pragma once
+// A small two-way set-associative cache of recent lookups in front of one CBinaryHashTable that
+// indexes a record table by a fixed-size key. The intake looks up five keys per frame (two nodes,
+// two MAC addresses, one protocol); the index's own hash works a byte at a time and its chains are
+// scattered over its heap, which at line rate costs more than all the counting together. A busy
+// link repeats the same few thousand keys, so answering them from a compact array hashed a word at
+// a time removes most of that cost.
+//
+// The cache never changes an answer: it holds only what the index answered (or what was just added
+// to it), and it forgets everything when it is put in front of another index or when the index's
+// change stamp moves (a removal, a clear, a SetAt). Adding nodes does not move the stamp, since a
+// lookup finds the first node of a key and that stays the same. Keys the index does not hold are
+// not remembered, so a key added later by someone else is found through the index.
+//
+// Not thread-safe: its owner uses it under the lock that guards the index.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "HashTable.h"
+#include "WinTypes.h"
+
+template <size_t KeyBytes>
+class CRecentKeyCache {
+    static constexpr size_t kWords = (KeyBytes + 7) / 8;
+
+public:
+    struct Entry {
+        uint64_t Key[kWords] = {};
+        DWORD Value = 0;
+        DWORD Epoch = 0;  // live only when equal to the cache's epoch
+    };
+
+    // `sets` is rounded up to a power of two; two entries per set.
+    explicit CRecentKeyCache(DWORD sets)
+    {
+        DWORD count = 1;
+        int bits = 0;
+        while (count < sets) {
+            count <<= 1;
+            ++bits;
+        }
+        m_Mask = count - 1;
+        m_Shift = 64 - bits;
+        m_Sets = std::make_unique<Set[]>(count);
+    }
+
+    // Puts the cache in front of `index` as it is now; forgets all when it is another index or the
+    // index changed since the last call.
+    void Follow(const CBinaryHashTable* index)
+    {
+        const ULONGLONG stamp = index != nullptr ? index->GetChangeStamp() : 0;
+        if (index == m_Index && stamp == m_Stamp)
+            return;
+        m_Index = index;
+        m_Stamp = stamp;
+        Forget();
+    }
+
+    // The entry holding the value the index gave for `key`, or nullptr when it is not held.
+    Entry* Find(const void* key)
+    {
+        Words words;
+        Load(key, words);
+        Set& set = m_Sets[SetOf(words)];
+        for (Entry& entry : set.Ways) {
+            if (entry.Epoch == m_Epoch && Same(entry.Key, words))
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    // Remembers the index's answer for `key`, as the most recent of its set.
+    Entry* Remember(const void* key, DWORD value)
+    {
+        Words words;
+        Load(key, words);
+        Set& set = m_Sets[SetOf(words)];
+        set.Ways[1] = set.Ways[0];
+        Entry& entry = set.Ways[0];
+        std::memcpy(entry.Key, words, sizeof(words));
+        entry.Value = value;
+        entry.Epoch = m_Epoch;
+        return &entry;
+    }
+
+    void Forget()
+    {
+        // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
+        if (++m_Epoch == 0) {
+            for (DWORD s = 0; s <= m_Mask; ++s)
+                m_Sets[s] = Set{};
+            m_Epoch = 1;
+        }
+    }
+
+private:
+    using Words = uint64_t[kWords];
+
+    // One cache line per set, so that a probe costs at most one miss.
+    struct alignas(64) Set {
+        Entry Ways[2];
+    };
+    static_assert(sizeof(Set) == 64, "a set fills one cache line");
+
+    static void Load(const void* key, Words& words)
+    {
+        // The unused tail of the last word stays zero, so equal keys give equal words.
+        if constexpr (KeyBytes % 8 != 0)
+            words[kWords - 1] = 0;
+        std::memcpy(words, key, KeyBytes);
+    }
+
+    static bool Same(const uint64_t* a, const Words& b)
+    {
+        uint64_t difference = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            difference |= a[i] ^ b[i];
+        return difference == 0;
+    }
+
+    DWORD SetOf(const Words& words) const
+    {
+        // Multiplying carries only upwards, so the halves are folded before the last multiply and
+        // the set is taken from the top bits, which every key bit reaches.
+        uint64_t h = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            h = (h ^ words[i]) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return m_Shift >= 64 ? 0 : static_cast<DWORD>(h >> m_Shift) & m_Mask;
+    }
+
+    std::unique_ptr<Set[]> m_Sets;
+    DWORD m_Mask = 0;
+    int m_Shift = 64;
+    DWORD m_Epoch = 1;
+    const CBinaryHashTable* m_Index = nullptr;
+    ULONGLONG m_Stamp = 0;
+};

@@ -1,0 +1,209 @@
+// The intake counts a frame through facts gathered once and caches of recent index answers; these
+// tests hold it to the frame-by-frame public functions (dashboard, filter, minute samples, network
+// counters, table counting), over real captures, with the indexes changed behind the intake's back.
+#include <gtest/gtest.h>
+
+#include <pcap/pcap.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "NetworkCounters.h"
+#include "NetworkIntake.h"
+#include "StatisticsTestSupport.h"
+
+using namespace statistics_test;
+
+namespace {
+std::vector<std::vector<BYTE>> ReadRecords(const std::string& path)
+{
+    std::vector<std::vector<BYTE>> records;
+    char error[PCAP_ERRBUF_SIZE];
+    pcap_t* pcap = pcap_open_offline(path.c_str(), error);
+    if (pcap == nullptr)
+        return records;
+    pcap_pkthdr* header = nullptr;
+    const u_char* data = nullptr;
+    ULONGLONG sequence = 0;
+    while (pcap_next_ex(pcap, &header, &data) == 1) {
+        if (pcap_datalink(pcap) != DLT_EN10MB)
+            break;
+        const UINT captured = std::min<UINT>(header->caplen, MAX_INLINE_FRAME_LENGTH);
+        std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + captured + 1, 0);
+        PACKET_RECORD h{};
+        h.CapturedLength = captured;
+        h.WireLength = header->len;
+        h.Timestamp = (static_cast<ULONGLONG>(header->ts.tv_sec) + 11644473600ULL) * 10000000ULL +
+                      static_cast<ULONGLONG>(header->ts.tv_usec) * 10 + sequence++;
+        std::memcpy(record.data(), &h, sizeof(h));
+        std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, data, captured);
+        records.push_back(std::move(record));
+    }
+    pcap_close(pcap);
+    return records;
+}
+
+// One complete set of what the intake counts into.
+struct Counts {
+    NETWORK_STATISTICS Network{};
+    CDashboardCounters Dashboard;
+    CMinuteSamples Minutes;
+    CStatisticsFilterRules Filter;
+    TableSet Tables;
+};
+
+void ExpectSameBytes(const void* a, const void* b, size_t size, const std::string& what)
+{
+    EXPECT_EQ(std::memcmp(a, b, size), 0) << what;
+}
+
+template <typename Record>
+void ExpectSameTable(CQueueArray& a, CQueueArray& b, const std::string& what)
+{
+    ASSERT_EQ(a.GetCount(), b.GetCount()) << what;
+    for (DWORD i = 0; i < a.GetCount(); ++i) {
+        Record x{}, y{};
+        ASSERT_TRUE(a.GetAt(static_cast<LONG>(i), nullptr, &x));
+        ASSERT_TRUE(b.GetAt(static_cast<LONG>(i), nullptr, &y));
+        ExpectSameBytes(&x, &y, sizeof(Record), what + " record " + std::to_string(i));
+    }
+}
+
+void ExpectSame(Counts& intake, Counts& reference, const std::string& what)
+{
+    ExpectSameBytes(&intake.Network, &reference.Network, sizeof(NETWORK_STATISTICS), what + ": network");
+    ExpectSameBytes(&intake.Dashboard.Current(), &reference.Dashboard.Current(), sizeof(DASHBOARD_STATISTICS),
+                    what + ": dashboard");
+    ExpectSameBytes(&intake.Minutes.Item(0), &reference.Minutes.Item(0), sizeof(ACTIVITY_STATISTICS),
+                    what + ": minute");
+    ExpectSameTable<NODE_STATISTICS>(intake.Tables.m_NodeTable, reference.Tables.m_NodeTable, what + ": nodes");
+    ExpectSameTable<MAC_ADDRESS_STATISTICS>(intake.Tables.m_MacTable, reference.Tables.m_MacTable, what + ": MACs");
+    ExpectSameTable<PROTOCOL_STATISTICS>(intake.Tables.m_ProtocolTable, reference.Tables.m_ProtocolTable,
+                                         what + ": protocols");
+}
+
+// Changes both index sets alike behind the counting: a key removed (its next frame makes a new
+// record), another key pointed at a different record, and the protocol index cleared.
+void ChangeIndexes(Counts& counts)
+{
+    TableSet& t = counts.Tables;
+    if (t.m_NodeTable.GetCount() >= 2) {
+        NODE_STATISTICS first = t.Node(0);
+        NODE_KEY key;
+        CStatisticsTables::MakeNodeKey(&first, &key);
+        t.m_NodeIndex.RemoveKey(&key);
+        NODE_STATISTICS second = t.Node(1);
+        CStatisticsTables::MakeNodeKey(&second, &key);
+        const DWORD other = 0;
+        t.m_NodeIndex.SetAt(&key, &other);
+    }
+    if (t.m_MacTable.GetCount() >= 1) {
+        MAC_ADDRESS_STATISTICS first = t.Mac(0);
+        MAC_KEY key;
+        CStatisticsTables::MakeMacKey(&first, &key);
+        t.m_MacIndex.RemoveKey(&key);
+    }
+    t.m_ProtocolIndex.Clear();
+}
+
+void ReplayBoth(const std::vector<std::vector<BYTE>>& records, const NETWORK_STATISTICS_FILTER* filter,
+                const std::string& what)
+{
+    ScopedPorts ports;
+    CCriticalSection lock;
+    Counts intakeCounts, reference;
+    for (Counts* c : {&intakeCounts, &reference}) {
+        if (filter != nullptr)
+            c->Filter.SetFilter(filter);
+        c->Minutes.Reset(0);
+    }
+    CNetworkIntake intake(lock);
+    intake.SetPortDefinitions(&ports.Ports());
+    intake.SetTargets({&intakeCounts.Network, &intakeCounts.Dashboard, &intakeCounts.Minutes, &intakeCounts.Filter,
+                       intakeCounts.Tables.Set});
+    CStatisticsTables tables(&ports.Ports());
+    CPacket packet;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::vector<BYTE>& bytes : records) {
+            std::vector<BYTE> copy = bytes;
+            auto* record = reinterpret_cast<PACKET_RECORD*>(copy.data());
+            const INTAKE_RESULT result = intake.OnFrame(record, static_cast<UINT>(copy.size()));
+            ASSERT_EQ(result, INTAKE_QUEUE) << what;
+
+            ASSERT_NE(packet.Attach(1, record, static_cast<int>(copy.size()), 0), 0);
+            const int service = intake.FindFrameService(packet);
+            ULONGLONG time = 0;
+            packet.GetTimestamp(&time);
+            reference.Network.LastFrameTime = time;
+            reference.Dashboard.Update(packet, service);
+            if (!reference.Filter.Accepts(packet))
+                continue;
+            reference.Minutes.Update(packet, service);
+            UpdateNetworkStatistics(&reference.Network, service, packet);
+            tables.CountFrameIntoTables(reference.Tables.Set, packet, time, GLOBAL_TABLE_LIMITS, FALSE,
+                                        &reference.Filter);
+        }
+        ExpectSame(intakeCounts, reference, what + " pass " + std::to_string(pass));
+        ChangeIndexes(intakeCounts);
+        ChangeIndexes(reference);
+    }
+}
+
+TEST(IntakeEquivalence, CorpusCountsMatchTheFrameByFrameFunctions)
+{
+    NETWORK_STATISTICS_FILTER subnets{};
+    for (DWORD& flag : subnets.ProtocolFlags)
+        flag = 1;
+    subnets.LocalMac = 1;
+    subnets.SubnetCount = 1;
+    subnets.Subnets[0].Address[0] = 10;
+    subnets.Subnets[0].Address[1] = 255;
+    subnets.Subnets[0].Address[2] = 255;
+    subnets.Subnets[0].Address[3] = 255;
+    subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZELNA_CORPUS_DIR) + "/files")) {
+        const std::vector<std::vector<BYTE>> records = ReadRecords(entry.path().string());
+        if (records.empty())
+            continue;
+        ++files;
+        const std::string name = entry.path().filename().string();
+        ReplayBoth(records, nullptr, name);
+        ReplayBoth(records, &subnets, name + " (subnet rule)");
+    }
+    EXPECT_GT(files, 10);
+}
+
+// More keys than the caches have room for, so that entries are evicted and found again through the
+// indexes, and tables that reach their limits.
+TEST(IntakeEquivalence, ManyKeysBeyondTheCachesAndTheLimits)
+{
+    std::vector<std::vector<BYTE>> records;
+    for (unsigned i = 0; i < 12000; ++i) {
+        Ipv4Frame f;
+        BYTE source[6] = {0x00, 0x20, 0x00, static_cast<BYTE>(i >> 16), static_cast<BYTE>(i >> 8),
+                          static_cast<BYTE>(i)};
+        f.Source = source;
+        f.From[2] = static_cast<BYTE>(i >> 8);
+        f.From[3] = static_cast<BYTE>(i);
+        f.Protocol = i % 3 == 0 ? 17 : 6;
+        f.DestinationPort = 1 + i % 1500;
+        f.PadTo = 60;
+        const Bytes frame = MakeIpv4(f);
+        std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + frame.size() + 1, 0);
+        PACKET_RECORD h{};
+        h.CapturedLength = h.WireLength = static_cast<DWORD>(frame.size());
+        h.Timestamp = 133485236400000000ULL + i;
+        std::memcpy(record.data(), &h, sizeof(h));
+        std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
+        records.push_back(std::move(record));
+        if (i % 4 == 0)  // an early key again, long after the cache lost it
+            records.push_back(records[records.size() / 3]);
+    }
+    ReplayBoth(records, nullptr, "many keys");
+}
+}  // namespace
