@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "HashTable.h"
@@ -100,59 +101,95 @@ struct Tables {
     }
 };
 
+// The intake with its targets as the engine sets them up, over the replay.
+struct IntakeRig {
+    CPortDefinitions Ports;
+    CPortPacketServices Services{Ports};
+    Replay Frames{65536};
+    Tables Sets;
+    CCriticalSection Lock;
+    NETWORK_STATISTICS Network{};
+    CDashboardCounters Dashboard;
+    CMinuteSamples Minutes;
+    CStatisticsFilterRules Filter;
+    NETWORK_STATISTICS_FILTER Profile{};
+    CNetworkIntake Intake{Lock};
+
+    IntakeRig()
+    {
+        Ports.ResetToDefaults();
+        SetPacketServices(&Services);
+        for (DWORD& flag : Profile.ProtocolFlags)
+            flag = 1;
+        Profile.LocalMac = 1;
+        // One exclude rule that matches nothing, so that the subnet test runs for every IPv4 frame.
+        Profile.SubnetCount = 1;
+        Profile.Subnets[0].Address[0] = 172;
+        Profile.Subnets[0].Address[1] = 16;
+        Profile.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+        Filter.SetFilter(&Profile);
+        const BYTE adapter[6] = {0x02, 0, 0, 0, 0, 1};
+        Filter.SetAdapterAddress(adapter);
+        Minutes.Reset(133485236400000000ULL);
+        Intake.SetAdapterAddress(adapter);
+        Intake.SetPortDefinitions(&Ports);
+        Intake.SetTargets({&Network, &Dashboard, &Minutes, &Filter, Sets.Set});
+    }
+    ~IntakeRig() { SetPacketServices(nullptr); }
+
+    void Report(benchmark::State& state, double frames) const
+    {
+        state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+        state.counters["ns/frame"] =
+            benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["nodes"] = Sets.NodeTable.GetCount();
+        state.counters["macs"] = Sets.MacTable.GetCount();
+        state.counters["protocols"] = Sets.ProtocolTable.GetCount();
+    }
+};
+
+// One frame per call, as a source that delivers frames one at a time.
 void BM_Intake(benchmark::State& state)
 {
-    CPortDefinitions ports;
-    ports.ResetToDefaults();
-    CPortPacketServices services(ports);
-    SetPacketServices(&services);
-
-    constexpr unsigned kFrames = 65536;
-    Replay replay(kFrames);
-    Tables tables;
-    CCriticalSection lock;
-    NETWORK_STATISTICS network{};
-    CDashboardCounters dashboard;
-    CMinuteSamples minutes;
-    CStatisticsFilterRules filter;
-    NETWORK_STATISTICS_FILTER profile{};
-    for (DWORD& flag : profile.ProtocolFlags)
-        flag = 1;
-    profile.LocalMac = 1;
-    // One exclude rule that matches nothing, so that the subnet test runs for every IPv4 frame.
-    profile.SubnetCount = 1;
-    profile.Subnets[0].Address[0] = 172;
-    profile.Subnets[0].Address[1] = 16;
-    profile.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
-    filter.SetFilter(&profile);
-    const BYTE adapter[6] = {0x02, 0, 0, 0, 0, 1};
-    filter.SetAdapterAddress(adapter);
-    minutes.Reset(133485236400000000ULL);
-
-    CNetworkIntake intake(lock);
-    intake.SetAdapterAddress(adapter);
-    intake.SetPortDefinitions(&ports);
-    intake.SetTargets({&network, &dashboard, &minutes, &filter, tables.Set});
-    const auto recordLength = static_cast<UINT>(replay.RecordSize);
-
+    auto rig = std::make_unique<IntakeRig>();
+    const auto recordLength = static_cast<UINT>(rig->Frames.RecordSize);
+    constexpr size_t kFrames = 65536;
     size_t next = 0;
     for (auto _ : state) {
         for (int k = 0; k < 1024; ++k) {
-            benchmark::DoNotOptimize(intake.OnFrame(replay.At(next), recordLength));
+            benchmark::DoNotOptimize(rig->Intake.OnFrame(rig->Frames.At(next), recordLength));
             if (++next == kFrames)
                 next = 0;
         }
     }
-    const double frames = static_cast<double>(state.iterations()) * 1024;
-    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["ns/frame"] =
-        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["nodes"] = tables.NodeTable.GetCount();
-    state.counters["macs"] = tables.MacTable.GetCount();
-    state.counters["protocols"] = tables.ProtocolTable.GetCount();
-    SetPacketServices(nullptr);
+    rig->Report(state, static_cast<double>(state.iterations()) * 1024);
 }
 BENCHMARK(BM_Intake)->Unit(benchmark::kMillisecond);
+
+// Batches of state.range(0) frames per call, as the receive path hands over one driver read.
+void BM_IntakeBatch(benchmark::State& state)
+{
+    auto rig = std::make_unique<IntakeRig>();
+    const int batch = static_cast<int>(state.range(0));
+    constexpr size_t kFrames = 65536;
+    std::vector<PACKET_RECORD*> records(kFrames);
+    for (size_t i = 0; i < kFrames; ++i)
+        records[i] = rig->Frames.At(i);
+    const std::vector<UINT> lengths(kFrames, static_cast<UINT>(rig->Frames.RecordSize));
+    std::vector<INTAKE_RESULT> results(static_cast<size_t>(batch));
+    size_t next = 0;
+    for (auto _ : state) {
+        for (int done = 0; done < 1024; done += batch) {
+            rig->Intake.OnFrames(&records[next], &lengths[next], batch, results.data());
+            benchmark::DoNotOptimize(results.data());
+            next += static_cast<size_t>(batch);
+            if (next + static_cast<size_t>(batch) > kFrames)
+                next = 0;
+        }
+    }
+    rig->Report(state, static_cast<double>(state.iterations()) * 1024);
+}
+BENCHMARK(BM_IntakeBatch)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // The floor under the intake: attaching the parser and asking the questions every frame needs.
 void BM_ParseOnly(benchmark::State& state)

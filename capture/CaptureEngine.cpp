@@ -1,5 +1,6 @@
 #include "CaptureEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,6 +353,26 @@ void CCaptureEngine::ProcessFrame(PACKET_RECORD* record, UINT length)
         m_FrameQueue.Put(length, record);
     else
         CFrameCopyTable::Instance().Release(record->FrameCopy);
+}
+
+void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count)
+{
+    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire)) {
+        intake->OnFrames(records, lengths, count);
+        return;
+    }
+    INTAKE_RESULT results[INTAKE_BATCH_FRAMES];
+    for (int first = 0; first < count; first += INTAKE_BATCH_FRAMES) {
+        const int n = std::min(count - first, INTAKE_BATCH_FRAMES);
+        m_Intake.OnFrames(records + first, lengths + first, n, results);
+        for (int i = 0; i < n; ++i) {
+            PACKET_RECORD* record = records[first + i];
+            if (results[i] == INTAKE_QUEUE)
+                m_FrameQueue.Put(lengths[first + i], record);
+            else
+                CFrameCopyTable::Instance().Release(record->FrameCopy);
+        }
+    }
 }
 
 void CCaptureEngine::ProcessQueuedFrame(PACKET_RECORD* record, UINT length)

@@ -15,6 +15,14 @@ class IFrameIntake {
 public:
     virtual ~IFrameIntake() = default;
     virtual void OnFrame(PACKET_RECORD* record, UINT length) = 0;
+    // `count` records in order, with the same ownership as that many OnFrame calls. The receive path
+    // hands over the frames of one read together, so that the intake takes its locks once for them
+    // and overlaps their table work; an intake that gains nothing from that need not override it.
+    virtual void OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            OnFrame(records[i], lengths[i]);
+    }
 };
 
 // The per-frame work of the processing thread. Called for every record taken from the frame queue;

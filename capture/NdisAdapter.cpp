@@ -286,7 +286,56 @@ BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
 
 void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
 {
+    if (m_Batching) {
+        if (m_BatchSlots == nullptr)
+            m_BatchSlots = std::make_unique<BATCH_SLOT[]>(RECEIVE_BATCH_FRAMES);
+        BYTE* at = m_BatchSlots[m_BatchCount].Bytes;
+        m_BatchLengths[m_BatchCount] = FillPacketRecord(frame, at);
+        m_BatchRecords[m_BatchCount] = reinterpret_cast<PACKET_RECORD*>(at);
+        if (++m_BatchCount == RECEIVE_BATCH_FRAMES)
+            HandOverBatch();
+        return;
+    }
     alignas(8) BYTE buffer[MAX_PACKET_STORAGE_SIZE];
+    const UINT length = FillPacketRecord(frame, buffer);
+    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
+    if (m_Intake != nullptr)
+        m_Intake->OnFrame(record, length);
+    else if (record->FrameCopy != 0)
+        CFrameCopyTable::Instance().Release(record->FrameCopy);
+}
+
+void CNdisAdapter::EndBatch()
+{
+    HandOverBatch();
+    m_Batching = false;
+}
+
+void CNdisAdapter::HandOverBatch()
+{
+    if (m_BatchCount == 0)
+        return;
+    const int count = m_BatchCount;
+    m_BatchCount = 0;
+    if (m_Intake != nullptr) {
+        m_Intake->OnFrames(m_BatchRecords, m_BatchLengths, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (m_BatchRecords[i]->FrameCopy != 0)
+            CFrameCopyTable::Instance().Release(m_BatchRecords[i]->FrameCopy);
+    }
+}
+
+CNdisAdapter::~CNdisAdapter()
+{
+    // Records still held carry their long-frame references, which nobody else will release.
+    m_Intake = nullptr;
+    HandOverBatch();
+}
+
+UINT CNdisAdapter::FillPacketRecord(const SOURCE_FRAME& frame, BYTE* buffer)
+{
     std::memset(buffer, 0, PACKET_RECORD_OVERHEAD);
     auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
     record->SequenceNumber = frame.SequenceNumber;
@@ -306,9 +355,5 @@ void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
     record->Timestamp = timestamp;
 
     ++m_FramesDelivered;
-    const UINT length = StoredRecordSize(frame.CapturedLength);
-    if (m_Intake != nullptr)
-        m_Intake->OnFrame(record, length);
-    else if (record->FrameCopy != 0)
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
+    return StoredRecordSize(frame.CapturedLength);
 }

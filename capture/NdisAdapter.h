@@ -3,6 +3,7 @@
 // its packet filter, its error counters and the per-frame checks of the receive path that turn a
 // driver frame into a PACKET_RECORD for the engine's intake.
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,8 @@ constexpr DWORD MAX_PACKET_STORAGE_SIZE = 2105;
 constexpr DWORD DRIVER_RECORD_OVERHEAD = 27;
 static_assert(CAPTURE_SNAPSHOT_LENGTH + DRIVER_RECORD_OVERHEAD == MAX_PACKET_STORAGE_SIZE);
 static_assert(MAX_PACKET_RECORD_SIZE == MAX_PACKET_STORAGE_SIZE);
+// The most records the receive path hands to the intake at once.
+constexpr int RECEIVE_BATCH_FRAMES = 32;
 
 // Packet filter bits of the adapter.
 constexpr DWORD PACKET_FILTER_DIRECTED = 0x01;
@@ -76,7 +79,7 @@ class CNdisAdapter {
 public:
     // Works on the engine's adapter state through the opened source; records go to the intake.
     CNdisAdapter(ADAPTER_STATE* state, IPacketSource* source, IEngineClock* clock);
-    virtual ~CNdisAdapter() = default;
+    virtual ~CNdisAdapter();
     CNdisAdapter(const CNdisAdapter&) = delete;
     CNdisAdapter& operator=(const CNdisAdapter&) = delete;
 
@@ -103,8 +106,13 @@ public:
     // The receive path's checks of one frame; FALSE when the rest of the current read must be given up
     // (a frame whose captured length exceeds its wire length).
     BOOL ReceiveFrame(const SOURCE_FRAME& frame);
-    // Builds the record in a stack buffer and hands it to the intake.
+    // Builds the record and hands it to the intake: at once, or between BeginBatch and EndBatch with
+    // the other records of the batch.
     void BuildPacketRecord(const SOURCE_FRAME& frame);
+    // Between these the records built are held and handed to the intake together, when
+    // RECEIVE_BATCH_FRAMES are held and at EndBatch: the receive path brackets each read with them.
+    void BeginBatch() { m_Batching = true; }
+    void EndBatch();
 
     void StartTimeBase();
     BOOL GetTimestamp(ULONGLONG* out);
@@ -117,6 +125,19 @@ public:
 
 private:
     BOOL CheckSequence(DWORD sequence);
+    // Writes the record of `frame` at `out` (room for MAX_PACKET_STORAGE_SIZE); returns its length.
+    UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);
+    void HandOverBatch();
+
+    // The records held between BeginBatch and EndBatch, each in a slot of its own.
+    struct BATCH_SLOT {
+        alignas(8) BYTE Bytes[MAX_PACKET_STORAGE_SIZE];
+    };
+    std::unique_ptr<BATCH_SLOT[]> m_BatchSlots;
+    PACKET_RECORD* m_BatchRecords[RECEIVE_BATCH_FRAMES] = {};
+    UINT m_BatchLengths[RECEIVE_BATCH_FRAMES] = {};
+    int m_BatchCount = 0;
+    bool m_Batching = false;
 
     ADAPTER_STATE* m_State;
     IPacketSource* m_Source;

@@ -7,6 +7,11 @@
 #include "NetworkNamesService.h"
 #include "PortDefinitions.h"
 
+namespace {
+// How far ahead of its attaching a record is asked for.
+constexpr int kRecordsAhead = 4;
+}  // namespace
+
 void CNetworkIntake::SetAdapterAddress(const BYTE address[6])
 {
     if (address != nullptr)
@@ -76,39 +81,104 @@ void CNetworkIntake::HandOverDns(CPacket& packet, int etherType)
 
 INTAKE_RESULT CNetworkIntake::OnFrame(CPacket& packet)
 {
-    ULONGLONG time = 0;
-    packet.GetTimestamp(&time);
-    if (m_Targets.Network != nullptr)
-        std::atomic_ref<ULONGLONG>(m_Targets.Network->LastFrameTime).store(time, std::memory_order_relaxed);
-
-    if (IsOwnRepeat(packet))
-        return INTAKE_DROP_OWN_REPEAT;
-    CStatisticsFilterRules* filter = m_Targets.Filter;
-    if (filter != nullptr && filter->IsToolTraffic(packet))
-        return INTAKE_DROP_TOOL_TRAFFIC;
-
-    // Everything below reads the frame through these facts, gathered once.
-    FRAME_FACTS facts;
-    GatherFrameFacts(packet, -1, &facts);
-    facts.Service = FindFrameService(facts);
-    HandOverDns(packet, facts.EtherType);
-
-    CSingleLock lock(m_StatisticsLock);
-    if (m_Targets.Dashboard != nullptr)
-        m_Targets.Dashboard->Update(facts);
-    if (filter != nullptr && !filter->Accepts(facts))
-        return INTAKE_QUEUE;
-    if (m_Targets.Minutes != nullptr)
-        m_Targets.Minutes->Update(facts);
-    if (m_Targets.Network != nullptr)
-        UpdateNetworkStatistics(m_Targets.Network, facts);
-    m_Tables.CountFrameIntoTables(m_Targets.Tables, facts, time, GLOBAL_TABLE_LIMITS, FALSE, filter, &m_KeyCaches);
-    return INTAKE_QUEUE;
+    CPacket* one = &packet;
+    INTAKE_RESULT result = INTAKE_QUEUE;
+    CountBatch(&one, 1, &result);
+    return result;
 }
 
 INTAKE_RESULT CNetworkIntake::OnFrame(PACKET_RECORD* record, UINT length, int medium)
 {
-    if (length > 0x7FFFFFFFu || m_Packet.Attach(1, record, static_cast<int>(length), medium) == 0)
-        return INTAKE_DROP_UNREADABLE;
-    return OnFrame(m_Packet);
+    INTAKE_RESULT result = INTAKE_DROP_UNREADABLE;
+    OnFrames(&record, &length, 1, &result, medium);
+    return result;
+}
+
+void CNetworkIntake::OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count, INTAKE_RESULT* results,
+                              int medium)
+{
+    CPacket* packets[INTAKE_BATCH_FRAMES];
+    INTAKE_RESULT* attachedResults[INTAKE_BATCH_FRAMES];
+    INTAKE_RESULT batchResults[INTAKE_BATCH_FRAMES];
+    int first = 0;
+    while (first < count) {
+        // Unreadable records are answered at once; the others fill the slice in their order.
+        int attached = 0;
+        for (; first < count && attached < INTAKE_BATCH_FRAMES; ++first) {
+            // The records of a driver read were written a moment ago, but a caller replaying a long
+            // run of them reads each one for the first time here.
+            if (first + kRecordsAhead < count) {
+                __builtin_prefetch(records[first + kRecordsAhead], 0, 3);
+                __builtin_prefetch(reinterpret_cast<const BYTE*>(records[first + kRecordsAhead]) + 64, 0, 3);
+            }
+            CPacket& packet = m_Packets[attached];
+            if (lengths[first] > 0x7FFFFFFFu ||
+                packet.Attach(1, records[first], static_cast<int>(lengths[first]), medium) == 0) {
+                results[first] = INTAKE_DROP_UNREADABLE;
+                continue;
+            }
+            packets[attached] = &packet;
+            attachedResults[attached] = &results[first];
+            ++attached;
+        }
+        if (attached == 0)
+            continue;
+        CountBatch(packets, attached, batchResults);
+        for (int i = 0; i < attached; ++i)
+            *attachedResults[i] = batchResults[i];
+    }
+}
+
+void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESULT* results)
+{
+    // Outside the lock: the frame's own checks, its facts and the hand-over of DNS answers.
+    int gathered = 0;
+    for (int i = 0; i < count; ++i) {
+        CPacket& packet = *packets[i];
+        ULONGLONG time = 0;
+        packet.GetTimestamp(&time);
+        if (m_Targets.Network != nullptr)
+            std::atomic_ref<ULONGLONG>(m_Targets.Network->LastFrameTime).store(time, std::memory_order_relaxed);
+        results[i] = INTAKE_QUEUE;
+        if (IsOwnRepeat(packet)) {
+            results[i] = INTAKE_DROP_OWN_REPEAT;
+            continue;
+        }
+        if (m_Targets.Filter != nullptr && m_Targets.Filter->IsToolTraffic(packet)) {
+            results[i] = INTAKE_DROP_TOOL_TRAFFIC;
+            continue;
+        }
+        // Everything below reads the frame through these facts, gathered once.
+        FRAME_FACTS& facts = m_Facts[gathered];
+        GatherFrameFacts(packet, -1, &facts);
+        facts.Service = FindFrameService(facts);
+        HandOverDns(packet, facts.EtherType);
+        m_Times[gathered] = time;
+        ++gathered;
+    }
+    if (gathered == 0)
+        return;
+
+    // The counters, dashboard and minute samples are apart from the tables, so each frame is counted
+    // into them in order and then the accepted frames into the tables as one batch.
+    CSingleLock lock(m_StatisticsLock);
+    CStatisticsFilterRules* filter = m_Targets.Filter;
+    int accepted = 0;
+    for (int i = 0; i < gathered; ++i) {
+        const FRAME_FACTS& facts = m_Facts[i];
+        if (m_Targets.Dashboard != nullptr)
+            m_Targets.Dashboard->Update(facts);
+        if (filter != nullptr && !filter->Accepts(facts))
+            continue;
+        if (m_Targets.Minutes != nullptr)
+            m_Targets.Minutes->Update(facts);
+        if (m_Targets.Network != nullptr)
+            UpdateNetworkStatistics(m_Targets.Network, facts);
+        m_Counted[accepted] = &facts;
+        m_CountedTimes[accepted] = m_Times[i];
+        ++accepted;
+    }
+    if (accepted > 0)
+        m_Tables.CountFramesIntoTables(m_Targets.Tables, m_Counted, m_CountedTimes, accepted, GLOBAL_TABLE_LIMITS,
+                                       FALSE, filter, &m_KeyCaches);
 }

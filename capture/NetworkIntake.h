@@ -26,6 +26,10 @@ enum INTAKE_RESULT : int {
     INTAKE_DROP_UNREADABLE    // the record does not hold the frame it claims: count and queue nowhere
 };
 
+// The most frames the intake counts under one taking of the statistics lock; a longer batch is
+// counted in such slices, so that the lock is never held for long.
+constexpr int INTAKE_BATCH_FRAMES = TABLE_BATCH_FRAMES;
+
 // What the intake counts into; owned by the engine, which guards them with its statistics lock.
 struct INTAKE_TARGETS {
     NETWORK_STATISTICS* Network = nullptr;
@@ -52,11 +56,19 @@ public:
     INTAKE_RESULT OnFrame(CPacket& packet);
     // The same for a record of `length` readable bytes, attached to the intake's own parser.
     INTAKE_RESULT OnFrame(PACKET_RECORD* record, UINT length, int medium = 0);
+    // The intake of `count` records in order (record i of lengths[i] readable bytes), counted exactly
+    // as that many OnFrame calls would count them, with results[i] the answer for record i. The
+    // statistics lock and each table's lock are taken once per INTAKE_BATCH_FRAMES frames rather than
+    // once per frame, and the table work of the frames overlaps (see CountFramesIntoTables).
+    void OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count, INTAKE_RESULT* results,
+                  int medium = 0);
 
     // The frame's PORT_SERVICE identifier as the intake finds it (-1 for non-TCP/UDP frames).
     int FindFrameService(CPacket& packet) const;
 
 private:
+    // Every entry ends here: the frames attached to `packets` (at most INTAKE_BATCH_FRAMES).
+    void CountBatch(CPacket* const* packets, int count, INTAKE_RESULT* results);
     int FindFrameService(const FRAME_FACTS& facts) const;
     bool IsOwnRepeat(CPacket& packet);
     void HandOverDns(CPacket& packet, int etherType);
@@ -70,7 +82,12 @@ private:
     const CPortDefinitions* m_Ports = nullptr;
     INetworkNamesService* m_Names = nullptr;
     BYTE m_AdapterAddress[6] = {};
-    CPacket m_Packet;
+    // The parsers and gathered facts of one batch; the receive thread alone uses them.
+    CPacket m_Packets[INTAKE_BATCH_FRAMES];
+    FRAME_FACTS m_Facts[INTAKE_BATCH_FRAMES];
+    const FRAME_FACTS* m_Counted[INTAKE_BATCH_FRAMES] = {};
+    ULONGLONG m_Times[INTAKE_BATCH_FRAMES] = {};
+    ULONGLONG m_CountedTimes[INTAKE_BATCH_FRAMES] = {};
     // The adapter's last own frame, used by the receive thread alone.
     UINT m_OwnLength = 0;
     BYTE m_OwnFrame[CAPTURE_SNAPSHOT_LENGTH] = {};

@@ -41,7 +41,10 @@ int CReceivePath::ReadOnce(DWORD timeoutMs)
     ADAPTER_STATE* state = m_Adapter->GetState();
     m_ReadGivenUp = false;
     SOURCE_ERROR error;
+    // The frames of one read reach the intake together.
+    m_Adapter->BeginBatch();
     const int result = source->Read(&OnSourceFrame, this, timeoutMs, &error);
+    m_Adapter->EndBatch();
     if (result > 0) {
         state->CompletedReads.fetch_add(1, std::memory_order_relaxed);
     } else if (result == SOURCE_READ_ERROR) {

@@ -57,14 +57,35 @@ public:
         Forget();
     }
 
+    // A key made ready for the cache: its words and its set, computed once, so that a batch can
+    // touch the set's line ahead of the lookup (Prefetch) and look it up later without hashing again.
+    struct Probe {
+        uint64_t Words[kWords];
+        DWORD Set;
+    };
+
+    void Prepare(const void* key, Probe* probe) const
+    {
+        Load(key, probe->Words);
+        probe->Set = SetOf(probe->Words);
+    }
+
+    // Asks the memory system for the probe's set, so that its Find later does not wait for it.
+    void Prefetch(const Probe& probe) const { __builtin_prefetch(&m_Sets[probe.Set], 0, 3); }
+
     // The entry holding the value the index gave for `key`, or nullptr when it is not held.
     Entry* Find(const void* key)
     {
-        Words words;
-        Load(key, words);
-        Set& set = m_Sets[SetOf(words)];
+        Probe probe;
+        Prepare(key, &probe);
+        return Find(probe);
+    }
+
+    Entry* Find(const Probe& probe)
+    {
+        Set& set = m_Sets[probe.Set];
         for (Entry& entry : set.Ways) {
-            if (entry.Epoch == m_Epoch && Same(entry.Key, words))
+            if (entry.Epoch == m_Epoch && Same(entry.Key, probe.Words))
                 return &entry;
         }
         return nullptr;
@@ -105,10 +126,19 @@ private:
 
     static void Load(const void* key, Words& words)
     {
+        // Read in 4-byte pieces: a key is written field by field (4 bytes or less each), and a wider
+        // read spanning two of those stores waits for them to retire instead of taking their data.
         // The unused tail of the last word stays zero, so equal keys give equal words.
-        if constexpr (KeyBytes % 8 != 0)
-            words[kWords - 1] = 0;
-        std::memcpy(words, key, KeyBytes);
+        const auto* bytes = static_cast<const BYTE*>(key);
+        for (size_t w = 0; w < kWords; ++w) {
+            uint32_t low = 0;
+            uint32_t high = 0;
+            const size_t at = w * 8;
+            std::memcpy(&low, bytes + at, KeyBytes - at >= 4 ? 4 : KeyBytes - at);
+            if (KeyBytes - at > 4)
+                std::memcpy(&high, bytes + at + 4, KeyBytes - at >= 8 ? 4 : KeyBytes - at - 4);
+            words[w] = low | (static_cast<uint64_t>(high) << 32);
+        }
     }
 
     static bool Same(const uint64_t* a, const Words& b)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -791,7 +792,16 @@ bool MacKeyOf(int side, const FRAME_FACTS& facts, MAC_KEY* key)
     const BYTE* mac = side == 0 ? facts.SourceMac : facts.DestinationMac;
     if (mac == nullptr)
         return false;
-    std::memcpy(key->MacAddress, mac, 6);
+    // The address and the two zero bytes written as two whole 4-byte pieces, as the key cache
+    // reads them (see CRecentKeyCache::Load).
+    uint32_t low = 0;
+    uint32_t high = 0;
+    std::memcpy(&low, mac, 4);
+    std::memcpy(&high, mac + 4, 2);
+    static_assert(offsetof(MAC_KEY, Zero) == 6 && offsetof(MAC_KEY, VlanId) == 8);
+    auto* bytes = reinterpret_cast<BYTE*>(key);
+    std::memcpy(bytes, &low, 4);
+    std::memcpy(bytes + 4, &high, 4);
     key->VlanId = facts.VlanId;
     return true;
 }
@@ -888,37 +898,201 @@ void CStatisticsTables::CountFrameIntoTables(const STATISTICS_TABLE_SET& set, co
                                              BOOL headersOnly, const CStatisticsFilterRules* sides,
                                              STATISTICS_KEY_CACHES* caches) const
 {
-    // Each table is locked once for the frame, however many of its records the frame counts.
-    if (set.NodeIndex != nullptr && set.NodeTable != nullptr) {
-        const bool counts[2] = {sides == nullptr || sides->CountsSide(0, facts) != 0,
-                                sides == nullptr || sides->CountsSide(1, facts) != 0};
-        if (counts[0] || counts[1]) {
-            NODE_KEY_CACHE* cache = caches != nullptr ? &caches->Nodes : nullptr;
-            set.NodeTable->Lock();
-            if (cache != nullptr)
-                cache->Follow(set.NodeIndex);
-            for (int side = 0; side < 2; ++side) {
-                if (counts[side])
-                    CountNode(set, side, facts, time, limits.Nodes, headersOnly, cache);
-            }
-            set.NodeTable->Unlock();
+    const FRAME_FACTS* one = &facts;
+    CountFramesIntoTables(set, &one, &time, 1, limits, headersOnly, sides, caches);
+}
+
+void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                              const ULONGLONG* times, int count,
+                                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                                              const CStatisticsFilterRules* sides,
+                                              STATISTICS_KEY_CACHES* caches) const
+{
+    // The three tables are independent of each other (each add tests its own table's limit), so
+    // counting the batch table by table leaves them as counting it frame by frame would.
+    for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
+        const int n = std::min(count - first, TABLE_BATCH_FRAMES);
+        const FRAME_FACTS* const* f = facts + first;
+        const ULONGLONG* t = times + first;
+        if (set.NodeIndex != nullptr && set.NodeTable != nullptr)
+            CountNodes(set, f, t, n, limits.Nodes, headersOnly, sides, caches != nullptr ? &caches->Nodes : nullptr);
+        if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
+            CountProtocols(set, f, t, n, limits.Protocols, headersOnly,
+                           caches != nullptr ? &caches->Protocols : nullptr);
+        if (set.MacIndex != nullptr && set.MacTable != nullptr)
+            CountMacs(set, f, t, n, limits.MacAddresses, caches != nullptr ? &caches->Macs : nullptr);
+    }
+}
+
+// ---- The staged batch ------------------------------------------------------------------------------
+// Each table's pass keys every side of every frame and asks for the cache lines of those keys' sets
+// (stage 1), then looks the keys up in the cache and asks for the counter lines of the records found
+// (stage 2), then counts in frame order (stage 3). Stages 1 and 2 only read: what they find is a
+// guess that stage 3 takes only while the table has had no record added since stage 2 (an add may
+// move the records or, in a ring, renumber them); otherwise, and for every key the cache did not
+// hold, stage 3 counts through the one-frame path. The cache never gives an answer the index would
+// not give, and adds do not change the index's answers, so the guesses are the answers the
+// one-frame path would find.
+
+namespace {
+inline void PrefetchForWrite(const void* at)
+{
+    __builtin_prefetch(at, 1, 3);
+}
+
+// The lines of the counter that CountFrame writes (it may straddle two lines).
+inline void PrefetchCounter(const STATISTICS_COUNTER& counter)
+{
+    PrefetchForWrite(&counter.Packets);
+    PrefetchForWrite(reinterpret_cast<const BYTE*>(&counter.Bytes) + sizeof(counter.Bytes) - 1);
+}
+
+template <typename Record>
+void PrefetchCommonCounters(const Record* record, int side, const FRAME_FACTS& facts)
+{
+    PrefetchForWrite(&record->LastSeen);
+    PrefetchCounter(record->Total);
+    switch (facts.DestinationClass) {
+    case DESTINATION_BROADCAST: PrefetchCounter(record->Broadcast); break;
+    case DESTINATION_MULTICAST: PrefetchCounter(record->Multicast); break;
+    default: PrefetchCounter(record->Unicast); break;
+    }
+    PrefetchCounter(side == 1 ? record->Received : record->Sent);
+    PrefetchCounter(record->Sizes[facts.SizeClass]);
+    if (facts.TcpFlags > 0 && (facts.TcpFlags & 0x07) != 0) {
+        PrefetchCounter(record->Syn);
+        PrefetchCounter(record->Rst);
+    }
+}
+
+template <typename Key, typename Cache, typename Record>
+struct StagedKey {
+    Key TableKey;
+    typename Cache::Probe Probe;
+    Record* Guess;
+    int Frame;
+    int Side;
+};
+}  // namespace
+
+void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                   const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
+                                   const CStatisticsFilterRules* sides, NODE_KEY_CACHE* cache) const
+{
+    StagedKey<NODE_KEY, NODE_KEY_CACHE, NODE_STATISTICS> keys[2 * TABLE_BATCH_FRAMES];
+    int n = 0;
+    for (int f = 0; f < count; ++f) {
+        for (int side = 0; side < 2; ++side) {
+            auto& k = keys[n];
+            if (sides != nullptr && sides->CountsSide(side, *facts[f]) == 0)
+                continue;
+            k.TableKey = NODE_KEY{};
+            if (!NodeKeyOf(side, *facts[f], &k.TableKey))
+                continue;
+            k.Frame = f;
+            k.Side = side;
+            k.Guess = nullptr;
+            ++n;
         }
     }
-    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
-        PROTOCOL_KEY_CACHE* cache = caches != nullptr ? &caches->Protocols : nullptr;
-        set.ProtocolTable->Lock();
-        if (cache != nullptr)
-            cache->Follow(set.ProtocolIndex);
-        CountProtocol(set, facts, time, limits.Protocols, headersOnly, cache);
-        set.ProtocolTable->Unlock();
+    // Hashed in a loop of its own: a key read back right after its fields were written would wait
+    // for those stores.
+    if (cache != nullptr) {
+        for (int i = 0; i < n; ++i) {
+            cache->Prepare(&keys[i].TableKey, &keys[i].Probe);
+            cache->Prefetch(keys[i].Probe);
+        }
     }
-    if (set.MacIndex != nullptr && set.MacTable != nullptr) {
-        MAC_KEY_CACHE* cache = caches != nullptr ? &caches->Macs : nullptr;
-        set.MacTable->Lock();
-        if (cache != nullptr)
-            cache->Follow(set.MacIndex);
-        for (int side = 0; side < 2; ++side)
-            CountMac(set, side, facts, time, limits.MacAddresses, cache);
-        set.MacTable->Unlock();
+    if (n == 0)
+        return;
+    CQueueArray* table = set.NodeTable;
+    table->Lock();
+    if (cache != nullptr) {
+        cache->Follow(set.NodeIndex);
+        for (int i = 0; i < n; ++i) {
+            auto& k = keys[i];
+            if (const auto* entry = cache->Find(k.Probe)) {
+                k.Guess = static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(entry->Value)));
+                if (k.Guess != nullptr)
+                    PrefetchCommonCounters(k.Guess, k.Side, *facts[k.Frame]);
+            }
+        }
     }
+    const DWORD added = table->GetAddedCount();
+    for (int i = 0; i < n; ++i) {
+        const auto& k = keys[i];
+        const FRAME_FACTS& frame = *facts[k.Frame];
+        if (k.Guess != nullptr && table->GetAddedCount() == added)
+            CountIntoNode(k.Side, frame, k.Guess, times[k.Frame]);
+        else
+            CountNode(set, k.Side, frame, times[k.Frame], limit, headersOnly, cache);
+    }
+    table->Unlock();
+}
+
+void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                       const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
+                                       PROTOCOL_KEY_CACHE* cache) const
+{
+    // A busy link has few protocols, whose records stay in the nearer caches: no staging here.
+    set.ProtocolTable->Lock();
+    if (cache != nullptr)
+        cache->Follow(set.ProtocolIndex);
+    for (int f = 0; f < count; ++f)
+        CountProtocol(set, *facts[f], times[f], limit, headersOnly, cache);
+    set.ProtocolTable->Unlock();
+}
+
+void CStatisticsTables::CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                  const ULONGLONG* times, int count, UINT limit, MAC_KEY_CACHE* cache) const
+{
+    StagedKey<MAC_KEY, MAC_KEY_CACHE, MAC_ADDRESS_STATISTICS> keys[2 * TABLE_BATCH_FRAMES];
+    int n = 0;
+    for (int f = 0; f < count; ++f) {
+        for (int side = 0; side < 2; ++side) {
+            auto& k = keys[n];
+            k.TableKey = MAC_KEY{};
+            if (!MacKeyOf(side, *facts[f], &k.TableKey))
+                continue;
+            k.Frame = f;
+            k.Side = side;
+            k.Guess = nullptr;
+            ++n;
+        }
+    }
+    // Hashed in a loop of its own: a key read back right after its fields were written would wait
+    // for those stores.
+    if (cache != nullptr) {
+        for (int i = 0; i < n; ++i) {
+            cache->Prepare(&keys[i].TableKey, &keys[i].Probe);
+            cache->Prefetch(keys[i].Probe);
+        }
+    }
+    CQueueArray* table = set.MacTable;
+    table->Lock();
+    if (cache != nullptr) {
+        cache->Follow(set.MacIndex);
+        for (int i = 0; i < n; ++i) {
+            auto& k = keys[i];
+            if (const auto* entry = cache->Find(k.Probe)) {
+                k.Guess =
+                    static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(entry->Value)));
+                if (k.Guess != nullptr) {
+                    const FRAME_FACTS& frame = *facts[k.Frame];
+                    PrefetchCommonCounters(k.Guess, k.Side, frame);
+                    PrefetchCounter(k.Guess->Protocols[MacProtocolSlot(frame.EtherType, frame.IPProtocol)]);
+                }
+            }
+        }
+    }
+    const DWORD added = table->GetAddedCount();
+    for (int i = 0; i < n; ++i) {
+        const auto& k = keys[i];
+        const FRAME_FACTS& frame = *facts[k.Frame];
+        if (k.Guess != nullptr && table->GetAddedCount() == added)
+            CountIntoMac(k.Side, frame, k.Guess, times[k.Frame]);
+        else
+            CountMac(set, k.Side, frame, times[k.Frame], limit, cache);
+    }
+    table->Unlock();
 }

@@ -32,6 +32,9 @@ struct STATISTICS_TABLE_LIMITS {
     UINT Protocols = NO_TABLE_LIMIT;
 };
 
+// The most frames one staged pass over the tables takes; longer batches are cut into such passes.
+constexpr int TABLE_BATCH_FRAMES = 32;
+
 // The limits of the network-wide set that the intake fills.
 constexpr STATISTICS_TABLE_LIMITS GLOBAL_TABLE_LIMITS{5000, 5000, 1000};
 
@@ -98,8 +101,24 @@ public:
     void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time,
                               const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                               const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
+    // `count` frames (with their times) counted exactly as that many calls of the above in order
+    // would count them. Each table is locked once per TABLE_BATCH_FRAMES frames, and the work is
+    // staged across the frames (keys, then the cache lines of their lookups, then the records'
+    // counter lines, then the counting), so that a frame's memory waits overlap its neighbours'.
+    void CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                               const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
+                               BOOL headersOnly, const CStatisticsFilterRules* sides,
+                               STATISTICS_KEY_CACHES* caches) const;
 
 private:
+    // One staged batch of at most TABLE_BATCH_FRAMES frames for each table.
+    void CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                    int count, UINT limit, BOOL headersOnly, const CStatisticsFilterRules* sides,
+                    NODE_KEY_CACHE* cache) const;
+    void CountProtocols(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                        int count, UINT limit, BOOL headersOnly, PROTOCOL_KEY_CACHE* cache) const;
+    void CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                   int count, UINT limit, MAC_KEY_CACHE* cache) const;
     void CountNode(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
                    BOOL headersOnly, NODE_KEY_CACHE* cache) const;
     void CountProtocol(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,

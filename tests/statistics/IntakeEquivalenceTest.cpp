@@ -3,13 +3,12 @@
 // counters, table counting), over real captures, with the indexes changed behind the intake's back.
 #include <gtest/gtest.h>
 
-#include <pcap/pcap.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CorpusRecords.h"
 #include "NetworkCounters.h"
 #include "NetworkIntake.h"
 #include "StatisticsTestSupport.h"
@@ -17,34 +16,6 @@
 using namespace statistics_test;
 
 namespace {
-std::vector<std::vector<BYTE>> ReadRecords(const std::string& path)
-{
-    std::vector<std::vector<BYTE>> records;
-    char error[PCAP_ERRBUF_SIZE];
-    pcap_t* pcap = pcap_open_offline(path.c_str(), error);
-    if (pcap == nullptr)
-        return records;
-    pcap_pkthdr* header = nullptr;
-    const u_char* data = nullptr;
-    ULONGLONG sequence = 0;
-    while (pcap_next_ex(pcap, &header, &data) == 1) {
-        if (pcap_datalink(pcap) != DLT_EN10MB)
-            break;
-        const UINT captured = std::min<UINT>(header->caplen, MAX_INLINE_FRAME_LENGTH);
-        std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + captured + 1, 0);
-        PACKET_RECORD h{};
-        h.CapturedLength = captured;
-        h.WireLength = header->len;
-        h.Timestamp = (static_cast<ULONGLONG>(header->ts.tv_sec) + 11644473600ULL) * 10000000ULL +
-                      static_cast<ULONGLONG>(header->ts.tv_usec) * 10 + sequence++;
-        std::memcpy(record.data(), &h, sizeof(h));
-        std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, data, captured);
-        records.push_back(std::move(record));
-    }
-    pcap_close(pcap);
-    return records;
-}
-
 // One complete set of what the intake counts into.
 struct Counts {
     NETWORK_STATISTICS Network{};

@@ -1,0 +1,202 @@
+// The receive path hands the intake whole driver reads; a batch must count exactly as its frames
+// would one by one, whatever its size, with the indexes changed between reads, with tables that
+// fill up and caches that overflow, and with frames the intake drops in the middle of a batch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CorpusRecords.h"
+#include "NetworkIntake.h"
+#include "StatisticsTestSupport.h"
+
+using namespace statistics_test;
+
+namespace {
+using Records = std::vector<std::vector<BYTE>>;
+
+// An intake with a complete set of targets of its own.
+struct CountingIntake {
+    CCriticalSection Lock;
+    NETWORK_STATISTICS Network{};
+    CDashboardCounters Dashboard;
+    CMinuteSamples Minutes;
+    CStatisticsFilterRules Filter;
+    TableSet Tables;
+    CNetworkIntake Intake{Lock};
+
+    CountingIntake(const CPortDefinitions& ports, const NETWORK_STATISTICS_FILTER* filter)
+    {
+        if (filter != nullptr)
+            Filter.SetFilter(filter);
+        Minutes.Reset(0);
+        Intake.SetAdapterAddress(kAdapter);
+        Intake.SetPortDefinitions(&ports);
+        Intake.SetTargets({&Network, &Dashboard, &Minutes, &Filter, Tables.Set});
+    }
+};
+
+template <typename Record>
+void ExpectSameTable(CQueueArray& a, CQueueArray& b, const std::string& what)
+{
+    ASSERT_EQ(a.GetCount(), b.GetCount()) << what;
+    for (DWORD i = 0; i < a.GetCount(); ++i) {
+        Record x{}, y{};
+        ASSERT_TRUE(a.GetAt(static_cast<LONG>(i), nullptr, &x));
+        ASSERT_TRUE(b.GetAt(static_cast<LONG>(i), nullptr, &y));
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof(Record)), 0) << what << " record " << i;
+    }
+}
+
+void ExpectSame(CountingIntake& a, CountingIntake& b, const std::string& what)
+{
+    EXPECT_EQ(std::memcmp(&a.Network, &b.Network, sizeof(NETWORK_STATISTICS)), 0) << what << ": network";
+    EXPECT_EQ(std::memcmp(&a.Dashboard.Current(), &b.Dashboard.Current(), sizeof(DASHBOARD_STATISTICS)), 0)
+        << what << ": dashboard";
+    EXPECT_EQ(std::memcmp(&a.Minutes.Item(0), &b.Minutes.Item(0), sizeof(ACTIVITY_STATISTICS)), 0)
+        << what << ": minute";
+    ExpectSameTable<NODE_STATISTICS>(a.Tables.m_NodeTable, b.Tables.m_NodeTable, what + ": nodes");
+    ExpectSameTable<MAC_ADDRESS_STATISTICS>(a.Tables.m_MacTable, b.Tables.m_MacTable, what + ": MACs");
+    ExpectSameTable<PROTOCOL_STATISTICS>(a.Tables.m_ProtocolTable, b.Tables.m_ProtocolTable, what + ": protocols");
+}
+
+// Removes a node key and a MAC key and clears the protocol index, as ageing does between reads.
+void ChangeIndexes(TableSet& t)
+{
+    if (t.m_NodeTable.GetCount() >= 1) {
+        NODE_STATISTICS first = t.Node(0);
+        NODE_KEY key;
+        CStatisticsTables::MakeNodeKey(&first, &key);
+        t.m_NodeIndex.RemoveKey(&key);
+    }
+    if (t.m_MacTable.GetCount() >= 1) {
+        MAC_ADDRESS_STATISTICS first = t.Mac(0);
+        MAC_KEY key;
+        CStatisticsTables::MakeMacKey(&first, &key);
+        t.m_MacIndex.RemoveKey(&key);
+    }
+    t.m_ProtocolIndex.Clear();
+}
+
+// The records one by one into one intake and in batches of `batch` into another; the results and
+// everything counted must agree after each pass.
+void ReplayInBatches(const Records& records, int batch, const NETWORK_STATISTICS_FILTER* filter,
+                     const std::string& what)
+{
+    ScopedPorts ports;
+    CountingIntake single(ports.Ports(), filter);
+    CountingIntake batched(ports.Ports(), filter);
+    for (int pass = 0; pass < 2; ++pass) {
+        Records singleCopies = records;
+        Records batchCopies = records;
+        std::vector<INTAKE_RESULT> expected;
+        for (std::vector<BYTE>& bytes : singleCopies) {
+            expected.push_back(single.Intake.OnFrame(reinterpret_cast<PACKET_RECORD*>(bytes.data()),
+                                                     static_cast<UINT>(bytes.size())));
+        }
+        std::vector<PACKET_RECORD*> pointers;
+        std::vector<UINT> lengths;
+        for (std::vector<BYTE>& bytes : batchCopies) {
+            pointers.push_back(reinterpret_cast<PACKET_RECORD*>(bytes.data()));
+            lengths.push_back(static_cast<UINT>(bytes.size()));
+        }
+        std::vector<INTAKE_RESULT> results(records.size(), INTAKE_QUEUE);
+        for (size_t first = 0; first < records.size(); first += static_cast<size_t>(batch)) {
+            const int n = static_cast<int>(std::min(records.size() - first, static_cast<size_t>(batch)));
+            batched.Intake.OnFrames(&pointers[first], &lengths[first], n, &results[first]);
+        }
+        const std::string label = what + " in batches of " + std::to_string(batch) + ", pass " + std::to_string(pass);
+        EXPECT_EQ(results, expected) << label;
+        ExpectSame(batched, single, label);
+        ChangeIndexes(single.Tables);
+        ChangeIndexes(batched.Tables);
+    }
+}
+
+std::vector<BYTE> RecordOf(const Bytes& frame, ULONGLONG time)
+{
+    std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + frame.size() + 1, 0);
+    PACKET_RECORD h{};
+    h.CapturedLength = h.WireLength = static_cast<DWORD>(frame.size());
+    h.Timestamp = time;
+    std::memcpy(record.data(), &h, sizeof(h));
+    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
+    return record;
+}
+
+constexpr int kBatchSizes[] = {1, 3, 32, 33, 100};
+
+TEST(IntakeBatch, CorpusCountsAsFrameByFrame)
+{
+    NETWORK_STATISTICS_FILTER subnets{};
+    for (DWORD& flag : subnets.ProtocolFlags)
+        flag = 1;
+    subnets.LocalMac = 1;
+    subnets.SubnetCount = 1;
+    subnets.Subnets[0].Address[0] = 10;
+    subnets.Subnets[0].Address[1] = 255;
+    subnets.Subnets[0].Address[2] = 255;
+    subnets.Subnets[0].Address[3] = 255;
+    subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZELNA_CORPUS_DIR) + "/files")) {
+        const Records records = ReadRecords(entry.path().string());
+        if (records.empty())
+            continue;
+        ++files;
+        const std::string name = entry.path().filename().string();
+        for (int batch : {3, 32, 100})
+            ReplayInBatches(records, batch, nullptr, name);
+        ReplayInBatches(records, 32, &subnets, name + " (subnet rule)");
+    }
+    EXPECT_GT(files, 10);
+}
+
+// Keys beyond the caches' room and the tables' limits: adds in the middle of a batch move and
+// renumber records, which the batch's early lookups must not be trusted across.
+TEST(IntakeBatch, ManyKeysBeyondTheCachesAndTheLimits)
+{
+    Records records;
+    for (unsigned i = 0; i < 12000; ++i) {
+        Ipv4Frame f;
+        const BYTE source[6] = {0x00, 0x20, 0x00, static_cast<BYTE>(i >> 16), static_cast<BYTE>(i >> 8),
+                                static_cast<BYTE>(i)};
+        f.Source = source;
+        f.From[2] = static_cast<BYTE>(i >> 8);
+        f.From[3] = static_cast<BYTE>(i);
+        f.Protocol = i % 3 == 0 ? 17 : 6;
+        f.DestinationPort = 1 + i % 1500;
+        f.PadTo = 60;
+        records.push_back(RecordOf(MakeIpv4(f), 133485236400000000ULL + i));
+        if (i % 4 == 0)  // an early key again, long after the cache lost it
+            records.push_back(records[records.size() / 3]);
+    }
+    for (int batch : kBatchSizes)
+        ReplayInBatches(records, batch, nullptr, "many keys");
+}
+
+// Repeats of the adapter's own frame and unreadable records sit in the middle of a batch: they are
+// answered as one by one, and the frames around them are counted.
+TEST(IntakeBatch, DroppedFramesInsideABatch)
+{
+    Records records;
+    for (unsigned i = 0; i < 90; ++i) {
+        Ipv4Frame f;
+        f.From[3] = static_cast<BYTE>(i % 7);
+        f.DestinationPort = i % 2 == 0 ? 80 : 25;
+        f.PadTo = 60;
+        std::vector<BYTE> record = RecordOf(MakeIpv4(f), 133485236400000000ULL + i);
+        if (i % 11 == 5)
+            record.resize(PACKET_RECORD_HEADER_SIZE - 1);  // shorter than its header: unreadable
+        records.push_back(record);
+        if (i % 9 == 0)
+            records.push_back(records.back());  // the adapter's own frame again
+    }
+    for (int batch : kBatchSizes)
+        ReplayInBatches(records, batch, nullptr, "drops");
+}
+}  // namespace
