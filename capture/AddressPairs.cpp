@@ -545,7 +545,7 @@ void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* r
         fromAddress1 = addresses.AppleTalk ||
                        std::memcmp(addresses.Source, record->Address1, static_cast<size_t>(addresses.Length)) == 0;
     CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, length);
-    CountFrame(record->SizeClass[PairSizeClass(length)], length);
+    CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
     if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == 6) {
         UINT tcpLength = 0;

@@ -9,31 +9,6 @@
 #include "WinTypes.h"
 
 constexpr int PAIR_NAME_SIZE = 61;
-constexpr int PAIR_SIZE_CLASSES = 7;
-
-// Size class of a captured length: 0-64, 65-127, 128-255, 256-511, 512-1023, 1024-1517, 1518 and more.
-inline int PairSizeClass(UINT length)
-{
-    if (length <= 64)
-        return 0;
-    if (length <= 127)
-        return 1;
-    if (length <= 255)
-        return 2;
-    if (length <= 511)
-        return 3;
-    if (length <= 1023)
-        return 4;
-    if (length <= 1517)
-        return 5;
-    return 6;
-}
-
-inline void CountFrame(STATISTICS_COUNTER& counter, UINT length)
-{
-    counter.Packets += 1.0;
-    counter.Bytes += static_cast<double>(length);
-}
 
 // One conversation between two addresses at one protocol, both directions.
 struct ADDRESS_PAIR_STATISTICS {
@@ -62,7 +37,7 @@ struct ADDRESS_PAIR_STATISTICS {
     STATISTICS_COUNTER FromAddress1;
     STATISTICS_COUNTER FromAddress2;
     BYTE Reserved384[96];
-    STATISTICS_COUNTER SizeClass[PAIR_SIZE_CLASSES];
+    STATISTICS_COUNTER SizeClass[SIZE_CLASSES];
     STATISTICS_COUNTER Syn;
     STATISTICS_COUNTER Fin;
     STATISTICS_COUNTER Rst;
@@ -147,7 +122,7 @@ struct TCP_PAIR_STATISTICS {
     STATISTICS_COUNTER Total;
     STATISTICS_COUNTER FromAddress1;
     STATISTICS_COUNTER FromAddress2;
-    STATISTICS_COUNTER SizeClass[PAIR_SIZE_CLASSES];
+    STATISTICS_COUNTER SizeClass[SIZE_CLASSES];
     STATISTICS_COUNTER Syn;
     STATISTICS_COUNTER Fin;
     STATISTICS_COUNTER Rst;

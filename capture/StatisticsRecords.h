@@ -85,26 +85,6 @@ static_assert(sizeof(DASHBOARD_STATISTICS) == 64);
 static_assert(offsetof(DASHBOARD_STATISTICS, Utilisation) == 32);
 static_assert(offsetof(DASHBOARD_STATISTICS, GaugeBytes) == 40);
 
-// The seven size classes shared by every record: 0-64, 65-127, 128-255, 256-511, 512-1023,
-// 1024-1517, 1518 and more.
-constexpr int SIZE_CLASSES = 7;
-
-inline int SizeClassOf(UINT length)
-{
-    if (length <= 64)
-        return 0;
-    if (length <= 127)
-        return 1;
-    if (length <= 255)
-        return 2;
-    if (length <= 511)
-        return 3;
-    if (length <= 1023)
-        return 4;
-    if (length <= 1517)
-        return 5;
-    return 6;
-}
 
 // Destination classes of a frame: all six bytes 0xFF is broadcast; else the group bit (bit 0 of the
 // first byte) makes it multicast; anything else (an address that was not captured too) is unicast.
@@ -119,12 +99,6 @@ inline int DestinationClassOf(const BYTE* mac)
     return (mac[0] & 0x01) != 0 ? DESTINATION_MULTICAST : DESTINATION_UNICAST;
 }
 
-// Adds one frame of `length` bytes to a counter.
-inline void CountFrame(STATISTICS_COUNTER& counter, double length)
-{
-    counter.Packets += 1.0;
-    counter.Bytes += length;
-}
 
 // ---- Node table ---------------------------------------------------------------------------------
 

@@ -305,7 +305,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     const UINT length = packet->GetCapturedLength();
     record->LastSeen = timestamp;
     CountFrame(record->Total, length);
-    CountFrame(record->SizeClass[PairSizeClass(length)], length);
+    CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
     // Direction.
     const bool v6 = record->EtherType == 0x86DD;

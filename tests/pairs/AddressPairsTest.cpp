@@ -97,7 +97,7 @@ TEST_F(PairTable, VlanTaggedAndUntaggedAreTwoPairs)
 TEST_F(PairTable, SizeClassBoundaries)
 {
     for (const auto& [length, slot] : {std::pair<UINT, int>{64, 0}, {65, 1}, {1517, 5}, {1518, 6}, {2078, 6}})
-        EXPECT_EQ(PairSizeClass(length), slot) << length;
+        EXPECT_EQ(SizeClassOf(length), slot) << length;
 }
 
 TEST_F(PairTable, FullTableTakesNoNewPairsButCountsOldOnes)
