@@ -1,5 +1,7 @@
 #include "PacketDriver.h"
 
+#include "CaptureCapabilities.h"
+
 #include <net/if.h>
 #include <poll.h>
 
@@ -11,8 +13,6 @@
 #include <pcap/pcap.h>
 
 namespace {
-constexpr int kCapNetAdmin = 12;
-constexpr int kCapNetRaw = 13;
 // The kernel's buffer for frames not yet read: room for bursts while the reader works.
 constexpr int kKernelBufferBytes = 4 * 1024 * 1024;
 constexpr ULONGLONG kEpochTicks = 116444736000000000ULL;
@@ -44,27 +44,6 @@ struct DispatchContext {
     bool Nanoseconds;
 };
 }  // namespace
-
-uint64_t EffectiveCapabilities()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("CapEff:", 0) == 0)
-            return std::strtoull(line.c_str() + 7, nullptr, 16);
-    return 0;
-}
-
-std::string MissingCaptureCapabilitiesText(uint64_t capabilities)
-{
-    const bool raw = (capabilities >> kCapNetRaw) & 1;
-    const bool admin = (capabilities >> kCapNetAdmin) & 1;
-    if (raw && admin)
-        return "";
-    if (!raw && !admin)
-        return "This program lacks the capabilities CAP_NET_RAW and CAP_NET_ADMIN, which capture needs.";
-    return std::string("This program lacks the capability ") + (raw ? "CAP_NET_ADMIN" : "CAP_NET_RAW") +
-           ", which capture needs.";
-}
 
 BOOL EnumerateAdapters(std::vector<DRIVER_ADAPTER_INFO>* adapters, std::string* errorText, const CSysfsNetwork& sysfs)
 {
@@ -126,9 +105,12 @@ BOOL CPacketDriver::Open(const char* serviceName)
     if (status < 0) {
         const char* detail = pcap_geterr(capture);
         m_LastError = detail != nullptr && detail[0] != '\0' ? detail : pcap_statustostr(status);
-        const std::string missing = MissingCaptureCapabilitiesText(EffectiveCapabilities());
-        if (!missing.empty())
-            m_LastError += "\n" + missing;
+        ULONGLONG effective = 0;
+        if (ReadEffectiveCapabilities(&effective)) {
+            const std::string missing = MissingCapabilityLine(effective);
+            if (!missing.empty())
+                m_LastError += "\n" + missing;
+        }
         pcap_close(capture);
         return FALSE;
     }

@@ -30,11 +30,6 @@ struct DRIVER_DROP_COUNTS {
 // Read timeout of the driver: the longest a reader waits before it may look at its stop flag.
 constexpr int DRIVER_READ_TIMEOUT_MS = 100;
 
-// The capabilities that capture needs and the process lacks, as a line for the user; "" when it has
-// both. capabilities is the effective set as a bit mask (CapEff of /proc/self/status).
-std::string MissingCaptureCapabilitiesText(uint64_t capabilities);
-// The process's effective capability set; 0 when it cannot be read.
-uint64_t EffectiveCapabilities();
 
 // The adapters capture can open: interfaces of the system (pseudo-devices such as "any" or the
 // netfilter queues are left out), with what sysfs tells of each. FALSE with errorText when the

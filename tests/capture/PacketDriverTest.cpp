@@ -23,13 +23,21 @@
 
 #include "PacketDriver.h"
 #include "SysfsNetwork.h"
+#include "CaptureCapabilities.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+ULONGLONG EffectiveCapabilities()
+{
+    ULONGLONG effective = 0;
+    ReadEffectiveCapabilities(&effective);
+    return effective;
+}
+
 bool HasCaptureCapabilities()
 {
-    return MissingCaptureCapabilitiesText(EffectiveCapabilities()).empty();
+    return MissingCapabilityLine(EffectiveCapabilities()).empty();
 }
 
 // --- sysfs ----------------------------------------------------------------------------------
@@ -185,12 +193,12 @@ TEST(PacketDriverTexts, DescriptionsGetSingleBlanksAndAtMost79Characters)
 
 TEST(PacketDriverTexts, MissingCapabilitiesAreNamed)
 {
-    const uint64_t raw = 1ULL << 13, admin = 1ULL << 12;
-    EXPECT_EQ(MissingCaptureCapabilitiesText(raw | admin), "");
-    EXPECT_NE(MissingCaptureCapabilitiesText(admin).find("CAP_NET_RAW"), std::string::npos);
-    EXPECT_EQ(MissingCaptureCapabilitiesText(admin).find("CAP_NET_ADMIN"), std::string::npos);
-    EXPECT_NE(MissingCaptureCapabilitiesText(raw).find("CAP_NET_ADMIN"), std::string::npos);
-    const std::string both = MissingCaptureCapabilitiesText(0);
+    const ULONGLONG raw = 1ULL << 13, admin = 1ULL << 12;
+    EXPECT_EQ(MissingCapabilityLine(raw | admin), "");
+    EXPECT_NE(MissingCapabilityLine(admin).find("CAP_NET_RAW"), std::string::npos);
+    EXPECT_EQ(MissingCapabilityLine(admin).find("CAP_NET_ADMIN"), std::string::npos);
+    EXPECT_NE(MissingCapabilityLine(raw).find("CAP_NET_ADMIN"), std::string::npos);
+    const std::string both = MissingCapabilityLine(0);
     EXPECT_NE(both.find("CAP_NET_RAW"), std::string::npos);
     EXPECT_NE(both.find("CAP_NET_ADMIN"), std::string::npos);
 }
@@ -232,7 +240,7 @@ TEST(PacketDriverOpen, MissingInterfaceFailsWithItsName)
 TEST(PacketDriverOpen, LoopbackOpensReadsAndCloses)
 {
     if (!HasCaptureCapabilities())
-        GTEST_SKIP() << MissingCaptureCapabilitiesText(EffectiveCapabilities());
+        GTEST_SKIP() << MissingCapabilityLine(EffectiveCapabilities());
     CPacketDriver driver;
     ASSERT_TRUE(driver.Open("lo")) << driver.LastError();
     EXPECT_EQ(driver.Adapter().ServiceName, "lo");
