@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "DebugTrace.h"
 #include "FrameCopyTable.h"
@@ -14,9 +15,30 @@
 
 CQueue::~CQueue()
 {
-    CSingleLock guard(m_Lock);
-    for (DWORD i = m_Read; i != m_Write; i = (i + 1 == m_Capacity) ? 0 : i + 1)
-        DropEntry(i);
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    DropAll();
+}
+
+namespace {
+// Tells the core that this is a spin wait, which frees its resources for the other hyperthread.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+}  // namespace
+
+void CQueue::CSpinLock::lock()
+{
+    for (unsigned attempt = 0;; ++attempt) {
+        if (!m_Held.load(std::memory_order_relaxed) && !m_Held.exchange(true, std::memory_order_acquire))
+            return;
+        if (attempt < 64)
+            CpuRelax();
+        else
+            std::this_thread::yield();
+    }
 }
 
 namespace {
@@ -46,6 +68,14 @@ void CQueue::DropEntry(DWORD index)
     ReleaseFrameCopyOfRecord(entry + sizeof(DWORD), length);
 }
 
+void CQueue::DropAll()
+{
+    const DWORD write = m_Write.load(std::memory_order_relaxed);
+    for (DWORD i = m_Read.load(std::memory_order_relaxed); i != write; i = Next(i))
+        DropEntry(i);
+    m_Read.store(write);
+}
+
 BOOL CQueue::Allocate(LONG entries, LONG maxPayload)
 {
     // One entry is always kept free, so fewer than two can hold nothing.
@@ -54,12 +84,12 @@ BOOL CQueue::Allocate(LONG entries, LONG maxPayload)
     const DWORD payload = std::max(static_cast<DWORD>(maxPayload), MAX_PACKET_RECORD_SIZE);
     const DWORD entrySize = payload + sizeof(DWORD);
     const size_t bytes = static_cast<size_t>(entries) * entrySize;
-    CSingleLock guard(m_Lock);
-    for (DWORD i = m_Read; i != m_Write; i = (i + 1 == m_Capacity) ? 0 : i + 1)
-        DropEntry(i);
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    DropAll();
     m_Heap.Free(m_Entries);
     m_Entries = static_cast<BYTE*>(m_Heap.Alloc(bytes));
-    m_Read = m_Write = 0;
+    m_Read.store(0);
+    m_Write.store(0);
     if (m_Entries == nullptr) {
         m_Capacity = 0;
         m_EntrySize = sizeof(DWORD);
@@ -74,39 +104,102 @@ BOOL CQueue::Allocate(LONG entries, LONG maxPayload)
 
 BOOL CQueue::Put(DWORD length, const void* data)
 {
-    CSingleLock guard(m_Lock);
-    if (m_Entries == nullptr || length > GetMaxPayload()) {
-        ReleaseFrameCopyOfRecord(data, length);
-        m_Lost.fetch_add(1, std::memory_order_relaxed);
-        return FALSE;
+    {
+        std::lock_guard<CSpinLock> guard(m_Lock);
+        if (m_Entries == nullptr || length > GetMaxPayload()) {
+            ReleaseFrameCopyOfRecord(data, length);
+            m_Lost.fetch_add(1, std::memory_order_relaxed);
+            return FALSE;
+        }
+        const DWORD write = m_Write.load(std::memory_order_relaxed);
+        BYTE* entry = Entry(write);
+        std::memcpy(entry, &length, sizeof(length));
+        std::memcpy(entry + sizeof(DWORD), data, length);
+        const DWORD next = Next(write);
+        const DWORD read = m_Read.load(std::memory_order_relaxed);
+        if (next == read) {
+            DropEntry(read);
+            m_Read.store(Next(read), std::memory_order_relaxed);
+            m_Lost.fetch_add(1, std::memory_order_relaxed);
+        }
+        // Sequentially consistent with the waiter's announcement: either the waiter sees this
+        // record or this producer sees the waiter.
+        m_Write.store(next);
     }
-    BYTE* entry = Entry(m_Write);
-    std::memcpy(entry, &length, sizeof(length));
-    std::memcpy(entry + sizeof(DWORD), data, length);
-    if (++m_Write == m_Capacity)
-        m_Write = 0;
-    if (m_Write == m_Read) {
-        DropEntry(m_Read);
-        if (++m_Read == m_Capacity)
-            m_Read = 0;
-        m_Lost.fetch_add(1, std::memory_order_relaxed);
-    }
+    if (m_Waiters.load() != 0)
+        WakeWaiter();
     return TRUE;
 }
 
 BOOL CQueue::Get(DWORD* length, void* buffer)
 {
-    CSingleLock guard(m_Lock);
-    if (m_Read == m_Write)
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    const DWORD read = m_Read.load(std::memory_order_relaxed);
+    if (read == m_Write.load(std::memory_order_relaxed))
         return FALSE;
-    const BYTE* entry = Entry(m_Read);
+    const BYTE* entry = Entry(read);
     DWORD stored = 0;
     std::memcpy(&stored, entry, sizeof(stored));
     *length = stored;
     std::memcpy(buffer, entry + sizeof(DWORD), stored);
-    if (++m_Read == m_Capacity)
-        m_Read = 0;
+    m_Read.store(Next(read), std::memory_order_relaxed);
     return TRUE;
+}
+
+DWORD CQueue::GetBatch(void* buffer, DWORD bufferBytes, DWORD maxRecords)
+{
+    auto* out = static_cast<BYTE*>(buffer);
+    DWORD offset = 0;
+    DWORD taken = 0;
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    DWORD read = m_Read.load(std::memory_order_relaxed);
+    const DWORD write = m_Write.load(std::memory_order_relaxed);
+    while (read != write && taken < maxRecords) {
+        const BYTE* entry = Entry(read);
+        DWORD stored = 0;
+        std::memcpy(&stored, entry, sizeof(stored));
+        const DWORD need = BatchEntryBytes(stored);
+        if (need > bufferBytes - offset)
+            break;
+        std::memcpy(out + offset, &stored, sizeof(stored));
+        std::memcpy(out + offset + kBatchRecordOffset, entry + sizeof(DWORD), stored);
+        offset += need;
+        ++taken;
+        read = Next(read);
+    }
+    m_Read.store(read, std::memory_order_relaxed);
+    return taken;
+}
+
+BYTE* CQueue::NextBatchRecord(void* buffer, DWORD* offset, DWORD* length)
+{
+    BYTE* entry = static_cast<BYTE*>(buffer) + *offset;
+    std::memcpy(length, entry, sizeof(*length));
+    *offset += BatchEntryBytes(*length);
+    return entry + kBatchRecordOffset;
+}
+
+BOOL CQueue::WaitForRecords(DWORD milliseconds, DWORD wakeCount)
+{
+    std::unique_lock<std::mutex> lock(m_WaitMutex);
+    m_Waiters.fetch_add(1);
+    m_RecordsArrived.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                              [&] { return !IsEmpty() || m_WakeCount.load() != wakeCount; });
+    m_Waiters.fetch_sub(1);
+    return IsEmpty() ? FALSE : TRUE;
+}
+
+void CQueue::WakeWaiter()
+{
+    std::lock_guard<std::mutex> lock(m_WaitMutex);
+    m_RecordsArrived.notify_all();
+}
+
+void CQueue::Wake()
+{
+    std::lock_guard<std::mutex> lock(m_WaitMutex);
+    m_WakeCount.fetch_add(1);
+    m_RecordsArrived.notify_all();
 }
 
 // ---------------------------------------------------------------------------------------------

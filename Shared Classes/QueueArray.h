@@ -6,7 +6,9 @@
 //    fixed ring that overwrites its oldest record or a growable array; it hides, sorts and purges
 //    records and tells readers how many were ever added.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 
 #include "CriticalSection.h"
 #include "PrivateHeap.h"
@@ -34,23 +36,67 @@ public:
     BOOL Put(DWORD length, const void* data);
     // FALSE when empty, leaving length and buffer untouched. The buffer holds GetMaxPayload() bytes.
     BOOL Get(DWORD* length, void* buffer);
+    // Takes up to maxRecords of the oldest records at once, as many as fit the buffer, with one
+    // locking of the queue: a consumer that keeps up with a busy producer takes the lock once per
+    // batch instead of once per record. Each record is copied behind a DWORD of its length, starting
+    // 8-aligned; walk them with NextBatchRecord. The number of records taken (0 when empty).
+    DWORD GetBatch(void* buffer, DWORD bufferBytes, DWORD maxRecords);
+    // The record at *offset of a GetBatch buffer and its length; moves the offset to the next one.
+    static BYTE* NextBatchRecord(void* buffer, DWORD* offset, DWORD* length);
+    // Bytes a GetBatch buffer needs for one record of the longest kind.
+    DWORD GetBatchEntryBytes() const { return BatchEntryBytes(GetMaxPayload()); }
+
+    // Waiting for records without polling. A consumer reads the wake count, checks its own reasons
+    // to stop, then waits: Wake, called after the stop is asked for, then never goes unnoticed.
+    BOOL IsEmpty() const { return m_Read.load() == m_Write.load(); }
+    DWORD GetWakeCount() const { return m_WakeCount.load(); }
+    // Returns when the queue holds a record, Wake was called since wakeCount was read, or the time
+    // is up; TRUE when the queue holds a record.
+    BOOL WaitForRecords(DWORD milliseconds, DWORD wakeCount);
+    // Ends every wait in progress.
+    void Wake();
 
     DWORD GetMaxPayload() const { return m_EntrySize - sizeof(DWORD); }
     // Records dropped because the queue was full or the record did not fit.
     ULONGLONG GetLostCount() const { return m_Lost.load(std::memory_order_relaxed); }
 
 private:
+    // The queue's lock is held only for copying one record in or a batch out, so a waiter spins a
+    // little before it gives up its time slice; a sleeping lock would put the producer to sleep
+    // every time it meets the consumer.
+    class CSpinLock {
+    public:
+        void lock();
+        void unlock() { m_Held.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> m_Held{false};
+    };
+
+    // A record in a GetBatch buffer: its length, 4 bytes of padding, the record, padding to 8.
+    static constexpr DWORD kBatchRecordOffset = 8;
+    static DWORD BatchEntryBytes(DWORD length) { return (kBatchRecordOffset + length + 7) & ~7u; }
     BYTE* Entry(DWORD index) const { return m_Entries + static_cast<size_t>(index) * m_EntrySize; }
     void DropEntry(DWORD index);
+    void DropAll();
+    DWORD Next(DWORD index) const { return index + 1 == m_Capacity ? 0 : index + 1; }
+    void WakeWaiter();
 
-    CCriticalSection m_Lock;
+    CSpinLock m_Lock;
     CPrivateHeap m_Heap;
     BYTE* m_Entries = nullptr;
     DWORD m_Capacity = 0;
     DWORD m_EntrySize = sizeof(DWORD);
-    DWORD m_Read = 0;
-    DWORD m_Write = 0;
+    // Changed under the lock; read without it only to learn whether the queue is empty.
+    std::atomic<DWORD> m_Read{0};
+    std::atomic<DWORD> m_Write{0};
     std::atomic<ULONGLONG> m_Lost{0};
+
+    // A waiting consumer announces itself, so that a producer signals only when someone waits.
+    std::atomic<DWORD> m_Waiters{0};
+    std::atomic<DWORD> m_WakeCount{0};
+    std::mutex m_WaitMutex;
+    std::condition_variable m_RecordsArrived;
 };
 
 // The header in front of every record of a CQueueArray.

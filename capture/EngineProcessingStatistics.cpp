@@ -50,6 +50,34 @@ void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, CPacket
                                      static_cast<DWORD>(timestamp >> 32));
 }
 
+namespace {
+// Holds a record table's lock for one scope, so that its records can be updated in place.
+class CTableLock {
+public:
+    explicit CTableLock(CQueueArray& table) : m_Table(table) { m_Table.Lock(); }
+    ~CTableLock() { m_Table.Unlock(); }
+    CTableLock(const CTableLock&) = delete;
+    CTableLock& operator=(const CTableLock&) = delete;
+
+private:
+    CQueueArray& m_Table;
+};
+
+// The record the index names for key, in place (the caller holds the table's lock); nullptr when the
+// index does not know the key (*known false) or names no record of the table (*known true).
+template <typename Record, typename Cache>
+Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, const void* key, bool* known)
+{
+    DWORD found = 0;
+    *known = cache.Lookup(index, key, &found) != FALSE;
+    if (!*known)
+        return nullptr;
+    return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found)));
+}
+}  // namespace
+
+// The pair's record is counted where it lies in the table, under the table's lock, instead of being
+// copied out and back (808 bytes each way) for every frame.
 void CEngineProcessingStatistics::UpdatePairTables(int, CPacket* packet, ULONGLONG timestamp)
 {
     if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
@@ -58,15 +86,24 @@ void CEngineProcessingStatistics::UpdatePairTables(int, CPacket* packet, ULONGLO
     if (m_Pairs.InitPairRecord(packet, timestamp, &record, FALSE) == nullptr)
         return;
     PAIR_KEY key;
-    LONG index = m_Pairs.FindPairRecord(m_Tables.PairIndex, m_Tables.PairTable, &key, &record);
-    if (index < 0) {
+    CAddressPairs::BuildPairKey(&record, &key);
+    CTableLock lock(*m_Tables.PairTable);
+    bool known = false;
+    auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
+                                                        &known);
+    if (stored == nullptr) {
         record.PortCategory = m_Pairs.ClassifyPairPort(&record, &record.ThreatLevel);
-        index = m_Pairs.AddPairRecord(packet, m_Tables.PairIndex, m_Tables.PairTable, PAIR_LIMIT_NETWORK, &key, &record);
+        const LONG index =
+            m_Pairs.AddPairRecord(packet, m_Tables.PairIndex, m_Tables.PairTable, PAIR_LIMIT_NETWORK, &key, &record);
+        if (index < 0)
+            return;
+        if (!known)
+            m_PairCache.RememberAdded(m_Tables.PairIndex, &key, static_cast<DWORD>(index));
+        stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
+        if (stored == nullptr)
+            return;
     }
-    if (index < 0)
-        return;
-    m_Pairs.UpdatePairRecord(packet, &record, timestamp);
-    m_Tables.PairTable->SetAt(index, sizeof(record), &record);
+    m_Pairs.UpdatePairRecord(packet, stored, timestamp);
 }
 
 int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp,
@@ -80,14 +117,25 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, CPacket* packet,
     if (m_Tcp.InitTcpPairRecord(packet, timestamp, &record) == nullptr)
         return 0;
     TCP_PAIR_KEY key;
-    LONG index = m_Tcp.FindTcpPairRecord(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, &key, &record);
-    if (index < 0)
-        index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable, TCP_PAIR_LIMIT_NETWORK,
-                                       &key, &record);
-    m_Tcp.UpdateTcpPairRecord(storedFrames, serviceId, packet, &record, timestamp, &m_Key, &m_State,
-                              &m_ConnectionStore, captureState);
-    if (index >= 0)
-        m_Tables.TcpPairTable->SetAt(index, sizeof(record), &record);
+    CTcpConnections::BuildTcpPairKey(&record, &key);
+    {
+        CTableLock lock(*m_Tables.TcpPairTable);
+        bool known = false;
+        auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                                        &key, &known);
+        if (stored == nullptr) {
+            const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                                      TCP_PAIR_LIMIT_NETWORK, &key, &record);
+            if (index >= 0) {
+                if (!known)
+                    m_TcpPairCache.RememberAdded(m_Tables.TcpPairIndex, &key, static_cast<DWORD>(index));
+                stored = static_cast<TCP_PAIR_STATISTICS*>(m_Tables.TcpPairTable->LockedRecordAt(index));
+            }
+        }
+        // A connection the full table cannot take is still analysed, on the frame's own record.
+        m_Tcp.UpdateTcpPairRecord(storedFrames, serviceId, packet, stored != nullptr ? stored : &record, timestamp,
+                                  &m_Key, &m_State, &m_ConnectionStore, captureState);
+    }
     static_assert(sizeof(TCP_CONNECTION_STATE) == CONNECTION_STATE_BUFFER_SIZE);
     if (connectionState != nullptr)
         std::memcpy(connectionState, &m_State, sizeof(m_State));

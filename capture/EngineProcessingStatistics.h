@@ -5,6 +5,7 @@
 // under the engine's processing lock; the setters are called under the same lock.
 #include "AddressPairs.h"
 #include "ApplicationEvents.h"
+#include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "HashTable.h"
 #include "PairRecords.h"
@@ -65,6 +66,9 @@ private:
     CDiagnosis m_Diagnosis;
     CONVERSATION_TABLES m_Tables;
     CBinaryHashTable m_ConnectionStore;
+    // Recent answers of the pair and TCP indexes: most frames belong to a conversation seen just before.
+    CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
+    CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
     NETWORK_STATISTICS m_CaptureStatistics{};
     ULONGLONG m_EventCounter = 0;
     // The connection the last TCP step worked on, which the diagnosis of the same frame reads.

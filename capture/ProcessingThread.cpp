@@ -1,10 +1,36 @@
 #include "ProcessingThread.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "QueueArray.h"
-#include "Timing.h"
 
 namespace {
-constexpr unsigned kYieldEvery = 4;
+// Frames taken per locking of the queue: enough to make the lock's cost small, few enough that the
+// lock is held only for a few microseconds of copying.
+constexpr DWORD kBatchFrames = 64;
+constexpr DWORD kBatchBytes = 32 * 1024;
+// Empty-queue checks before the thread sleeps, each separated by a yield of the time slice.
+constexpr unsigned kSpinChecks = 200;
+// A sleeping thread looks at its stop flag at least this often, should a wake ever go astray.
+constexpr DWORD kIdleWaitMs = 50;
+}  // namespace
+
+CProcessingThread::CProcessingThread(CQueue& frameQueue, IProcessingStep& step)
+    : m_Queue(frameQueue), m_Step(step)
+{
+}
+
+BYTE* CProcessingThread::BatchBuffer()
+{
+    // The buffer holds at least one record of the longest kind the queue takes, so a batch is never
+    // empty while the queue holds records. The queue may be allocated after this object is made.
+    const DWORD needed = std::max(kBatchBytes, m_Queue.GetBatchEntryBytes());
+    if (m_Batch == nullptr || m_BatchBytes < needed) {
+        m_Batch.reset(new BYTE[needed]);
+        m_BatchBytes = needed;
+    }
+    return m_Batch.get();
 }
 
 BOOL CProcessingThread::Start(int priority)
@@ -13,6 +39,7 @@ BOOL CProcessingThread::Start(int priority)
         return FALSE;
     if (m_Thread.WasStarted())
         m_Thread.Join();
+    BatchBuffer();
     return m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, priority);
 }
 
@@ -21,36 +48,56 @@ void CProcessingThread::Stop()
     if (!m_Thread.WasStarted())
         return;
     m_Thread.RequestStop();
+    m_Queue.Wake();
     WaitForThreadPumping(m_Thread);
     m_Thread.Join();
 }
 
+DWORD CProcessingThread::ProcessBatch(BYTE* batch)
+{
+    const DWORD taken = m_Queue.GetBatch(batch, m_BatchBytes, kBatchFrames);
+    DWORD offset = 0;
+    for (DWORD i = 0; i < taken; ++i) {
+        DWORD length = 0;
+        BYTE* record = CQueue::NextBatchRecord(batch, &offset, &length);
+        m_Step.ProcessQueuedFrame(reinterpret_cast<PACKET_RECORD*>(record), length);
+    }
+    return taken;
+}
+
+bool CProcessingThread::AwaitFrames(CWorkerThread& thread)
+{
+    for (unsigned check = 0; check < kSpinChecks; ++check) {
+        if (thread.StopRequested())
+            return false;
+        if (!m_Queue.IsEmpty())
+            return true;
+        std::this_thread::yield();
+    }
+    // The wake count is read before the stop flag, so a Stop that follows finds the wait.
+    const DWORD wakeCount = m_Queue.GetWakeCount();
+    if (thread.StopRequested())
+        return false;
+    m_Queue.WaitForRecords(kIdleWaitMs, wakeCount);
+    return true;
+}
+
 void CProcessingThread::Run(CWorkerThread& thread)
 {
-    alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
-    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
-    unsigned taken = 0;
+    // Every frame taken is processed before the stop flag is looked at again, so none of them
+    // keeps a long-frame copy it holds.
+    BYTE* batch = m_Batch.get();
     while (!thread.StopRequested()) {
-        DWORD length = 0;
-        if (!m_Queue.Get(&length, record)) {
-            Sleep(1);
-            continue;
-        }
-        m_Step.ProcessQueuedFrame(record, length);
-        if (++taken % kYieldEvery == 0)
-            Sleep(0);
+        if (ProcessBatch(batch) == 0 && !AwaitFrames(thread))
+            break;
     }
 }
 
 ULONGLONG CProcessingThread::Drain()
 {
-    alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
-    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
+    BYTE* batch = BatchBuffer();
     ULONGLONG taken = 0;
-    DWORD length = 0;
-    while (m_Queue.Get(&length, record)) {
-        m_Step.ProcessQueuedFrame(record, length);
-        ++taken;
-    }
+    while (DWORD frames = ProcessBatch(batch))
+        taken += frames;
     return taken;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The processing thread: takes each frame from the frame queue and hands it to the processing step
-// (the engine's capture processor). It polls the queue with Sleep(1) when it is empty and yields every 4 frames, so that the receive
-// thread, at a higher priority, is never starved.
+// The processing thread: takes the frames of the frame queue in batches and hands each to the
+// processing step (the engine's capture processor). A batch costs one locking of the queue, so the
+// receive thread meets the lock free almost every time. When the queue runs dry the thread spins a
+// moment (a busy link refills it within microseconds) and then sleeps until a frame arrives.
+#include <memory>
+
 #include "EngineHooks.h"
 #include "PacketRecord.h"
 #include "WinTypes.h"
@@ -11,7 +14,7 @@ class CQueue;
 
 class CProcessingThread {
 public:
-    CProcessingThread(CQueue& frameQueue, IProcessingStep& step) : m_Queue(frameQueue), m_Step(step) {}
+    CProcessingThread(CQueue& frameQueue, IProcessingStep& step);
     ~CProcessingThread() { Stop(); }
     CProcessingThread(const CProcessingThread&) = delete;
     CProcessingThread& operator=(const CProcessingThread&) = delete;
@@ -26,8 +29,16 @@ public:
 
 private:
     void Run(CWorkerThread& thread);
+    // The batch buffer, made large enough for the queue's longest record.
+    BYTE* BatchBuffer();
+    // Takes one batch and processes it; the number of frames.
+    DWORD ProcessBatch(BYTE* batch);
+    // Waits for frames, first spinning, then sleeping; FALSE when the thread is to stop.
+    bool AwaitFrames(CWorkerThread& thread);
 
     CQueue& m_Queue;
     IProcessingStep& m_Step;
+    DWORD m_BatchBytes = 0;
+    std::unique_ptr<BYTE[]> m_Batch;
     CWorkerThread m_Thread;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -226,4 +228,97 @@ TEST(QueueThreads, LongFramesSharedByAStoreAndAQueue)
         EXPECT_TRUE(intact);
     }
     EXPECT_EQ(copies.LiveCopies(), before);
+}
+
+// Batches of every record length a frame gives, from tiny to the longest: each record comes out whole,
+// in order, 8-aligned, and a batch stops at the record count and at the end of the buffer.
+TEST(QueueBatch, EveryLengthComesOutWholeAndInOrder)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(200, 2048));
+    std::vector<std::vector<BYTE>> records;
+    for (DWORD captured = 0; captured < 96; ++captured)
+        records.push_back(Record(records.size() + 1, captured));
+    records.push_back(Record(records.size() + 1, MAX_INLINE_FRAME_LENGTH));
+    for (const auto& record : records)
+        ASSERT_TRUE(queue.Put(static_cast<DWORD>(record.size()), record.data()));
+
+    // Room for exactly one longest record beyond the first few short ones.
+    std::vector<BYTE> buffer(queue.GetBatchEntryBytes() + 256, 0xEE);
+    size_t next = 0;
+    while (next < records.size()) {
+        const DWORD taken = queue.GetBatch(buffer.data(), static_cast<DWORD>(buffer.size()), 7);
+        ASSERT_GT(taken, 0u);
+        ASSERT_LE(taken, 7u);
+        DWORD offset = 0;
+        for (DWORD i = 0; i < taken; ++i, ++next) {
+            DWORD length = 0;
+            BYTE* record = CQueue::NextBatchRecord(buffer.data(), &offset, &length);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % 8, reinterpret_cast<uintptr_t>(buffer.data()) % 8);
+            ASSERT_LE(offset, buffer.size());
+            ASSERT_EQ(length, records[next].size()) << next;
+            EXPECT_EQ(std::vector<BYTE>(record, record + length), records[next]) << next;
+        }
+    }
+    EXPECT_EQ(queue.GetBatch(buffer.data(), static_cast<DWORD>(buffer.size()), 7), 0u);
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+}
+
+TEST(QueueBatch, WaitEndsOnARecordOrAWake)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(4, 2048));
+    // Nothing queued, no wake: the wait runs out.
+    EXPECT_FALSE(queue.WaitForRecords(1, queue.GetWakeCount()));
+    // A wake after the count was read ends the wait at once, however long it was to be.
+    const DWORD wakeCount = queue.GetWakeCount();
+    queue.Wake();
+    EXPECT_FALSE(queue.WaitForRecords(60000, wakeCount));
+
+    std::thread producer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto record = Record(1, 60);
+        queue.Put(static_cast<DWORD>(record.size()), record.data());
+    });
+    EXPECT_TRUE(queue.WaitForRecords(60000, queue.GetWakeCount()));
+    producer.join();
+}
+
+// A consumer taking batches and sleeping whenever the queue runs dry misses no record and no wake.
+TEST(QueueThreads, BatchConsumerThatSleepsMissesNothing)
+{
+    constexpr ULONGLONG kRecords = 20000;
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(kRecords + 1, 2048));
+    std::thread producer([&] {
+        for (ULONGLONG i = 1; i <= kRecords; ++i) {
+            const auto record = Record(i, 60);
+            queue.Put(static_cast<DWORD>(record.size()), record.data());
+            if (i % 1000 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::vector<BYTE> buffer(queue.GetBatchEntryBytes() * 4);
+    ULONGLONG expected = 1;
+    bool ordered = true;
+    while (expected <= kRecords) {
+        const DWORD taken = queue.GetBatch(buffer.data(), static_cast<DWORD>(buffer.size()), 64);
+        if (taken == 0) {
+            ASSERT_TRUE(queue.WaitForRecords(10000, queue.GetWakeCount()));
+            continue;
+        }
+        DWORD offset = 0;
+        for (DWORD i = 0; i < taken; ++i) {
+            DWORD length = 0;
+            const BYTE* record = CQueue::NextBatchRecord(buffer.data(), &offset, &length);
+            PACKET_RECORD header;
+            std::memcpy(&header, record, sizeof(header));
+            ordered = ordered && header.SequenceNumber == expected;
+            ++expected;
+        }
+    }
+    producer.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(queue.GetLostCount(), 0u);
 }

@@ -1,0 +1,209 @@
+// The processing thread's work alone, without the receive side: frames per second through
+// CCaptureProcessor with every conversation table on (address pairs, TCP connections, application
+// events, diagnosis), a circular capture running and the capture filter evaluated. A second pair of
+// figures shows the frame queue's hand-over between a producer and the processing thread.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "ActivityLog.h"
+#include "CaptureFilterProfiles.h"
+#include "CaptureProcessor.h"
+#include "EngineProcessingStatistics.h"
+#include "PacketArray.h"
+#include "PortDefinitions.h"
+#include "PortPacketServices.h"
+#include "ProcessingThread.h"
+#include "QueueArray.h"
+#include "ReplayPacketSource.h"
+
+namespace {
+
+using Record = std::vector<BYTE>;
+
+Record MakeRecord(const BYTE* frame, DWORD length, DWORD wireLength, ULONGLONG timestamp)
+{
+    length = std::min(length, MAX_INLINE_FRAME_LENGTH);
+    Record record(StoredRecordSize(length), 0);
+    PACKET_RECORD header{};
+    header.CapturedLength = length;
+    header.WireLength = wireLength;
+    header.Timestamp = timestamp;
+    std::memcpy(record.data(), &header, sizeof(header));
+    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame, length);
+    return record;
+}
+
+// The corpus capture as queue records, replayed rounds times with the times moved on each round.
+std::vector<Record> CorpusRecords(int rounds)
+{
+    std::vector<REPLAY_FRAME> frames;
+    std::string error;
+    const char* folder = std::getenv("ZELNA_CORPUS_DIR");
+    const std::filesystem::path corpus =
+        folder != nullptr ? std::filesystem::path(folder)
+                          : std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "shared" / "corpus";
+    LoadReplayFrames((corpus / "files" / "counterhack_Cmas2011.pcap").string(), &frames, &error);
+    std::vector<Record> records;
+    if (frames.empty())
+        return records;
+    const ULONGLONG span = frames.back().Timestamp - frames.front().Timestamp + 10'000'000;
+    for (int round = 0; round < rounds; ++round) {
+        for (const REPLAY_FRAME& frame : frames)
+            records.push_back(MakeRecord(frame.Bytes.data(), static_cast<DWORD>(frame.Bytes.size()), frame.WireLength,
+                                         frame.Timestamp + span * static_cast<ULONGLONG>(round)));
+    }
+    return records;
+}
+
+// Minimum-size TCP segments between 256 clients and a web server, each with a new sequence number.
+std::vector<Record> MinimumSizeRecords(int count)
+{
+    std::vector<Record> records;
+    ULONGLONG time = 0x01D0000000000000ULL;
+    for (int i = 0; i < count; ++i) {
+        const unsigned client = static_cast<unsigned>(i) % 256;
+        const uint32_t seq = 1000 + static_cast<uint32_t>(i / 256) * 1460;
+        BYTE f[60] = {0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0x08, 0x00,
+                      0x45, 0, 0, 40, 0, 0, 0, 0, 64, 6, 0, 0, 10, 0, 1, static_cast<BYTE>(client),
+                      10, 0, 0, 1,
+                      static_cast<BYTE>((1024 + client) >> 8), static_cast<BYTE>(1024 + client), 0, 80,
+                      static_cast<BYTE>(seq >> 24), static_cast<BYTE>(seq >> 16), static_cast<BYTE>(seq >> 8),
+                      static_cast<BYTE>(seq), 0, 0, 0, 1, 0x50, 0x10, 0x20, 0, 0, 0, 0, 0};
+        time += 672;  // 67.2 ns: a minimum-size frame's time on 10 Gbit/s
+        records.push_back(MakeRecord(f, sizeof(f), sizeof(f), time));
+    }
+    return records;
+}
+
+// The processing side as the engine wires it, with its own tables.
+struct ProcessingRig {
+    ProcessingRig() : statistics(&log, nullptr), processor(lock, &statistics, &ports), store(16384, TRUE, MAX_PACKET_RECORD_SIZE)
+    {
+        ports.ResetToDefaults();
+        statistics.SetPortDefinitions(&ports);
+        Pair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        TcpPair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
+        Diagnosis.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), 1024);
+        PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
+        statistics.SetTables({&PairIndex, &Pair, &TcpPairIndex, &TcpPair, &Diagnosis});
+        CCaptureFilterProfiles::SetDefaults(&profile);
+        profile.Buffer.Mode = 0;  // whole frames
+        processor.SetCaptureProfile(&profile);
+        statistics.SetCaptureProfile(&processor.GetCaptureProfile());
+        processor.SetClock([] { return 0x01D0000000000000ULL; });
+        statistics.ResetCaptureStatistics(0x01D0000000000000ULL);
+        processor.StartCapture(16384, &store);
+    }
+    ~ProcessingRig() { processor.StopCapture(); }
+
+    CActivityLog log;
+    CCriticalSection lock;
+    CPortDefinitions ports;
+    CEngineProcessingStatistics statistics;
+    CCaptureProcessor processor;
+    CPacketArray store;
+    CAPTURE_FILTER_PROFILE profile{};
+    CQueueArray Pair, TcpPair, Diagnosis;
+    CBinaryHashTable PairIndex, TcpPairIndex;
+};
+
+// Each frame copied into the working buffer first, as the processing thread receives it from the queue.
+void ProcessRecords(benchmark::State& state, const std::vector<Record>& records)
+{
+    if (records.empty()) {
+        state.SkipWithError("no frames");
+        return;
+    }
+    alignas(8) static BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
+    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
+    ULONGLONG frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto rig = std::make_unique<ProcessingRig>();
+            state.ResumeTiming();
+            for (const Record& r : records) {
+                std::memcpy(buffer, r.data(), r.size());
+                rig->processor.ProcessFrame(record, static_cast<DWORD>(r.size()));
+            }
+            frames += records.size();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_ProcessCorpus(benchmark::State& state)
+{
+    static const std::vector<Record> records = CorpusRecords(20);
+    ProcessRecords(state, records);
+}
+BENCHMARK(BM_ProcessCorpus)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ProcessCorpusWithNames(benchmark::State& state)
+{
+    static const std::vector<Record> records = CorpusRecords(20);
+    CPortDefinitions ports;
+    ports.ResetToDefaults();
+    CPortPacketServices services(ports);
+    SetPacketServices(&services);
+    ProcessRecords(state, records);
+    SetPacketServices(nullptr);
+}
+BENCHMARK(BM_ProcessCorpusWithNames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ProcessMinimumSize(benchmark::State& state)
+{
+    static const std::vector<Record> records = MinimumSizeRecords(200'000);
+    ProcessRecords(state, records);
+}
+BENCHMARK(BM_ProcessMinimumSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The frame queue alone: a producer puts minimum-size records as fast as it can while a processing
+// thread takes them with a step that does nothing; how many arrive and how many the full queue drops.
+class CCountingStep : public IProcessingStep {
+public:
+    void ProcessQueuedFrame(PACKET_RECORD*, UINT) override { Taken.fetch_add(1, std::memory_order_relaxed); }
+    std::atomic<ULONGLONG> Taken{0};
+};
+
+void BM_QueueHandover(benchmark::State& state)
+{
+    const std::vector<Record> records = MinimumSizeRecords(1000);
+    const ULONGLONG perIteration = 2'000'000;
+    ULONGLONG put = 0;
+    ULONGLONG taken = 0;
+    ULONGLONG lost = 0;
+    for (auto _ : state) {
+        CQueue queue;
+        queue.Allocate(1000, MAX_PACKET_RECORD_SIZE);
+        CCountingStep step;
+        CProcessingThread thread(queue, step);
+        thread.Start();
+        for (ULONGLONG i = 0; i < perIteration; ++i) {
+            const Record& r = records[i % records.size()];
+            queue.Put(static_cast<DWORD>(r.size()), r.data());
+        }
+        while (step.Taken.load() + queue.GetLostCount() < perIteration)
+            std::this_thread::yield();
+        thread.Stop();
+        put += perIteration;
+        taken += step.Taken.load();
+        lost += queue.GetLostCount();
+    }
+    state.counters["put/s"] = benchmark::Counter(static_cast<double>(put), benchmark::Counter::kIsRate);
+    state.counters["taken/s"] = benchmark::Counter(static_cast<double>(taken), benchmark::Counter::kIsRate);
+    state.counters["lost%"] = 100.0 * static_cast<double>(lost) / static_cast<double>(put);
+}
+BENCHMARK(BM_QueueHandover)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,105 @@
+#pragma once
+// A direct-mapped cache of recent answers of one CBinaryHashTable that indexes a conversation table
+// (address pairs, TCP connections) by a key of 48 or 56 bytes. The index hashes its key a byte at a
+// time and walks a chain scattered over its heap; a busy link sends runs of frames of the same few
+// thousand conversations, so answering repeats from one cache line each saves most of that work.
+//
+// It never changes an answer: it holds only what the index answered (or a key just added that the
+// index did not hold, whose first node is then the new one), and it forgets everything when it is put
+// in front of another index or the index's change stamp moved (a removal, a clear, a SetAt). Adding
+// nodes leaves the stamp alone, since a lookup finds the first node of a key and that stays the same.
+//
+// Not thread-safe: its owner uses it under the lock that guards the index.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "HashTable.h"
+#include "WinTypes.h"
+
+template <size_t KeyBytes>
+class CConversationIndexCache {
+    static constexpr size_t kWords = (KeyBytes + 7) / 8;
+    static constexpr DWORD kEntries = 2048;
+
+public:
+    CConversationIndexCache() : m_Entries(std::make_unique<Entry[]>(kEntries)) {}
+
+    // The index's answer for key: TRUE with the value, or FALSE when the index holds no such key.
+    BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value)
+    {
+        Follow(index);
+        Words words;
+        Load(key, words);
+        Entry& entry = m_Entries[SlotOf(words)];
+        if (entry.Epoch == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0) {
+            *value = entry.Value;
+            return TRUE;
+        }
+        if (!index->Lookup(key, value))
+            return FALSE;
+        Store(entry, words, *value);
+        return TRUE;
+    }
+
+    // A key the index did not hold was just added with this value: its first node is the new one.
+    void RememberAdded(CBinaryHashTable* index, const void* key, DWORD value)
+    {
+        Follow(index);
+        Words words;
+        Load(key, words);
+        Store(m_Entries[SlotOf(words)], words, value);
+    }
+
+private:
+    using Words = uint64_t[kWords];
+
+    struct alignas(64) Entry {
+        uint64_t Key[kWords] = {};
+        DWORD Value = 0;
+        DWORD Epoch = 0;  // live only when equal to the cache's epoch
+    };
+    static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
+
+    void Follow(const CBinaryHashTable* index)
+    {
+        const ULONGLONG stamp = index->GetChangeStamp();
+        if (index == m_Index && stamp == m_Stamp)
+            return;
+        m_Index = index;
+        m_Stamp = stamp;
+        // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
+        if (++m_Epoch == 0) {
+            for (DWORD i = 0; i < kEntries; ++i)
+                m_Entries[i] = Entry{};
+            m_Epoch = 1;
+        }
+    }
+
+    static void Load(const void* key, Words& words)
+    {
+        // The unused tail of the last word stays zero, so equal keys give equal words.
+        words[kWords - 1] = 0;
+        std::memcpy(words, key, KeyBytes);
+    }
+
+    static DWORD SlotOf(const Words& words)
+    {
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < kWords; ++i)
+            h = (h ^ words[i]) * 0xFF51AFD7ED558CCDull;
+        return static_cast<DWORD>(h >> 53) & (kEntries - 1);
+    }
+
+    void Store(Entry& entry, const Words& words, DWORD value)
+    {
+        std::memcpy(entry.Key, words, sizeof(words));
+        entry.Value = value;
+        entry.Epoch = m_Epoch;
+    }
+
+    std::unique_ptr<Entry[]> m_Entries;
+    const CBinaryHashTable* m_Index = nullptr;
+    ULONGLONG m_Stamp = 0;
+    DWORD m_Epoch = 1;
+};
