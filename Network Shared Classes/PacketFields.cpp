@@ -1,5 +1,6 @@
 // Field readers, dumps, checksums, BER elements, locators and display texts of CPacket.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,12 +12,42 @@
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The four 16-bit lanes of a word added up.
+uint64_t SumLanes(uint64_t lanes)
+{
+    const uint64_t pairs = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
+    return (pairs & 0xFFFFFFFFull) + (pairs >> 32);
+}
+
 // One's-complement sum of big-endian words; the two bytes from index field on (which may start
 // before or after the data) count as zero. An odd last byte is padded with zero.
 uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
 {
-    uint64_t sum = 0;
+    // Sixteen bytes at a time: the sum is 256 times the sum of the high (even-index) bytes plus
+    // the sum of the low ones, each gathered in four 16-bit lanes of a word that cannot overflow
+    // within a block of 64 steps. The result is the same exact sum the word by word loop gives.
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    constexpr size_t kBlockSteps = 64;
+    uint64_t high = 0;
+    uint64_t low = 0;
     size_t i = 0;
+    while (length - i >= 16) {
+        uint64_t highLanes = 0;
+        uint64_t lowLanes = 0;
+        for (size_t steps = 0; steps < kBlockSteps && length - i >= 16; ++steps, i += 16) {
+            uint64_t w[2];
+            std::memcpy(w, data + i, sizeof(w));
+            if constexpr (std::endian::native == std::endian::big) {
+                w[0] = __builtin_bswap64(w[0]);
+                w[1] = __builtin_bswap64(w[1]);
+            }
+            highLanes += (w[0] & kLanes) + (w[1] & kLanes);
+            lowLanes += ((w[0] >> 8) & kLanes) + ((w[1] >> 8) & kLanes);
+        }
+        high += SumLanes(highLanes);
+        low += SumLanes(lowLanes);
+    }
+    uint64_t sum = (high << 8) + low;
     for (; i + 1 < length; i += 2)
         sum += (static_cast<UINT>(data[i]) << 8) | data[i + 1];
     if (i < length)
@@ -95,8 +126,21 @@ bool IsBerNumberTag(BYTE tag)
 
 char* WriteText(char* out, const char* text)
 {
-    std::snprintf(out, PACKET_TEXT_SIZE, "%s", text);
+    // What snprintf of "%s" into PACKET_TEXT_SIZE leaves, without its machinery: texts of the
+    // packet list and the decoded view are written for every frame shown.
+    const size_t n = strnlen(text, PACKET_TEXT_SIZE - 1);
+    std::memmove(out, text, n);
+    out[n] = '\0';
     return out;
+}
+
+constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
+char* PutHexByte(char* out, unsigned value)
+{
+    out[0] = kUpperHexDigits[(value >> 4) & 0xF];
+    out[1] = kUpperHexDigits[value & 0xF];
+    return out + 2;
 }
 
 char* MacText(const BYTE* mac, char* out)
@@ -109,8 +153,12 @@ char* MacText(const BYTE* mac, char* out)
         return WriteText(out, "Ethernet Broadcast");
     if (std::memcmp(mac, kAppleTalkBroadcast, 6) == 0)
         return WriteText(out, "AppleTalk Broadcast");
-    std::snprintf(out, PACKET_TEXT_SIZE, "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
+    // "XX:XX:XX:XX:XX:XX"
+    char* p = out;
+    for (int i = 0; i < 6; ++i) {
+        p = PutHexByte(p, mac[i]);
+        *p++ = i < 5 ? ':' : '\0';
+    }
     return out;
 }
 
@@ -526,7 +574,16 @@ char* CPacket::GetFrameCRCText(char* out) const
     // The frame check sequence: the register complemented, shown in transmission order.
     const UINT crc = ~Crc32Update(static_cast<int32_t>(std::min<UINT>(m_FrameLength, INT32_MAX)), 0xFFFFFFFFu,
                                   m_Frame);
-    std::snprintf(out, PACKET_TEXT_SIZE, "0x%X%2.2X%2.2X%2.2X", crc & 0xFF, (crc >> 8) & 0xFF, (crc >> 16) & 0xFF,
-                  crc >> 24);
+    // "0x%X%2.2X%2.2X%2.2X" of the four bytes: the first without a leading zero.
+    char* p = out;
+    *p++ = '0';
+    *p++ = 'x';
+    if ((crc & 0xF0) != 0)
+        *p++ = kUpperHexDigits[(crc >> 4) & 0xF];
+    *p++ = kUpperHexDigits[crc & 0xF];
+    p = PutHexByte(p, crc >> 8);
+    p = PutHexByte(p, crc >> 16);
+    p = PutHexByte(p, crc >> 24);
+    *p = '\0';
     return out;
 }

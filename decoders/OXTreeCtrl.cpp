@@ -24,13 +24,10 @@ void COXTreeCtrl::GrowText(size_t more, std::string_view text)
     m_Text.swap(bigger);
 }
 
-HTREEITEM COXTreeCtrl::InsertItem(std::string_view text, HTREEITEM parent)
+COXTreeCtrl::Item& COXTreeCtrl::Append(HTREEITEM parent)
 {
-    if (parent != TVI_ROOT && !IsValid(parent))
-        return 0;
     const uint16_t depth = parent == TVI_ROOT ? 0 : static_cast<uint16_t>(m_Items[parent - 1].depth + 1);
     Item& item = m_Items.emplace_back();
-    item.text[0] = Store(text);
     item.parent = parent;
     item.depth = depth;
     const auto handle = static_cast<HTREEITEM>(m_Items.size());
@@ -41,7 +38,51 @@ HTREEITEM COXTreeCtrl::InsertItem(std::string_view text, HTREEITEM parent)
     else
         first = handle;
     last = handle;
-    return handle;
+    return item;
+}
+
+HTREEITEM COXTreeCtrl::InsertItem(std::string_view text, HTREEITEM parent)
+{
+    if (parent != TVI_ROOT && !IsValid(parent))
+        return 0;
+    // Stored before the item is made: text may lie in the arena, and Store may grow it.
+    const TextRef ref = Store(text);
+    Append(parent).text[0] = ref;
+    return static_cast<HTREEITEM>(m_Items.size());
+}
+
+HTREEITEM COXTreeCtrl::InsertItem(std::string_view text, HTREEITEM parent, int image, COLORREF colour, TreeFont font)
+{
+    if (parent != TVI_ROOT && !IsValid(parent))
+        return 0;
+    const TextRef ref = Store(text);
+    Item& item = Append(parent);
+    item.text[0] = ref;
+    item.font[0] = font;
+    item.image = image;
+    item.selectedImage = image;
+    item.colour = colour;
+    return static_cast<HTREEITEM>(m_Items.size());
+}
+
+HTREEITEM COXTreeCtrl::InsertWrittenLine(HTREEITEM parent, const size_t (&lengths)[TREE_COLUMN_COUNT], int image,
+                                         COLORREF colour, TreeFont font, bool bound, DWORD data)
+{
+    if (parent != TVI_ROOT && !IsValid(parent))
+        return 0;
+    Item& item = Append(parent);
+    for (int column = 0; column < TREE_COLUMN_COUNT; ++column) {
+        item.text[column] = TextRef{static_cast<uint32_t>(m_TextUsed), static_cast<uint32_t>(lengths[column])};
+        m_TextUsed += lengths[column];
+    }
+    item.font[0] = font;
+    item.font[2] = font;
+    item.image = image;
+    item.selectedImage = image;
+    item.colour = colour;
+    item.data = data;
+    item.hasData = bound;
+    return static_cast<HTREEITEM>(m_Items.size());
 }
 
 void COXTreeCtrl::DeleteAllItems()

@@ -31,6 +31,16 @@ public:
 
     // Appends an item at the end of parent's children (TVI_ROOT: the top level); 0 for a bad parent.
     HTREEITEM InsertItem(std::string_view text, HTREEITEM parent = TVI_ROOT);
+    // InsertItem with the image (as both images), the colour and the font of column 0 set at once.
+    HTREEITEM InsertItem(std::string_view text, HTREEITEM parent, int image, COLORREF colour,
+                         TreeFont font = TreeFont::Normal);
+    // Appends a whole line in one go: its three texts, written by the caller end to end into the
+    // room that BeginText gave (lengths[c] characters for column c, in column order), its image,
+    // the colour of column 0, the font of columns 0 and 2, and its item data when bound. 0 for a
+    // bad parent, with nothing added. Field lines and hex dump lines, the bulk of a tree, come
+    // this way.
+    HTREEITEM InsertWrittenLine(HTREEITEM parent, const size_t (&lengths)[TREE_COLUMN_COUNT], int image,
+                                COLORREF colour, TreeFont font, bool bound, DWORD data);
     // The setters are inline: decoders call several of them for every line of every tree.
     void SetItemText(HTREEITEM item, std::string_view text, int column = 0)
     {
@@ -82,6 +92,13 @@ public:
         if (Item* p = Find(item); p != nullptr && IsColumn(column))
             p->text[column] = ref;
     }
+    // TRUE when text lies in the text arena (and so may move when the arena grows).
+    bool OwnsText(const char* text) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(text);
+        const auto begin = reinterpret_cast<uintptr_t>(m_Text.data());
+        return at >= begin && at - begin < m_Text.size();
+    }
     void DeleteAllItems();
 
     size_t GetCount() const { return m_Items.size(); }
@@ -124,6 +141,8 @@ private:
         HTREEITEM nextSibling = 0;
     };
 
+    // A new last child of parent (valid or TVI_ROOT), linked in; its texts are empty.
+    Item& Append(HTREEITEM parent);
     static bool IsColumn(int column) { return column >= 0 && column < TREE_COLUMN_COUNT; }
     Item* Find(HTREEITEM item) { return IsValid(item) ? &m_Items[item - 1] : nullptr; }
     const Item* Find(HTREEITEM item) const { return IsValid(item) ? &m_Items[item - 1] : nullptr; }

@@ -98,10 +98,34 @@ bool InRange(UINT port, UINT first, UINT last)
     return port >= first && port <= last;
 }
 
+// What snprintf of "%s" leaves in text, without its machinery: port names are looked up for
+// every TCP and UDP line of every decoded tree.
 void CopyText(char* text, int size, const char* source)
 {
-    if (text != nullptr && size > 0)
-        std::snprintf(text, static_cast<size_t>(size), "%s", source);
+    if (text == nullptr || size <= 0)
+        return;
+    const size_t n = strnlen(source, static_cast<size_t>(size) - 1);
+    std::memmove(text, source, n);
+    text[n] = '\0';
+}
+
+// "<lower><-><higher>" of two port numbers, bounded as snprintf bounds it.
+void FormatPortPair(UINT lower, UINT higher, char* text, int size)
+{
+    char buffer[32];
+    char* p = buffer + sizeof(buffer);
+    *--p = '\0';
+    do {
+        *--p = static_cast<char>('0' + higher % 10);
+        higher /= 10;
+    } while (higher != 0);
+    for (const char* arrow = ">-<"; *arrow != '\0'; ++arrow)  // written backwards
+        *--p = *arrow;
+    do {
+        *--p = static_cast<char>('0' + lower % 10);
+        lower /= 10;
+    } while (lower != 0);
+    CopyText(text, size, p);
 }
 
 // The names of ports that no definition names: X Windows over TCP, the gaming zone over either.
@@ -546,7 +570,7 @@ BOOL CPortDefinitions::GetPortPairName(UINT portA, UINT portB, int ipProtocol, c
         FormatGamingZoneName(lower, text, size) || FormatGamingZoneName(higher, text, size))
         return TRUE;
     if (text != nullptr && size > 0)
-        std::snprintf(text, static_cast<size_t>(size), "%" PRIu32 "<->%" PRIu32, lower, higher);
+        FormatPortPair(lower, higher, text, size);
     return FALSE;
 }
 

@@ -19,23 +19,40 @@ constexpr size_t kHexLineLength = kHexCharColumn + kHexBytesPerLine;
 // Room for "[-2147483648]  " and its terminator.
 constexpr size_t kOffsetColumnSize = 24;
 
+// Two decimal digits of each value below 100, for writing numbers two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // "[%d]  " of a frame offset, written without printf: the decoded view sets it on every line.
-// Returns the text's length.
+// Returns the text's length; out holds kOffsetColumnSize characters.
 size_t FormatOffsetColumn(int offset, char* out)
 {
     char* const begin = out;
-    char digits[12];
-    int n = 0;
-    unsigned value = offset < 0 ? 0u - static_cast<unsigned>(offset) : static_cast<unsigned>(offset);
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
     *out++ = '[';
-    if (offset < 0)
+    unsigned value = static_cast<unsigned>(offset);
+    if (offset < 0) {
         *out++ = '-';
-    while (n > 0)
-        *out++ = digits[--n];
+        value = 0u - value;
+    }
+    int digits = 1;
+    for (unsigned bound = 10; digits < 10 && value >= bound; bound *= 10)
+        ++digits;
+    char* p = out + digits;
+    out = p;
+    while (value >= 100) {
+        const unsigned pair = value % 100;
+        value /= 100;
+        *--p = kDigitPairs[2 * pair + 1];
+        *--p = kDigitPairs[2 * pair];
+    }
+    if (value >= 10) {
+        *--p = kDigitPairs[2 * value + 1];
+        *--p = kDigitPairs[2 * value];
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
     *out++ = ']';
     *out++ = ' ';
     *out++ = ' ';
@@ -68,17 +85,52 @@ size_t FormatHexDumpLine(const BYTE* bytes, int n, char* out)
     return static_cast<size_t>(kHexCharColumn + n);
 }
 
-// The same for a full line of 16 bytes, the common case, with counts the compiler can unroll.
+// "XY " of each byte value, as four bytes (the fourth a blank that the next byte overwrites).
+struct HexTriples {
+    char value[256][4];
+    constexpr HexTriples() : value()
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            value[b][0] = kHexDigits[b >> 4];
+            value[b][1] = kHexDigits[b & 0xF];
+            value[b][2] = ' ';
+            value[b][3] = ' ';
+        }
+    }
+};
+constexpr HexTriples kHexTriples;
+
+// Eight bytes as characters: each printable byte as itself, any other as '.', a word at a time.
+uint64_t PrintableOrDot(uint64_t w)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t low7 = w & kLow7;
+    // With the top bit cleared no lane carries into the next: 0x20 and up reach the top bit when
+    // 0x60 is added, 0x7E and below stay clear of it when 1 is.
+    const uint64_t atLeastBlank = (low7 + 0x6060606060606060ull) & kHigh;
+    const uint64_t atMostTilde = ~(low7 + 0x0101010101010101ull) & kHigh;
+    const uint64_t printable = atLeastBlank & atMostTilde & ~w & kHigh;
+    const uint64_t mask = (printable >> 7) * 0xFF;
+    return (w & mask) | (0x2E2E2E2E2E2E2E2Eull & ~mask);
+}
+
+// The same for a full line of 16 bytes, the common case, by table and a word at a time.
 size_t FormatFullHexDumpLine(const BYTE* bytes, char* out)
 {
-    for (int i = 0; i < kHexBytesPerLine; ++i) {
-        out[3 * i] = kHexDigits[bytes[i] >> 4];
-        out[3 * i + 1] = kHexDigits[bytes[i] & 0xF];
-        out[3 * i + 2] = i == 7 ? '-' : ' ';
-    }
-    std::memset(out + 3 * kHexBytesPerLine, ' ', kHexCharColumn - 3 * kHexBytesPerLine);
+    // Each byte's four characters overlap the next byte's by one; out has room for the last.
     for (int i = 0; i < kHexBytesPerLine; ++i)
-        out[kHexCharColumn + i] = IsPrintableByte(bytes[i]) ? static_cast<char>(bytes[i]) : '.';
+        std::memcpy(out + 3 * i, kHexTriples.value[bytes[i]], 4);
+    out[3 * 7 + 2] = '-';
+    out[3 * kHexBytesPerLine] = ' ';
+    out[3 * kHexBytesPerLine + 1] = ' ';
+    static_assert(kHexCharColumn == 3 * kHexBytesPerLine + 2);
+    for (int half = 0; half < 2; ++half) {
+        uint64_t w;
+        std::memcpy(&w, bytes + 8 * half, sizeof(w));
+        w = PrintableOrDot(w);  // lane by lane, so the byte order of the load does not matter
+        std::memcpy(out + kHexCharColumn + 8 * half, &w, sizeof(w));
+    }
     return kHexLineLength;
 }
 
@@ -149,9 +201,8 @@ HTREEITEM CProtocolDecoder::AddProtocolNode(const char* title)
 {
     if (m_Tree == nullptr)
         return 0;
-    const HTREEITEM item = m_Tree->InsertItem(title != nullptr ? title : "", TVI_ROOT);
-    m_Tree->SetItemFont(item, TreeFont::Bold, 0);
-    m_Tree->SetItemImage(item, DECODE_IMAGE_PROTOCOL, DECODE_IMAGE_PROTOCOL);
+    const HTREEITEM item =
+        m_Tree->InsertItem(title != nullptr ? title : "", TVI_ROOT, DECODE_IMAGE_PROTOCOL, 0, TreeFont::Bold);
     m_Tree->Expand(item);
     return item;
 }
@@ -171,21 +222,14 @@ HTREEITEM CProtocolDecoder::AddField(const char* text, HTREEITEM parent, COLORRE
 {
     if (m_Tree == nullptr)
         return 0;
-    const HTREEITEM item = m_Tree->InsertItem(text != nullptr ? text : "", parent);
-    m_Tree->SetItemImage(item, DECODE_IMAGE_FIELD, DECODE_IMAGE_FIELD);
-    m_Tree->SetItemColor(item, colour);
-    return item;
+    return m_Tree->InsertItem(text != nullptr ? text : "", parent, DECODE_IMAGE_FIELD, colour);
 }
 
 HTREEITEM CProtocolDecoder::AddBoldField(const char* text, HTREEITEM parent, COLORREF colour, int image)
 {
     if (m_Tree == nullptr)
         return 0;
-    const HTREEITEM item = m_Tree->InsertItem(text != nullptr ? text : "", parent);
-    m_Tree->SetItemFont(item, TreeFont::Bold, 0);
-    m_Tree->SetItemImage(item, image, image);
-    m_Tree->SetItemColor(item, colour);
-    return item;
+    return m_Tree->InsertItem(text != nullptr ? text : "", parent, image, colour, TreeFont::Bold);
 }
 
 HTREEITEM CProtocolDecoder::AddExpandedField(const char* text, HTREEITEM parent, COLORREF colour)
@@ -261,8 +305,27 @@ HTREEITEM CProtocolDecoder::AddFieldLine(const char* label, HTREEITEM parent, in
 {
     if (!RangeInFrame(length))
         return 0;
-    const HTREEITEM item = AddField(label, parent, 0);
-    BindField(item, length, value, advance);
+    const std::string_view text = label != nullptr ? label : "";
+    if (m_Tree == nullptr || m_Tree->OwnsText(text.data()) || m_Tree->OwnsText(value.data())) {
+        // Texts that the arena holds could move when it grows: the line is made step by step.
+        const HTREEITEM item = AddField(label, parent, 0);
+        BindField(item, length, value, advance);
+        return item;
+    }
+    // The whole line in one go: label, offset column and value written end to end into the arena.
+    char* room = m_Tree->BeginText(text.size() + kOffsetColumnSize + value.size());
+    const size_t lengths[TREE_COLUMN_COUNT] = {text.size(), FormatOffsetColumn(m_Offset, room + text.size()),
+                                               value.size()};
+    std::memcpy(room, text.data(), text.size());
+    if (!value.empty())
+        std::memcpy(room + text.size() + lengths[1], value.data(), value.size());
+    const DWORD data = MakeFieldItemData(m_Offset, length);
+    const HTREEITEM item = m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_FIELD, 0, TreeFont::Normal,
+                                                     true, data);
+    // Told to the hex pane even for a bad parent (item 0), as a line bound step by step is.
+    PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(data));
+    if (advance)
+        m_Offset += length;
     return item;
 }
 
@@ -275,19 +338,24 @@ int CProtocolDecoder::AddHexLines(HTREEITEM parent, const BYTE* data, UINT lengt
     for (UINT done = 0; done < length; done += kHexBytesPerLine) {
         const int n = static_cast<int>(length - done < kHexBytesPerLine ? length - done : kHexBytesPerLine);
         if (m_Tree != nullptr) {
-            // Written by table straight into the tree's text arena: a dump line is made for every
-            // 16 bytes of every decoded frame, the bulk of a tree's lines.
+            // The counter, offset column and dump line written by table straight into the tree's
+            // text arena, and the line added in one go: a dump line is made for every 16 bytes of
+            // every decoded frame, the bulk of a tree's lines.
+            char* room = m_Tree->BeginText(4 + kOffsetColumnSize + kHexLineLength);
             const unsigned count = done & 0xFFFF;
-            const char counter[4] = {kHexDigits[count >> 12], kHexDigits[(count >> 8) & 0xF],
-                                     kHexDigits[(count >> 4) & 0xF], kHexDigits[count & 0xF]};
-            const HTREEITEM item = m_Tree->InsertItem(std::string_view(counter, sizeof(counter)), parent);
-            m_Tree->SetItemImage(item, DECODE_IMAGE_HEX_DUMP, DECODE_IMAGE_HEX_DUMP);
-            m_Tree->SetItemFont(item, TreeFont::Fixed, 0);
-            m_Tree->SetItemFont(item, TreeFont::Fixed, 2);
-            BindLine(item, n);
-            char* line = m_Tree->BeginText(kHexLineLength);
-            m_Tree->EndText(item, 2, n == kHexBytesPerLine ? FormatFullHexDumpLine(data + done, line)
-                                                           : FormatHexDumpLine(data + done, n, line));
+            room[0] = kHexDigits[count >> 12];
+            room[1] = kHexDigits[(count >> 8) & 0xF];
+            room[2] = kHexDigits[(count >> 4) & 0xF];
+            room[3] = kHexDigits[count & 0xF];
+            const size_t column = FormatOffsetColumn(m_Offset, room + 4);
+            char* line = room + 4 + column;
+            const size_t lengths[TREE_COLUMN_COUNT] = {
+                4, column,
+                n == kHexBytesPerLine ? FormatFullHexDumpLine(data + done, line) : FormatHexDumpLine(data + done, n, line)};
+            const DWORD itemData = MakeFieldItemData(m_Offset, n);
+            const HTREEITEM item = m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_HEX_DUMP, 0,
+                                                             TreeFont::Fixed, true, itemData);
+            PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(itemData));
         }
         m_Offset += n;
     }

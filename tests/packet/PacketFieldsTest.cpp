@@ -74,6 +74,36 @@ TEST(PacketFields, InternetChecksumVectors)
     EXPECT_EQ(CPacket::InternetChecksum(20, frame.data() + 14, nullptr), 0);
 }
 
+// Long blocks of bytes near 0xFF, so that the sum gathered several words at a time carries as much
+// as it ever can; every length up to past a full block and every field position, against the
+// word by word sum.
+TEST(PacketFields, InternetChecksumMatchesWordSums)
+{
+    Bytes data(2200);
+    uint32_t seed = 12345;
+    for (BYTE& b : data) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<BYTE>(0xF0 | (seed >> 24));
+    }
+    auto reference = [&](size_t n, intptr_t field) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const bool zero = static_cast<intptr_t>(i) == field || static_cast<intptr_t>(i) == field + 1;
+            sum += static_cast<uint64_t>(zero ? 0 : data[i]) << ((i & 1) == 0 ? 8 : 0);
+        }
+        while (sum > 0xFFFF)
+            sum = (sum & 0xFFFF) + (sum >> 16);
+        return static_cast<WORD>(~sum & 0xFFFF);
+    };
+    for (size_t n : {0, 1, 7, 8, 15, 16, 17, 31, 33, 1023, 1024, 1025, 1040, 1041, 2047, 2048, 2078, 2200})
+        for (intptr_t field : {-1, 0, 1, 6, 15, 16, 1023, 1024, 2077})
+            if (field <= static_cast<intptr_t>(n)) {
+                const BYTE* at = field >= 0 ? data.data() + field : nullptr;
+                EXPECT_EQ(CPacket::InternetChecksum(static_cast<int>(n), data.data(), at), reference(n, field >= 0 ? field : -5))
+                    << n << " bytes, field at " << field;
+            }
+}
+
 // One's-complement sum over the pseudo header and the segment as sent, checksum field included:
 // a correct checksum makes it 0xFFFF.
 uint32_t VerifySum(const Bytes& frame, size_t ip, size_t segment, size_t length, unsigned protocol, bool v6)
