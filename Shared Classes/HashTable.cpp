@@ -175,6 +175,17 @@ BOOL CBinaryHashTable::SetAt(const void* key, const void* value)
     return TRUE;
 }
 
+void* CBinaryHashTable::FindValueForUpdate(const void* key)
+{
+    if (m_BucketCount == 0)
+        return nullptr;
+    NODE* node = Find(Hash(key), key);
+    if (node == nullptr)
+        return nullptr;
+    MarkChanged();
+    return ValueOf(node);
+}
+
 BOOL CBinaryHashTable::RemoveKey(const void* key)
 {
     if (m_BucketCount == 0)

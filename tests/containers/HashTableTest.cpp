@@ -123,6 +123,35 @@ int KeepBelow(void* context, const void* value)
 }
 }  // namespace
 
+// Changing a value in place answers like SetAt: the first node of the key, the stamp moved only
+// when the key was found (caches in front of the table rely on that).
+TEST(HashTable, FindValueForUpdateChangesTheFirstNodeInPlace)
+{
+    CBinaryHashTable table;
+    EXPECT_EQ(table.FindValueForUpdate("k"), nullptr);
+    ASSERT_TRUE(table.Create(3, 4, 4));
+    const DWORD key = 77;
+    const ULONGLONG empty = table.GetChangeStamp();
+    EXPECT_EQ(table.FindValueForUpdate(&key), nullptr);
+    EXPECT_EQ(table.GetChangeStamp(), empty);
+
+    table.Add(&key, 1);
+    table.Add(&key, 2);
+    const ULONGLONG added = table.GetChangeStamp();
+    EXPECT_EQ(added, empty);
+    auto* value = static_cast<DWORD*>(table.FindValueForUpdate(&key));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, 1u);
+    EXPECT_NE(table.GetChangeStamp(), added);
+    *value = 5;
+    DWORD out = 0;
+    EXPECT_TRUE(table.Lookup(&key, &out));
+    EXPECT_EQ(out, 5u);
+    EXPECT_TRUE(table.RemoveKey(&key));
+    EXPECT_TRUE(table.Lookup(&key, &out));
+    EXPECT_EQ(out, 2u);
+}
+
 TEST(HashTable, RemoveIf)
 {
     CBinaryHashTable table;
