@@ -112,9 +112,13 @@ void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
 
 DWORD CBinaryHashTable::HashBytes(const void* key, size_t bytes)
 {
+    // Four bytes a step: the mix is a chain from byte to byte, so only the loop's own work can go.
     const auto* p = static_cast<const BYTE*>(key);
     DWORD h = HASH_SEED;
-    for (size_t i = 0; i < bytes; ++i)
+    size_t i = 0;
+    for (; i + 4 <= bytes; i += 4)
+        h = Mix(Mix(Mix(Mix(h, p[i]), p[i + 1]), p[i + 2]), p[i + 3]);
+    for (; i < bytes; ++i)
         h = Mix(h, p[i]);
     return h;
 }
@@ -173,6 +177,17 @@ BOOL CBinaryHashTable::SetAt(const void* key, const void* value)
     std::memcpy(ValueOf(node), value, static_cast<size_t>(m_ValueBytes));
     MarkChanged();
     return TRUE;
+}
+
+void* CBinaryHashTable::FindValueForUpdate(const void* key)
+{
+    if (m_BucketCount == 0)
+        return nullptr;
+    NODE* node = Find(Hash(key), key);
+    if (node == nullptr)
+        return nullptr;
+    MarkChanged();
+    return ValueOf(node);
 }
 
 BOOL CBinaryHashTable::RemoveKey(const void* key)

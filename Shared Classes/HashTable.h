@@ -71,6 +71,10 @@ public:
     void* Add(const void* key, DWORD value) { return Insert(key, &value); }
     BOOL Lookup(const void* key, void* value);
     BOOL SetAt(const void* key, const void* value);
+    // The value of the key's first node where it lies, for the caller to change in place, or nullptr
+    // when the key is absent. A lookup and a SetAt in one: it moves the change stamp as SetAt does
+    // when the key is found. The pointer stays valid until the node is removed or the table cleared.
+    void* FindValueForUpdate(const void* key);
     BOOL RemoveKey(const void* key);
     // Removes every node whose value the test answers 0 for; returns 1.
     BOOL RemoveIf(HASH_TEST_FUNCTION test, void* context);

@@ -1,6 +1,7 @@
 #include "Diagnosis.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "ApplicationEvents.h"
@@ -64,6 +65,72 @@ constexpr AppRule kAppRules[] = {
     {PORT_SERVICE_SQL_SERVER, -1, 34, AppTest::Connect},
     {PORT_SERVICE_SQL_SERVER, -1, 35, AppTest::SqlResponse},
 };
+
+// The rules of one service: a run of kAppRules (each service's rules lie together), those below
+// the HTTP status kinds first. Worked out once, so a segment looks only at its own service's rules.
+struct AppRuleSpan {
+    BYTE First = 0;
+    BYTE Split = 0;  // first rule of the span tested after the HTTP status kinds
+    BYTE End = 0;
+};
+
+constexpr int kRuleServices = [] {
+    int last = -1;
+    for (const AppRule& rule : kAppRules)
+        last = std::max({last, rule.Service, rule.Service2});
+    return last + 1;
+}();
+
+constexpr std::array<AppRuleSpan, kRuleServices> kRuleSpans = [] {
+    std::array<AppRuleSpan, kRuleServices> spans{};
+    for (int service = 0; service < kRuleServices; ++service) {
+        AppRuleSpan& span = spans[static_cast<size_t>(service)];
+        bool found = false;
+        for (size_t i = 0; i < std::size(kAppRules); ++i) {
+            const AppRule& rule = kAppRules[i];
+            if (rule.Service != service && rule.Service2 != service)
+                continue;
+            if (!found)
+                span.First = span.Split = static_cast<BYTE>(i);
+            found = true;
+            span.End = static_cast<BYTE>(i + 1);
+            if (rule.Kind < DIAG_HTTP_401)
+                span.Split = static_cast<BYTE>(i + 1);
+        }
+    }
+    return spans;
+}();
+
+// Every rule of a service must lie in its span, the early kinds before the late ones, or the span
+// would skip or reorder tests.
+constexpr bool SpansHoldEveryRule()
+{
+    for (size_t i = 0; i < std::size(kAppRules); ++i) {
+        for (int service : {kAppRules[i].Service, kAppRules[i].Service2}) {
+            if (service < 0)
+                continue;
+            const AppRuleSpan& span = kRuleSpans[static_cast<size_t>(service)];
+            const bool early = kAppRules[i].Kind < DIAG_HTTP_401;
+            if (i < span.First || i >= span.End || early != (i < span.Split))
+                return false;
+        }
+    }
+    for (const AppRuleSpan& span : kRuleSpans) {
+        for (size_t i = span.First; i < span.End; ++i) {
+            const AppRule& rule = kAppRules[i];
+            if (&span - kRuleSpans.data() != rule.Service && &span - kRuleSpans.data() != rule.Service2)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(SpansHoldEveryRule(), "each service's rules lie together in kAppRules");
+
+const AppRuleSpan* RuleSpanOf(int service)
+{
+    static constexpr AppRuleSpan kNone{};
+    return service >= 0 && service < kRuleServices ? &kRuleSpans[static_cast<size_t>(service)] : &kNone;
+}
 
 struct HttpStatusKind {
     int Status;
@@ -161,7 +228,9 @@ struct SegmentView {
 
 int CDiagnosis::ReadHttpStatus(const BYTE* data, UINT length)
 {
-    if (!Textual(data, length) || length <= 9 || std::memcmp(data, "HTTP/", 5) != 0 || !LineComplete(data, length))
+    // The cheap tests first: the printable scan reads the whole payload.
+    if (data == nullptr || length <= 9 || std::memcmp(data, "HTTP/", 5) != 0 || !Textual(data, length) ||
+        !LineComplete(data, length))
         return -1;
     const BYTE* blank = static_cast<const BYTE*>(std::memchr(data, ' ', length));
     if (blank == nullptr || blank + 1 >= data + length)
@@ -358,21 +427,18 @@ void CDiagnosis::DiagnoseApplicationReplies(const CAPTURE_FILTER_PROFILE* profil
             break;
         }
     };
-    for (const AppRule& rule : kAppRules)
-        if (rule.Kind < DIAG_HTTP_401 && (rule.Service == service || rule.Service2 == service))
-            runRule(rule);
-    bool anyHttp = false;
-    for (const HttpStatusKind& http : kHttpStatusKinds)
-        anyHttp = anyHttp || Enabled(profile, http.Kind);
-    if (anyHttp) {
-        const int status = ReadHttpStatus(s.Data, s.DataLength);
+    const AppRuleSpan* span = RuleSpanOf(service);
+    for (size_t i = span->First; i < span->Split; ++i)
+        runRule(kAppRules[i]);
+    // Only an enabled kind raises, so the status is read first: most segments are no HTTP reply.
+    const int status = ReadHttpStatus(s.Data, s.DataLength);
+    if (status >= 0) {
         for (const HttpStatusKind& http : kHttpStatusKinds)
             if (http.Status == status && Enabled(profile, http.Kind))
                 raise(DIAGNOSIS_GROUP_APPLICATION, http.Kind);
     }
-    for (const AppRule& rule : kAppRules)
-        if (rule.Kind > DIAG_HTTP_503 && (rule.Service == service || rule.Service2 == service))
-            runRule(rule);
+    for (size_t i = span->Split; i < span->End; ++i)
+        runRule(kAppRules[i]);
 
     // 11. Latches are kept with the connection while it lives.
     if (state->Raised != raisedBefore && state->State != TCP_STATE_CLOSED && state->State != TCP_STATE_FAILED &&

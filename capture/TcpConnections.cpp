@@ -293,6 +293,49 @@ void RememberSegment(const Segment& s, TCP_CONNECTION_STATE* state)
     state->LastLength = s.Length;
 }
 
+// The analysis of a segment of a connection the store knows, on its entry. isRequest answers whether
+// the segment goes to the service's port; it is asked only when needed.
+template <typename IsRequest>
+void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, CPacket* packet, TCP_PAIR_STATISTICS* record,
+                            ULONGLONG timestamp, TCP_CONNECTION_STATE* state)
+{
+    // A bare SYN while nothing came back is another attempt to connect.
+    if (s.Flags == kSyn && state->FramesFrom2 == 0.0)
+        state->ConnectAttempts += 1;
+    if (AnalyseRepeat(s, record, state))
+        return;
+    AnalyseTransitions(s, record, state);
+    AnalyseAckTime(s, record, state);
+    if (record->ConnectionState != TCP_STATE_CLOSING && record->ConnectionState != TCP_STATE_CLOSED &&
+        record->ConnectionState != TCP_STATE_FAILED) {
+        if (s.Flags & kAck) {
+            const bool request = isRequest();
+            UINT dataLength = 0;
+            const bool hasData = packet->GetPayload(&dataLength) != nullptr && dataLength > 0;
+            AnalyseRequestReply(s, request, hasData, state);
+        }
+        AnalyseWindow(s, state);
+    }
+    state->PreviousTime = state->LastTime;
+    state->PreviousPacket = state->LastPacket;
+    state->Frames += 1.0;
+    state->LastTime = timestamp;
+    state->LastPacket = s.Number;
+    if (s.Side == 1) {
+        if (record->FirstSeen1 == 0)
+            record->FirstSeen1 = timestamp;
+        record->LastSeen1 = timestamp;
+        state->LastFromAddress1 = 1;
+    } else {
+        state->FramesFrom2 += 1.0;
+        if (record->FirstSeen2 == 0)
+            record->FirstSeen2 = timestamp;
+        record->LastSeen2 = timestamp;
+        state->LastFromAddress1 = 0;
+    }
+    RememberSegment(s, state);
+}
+
 }  // namespace
 
 void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPacket* packet,
@@ -353,51 +396,18 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
     BuildConnectionKey(source, destination, addressLength, record, key);
 
-    TCP_CONNECTION_STATE stored;
-    if (store->Lookup(key, &stored)) {
-        std::memcpy(stored.Source, state->Source, sizeof(stored.Source));
-        std::memcpy(stored.Destination, state->Destination, sizeof(stored.Destination));
-        stored.Analysed = 255;
-        *state = stored;
-        // A bare SYN while nothing came back is another attempt to connect.
-        if (s.Flags == kSyn && state->FramesFrom2 == 0.0)
-            state->ConnectAttempts += 1;
-        if (AnalyseRepeat(s, record, state)) {
-            store->SetAt(key, state);
-            return;
-        }
-        AnalyseTransitions(s, record, state);
-        AnalyseAckTime(s, record, state);
-        if (record->ConnectionState != TCP_STATE_CLOSING && record->ConnectionState != TCP_STATE_CLOSED &&
-            record->ConnectionState != TCP_STATE_FAILED) {
-            if (s.Flags & kAck) {
-                const int destinationPort = packet->GetDestinationPort();
-                const bool request = destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
-                UINT dataLength = 0;
-                const bool hasData = packet->GetPayload(&dataLength) != nullptr && dataLength > 0;
-                AnalyseRequestReply(s, request, hasData, state);
-            }
-            AnalyseWindow(s, state);
-        }
-        state->PreviousTime = state->LastTime;
-        state->PreviousPacket = state->LastPacket;
-        state->Frames += 1.0;
-        state->LastTime = timestamp;
-        state->LastPacket = s.Number;
-        if (side == 1) {
-            if (record->FirstSeen1 == 0)
-                record->FirstSeen1 = timestamp;
-            record->LastSeen1 = timestamp;
-            state->LastFromAddress1 = 1;
-        } else {
-            state->FramesFrom2 += 1.0;
-            if (record->FirstSeen2 == 0)
-                record->FirstSeen2 = timestamp;
-            record->LastSeen2 = timestamp;
-            state->LastFromAddress1 = 0;
-        }
-        RememberSegment(s, state);
-        store->SetAt(key, state);
+    // A known connection is analysed where its entry lies in the store (no copy out and back, one
+    // lookup); the caller's state gets a copy of the entry as stored.
+    if (auto* stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key))) {
+        std::memcpy(stored->Source, state->Source, sizeof(stored->Source));
+        std::memcpy(stored->Destination, state->Destination, sizeof(stored->Destination));
+        stored->Analysed = 255;
+        const auto isRequest = [&] {
+            const int destinationPort = packet->GetDestinationPort();
+            return destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
+        };
+        AnalyseKnownConnection(s, isRequest, packet, record, timestamp, stored);
+        *state = *stored;
         return;
     }
 

@@ -46,6 +46,24 @@ TEST(HashTable, HashValuesOfKnownKeys)
     EXPECT_EQ(single.Hash(&e9), 146u);
 }
 
+// Keys of every length the tables use hash to the same values, whatever the loop's steps.
+TEST(HashTable, BinaryKeysOfManyLengthsKeepTheirHashValues)
+{
+    BYTE key[MAX_BINARY_HASH_KEY];
+    for (size_t i = 0; i < sizeof(key); ++i)
+        key[i] = static_cast<BYTE>(i * 5 + 3);
+    struct Case {
+        size_t Length;
+        DWORD Hash;
+    };
+    const Case cases[] = {{0, 0x9E3779B9u},  {1, 0x3910C8D0u},  {2, 0x22191A0Fu},   {3, 0x432341E9u},
+                          {4, 0x64683D3Au},  {5, 0x8D07A75Bu},  {7, 0xE162918Au},   {8, 0xD3ADCE9Au},
+                          {9, 0x8A462C91u},  {51, 0x744400A9u}, {52, 0x8880152Cu},  {56, 0x52C4C637u},
+                          {167, 0x98DF75FDu}, {168, 0xE4114015u}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CBinaryHashTable::HashBytes(key, c.Length), c.Hash) << c.Length;
+}
+
 TEST(HashTable, DuplicateKeysAreKeptInOrder)
 {
     CBinaryHashTable binary;
@@ -122,6 +140,35 @@ int KeepBelow(void* context, const void* value)
     return v < *static_cast<DWORD*>(context);
 }
 }  // namespace
+
+// Changing a value in place answers like SetAt: the first node of the key, the stamp moved only
+// when the key was found (caches in front of the table rely on that).
+TEST(HashTable, FindValueForUpdateChangesTheFirstNodeInPlace)
+{
+    CBinaryHashTable table;
+    EXPECT_EQ(table.FindValueForUpdate("k"), nullptr);
+    ASSERT_TRUE(table.Create(3, 4, 4));
+    const DWORD key = 77;
+    const ULONGLONG empty = table.GetChangeStamp();
+    EXPECT_EQ(table.FindValueForUpdate(&key), nullptr);
+    EXPECT_EQ(table.GetChangeStamp(), empty);
+
+    table.Add(&key, 1);
+    table.Add(&key, 2);
+    const ULONGLONG added = table.GetChangeStamp();
+    EXPECT_EQ(added, empty);
+    auto* value = static_cast<DWORD*>(table.FindValueForUpdate(&key));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, 1u);
+    EXPECT_NE(table.GetChangeStamp(), added);
+    *value = 5;
+    DWORD out = 0;
+    EXPECT_TRUE(table.Lookup(&key, &out));
+    EXPECT_EQ(out, 5u);
+    EXPECT_TRUE(table.RemoveKey(&key));
+    EXPECT_TRUE(table.Lookup(&key, &out));
+    EXPECT_EQ(out, 2u);
+}
 
 TEST(HashTable, RemoveIf)
 {
