@@ -973,21 +973,27 @@ struct StagedKey {
     int Frame;
     int Side;
 };
-}  // namespace
 
-void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                   const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
-                                   const CStatisticsFilterRules* sides, NODE_KEY_CACHE* cache) const
+// Counts both sides of a batch of frames into one keyed table in three stages, so that the memory
+// latency of one frame overlaps the work on the others: build every key and hash it (prefetching the
+// cache set), look the keys up in the cache (prefetching the counters of each record found), then
+// count in frame order. A record found early is used only while the table has had no record added,
+// since an add may move records; every other key takes the one-frame path through the index.
+// makeKey(side, facts, key) -> bool; prefetch(record, side, facts); countFound(side, facts, record,
+// time); countSlow(side, facts, time).
+template <typename Key, typename Cache, typename Record, typename MakeKey, typename Prefetch, typename CountFound,
+          typename CountSlow>
+void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                 int count, Cache* cache, MakeKey makeKey, Prefetch prefetch, CountFound countFound,
+                 CountSlow countSlow)
 {
-    StagedKey<NODE_KEY, NODE_KEY_CACHE, NODE_STATISTICS> keys[2 * TABLE_BATCH_FRAMES];
+    StagedKey<Key, Cache, Record> keys[2 * TABLE_BATCH_FRAMES];
     int n = 0;
     for (int f = 0; f < count; ++f) {
         for (int side = 0; side < 2; ++side) {
             auto& k = keys[n];
-            if (sides != nullptr && sides->CountsSide(side, *facts[f]) == 0)
-                continue;
-            k.TableKey = NODE_KEY{};
-            if (!NodeKeyOf(side, *facts[f], &k.TableKey))
+            k.TableKey = Key{};
+            if (!makeKey(side, *facts[f], &k.TableKey))
                 continue;
             k.Frame = f;
             k.Side = side;
@@ -1005,16 +1011,15 @@ void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_
     }
     if (n == 0)
         return;
-    CQueueArray* table = set.NodeTable;
     table->Lock();
     if (cache != nullptr) {
-        cache->Follow(set.NodeIndex);
+        cache->Follow(index);
         for (int i = 0; i < n; ++i) {
             auto& k = keys[i];
             if (const auto* entry = cache->Find(k.Probe)) {
-                k.Guess = static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(entry->Value)));
+                k.Guess = static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(entry->Value)));
                 if (k.Guess != nullptr)
-                    PrefetchCommonCounters(k.Guess, k.Side, *facts[k.Frame]);
+                    prefetch(k.Guess, k.Side, *facts[k.Frame]);
             }
         }
     }
@@ -1023,11 +1028,30 @@ void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_
         const auto& k = keys[i];
         const FRAME_FACTS& frame = *facts[k.Frame];
         if (k.Guess != nullptr && table->GetAddedCount() == added)
-            CountIntoNode(k.Side, frame, k.Guess, times[k.Frame]);
+            countFound(k.Side, frame, k.Guess, times[k.Frame]);
         else
-            CountNode(set, k.Side, frame, times[k.Frame], limit, headersOnly, cache);
+            countSlow(k.Side, frame, times[k.Frame]);
     }
     table->Unlock();
+}
+}  // namespace
+
+void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                   const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
+                                   const CStatisticsFilterRules* sides, NODE_KEY_CACHE* cache) const
+{
+    CountStaged<NODE_KEY, NODE_KEY_CACHE, NODE_STATISTICS>(
+        set.NodeTable, set.NodeIndex, facts, times, count, cache,
+        [sides](int side, const FRAME_FACTS& frame, NODE_KEY* key) {
+            return (sides == nullptr || sides->CountsSide(side, frame) != 0) && NodeKeyOf(side, frame, key);
+        },
+        [](NODE_STATISTICS* record, int side, const FRAME_FACTS& frame) { PrefetchCommonCounters(record, side, frame); },
+        [this](int side, const FRAME_FACTS& frame, NODE_STATISTICS* record, ULONGLONG time) {
+            CountIntoNode(side, frame, record, time);
+        },
+        [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
+            CountNode(set, side, frame, time, limit, headersOnly, cache);
+        });
 }
 
 void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
@@ -1046,53 +1070,17 @@ void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FR
 void CStatisticsTables::CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
                                   const ULONGLONG* times, int count, UINT limit, MAC_KEY_CACHE* cache) const
 {
-    StagedKey<MAC_KEY, MAC_KEY_CACHE, MAC_ADDRESS_STATISTICS> keys[2 * TABLE_BATCH_FRAMES];
-    int n = 0;
-    for (int f = 0; f < count; ++f) {
-        for (int side = 0; side < 2; ++side) {
-            auto& k = keys[n];
-            k.TableKey = MAC_KEY{};
-            if (!MacKeyOf(side, *facts[f], &k.TableKey))
-                continue;
-            k.Frame = f;
-            k.Side = side;
-            k.Guess = nullptr;
-            ++n;
-        }
-    }
-    // Hashed in a loop of its own: a key read back right after its fields were written would wait
-    // for those stores.
-    if (cache != nullptr) {
-        for (int i = 0; i < n; ++i) {
-            cache->Prepare(&keys[i].TableKey, &keys[i].Probe);
-            cache->Prefetch(keys[i].Probe);
-        }
-    }
-    CQueueArray* table = set.MacTable;
-    table->Lock();
-    if (cache != nullptr) {
-        cache->Follow(set.MacIndex);
-        for (int i = 0; i < n; ++i) {
-            auto& k = keys[i];
-            if (const auto* entry = cache->Find(k.Probe)) {
-                k.Guess =
-                    static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(entry->Value)));
-                if (k.Guess != nullptr) {
-                    const FRAME_FACTS& frame = *facts[k.Frame];
-                    PrefetchCommonCounters(k.Guess, k.Side, frame);
-                    PrefetchCounter(k.Guess->Protocols[MacProtocolSlot(frame.EtherType, frame.IPProtocol)]);
-                }
-            }
-        }
-    }
-    const DWORD added = table->GetAddedCount();
-    for (int i = 0; i < n; ++i) {
-        const auto& k = keys[i];
-        const FRAME_FACTS& frame = *facts[k.Frame];
-        if (k.Guess != nullptr && table->GetAddedCount() == added)
-            CountIntoMac(k.Side, frame, k.Guess, times[k.Frame]);
-        else
-            CountMac(set, k.Side, frame, times[k.Frame], limit, cache);
-    }
-    table->Unlock();
+    CountStaged<MAC_KEY, MAC_KEY_CACHE, MAC_ADDRESS_STATISTICS>(
+        set.MacTable, set.MacIndex, facts, times, count, cache,
+        [](int side, const FRAME_FACTS& frame, MAC_KEY* key) { return MacKeyOf(side, frame, key); },
+        [](MAC_ADDRESS_STATISTICS* record, int side, const FRAME_FACTS& frame) {
+            PrefetchCommonCounters(record, side, frame);
+            PrefetchCounter(record->Protocols[MacProtocolSlot(frame.EtherType, frame.IPProtocol)]);
+        },
+        [this](int side, const FRAME_FACTS& frame, MAC_ADDRESS_STATISTICS* record, ULONGLONG time) {
+            CountIntoMac(side, frame, record, time);
+        },
+        [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
+            CountMac(set, side, frame, time, limit, cache);
+        });
 }
