@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/VethPair.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -291,49 +293,6 @@ TEST(PacketDriverOpen, WithoutCapabilityTheMessageNamesIt)
 
 // --- live: two network namespaces joined by a veth pair --------------------------------------
 
-class VethPair {
-public:
-    VethPair()
-    {
-        const std::string id = std::to_string(getpid());
-        m_A = "zelna-drv-a-" + id;
-        m_B = "zelna-drv-b-" + id;
-        if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
-            return;
-        m_Created = Run("ip netns add " + m_A) && Run("ip netns add " + m_B);
-        m_Ready = m_Created && Run("ip -n " + m_A + " link add zva type veth peer name zvb netns " + m_B) &&
-                  Run("ip -n " + m_A + " addr add 10.213.7.1/24 dev zva") &&
-                  Run("ip -n " + m_B + " addr add 10.213.7.2/24 dev zvb") &&
-                  Run("ip -n " + m_A + " link set zva up") && Run("ip -n " + m_B + " link set zvb up");
-    }
-    ~VethPair()
-    {
-        // Deleting the namespaces removes the pair with them.
-        Run("ip netns del " + m_A);
-        Run("ip netns del " + m_B);
-    }
-    bool Ready() const { return m_Ready; }
-    const std::string& A() const { return m_A; }
-    const std::string& B() const { return m_B; }
-
-    // Moves the calling thread into a namespace.
-    static bool Enter(const std::string& name)
-    {
-        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool entered = setns(fd, CLONE_NEWNET) == 0;
-        close(fd);
-        return entered;
-    }
-
-private:
-    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-    std::string m_A, m_B;
-    bool m_Created = false;
-    bool m_Ready = false;
-};
 
 struct ReceivedUdp {
     std::vector<DWORD> WireLengths;
@@ -360,7 +319,7 @@ void CountUdpToPort40000(void* context, const DRIVER_FRAME& frame)
 
 TEST(PacketDriverLive, FramesSentOverAVethPairArriveWithTheirLengths)
 {
-    VethPair pair;
+    VethPair pair("zelna-drv", "zva", "zvb", "10.213.7");
     if (!pair.Ready())
         GTEST_SKIP() << "needs root and the ip command to make network namespaces";
     ReceivedUdp received;

@@ -3,6 +3,8 @@
 // wires them.
 #include <gtest/gtest.h>
 
+#include "support/VethPair.h"
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -421,45 +423,6 @@ TEST_F(EngineReplay, AdapterEventsGoToTheActivityLog)
 
 namespace {
 
-class EngineVethPair {
-public:
-    EngineVethPair()
-    {
-        const std::string id = std::to_string(getpid());
-        m_A = "zelna-eng-a-" + id;
-        m_B = "zelna-eng-b-" + id;
-        if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
-            return;
-        m_Ready = Run("ip netns add " + m_A) && Run("ip netns add " + m_B) &&
-                  Run("ip -n " + m_A + " link add zea type veth peer name zeb netns " + m_B) &&
-                  Run("ip -n " + m_A + " addr add 10.213.9.1/24 dev zea") &&
-                  Run("ip -n " + m_B + " addr add 10.213.9.2/24 dev zeb") &&
-                  Run("ip -n " + m_A + " link set zea up") && Run("ip -n " + m_B + " link set zeb up");
-    }
-    ~EngineVethPair()
-    {
-        // Deleting the namespaces removes the pair with them; always, even after a failure.
-        Run("ip netns del " + m_A);
-        Run("ip netns del " + m_B);
-    }
-    bool Ready() const { return m_Ready; }
-    const std::string& A() const { return m_A; }
-    const std::string& B() const { return m_B; }
-    static bool Enter(const std::string& name)
-    {
-        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool entered = setns(fd, CLONE_NEWNET) == 0;
-        close(fd);
-        return entered;
-    }
-
-private:
-    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-    std::string m_A, m_B;
-    bool m_Ready = false;
-};
 
 // Keeps the UDP frames to port 40000 that reach the intake (the statistics intake is replaced).
 class UdpIntake : public IFrameIntake {
@@ -490,7 +453,7 @@ public:
 
 TEST(EngineLive, FramesSentOverAVethPairAreCountedByTheEngine)
 {
-    EngineVethPair pair;
+    VethPair pair("zelna-eng", "zea", "zeb", "10.213.9");
     if (!pair.Ready())
         GTEST_SKIP() << "needs root and the ip command to make network namespaces";
     CCaptureEngine engine;
@@ -500,7 +463,7 @@ TEST(EngineLive, FramesSentOverAVethPairAreCountedByTheEngine)
     // The capture socket belongs to the namespace of the thread that opens it.
     bool opened = false;
     std::thread opener([&] {
-        if (EngineVethPair::Enter(pair.A()))
+        if (VethPair::Enter(pair.A()))
             opened = engine.OpenAdapter("zea", error, FALSE) != FALSE;
     });
     opener.join();
@@ -513,7 +476,7 @@ TEST(EngineLive, FramesSentOverAVethPairAreCountedByTheEngine)
     const std::vector<size_t> sizes = {18, 100, 1000, 1472};
     auto send = [&] {
         std::thread sender([&] {
-            if (!EngineVethPair::Enter(pair.B()))
+            if (!VethPair::Enter(pair.B()))
                 return;
             const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
             sockaddr_in to{};

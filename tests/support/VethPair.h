@@ -1,0 +1,57 @@
+#pragma once
+// Two network namespaces joined by a veth pair, for live capture tests; needs root and the ip tool.
+// Deleting the namespaces (always, in the destructor) removes the pair with them. The addresses are
+// one private /24 used only inside the two namespaces.
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+class VethPair {
+public:
+    // Namespaces "<prefix>-a-<pid>" and "<prefix>-b-<pid>"; interfaces ifA and ifB get subnet.1 and subnet.2.
+    VethPair(const std::string& prefix, const std::string& ifA, const std::string& ifB, const std::string& subnet)
+    {
+        const std::string id = std::to_string(getpid());
+        m_A = prefix + "-a-" + id;
+        m_B = prefix + "-b-" + id;
+        if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
+            return;
+        m_Ready = Run("ip netns add " + m_A) && Run("ip netns add " + m_B) &&
+                  Run("ip -n " + m_A + " link add " + ifA + " type veth peer name " + ifB + " netns " + m_B) &&
+                  Run("ip -n " + m_A + " addr add " + subnet + ".1/24 dev " + ifA) &&
+                  Run("ip -n " + m_B + " addr add " + subnet + ".2/24 dev " + ifB) &&
+                  Run("ip -n " + m_A + " link set " + ifA + " up") && Run("ip -n " + m_B + " link set " + ifB + " up");
+    }
+    ~VethPair()
+    {
+        Run("ip netns del " + m_A);
+        Run("ip netns del " + m_B);
+    }
+    VethPair(const VethPair&) = delete;
+    VethPair& operator=(const VethPair&) = delete;
+
+    bool Ready() const { return m_Ready; }
+    const std::string& A() const { return m_A; }
+    const std::string& B() const { return m_B; }
+
+    // Moves the calling thread into a namespace.
+    static bool Enter(const std::string& name)
+    {
+        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool entered = setns(fd, CLONE_NEWNET) == 0;
+        close(fd);
+        return entered;
+    }
+
+private:
+    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+    std::string m_A;
+    std::string m_B;
+    bool m_Ready = false;
+};
