@@ -6,13 +6,16 @@
 // counting function of the intake has a variant that reads these facts; the CPacket variants gather
 // them and call it, so there is one way of counting.
 //
-// Every field is exactly what the named CPacket getter answers; the packet stays reachable for the
-// rare questions (payload bytes of ICMP, DHCP, IPX, LLC ...).
+// The facts come in two halves. The header facts are exactly what the named CPacket getters answer
+// and depend on the frame's bytes alone. The derived facts depend on the port definitions as well
+// (the service, the protocol rows); the intake may fill them from what it remembers of a port pair.
+// The packet stays reachable for the rare questions (payload bytes of IPX, LLC, NetBIOS ...).
 #include "Packet.h"
 #include "StatisticsRecords.h"
 
 struct FRAME_FACTS {
     CPacket* Packet = nullptr;
+    // ---- Header facts (GatherFrameHeaders)
     UINT Captured = 0;             // GetCapturedLength()
     double Length = 0;             // the same as the counters add it
     int SizeClass = 0;             // SizeClassOf(Captured)
@@ -27,32 +30,22 @@ struct FRAME_FACTS {
     int DestinationPort = -1;      // GetDestinationPort()
     // The TCP flags byte of an IPv4 or IPv6 TCP frame with a whole 20-byte TCP header, else -1.
     int TcpFlags = -1;
+    const BYTE* Payload = nullptr;  // GetPayload(&PayloadLength)
+    UINT PayloadLength = 0;
+    // ---- Derived facts (CompleteFrameFacts)
     int Service = -1;              // the PORT_SERVICE identifier the caller found, or -1
+    int ServicePort = -1;          // GetServicePort() of an IPv4 or IPv6 TCP or UDP frame, else -1
+    int RowLeaf = -1;              // PlaceProtocolRows(facts): the protocol tree rows
+    int RowGroup = -1;
+    int MinuteRowLeaf = -1;        // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
+    int ProtocolFlag = 31;         // CStatisticsFilterRules::ProtocolFlagOf(facts)
 
     bool IsIP() const { return EtherType == 0x0800 || EtherType == 0x86DD; }
 };
 
-inline void GatherFrameFacts(CPacket& packet, int service, FRAME_FACTS* facts)
-{
-    facts->Packet = &packet;
-    facts->Captured = packet.GetCapturedLength();
-    facts->Length = facts->Captured;
-    facts->SizeClass = SizeClassOf(facts->Captured);
-    facts->SourceMac = packet.GetSourceMAC();
-    facts->DestinationMac = packet.GetDestinationMAC();
-    facts->DestinationClass = DestinationClassOf(facts->DestinationMac);
-    facts->EtherType = packet.GetEtherType();
-    facts->VlanId = packet.GetVLANID();
-    facts->IPHeader = packet.GetIPHeader(nullptr);
-    facts->IPProtocol = packet.GetIPProtocol();
-    facts->SourcePort = packet.GetSourcePort();
-    facts->DestinationPort = packet.GetDestinationPort();
-    facts->TcpFlags = -1;
-    if (facts->IsIP() && facts->IPProtocol == 6) {
-        UINT length = 0;
-        const BYTE* tcp = packet.GetTransportHeader(&length);
-        if (tcp != nullptr && length >= 20)
-            facts->TcpFlags = tcp[13];
-    }
-    facts->Service = service;
-}
+// The header facts of the frame attached to `packet`.
+void GatherFrameHeaders(CPacket& packet, FRAME_FACTS* facts);
+// The derived facts of gathered header facts, for the frame's PORT_SERVICE identifier `service`.
+void CompleteFrameFacts(int service, FRAME_FACTS* facts);
+// Both halves.
+void GatherFrameFacts(CPacket& packet, int service, FRAME_FACTS* facts);

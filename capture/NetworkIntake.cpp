@@ -27,7 +27,7 @@ void CNetworkIntake::SetPortDefinitions(const CPortDefinitions* ports)
 int CNetworkIntake::FindFrameService(CPacket& packet) const
 {
     FRAME_FACTS facts;
-    GatherFrameFacts(packet, -1, &facts);
+    GatherFrameHeaders(packet, &facts);
     return FindFrameService(facts);
 }
 
@@ -150,8 +150,8 @@ void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESUL
         }
         // Everything below reads the frame through these facts, gathered once.
         FRAME_FACTS& facts = m_Facts[gathered];
-        GatherFrameFacts(packet, -1, &facts);
-        facts.Service = FindFrameService(facts);
+        GatherFrameHeaders(packet, &facts);
+        CompleteFrameFacts(FindFrameService(facts), &facts);
         HandOverDns(packet, facts.EtherType);
         m_Times[gathered] = time;
         ++gathered;
