@@ -37,10 +37,9 @@ BOOL CDashboardCounters::Update(const FRAME_FACTS& facts)
         m_Current.UnicastBytes += length;
         break;
     }
-    const PROTOCOL_ROWS rows = PlaceProtocolRows(facts);
     for (int g = 0; g < DASHBOARD_GAUGES; ++g) {
         const auto row = static_cast<int>(m_GaugeRows[g]);
-        if (row >= 0 && (row == rows.Leaf || row == rows.Group))
+        if (row >= 0 && (row == facts.RowLeaf || row == facts.RowGroup))
             m_Current.GaugeBytes[g] += length;
     }
     return TRUE;

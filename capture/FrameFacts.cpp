@@ -6,6 +6,7 @@
 void CompleteFrameFacts(int service, FRAME_FACTS* facts)
 {
     facts->Service = service;
+    facts->SidesCounted = -1;
     facts->ServicePort = -1;
     if (facts->IsIP() && (facts->IPProtocol == 6 || facts->IPProtocol == 17))
         facts->ServicePort = facts->Packet->GetServicePort();

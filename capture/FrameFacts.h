@@ -39,6 +39,9 @@ struct FRAME_FACTS {
     int RowGroup = -1;
     int MinuteRowLeaf = -1;        // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
     int ProtocolFlag = 31;         // CStatisticsFilterRules::ProtocolFlagOf(facts)
+    // What the statistics filter decided of the frame's node sides (CStatisticsFilterRules::Decide):
+    // bit 0 counts side 0, bit 1 side 1; -1 while not decided.
+    int SidesCounted = -1;
 
     bool IsIP() const { return EtherType == 0x0800 || EtherType == 0x86DD; }
 };

@@ -69,17 +69,15 @@ BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
     if (size == 0)
         item.SmallFrames += 1;
 
-    const PROTOCOL_ROWS rows = PlaceProtocolRows(facts, true);
-    if (rows.Leaf >= 0 && rows.Leaf < MINUTE_PROTOCOL_ROWS)
-        item.ProtocolBytes[rows.Leaf] += captured;
+    const int leaf = facts.MinuteRowLeaf;
+    if (leaf >= 0 && leaf < MINUTE_PROTOCOL_ROWS)
+        item.ProtocolBytes[leaf] += captured;
 
     if (!facts.IsIP())
         return TRUE;
     const int protocol = facts.IPProtocol;
     if (protocol == 1) {
-        UINT available = 0;
-        const BYTE* payload = facts.Packet->GetPayload(&available);
-        const int type = payload != nullptr && available > 0 ? IcmpTypeIndex(payload[0]) : -1;
+        const int type = facts.PayloadLength > 0 ? IcmpTypeIndex(facts.Payload[0]) : -1;
         if (type >= 0)
             item.IcmpTypeCounts[type] += 1;
     } else if (protocol == 6) {

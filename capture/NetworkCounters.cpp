@@ -71,11 +71,11 @@ inline void Count(NETWORK_STATISTICS* block, int slot, double length)
         CountFrame(block->Slots[slot], length);
 }
 
-void CountIcmp(NETWORK_STATISTICS* block, CPacket& packet, double length)
+void CountIcmp(NETWORK_STATISTICS* block, const FRAME_FACTS& facts, double length)
 {
     Count(block, SLOT_ICMP, length);
-    UINT available = 0;
-    const BYTE* payload = packet.GetPayload(&available);
+    const BYTE* payload = facts.Payload;
+    const UINT available = facts.PayloadLength;
     if (payload == nullptr || available == 0)
         return;
     if (payload[0] == 3) {
@@ -93,7 +93,7 @@ void CountIPv4(NETWORK_STATISTICS* block, const FRAME_FACTS& facts, double lengt
     Count(block, SLOT_IPV4, length);
     const int protocol = facts.IPProtocol;
     switch (protocol) {
-    case 1: CountIcmp(block, *facts.Packet, length); return;
+    case 1: CountIcmp(block, facts, length); return;
     case 2: Count(block, SLOT_IGMP, length); return;
     case 3: Count(block, SLOT_GGP, length); return;
     case 8: Count(block, SLOT_EGP, length); return;

@@ -5,6 +5,7 @@
 
 #include "NetworkCounters.h"
 #include "NetworkNamesService.h"
+#include "PacketServices.h"
 #include "PortDefinitions.h"
 
 namespace {
@@ -132,6 +133,7 @@ void CNetworkIntake::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
 void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESULT* results)
 {
     // Outside the lock: the frame's own checks, its facts and the hand-over of DNS answers.
+    m_PairFacts.Follow(m_Ports, GetPacketServices());
     int gathered = 0;
     for (int i = 0; i < count; ++i) {
         CPacket& packet = *packets[i];
@@ -151,7 +153,10 @@ void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESUL
         // Everything below reads the frame through these facts, gathered once.
         FRAME_FACTS& facts = m_Facts[gathered];
         GatherFrameHeaders(packet, &facts);
-        CompleteFrameFacts(FindFrameService(facts), &facts);
+        if (!m_PairFacts.Complete(&facts)) {
+            CompleteFrameFacts(FindFrameService(facts), &facts);
+            m_PairFacts.Remember(facts);
+        }
         HandOverDns(packet, facts.EtherType);
         m_Times[gathered] = time;
         ++gathered;
@@ -165,11 +170,16 @@ void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESUL
     CStatisticsFilterRules* filter = m_Targets.Filter;
     int accepted = 0;
     for (int i = 0; i < gathered; ++i) {
-        const FRAME_FACTS& facts = m_Facts[i];
+        FRAME_FACTS& facts = m_Facts[i];
         if (m_Targets.Dashboard != nullptr)
             m_Targets.Dashboard->Update(facts);
-        if (filter != nullptr && !filter->Accepts(facts))
-            continue;
+        facts.SidesCounted = -1;
+        if (filter != nullptr) {
+            const int decision = filter->Decide(facts);
+            if ((decision & CStatisticsFilterRules::FILTER_ACCEPTS) == 0)
+                continue;
+            facts.SidesCounted = decision & ~CStatisticsFilterRules::FILTER_ACCEPTS;
+        }
         if (m_Targets.Minutes != nullptr)
             m_Targets.Minutes->Update(facts);
         if (m_Targets.Network != nullptr)

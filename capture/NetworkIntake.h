@@ -12,6 +12,7 @@
 #include "MinuteSamples.h"
 #include "Packet.h"
 #include "PacketRecord.h"
+#include "PortPairFacts.h"
 #include "StatisticsFilterRules.h"
 #include "StatisticsRecords.h"
 #include "StatisticsTables.h"
@@ -79,6 +80,8 @@ private:
     // Recent answers of the global table set's indexes: the intake is the one caller that counts
     // every frame into that set, so it keeps them.
     STATISTICS_KEY_CACHES m_KeyCaches;
+    // The derived facts of recent port pairs.
+    CPortPairFacts m_PairFacts;
     const CPortDefinitions* m_Ports = nullptr;
     INetworkNamesService* m_Names = nullptr;
     BYTE m_AdapterAddress[6] = {};

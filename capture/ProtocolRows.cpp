@@ -76,29 +76,33 @@ int Icmp6Row(UINT type)
     return 142;
 }
 
-bool HasDhcpCookie(CPacket& packet)
+// The IPv4 and IPv6 rules read only the transport payload: its first byte (ICMP types) and the DHCP
+// cookie of BOOTP messages.
+struct Payload {
+    const BYTE* Bytes = nullptr;
+    UINT Length = 0;
+};
+
+bool HasDhcpCookie(Payload payload)
 {
-    UINT length = 0;
-    const BYTE* payload = packet.GetPayload(&length);
-    return payload != nullptr && length >= 240 && payload[236] == 0x63 && payload[237] == 0x82 &&
-           payload[238] == 0x53 && payload[239] == 0x63;
+    const BYTE* p = payload.Bytes;
+    return p != nullptr && payload.Length >= 240 && p[236] == 0x63 && p[237] == 0x82 && p[238] == 0x53 &&
+           p[239] == 0x63;
 }
 
 // The first byte of a non-empty payload, or -1.
-int FirstPayloadByte(CPacket& packet)
+int FirstPayloadByte(Payload payload)
 {
-    UINT length = 0;
-    const BYTE* payload = packet.GetPayload(&length);
-    return payload != nullptr && length > 0 ? payload[0] : -1;
+    return payload.Bytes != nullptr && payload.Length > 0 ? payload.Bytes[0] : -1;
 }
 
-PROTOCOL_ROWS IPv4Rows(CPacket& packet, int protocol, int service)
+PROTOCOL_ROWS IPv4Rows(Payload payload, int protocol, int service)
 {
     PROTOCOL_ROWS rows;
     switch (protocol) {
     case 1: {
         rows.Group = 18;
-        const int type = FirstPayloadByte(packet);
+        const int type = FirstPayloadByte(payload);
         if (type >= 0)
             rows.Leaf = IcmpRow(static_cast<UINT>(type));
         return rows;
@@ -117,7 +121,7 @@ PROTOCOL_ROWS IPv4Rows(CPacket& packet, int protocol, int service)
     case 17:
         rows.Group = 95;
         if (service == PORT_SERVICE_BOOTPS || service == PORT_SERVICE_BOOTPC)
-            rows.Leaf = HasDhcpCookie(packet) ? 97 : 96;
+            rows.Leaf = HasDhcpCookie(payload) ? 97 : 96;
         else
             rows.Leaf = ServiceRowOf(kUdpTable, service, 112);
         return rows;
@@ -127,13 +131,13 @@ PROTOCOL_ROWS IPv4Rows(CPacket& packet, int protocol, int service)
     }
 }
 
-PROTOCOL_ROWS IPv6Rows(CPacket& packet, int protocol, int service)
+PROTOCOL_ROWS IPv6Rows(Payload payload, int protocol, int service)
 {
     PROTOCOL_ROWS rows;
     switch (protocol) {
     case 58: {
         rows.Group = 115;
-        const int type = FirstPayloadByte(packet);
+        const int type = FirstPayloadByte(payload);
         if (type >= 0)
             rows.Leaf = Icmp6Row(static_cast<UINT>(type));
         return rows;
@@ -145,7 +149,7 @@ PROTOCOL_ROWS IPv6Rows(CPacket& packet, int protocol, int service)
     case 17:
         rows.Group = 173;
         if (service == PORT_SERVICE_BOOTPS || service == PORT_SERVICE_BOOTPC)
-            rows.Leaf = HasDhcpCookie(packet) ? 175 : 174;
+            rows.Leaf = HasDhcpCookie(payload) ? 175 : 174;
         else
             rows.Leaf = ServiceRowOf(kUdp6Table, service, 190);
         return rows;
@@ -242,14 +246,15 @@ int XnsRow(CPacket& packet)
 
 namespace {
 // `ipProtocol` is what GetIPProtocol answers; read only for IPv4 and IPv6 frames.
-PROTOCOL_ROWS PlaceRows(CPacket& packet, int etherType, int ipProtocol, int service, bool ipv6AsIPv4)
+PROTOCOL_ROWS PlaceRows(CPacket& packet, Payload payload, int etherType, int ipProtocol, int service,
+                        bool ipv6AsIPv4)
 {
     if (etherType == 0x0800)
-        return IPv4Rows(packet, ipProtocol, service);
+        return IPv4Rows(payload, ipProtocol, service);
     if (etherType == 0x86DD) {
         const int protocol = ipProtocol;
-        return ipv6AsIPv4 ? IPv4Rows(packet, protocol == 58 ? -1 : protocol, service)
-                          : IPv6Rows(packet, protocol, service);
+        return ipv6AsIPv4 ? IPv4Rows(payload, protocol == 58 ? -1 : protocol, service)
+                          : IPv6Rows(payload, protocol, service);
     }
     PROTOCOL_ROWS rows;
     if (etherType >= 0x6001 && etherType <= 0x6007) {
@@ -277,10 +282,17 @@ PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4)
 {
     const int etherType = packet.GetEtherType();
     const bool ip = etherType == 0x0800 || etherType == 0x86DD;
-    return PlaceRows(packet, etherType, ip ? packet.GetIPProtocol() : -1, service, ipv6AsIPv4);
+    Payload payload;
+    if (ip) {
+        payload.Bytes = packet.GetPayload(&payload.Length);
+        if (payload.Bytes == nullptr)
+            payload.Length = 0;
+    }
+    return PlaceRows(packet, payload, etherType, ip ? packet.GetIPProtocol() : -1, service, ipv6AsIPv4);
 }
 
 PROTOCOL_ROWS PlaceProtocolRows(const FRAME_FACTS& facts, bool ipv6AsIPv4)
 {
-    return PlaceRows(*facts.Packet, facts.EtherType, facts.IPProtocol, facts.Service, ipv6AsIPv4);
+    return PlaceRows(*facts.Packet, {facts.Payload, facts.PayloadLength}, facts.EtherType, facts.IPProtocol,
+                     facts.Service, ipv6AsIPv4);
 }

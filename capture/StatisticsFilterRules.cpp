@@ -182,7 +182,7 @@ int CStatisticsFilterRules::Accepts(const FRAME_FACTS& facts) const
         if (!SubnetsAccept(addresses, 2, ip != nullptr))
             return 0;
     }
-    return m_ProtocolCounted[ProtocolFlagOf(facts)] ? 1 : 0;
+    return m_ProtocolCounted[facts.ProtocolFlag] ? 1 : 0;
 }
 
 int CStatisticsFilterRules::CountsSide(int side, CPacket& packet) const
@@ -194,7 +194,41 @@ int CStatisticsFilterRules::CountsSide(int side, CPacket& packet) const
     return CountsSide(side, facts);
 }
 
-int CStatisticsFilterRules::CountsSide(int side, const FRAME_FACTS& facts) const
+int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
+{
+    if (!m_IncludeLocal && IsLocal(facts.SourceMac, facts.DestinationMac))
+        return 0;
+    const int bothSides = FILTER_COUNTS_SIDE | (FILTER_COUNTS_SIDE << 1);
+    if (m_RuleCount == 0)
+        return m_ProtocolCounted[facts.ProtocolFlag] ? FILTER_ACCEPTS | bothSides : 0;
+    if (facts.EtherType != 0x0800)
+        return 0;
+    // The frame is tested on either address, each side on its own one: three tallies of one walk.
+    const BYTE* ip = facts.IPHeader;
+    const DWORD source = ip != nullptr ? ReadAddress(ip + 12) : 0;
+    const DWORD destination = ip != nullptr ? ReadAddress(ip + 16) : 0;
+    int included[3] = {};
+    int excluded[3] = {};
+    if (ip != nullptr) {
+        for (int i = 0; i < m_RuleCount; ++i) {
+            const SubnetRule& rule = m_Rules[i];
+            if (!rule.IPv4)
+                continue;
+            const bool first = (source | rule.Wildcard) == rule.Address;
+            const bool second = (destination | rule.Wildcard) == rule.Address;
+            int* tally = rule.Exclude ? excluded : included;
+            tally[0] += first ? 1 : 0;
+            tally[1] += second ? 1 : 0;
+            tally[2] += first || second ? 1 : 0;
+        }
+    }
+    auto passes = [&](int t) { return excluded[t] == 0 && (m_IncludeRules == 0 || included[t] > 0); };
+    if (!passes(2) || !m_ProtocolCounted[facts.ProtocolFlag])
+        return 0;
+    return FILTER_ACCEPTS | (passes(0) ? FILTER_COUNTS_SIDE : 0) | (passes(1) ? FILTER_COUNTS_SIDE << 1 : 0);
+}
+
+int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) const
 {
     if (m_RuleCount == 0 || facts.EtherType != 0x0800)
         return 1;

@@ -24,7 +24,17 @@ public:
     int CountsSide(int side, CPacket& packet) const;
     // The same two tests from the facts the intake gathered once for all its counting.
     int Accepts(const FRAME_FACTS& facts) const;
-    int CountsSide(int side, const FRAME_FACTS& facts) const;
+    int CountsSide(int side, const FRAME_FACTS& facts) const
+    {
+        if (facts.SidesCounted >= 0)
+            return (facts.SidesCounted >> side) & 1;
+        return CountsSideOf(side, facts);
+    }
+    // Accepts and both sides' CountsSide from one walk over the rules: FILTER_ACCEPTS, and
+    // FILTER_COUNTS_SIDE << side for each side counted (the form of FRAME_FACTS::SidesCounted).
+    static constexpr int FILTER_ACCEPTS = 4;
+    static constexpr int FILTER_COUNTS_SIDE = 1;
+    int Decide(const FRAME_FACTS& facts) const;
     // 1 when the frame is the program's own tool traffic while a tool runs, else 0.
     int IsToolTraffic(CPacket& packet) const;
 
@@ -44,6 +54,7 @@ private:
     bool IsLocal(const BYTE* source, const BYTE* destination) const;
     // The subnet test over one or two addresses: false when it refuses.
     bool SubnetsAccept(const DWORD* addresses, int count, bool ipHeaderWhole) const;
+    int CountsSideOf(int side, const FRAME_FACTS& facts) const;
 
     NETWORK_STATISTICS_FILTER m_Filter{};
     SubnetRule m_Rules[MAX_SUBNET_RULES] = {};

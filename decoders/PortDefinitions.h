@@ -54,6 +54,10 @@ public:
     BOOL GetPortPairName(UINT portA, UINT portB, int ipProtocol, char* text, int size) const;
     int GetPortCategory(UINT port, int ipProtocol, int* threatLevel) const;
 
+    // Changes whenever the definitions are replaced, and is never the same for two stores: a caller that
+    // remembers answers keeps them while this stays the same.
+    uint64_t GetGeneration() const { return m_Generation.load(std::memory_order_acquire); }
+
     static const char* GetCategoryName(int category);
     static const char* GetThreatLevelName(int level);
 

@@ -120,6 +120,9 @@ void ReplayBoth(const std::vector<std::vector<BYTE>>& records, const NETWORK_STA
         ExpectSame(intakeCounts, reference, what + " pass " + std::to_string(pass));
         ChangeIndexes(intakeCounts);
         ChangeIndexes(reference);
+        // New port definitions: every port pair's service, rows and service port may change.
+        ports.Edit().ClearRecords();
+        ports.Edit().RebuildPortTables();
     }
 }
 

@@ -86,6 +86,7 @@ public:
     }
     ~ScopedPorts() { SetPacketServices(m_Previous); }
     const CPortDefinitions& Ports() const { return m_Ports; }
+    CPortDefinitions& Edit() { return m_Ports; }
 
 private:
     const CPortDefinitions& Make()
