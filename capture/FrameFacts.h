@@ -10,6 +10,8 @@
 // and depend on the frame's bytes alone. The derived facts depend on the port definitions as well
 // (the service, the protocol rows); the intake may fill them from what it remembers of a port pair.
 // The packet stays reachable for the rare questions (payload bytes of IPX, LLC, NetBIOS ...).
+#include <cstring>
+
 #include "Packet.h"
 #include "StatisticsRecords.h"
 
@@ -45,6 +47,18 @@ struct FRAME_FACTS {
 
     bool IsIP() const { return EtherType == 0x0800 || EtherType == 0x86DD; }
 };
+
+// Whether two 6-byte MAC addresses are equal, read as two words rather than byte by byte.
+inline bool IsSameMac(const BYTE* a, const BYTE* b)
+{
+    uint32_t a4, b4;
+    uint16_t a2, b2;
+    std::memcpy(&a4, a, 4);
+    std::memcpy(&b4, b, 4);
+    std::memcpy(&a2, a + 4, 2);
+    std::memcpy(&b2, b + 4, 2);
+    return ((a4 ^ b4) | static_cast<uint32_t>(a2 ^ b2)) == 0;
+}
 
 // The header facts of the frame attached to `packet`.
 void GatherFrameHeaders(CPacket& packet, FRAME_FACTS* facts);

@@ -49,7 +49,7 @@ int CNetworkIntake::FindFrameService(const FRAME_FACTS& facts) const
 bool CNetworkIntake::IsOwnRepeat(CPacket& packet)
 {
     const BYTE* source = packet.GetSourceMAC();
-    if (source == nullptr || std::memcmp(source, m_AdapterAddress, 6) != 0)
+    if (source == nullptr || !IsSameMac(source, m_AdapterAddress))
         return false;
     UINT length = 0;
     const BYTE* frame = packet.GetFrame(&length);
@@ -63,21 +63,15 @@ bool CNetworkIntake::IsOwnRepeat(CPacket& packet)
     return false;
 }
 
-void CNetworkIntake::HandOverDns(CPacket& packet, int etherType)
+void CNetworkIntake::HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     // Passive harvesting believes what it reads, so only answers addressed to this station are handed
     // over: answers that other stations receive could carry names nobody here asked for.
-    const BYTE* destination = packet.GetDestinationMAC();
-    if (m_Names == nullptr || etherType != 0x0800 || packet.GetIPProtocol() != 17 || packet.GetSourcePort() != 53 ||
-        destination == nullptr || std::memcmp(destination, m_AdapterAddress, 6) != 0)
+    const BYTE* destination = facts.DestinationMac;
+    if (m_Names == nullptr || facts.EtherType != 0x0800 || facts.IPProtocol != 17 || facts.SourcePort != 53 ||
+        destination == nullptr || !IsSameMac(destination, m_AdapterAddress) || facts.Payload == nullptr)
         return;
-    UINT length = 0;
-    const BYTE* payload = packet.GetPayload(&length);
-    if (payload == nullptr)
-        return;
-    ULONGLONG timestamp = 0;
-    packet.GetTimestamp(&timestamp);
-    m_Names->QueueDnsPacket(etherType, payload, length, timestamp);
+    m_Names->QueueDnsPacket(facts.EtherType, facts.Payload, facts.PayloadLength, timestamp);
 }
 
 INTAKE_RESULT CNetworkIntake::OnFrame(CPacket& packet)
@@ -157,7 +151,7 @@ void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESUL
             CompleteFrameFacts(FindFrameService(facts), &facts);
             m_PairFacts.Remember(facts);
         }
-        HandOverDns(packet, facts.EtherType);
+        HandOverDns(facts, time);
         m_Times[gathered] = time;
         ++gathered;
     }

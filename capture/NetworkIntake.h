@@ -72,7 +72,7 @@ private:
     void CountBatch(CPacket* const* packets, int count, INTAKE_RESULT* results);
     int FindFrameService(const FRAME_FACTS& facts) const;
     bool IsOwnRepeat(CPacket& packet);
-    void HandOverDns(CPacket& packet, int etherType);
+    void HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp);
 
     CCriticalSection& m_StatisticsLock;
     INTAKE_TARGETS m_Targets;

@@ -105,8 +105,8 @@ bool CStatisticsFilterRules::IsLocal(CPacket& packet) const
 
 bool CStatisticsFilterRules::IsLocal(const BYTE* source, const BYTE* destination) const
 {
-    return (source != nullptr && std::memcmp(source, m_AdapterAddress, 6) == 0) ||
-           (destination != nullptr && std::memcmp(destination, m_AdapterAddress, 6) == 0);
+    return (source != nullptr && IsSameMac(source, m_AdapterAddress)) ||
+           (destination != nullptr && IsSameMac(destination, m_AdapterAddress));
 }
 
 bool CStatisticsFilterRules::SubnetsAccept(const DWORD* addresses, int count, bool ipHeaderWhole) const
@@ -203,29 +203,30 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
         return m_ProtocolCounted[facts.ProtocolFlag] ? FILTER_ACCEPTS | bothSides : 0;
     if (facts.EtherType != 0x0800)
         return 0;
-    // The frame is tested on either address, each side on its own one: three tallies of one walk.
+    if (!m_ProtocolCounted[facts.ProtocolFlag])
+        return 0;
+    // The frame is tested on either address, each side on its own one: which sides some include rule
+    // and some exclude rule matched, from one walk (bit 0 the source, bit 1 the destination).
     const BYTE* ip = facts.IPHeader;
-    const DWORD source = ip != nullptr ? ReadAddress(ip + 12) : 0;
-    const DWORD destination = ip != nullptr ? ReadAddress(ip + 16) : 0;
-    int included[3] = {};
-    int excluded[3] = {};
+    int included = 0;
+    int excluded = 0;
     if (ip != nullptr) {
+        const DWORD source = ReadAddress(ip + 12);
+        const DWORD destination = ReadAddress(ip + 16);
         for (int i = 0; i < m_RuleCount; ++i) {
             const SubnetRule& rule = m_Rules[i];
-            if (!rule.IPv4)
-                continue;
-            const bool first = (source | rule.Wildcard) == rule.Address;
-            const bool second = (destination | rule.Wildcard) == rule.Address;
-            int* tally = rule.Exclude ? excluded : included;
-            tally[0] += first ? 1 : 0;
-            tally[1] += second ? 1 : 0;
-            tally[2] += first || second ? 1 : 0;
+            const int sides = static_cast<int>((source | rule.Wildcard) == rule.Address) |
+                              (static_cast<int>((destination | rule.Wildcard) == rule.Address) << 1);
+            if (rule.IPv4)
+                (rule.Exclude ? excluded : included) |= sides;
         }
     }
-    auto passes = [&](int t) { return excluded[t] == 0 && (m_IncludeRules == 0 || included[t] > 0); };
-    if (!passes(2) || !m_ProtocolCounted[facts.ProtocolFlag])
-        return 0;
-    return FILTER_ACCEPTS | (passes(0) ? FILTER_COUNTS_SIDE : 0) | (passes(1) ? FILTER_COUNTS_SIDE << 1 : 0);
+    // A side passes when no exclude rule matched it and, with include rules, one matched it; the
+    // frame passes by the same test on either side.
+    const int allSides = FILTER_COUNTS_SIDE | (FILTER_COUNTS_SIDE << 1);
+    const int wanted = m_IncludeRules == 0 ? allSides : included;
+    const bool frame = excluded == 0 && (m_IncludeRules == 0 || included != 0);
+    return frame ? FILTER_ACCEPTS | (wanted & ~excluded & allSides) : 0;
 }
 
 int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) const
