@@ -1,5 +1,6 @@
 #include "FrameFacts.h"
 
+#include "NetworkCounters.h"
 #include "ProtocolRows.h"
 #include "StatisticsFilterRules.h"
 
@@ -15,6 +16,7 @@ void CompleteFrameFacts(int service, FRAME_FACTS* facts)
     facts->RowGroup = rows.Group;
     facts->MinuteRowLeaf = facts->EtherType == 0x86DD ? PlaceProtocolRows(*facts, true).Leaf : rows.Leaf;
     facts->ProtocolFlag = CStatisticsFilterRules::ProtocolFlagOf(*facts);
+    PlaceIpSlots(*facts, facts->IpSlots);
 }
 
 void GatherFrameFacts(CPacket& packet, int service, FRAME_FACTS* facts)

@@ -15,6 +15,8 @@
 #include "Packet.h"
 #include "StatisticsRecords.h"
 
+constexpr int IP_SLOTS = 3;
+
 struct FRAME_FACTS {
     CPacket* Packet = nullptr;
     // ---- Header facts (GatherFrameHeaders)
@@ -41,6 +43,9 @@ struct FRAME_FACTS {
     int RowGroup = -1;
     int MinuteRowLeaf = -1;        // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
     int ProtocolFlag = 31;         // CStatisticsFilterRules::ProtocolFlagOf(facts)
+    // The network-wide counter slots of an IPv4 or IPv6 frame beyond totals, destination and size
+    // (PlaceIpSlots), -1 where none.
+    int16_t IpSlots[IP_SLOTS] = {-1, -1, -1};
     // What the statistics filter decided of the frame's node sides (CStatisticsFilterRules::Decide):
     // bit 0 counts side 0, bit 1 side 1; -1 while not decided.
     int SidesCounted = -1;

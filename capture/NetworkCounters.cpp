@@ -71,40 +71,43 @@ inline void Count(NETWORK_STATISTICS* block, int slot, double length)
         CountFrame(block->Slots[slot], length);
 }
 
-void CountIcmp(NETWORK_STATISTICS* block, const FRAME_FACTS& facts, double length)
+// The ICMP slot of a message's type (and code), or none.
+int IcmpMessageSlot(const FRAME_FACTS& facts)
 {
-    Count(block, SLOT_ICMP, length);
     const BYTE* payload = facts.Payload;
     const UINT available = facts.PayloadLength;
     if (payload == nullptr || available == 0)
-        return;
-    if (payload[0] == 3) {
-        if (available >= 2)
-            Count(block, IcmpUnreachableSlot(payload[1]), length);
-        return;
-    }
-    Count(block, IcmpSlot(payload[0]), length);
+        return kNoSlot;
+    if (payload[0] == 3)
+        return available >= 2 ? IcmpUnreachableSlot(payload[1]) : kNoSlot;
+    return IcmpSlot(payload[0]);
 }
 
-void CountServices(int ipProtocol, int service, NETWORK_STATISTICS* block, double length);
-
-void CountIPv4(NETWORK_STATISTICS* block, const FRAME_FACTS& facts, double length)
+int ServiceSlot(int service)
 {
-    Count(block, SLOT_IPV4, length);
-    const int protocol = facts.IPProtocol;
-    switch (protocol) {
-    case 1: CountIcmp(block, facts, length); return;
-    case 2: Count(block, SLOT_IGMP, length); return;
-    case 3: Count(block, SLOT_GGP, length); return;
-    case 8: Count(block, SLOT_EGP, length); return;
-    case 9: Count(block, SLOT_IGP, length); return;
-    case 88: Count(block, SLOT_EIGRP, length); return;
-    case 89: Count(block, SLOT_OSPF, length); return;
-    case 6: Count(block, SLOT_TCP, length); break;
-    case 17: Count(block, SLOT_UDP, length); break;
-    default: break;
+    return service >= 0 && service < static_cast<int>(kServiceSlots.size()) ? kServiceSlots[static_cast<size_t>(service)]
+                                                                             : kNoSlot;
+}
+
+void PlaceIPv4Slots(const FRAME_FACTS& facts, int16_t* slots)
+{
+    slots[0] = SLOT_IPV4;
+    int second = kNoSlot;
+    int third = kNoSlot;
+    switch (facts.IPProtocol) {
+    case 1: second = SLOT_ICMP; third = IcmpMessageSlot(facts); break;
+    case 2: second = SLOT_IGMP; break;
+    case 3: second = SLOT_GGP; break;
+    case 8: second = SLOT_EGP; break;
+    case 9: second = SLOT_IGP; break;
+    case 88: second = SLOT_EIGRP; break;
+    case 89: second = SLOT_OSPF; break;
+    case 6: second = SLOT_TCP; third = ServiceSlot(facts.Service); break;
+    case 17: second = SLOT_UDP; third = ServiceSlot(facts.Service); break;
+    default: second = SLOT_OTHER_IPV4; break;
     }
-    CountServices(protocol, facts.Service, block, length);
+    slots[1] = static_cast<int16_t>(second);
+    slots[2] = static_cast<int16_t>(third);
 }
 
 int IPv6Slot(int nextHeader)
@@ -166,6 +169,16 @@ BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, int service, CPacket& pa
     return UpdateNetworkStatistics(block, facts);
 }
 
+void PlaceIpSlots(const FRAME_FACTS& facts, int16_t slots[IP_SLOTS])
+{
+    for (int k = 0; k < IP_SLOTS; ++k)
+        slots[k] = kNoSlot;
+    if (facts.EtherType == 0x0800)
+        PlaceIPv4Slots(facts, slots);
+    else if (facts.EtherType == 0x86DD)
+        slots[0] = static_cast<int16_t>(IPv6Slot(facts.IPProtocol));
+}
+
 BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, const FRAME_FACTS& facts)
 {
     if (block == nullptr)
@@ -177,9 +190,12 @@ BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, const FRAME_FACTS& facts
     Count(block, SLOT_BROADCAST + facts.DestinationClass, length);
     Count(block, SLOT_SIZE_0_64 + facts.SizeClass, length);
 
+    if (facts.IsIP()) {
+        for (const int16_t slot : facts.IpSlots)
+            Count(block, slot, length);
+        return TRUE;
+    }
     switch (facts.EtherType) {
-    case 0x0800: CountIPv4(block, facts, length); break;
-    case 0x86DD: Count(block, IPv6Slot(facts.IPProtocol), length); break;
     case 0x0806: Count(block, SLOT_ARP, length); break;
     case 0x8035: Count(block, SLOT_RARP, length); break;
     case 0x809B:

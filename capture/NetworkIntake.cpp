@@ -46,13 +46,10 @@ int CNetworkIntake::FindFrameService(const FRAME_FACTS& facts) const
     return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
 }
 
-bool CNetworkIntake::IsOwnRepeat(CPacket& packet)
+bool CNetworkIntake::IsOwnFrameRepeat(const FRAME_FACTS& facts)
 {
-    const BYTE* source = packet.GetSourceMAC();
-    if (source == nullptr || !IsSameMac(source, m_AdapterAddress))
-        return false;
     UINT length = 0;
-    const BYTE* frame = packet.GetFrame(&length);
+    const BYTE* frame = facts.Packet->GetFrame(&length);
     if (length > sizeof(m_OwnFrame))
         length = sizeof(m_OwnFrame);
     if (frame != nullptr && length == m_OwnLength && std::memcmp(frame, m_OwnFrame, length) == 0)
@@ -136,17 +133,17 @@ void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESUL
         if (m_Targets.Network != nullptr)
             std::atomic_ref<ULONGLONG>(m_Targets.Network->LastFrameTime).store(time, std::memory_order_relaxed);
         results[i] = INTAKE_QUEUE;
-        if (IsOwnRepeat(packet)) {
-            results[i] = INTAKE_DROP_OWN_REPEAT;
-            continue;
-        }
-        if (m_Targets.Filter != nullptr && m_Targets.Filter->IsToolTraffic(packet)) {
-            results[i] = INTAKE_DROP_TOOL_TRAFFIC;
-            continue;
-        }
         // Everything below reads the frame through these facts, gathered once.
         FRAME_FACTS& facts = m_Facts[gathered];
         GatherFrameHeaders(packet, &facts);
+        if (IsOwnRepeat(facts)) {
+            results[i] = INTAKE_DROP_OWN_REPEAT;
+            continue;
+        }
+        if (m_Targets.Filter != nullptr && m_Targets.Filter->IsToolTraffic(facts)) {
+            results[i] = INTAKE_DROP_TOOL_TRAFFIC;
+            continue;
+        }
         if (!m_PairFacts.Complete(&facts)) {
             CompleteFrameFacts(FindFrameService(facts), &facts);
             m_PairFacts.Remember(facts);

@@ -71,7 +71,12 @@ private:
     // Every entry ends here: the frames attached to `packets` (at most INTAKE_BATCH_FRAMES).
     void CountBatch(CPacket* const* packets, int count, INTAKE_RESULT* results);
     int FindFrameService(const FRAME_FACTS& facts) const;
-    bool IsOwnRepeat(CPacket& packet);
+    // Only the adapter's own frames are compared and remembered, so the common case stays inline.
+    bool IsOwnRepeat(const FRAME_FACTS& facts)
+    {
+        return facts.SourceMac != nullptr && IsSameMac(facts.SourceMac, m_AdapterAddress) && IsOwnFrameRepeat(facts);
+    }
+    bool IsOwnFrameRepeat(const FRAME_FACTS& facts);
     void HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp);
 
     CCriticalSection& m_StatisticsLock;

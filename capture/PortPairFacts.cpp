@@ -35,5 +35,7 @@ void CPortPairFacts::Remember(const FRAME_FACTS& facts)
     entry.RowLeaf = static_cast<int16_t>(facts.RowLeaf);
     entry.RowGroup = static_cast<int16_t>(facts.RowGroup);
     entry.MinuteRowLeaf = static_cast<int16_t>(facts.MinuteRowLeaf);
-    entry.ProtocolFlag = facts.ProtocolFlag;
+    entry.ProtocolFlag = static_cast<int16_t>(facts.ProtocolFlag);
+    for (int k = 0; k < IP_SLOTS; ++k)
+        entry.IpSlots[k] = facts.IpSlots[k];
 }

@@ -42,6 +42,8 @@ public:
         facts->RowGroup = entry.RowGroup;
         facts->MinuteRowLeaf = entry.MinuteRowLeaf;
         facts->ProtocolFlag = entry.ProtocolFlag;
+        for (int k = 0; k < IP_SLOTS; ++k)
+            facts->IpSlots[k] = entry.IpSlots[k];
         return true;
     }
 
@@ -77,8 +79,8 @@ private:
         int16_t RowLeaf = -1;
         int16_t RowGroup = -1;
         int16_t MinuteRowLeaf = -1;
-        int32_t ProtocolFlag = 31;
-        uint32_t Reserved = 0;
+        int16_t ProtocolFlag = 31;
+        int16_t IpSlots[IP_SLOTS] = {-1, -1, -1};
     };
     static_assert(sizeof(Entry) == 32);
 

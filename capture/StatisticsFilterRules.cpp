@@ -241,6 +241,22 @@ int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) con
     return SubnetsAccept(&address, 1, known) ? 1 : 0;
 }
 
+int CStatisticsFilterRules::IsToolTrafficOf(const FRAME_FACTS& facts) const
+{
+    if (!m_IgnoreToolTraffic || !IsLocal(facts.SourceMac, facts.DestinationMac) || facts.EtherType != 0x0800)
+        return 0;
+    switch (facts.IPProtocol) {
+    case 1:
+        return 1;
+    case 6:
+        return facts.SourcePort == 43 || facts.DestinationPort == 43 ? 1 : 0;
+    case 17:
+        return facts.SourcePort == 53 || facts.DestinationPort == 53 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
 int CStatisticsFilterRules::IsToolTraffic(CPacket& packet) const
 {
     if (!m_IgnoreToolTraffic || !IsLocal(packet) || packet.GetEtherType() != 0x0800)

@@ -37,6 +37,10 @@ public:
     int Decide(const FRAME_FACTS& facts) const;
     // 1 when the frame is the program's own tool traffic while a tool runs, else 0.
     int IsToolTraffic(CPacket& packet) const;
+    int IsToolTraffic(const FRAME_FACTS& facts) const
+    {
+        return m_IgnoreToolTraffic ? IsToolTrafficOf(facts) : 0;
+    }
 
     // The statistics protocol flag (0-31) that governs the frame.
     static int ProtocolFlagOf(CPacket& packet);
@@ -55,6 +59,7 @@ private:
     // The subnet test over one or two addresses: false when it refuses.
     bool SubnetsAccept(const DWORD* addresses, int count, bool ipHeaderWhole) const;
     int CountsSideOf(int side, const FRAME_FACTS& facts) const;
+    int IsToolTrafficOf(const FRAME_FACTS& facts) const;
 
     NETWORK_STATISTICS_FILTER m_Filter{};
     SubnetRule m_Rules[MAX_SUBNET_RULES] = {};
