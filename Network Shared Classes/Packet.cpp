@@ -56,20 +56,38 @@ int CPacket::Attach(int copyTime, PACKET_RECORD* record, int length, int medium)
 {
     if (record == nullptr || length < static_cast<int>(PACKET_RECORD_HEADER_SIZE))
         return 0;
-
-    // A long frame is read from its out-of-line copy; a stale or unknown handle falls back to the
-    // inline bytes, which hold at most the first 2048.
-    BYTE* frame = nullptr;
-    UINT frameLength = 0;
     if (record->FrameCopy != 0)
-        frame = FrameCopyOf(record, &frameLength);
-    if (frame == nullptr) {
-        frameLength = std::min<UINT>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH);
-        if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
-            return 0;
-        frame = record->InlineFrame();
-    }
+        return AttachFrameCopy(copyTime, record, length, medium);
+    return AttachInline(copyTime, record, length, medium);
+}
 
+// The inline bytes hold at most the first 2048 of the frame.
+inline __attribute__((always_inline)) int CPacket::AttachInline(int copyTime, PACKET_RECORD* record, int length,
+                                                                int medium)
+{
+    const UINT frameLength = std::min<UINT>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH);
+    if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
+        return 0;
+    SetFrame(copyTime, record, length, medium, record->InlineFrame(), frameLength);
+    return 1;
+}
+
+// A long frame is read from its out-of-line copy; a stale or unknown handle falls back to the
+// inline bytes. Kept out of Attach: the lookup is rare, and inline it would make every attachment
+// pay for the registers the call needs.
+__attribute__((noinline)) int CPacket::AttachFrameCopy(int copyTime, PACKET_RECORD* record, int length, int medium)
+{
+    DWORD copyLength = 0;
+    BYTE* frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
+    if (frame == nullptr)
+        return AttachInline(copyTime, record, length, medium);
+    SetFrame(copyTime, record, length, medium, frame, std::min<UINT>(record->CapturedLength, copyLength));
+    return 1;
+}
+
+inline __attribute__((always_inline)) void CPacket::SetFrame(int copyTime, PACKET_RECORD* record, int length,
+                                                             int medium, BYTE* frame, UINT frameLength)
+{
     m_Record = record;
     m_SequenceNumber = record->SequenceNumber;
     if (copyTime == 1)
@@ -89,17 +107,6 @@ int CPacket::Attach(int copyTime, PACKET_RECORD* record, int length, int medium)
     m_PayloadDone = false;
     m_ServicePort = -1;
     m_IPXSocket = -1;
-    return 1;
-}
-
-// Kept out of Attach: the lookup is rare, and inline it would make every attachment pay for the
-// registers the call needs.
-__attribute__((noinline)) BYTE* CPacket::FrameCopyOf(const PACKET_RECORD* record, UINT* length) const
-{
-    DWORD copyLength = 0;
-    BYTE* frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
-    *length = std::min<UINT>(record->CapturedLength, copyLength);
-    return frame;
 }
 
 BYTE* CPacket::GetFrame(UINT* length) const
@@ -764,8 +771,10 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
 {
     facts->Captured = GetCapturedLength();
-    if (m_LayersDone || !GatherEthernetFacts(facts))
+    if (m_LayersDone)
         GatherFactsByGetters(facts);
+    else
+        GatherEthernetFacts(facts);
 }
 
 // The link layer of an Ethernet II frame whose last type field, ending at p, holds `type`, as
@@ -780,25 +789,25 @@ inline __attribute__((always_inline)) void CPacket::SetEthernetLayers(UINT type,
     m_PayloadDone = true;
 }
 
-// False, with nothing kept, for a frame the getters must answer.
-inline __attribute__((always_inline)) bool CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
+// A frame the getters must answer is handed to them with nothing kept.
+inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
 {
     if (m_Captured < 14)
-        return false;
+        return GatherFactsByGetters(facts);
     BYTE* const base = m_Base;
     UINT type = Word(12);
     UINT p = 14;
     int vlan = -1;
     if (type == 0x8100 || type == 0x9100) {
         if (m_Captured < 18)
-            return false;
+            return GatherFactsByGetters(facts);
         vlan = static_cast<int>(Word(14) & 0x0FFF);
         type = Word(16);
         p = 18;
         if (type == 0x8100 || type == 0x9100)
-            return false;
+            return GatherFactsByGetters(facts);
     } else if (type <= 1500) {
-        return false;
+        return GatherFactsByGetters(facts);
     }
     facts->DestinationMac = base;
     facts->SourceMac = base + 6;
@@ -811,12 +820,12 @@ inline __attribute__((always_inline)) bool CPacket::GatherEthernetFacts(PACKET_H
         // and IPv4Payload give over Ethernet II.
         const UINT captured = m_Captured - p;  // captured bytes from the IPv4 header on
         if (captured < kIPv4MinHeader)
-            return false;
+            return GatherFactsByGetters(facts);
         BYTE* const header = base + p;
         const UINT ihl = (header[0] & 0x0Fu) * 4u;
         const UINT total = (static_cast<UINT>(header[2]) << 8) | header[3];
         if (ihl < kIPv4MinHeader || total < ihl || captured <= ihl)
-            return false;
+            return GatherFactsByGetters(facts);
         BYTE* const transport = header + ihl;
         const UINT segment = captured - ihl;  // captured bytes from the transport header on
         const UINT field = total - ihl;       // what the total length leaves for it
@@ -860,24 +869,12 @@ inline __attribute__((always_inline)) bool CPacket::GatherEthernetFacts(PACKET_H
         facts->TcpFlags = protocol == 6 && transportLength >= 20 ? transport[13] : -1;
         facts->Payload = payload;
         facts->PayloadLength = payloadLength;
-        return true;
+        return;
     }
-    if (type == 0x86DD) {
-        if (!Has(p, kIPv6Header))
-            return false;
-        GatherIPv6(p);
-        SetEthernetLayers(type, p, Network::IPv6);
-        facts->IPHeader = base + p;
-        facts->IPProtocol = m_IPProtocol;
-        facts->SourcePort = m_SourcePort;
-        facts->DestinationPort = m_DestinationPort;
-        facts->TcpFlags = m_IPProtocol == 6 && m_TransportLength >= 20 ? m_TransportHeader[13] : -1;
-        facts->Payload = m_Payload;
-        facts->PayloadLength = m_Payload != nullptr ? m_PayloadLength : 0;
-        return true;
-    }
+    if (type == 0x86DD)
+        return GatherIPv6(p, facts);
     if (type == 0x8137 || type == 0x8864)
-        return false;
+        return GatherFactsByGetters(facts);
     // No network layer of ours: the payload is all that follows the type.
     BYTE* const payload = Start(p);
     const UINT payloadLength = Remaining(p);
@@ -896,16 +893,29 @@ inline __attribute__((always_inline)) bool CPacket::GatherEthernetFacts(PACKET_H
     facts->TcpFlags = -1;
     facts->Payload = payload;
     facts->PayloadLength = payload != nullptr ? payloadLength : 0;
-    return true;
+    return;
 }
 
-// The whole IPv6 header at p: its transport and payload answers, kept.
-__attribute__((noinline)) void CPacket::GatherIPv6(UINT p)
+// The IPv6 header at p after Ethernet II and at most one tag: its answers from the walk the getters
+// take, kept; the getters answer when the header was not captured whole. Apart from the IPv4 path
+// so that the frequent one needs no registers saved.
+__attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts)
 {
+    if (!Has(p, kIPv6Header))
+        return GatherFactsByGetters(facts);
     const Ipv6Walk walk = WalkIPv6(p);
     SetIPv6Transport(walk);
     m_PayloadLength = 0;
     m_Payload = IPv6Payload(walk, &m_PayloadLength);
+    SetEthernetLayers(0x86DD, p, Network::IPv6);
+    facts->IPHeader = m_Base + p;
+    facts->IPProtocol = m_IPProtocol;
+    facts->SourcePort = m_SourcePort;
+    facts->DestinationPort = m_DestinationPort;
+    facts->TcpFlags = m_IPProtocol == 6 && m_TransportLength >= 20 ? m_TransportHeader[13] : -1;
+    facts->Payload = m_Payload;
+    facts->PayloadLength = m_Payload != nullptr ? m_PayloadLength : 0;
+    return;
 }
 
 __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)

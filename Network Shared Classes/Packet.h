@@ -194,11 +194,13 @@ private:
     void SetNoTransport();
     void SetIPv4Transport(UINT offset);
     void SetIPv6Transport(const Ipv6Walk& walk);
-    bool GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
+    void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
     void SetEthernetLayers(UINT type, UINT p, Network net);
-    void GatherIPv6(UINT p);
+    void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
-    BYTE* FrameCopyOf(const PACKET_RECORD* record, UINT* length) const;
+    int AttachInline(int copyTime, PACKET_RECORD* record, int length, int medium);
+    int AttachFrameCopy(int copyTime, PACKET_RECORD* record, int length, int medium);
+    void SetFrame(int copyTime, PACKET_RECORD* record, int length, int medium, BYTE* frame, UINT frameLength);
     UINT IPv4HeaderLength(UINT offset) const { return (m_Base[offset] & 0x0Fu) * 4u; }
     int IPv4PayloadOffset(UINT* offset) const;
     BYTE* IPv4Payload(const Layers& layers, UINT* length) const;
