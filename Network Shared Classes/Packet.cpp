@@ -56,23 +56,38 @@ int CPacket::Attach(int copyTime, PACKET_RECORD* record, int length, int medium)
 {
     if (record == nullptr || length < static_cast<int>(PACKET_RECORD_HEADER_SIZE))
         return 0;
+    if (record->FrameCopy != 0)
+        return AttachFrameCopy(copyTime, record, length, medium);
+    return AttachInline(copyTime, record, length, medium);
+}
 
-    // A long frame is read from its out-of-line copy; a stale or unknown handle falls back to the
-    // inline bytes, which hold at most the first 2048.
-    BYTE* frame = nullptr;
-    UINT frameLength = 0;
-    if (record->FrameCopy != 0) {
-        DWORD copyLength = 0;
-        frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
-        frameLength = std::min<UINT>(record->CapturedLength, copyLength);
-    }
-    if (frame == nullptr) {
-        frameLength = std::min<UINT>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH);
-        if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
-            return 0;
-        frame = record->InlineFrame();
-    }
+// The inline bytes hold at most the first 2048 of the frame.
+inline __attribute__((always_inline)) int CPacket::AttachInline(int copyTime, PACKET_RECORD* record, int length,
+                                                                int medium)
+{
+    const UINT frameLength = std::min<UINT>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH);
+    if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
+        return 0;
+    SetFrame(copyTime, record, length, medium, record->InlineFrame(), frameLength);
+    return 1;
+}
 
+// A long frame is read from its out-of-line copy; a stale or unknown handle falls back to the
+// inline bytes. Kept out of Attach: the lookup is rare, and inline it would make every attachment
+// pay for the registers the call needs.
+__attribute__((noinline)) int CPacket::AttachFrameCopy(int copyTime, PACKET_RECORD* record, int length, int medium)
+{
+    DWORD copyLength = 0;
+    BYTE* frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
+    if (frame == nullptr)
+        return AttachInline(copyTime, record, length, medium);
+    SetFrame(copyTime, record, length, medium, frame, std::min<UINT>(record->CapturedLength, copyLength));
+    return 1;
+}
+
+inline __attribute__((always_inline)) void CPacket::SetFrame(int copyTime, PACKET_RECORD* record, int length,
+                                                             int medium, BYTE* frame, UINT frameLength)
+{
     m_Record = record;
     m_SequenceNumber = record->SequenceNumber;
     if (copyTime == 1)
@@ -92,7 +107,6 @@ int CPacket::Attach(int copyTime, PACKET_RECORD* record, int length, int medium)
     m_PayloadDone = false;
     m_ServicePort = -1;
     m_IPXSocket = -1;
-    return 1;
 }
 
 BYTE* CPacket::GetFrame(UINT* length) const
@@ -100,11 +114,6 @@ BYTE* CPacket::GetFrame(UINT* length) const
     if (length != nullptr)
         *length = m_FrameLength;
     return m_Frame;
-}
-
-UINT CPacket::GetCapturedLength() const
-{
-    return m_Record != nullptr ? m_Record->CapturedLength : 0;
 }
 
 ULONGLONG* CPacket::GetTimestamp(ULONGLONG* out) const
@@ -398,42 +407,58 @@ BYTE* CPacket::WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length)
 void CPacket::ComputeTransport()
 {
     m_TransportDone = true;
+    const Layers& layers = GetLayers();
+    if (layers.NetOk && layers.Net == Network::IPv4)
+        SetIPv4Transport(layers.NetOffset);
+    else if (layers.NetOk && layers.Net == Network::IPv6)
+        SetIPv6Transport(WalkIPv6(layers.NetOffset));
+    else
+        SetNoTransport();
+}
+
+void CPacket::SetNoTransport()
+{
     m_TransportHeader = nullptr;
     m_TransportLength = 0;
     m_IPProtocol = -1;
     m_SourcePort = -1;
     m_DestinationPort = -1;
-    const Layers& layers = GetLayers();
-    if (!layers.NetOk)
+}
+
+// The transport answers of the whole IPv4 header at offset.
+void CPacket::SetIPv4Transport(UINT offset)
+{
+    const UINT ihl = IPv4HeaderLength(offset);
+    const UINT total = Word(offset + 2);
+    const UINT start = offset + ihl;
+    m_IPProtocol = m_Base[offset + 9];
+    m_TransportHeader = nullptr;
+    m_TransportLength = 0;
+    if (total >= ihl && start < m_Captured) {
+        m_TransportHeader = m_Base + start;
+        m_TransportLength = std::min(total - ihl, Remaining(start));
+    }
+    // Ports are read whatever the protocol: callers rely on it for fragments and ICMP alike.
+    m_SourcePort = Has(start, 2) ? static_cast<int>(Word(start)) : -1;
+    m_DestinationPort = Has(start + 2, 2) ? static_cast<int>(Word(start + 2)) : -1;
+}
+
+// The transport answers of an IPv6 header walked to `walk`.
+void CPacket::SetIPv6Transport(const Ipv6Walk& walk)
+{
+    m_TransportHeader = m_Base + walk.Header;
+    m_TransportLength = walk.Length;
+    m_IPProtocol = -1;
+    m_SourcePort = -1;
+    m_DestinationPort = -1;
+    if (!walk.Upper)
         return;
-    const UINT offset = layers.NetOffset;
-    if (layers.Net == Network::IPv4) {
-        const UINT ihl = IPv4HeaderLength(offset);
-        const UINT total = Word(offset + 2);
-        const UINT start = offset + ihl;
-        m_IPProtocol = m_Base[offset + 9];
-        if (total >= ihl && start < m_Captured) {
-            m_TransportHeader = m_Base + start;
-            m_TransportLength = std::min(total - ihl, Remaining(start));
-        }
-        // Ports are read whatever the protocol: callers rely on it for fragments and ICMP alike.
-        if (Has(start, 2))
-            m_SourcePort = static_cast<int>(Word(start));
-        if (Has(start + 2, 2))
-            m_DestinationPort = static_cast<int>(Word(start + 2));
-    } else if (layers.Net == Network::IPv6) {
-        const Ipv6Walk walk = WalkIPv6(offset);
-        m_TransportHeader = m_Base + walk.Header;
-        m_TransportLength = walk.Length;
-        if (!walk.Upper)
-            return;
-        m_IPProtocol = walk.NextHeader;
-        if (walk.NextHeader == 6 || walk.NextHeader == 17) {
-            if (Has(walk.Header, 2))
-                m_SourcePort = static_cast<int>(Word(walk.Header));
-            if (Has(walk.Header + 2, 2))
-                m_DestinationPort = static_cast<int>(Word(walk.Header + 2));
-        }
+    m_IPProtocol = walk.NextHeader;
+    if (walk.NextHeader == 6 || walk.NextHeader == 17) {
+        if (Has(walk.Header, 2))
+            m_SourcePort = static_cast<int>(Word(walk.Header));
+        if (Has(walk.Header + 2, 2))
+            m_DestinationPort = static_cast<int>(Word(walk.Header + 2));
     }
 }
 
@@ -596,7 +621,7 @@ BYTE* CPacket::ComputePayload(UINT* length)
     case Network::IPv4:
         return IPv4Payload(layers, length);
     case Network::IPv6:
-        return IPv6Payload(length);
+        return IPv6Payload(WalkIPv6(layers.NetOffset), length);
     case Network::IPX:
         return IPXPayload(layers.NetOffset, length);
     default:
@@ -648,7 +673,7 @@ BYTE* CPacket::LlcPayload(const Layers& layers, UINT* length) const
         if (layers.Net == Network::IPv4)
             return IPv4Payload(layers, length);
         if (layers.Net == Network::IPv6)
-            return IPv6Payload(length);
+            return IPv6Payload(WalkIPv6(layers.NetOffset), length);
         return IPXPayload(layers.NetOffset, length);
     }
     default:
@@ -694,9 +719,8 @@ BYTE* CPacket::IPv4Payload(const Layers& layers, UINT* length) const
     return Start(start);
 }
 
-BYTE* CPacket::IPv6Payload(UINT* length) const
+BYTE* CPacket::IPv6Payload(const Ipv6Walk& walk, UINT* length) const
 {
-    const Ipv6Walk walk = WalkIPv6(m_Layers.NetOffset);
     *length = std::min(walk.Length, Remaining(walk.Header));
     if (!walk.Upper)
         return nullptr;
@@ -735,6 +759,185 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
     }
     *length = std::min(fieldLength, Remaining(start));
     return Start(start);
+}
+
+// ---- Header facts -------------------------------------------------------------------------------
+// Nearly every frame on a busy link is Ethernet II with at most one tag, carrying IPv4 with a
+// plain header, IPv6 or a type without a network layer of ours (ARP and the like). For those the
+// layers are read here in a few steps instead of through ComputeLayers and the getters, and the
+// answers are kept as the getters keep theirs. Every other frame (802.3, PPPoE, IPX, stacked tags,
+// a network header cut short or damaged) is answered by the getters one by one.
+
+void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
+{
+    facts->Captured = GetCapturedLength();
+    if (m_LayersDone)
+        GatherFactsByGetters(facts);
+    else
+        GatherEthernetFacts(facts);
+}
+
+// The link layer of an Ethernet II frame whose last type field, ending at p, holds `type`, as
+// ComputeLayers finds it when no PPPoE session and no further tag follows.
+inline __attribute__((always_inline)) void CPacket::SetEthernetLayers(UINT type, UINT p, Network net)
+{
+    const bool ip = net != Network::None;
+    m_Layers = Layers{.LinkOk = true, .EthernetII = true, .NetOk = ip, .Net = net, .Type = type, .P = p,
+                      .NetOffset = ip ? p : 0};
+    m_LayersDone = true;
+    m_TransportDone = true;
+    m_PayloadDone = true;
+}
+
+// A frame the getters must answer is handed to them with nothing kept.
+inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
+{
+    if (m_Captured < 14)
+        return GatherFactsByGetters(facts);
+    BYTE* const base = m_Base;
+    UINT type = Word(12);
+    UINT p = 14;
+    int vlan = -1;
+    if (type == 0x8100 || type == 0x9100) {
+        if (m_Captured < 18)
+            return GatherFactsByGetters(facts);
+        vlan = static_cast<int>(Word(14) & 0x0FFF);
+        type = Word(16);
+        p = 18;
+        if (type == 0x8100 || type == 0x9100)
+            return GatherFactsByGetters(facts);
+    } else if (type <= 1500) {
+        return GatherFactsByGetters(facts);
+    }
+    facts->DestinationMac = base;
+    facts->SourceMac = base + 6;
+    facts->EtherType = static_cast<int>(type);
+    facts->VlanId = vlan;
+
+    if (type == 0x0800) {
+        // The header must be whole, of a plausible length (at least 20, within the total length)
+        // and followed by a captured transport byte; then these are the answers SetIPv4Transport
+        // and IPv4Payload give over Ethernet II.
+        const UINT captured = m_Captured - p;  // captured bytes from the IPv4 header on
+        if (captured < kIPv4MinHeader)
+            return GatherFactsByGetters(facts);
+        BYTE* const header = base + p;
+        const UINT ihl = (header[0] & 0x0Fu) * 4u;
+        const UINT total = (static_cast<UINT>(header[2]) << 8) | header[3];
+        if (ihl < kIPv4MinHeader || total < ihl || captured <= ihl)
+            return GatherFactsByGetters(facts);
+        BYTE* const transport = header + ihl;
+        const UINT segment = captured - ihl;  // captured bytes from the transport header on
+        const UINT field = total - ihl;       // what the total length leaves for it
+        const int protocol = header[9];
+        const UINT transportLength = std::min(field, segment);
+        const int source = segment >= 2 ? static_cast<int>((static_cast<UINT>(transport[0]) << 8) | transport[1]) : -1;
+        const int destination =
+            segment >= 4 ? static_cast<int>((static_cast<UINT>(transport[2]) << 8) | transport[3]) : -1;
+        BYTE* payload = nullptr;
+        UINT payloadLength = 0;
+        UINT skip = 0;
+        bool none = false;
+        if (protocol == 6) {
+            if (segment < 13) {
+                none = true;
+            } else {
+                skip = (transport[12] >> 4) * 4u;
+                none = field <= skip;
+            }
+        } else if (protocol == 17) {
+            skip = kUDPHeader;
+            none = field < skip;
+        }
+        if (!none && skip < segment) {
+            payload = transport + skip;
+            payloadLength = std::min(field - skip, segment - skip);
+        }
+        m_IPProtocol = protocol;
+        m_SourcePort = source;
+        m_DestinationPort = destination;
+        m_TransportHeader = transport;
+        m_TransportLength = transportLength;
+        m_Payload = payload;
+        m_PayloadLength = payloadLength;
+        SetEthernetLayers(type, p, Network::IPv4);
+
+        facts->IPHeader = header;
+        facts->IPProtocol = protocol;
+        facts->SourcePort = source;
+        facts->DestinationPort = destination;
+        facts->TcpFlags = protocol == 6 && transportLength >= 20 ? transport[13] : -1;
+        facts->Payload = payload;
+        facts->PayloadLength = payloadLength;
+        return;
+    }
+    if (type == 0x86DD)
+        return GatherIPv6(p, facts);
+    if (type == 0x8137 || type == 0x8864)
+        return GatherFactsByGetters(facts);
+    // No network layer of ours: the payload is all that follows the type.
+    BYTE* const payload = Start(p);
+    const UINT payloadLength = Remaining(p);
+    m_IPProtocol = -1;
+    m_SourcePort = -1;
+    m_DestinationPort = -1;
+    m_TransportHeader = nullptr;
+    m_TransportLength = 0;
+    m_Payload = payload;
+    m_PayloadLength = payloadLength;
+    SetEthernetLayers(type, p, Network::None);
+    facts->IPHeader = nullptr;
+    facts->IPProtocol = -1;
+    facts->SourcePort = -1;
+    facts->DestinationPort = -1;
+    facts->TcpFlags = -1;
+    facts->Payload = payload;
+    facts->PayloadLength = payload != nullptr ? payloadLength : 0;
+    return;
+}
+
+// The IPv6 header at p after Ethernet II and at most one tag: its answers from the walk the getters
+// take, kept; the getters answer when the header was not captured whole. Apart from the IPv4 path
+// so that the frequent one needs no registers saved.
+__attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts)
+{
+    if (!Has(p, kIPv6Header))
+        return GatherFactsByGetters(facts);
+    const Ipv6Walk walk = WalkIPv6(p);
+    SetIPv6Transport(walk);
+    m_PayloadLength = 0;
+    m_Payload = IPv6Payload(walk, &m_PayloadLength);
+    SetEthernetLayers(0x86DD, p, Network::IPv6);
+    facts->IPHeader = m_Base + p;
+    facts->IPProtocol = m_IPProtocol;
+    facts->SourcePort = m_SourcePort;
+    facts->DestinationPort = m_DestinationPort;
+    facts->TcpFlags = m_IPProtocol == 6 && m_TransportLength >= 20 ? m_TransportHeader[13] : -1;
+    facts->Payload = m_Payload;
+    facts->PayloadLength = m_Payload != nullptr ? m_PayloadLength : 0;
+    return;
+}
+
+__attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)
+{
+    facts->SourceMac = GetSourceMAC();
+    facts->DestinationMac = GetDestinationMAC();
+    facts->EtherType = GetEtherType();
+    facts->VlanId = GetVLANID();
+    facts->IPHeader = GetIPHeader(nullptr);
+    facts->IPProtocol = GetIPProtocol();
+    facts->SourcePort = GetSourcePort();
+    facts->DestinationPort = GetDestinationPort();
+    facts->TcpFlags = -1;
+    if ((facts->EtherType == 0x0800 || facts->EtherType == 0x86DD) && facts->IPProtocol == 6) {
+        UINT length = 0;
+        const BYTE* tcp = GetTransportHeader(&length);
+        if (tcp != nullptr && length >= 20)
+            facts->TcpFlags = tcp[13];
+    }
+    UINT length = 0;
+    facts->Payload = GetPayload(&length);
+    facts->PayloadLength = facts->Payload != nullptr ? length : 0;
 }
 
 BYTE* CPacket::GetPayloadOffset(UINT* offset)

@@ -28,6 +28,25 @@ constexpr int FRAME_FORMAT_802_3_SNAP = 5;
 constexpr int ETHERTYPE_NETBEUI = 2;
 constexpr int ETHERTYPE_OTHER_LLC = 3;
 
+// The answers a per-frame counter asks of every frame, gathered in one pass by GetHeaderFacts: each
+// field is exactly what the getter named beside it answers for the attached frame.
+struct PACKET_HEADER_FACTS {
+    UINT Captured = 0;                     // GetCapturedLength()
+    const BYTE* SourceMac = nullptr;       // GetSourceMAC()
+    const BYTE* DestinationMac = nullptr;  // GetDestinationMAC()
+    int EtherType = -1;                    // GetEtherType()
+    int VlanId = -1;                       // GetVLANID()
+    const BYTE* IPHeader = nullptr;        // GetIPHeader()
+    int IPProtocol = -1;                   // GetIPProtocol()
+    int SourcePort = -1;                   // GetSourcePort()
+    int DestinationPort = -1;              // GetDestinationPort()
+    // The TCP flags byte of an IPv4 or IPv6 TCP frame whose GetTransportHeader holds at least the
+    // 20-byte TCP header, else -1.
+    int TcpFlags = -1;
+    const BYTE* Payload = nullptr;         // GetPayload(&PayloadLength); 0 when Payload is NULL
+    UINT PayloadLength = 0;
+};
+
 class CPacket {
 public:
     CPacket(int copyTime = 0, PACKET_RECORD* record = nullptr, int length = 0, int medium = 0);
@@ -43,7 +62,7 @@ public:
     PACKET_RECORD* GetRecord() const { return m_Record; }
     // The stored frame (not advanced by the medium offset) and the number of its bytes held.
     BYTE* GetFrame(UINT* length) const;
-    UINT GetCapturedLength() const;
+    UINT GetCapturedLength() const { return m_Record != nullptr ? m_Record->CapturedLength : 0; }
     ULONGLONG* GetTimestamp(ULONGLONG* out) const;
     ULONGLONG* GetSequenceNumber(ULONGLONG* out) const;
     // The 6 address bytes, NULL when they were not captured.
@@ -77,6 +96,10 @@ public:
     int GetIPXDestinationSocket();
     int GetIPXWellKnownSocket();
     BOOL IsSPX();
+
+    // All of PACKET_HEADER_FACTS at once. The answers are kept as the getters keep theirs, so asking
+    // a getter afterwards costs nothing more.
+    void GetHeaderFacts(PACKET_HEADER_FACTS* facts);
 
     // Payload location.
     BYTE* GetPayload(UINT* length);
@@ -168,10 +191,20 @@ private:
     void LocateNetwork(Layers& layers) const;
     Ipv6Walk WalkIPv6(UINT offset) const;
     void ComputeTransport();
+    void SetNoTransport();
+    void SetIPv4Transport(UINT offset);
+    void SetIPv6Transport(const Ipv6Walk& walk);
+    void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
+    void SetEthernetLayers(UINT type, UINT p, Network net);
+    void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
+    void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
+    int AttachInline(int copyTime, PACKET_RECORD* record, int length, int medium);
+    int AttachFrameCopy(int copyTime, PACKET_RECORD* record, int length, int medium);
+    void SetFrame(int copyTime, PACKET_RECORD* record, int length, int medium, BYTE* frame, UINT frameLength);
     UINT IPv4HeaderLength(UINT offset) const { return (m_Base[offset] & 0x0Fu) * 4u; }
     int IPv4PayloadOffset(UINT* offset) const;
     BYTE* IPv4Payload(const Layers& layers, UINT* length) const;
-    BYTE* IPv6Payload(UINT* length) const;
+    BYTE* IPv6Payload(const Ipv6Walk& walk, UINT* length) const;
     BYTE* IPXPayload(UINT offset, UINT* length) const;
     BYTE* LlcPayload(const Layers& layers, UINT* length) const;
     BYTE* ComputePayload(UINT* length);

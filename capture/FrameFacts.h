@@ -17,25 +17,15 @@
 
 constexpr int IP_SLOTS = 3;
 
-struct FRAME_FACTS {
+// The header facts the packet answers itself (Captured, SourceMac, DestinationMac, EtherType, VlanId,
+// IPHeader, IPProtocol, SourcePort, DestinationPort, TcpFlags, Payload, PayloadLength) are the
+// PACKET_HEADER_FACTS base, which CPacket::GetHeaderFacts fills in place.
+struct FRAME_FACTS : PACKET_HEADER_FACTS {
     CPacket* Packet = nullptr;
-    // ---- Header facts (GatherFrameHeaders)
-    UINT Captured = 0;             // GetCapturedLength()
+    // ---- Header facts (GatherFrameHeaders), besides the base's
     double Length = 0;             // the same as the counters add it
     int SizeClass = 0;             // SizeClassOf(Captured)
     int DestinationClass = 0;      // DestinationClassOf(DestinationMac)
-    const BYTE* SourceMac = nullptr;       // GetSourceMAC()
-    const BYTE* DestinationMac = nullptr;  // GetDestinationMAC()
-    int EtherType = -1;            // GetEtherType()
-    int VlanId = -1;               // GetVLANID()
-    const BYTE* IPHeader = nullptr;  // GetIPHeader()
-    int IPProtocol = -1;           // GetIPProtocol()
-    int SourcePort = -1;           // GetSourcePort()
-    int DestinationPort = -1;      // GetDestinationPort()
-    // The TCP flags byte of an IPv4 or IPv6 TCP frame with a whole 20-byte TCP header, else -1.
-    int TcpFlags = -1;
-    const BYTE* Payload = nullptr;  // GetPayload(&PayloadLength)
-    UINT PayloadLength = 0;
     // ---- Derived facts (CompleteFrameFacts)
     int Service = -1;              // the PORT_SERVICE identifier the caller found, or -1
     int ServicePort = -1;          // GetServicePort() of an IPv4 or IPv6 TCP or UDP frame, else -1
