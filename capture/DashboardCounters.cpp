@@ -9,6 +9,14 @@ void CDashboardCounters::SetGaugeRows(const DWORD rows[DASHBOARD_GAUGES])
         return;
     for (int g = 0; g < DASHBOARD_GAUGES; ++g)
         m_GaugeRows[g] = rows[g];
+    // Which gauges each row feeds, so that a frame asks two table entries rather than every gauge.
+    for (auto& gauges : m_RowGauges)
+        gauges = 0;
+    for (int g = 0; g < DASHBOARD_GAUGES; ++g) {
+        const auto row = static_cast<int>(m_GaugeRows[g]);
+        if (row >= 0 && row < kGaugeRowSpan)
+            m_RowGauges[row] = static_cast<uint8_t>(m_RowGauges[row] | (1u << g));
+    }
 }
 
 BOOL CDashboardCounters::Update(CPacket& packet, int service)
@@ -37,11 +45,8 @@ BOOL CDashboardCounters::Update(const FRAME_FACTS& facts)
         m_Current.UnicastBytes += length;
         break;
     }
-    for (int g = 0; g < DASHBOARD_GAUGES; ++g) {
-        const auto row = static_cast<int>(m_GaugeRows[g]);
-        if (row >= 0 && (row == facts.RowLeaf || row == facts.RowGroup))
-            m_Current.GaugeBytes[g] += length;
-    }
+    for (unsigned gauges = GaugesOf(facts.RowLeaf) | GaugesOf(facts.RowGroup); gauges != 0; gauges &= gauges - 1)
+        m_Current.GaugeBytes[__builtin_ctz(gauges)] += length;
     return TRUE;
 }
 

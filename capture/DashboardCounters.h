@@ -1,6 +1,8 @@
 #pragma once
 // The dashboard's block of the running second: every frame that reaches the intake's counting adds
 // to it, and the one-second timer closes it with the second's link utilisation.
+#include <cstdint>
+
 #include "FrameFacts.h"
 #include "Packet.h"
 #include "StatisticsRecords.h"
@@ -21,6 +23,12 @@ public:
     const DASHBOARD_STATISTICS& Current() const { return m_Current; }
 
 private:
+    // Rows beyond the protocol tree's never reach a gauge.
+    static constexpr int kGaugeRowSpan = 256;
+    unsigned GaugesOf(int row) const { return row >= 0 && row < kGaugeRowSpan ? m_RowGauges[row] : 0u; }
+
     DASHBOARD_STATISTICS m_Current{};
     DWORD m_GaugeRows[DASHBOARD_GAUGES] = {};
+    // Bit g: gauge g counts the row. Every gauge starts on row 0, as m_GaugeRows does.
+    uint8_t m_RowGauges[kGaugeRowSpan] = {(1u << DASHBOARD_GAUGES) - 1};
 };

@@ -20,22 +20,26 @@ constexpr int IP_SLOTS = 3;
 // The header facts the packet answers itself (Captured, SourceMac, DestinationMac, EtherType, VlanId,
 // IPHeader, IPProtocol, SourcePort, DestinationPort, TcpFlags, Payload, PayloadLength) are the
 // PACKET_HEADER_FACTS base, which CPacket::GetHeaderFacts fills in place.
-struct FRAME_FACTS : PACKET_HEADER_FACTS {
+// The derived facts (CompleteFrameFacts), in one block that the intake's port-pair table copies whole.
+struct FRAME_DERIVED_FACTS {
+    int32_t ServicePort = -1;      // GetServicePort() of an IPv4 or IPv6 TCP or UDP frame, else -1
+    int16_t Service = -1;          // the PORT_SERVICE identifier the caller found, or -1
+    int16_t RowLeaf = -1;          // PlaceProtocolRows(facts): the protocol tree rows
+    int16_t RowGroup = -1;
+    int16_t MinuteRowLeaf = -1;    // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
+    int16_t ProtocolFlag = 31;     // CStatisticsFilterRules::ProtocolFlagOf(facts)
+    // The network-wide counter slots of an IPv4 or IPv6 frame beyond totals, destination and size
+    // (PlaceIpSlots), -1 where none.
+    int16_t IpSlots[IP_SLOTS] = {-1, -1, -1};
+};
+static_assert(sizeof(FRAME_DERIVED_FACTS) == 20);
+
+struct FRAME_FACTS : PACKET_HEADER_FACTS, FRAME_DERIVED_FACTS {
     CPacket* Packet = nullptr;
     // ---- Header facts (GatherFrameHeaders), besides the base's
     double Length = 0;             // the same as the counters add it
     int SizeClass = 0;             // SizeClassOf(Captured)
     int DestinationClass = 0;      // DestinationClassOf(DestinationMac)
-    // ---- Derived facts (CompleteFrameFacts)
-    int Service = -1;              // the PORT_SERVICE identifier the caller found, or -1
-    int ServicePort = -1;          // GetServicePort() of an IPv4 or IPv6 TCP or UDP frame, else -1
-    int RowLeaf = -1;              // PlaceProtocolRows(facts): the protocol tree rows
-    int RowGroup = -1;
-    int MinuteRowLeaf = -1;        // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
-    int ProtocolFlag = 31;         // CStatisticsFilterRules::ProtocolFlagOf(facts)
-    // The network-wide counter slots of an IPv4 or IPv6 frame beyond totals, destination and size
-    // (PlaceIpSlots), -1 where none.
-    int16_t IpSlots[IP_SLOTS] = {-1, -1, -1};
     // What the statistics filter decided of the frame's node sides (CStatisticsFilterRules::Decide):
     // bit 0 counts side 0, bit 1 side 1; -1 while not decided.
     int SidesCounted = -1;

@@ -30,12 +30,5 @@ void CPortPairFacts::Remember(const FRAME_FACTS& facts)
     Entry& entry = m_Entries[SlotOf(key)];
     entry.Key = key;
     entry.Epoch = m_Epoch;
-    entry.Service = static_cast<int16_t>(facts.Service);
-    entry.ServicePort = facts.ServicePort;
-    entry.RowLeaf = static_cast<int16_t>(facts.RowLeaf);
-    entry.RowGroup = static_cast<int16_t>(facts.RowGroup);
-    entry.MinuteRowLeaf = static_cast<int16_t>(facts.MinuteRowLeaf);
-    entry.ProtocolFlag = static_cast<int16_t>(facts.ProtocolFlag);
-    for (int k = 0; k < IP_SLOTS; ++k)
-        entry.IpSlots[k] = facts.IpSlots[k];
+    entry.Derived = facts;
 }

@@ -36,14 +36,7 @@ public:
         const Entry& entry = m_Entries[SlotOf(key)];
         if (entry.Key != key || entry.Epoch != m_Epoch)
             return false;
-        facts->Service = entry.Service;
-        facts->ServicePort = entry.ServicePort;
-        facts->RowLeaf = entry.RowLeaf;
-        facts->RowGroup = entry.RowGroup;
-        facts->MinuteRowLeaf = entry.MinuteRowLeaf;
-        facts->ProtocolFlag = entry.ProtocolFlag;
-        for (int k = 0; k < IP_SLOTS; ++k)
-            facts->IpSlots[k] = entry.IpSlots[k];
+        static_cast<FRAME_DERIVED_FACTS&>(*facts) = entry.Derived;
         return true;
     }
 
@@ -74,15 +67,9 @@ private:
     struct Entry {
         uint64_t Key = 0;
         uint32_t Epoch = 0;
-        int32_t ServicePort = -1;
-        int16_t Service = -1;
-        int16_t RowLeaf = -1;
-        int16_t RowGroup = -1;
-        int16_t MinuteRowLeaf = -1;
-        int16_t ProtocolFlag = 31;
-        int16_t IpSlots[IP_SLOTS] = {-1, -1, -1};
+        FRAME_DERIVED_FACTS Derived;
     };
-    static_assert(sizeof(Entry) == 32);
+    static_assert(sizeof(Entry) == 32, "two entries a cache line");
 
     static uint32_t SlotOf(uint64_t key)
     {
