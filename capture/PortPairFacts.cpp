@@ -3,7 +3,7 @@
 #include "PortDefinitions.h"
 #include "PortService.h"
 
-CPortPairFacts::CPortPairFacts() : m_Entries(std::make_unique<Entry[]>(kSlots)) {}
+CPortPairFacts::CPortPairFacts() : m_Sets(std::make_unique<Set[]>(kSets)) {}
 
 void CPortPairFacts::Follow(const CPortDefinitions* ports, const IPacketServices* services)
 {
@@ -15,8 +15,8 @@ void CPortPairFacts::Follow(const CPortDefinitions* ports, const IPacketServices
     m_Generation = generation;
     // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
     if (++m_Epoch == 0) {
-        for (uint32_t i = 0; i < kSlots; ++i)
-            m_Entries[i] = Entry{};
+        for (uint32_t i = 0; i < kSets; ++i)
+            m_Sets[i] = Set{};
         m_Epoch = 1;
     }
 }
@@ -27,7 +27,10 @@ void CPortPairFacts::Remember(const FRAME_FACTS& facts)
     // A UDP BOOTP frame is placed by the DHCP cookie in its payload.
     if (key == 0 || facts.Service == PORT_SERVICE_BOOTPS || facts.Service == PORT_SERVICE_BOOTPC)
         return;
-    Entry& entry = m_Entries[SlotOf(key)];
+    // The newest answer takes the first way; the one it displaces is kept in the second.
+    Set& set = m_Sets[SetOf(key)];
+    set.Ways[1] = set.Ways[0];
+    Entry& entry = set.Ways[0];
     entry.Key = key;
     entry.Epoch = m_Epoch;
     entry.Derived = facts;

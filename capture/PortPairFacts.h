@@ -1,9 +1,10 @@
 #pragma once
-// What an IPv4 or IPv6 TCP or UDP frame's derived facts come to for its port pair. The service, the
-// service port, the protocol tree rows and the statistics filter's protocol flag of such a frame
-// depend on its IP version, transport and two ports alone (and on the port definitions), yet working
-// them out costs more than counting the frame. A busy link repeats the same port pairs, so the intake
-// remembers the answers per pair in a small direct-mapped table.
+// What a frame's derived facts come to for its port pair (or, without ports, its protocol). The
+// service, the service port, the protocol tree rows, the counter slots and the statistics filter's
+// protocol flag of an IPv4 or IPv6 TCP or UDP frame depend on its IP version, transport and two ports
+// alone (and on the port definitions), yet working them out costs more than counting the frame. A
+// busy link repeats the same port pairs, so the intake remembers the answers per pair in a small
+// two-way set-associative table.
 //
 // The table never changes an answer: it holds only what CompleteFrameFacts worked out, it forgets
 // everything when the port definitions or the parser's port services change, and pairs whose rows
@@ -27,16 +28,20 @@ public:
     void Follow(const CPortDefinitions* ports, const IPacketServices* services);
 
     // Fills the derived facts of `facts` (header facts gathered) from the table when it holds its
-    // pair; false when it does not, or the frame is not an IP TCP or UDP frame with both ports.
+    // key; false when it does not, or the frame has no key.
     bool Complete(FRAME_FACTS* facts) const
     {
         const uint64_t key = KeyOf(*facts);
         if (key == 0)
             return false;
-        const Entry& entry = m_Entries[SlotOf(key)];
-        if (entry.Key != key || entry.Epoch != m_Epoch)
-            return false;
-        static_cast<FRAME_DERIVED_FACTS&>(*facts) = entry.Derived;
+        const Set& set = m_Sets[SetOf(key)];
+        const Entry* entry = &set.Ways[0];
+        if (entry->Key != key || entry->Epoch != m_Epoch) {
+            entry = &set.Ways[1];
+            if (entry->Key != key || entry->Epoch != m_Epoch)
+                return false;
+        }
+        static_cast<FRAME_DERIVED_FACTS&>(*facts) = entry->Derived;
         return true;
     }
 
@@ -44,39 +49,53 @@ public:
     // on the pair alone.
     void Remember(const FRAME_FACTS& facts);
 
-    // The table's key of an IP TCP or UDP frame with both ports, else 0.
+    // The table's key of a frame whose derived facts follow from its header facts alone, else 0:
+    // an IPv4 or IPv6 TCP or UDP frame by its ports; another IP protocol by its first two payload
+    // bytes (the ICMP type and code place it); a frame of another ether type by that type, except
+    // the LLC, XNS and IPX frames, which are placed by fields further in.
     static uint64_t KeyOf(const FRAME_FACTS& facts)
     {
-        if (facts.SourcePort < 0 || facts.DestinationPort < 0)
+        const int etherType = facts.EtherType;
+        if (etherType == 0x0800 || etherType == 0x86DD) {
+            const uint64_t version = etherType == 0x0800 ? 0 : 1;
+            const int protocol = facts.IPProtocol;
+            if (protocol == 6 || protocol == 17) {
+                if (facts.SourcePort < 0 || facts.DestinationPort < 0)
+                    return 0;
+                const uint64_t kind = 1 + version * 2 + (protocol == 17 ? 1 : 0);
+                return (kind << 32) | (static_cast<uint64_t>(facts.SourcePort & 0xFFFF) << 16) |
+                       static_cast<uint64_t>(facts.DestinationPort & 0xFFFF);
+            }
+            const uint64_t first = facts.PayloadLength > 0 ? facts.Payload[0] : 0x100u;
+            const uint64_t second = facts.PayloadLength > 1 ? facts.Payload[1] : 0x100u;
+            return ((5 + version) << 32) | (static_cast<uint64_t>((protocol + 1) & 0x1FF) << 18) | (first << 9) |
+                   second;
+        }
+        if (etherType < 0 || etherType == ETHERTYPE_OTHER_LLC || etherType == 0x0600 || etherType == 0x8137)
             return 0;
-        uint64_t kind = 0;
-        if (facts.EtherType == 0x0800)
-            kind = 1;
-        else if (facts.EtherType == 0x86DD)
-            kind = 2;
-        if (kind == 0 || (facts.IPProtocol != 6 && facts.IPProtocol != 17))
-            return 0;
-        kind = kind * 2 + (facts.IPProtocol == 17 ? 1 : 0);
-        return (kind << 32) | (static_cast<uint64_t>(facts.SourcePort & 0xFFFF) << 16) |
-               static_cast<uint64_t>(facts.DestinationPort & 0xFFFF);
+        return (uint64_t{7} << 32) | static_cast<uint64_t>(etherType);
     }
 
 private:
-    static constexpr uint32_t kSlots = 4096;
+    // Two ways per set, a set per cache line.
+    static constexpr uint32_t kSets = 2048;
 
     struct Entry {
         uint64_t Key = 0;
         uint32_t Epoch = 0;
         FRAME_DERIVED_FACTS Derived;
     };
-    static_assert(sizeof(Entry) == 32, "two entries a cache line");
+    struct alignas(64) Set {
+        Entry Ways[2];
+    };
+    static_assert(sizeof(Set) == 64, "a set fills one cache line");
 
-    static uint32_t SlotOf(uint64_t key)
+    static uint32_t SetOf(uint64_t key)
     {
-        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 52) & (kSlots - 1);
+        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & (kSets - 1);
     }
 
-    std::unique_ptr<Entry[]> m_Entries;
+    std::unique_ptr<Set[]> m_Sets;
     uint32_t m_Epoch = 1;
     const CPortDefinitions* m_Ports = nullptr;
     const IPacketServices* m_Services = nullptr;
