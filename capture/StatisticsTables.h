@@ -4,6 +4,8 @@
 // (init, find, add with a limit, update) for callers that copy a record out and write it back, and
 // CountFrameIntoTables runs them for one frame over a whole table set, updating records in place.
 // Every caller holds the lock that guards its table set; the arrays also take their own locks.
+#include <cstdint>
+
 #include "FrameFacts.h"
 #include "HashTable.h"
 #include "Packet.h"
@@ -129,6 +131,12 @@ private:
     static void CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time);
     static void CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record, ULONGLONG time);
     static void CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time);
+    // CountIntoMac for the frame's MAC_PROTOCOL_SLOT, found once for both sides.
+    static void CountIntoMacSlot(int side, const FRAME_FACTS& facts, int slot, MAC_ADDRESS_STATISTICS* record,
+                                 ULONGLONG time);
+    // The protocol key of a frame as the key cache's words; false when the frame makes no record.
+    bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, uint64_t* words) const;
+    DWORD ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, const BYTE* payload, UINT length) const;
     // The protocol identity without the name, counters or times: what the key is made of.
     bool ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
     bool ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
