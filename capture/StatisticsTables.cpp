@@ -127,6 +127,18 @@ inline void CountCommon(Record* record, int side, const FRAME_FACTS& facts, ULON
     Count(record->Sizes[facts.SizeClass], step);
 }
 
+// A MAC address record's counting for the frame's MAC_PROTOCOL_SLOT, found once for both sides.
+inline void CountIntoMacSlot(int side, const FRAME_FACTS& facts, int slot, MAC_ADDRESS_STATISTICS* record,
+                             ULONGLONG time)
+{
+    // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
+    const CounterStep step = StepOf(facts.Length);
+    CountCommon(record, side, facts, time, step);
+    Count(record->Protocols[slot], step);
+    if (slot == MAC_TCP || slot == MAC_TCPV6)
+        CountFlags(facts.TcpFlags, step, record);
+}
+
 // The AppleTalk network and node of a DDP header's side, or of an AARP packet's sender or target.
 bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
 {
@@ -355,7 +367,7 @@ bool IsHandledEtherType(int etherType)
     }
 }
 
-int MacProtocolSlot(int etherType, int ipProtocol)
+inline int MacProtocolSlot(int etherType, int ipProtocol)
 {
     switch (etherType) {
     case 0x0800:
@@ -547,17 +559,6 @@ void CStatisticsTables::CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADD
                                      ULONGLONG time)
 {
     CountIntoMacSlot(side, facts, MacProtocolSlot(facts.EtherType, facts.IPProtocol), record, time);
-}
-
-void CStatisticsTables::CountIntoMacSlot(int side, const FRAME_FACTS& facts, int slot, MAC_ADDRESS_STATISTICS* record,
-                                         ULONGLONG time)
-{
-    // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
-    const CounterStep step = StepOf(facts.Length);
-    CountCommon(record, side, facts, time, step);
-    Count(record->Protocols[slot], step);
-    if (slot == MAC_TCP || slot == MAC_TCPV6)
-        CountFlags(facts.TcpFlags, step, record);
 }
 
 // ---- Protocols ------------------------------------------------------------------------------------

@@ -131,9 +131,6 @@ private:
     static void CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time);
     static void CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record, ULONGLONG time);
     static void CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time);
-    // CountIntoMac for the frame's MAC_PROTOCOL_SLOT, found once for both sides.
-    static void CountIntoMacSlot(int side, const FRAME_FACTS& facts, int slot, MAC_ADDRESS_STATISTICS* record,
-                                 ULONGLONG time);
     // The protocol key of a frame as the key cache's words; false when the frame makes no record.
     bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, uint64_t* words) const;
     DWORD ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, const BYTE* payload, UINT length) const;
