@@ -1284,3 +1284,30 @@ DWORD CStatisticsTables::ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, 
         return payload[0];
     return 0;
 }
+
+bool CStatisticsTables::MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key)
+{
+    NODE_KEY_CACHE::Probe probe{};
+    if (!NodeKeyWords(side, facts, probe.Words))
+        return false;
+    NODE_KEY_CACHE::KeyOf(probe, key);
+    return true;
+}
+
+bool CStatisticsTables::MakeMacKey(int side, const FRAME_FACTS& facts, MAC_KEY* key)
+{
+    MAC_KEY_CACHE::Probe probe{};
+    if (!MacKeyWords(side, facts, probe.Words))
+        return false;
+    MAC_KEY_CACHE::KeyOf(probe, key);
+    return true;
+}
+
+bool CStatisticsTables::MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const
+{
+    PROTOCOL_KEY_CACHE::Probe probe{};
+    if (!ProtocolKeyWords(facts, headersOnly, probe.Words))
+        return false;
+    PROTOCOL_KEY_CACHE::KeyOf(probe, key);
+    return true;
+}

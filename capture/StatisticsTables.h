@@ -91,6 +91,12 @@ public:
     // The display name of a record whose identity is filled, from its frame (at most 67 characters).
     BOOL BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
 
+    // The keys of a frame's records from its facts, as MakeNodeKey, MakeMacKey and MakeProtocolKey
+    // make them of the records that Init*Record builds; false when the frame has no such key.
+    static bool MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key);
+    static bool MakeMacKey(int side, const FRAME_FACTS& facts, MAC_KEY* key);
+    bool MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const;
+
     // One frame into a table set: nodes of side 0 and 1 (each only when `sides` is NULL or counts that
     // side), the protocol, then MAC addresses of side 0 and 1. Records are found through the index
     // and updated in place under their array's lock; a new key is added while the table holds fewer
