@@ -356,6 +356,19 @@ int TcpFlagsOf(const FRAME_FACTS& facts, int etherType)
     return facts.IsIP() ? facts.TcpFlags : TcpFlags(*facts.Packet, etherType);
 }
 
+inline void CountProtocolRecord(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time)
+{
+    const CounterStep step = StepOf(facts.Length);
+    record->LastSeen = time;
+    Count(record->Total, step);
+    Count(record->Sizes[facts.SizeClass], step);
+    const auto etherType = static_cast<int>(record->EtherType);
+    // The flags are the frame's own, and a record of TCP is only ever counted with TCP frames, but
+    // the record decides, as it always did: its ether type may differ from the frame's.
+    if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
+        CountFlags(TcpFlagsOf(facts, etherType), step, record);
+}
+
 bool IsHandledEtherType(int etherType)
 {
     switch (etherType) {
@@ -660,15 +673,7 @@ void CStatisticsTables::UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTIC
 
 void CStatisticsTables::CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time)
 {
-    const CounterStep step = StepOf(facts.Length);
-    record->LastSeen = time;
-    Count(record->Total, step);
-    Count(record->Sizes[facts.SizeClass], step);
-    const auto etherType = static_cast<int>(record->EtherType);
-    // The flags are the frame's own, and a record of TCP is only ever counted with TCP frames, but
-    // the record decides, as it always did: its ether type may differ from the frame's.
-    if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
-        CountFlags(TcpFlagsOf(facts, etherType), step, record);
+    CountProtocolRecord(facts, record, time);
 }
 
 BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
@@ -873,7 +878,9 @@ void CStatisticsTables::CountNode(const STATISTICS_TABLE_SET& set, int side, con
     DWORD index = 0;
     const bool indexed = FindIndex(set.NodeIndex, cache, &key, &index);
     auto* record = indexed ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
-    if (record == nullptr) {
+    // A full table refuses the add: the record is not built for nothing on every frame of a key
+    // beyond the limit.
+    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
         NODE_STATISTICS fresh;
         if (InitNodeRecord(side, *facts.Packet, time, &fresh, headersOnly) != nullptr) {
             const int added = AddNodeRecord(set.NodeIndex, table, limit, &key, &fresh);
@@ -925,7 +932,7 @@ void CStatisticsTables::CountMac(const STATISTICS_TABLE_SET& set, int side, cons
     const bool indexed = FindIndex(set.MacIndex, cache, &key, &index);
     auto* record =
         indexed ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
-    if (record == nullptr) {
+    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
         MAC_ADDRESS_STATISTICS fresh;
         InitMacRecord(side, *facts.Packet, time, &fresh);
         const int added = AddMacRecord(set.MacIndex, table, limit, &key, &fresh);
@@ -1091,11 +1098,14 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS*
         const FRAME_FACTS& frame = *facts[f];
         const int slot = frameSlot(frame);
         for (int side = 0; side < 2; ++side) {
-            StagedKey<KeyBytes>& k = keys[n];
-            if (!makeWords(side, frame, k.Probe.Words))
+            // Made in a local, so that the hash reads the words from registers.
+            typename CRecentKeyCache<KeyBytes>::Probe probe;
+            if (!makeWords(side, frame, probe.Words))
                 continue;
-            cache->PrepareWords(&k.Probe);
-            cache->Prefetch(k.Probe);
+            cache->PrepareWords(&probe);
+            cache->Prefetch(probe);
+            StagedKey<KeyBytes>& k = keys[n];
+            k.Probe = probe;
             k.Frame = f;
             k.Side = side;
             k.Slot = slot;
@@ -1188,7 +1198,7 @@ void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FR
         auto* record = entry != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(entry->Value)))
                                         : nullptr;
         if (record != nullptr) {
-            CountIntoProtocol(frame, record, times[f]);
+            CountProtocolRecord(frame, record, times[f]);
             continue;
         }
         CountProtocol(set, frame, times[f], limit, headersOnly, cache);
