@@ -189,5 +189,52 @@ TEST_P(TableKeys, KeysFromFactsAreTheKeysOfTheRecords)
     }
 }
 
+// A full table refuses new keys and goes on counting the keys it holds, with and without caches.
+class FullTables : public testing::TestWithParam<BOOL> {};
+
+TEST_P(FullTables, CountTheirKeysAndRefuseNewOnes)
+{
+    const BOOL useCaches = GetParam();
+    ScopedPorts ports;
+    CStatisticsTables tables(&ports.Ports());
+    TableSet set;
+    auto caches = std::make_unique<STATISTICS_KEY_CACHES>();
+    const STATISTICS_TABLE_LIMITS limits{3, 2, 2};
+    std::vector<RecordBuffer> records;
+    for (unsigned i = 0; i < 6; ++i) {
+        Ipv4Frame f;
+        f.From[3] = static_cast<BYTE>(i);  // a new source node and, from i = 2, a new protocol each time
+        const BYTE source[6] = {0x00, 0x20, 0x00, 0x00, 0x00, static_cast<BYTE>(i)};
+        f.Source = source;
+        f.DestinationPort = 80 + (i >= 2 ? i : 0);
+        f.PadTo = 60;
+        records.emplace_back(MakeIpv4(f));
+    }
+    std::vector<CPacket> packets(records.size());
+    std::vector<FRAME_FACTS> facts(records.size());
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            ASSERT_NE(packets[i].Attach(1, records[i].Record(), records[i].Length(), 0), 0);
+            GatherFrameFacts(packets[i], -1, &facts[i]);
+            const FRAME_FACTS* one = &facts[i];
+            const ULONGLONG time = 100 * round + i;
+            tables.CountFramesIntoTables(set.Set, &one, &time, 1, limits, FALSE, nullptr,
+                                         useCaches ? caches.get() : nullptr);
+        }
+    }
+    ASSERT_EQ(set.m_NodeTable.GetCount(), 3u);  // the common destination and two sources
+    ASSERT_EQ(set.m_MacTable.GetCount(), 2u);
+    ASSERT_EQ(set.m_ProtocolTable.GetCount(), 2u);
+    EXPECT_EQ(set.Node(0).Total.Packets, 3.0);  // the first source, once a round
+    EXPECT_EQ(set.Node(1).Total.Packets, 18.0);  // the destination, every frame
+    EXPECT_EQ(set.Node(2).Total.Packets, 3.0);
+    EXPECT_EQ(set.Mac(0).Total.Packets, 3.0);
+    EXPECT_EQ(set.Mac(1).Total.Packets, 18.0);
+    EXPECT_EQ(set.Protocol(0).Total.Packets, 6.0);  // port 80, the first two frames of each round
+    EXPECT_EQ(set.Protocol(1).Total.Packets, 3.0);
+    EXPECT_EQ(set.Node(1).LastSeen, 205u);
+}
+
 INSTANTIATE_TEST_SUITE_P(HeadersOnlyOrNot, TableKeys, testing::Values(FALSE, TRUE));
+INSTANTIATE_TEST_SUITE_P(WithCachesOrNot, FullTables, testing::Values(FALSE, TRUE));
 }  // namespace
