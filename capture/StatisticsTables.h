@@ -104,8 +104,9 @@ public:
     void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
                               const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                               const CStatisticsFilterRules* sides) const;
-    // The same from the facts the intake gathered once, looking keys up through `caches` (may be
-    // NULL) before the indexes. The caches belong to this table set's caller alone.
+    // The same from the facts the intake gathered once (both halves: the keys read ServicePort),
+    // looking keys up through `caches` (may be NULL) before the indexes. The caches belong to this
+    // table set's caller alone.
     void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time,
                               const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                               const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
