@@ -279,14 +279,6 @@ void CQueueArray::Reset()
     m_Purged.store(FALSE, std::memory_order_relaxed);
 }
 
-DWORD CQueueArray::Held() const
-{
-    const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
-    if (!m_FixedRing.load(std::memory_order_relaxed) || m_Wrapped.load(std::memory_order_relaxed))
-        return slots;
-    return std::min(m_Added.load(std::memory_order_relaxed), slots);
-}
-
 DWORD CQueueArray::GetCount() const
 {
     const DWORD held = Held();
@@ -390,7 +382,7 @@ BOOL CQueueArray::GetAt(LONG index, DWORD* length, void* buffer)
     return TRUE;
 }
 
-void* CQueueArray::LockedRecordAt(LONG index)
+void* CQueueArray::LockedHiddenRecordAt(LONG index)
 {
     const LONG slotNumber = IndexToSlot(index, FALSE);
     return slotNumber < 0 ? nullptr : PayloadOf(Slot(static_cast<DWORD>(slotNumber)));

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 #include "CriticalSection.h"
@@ -137,7 +138,52 @@ public:
     BOOL GetAt(LONG index, DWORD* length, void* buffer);
     // The payload of a logical index, to update a record in place instead of copying it out and
     // back: the caller holds Lock() for as long as it uses the pointer. nullptr for a bad index.
-    void* LockedRecordAt(LONG index);
+    void* LockedRecordAt(LONG index)
+    {
+        // Counting frames asks for several records per frame: a table without hidden records is
+        // answered here, without a call.
+        if (m_HiddenCount.load(std::memory_order_relaxed) == 0)
+            return LockedView().At(index);
+        return LockedHiddenRecordAt(index);
+    }
+
+    // The records by logical index as they stand, for a caller that holds Lock() and reads many of
+    // them while nothing changes the table (no add, sort, purge, hide or reset): At(index) answers
+    // what LockedRecordAt(index) would. A table with hidden records gives a view that holds nothing
+    // (At answers nullptr), so such a caller takes LockedRecordAt for them.
+    class CLockedView {
+    public:
+        void* At(LONG index) const
+        {
+            const auto n = static_cast<DWORD>(index);  // a negative index is never below the count
+            if (n >= m_Count)
+                return nullptr;
+            uint64_t slot = static_cast<uint64_t>(m_Head) + n;
+            if (slot >= m_Slots)
+                slot -= m_Slots;
+            return m_Records + static_cast<size_t>(slot) * m_Stride + kPayloadOffset;
+        }
+
+    private:
+        friend class CQueueArray;
+        BYTE* m_Records = nullptr;
+        size_t m_Stride = 0;
+        DWORD m_Head = 0;
+        DWORD m_Slots = 0;
+        DWORD m_Count = 0;
+    };
+    CLockedView LockedView() const
+    {
+        CLockedView view;
+        if (m_Records == nullptr || m_HiddenCount.load(std::memory_order_relaxed) != 0)
+            return view;
+        view.m_Records = m_Records;
+        view.m_Stride = m_Stride;
+        view.m_Head = m_Head;
+        view.m_Slots = m_SlotCount.load(std::memory_order_relaxed);
+        view.m_Count = Held();
+        return view;
+    }
     // The next record since the last GetNext, in the order added; FALSE when there is nothing new.
     BOOL GetNext(DWORD* length, void* buffer);
 
@@ -167,7 +213,15 @@ public:
     BOOL Purge(QUEUE_KEEP_FUNCTION keep, void* context);
 
 private:
-    DWORD Held() const;
+    DWORD Held() const
+    {
+        const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
+        if (!m_FixedRing.load(std::memory_order_relaxed) || m_Wrapped.load(std::memory_order_relaxed))
+            return slots;
+        const DWORD added = m_Added.load(std::memory_order_relaxed);
+        return added < slots ? added : slots;
+    }
+    void* LockedHiddenRecordAt(LONG index);
     BYTE* Slot(DWORD slot) const { return m_Records + static_cast<size_t>(slot) * m_Stride; }
     static QUEUE_RECORD_HEADER* HeaderOf(BYTE* slot) { return reinterpret_cast<QUEUE_RECORD_HEADER*>(slot); }
     static BYTE* PayloadOf(BYTE* slot) { return slot + kPayloadOffset; }

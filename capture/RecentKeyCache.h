@@ -20,6 +20,8 @@
 #include "HashTable.h"
 #include "WinTypes.h"
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "probe words are the key bytes as loaded little-endian");
+
 template <size_t KeyBytes>
 class CRecentKeyCache {
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
@@ -70,6 +72,14 @@ public:
         probe->Set = SetOf(probe->Words);
     }
 
+    // The same for a caller that wrote the words itself, straight from what the key is made of,
+    // without the key ever being stored: word w holds key bytes 8w to 8w + 7 as a little-endian
+    // load reads them, and the bytes past the key are zero.
+    void PrepareWords(Probe* probe) const { probe->Set = SetOf(probe->Words); }
+
+    // The key bytes of a probe's words, for asking the index.
+    static void KeyOf(const Probe& probe, void* key) { std::memcpy(key, probe.Words, KeyBytes); }
+
     // Asks the memory system for the probe's set, so that its Find later does not wait for it.
     void Prefetch(const Probe& probe) const { __builtin_prefetch(&m_Sets[probe.Set], 0, 3); }
 
@@ -94,12 +104,17 @@ public:
     // Remembers the index's answer for `key`, as the most recent of its set.
     Entry* Remember(const void* key, DWORD value)
     {
-        Words words;
-        Load(key, words);
-        Set& set = m_Sets[SetOf(words)];
+        Probe probe;
+        Prepare(key, &probe);
+        return Remember(probe, value);
+    }
+
+    Entry* Remember(const Probe& probe, DWORD value)
+    {
+        Set& set = m_Sets[probe.Set];
         set.Ways[1] = set.Ways[0];
         Entry& entry = set.Ways[0];
-        std::memcpy(entry.Key, words, sizeof(words));
+        std::memcpy(entry.Key, probe.Words, sizeof(probe.Words));
         entry.Value = value;
         entry.Epoch = m_Epoch;
         return &entry;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "CodeNames.h"
 #include "PortDefinitions.h"
@@ -50,16 +53,90 @@ int TcpFlags(CPacket& packet, int etherType)
     return tcp != nullptr && length >= 20 ? tcp[13] : -1;
 }
 
-void CountFlags(int flags, double length, STATISTICS_COUNTER& syn, STATISTICS_COUNTER& fin, STATISTICS_COUNTER& rst)
+// One frame added to counters: {Packets, Bytes} += {1, length}, as one 16-byte add where the
+// machine has one (each lane is the same IEEE double add that CountFrame does).
+#if defined(__SSE2__)
+using CounterStep = __m128d;
+inline CounterStep StepOf(double length)
 {
-    if (flags < 0)
+    return _mm_set_pd(length, 1.0);
+}
+inline void Count(STATISTICS_COUNTER& counter, CounterStep step)
+{
+    double* pair = &counter.Packets;
+    _mm_storeu_pd(pair, _mm_add_pd(_mm_loadu_pd(pair), step));
+}
+#else
+struct CounterStep {
+    double Length;
+};
+inline CounterStep StepOf(double length)
+{
+    return CounterStep{length};
+}
+inline void Count(STATISTICS_COUNTER& counter, CounterStep step)
+{
+    CountFrame(counter, step.Length);
+}
+#endif
+
+template <typename Record>
+inline void CountFlags(int flags, CounterStep step, Record* record)
+{
+    // Most TCP frames carry none of the three flags.
+    if (flags <= 0 || (flags & 0x07) == 0)
         return;
     if (flags & 0x02)
-        CountFrame(syn, length);
+        Count(record->Syn, step);
     if (flags & 0x01)
-        CountFrame(fin, length);
+        Count(record->Fin, step);
     if (flags & 0x04)
-        CountFrame(rst, length);
+        Count(record->Rst, step);
+}
+
+// Where the counter of the frame's destination class lies in a record (any class but broadcast and
+// multicast counts as unicast), and that of the side's direction (side 1 received, else sent).
+template <typename Record>
+inline size_t ClassCounterAt(const FRAME_FACTS& facts)
+{
+    const auto destination = static_cast<unsigned>(facts.DestinationClass);
+    const unsigned counter = destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST};
+    return offsetof(Record, Broadcast) + counter * sizeof(STATISTICS_COUNTER);
+}
+
+template <typename Record>
+inline size_t DirectionCounterAt(int side)
+{
+    return offsetof(Record, Received) + (side == 1 ? 0 : sizeof(STATISTICS_COUNTER));
+}
+
+// The counters node and MAC address records share: the total, the destination's class, the
+// direction (side 1 received, side 0 sent) and the size class, picked by offset, not by branches.
+template <typename Record>
+inline void CountCommon(Record* record, int side, const FRAME_FACTS& facts, ULONGLONG time, CounterStep step)
+{
+    static_assert(offsetof(Record, Multicast) == offsetof(Record, Broadcast) + sizeof(STATISTICS_COUNTER));
+    static_assert(offsetof(Record, Unicast) == offsetof(Record, Broadcast) + 2 * sizeof(STATISTICS_COUNTER));
+    static_assert(offsetof(Record, Sent) == offsetof(Record, Received) + sizeof(STATISTICS_COUNTER));
+    static_assert(DESTINATION_BROADCAST == 0 && DESTINATION_MULTICAST == 1 && DESTINATION_UNICAST == 2);
+    auto* bytes = reinterpret_cast<BYTE*>(record);
+    record->LastSeen = time;
+    Count(record->Total, step);
+    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + ClassCounterAt<Record>(facts)), step);
+    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + DirectionCounterAt<Record>(side)), step);
+    Count(record->Sizes[facts.SizeClass], step);
+}
+
+// A MAC address record's counting for the frame's MAC_PROTOCOL_SLOT, found once for both sides.
+inline void CountIntoMacSlot(int side, const FRAME_FACTS& facts, int slot, MAC_ADDRESS_STATISTICS* record,
+                             ULONGLONG time)
+{
+    // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
+    const CounterStep step = StepOf(facts.Length);
+    CountCommon(record, side, facts, time, step);
+    Count(record->Protocols[slot], step);
+    if (slot == MAC_TCP || slot == MAC_TCPV6)
+        CountFlags(facts.TcpFlags, step, record);
 }
 
 // The AppleTalk network and node of a DDP header's side, or of an AARP packet's sender or target.
@@ -279,6 +356,19 @@ int TcpFlagsOf(const FRAME_FACTS& facts, int etherType)
     return facts.IsIP() ? facts.TcpFlags : TcpFlags(*facts.Packet, etherType);
 }
 
+inline void CountProtocolRecord(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time)
+{
+    const CounterStep step = StepOf(facts.Length);
+    record->LastSeen = time;
+    Count(record->Total, step);
+    Count(record->Sizes[facts.SizeClass], step);
+    const auto etherType = static_cast<int>(record->EtherType);
+    // The flags are the frame's own, and a record of TCP is only ever counted with TCP frames, but
+    // the record decides, as it always did: its ether type may differ from the frame's.
+    if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
+        CountFlags(TcpFlagsOf(facts, etherType), step, record);
+}
+
 bool IsHandledEtherType(int etherType)
 {
     switch (etherType) {
@@ -290,7 +380,7 @@ bool IsHandledEtherType(int etherType)
     }
 }
 
-int MacProtocolSlot(int etherType, int ipProtocol)
+inline int MacProtocolSlot(int etherType, int ipProtocol)
 {
     switch (etherType) {
     case 0x0800:
@@ -422,17 +512,9 @@ void CStatisticsTables::UpdateNodeRecord(int side, CPacket& packet, NODE_STATIST
 
 void CStatisticsTables::CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time)
 {
-    const double length = facts.Length;
-    record->LastSeen = time;
-    CountFrame(record->Total, length);
-    switch (facts.DestinationClass) {
-    case DESTINATION_BROADCAST: CountFrame(record->Broadcast, length); break;
-    case DESTINATION_MULTICAST: CountFrame(record->Multicast, length); break;
-    default: CountFrame(record->Unicast, length); break;
-    }
-    CountFrame(side == 1 ? record->Received : record->Sent, length);
-    CountFrame(record->Sizes[facts.SizeClass], length);
-    CountFlags(facts.TcpFlags, length, record->Syn, record->Fin, record->Rst);
+    const CounterStep step = StepOf(facts.Length);
+    CountCommon(record, side, facts, time, step);
+    CountFlags(facts.TcpFlags, step, record);
 }
 
 // ---- MAC addresses --------------------------------------------------------------------------------
@@ -489,23 +571,7 @@ void CStatisticsTables::UpdateMacRecord(int side, CPacket& packet, MAC_ADDRESS_S
 void CStatisticsTables::CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record,
                                      ULONGLONG time)
 {
-    const double length = facts.Length;
-    record->LastSeen = time;
-    CountFrame(record->Total, length);
-    switch (facts.DestinationClass) {
-    case DESTINATION_BROADCAST: CountFrame(record->Broadcast, length); break;
-    case DESTINATION_MULTICAST: CountFrame(record->Multicast, length); break;
-    default: CountFrame(record->Unicast, length); break;
-    }
-    CountFrame(side == 1 ? record->Received : record->Sent, length);
-    CountFrame(record->Sizes[facts.SizeClass], length);
-    const int slot = MacProtocolSlot(facts.EtherType, facts.IPProtocol);
-    if (slot == MAC_NETBIOS)
-        UpdateMacNetBIOSCounter(record, *facts.Packet);
-    else
-        CountFrame(record->Protocols[slot], length);
-    if (slot == MAC_TCP || slot == MAC_TCPV6)
-        CountFlags(facts.TcpFlags, length, record->Syn, record->Fin, record->Rst);
+    CountIntoMacSlot(side, facts, MacProtocolSlot(facts.EtherType, facts.IPProtocol), record, time);
 }
 
 // ---- Protocols ------------------------------------------------------------------------------------
@@ -607,15 +673,7 @@ void CStatisticsTables::UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTIC
 
 void CStatisticsTables::CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time)
 {
-    const double length = facts.Length;
-    record->LastSeen = time;
-    CountFrame(record->Total, length);
-    CountFrame(record->Sizes[facts.SizeClass], length);
-    const auto etherType = static_cast<int>(record->EtherType);
-    // The flags are the frame's own, and a record of TCP is only ever counted with TCP frames, but
-    // the record decides, as it always did: its ether type may differ from the frame's.
-    if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
-        CountFlags(TcpFlagsOf(facts, etherType), length, record->Syn, record->Fin, record->Rst);
+    CountProtocolRecord(facts, record, time);
 }
 
 BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
@@ -820,7 +878,9 @@ void CStatisticsTables::CountNode(const STATISTICS_TABLE_SET& set, int side, con
     DWORD index = 0;
     const bool indexed = FindIndex(set.NodeIndex, cache, &key, &index);
     auto* record = indexed ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
-    if (record == nullptr) {
+    // A full table refuses the add: the record is not built for nothing on every frame of a key
+    // beyond the limit.
+    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
         NODE_STATISTICS fresh;
         if (InitNodeRecord(side, *facts.Packet, time, &fresh, headersOnly) != nullptr) {
             const int added = AddNodeRecord(set.NodeIndex, table, limit, &key, &fresh);
@@ -872,7 +932,7 @@ void CStatisticsTables::CountMac(const STATISTICS_TABLE_SET& set, int side, cons
     const bool indexed = FindIndex(set.MacIndex, cache, &key, &index);
     auto* record =
         indexed ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
-    if (record == nullptr) {
+    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
         MAC_ADDRESS_STATISTICS fresh;
         InitMacRecord(side, *facts.Packet, time, &fresh);
         const int added = AddMacRecord(set.MacIndex, table, limit, &key, &fresh);
@@ -924,15 +984,17 @@ void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, c
     }
 }
 
+
 // ---- The staged batch ------------------------------------------------------------------------------
-// Each table's pass keys every side of every frame and asks for the cache lines of those keys' sets
-// (stage 1), then looks the keys up in the cache and asks for the counter lines of the records found
-// (stage 2), then counts in frame order (stage 3). Stages 1 and 2 only read: what they find is a
-// guess that stage 3 takes only while the table has had no record added since stage 2 (an add may
-// move the records or, in a ring, renumber them); otherwise, and for every key the cache did not
-// hold, stage 3 counts through the one-frame path. The cache never gives an answer the index would
-// not give, and adds do not change the index's answers, so the guesses are the answers the
-// one-frame path would find.
+// With key caches, each table's pass keys every side of every frame straight from the facts, hashes
+// the key and asks for the cache line of its set (stage 1), then looks the keys up in the cache and
+// asks for the counter lines of the records found (stage 2), then counts in frame order (stage 3).
+// Stages 1 and 2 only read: what they find is a guess that stage 3 takes only while the table has
+// had no record added since stage 2 (an add may move the records or, in a ring, renumber them);
+// otherwise, and for every key the cache did not hold, stage 3 counts through the one-frame path.
+// The cache never gives an answer the index would not give, and adds do not change the index's
+// answers, so the guesses are the answers the one-frame path would find. Without caches every key
+// takes the one-frame path.
 
 namespace {
 inline void PrefetchForWrite(const void* at)
@@ -940,95 +1002,134 @@ inline void PrefetchForWrite(const void* at)
     __builtin_prefetch(at, 1, 3);
 }
 
-// The lines of the counter that CountFrame writes (it may straddle two lines).
-inline void PrefetchCounter(const STATISTICS_COUNTER& counter)
-{
-    PrefetchForWrite(&counter.Packets);
-    PrefetchForWrite(reinterpret_cast<const BYTE*>(&counter.Bytes) + sizeof(counter.Bytes) - 1);
-}
-
+// The lines of the counters that CountCommon writes; the {Packets, Bytes} pair of a counter lies in
+// one line but for one placement in eight, which is left to the counting to fetch.
 template <typename Record>
-void PrefetchCommonCounters(const Record* record, int side, const FRAME_FACTS& facts)
+inline void PrefetchCommonCounters(const Record* record, int side, const FRAME_FACTS& facts)
 {
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    constexpr size_t pair = offsetof(STATISTICS_COUNTER, Packets);
     PrefetchForWrite(&record->LastSeen);
-    PrefetchCounter(record->Total);
-    switch (facts.DestinationClass) {
-    case DESTINATION_BROADCAST: PrefetchCounter(record->Broadcast); break;
-    case DESTINATION_MULTICAST: PrefetchCounter(record->Multicast); break;
-    default: PrefetchCounter(record->Unicast); break;
-    }
-    PrefetchCounter(side == 1 ? record->Received : record->Sent);
-    PrefetchCounter(record->Sizes[facts.SizeClass]);
-    if (facts.TcpFlags > 0 && (facts.TcpFlags & 0x07) != 0) {
-        PrefetchCounter(record->Syn);
-        PrefetchCounter(record->Rst);
-    }
+    PrefetchForWrite(&record->Total.Packets);
+    PrefetchForWrite(bytes + ClassCounterAt<Record>(facts) + pair);
+    PrefetchForWrite(bytes + DirectionCounterAt<Record>(side) + pair);
+    PrefetchForWrite(&record->Sizes[facts.SizeClass].Packets);
 }
 
-template <typename Key, typename Cache, typename Record>
+template <size_t KeyBytes>
 struct StagedKey {
-    Key TableKey;
-    typename Cache::Probe Probe;
-    Record* Guess;
+    typename CRecentKeyCache<KeyBytes>::Probe Probe;
+    void* Guess;
     int Frame;
     int Side;
+    int Slot;  // what the table's counting needs of the frame besides the facts (the MAC protocol slot)
 };
 
-// Counts both sides of a batch of frames into one keyed table in three stages, so that the memory
-// latency of one frame overlaps the work on the others: build every key and hash it (prefetching the
-// cache set), look the keys up in the cache (prefetching the counters of each record found), then
-// count in frame order. A record found early is used only while the table has had no record added,
-// since an add may move records; every other key takes the one-frame path through the index.
-// makeKey(side, facts, key) -> bool; prefetch(record, side, facts); countFound(side, facts, record,
-// time); countSlow(side, facts, time).
-template <typename Key, typename Cache, typename Record, typename MakeKey, typename Prefetch, typename CountFound,
-          typename CountSlow>
-void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                 int count, Cache* cache, MakeKey makeKey, Prefetch prefetch, CountFound countFound,
-                 CountSlow countSlow)
+// The node key of a side as probe words (see CRecentKeyCache::PrepareWords); false when the frame
+// has none. IPv4 and IPv6, the bulk of the traffic, straight from the header; the rest through the
+// NODE_KEY the one-frame path makes.
+bool NodeKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
 {
-    StagedKey<Key, Cache, Record> keys[2 * TABLE_BATCH_FRAMES];
+    static_assert(sizeof(NODE_KEY) == 24 && offsetof(NODE_KEY, Address) == 4 && offsetof(NODE_KEY, VlanId) == 20);
+    if ((side == 0 ? facts.SourceMac : facts.DestinationMac) == nullptr)
+        return false;
+    const BYTE* ip = facts.IPHeader;
+    const uint64_t vlan = static_cast<uint64_t>(static_cast<uint32_t>(facts.VlanId)) << 32;
+    if (facts.EtherType == 0x0800) {
+        if (ip == nullptr)
+            return false;
+        uint32_t address = 0;
+        std::memcpy(&address, ip + (side == 0 ? 12 : 16), 4);
+        words[0] = 0x0800 | (static_cast<uint64_t>(address) << 32);
+        words[1] = 0;
+        words[2] = vlan;
+        return true;
+    }
+    if (facts.EtherType == 0x86DD) {
+        if (ip == nullptr)
+            return false;
+        const BYTE* address = ip + (side == 0 ? 8 : 24);
+        uint32_t first = 0;
+        uint64_t middle = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, address, 4);
+        std::memcpy(&middle, address + 4, 8);
+        std::memcpy(&last, address + 12, 4);
+        words[0] = 0x86DD | (static_cast<uint64_t>(first) << 32);
+        words[1] = middle;
+        words[2] = last | vlan;
+        return true;
+    }
+    NODE_KEY key{};
+    if (!NodeKeyOf(side, facts, &key))
+        return false;
+    std::memcpy(words, &key, sizeof(key));
+    return true;
+}
+
+bool MacKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
+{
+    static_assert(sizeof(MAC_KEY) == 12 && offsetof(MAC_KEY, VlanId) == 8);
+    const BYTE* mac = side == 0 ? facts.SourceMac : facts.DestinationMac;
+    if (mac == nullptr)
+        return false;
+    uint32_t low = 0;
+    uint16_t high = 0;
+    std::memcpy(&low, mac, 4);
+    std::memcpy(&high, mac + 4, 2);
+    words[0] = low | (static_cast<uint64_t>(high) << 32);  // the two Zero bytes stay zero
+    words[1] = static_cast<uint32_t>(facts.VlanId);
+    return true;
+}
+
+// Counts both sides of a batch of frames into one keyed table in the three stages above.
+// frameSlot(facts) -> int, once per frame; makeWords(side, facts, words) -> bool;
+// prefetch(record, side, facts, slot); countFound(side, facts, slot, record, time);
+// countSlow(side, facts, time).
+template <typename Record, size_t KeyBytes, typename FrameSlot, typename MakeWords, typename Prefetch,
+          typename CountFound, typename CountSlow>
+void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                 int count, CRecentKeyCache<KeyBytes>* cache, FrameSlot frameSlot, MakeWords makeWords,
+                 Prefetch prefetch, CountFound countFound, CountSlow countSlow)
+{
+    StagedKey<KeyBytes> keys[2 * TABLE_BATCH_FRAMES];
     int n = 0;
     for (int f = 0; f < count; ++f) {
+        const FRAME_FACTS& frame = *facts[f];
+        const int slot = frameSlot(frame);
         for (int side = 0; side < 2; ++side) {
-            auto& k = keys[n];
-            k.TableKey = Key{};
-            if (!makeKey(side, *facts[f], &k.TableKey))
+            // Made in a local, so that the hash reads the words from registers.
+            typename CRecentKeyCache<KeyBytes>::Probe probe;
+            if (!makeWords(side, frame, probe.Words))
                 continue;
+            cache->PrepareWords(&probe);
+            cache->Prefetch(probe);
+            StagedKey<KeyBytes>& k = keys[n];
+            k.Probe = probe;
             k.Frame = f;
             k.Side = side;
-            k.Guess = nullptr;
+            k.Slot = slot;
             ++n;
-        }
-    }
-    // Hashed in a loop of its own: a key read back right after its fields were written would wait
-    // for those stores.
-    if (cache != nullptr) {
-        for (int i = 0; i < n; ++i) {
-            cache->Prepare(&keys[i].TableKey, &keys[i].Probe);
-            cache->Prefetch(keys[i].Probe);
         }
     }
     if (n == 0)
         return;
     table->Lock();
-    if (cache != nullptr) {
-        cache->Follow(index);
-        for (int i = 0; i < n; ++i) {
-            auto& k = keys[i];
-            if (const auto* entry = cache->Find(k.Probe)) {
-                k.Guess = static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(entry->Value)));
-                if (k.Guess != nullptr)
-                    prefetch(k.Guess, k.Side, *facts[k.Frame]);
-            }
-        }
+    cache->Follow(index);
+    const CQueueArray::CLockedView view = table->LockedView();
+    for (int i = 0; i < n; ++i) {
+        StagedKey<KeyBytes>& k = keys[i];
+        const auto* entry = cache->Find(k.Probe);
+        k.Guess = entry != nullptr ? view.At(static_cast<LONG>(entry->Value)) : nullptr;
+        if (k.Guess != nullptr)
+            prefetch(static_cast<const Record*>(k.Guess), k.Side, *facts[k.Frame], k.Slot);
     }
     const DWORD added = table->GetAddedCount();
     for (int i = 0; i < n; ++i) {
-        const auto& k = keys[i];
+        const StagedKey<KeyBytes>& k = keys[i];
         const FRAME_FACTS& frame = *facts[k.Frame];
         if (k.Guess != nullptr && table->GetAddedCount() == added)
-            countFound(k.Side, frame, k.Guess, times[k.Frame]);
+            countFound(k.Side, frame, k.Slot, static_cast<Record*>(k.Guess), times[k.Frame]);
         else
             countSlow(k.Side, frame, times[k.Frame]);
     }
@@ -1040,14 +1141,32 @@ void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_
                                    const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
                                    const CStatisticsFilterRules* sides, NODE_KEY_CACHE* cache) const
 {
-    CountStaged<NODE_KEY, NODE_KEY_CACHE, NODE_STATISTICS>(
-        set.NodeTable, set.NodeIndex, facts, times, count, cache,
-        [sides](int side, const FRAME_FACTS& frame, NODE_KEY* key) {
-            return (sides == nullptr || sides->CountsSide(side, frame) != 0) && NodeKeyOf(side, frame, key);
+    auto counted = [sides](int side, const FRAME_FACTS& frame) {
+        return sides == nullptr || sides->CountsSide(side, frame) != 0;
+    };
+    if (cache == nullptr) {
+        set.NodeTable->Lock();
+        for (int f = 0; f < count; ++f) {
+            for (int side = 0; side < 2; ++side) {
+                if (counted(side, *facts[f]))
+                    CountNode(set, side, *facts[f], times[f], limit, headersOnly, nullptr);
+            }
+        }
+        set.NodeTable->Unlock();
+        return;
+    }
+    CountStaged<NODE_STATISTICS>(
+        set.NodeTable, set.NodeIndex, facts, times, count, cache, [](const FRAME_FACTS&) { return 0; },
+        [&counted](int side, const FRAME_FACTS& frame, uint64_t* words) {
+            return counted(side, frame) && NodeKeyWords(side, frame, words);
         },
-        [](NODE_STATISTICS* record, int side, const FRAME_FACTS& frame) { PrefetchCommonCounters(record, side, frame); },
-        [this](int side, const FRAME_FACTS& frame, NODE_STATISTICS* record, ULONGLONG time) {
-            CountIntoNode(side, frame, record, time);
+        [](const NODE_STATISTICS* record, int side, const FRAME_FACTS& frame, int) {
+            PrefetchCommonCounters(record, side, frame);
+        },
+        [](int side, const FRAME_FACTS& frame, int, NODE_STATISTICS* record, ULONGLONG time) {
+            const CounterStep step = StepOf(frame.Length);
+            CountCommon(record, side, frame, time, step);
+            CountFlags(frame.TcpFlags, step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
             CountNode(set, side, frame, time, limit, headersOnly, cache);
@@ -1059,28 +1178,146 @@ void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FR
                                        PROTOCOL_KEY_CACHE* cache) const
 {
     // A busy link has few protocols, whose records stay in the nearer caches: no staging here.
-    set.ProtocolTable->Lock();
-    if (cache != nullptr)
-        cache->Follow(set.ProtocolIndex);
-    for (int f = 0; f < count; ++f)
-        CountProtocol(set, *facts[f], times[f], limit, headersOnly, cache);
-    set.ProtocolTable->Unlock();
+    CQueueArray* table = set.ProtocolTable;
+    table->Lock();
+    if (cache == nullptr) {
+        for (int f = 0; f < count; ++f)
+            CountProtocol(set, *facts[f], times[f], limit, headersOnly, nullptr);
+        table->Unlock();
+        return;
+    }
+    cache->Follow(set.ProtocolIndex);
+    CQueueArray::CLockedView view = table->LockedView();
+    for (int f = 0; f < count; ++f) {
+        const FRAME_FACTS& frame = *facts[f];
+        PROTOCOL_KEY_CACHE::Probe probe;
+        if (!ProtocolKeyWords(frame, headersOnly, probe.Words))
+            continue;
+        cache->PrepareWords(&probe);
+        const auto* entry = cache->Find(probe);
+        auto* record = entry != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(entry->Value)))
+                                        : nullptr;
+        if (record != nullptr) {
+            CountProtocolRecord(frame, record, times[f]);
+            continue;
+        }
+        CountProtocol(set, frame, times[f], limit, headersOnly, cache);
+        view = table->LockedView();  // the one-frame path may have added a record
+    }
+    table->Unlock();
 }
 
 void CStatisticsTables::CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
                                   const ULONGLONG* times, int count, UINT limit, MAC_KEY_CACHE* cache) const
 {
-    CountStaged<MAC_KEY, MAC_KEY_CACHE, MAC_ADDRESS_STATISTICS>(
+    if (cache == nullptr) {
+        set.MacTable->Lock();
+        for (int f = 0; f < count; ++f) {
+            for (int side = 0; side < 2; ++side)
+                CountMac(set, side, *facts[f], times[f], limit, nullptr);
+        }
+        set.MacTable->Unlock();
+        return;
+    }
+    CountStaged<MAC_ADDRESS_STATISTICS>(
         set.MacTable, set.MacIndex, facts, times, count, cache,
-        [](int side, const FRAME_FACTS& frame, MAC_KEY* key) { return MacKeyOf(side, frame, key); },
-        [](MAC_ADDRESS_STATISTICS* record, int side, const FRAME_FACTS& frame) {
+        [](const FRAME_FACTS& frame) { return MacProtocolSlot(frame.EtherType, frame.IPProtocol); },
+        [](int side, const FRAME_FACTS& frame, uint64_t* words) { return MacKeyWords(side, frame, words); },
+        [](const MAC_ADDRESS_STATISTICS* record, int side, const FRAME_FACTS& frame, int slot) {
             PrefetchCommonCounters(record, side, frame);
-            PrefetchCounter(record->Protocols[MacProtocolSlot(frame.EtherType, frame.IPProtocol)]);
+            PrefetchForWrite(&record->Protocols[slot].Packets);
         },
-        [this](int side, const FRAME_FACTS& frame, MAC_ADDRESS_STATISTICS* record, ULONGLONG time) {
-            CountIntoMac(side, frame, record, time);
+        [](int side, const FRAME_FACTS& frame, int slot, MAC_ADDRESS_STATISTICS* record, ULONGLONG time) {
+            CountIntoMacSlot(side, frame, slot, record, time);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
             CountMac(set, side, frame, time, limit, cache);
         });
+}
+
+// The protocol key as probe words, straight from the facts for IPv4, IPv6, ARP and RARP frames
+// (what ProtocolIdentity and MakeProtocolKey make of them), through them for the rest.
+bool CStatisticsTables::ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, uint64_t* words) const
+{
+    static_assert(sizeof(PROTOCOL_KEY) == 20 && offsetof(PROTOCOL_KEY, Detail) == 8 &&
+                  offsetof(PROTOCOL_KEY, VlanId) == 16);
+    int sub = 0;
+    int detail = 0;
+    DWORD extra = 0;
+    if (facts.IsIP()) {
+        if (facts.IPHeader == nullptr)
+            return false;
+        const UINT length = facts.PayloadLength;
+        const BYTE* payload = !headersOnly && facts.Payload != nullptr && length >= 1 ? facts.Payload : nullptr;
+        sub = facts.IPProtocol;
+        switch (sub) {
+        case 6:
+        case 17:
+            detail = facts.ServicePort;
+            extra = ServiceExtra(static_cast<DWORD>(facts.SourcePort), static_cast<DWORD>(facts.DestinationPort), sub,
+                                 payload, length);
+            break;
+        case 1:
+        case 58: detail = payload != nullptr ? payload[0] : 0; break;
+        case 89: detail = payload != nullptr && length >= 2 ? payload[1] : 0; break;
+        case 2: detail = payload != nullptr ? payload[0] & 0x0F : 0; break;
+        case 88: detail = payload != nullptr ? payload[0] >> 4 : 0; break;
+        default: break;
+        }
+    } else if (facts.EtherType == 0x0806 || facts.EtherType == 0x8035) {
+        detail = facts.Payload != nullptr && facts.PayloadLength >= 8 ? static_cast<int>(BE16(facts.Payload + 6)) : -1;
+    } else {
+        PROTOCOL_STATISTICS identity;  // only the identity fields are filled and read
+        if (!ProtocolIdentity(facts, &identity, headersOnly))
+            return false;
+        PROTOCOL_KEY key;
+        MakeProtocolKey(&identity, &key);
+        words[2] = 0;
+        std::memcpy(words, &key, sizeof(key));
+        return true;
+    }
+    words[0] = static_cast<DWORD>(facts.EtherType) | (static_cast<uint64_t>(static_cast<uint32_t>(sub)) << 32);
+    words[1] = static_cast<uint32_t>(detail) | (static_cast<uint64_t>(extra) << 32);
+    words[2] = static_cast<uint32_t>(facts.VlanId);
+    return true;
+}
+
+// The Extra of a TCP or UDP protocol record: the BGP message type or the RIP command.
+DWORD CStatisticsTables::ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, const BYTE* payload,
+                                      UINT length) const
+{
+    if (m_Ports == nullptr || payload == nullptr)
+        return 0;
+    if (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_BGP) && length > 18)
+        return payload[18];
+    if (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_RIP))
+        return payload[0];
+    return 0;
+}
+
+bool CStatisticsTables::MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key)
+{
+    NODE_KEY_CACHE::Probe probe{};
+    if (!NodeKeyWords(side, facts, probe.Words))
+        return false;
+    NODE_KEY_CACHE::KeyOf(probe, key);
+    return true;
+}
+
+bool CStatisticsTables::MakeMacKey(int side, const FRAME_FACTS& facts, MAC_KEY* key)
+{
+    MAC_KEY_CACHE::Probe probe{};
+    if (!MacKeyWords(side, facts, probe.Words))
+        return false;
+    MAC_KEY_CACHE::KeyOf(probe, key);
+    return true;
+}
+
+bool CStatisticsTables::MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const
+{
+    PROTOCOL_KEY_CACHE::Probe probe{};
+    if (!ProtocolKeyWords(facts, headersOnly, probe.Words))
+        return false;
+    PROTOCOL_KEY_CACHE::KeyOf(probe, key);
+    return true;
 }

@@ -4,6 +4,8 @@
 // (init, find, add with a limit, update) for callers that copy a record out and write it back, and
 // CountFrameIntoTables runs them for one frame over a whole table set, updating records in place.
 // Every caller holds the lock that guards its table set; the arrays also take their own locks.
+#include <cstdint>
+
 #include "FrameFacts.h"
 #include "HashTable.h"
 #include "Packet.h"
@@ -89,6 +91,12 @@ public:
     // The display name of a record whose identity is filled, from its frame (at most 67 characters).
     BOOL BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
 
+    // The keys of a frame's records from its facts, as MakeNodeKey, MakeMacKey and MakeProtocolKey
+    // make them of the records that Init*Record builds; false when the frame has no such key.
+    static bool MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key);
+    static bool MakeMacKey(int side, const FRAME_FACTS& facts, MAC_KEY* key);
+    bool MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const;
+
     // One frame into a table set: nodes of side 0 and 1 (each only when `sides` is NULL or counts that
     // side), the protocol, then MAC addresses of side 0 and 1. Records are found through the index
     // and updated in place under their array's lock; a new key is added while the table holds fewer
@@ -96,8 +104,9 @@ public:
     void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
                               const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                               const CStatisticsFilterRules* sides) const;
-    // The same from the facts the intake gathered once, looking keys up through `caches` (may be
-    // NULL) before the indexes. The caches belong to this table set's caller alone.
+    // The same from the facts the intake gathered once (both halves: the keys read ServicePort),
+    // looking keys up through `caches` (may be NULL) before the indexes. The caches belong to this
+    // table set's caller alone.
     void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time,
                               const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                               const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
@@ -129,6 +138,9 @@ private:
     static void CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time);
     static void CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record, ULONGLONG time);
     static void CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time);
+    // The protocol key of a frame as the key cache's words; false when the frame makes no record.
+    bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, uint64_t* words) const;
+    DWORD ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, const BYTE* payload, UINT length) const;
     // The protocol identity without the name, counters or times: what the key is made of.
     bool ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
     bool ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
