@@ -81,7 +81,8 @@ BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
         if (type >= 0)
             item.IcmpTypeCounts[type] += 1;
     } else if (protocol == 6) {
-        if (facts.TcpFlags >= 0) {
+        // Most segments carry none of the counted flags (a bare ACK): nothing to add then.
+        if (facts.TcpFlags >= 0 && (facts.TcpFlags & 0x2F) != 0) {
             const auto flags = static_cast<BYTE>(facts.TcpFlags);
             item.TcpFlagCounts[TCP_COUNT_FIN] += (flags & 0x01) ? 1 : 0;
             item.TcpFlagCounts[TCP_COUNT_PSH] += (flags & 0x08) ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "NetworkIntake.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -9,8 +10,14 @@
 #include "PortDefinitions.h"
 
 namespace {
-// How far ahead of its attaching a record is asked for.
-constexpr int kRecordsAhead = 4;
+// The first two lines of each record: the record header and the frame's headers.
+void PrefetchRecords(PACKET_RECORD* const* records, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        __builtin_prefetch(records[i], 0, 3);
+        __builtin_prefetch(reinterpret_cast<const BYTE*>(records[i]) + 64, 0, 3);
+    }
+}
 }  // namespace
 
 void CNetworkIntake::SetAdapterAddress(const BYTE address[6])
@@ -92,17 +99,17 @@ void CNetworkIntake::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
     CPacket* packets[INTAKE_BATCH_FRAMES];
     INTAKE_RESULT* attachedResults[INTAKE_BATCH_FRAMES];
     INTAKE_RESULT batchResults[INTAKE_BATCH_FRAMES];
+    // The records of a driver read were written a moment ago, but a caller replaying a long run of
+    // them reads each one for the first time here: the headers of the first slice are asked for at
+    // once, and each slice asks for the next one's while it is counted.
+    PrefetchRecords(records, std::min(count, INTAKE_BATCH_FRAMES));
     int first = 0;
     while (first < count) {
+        PrefetchRecords(records + std::min(count, first + INTAKE_BATCH_FRAMES),
+                        std::clamp(count - first - INTAKE_BATCH_FRAMES, 0, INTAKE_BATCH_FRAMES));
         // Unreadable records are answered at once; the others fill the slice in their order.
         int attached = 0;
         for (; first < count && attached < INTAKE_BATCH_FRAMES; ++first) {
-            // The records of a driver read were written a moment ago, but a caller replaying a long
-            // run of them reads each one for the first time here.
-            if (first + kRecordsAhead < count) {
-                __builtin_prefetch(records[first + kRecordsAhead], 0, 3);
-                __builtin_prefetch(reinterpret_cast<const BYTE*>(records[first + kRecordsAhead]) + 64, 0, 3);
-            }
             CPacket& packet = m_Packets[attached];
             if (lengths[first] > 0x7FFFFFFFu ||
                 packet.Attach(1, records[first], static_cast<int>(lengths[first]), medium) == 0) {
@@ -144,16 +151,22 @@ void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESUL
             results[i] = INTAKE_DROP_TOOL_TRAFFIC;
             continue;
         }
-        if (!m_PairFacts.Complete(&facts)) {
-            CompleteFrameFacts(FindFrameService(facts), &facts);
-            m_PairFacts.Remember(facts);
-        }
-        HandOverDns(facts, time);
+        m_Keys[gathered] = CPortPairFacts::KeyOf(facts);
+        m_PairFacts.Prefetch(m_Keys[gathered]);
         m_Times[gathered] = time;
         ++gathered;
     }
     if (gathered == 0)
         return;
+    // The derived facts in a pass of their own, so that the remembered ones had time to arrive.
+    for (int i = 0; i < gathered; ++i) {
+        FRAME_FACTS& facts = m_Facts[i];
+        if (!m_PairFacts.Complete(m_Keys[i], &facts)) {
+            CompleteFrameFacts(FindFrameService(facts), &facts);
+            m_PairFacts.Remember(m_Keys[i], facts);
+        }
+        HandOverDns(facts, m_Times[i]);
+    }
 
     // The counters, dashboard and minute samples are apart from the tables, so each frame is counted
     // into them in order and then the accepted frames into the tables as one batch.

@@ -21,9 +21,8 @@ void CPortPairFacts::Follow(const CPortDefinitions* ports, const IPacketServices
     }
 }
 
-void CPortPairFacts::Remember(const FRAME_FACTS& facts)
+void CPortPairFacts::Remember(uint64_t key, const FRAME_FACTS& facts)
 {
-    const uint64_t key = KeyOf(facts);
     // A UDP BOOTP frame is placed by the DHCP cookie in its payload.
     if (key == 0 || facts.Service == PORT_SERVICE_BOOTPS || facts.Service == PORT_SERVICE_BOOTPC)
         return;

@@ -27,11 +27,13 @@ public:
     // another object or the definitions changed since the last call.
     void Follow(const CPortDefinitions* ports, const IPacketServices* services);
 
-    // Fills the derived facts of `facts` (header facts gathered) from the table when it holds its
-    // key; false when it does not, or the frame has no key.
-    bool Complete(FRAME_FACTS* facts) const
+    // Asks the memory system for the set of `key` (KeyOf), so that Complete later does not wait.
+    void Prefetch(uint64_t key) const { __builtin_prefetch(&m_Sets[SetOf(key)], 0, 3); }
+
+    // Fills the derived facts of `facts` (header facts gathered, `key` their KeyOf) from the table
+    // when it holds the key; false when it does not, or the frame has no key.
+    bool Complete(uint64_t key, FRAME_FACTS* facts) const
     {
-        const uint64_t key = KeyOf(*facts);
         if (key == 0)
             return false;
         const Set& set = m_Sets[SetOf(key)];
@@ -45,9 +47,9 @@ public:
         return true;
     }
 
-    // Remembers the derived facts CompleteFrameFacts worked out for `facts`' pair, where they depend
-    // on the pair alone.
-    void Remember(const FRAME_FACTS& facts);
+    // Remembers the derived facts CompleteFrameFacts worked out for `facts` (of key `key`), where
+    // they depend on the key alone.
+    void Remember(uint64_t key, const FRAME_FACTS& facts);
 
     // The table's key of a frame whose derived facts follow from its header facts alone, else 0:
     // an IPv4 or IPv6 TCP or UDP frame by its ports; another IP protocol by its first two payload
