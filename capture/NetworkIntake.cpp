@@ -80,9 +80,9 @@ void CNetworkIntake::HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp)
 
 INTAKE_RESULT CNetworkIntake::OnFrame(CPacket& packet)
 {
-    CPacket* one = &packet;
     INTAKE_RESULT result = INTAKE_QUEUE;
-    CountBatch(&one, 1, &result);
+    if (Gather(packet, 0, &result))
+        CountGathered(1);
     return result;
 }
 
@@ -96,9 +96,6 @@ INTAKE_RESULT CNetworkIntake::OnFrame(PACKET_RECORD* record, UINT length, int me
 void CNetworkIntake::OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count, INTAKE_RESULT* results,
                               int medium)
 {
-    CPacket* packets[INTAKE_BATCH_FRAMES];
-    INTAKE_RESULT* attachedResults[INTAKE_BATCH_FRAMES];
-    INTAKE_RESULT batchResults[INTAKE_BATCH_FRAMES];
     // The records of a driver read were written a moment ago, but a caller replaying a long run of
     // them reads each one for the first time here: the headers of the first slice are asked for at
     // once, and each slice asks for the next one's while it is counted.
@@ -107,58 +104,53 @@ void CNetworkIntake::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
     while (first < count) {
         PrefetchRecords(records + std::min(count, first + INTAKE_BATCH_FRAMES),
                         std::clamp(count - first - INTAKE_BATCH_FRAMES, 0, INTAKE_BATCH_FRAMES));
-        // Unreadable records are answered at once; the others fill the slice in their order.
-        int attached = 0;
-        for (; first < count && attached < INTAKE_BATCH_FRAMES; ++first) {
-            CPacket& packet = m_Packets[attached];
+        // Unreadable and dropped records are answered at once; the others fill the slice in order.
+        int gathered = 0;
+        for (; first < count && gathered < INTAKE_BATCH_FRAMES; ++first) {
+            CPacket& packet = m_Packets[gathered];
             if (lengths[first] > 0x7FFFFFFFu ||
                 packet.Attach(1, records[first], static_cast<int>(lengths[first]), medium) == 0) {
                 results[first] = INTAKE_DROP_UNREADABLE;
                 continue;
             }
-            packets[attached] = &packet;
-            attachedResults[attached] = &results[first];
-            ++attached;
+            if (Gather(packet, gathered, &results[first]))
+                ++gathered;
         }
-        if (attached == 0)
-            continue;
-        CountBatch(packets, attached, batchResults);
-        for (int i = 0; i < attached; ++i)
-            *attachedResults[i] = batchResults[i];
+        if (gathered > 0)
+            CountGathered(gathered);
     }
 }
 
-void CNetworkIntake::CountBatch(CPacket* const* packets, int count, INTAKE_RESULT* results)
+bool CNetworkIntake::Gather(CPacket& packet, int slot, INTAKE_RESULT* result)
 {
-    // Outside the lock: the frame's own checks, its facts and the hand-over of DNS answers.
-    m_PairFacts.Follow(m_Ports, GetPacketServices());
-    int gathered = 0;
-    for (int i = 0; i < count; ++i) {
-        CPacket& packet = *packets[i];
-        ULONGLONG time = 0;
-        packet.GetTimestamp(&time);
-        if (m_Targets.Network != nullptr)
-            std::atomic_ref<ULONGLONG>(m_Targets.Network->LastFrameTime).store(time, std::memory_order_relaxed);
-        results[i] = INTAKE_QUEUE;
-        // Everything below reads the frame through these facts, gathered once.
-        FRAME_FACTS& facts = m_Facts[gathered];
-        GatherFrameHeaders(packet, &facts);
-        if (IsOwnRepeat(facts)) {
-            results[i] = INTAKE_DROP_OWN_REPEAT;
-            continue;
-        }
-        if (m_Targets.Filter != nullptr && m_Targets.Filter->IsToolTraffic(facts)) {
-            results[i] = INTAKE_DROP_TOOL_TRAFFIC;
-            continue;
-        }
-        m_Keys[gathered] = CPortPairFacts::KeyOf(facts);
-        m_PairFacts.Prefetch(m_Keys[gathered]);
-        m_Times[gathered] = time;
-        ++gathered;
+    // Outside the lock: the frame's own checks and its header facts.
+    ULONGLONG time = 0;
+    packet.GetTimestamp(&time);
+    if (m_Targets.Network != nullptr)
+        std::atomic_ref<ULONGLONG>(m_Targets.Network->LastFrameTime).store(time, std::memory_order_relaxed);
+    // Everything below reads the frame through these facts, gathered once.
+    FRAME_FACTS& facts = m_Facts[slot];
+    GatherFrameHeaders(packet, &facts);
+    if (IsOwnRepeat(facts)) {
+        *result = INTAKE_DROP_OWN_REPEAT;
+        return false;
     }
-    if (gathered == 0)
-        return;
-    // The derived facts in a pass of their own, so that the remembered ones had time to arrive.
+    if (m_Targets.Filter != nullptr && m_Targets.Filter->IsToolTraffic(facts)) {
+        *result = INTAKE_DROP_TOOL_TRAFFIC;
+        return false;
+    }
+    *result = INTAKE_QUEUE;
+    m_Keys[slot] = CPortPairFacts::KeyOf(facts);
+    m_PairFacts.Prefetch(m_Keys[slot]);
+    m_Times[slot] = time;
+    return true;
+}
+
+void CNetworkIntake::CountGathered(int gathered)
+{
+    // The derived facts in a pass of their own, so that the remembered ones had time to arrive; the
+    // hand-over of DNS answers still outside the lock.
+    m_PairFacts.Follow(m_Ports, GetPacketServices());
     for (int i = 0; i < gathered; ++i) {
         FRAME_FACTS& facts = m_Facts[i];
         if (!m_PairFacts.Complete(m_Keys[i], &facts)) {

@@ -68,8 +68,11 @@ public:
     int FindFrameService(CPacket& packet) const;
 
 private:
-    // Every entry ends here: the frames attached to `packets` (at most INTAKE_BATCH_FRAMES).
-    void CountBatch(CPacket* const* packets, int count, INTAKE_RESULT* results);
+    // The frame attached to `packet` into m_Facts[slot]: false (with `result` set) when it is dropped
+    // before counting.
+    bool Gather(CPacket& packet, int slot, INTAKE_RESULT* result);
+    // Every entry ends here: the first `gathered` frames of m_Facts (at most INTAKE_BATCH_FRAMES).
+    void CountGathered(int gathered);
     int FindFrameService(const FRAME_FACTS& facts) const;
     // Only the adapter's own frames are compared and remembered, so the common case stays inline.
     bool IsOwnRepeat(const FRAME_FACTS& facts)
