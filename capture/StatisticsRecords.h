@@ -5,6 +5,7 @@
 // reads is asserted here.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "StatisticsCounter.h"  // STATISTICS_COUNTER; readers compute its rates in StatisticsMath.h
 #include "WinTypes.h"
@@ -94,7 +95,12 @@ inline int DestinationClassOf(const BYTE* mac)
 {
     if (mac == nullptr)
         return DESTINATION_UNICAST;
-    if ((mac[0] & mac[1] & mac[2] & mac[3] & mac[4] & mac[5]) == 0xFF)
+    // Read as two words: this runs for every frame.
+    uint32_t first = 0;
+    uint16_t last = 0;
+    std::memcpy(&first, mac, 4);
+    std::memcpy(&last, mac + 4, 2);
+    if (first == 0xFFFFFFFFu && last == 0xFFFFu)
         return DESTINATION_BROADCAST;
     return (mac[0] & 0x01) != 0 ? DESTINATION_MULTICAST : DESTINATION_UNICAST;
 }
