@@ -24,20 +24,21 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "probe words are the ke
 
 template <size_t KeyBytes>
 class CRecentKeyCache {
+public:
+    // How many 64-bit words a key fills (see PrepareWords).
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
 
-public:
     struct Entry {
         uint64_t Key[kWords] = {};
         DWORD Value = 0;
         DWORD Epoch = 0;  // live only when equal to the cache's epoch
     };
 
-    // `sets` is rounded up to a power of two; two entries per set.
+    // `sets` is rounded up to a power of two (at least two); two entries per set.
     explicit CRecentKeyCache(DWORD sets)
     {
-        DWORD count = 1;
-        int bits = 0;
+        DWORD count = 2;
+        int bits = 1;
         while (count < sets) {
             count <<= 1;
             ++bits;
@@ -81,7 +82,21 @@ public:
     static void KeyOf(const Probe& probe, void* key) { std::memcpy(key, probe.Words, KeyBytes); }
 
     // Asks the memory system for the probe's set, so that its Find later does not wait for it.
-    void Prefetch(const Probe& probe) const { __builtin_prefetch(&m_Sets[probe.Set], 0, 3); }
+    void Prefetch(const Probe& probe) const { PrefetchSet(probe.Set); }
+
+    // The same split for a caller that keeps the words and the set apart (a batch of keys): the set
+    // of words written as PrepareWords describes, its prefetch and its lookup.
+    DWORD SetOfWords(const uint64_t* words) const { return SetOf(words); }
+    void PrefetchSet(DWORD set) const { __builtin_prefetch(&m_Sets[set], 0, 3); }
+    Entry* Find(const uint64_t* words, DWORD setIndex)
+    {
+        Set& set = m_Sets[setIndex];
+        if (Differs(set.Ways[0], words) == 0)
+            return &set.Ways[0];
+        if (Differs(set.Ways[1], words) == 0)
+            return &set.Ways[1];
+        return nullptr;
+    }
 
     // The entry holding the value the index gave for `key`, or nullptr when it is not held.
     Entry* Find(const void* key)
@@ -91,15 +106,7 @@ public:
         return Find(probe);
     }
 
-    Entry* Find(const Probe& probe)
-    {
-        Set& set = m_Sets[probe.Set];
-        for (Entry& entry : set.Ways) {
-            if (entry.Epoch == m_Epoch && Same(entry.Key, probe.Words))
-                return &entry;
-        }
-        return nullptr;
-    }
+    Entry* Find(const Probe& probe) { return Find(probe.Words, probe.Set); }
 
     // Remembers the index's answer for `key`, as the most recent of its set.
     Entry* Remember(const void* key, DWORD value)
@@ -156,24 +163,23 @@ private:
         }
     }
 
-    static bool Same(const uint64_t* a, const Words& b)
+    // Zero only when the entry is live and holds the words: one test instead of one per word.
+    uint64_t Differs(const Entry& entry, const uint64_t* words) const
     {
-        uint64_t difference = 0;
+        uint64_t difference = entry.Epoch ^ m_Epoch;
         for (size_t i = 0; i < kWords; ++i)
-            difference |= a[i] ^ b[i];
-        return difference == 0;
+            difference |= entry.Key[i] ^ words[i];
+        return difference;
     }
 
-    DWORD SetOf(const Words& words) const
+    DWORD SetOf(const uint64_t* words) const
     {
-        // Multiplying carries only upwards, so the halves are folded before the last multiply and
-        // the set is taken from the top bits, which every key bit reaches.
-        uint64_t h = 0;
-        for (size_t i = 0; i < kWords; ++i)
-            h = (h ^ words[i]) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 32;
-        h *= 0xD6E8FEB86659FD93ull;
-        return m_Shift >= 64 ? 0 : static_cast<DWORD>(h >> m_Shift) & m_Mask;
+        // The words folded into one (rotated apart, so that equal halves of different words do not
+        // cancel), then one multiply whose top bits, which every bit of the fold reaches, pick the set.
+        uint64_t folded = words[0];
+        for (size_t i = 1; i < kWords; ++i)
+            folded ^= (words[i] << (23 * i)) | (words[i] >> (64 - 23 * i));
+        return static_cast<DWORD>((folded * 0x9E3779B97F4A7C15ull) >> m_Shift);
     }
 
     std::unique_ptr<Set[]> m_Sets;
