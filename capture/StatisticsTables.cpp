@@ -824,8 +824,8 @@ namespace {
 template <typename Cache>
 bool FindIndex(CBinaryHashTable* index, Cache* cache, const void* key, DWORD* found)
 {
-    if (const auto* entry = cache != nullptr ? cache->Find(key) : nullptr) {
-        *found = entry->Value;
+    if (const DWORD* value = cache != nullptr ? cache->Find(key) : nullptr) {
+        *found = *value;
         return true;
     }
     if (!index->Lookup(key, found))
@@ -1123,7 +1123,7 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS*
     constexpr size_t kWords = CRecentKeyCache<KeyBytes>::kWords;
     uint64_t words[TABLE_BATCH_FRAMES][2][kWords];
     DWORD sets[TABLE_BATCH_FRAMES][2];
-    Record* guesses[TABLE_BATCH_FRAMES][2];
+    Record* guesses[2 * TABLE_BATCH_FRAMES];  // side s of frame f at 2f + s
     StagedFrame frames[TABLE_BATCH_FRAMES];
     unsigned any = 0;
     for (int f = 0; f < count; ++f) {
@@ -1131,6 +1131,7 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS*
         StagedFrame& staged = frames[f];
         staged.Facts = &frame;
         staged.Sides = makeWords(frame, words[f]);
+        guesses[2 * f] = guesses[2 * f + 1] = nullptr;
         any |= staged.Sides;
         if (staged.Sides == 0)
             continue;
@@ -1153,28 +1154,30 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS*
         for (int side = 0; side < 2; ++side) {
             if ((staged.Sides & (1u << side)) == 0)
                 continue;
-            const auto* entry = cache->Find(words[f][side], sets[f][side]);
-            auto* guess = entry != nullptr ? static_cast<Record*>(view.At(static_cast<LONG>(entry->Value))) : nullptr;
-            guesses[f][side] = guess;
+            const DWORD* value = cache->Find(words[f][side], sets[f][side]);
+            if (value == nullptr)
+                continue;
+            auto* guess = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
+            guesses[2 * f + side] = guess;
             if (guess != nullptr)
                 prefetch(guess, side, staged);
         }
     }
-    // Only the one-frame path adds records, so the guesses hold until it has added one.
+    // Only the one-frame path adds records, so the guesses hold until it has added one; from then on
+    // every key takes that path.
     const DWORD added = table->GetAddedCount();
-    bool guessesHold = true;
     for (int f = 0; f < count; ++f) {
         const StagedFrame& staged = frames[f];
         for (int side = 0; side < 2; ++side) {
+            if (Record* guess = guesses[2 * f + side]) {
+                countFound(side, staged, guess, times[f]);
+                continue;
+            }
             if ((staged.Sides & (1u << side)) == 0)
                 continue;
-            Record* guess = guesses[f][side];
-            if (guess != nullptr && guessesHold) {
-                countFound(side, staged, guess, times[f]);
-            } else {
-                countSlow(side, *staged.Facts, times[f]);
-                guessesHold = table->GetAddedCount() == added;
-            }
+            countSlow(side, *staged.Facts, times[f]);
+            if (table->GetAddedCount() != added)
+                std::fill(guesses + 2 * f + side + 1, guesses + 2 * count, nullptr);
         }
     }
     table->Unlock();
@@ -1248,9 +1251,8 @@ void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FR
             difference |= words[i] ^ previous[i];
         PROTOCOL_STATISTICS* record = previousRecord;
         if (difference != 0 || record == nullptr) {
-            const auto* entry = cache->Find(words, cache->SetOfWords(words));
-            record = entry != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(entry->Value)))
-                                      : nullptr;
+            const DWORD* value = cache->Find(words, cache->SetOfWords(words));
+            record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
         }
         if (record != nullptr) {
             CountProtocolRecord(frame, record, times[f]);
