@@ -161,12 +161,12 @@ public:
             uint64_t slot = static_cast<uint64_t>(m_Head) + n;
             if (slot >= m_Slots)
                 slot -= m_Slots;
-            return m_Records + static_cast<size_t>(slot) * m_Stride + kPayloadOffset;
+            return m_Payloads + static_cast<size_t>(slot) * m_Stride;
         }
 
     private:
         friend class CQueueArray;
-        BYTE* m_Records = nullptr;
+        BYTE* m_Payloads = nullptr;  // the first slot's record
         size_t m_Stride = 0;
         DWORD m_Head = 0;
         DWORD m_Slots = 0;
@@ -177,7 +177,7 @@ public:
         CLockedView view;
         if (m_Records == nullptr || m_HiddenCount.load(std::memory_order_relaxed) != 0)
             return view;
-        view.m_Records = m_Records;
+        view.m_Payloads = m_Records + kPayloadOffset;
         view.m_Stride = m_Stride;
         view.m_Head = m_Head;
         view.m_Slots = m_SlotCount.load(std::memory_order_relaxed);

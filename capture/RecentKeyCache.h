@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "HashTable.h"
 #include "WinTypes.h"
@@ -24,20 +27,15 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "probe words are the ke
 
 template <size_t KeyBytes>
 class CRecentKeyCache {
+public:
+    // How many 64-bit words a key fills (see PrepareWords).
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
 
-public:
-    struct Entry {
-        uint64_t Key[kWords] = {};
-        DWORD Value = 0;
-        DWORD Epoch = 0;  // live only when equal to the cache's epoch
-    };
-
-    // `sets` is rounded up to a power of two; two entries per set.
+    // `sets` is rounded up to a power of two (at least two); two entries per set.
     explicit CRecentKeyCache(DWORD sets)
     {
-        DWORD count = 1;
-        int bits = 0;
+        DWORD count = 2;
+        int bits = 1;
         while (count < sets) {
             count <<= 1;
             ++bits;
@@ -81,43 +79,59 @@ public:
     static void KeyOf(const Probe& probe, void* key) { std::memcpy(key, probe.Words, KeyBytes); }
 
     // Asks the memory system for the probe's set, so that its Find later does not wait for it.
-    void Prefetch(const Probe& probe) const { __builtin_prefetch(&m_Sets[probe.Set], 0, 3); }
+    void Prefetch(const Probe& probe) const { PrefetchSet(probe.Set); }
 
-    // The entry holding the value the index gave for `key`, or nullptr when it is not held.
-    Entry* Find(const void* key)
+    // The same split for a caller that keeps the words and the set apart (a batch of keys): the set
+    // of words written as PrepareWords describes, its prefetch and its lookup.
+    DWORD SetOfWords(const uint64_t* words) const { return SetOf(words); }
+    void PrefetchSet(DWORD set) const { __builtin_prefetch(&m_Sets[set], 0, 3); }
+    const DWORD* Find(const uint64_t* words, DWORD setIndex) const
+    {
+        const Set& set = m_Sets[setIndex];
+        if (set.Epoch != m_Epoch)
+            return nullptr;
+        if (Differs(set.Keys[0], words) == 0)
+            return &set.Values[0];
+        if (Differs(set.Keys[1], words) == 0)
+            return &set.Values[1];
+        return nullptr;
+    }
+
+    // The value the index gave for `key`, or nullptr when it is not held.
+    const DWORD* Find(const void* key) const
     {
         Probe probe;
         Prepare(key, &probe);
         return Find(probe);
     }
 
-    Entry* Find(const Probe& probe)
-    {
-        Set& set = m_Sets[probe.Set];
-        for (Entry& entry : set.Ways) {
-            if (entry.Epoch == m_Epoch && Same(entry.Key, probe.Words))
-                return &entry;
-        }
-        return nullptr;
-    }
+    const DWORD* Find(const Probe& probe) const { return Find(probe.Words, probe.Set); }
 
     // Remembers the index's answer for `key`, as the most recent of its set.
-    Entry* Remember(const void* key, DWORD value)
+    void Remember(const void* key, DWORD value)
     {
         Probe probe;
         Prepare(key, &probe);
-        return Remember(probe, value);
+        Remember(probe, value);
     }
 
-    Entry* Remember(const Probe& probe, DWORD value)
+    void Remember(const Probe& probe, DWORD value)
     {
         Set& set = m_Sets[probe.Set];
-        set.Ways[1] = set.Ways[0];
-        Entry& entry = set.Ways[0];
-        std::memcpy(entry.Key, probe.Words, sizeof(probe.Words));
-        entry.Value = value;
-        entry.Epoch = m_Epoch;
-        return &entry;
+        // A set of an older epoch is dead as a whole: both ways take the new answer (a key held twice
+        // answers the same either way), so that a live set holds no dead way.
+        const bool live = set.Epoch == m_Epoch;
+        if (live) {
+            std::memcpy(set.Keys[1], set.Keys[0], sizeof(Words));
+            set.Values[1] = set.Values[0];
+        }
+        std::memcpy(set.Keys[0], probe.Words, sizeof(Words));
+        set.Values[0] = value;
+        if (!live) {
+            std::memcpy(set.Keys[1], probe.Words, sizeof(Words));
+            set.Values[1] = value;
+            set.Epoch = m_Epoch;
+        }
     }
 
     void Forget()
@@ -133,9 +147,12 @@ public:
 private:
     using Words = uint64_t[kWords];
 
-    // One cache line per set, so that a probe costs at most one miss.
+    // One cache line per set, so that a probe costs at most one miss. The set's ways are live only
+    // while its epoch is the cache's.
     struct alignas(64) Set {
-        Entry Ways[2];
+        uint64_t Keys[2][kWords] = {};
+        DWORD Values[2] = {};
+        DWORD Epoch = 0;
     };
     static_assert(sizeof(Set) == 64, "a set fills one cache line");
 
@@ -156,24 +173,36 @@ private:
         }
     }
 
-    static bool Same(const uint64_t* a, const Words& b)
+    // Zero only when the entry holds the words: one test instead of one per word.
+    static uint64_t Differs(const Words& key, const uint64_t* words)
     {
+#if defined(__SSE2__)
+        if constexpr (kWords == 2 || kWords == 3) {
+            // The first two words in one 16-byte compare.
+            __m128i difference = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)));
+            if constexpr (kWords == 3) {
+                difference = _mm_or_si128(
+                    difference, _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(key + 2)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(words + 2))));
+            }
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(difference, _mm_setzero_si128())) ^ 0xFFFF;
+        }
+#endif
         uint64_t difference = 0;
         for (size_t i = 0; i < kWords; ++i)
-            difference |= a[i] ^ b[i];
-        return difference == 0;
+            difference |= key[i] ^ words[i];
+        return difference;
     }
 
-    DWORD SetOf(const Words& words) const
+    DWORD SetOf(const uint64_t* words) const
     {
-        // Multiplying carries only upwards, so the halves are folded before the last multiply and
-        // the set is taken from the top bits, which every key bit reaches.
-        uint64_t h = 0;
-        for (size_t i = 0; i < kWords; ++i)
-            h = (h ^ words[i]) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 32;
-        h *= 0xD6E8FEB86659FD93ull;
-        return m_Shift >= 64 ? 0 : static_cast<DWORD>(h >> m_Shift) & m_Mask;
+        // The words folded into one (rotated apart, so that equal halves of different words do not
+        // cancel), then one multiply whose top bits, which every bit of the fold reaches, pick the set.
+        uint64_t folded = words[0];
+        for (size_t i = 1; i < kWords; ++i)
+            folded ^= (words[i] << (23 * i)) | (words[i] >> (64 - 23 * i));
+        return static_cast<DWORD>((folded * 0x9E3779B97F4A7C15ull) >> m_Shift);
     }
 
     std::unique_ptr<Set[]> m_Sets;

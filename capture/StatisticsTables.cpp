@@ -824,8 +824,8 @@ namespace {
 template <typename Cache>
 bool FindIndex(CBinaryHashTable* index, Cache* cache, const void* key, DWORD* found)
 {
-    if (const auto* entry = cache != nullptr ? cache->Find(key) : nullptr) {
-        *found = entry->Value;
+    if (const DWORD* value = cache != nullptr ? cache->Find(key) : nullptr) {
+        *found = *value;
         return true;
     }
     if (!index->Lookup(key, found))
@@ -1002,69 +1002,93 @@ inline void PrefetchForWrite(const void* at)
     __builtin_prefetch(at, 1, 3);
 }
 
-// The lines of the counters that CountCommon writes; the {Packets, Bytes} pair of a counter lies in
-// one line but for one placement in eight, which is left to the counting to fetch.
+// What every side of a staged frame shares: its facts, which sides have a key (bit s for side s),
+// the table's slot of the frame and where its destination class counter lies in a record.
+struct StagedFrame {
+    const FRAME_FACTS* Facts;
+    unsigned Sides;
+    int Slot;
+    size_t ClassAt;
+};
+
+// The counters CountCommon writes, with the frame's class counter found once for both sides.
 template <typename Record>
-inline void PrefetchCommonCounters(const Record* record, int side, const FRAME_FACTS& facts)
+inline void CountCommonAt(Record* record, int side, const StagedFrame& frame, ULONGLONG time, CounterStep step)
+{
+    auto* bytes = reinterpret_cast<BYTE*>(record);
+    record->LastSeen = time;
+    Count(record->Total, step);
+    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + frame.ClassAt), step);
+    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + DirectionCounterAt<Record>(side)), step);
+    Count(record->Sizes[frame.Facts->SizeClass], step);
+}
+
+// The lines of the counters that CountCommonAt writes. LastSeen lies 56 bytes before Total, so the
+// two share a line but in one placement in eight, and the size counters follow the class ones.
+template <typename Record>
+inline void PrefetchCommonAt(const Record* record, int side, const StagedFrame& frame)
 {
     const auto* bytes = reinterpret_cast<const BYTE*>(record);
     constexpr size_t pair = offsetof(STATISTICS_COUNTER, Packets);
     PrefetchForWrite(&record->LastSeen);
     PrefetchForWrite(&record->Total.Packets);
-    PrefetchForWrite(bytes + ClassCounterAt<Record>(facts) + pair);
+    PrefetchForWrite(bytes + frame.ClassAt + pair);
     PrefetchForWrite(bytes + DirectionCounterAt<Record>(side) + pair);
-    PrefetchForWrite(&record->Sizes[facts.SizeClass].Packets);
+    PrefetchForWrite(&record->Sizes[frame.Facts->SizeClass].Packets);
 }
 
-template <size_t KeyBytes>
-struct StagedKey {
-    typename CRecentKeyCache<KeyBytes>::Probe Probe;
-    void* Guess;
-    int Frame;
-    int Side;
-    int Slot;  // what the table's counting needs of the frame besides the facts (the MAC protocol slot)
-};
-
-// The node key of a side as probe words (see CRecentKeyCache::PrepareWords); false when the frame
-// has none. IPv4 and IPv6, the bulk of the traffic, straight from the header; the rest through the
-// NODE_KEY the one-frame path makes.
-bool NodeKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
+// The node keys of both sides of a frame as probe words (see CRecentKeyCache::PrepareWords), for the
+// sides in `wanted` (bit s for side s); answers the sides that have one. IPv4 and IPv6, the bulk of
+// the traffic, straight from the header, both addresses in one go; the rest through the NODE_KEY
+// the one-frame path makes.
+unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
 {
     static_assert(sizeof(NODE_KEY) == 24 && offsetof(NODE_KEY, Address) == 4 && offsetof(NODE_KEY, VlanId) == 20);
-    if ((side == 0 ? facts.SourceMac : facts.DestinationMac) == nullptr)
-        return false;
+    if (facts.SourceMac == nullptr)
+        wanted &= ~1u;
+    if (facts.DestinationMac == nullptr)
+        wanted &= ~2u;
+    if (wanted == 0)
+        return 0;
     const BYTE* ip = facts.IPHeader;
     const uint64_t vlan = static_cast<uint64_t>(static_cast<uint32_t>(facts.VlanId)) << 32;
     if (facts.EtherType == 0x0800) {
         if (ip == nullptr)
-            return false;
-        uint32_t address = 0;
-        std::memcpy(&address, ip + (side == 0 ? 12 : 16), 4);
-        words[0] = 0x0800 | (static_cast<uint64_t>(address) << 32);
-        words[1] = 0;
-        words[2] = vlan;
-        return true;
+            return 0;
+        uint64_t addresses = 0;  // the source at byte 12, the destination at 16
+        std::memcpy(&addresses, ip + 12, 8);
+        words[0][0] = 0x0800 | (addresses << 32);
+        words[1][0] = 0x0800 | (addresses & 0xFFFFFFFF00000000ull);
+        words[0][1] = words[1][1] = 0;
+        words[0][2] = words[1][2] = vlan;
+        return wanted;
     }
     if (facts.EtherType == 0x86DD) {
         if (ip == nullptr)
-            return false;
-        const BYTE* address = ip + (side == 0 ? 8 : 24);
-        uint32_t first = 0;
-        uint64_t middle = 0;
-        uint32_t last = 0;
-        std::memcpy(&first, address, 4);
-        std::memcpy(&middle, address + 4, 8);
-        std::memcpy(&last, address + 12, 4);
-        words[0] = 0x86DD | (static_cast<uint64_t>(first) << 32);
-        words[1] = middle;
-        words[2] = last | vlan;
-        return true;
+            return 0;
+        for (int side = 0; side < 2; ++side) {
+            const BYTE* address = ip + (side == 0 ? 8 : 24);
+            uint32_t first = 0;
+            uint64_t middle = 0;
+            uint32_t last = 0;
+            std::memcpy(&first, address, 4);
+            std::memcpy(&middle, address + 4, 8);
+            std::memcpy(&last, address + 12, 4);
+            words[side][0] = 0x86DD | (static_cast<uint64_t>(first) << 32);
+            words[side][1] = middle;
+            words[side][2] = last | vlan;
+        }
+        return wanted;
     }
-    NODE_KEY key{};
-    if (!NodeKeyOf(side, facts, &key))
-        return false;
-    std::memcpy(words, &key, sizeof(key));
-    return true;
+    unsigned found = 0;
+    for (int side = 0; side < 2; ++side) {
+        NODE_KEY key{};
+        if ((wanted & (1u << side)) != 0 && NodeKeyOf(side, facts, &key)) {
+            std::memcpy(words[side], &key, sizeof(key));
+            found |= 1u << side;
+        }
+    }
+    return found;
 }
 
 bool MacKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
@@ -1082,56 +1106,79 @@ bool MacKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
     return true;
 }
 
+unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
+{
+    return (MacKeyWords(0, facts, words[0]) ? 1u : 0u) | (MacKeyWords(1, facts, words[1]) ? 2u : 0u);
+}
+
 // Counts both sides of a batch of frames into one keyed table in the three stages above.
-// frameSlot(facts) -> int, once per frame; makeWords(side, facts, words) -> bool;
-// prefetch(record, side, facts, slot); countFound(side, facts, slot, record, time);
-// countSlow(side, facts, time).
+// frameSlot(facts) -> int, once per frame with a key; makeWords(facts, words[2]) -> the sides keyed;
+// prefetch(record, side, frame); countFound(side, frame, record, time); countSlow(side, facts, time).
 template <typename Record, size_t KeyBytes, typename FrameSlot, typename MakeWords, typename Prefetch,
           typename CountFound, typename CountSlow>
 void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS* const* facts, const ULONGLONG* times,
                  int count, CRecentKeyCache<KeyBytes>* cache, FrameSlot frameSlot, MakeWords makeWords,
                  Prefetch prefetch, CountFound countFound, CountSlow countSlow)
 {
-    StagedKey<KeyBytes> keys[2 * TABLE_BATCH_FRAMES];
-    int n = 0;
+    constexpr size_t kWords = CRecentKeyCache<KeyBytes>::kWords;
+    uint64_t words[TABLE_BATCH_FRAMES][2][kWords];
+    DWORD sets[TABLE_BATCH_FRAMES][2];
+    Record* guesses[2 * TABLE_BATCH_FRAMES];  // side s of frame f at 2f + s
+    StagedFrame frames[TABLE_BATCH_FRAMES];
+    unsigned any = 0;
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
-        const int slot = frameSlot(frame);
+        StagedFrame& staged = frames[f];
+        staged.Facts = &frame;
+        staged.Sides = makeWords(frame, words[f]);
+        guesses[2 * f] = guesses[2 * f + 1] = nullptr;
+        any |= staged.Sides;
+        if (staged.Sides == 0)
+            continue;
+        staged.Slot = frameSlot(frame);
+        staged.ClassAt = ClassCounterAt<Record>(frame);
         for (int side = 0; side < 2; ++side) {
-            // Made in a local, so that the hash reads the words from registers.
-            typename CRecentKeyCache<KeyBytes>::Probe probe;
-            if (!makeWords(side, frame, probe.Words))
+            if ((staged.Sides & (1u << side)) == 0)
                 continue;
-            cache->PrepareWords(&probe);
-            cache->Prefetch(probe);
-            StagedKey<KeyBytes>& k = keys[n];
-            k.Probe = probe;
-            k.Frame = f;
-            k.Side = side;
-            k.Slot = slot;
-            ++n;
+            sets[f][side] = cache->SetOfWords(words[f][side]);
+            cache->PrefetchSet(sets[f][side]);
         }
     }
-    if (n == 0)
+    if (any == 0)
         return;
     table->Lock();
     cache->Follow(index);
     const CQueueArray::CLockedView view = table->LockedView();
-    for (int i = 0; i < n; ++i) {
-        StagedKey<KeyBytes>& k = keys[i];
-        const auto* entry = cache->Find(k.Probe);
-        k.Guess = entry != nullptr ? view.At(static_cast<LONG>(entry->Value)) : nullptr;
-        if (k.Guess != nullptr)
-            prefetch(static_cast<const Record*>(k.Guess), k.Side, *facts[k.Frame], k.Slot);
+    for (int f = 0; f < count; ++f) {
+        const StagedFrame& staged = frames[f];
+        for (int side = 0; side < 2; ++side) {
+            if ((staged.Sides & (1u << side)) == 0)
+                continue;
+            const DWORD* value = cache->Find(words[f][side], sets[f][side]);
+            if (value == nullptr)
+                continue;
+            auto* guess = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
+            guesses[2 * f + side] = guess;
+            if (guess != nullptr)
+                prefetch(guess, side, staged);
+        }
     }
+    // Only the one-frame path adds records, so the guesses hold until it has added one; from then on
+    // every key takes that path.
     const DWORD added = table->GetAddedCount();
-    for (int i = 0; i < n; ++i) {
-        const StagedKey<KeyBytes>& k = keys[i];
-        const FRAME_FACTS& frame = *facts[k.Frame];
-        if (k.Guess != nullptr && table->GetAddedCount() == added)
-            countFound(k.Side, frame, k.Slot, static_cast<Record*>(k.Guess), times[k.Frame]);
-        else
-            countSlow(k.Side, frame, times[k.Frame]);
+    for (int f = 0; f < count; ++f) {
+        const StagedFrame& staged = frames[f];
+        for (int side = 0; side < 2; ++side) {
+            if (Record* guess = guesses[2 * f + side]) {
+                countFound(side, staged, guess, times[f]);
+                continue;
+            }
+            if ((staged.Sides & (1u << side)) == 0)
+                continue;
+            countSlow(side, *staged.Facts, times[f]);
+            if (table->GetAddedCount() != added)
+                std::fill(guesses + 2 * f + side + 1, guesses + 2 * count, nullptr);
+        }
     }
     table->Unlock();
 }
@@ -1157,16 +1204,17 @@ void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_
     }
     CountStaged<NODE_STATISTICS>(
         set.NodeTable, set.NodeIndex, facts, times, count, cache, [](const FRAME_FACTS&) { return 0; },
-        [&counted](int side, const FRAME_FACTS& frame, uint64_t* words) {
-            return counted(side, frame) && NodeKeyWords(side, frame, words);
+        [&counted](const FRAME_FACTS& frame, uint64_t (*words)[3]) {
+            const unsigned wanted = (counted(0, frame) ? 1u : 0u) | (counted(1, frame) ? 2u : 0u);
+            return NodeKeyWords(wanted, frame, words);
         },
-        [](const NODE_STATISTICS* record, int side, const FRAME_FACTS& frame, int) {
-            PrefetchCommonCounters(record, side, frame);
+        [](const NODE_STATISTICS* record, int side, const StagedFrame& frame) {
+            PrefetchCommonAt(record, side, frame);
         },
-        [](int side, const FRAME_FACTS& frame, int, NODE_STATISTICS* record, ULONGLONG time) {
-            const CounterStep step = StepOf(frame.Length);
-            CountCommon(record, side, frame, time, step);
-            CountFlags(frame.TcpFlags, step, record);
+        [](int side, const StagedFrame& frame, NODE_STATISTICS* record, ULONGLONG time) {
+            const CounterStep step = StepOf(frame.Facts->Length);
+            CountCommonAt(record, side, frame, time, step);
+            CountFlags(frame.Facts->TcpFlags, step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
             CountNode(set, side, frame, time, limit, headersOnly, cache);
@@ -1188,21 +1236,33 @@ void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FR
     }
     cache->Follow(set.ProtocolIndex);
     CQueueArray::CLockedView view = table->LockedView();
+    // The frames of a batch mostly repeat the previous frame's key: its record is taken again while
+    // nothing has been added since it was found (the cache and the records stand as they were).
+    constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
+    uint64_t previous[kWords] = {};
+    PROTOCOL_STATISTICS* previousRecord = nullptr;
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
-        PROTOCOL_KEY_CACHE::Probe probe;
-        if (!ProtocolKeyWords(frame, headersOnly, probe.Words))
+        uint64_t words[kWords];
+        if (!ProtocolKeyWords(frame, headersOnly, words))
             continue;
-        cache->PrepareWords(&probe);
-        const auto* entry = cache->Find(probe);
-        auto* record = entry != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(entry->Value)))
-                                        : nullptr;
+        uint64_t difference = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            difference |= words[i] ^ previous[i];
+        PROTOCOL_STATISTICS* record = previousRecord;
+        if (difference != 0 || record == nullptr) {
+            const DWORD* value = cache->Find(words, cache->SetOfWords(words));
+            record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
+        }
         if (record != nullptr) {
             CountProtocolRecord(frame, record, times[f]);
+            std::memcpy(previous, words, sizeof(words));
+            previousRecord = record;
             continue;
         }
         CountProtocol(set, frame, times[f], limit, headersOnly, cache);
         view = table->LockedView();  // the one-frame path may have added a record
+        previousRecord = nullptr;
     }
     table->Unlock();
 }
@@ -1222,13 +1282,18 @@ void CStatisticsTables::CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_F
     CountStaged<MAC_ADDRESS_STATISTICS>(
         set.MacTable, set.MacIndex, facts, times, count, cache,
         [](const FRAME_FACTS& frame) { return MacProtocolSlot(frame.EtherType, frame.IPProtocol); },
-        [](int side, const FRAME_FACTS& frame, uint64_t* words) { return MacKeyWords(side, frame, words); },
-        [](const MAC_ADDRESS_STATISTICS* record, int side, const FRAME_FACTS& frame, int slot) {
-            PrefetchCommonCounters(record, side, frame);
-            PrefetchForWrite(&record->Protocols[slot].Packets);
+        [](const FRAME_FACTS& frame, uint64_t (*words)[2]) { return MacKeyWords(frame, words); },
+        [](const MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) {
+            PrefetchCommonAt(record, side, frame);
+            PrefetchForWrite(&record->Protocols[frame.Slot].Packets);
         },
-        [](int side, const FRAME_FACTS& frame, int slot, MAC_ADDRESS_STATISTICS* record, ULONGLONG time) {
-            CountIntoMacSlot(side, frame, slot, record, time);
+        [](int side, const StagedFrame& frame, MAC_ADDRESS_STATISTICS* record, ULONGLONG time) {
+            // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
+            const CounterStep step = StepOf(frame.Facts->Length);
+            CountCommonAt(record, side, frame, time, step);
+            Count(record->Protocols[frame.Slot], step);
+            if (frame.Slot == MAC_TCP || frame.Slot == MAC_TCPV6)
+                CountFlags(frame.Facts->TcpFlags, step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
             CountMac(set, side, frame, time, limit, cache);
@@ -1297,10 +1362,10 @@ DWORD CStatisticsTables::ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, 
 
 bool CStatisticsTables::MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key)
 {
-    NODE_KEY_CACHE::Probe probe{};
-    if (!NodeKeyWords(side, facts, probe.Words))
+    uint64_t words[2][3] = {};
+    if (NodeKeyWords(1u << side, facts, words) == 0)
         return false;
-    NODE_KEY_CACHE::KeyOf(probe, key);
+    std::memcpy(key, words[side], sizeof(NODE_KEY));
     return true;
 }
 
