@@ -140,8 +140,7 @@ bool CNetworkIntake::Gather(CPacket& packet, int slot, INTAKE_RESULT* result)
         return false;
     }
     *result = INTAKE_QUEUE;
-    m_Keys[slot] = CPortPairFacts::KeyOf(facts);
-    m_PairFacts.Prefetch(m_Keys[slot]);
+    m_Probes[slot] = m_PairFacts.ProbeOf(facts);
     m_Times[slot] = time;
     return true;
 }
@@ -153,9 +152,9 @@ void CNetworkIntake::CountGathered(int gathered)
     m_PairFacts.Follow(m_Ports, GetPacketServices());
     for (int i = 0; i < gathered; ++i) {
         FRAME_FACTS& facts = m_Facts[i];
-        if (!m_PairFacts.Complete(m_Keys[i], &facts)) {
+        if (!m_PairFacts.Complete(m_Probes[i], &facts)) {
             CompleteFrameFacts(FindFrameService(facts), &facts);
-            m_PairFacts.Remember(m_Keys[i], facts);
+            m_PairFacts.Remember(m_Probes[i], facts);
         }
         HandOverDns(facts, m_Times[i]);
     }

@@ -98,7 +98,7 @@ private:
     FRAME_FACTS m_Facts[INTAKE_BATCH_FRAMES];
     const FRAME_FACTS* m_Counted[INTAKE_BATCH_FRAMES] = {};
     ULONGLONG m_Times[INTAKE_BATCH_FRAMES] = {};
-    uint64_t m_Keys[INTAKE_BATCH_FRAMES] = {};  // CPortPairFacts::KeyOf of each frame
+    CPortPairFacts::Probe m_Probes[INTAKE_BATCH_FRAMES];  // each frame's key in m_PairFacts
     ULONGLONG m_CountedTimes[INTAKE_BATCH_FRAMES] = {};
     // The adapter's last own frame, used by the receive thread alone.
     UINT m_OwnLength = 0;

@@ -21,13 +21,14 @@ void CPortPairFacts::Follow(const CPortDefinitions* ports, const IPacketServices
     }
 }
 
-void CPortPairFacts::Remember(uint64_t key, const FRAME_FACTS& facts)
+void CPortPairFacts::Remember(const Probe& probe, const FRAME_FACTS& facts)
 {
+    const uint64_t key = probe.Key;
     // A UDP BOOTP frame is placed by the DHCP cookie in its payload.
     if (key == 0 || facts.Service == PORT_SERVICE_BOOTPS || facts.Service == PORT_SERVICE_BOOTPC)
         return;
     // The newest answer takes the first way; the one it displaces is kept in the second.
-    Set& set = m_Sets[SetOf(key)];
+    Set& set = m_Sets[probe.SetIndex];
     set.Ways[1] = set.Ways[0];
     Entry& entry = set.Ways[0];
     entry.Key = key;

@@ -27,16 +27,31 @@ public:
     // another object or the definitions changed since the last call.
     void Follow(const CPortDefinitions* ports, const IPacketServices* services);
 
-    // Asks the memory system for the set of `key` (KeyOf), so that Complete later does not wait.
-    void Prefetch(uint64_t key) const { __builtin_prefetch(&m_Sets[SetOf(key)], 0, 3); }
+    // A frame's key (KeyOf) and the set that holds it, worked out once.
+    struct Probe {
+        uint64_t Key = 0;
+        uint32_t SetIndex = 0;
+    };
 
-    // Fills the derived facts of `facts` (header facts gathered, `key` their KeyOf) from the table
-    // when it holds the key; false when it does not, or the frame has no key.
-    bool Complete(uint64_t key, FRAME_FACTS* facts) const
+    // The probe of a frame whose header facts are gathered; asks the memory system for its set, so
+    // that Complete later does not wait.
+    Probe ProbeOf(const FRAME_FACTS& facts) const
     {
+        Probe probe;
+        probe.Key = KeyOf(facts);
+        probe.SetIndex = SetOf(probe.Key);
+        __builtin_prefetch(&m_Sets[probe.SetIndex], 0, 3);
+        return probe;
+    }
+
+    // Fills the derived facts of `facts` from the table when it holds the probe's key; false when
+    // it does not, or the frame has no key.
+    bool Complete(const Probe& probe, FRAME_FACTS* facts) const
+    {
+        const uint64_t key = probe.Key;
         if (key == 0)
             return false;
-        const Set& set = m_Sets[SetOf(key)];
+        const Set& set = m_Sets[probe.SetIndex];
         const Entry* entry = &set.Ways[0];
         if (entry->Key != key || entry->Epoch != m_Epoch) {
             entry = &set.Ways[1];
@@ -49,7 +64,7 @@ public:
 
     // Remembers the derived facts CompleteFrameFacts worked out for `facts` (of key `key`), where
     // they depend on the key alone.
-    void Remember(uint64_t key, const FRAME_FACTS& facts);
+    void Remember(const Probe& probe, const FRAME_FACTS& facts);
 
     // The table's key of a frame whose derived facts follow from its header facts alone, else 0:
     // an IPv4 or IPv6 TCP or UDP frame by its ports; another IP protocol by its first two payload
