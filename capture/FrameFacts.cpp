@@ -16,7 +16,8 @@ void CompleteFrameFacts(int service, FRAME_FACTS* facts)
     facts->RowGroup = static_cast<int16_t>(rows.Group);
     facts->MinuteRowLeaf =
         static_cast<int16_t>(facts->EtherType == 0x86DD ? PlaceProtocolRows(*facts, true).Leaf : rows.Leaf);
-    facts->ProtocolFlag = static_cast<int16_t>(CStatisticsFilterRules::ProtocolFlagOf(*facts));
+    facts->ProtocolFlag = static_cast<int8_t>(CStatisticsFilterRules::ProtocolFlagOf(*facts));
+    facts->ServiceMatches = -1;
     PlaceIpSlots(*facts, facts->IpSlots);
 }
 

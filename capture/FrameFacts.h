@@ -16,6 +16,8 @@
 #include "StatisticsRecords.h"
 
 constexpr int IP_SLOTS = 3;
+constexpr int SERVICE_MATCHES_BGP = 1;
+constexpr int SERVICE_MATCHES_RIP = 2;
 
 // The header facts the packet answers itself (Captured, SourceMac, DestinationMac, EtherType, VlanId,
 // IPHeader, IPProtocol, SourcePort, DestinationPort, TcpFlags, Payload, PayloadLength) are the
@@ -27,7 +29,11 @@ struct FRAME_DERIVED_FACTS {
     int16_t RowLeaf = -1;          // PlaceProtocolRows(facts): the protocol tree rows
     int16_t RowGroup = -1;
     int16_t MinuteRowLeaf = -1;    // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
-    int16_t ProtocolFlag = 31;     // CStatisticsFilterRules::ProtocolFlagOf(facts)
+    int8_t ProtocolFlag = 31;      // CStatisticsFilterRules::ProtocolFlagOf(facts)
+    // Of an IPv4 or IPv6 TCP or UDP frame, which of the services whose protocol records read the
+    // payload its ports belong to (SERVICE_MATCHES_BGP, SERVICE_MATCHES_RIP), as the port definitions
+    // of the intake's tables answer; -1 while not worked out (the tables then ask them).
+    int8_t ServiceMatches = -1;
     // The network-wide counter slots of an IPv4 or IPv6 frame beyond totals, destination and size
     // (PlaceIpSlots), -1 where none.
     int16_t IpSlots[IP_SLOTS] = {-1, -1, -1};

@@ -1319,8 +1319,7 @@ bool CStatisticsTables::ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersO
         case 6:
         case 17:
             detail = facts.ServicePort;
-            extra = ServiceExtra(static_cast<DWORD>(facts.SourcePort), static_cast<DWORD>(facts.DestinationPort), sub,
-                                 payload, length);
+            extra = ServiceExtra(facts, sub, payload, length);
             break;
         case 1:
         case 58: detail = payload != nullptr ? payload[0] : 0; break;
@@ -1348,14 +1347,22 @@ bool CStatisticsTables::ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersO
 }
 
 // The Extra of a TCP or UDP protocol record: the BGP message type or the RIP command.
-DWORD CStatisticsTables::ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, const BYTE* payload,
+DWORD CStatisticsTables::ServiceExtra(const FRAME_FACTS& facts, int ipProtocol, const BYTE* payload,
                                       UINT length) const
 {
     if (m_Ports == nullptr || payload == nullptr)
         return 0;
-    if (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_BGP) && length > 18)
+    // The intake works the matches out once per port pair; other callers' facts leave them to us.
+    int matches = facts.ServiceMatches;
+    if (matches < 0) {
+        const auto port1 = static_cast<DWORD>(facts.SourcePort);
+        const auto port2 = static_cast<DWORD>(facts.DestinationPort);
+        matches = (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_BGP) ? SERVICE_MATCHES_BGP : 0) |
+                  (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_RIP) ? SERVICE_MATCHES_RIP : 0);
+    }
+    if ((matches & SERVICE_MATCHES_BGP) != 0 && length > 18)
         return payload[18];
-    if (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_RIP))
+    if ((matches & SERVICE_MATCHES_RIP) != 0)
         return payload[0];
     return 0;
 }

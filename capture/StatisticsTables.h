@@ -140,7 +140,7 @@ private:
     static void CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time);
     // The protocol key of a frame as the key cache's words; false when the frame makes no record.
     bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, uint64_t* words) const;
-    DWORD ServiceExtra(DWORD port1, DWORD port2, int ipProtocol, const BYTE* payload, UINT length) const;
+    DWORD ServiceExtra(const FRAME_FACTS& facts, int ipProtocol, const BYTE* payload, UINT length) const;
     // The protocol identity without the name, counters or times: what the key is made of.
     bool ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
     bool ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
