@@ -6,7 +6,8 @@
 // busy link repeats the same port pairs, so the intake remembers the answers per pair in a small
 // two-way set-associative table.
 //
-// The table never changes an answer: it holds only what CompleteFrameFacts worked out, it forgets
+// The table never changes an answer: it holds only what the intake worked out for the key (with
+// CompleteFrameFacts and the port definitions' service matches), it forgets
 // everything when the port definitions or the parser's port services change, and pairs whose rows
 // depend on the payload (the BOOTP services, placed by the DHCP cookie) are never remembered.
 //
