@@ -7,9 +7,9 @@
 // two-way set-associative table.
 //
 // The table never changes an answer: it holds only what the intake worked out for the key (with
-// CompleteFrameFacts and the port definitions' service matches), it forgets
-// everything when the port definitions or the parser's port services change, and pairs whose rows
-// depend on the payload (the BOOTP services, placed by the DHCP cookie) are never remembered.
+// CompleteFrameFacts and the port definitions' service matches), it forgets everything when the
+// port definitions or the parser's port services change, and pairs whose rows depend on the
+// payload (the BOOTP services, placed by the DHCP cookie) are never remembered.
 //
 // Not thread-safe: the receive thread alone uses the intake's table.
 #include <cstdint>
