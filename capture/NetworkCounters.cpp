@@ -121,12 +121,7 @@ int IPv6Slot(int nextHeader)
 }
 void CountServices(int ipProtocol, int service, NETWORK_STATISTICS* block, double length)
 {
-    if (ipProtocol != 6 && ipProtocol != 17) {
-        Count(block, SLOT_OTHER_IPV4, length);
-        return;
-    }
-    if (service >= 0 && service < static_cast<int>(kServiceSlots.size()))
-        Count(block, kServiceSlots[static_cast<size_t>(service)], length);
+    Count(block, ipProtocol == 6 || ipProtocol == 17 ? ServiceSlot(service) : SLOT_OTHER_IPV4, length);
 }
 }  // namespace
 

@@ -98,11 +98,6 @@ void CStatisticsFilterRules::SetAdapterAddress(const BYTE address[6])
         std::memcpy(m_AdapterAddress, address, 6);
 }
 
-bool CStatisticsFilterRules::IsLocal(CPacket& packet) const
-{
-    return IsLocal(packet.GetSourceMAC(), packet.GetDestinationMAC());
-}
-
 bool CStatisticsFilterRules::IsLocal(const BYTE* source, const BYTE* destination) const
 {
     return (source != nullptr && IsSameMac(source, m_AdapterAddress)) ||
@@ -167,22 +162,7 @@ int CStatisticsFilterRules::Accepts(CPacket& packet) const
 
 int CStatisticsFilterRules::Accepts(const FRAME_FACTS& facts) const
 {
-    if (!m_IncludeLocal && IsLocal(facts.SourceMac, facts.DestinationMac))
-        return 0;
-    if (m_RuleCount > 0) {
-        if (facts.EtherType != 0x0800)
-            return 0;
-        const BYTE* ip = facts.IPHeader;
-        // The parser hands out an IPv4 header only when its fixed 20 bytes were captured.
-        DWORD addresses[2] = {};
-        if (ip != nullptr) {
-            addresses[0] = ReadAddress(ip + 12);
-            addresses[1] = ReadAddress(ip + 16);
-        }
-        if (!SubnetsAccept(addresses, 2, ip != nullptr))
-            return 0;
-    }
-    return m_ProtocolCounted[facts.ProtocolFlag] ? 1 : 0;
+    return (Decide(facts) & FILTER_ACCEPTS) != 0 ? 1 : 0;
 }
 
 int CStatisticsFilterRules::CountsSide(int side, CPacket& packet) const
@@ -198,9 +178,9 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
 {
     if (!m_IncludeLocal && IsLocal(facts.SourceMac, facts.DestinationMac))
         return 0;
-    const int bothSides = FILTER_COUNTS_SIDE | (FILTER_COUNTS_SIDE << 1);
+    const int allSides = FILTER_COUNTS_SIDE | (FILTER_COUNTS_SIDE << 1);
     if (m_RuleCount == 0)
-        return m_ProtocolCounted[facts.ProtocolFlag] ? FILTER_ACCEPTS | bothSides : 0;
+        return m_ProtocolCounted[facts.ProtocolFlag] ? FILTER_ACCEPTS | allSides : 0;
     if (facts.EtherType != 0x0800)
         return 0;
     if (!m_ProtocolCounted[facts.ProtocolFlag])
@@ -223,7 +203,6 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
     }
     // A side passes when no exclude rule matched it and, with include rules, one matched it; the
     // frame passes by the same test on either side.
-    const int allSides = FILTER_COUNTS_SIDE | (FILTER_COUNTS_SIDE << 1);
     const int wanted = m_IncludeRules == 0 ? allSides : included;
     const bool frame = excluded == 0 && (m_IncludeRules == 0 || included != 0);
     return frame ? FILTER_ACCEPTS | (wanted & ~excluded & allSides) : 0;
@@ -243,7 +222,7 @@ int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) con
 
 int CStatisticsFilterRules::IsToolTrafficOf(const FRAME_FACTS& facts) const
 {
-    if (!m_IgnoreToolTraffic || !IsLocal(facts.SourceMac, facts.DestinationMac) || facts.EtherType != 0x0800)
+    if (!IsLocal(facts.SourceMac, facts.DestinationMac) || facts.EtherType != 0x0800)
         return 0;
     switch (facts.IPProtocol) {
     case 1:
@@ -259,16 +238,9 @@ int CStatisticsFilterRules::IsToolTrafficOf(const FRAME_FACTS& facts) const
 
 int CStatisticsFilterRules::IsToolTraffic(CPacket& packet) const
 {
-    if (!m_IgnoreToolTraffic || !IsLocal(packet) || packet.GetEtherType() != 0x0800)
+    if (!m_IgnoreToolTraffic)
         return 0;
-    switch (packet.GetIPProtocol()) {
-    case 1:
-        return 1;
-    case 6:
-        return packet.GetSourcePort() == 43 || packet.GetDestinationPort() == 43 ? 1 : 0;
-    case 17:
-        return packet.GetSourcePort() == 53 || packet.GetDestinationPort() == 53 ? 1 : 0;
-    default:
-        return 0;
-    }
+    FRAME_FACTS facts;
+    GatherFrameHeaders(packet, &facts);
+    return IsToolTrafficOf(facts);
 }

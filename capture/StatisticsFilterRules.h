@@ -54,11 +54,11 @@ private:
         bool Exclude;
     };
 
-    bool IsLocal(CPacket& packet) const;
     bool IsLocal(const BYTE* source, const BYTE* destination) const;
     // The subnet test over one or two addresses: false when it refuses.
     bool SubnetsAccept(const DWORD* addresses, int count, bool ipHeaderWhole) const;
     int CountsSideOf(int side, const FRAME_FACTS& facts) const;
+    // IsToolTraffic while tool traffic is ignored.
     int IsToolTrafficOf(const FRAME_FACTS& facts) const;
 
     NETWORK_STATISTICS_FILTER m_Filter{};
