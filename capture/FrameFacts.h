@@ -19,9 +19,6 @@ constexpr int IP_SLOTS = 3;
 constexpr int SERVICE_MATCHES_BGP = 1;
 constexpr int SERVICE_MATCHES_RIP = 2;
 
-// The header facts the packet answers itself (Captured, SourceMac, DestinationMac, EtherType, VlanId,
-// IPHeader, IPProtocol, SourcePort, DestinationPort, TcpFlags, Payload, PayloadLength) are the
-// PACKET_HEADER_FACTS base, which CPacket::GetHeaderFacts fills in place.
 // The derived facts (CompleteFrameFacts), in one block that the intake's port-pair table copies whole.
 struct FRAME_DERIVED_FACTS {
     int32_t ServicePort = -1;      // GetServicePort() of an IPv4 or IPv6 TCP or UDP frame, else -1
@@ -40,6 +37,9 @@ struct FRAME_DERIVED_FACTS {
 };
 static_assert(sizeof(FRAME_DERIVED_FACTS) == 20);
 
+// The header facts the packet answers itself (Captured, SourceMac, DestinationMac, EtherType, VlanId,
+// IPHeader, IPProtocol, SourcePort, DestinationPort, TcpFlags, Payload, PayloadLength) are the
+// PACKET_HEADER_FACTS base, which CPacket::GetHeaderFacts fills in place.
 struct FRAME_FACTS : PACKET_HEADER_FACTS, FRAME_DERIVED_FACTS {
     CPacket* Packet = nullptr;
     // ---- Header facts (GatherFrameHeaders), besides the base's
