@@ -1,13 +1,17 @@
 // Frames per second through the network-wide intake: counters, dashboard, minute samples and the
 // node, MAC address and protocol tables (limits 5000, 5000, 1000) with the statistics filter on,
-// replaying a mixed capture held in memory on one core.
+// replaying a mixed capture held in memory on one core, both from a long replay (every record read for
+// the first time) and from batch slots just written, as the engine hands frames over.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "HashTable.h"
+#include "NdisAdapter.h"
 #include "NetworkIntake.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
@@ -190,6 +194,43 @@ void BM_IntakeBatch(benchmark::State& state)
     rig->Report(state, static_cast<double>(state.iterations()) * 1024);
 }
 BENCHMARK(BM_IntakeBatch)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// Batches of 32 as the engine hands them over: the receive path has just written each record into
+// one of its batch slots (laid out as the adapter's), so the intake reads records that are in the
+// nearer caches. Only the intake is timed; the copy into the slots, as the receive path makes it,
+// is not, though its traffic through the caches is there as it would be.
+void BM_IntakeSlots(benchmark::State& state)
+{
+    auto rig = std::make_unique<IntakeRig>();
+    constexpr int kBatch = RECEIVE_BATCH_FRAMES;
+    constexpr size_t kFrames = 65536;
+    constexpr size_t kSlotBytes = (MAX_PACKET_STORAGE_SIZE + 7) & ~size_t{7};
+    std::vector<BYTE> slots(kSlotBytes * kBatch + 64);
+    BYTE* first = slots.data() + (64 - reinterpret_cast<uintptr_t>(slots.data()) % 64) % 64;
+    PACKET_RECORD* records[kBatch];
+    for (int i = 0; i < kBatch; ++i)
+        records[i] = reinterpret_cast<PACKET_RECORD*>(first + kSlotBytes * i);
+    const std::vector<UINT> lengths(kBatch, static_cast<UINT>(rig->Frames.RecordSize));
+    INTAKE_RESULT results[kBatch];
+    size_t next = 0;
+    for (auto _ : state) {
+        std::chrono::steady_clock::duration spent{};
+        for (int done = 0; done < 1024; done += kBatch) {
+            for (int i = 0; i < kBatch; ++i)
+                std::memcpy(records[i], rig->Frames.At(next + i), rig->Frames.RecordSize);
+            const auto start = std::chrono::steady_clock::now();
+            rig->Intake.OnFrames(records, lengths.data(), kBatch, results);
+            benchmark::DoNotOptimize(results);
+            spent += std::chrono::steady_clock::now() - start;
+            next += kBatch;
+            if (next + kBatch > kFrames)
+                next = 0;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    rig->Report(state, static_cast<double>(state.iterations()) * 1024);
+}
+BENCHMARK(BM_IntakeSlots)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor under the intake: attaching the parser and asking the questions every frame needs.
 void BM_ParseOnly(benchmark::State& state)
