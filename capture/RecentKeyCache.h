@@ -25,25 +25,17 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "probe words are the key bytes as loaded little-endian");
 
-template <size_t KeyBytes>
+// SetBits: the cache holds 2^SetBits sets of two entries. A fixed size lets the set of a key be
+// picked with a constant shift, five times per frame.
+template <size_t KeyBytes, int SetBits>
 class CRecentKeyCache {
 public:
     // How many 64-bit words a key fills (see PrepareWords).
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
+    static constexpr DWORD kSets = DWORD{1} << SetBits;
+    static_assert(SetBits >= 1 && SetBits <= 24, "a set index is a DWORD and the sets are allocated at once");
 
-    // `sets` is rounded up to a power of two (at least two); two entries per set.
-    explicit CRecentKeyCache(DWORD sets)
-    {
-        DWORD count = 2;
-        int bits = 1;
-        while (count < sets) {
-            count <<= 1;
-            ++bits;
-        }
-        m_Mask = count - 1;
-        m_Shift = 64 - bits;
-        m_Sets = std::make_unique<Set[]>(count);
-    }
+    CRecentKeyCache() : m_Sets(std::make_unique<Set[]>(kSets)) {}
 
     // Puts the cache in front of `index` as it is now; forgets all when it is another index or the
     // index changed since the last call.
@@ -138,7 +130,7 @@ public:
     {
         // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
         if (++m_Epoch == 0) {
-            for (DWORD s = 0; s <= m_Mask; ++s)
+            for (DWORD s = 0; s < kSets; ++s)
                 m_Sets[s] = Set{};
             m_Epoch = 1;
         }
@@ -202,12 +194,10 @@ private:
         uint64_t folded = words[0];
         for (size_t i = 1; i < kWords; ++i)
             folded ^= (words[i] << (23 * i)) | (words[i] >> (64 - 23 * i));
-        return static_cast<DWORD>((folded * 0x9E3779B97F4A7C15ull) >> m_Shift);
+        return static_cast<DWORD>((folded * 0x9E3779B97F4A7C15ull) >> (64 - SetBits));
     }
 
     std::unique_ptr<Set[]> m_Sets;
-    DWORD m_Mask = 0;
-    int m_Shift = 64;
     DWORD m_Epoch = 1;
     const CBinaryHashTable* m_Index = nullptr;
     ULONGLONG m_Stamp = 0;

@@ -1114,13 +1114,13 @@ unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
 // Counts both sides of a batch of frames into one keyed table in the three stages above.
 // frameSlot(facts) -> int, once per frame with a key; makeWords(facts, words[2]) -> the sides keyed;
 // prefetch(record, side, frame); countFound(side, frame, record, time); countSlow(side, facts, time).
-template <typename Record, size_t KeyBytes, typename FrameSlot, typename MakeWords, typename Prefetch,
+template <typename Record, typename Cache, typename FrameSlot, typename MakeWords, typename Prefetch,
           typename CountFound, typename CountSlow>
 void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                 int count, CRecentKeyCache<KeyBytes>* cache, FrameSlot frameSlot, MakeWords makeWords,
+                 int count, Cache* cache, FrameSlot frameSlot, MakeWords makeWords,
                  Prefetch prefetch, CountFound countFound, CountSlow countSlow)
 {
-    constexpr size_t kWords = CRecentKeyCache<KeyBytes>::kWords;
+    constexpr size_t kWords = Cache::kWords;
     uint64_t words[TABLE_BATCH_FRAMES][2][kWords];
     DWORD sets[TABLE_BATCH_FRAMES][2];
     Record* guesses[2 * TABLE_BATCH_FRAMES];  // side s of frame f at 2f + s

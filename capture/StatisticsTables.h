@@ -40,16 +40,17 @@ constexpr int TABLE_BATCH_FRAMES = 32;
 // The limits of the network-wide set that the intake fills.
 constexpr STATISTICS_TABLE_LIMITS GLOBAL_TABLE_LIMITS{5000, 5000, 1000};
 
-using NODE_KEY_CACHE = CRecentKeyCache<sizeof(NODE_KEY)>;
-using MAC_KEY_CACHE = CRecentKeyCache<sizeof(MAC_KEY)>;
-using PROTOCOL_KEY_CACHE = CRecentKeyCache<sizeof(PROTOCOL_KEY)>;
-
 // Recent index answers of one table set, for a caller that counts every frame into it (the
-// intake): room for the global limits' worth of nodes and MAC addresses, two ways per set.
+// intake): room for the global limits' worth of nodes and MAC addresses (2048 sets), and of
+// protocols (512 sets), two ways per set.
+using NODE_KEY_CACHE = CRecentKeyCache<sizeof(NODE_KEY), 11>;
+using MAC_KEY_CACHE = CRecentKeyCache<sizeof(MAC_KEY), 11>;
+using PROTOCOL_KEY_CACHE = CRecentKeyCache<sizeof(PROTOCOL_KEY), 9>;
+
 struct STATISTICS_KEY_CACHES {
-    NODE_KEY_CACHE Nodes{2048};
-    MAC_KEY_CACHE Macs{2048};
-    PROTOCOL_KEY_CACHE Protocols{512};
+    NODE_KEY_CACHE Nodes;
+    MAC_KEY_CACHE Macs;
+    PROTOCOL_KEY_CACHE Protocols;
 };
 
 class CStatisticsTables {
