@@ -974,27 +974,55 @@ void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, c
         const int n = std::min(count - first, TABLE_BATCH_FRAMES);
         const FRAME_FACTS* const* f = facts + first;
         const ULONGLONG* t = times + first;
+        if (caches != nullptr) {
+            CountStagedBatch(set, f, t, n, limits, headersOnly, sides, caches);
+            continue;
+        }
         if (set.NodeIndex != nullptr && set.NodeTable != nullptr)
-            CountNodes(set, f, t, n, limits.Nodes, headersOnly, sides, caches != nullptr ? &caches->Nodes : nullptr);
+            CountNodes(set, f, t, n, limits.Nodes, headersOnly, sides);
         if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
-            CountProtocols(set, f, t, n, limits.Protocols, headersOnly,
-                           caches != nullptr ? &caches->Protocols : nullptr);
+            CountProtocols(set, f, t, n, limits.Protocols, headersOnly, nullptr);
         if (set.MacIndex != nullptr && set.MacTable != nullptr)
-            CountMacs(set, f, t, n, limits.MacAddresses, caches != nullptr ? &caches->Macs : nullptr);
+            CountMacs(set, f, t, n, limits.MacAddresses);
     }
 }
 
+void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                   const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
+                                   const CStatisticsFilterRules* sides) const
+{
+    set.NodeTable->Lock();
+    for (int f = 0; f < count; ++f) {
+        for (int side = 0; side < 2; ++side) {
+            if (sides == nullptr || sides->CountsSide(side, *facts[f]) != 0)
+                CountNode(set, side, *facts[f], times[f], limit, headersOnly, nullptr);
+        }
+    }
+    set.NodeTable->Unlock();
+}
+
+void CStatisticsTables::CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                  const ULONGLONG* times, int count, UINT limit) const
+{
+    set.MacTable->Lock();
+    for (int f = 0; f < count; ++f) {
+        for (int side = 0; side < 2; ++side)
+            CountMac(set, side, *facts[f], times[f], limit, nullptr);
+    }
+    set.MacTable->Unlock();
+}
 
 // ---- The staged batch ------------------------------------------------------------------------------
-// With key caches, each table's pass keys every side of every frame straight from the facts, hashes
-// the key and asks for the cache line of its set (stage 1), then looks the keys up in the cache and
-// asks for the counter lines of the records found (stage 2), then counts in frame order (stage 3).
-// Stages 1 and 2 only read: what they find is a guess that stage 3 takes only while the table has
-// had no record added since stage 2 (an add may move the records or, in a ring, renumber them);
-// otherwise, and for every key the cache did not hold, stage 3 counts through the one-frame path.
-// The cache never gives an answer the index would not give, and adds do not change the index's
-// answers, so the guesses are the answers the one-frame path would find. Without caches every key
-// takes the one-frame path.
+// With key caches, the batch's frames are staged once for the node and MAC address tables: each
+// side's key straight from the facts, hashed, with the cache line of its set asked for, and what
+// counting the frame into either kind of record needs (stage 1). Then each table in turn, under its
+// lock, looks its keys up in the cache and asks for the counter lines of the records found (stage
+// 2), then counts in frame order (stage 3). Stages 1 and 2 only read: what they find is a guess
+// that stage 3 takes only while the table has had no record added since stage 2 (an add may move
+// the records or, in a ring, renumber them); otherwise, and for every key the cache did not hold,
+// stage 3 counts through the one-frame path. The cache never gives an answer the index would not
+// give, and adds do not change the index's answers, so the guesses are the answers the one-frame
+// path would find. Without caches every key takes the one-frame path.
 
 namespace {
 inline void PrefetchForWrite(const void* at)
@@ -1002,25 +1030,90 @@ inline void PrefetchForWrite(const void* at)
     __builtin_prefetch(at, 1, 3);
 }
 
-// What every side of a staged frame shares: its facts, which sides have a key (bit s for side s),
-// the table's slot of the frame and where its destination class counter lies in a record.
+// What counting a staged frame into a node or MAC address record needs, found once for both sides
+// and both tables. The counter offsets are from the first counter of their kind, so that each
+// record type adds its own constant.
 struct StagedFrame {
+    CounterStep Step;
     const FRAME_FACTS* Facts;
-    unsigned Sides;
-    int Slot;
-    size_t ClassAt;
+    ULONGLONG Time;
+    size_t ClassAt;  // the destination class counter from Broadcast
+    size_t SizeAt;   // the size class counter from Sizes[0]
+    int Flags;       // the SYN, FIN and RST bits of the frame's TCP flags (0 when none or not TCP)
+    int MacFlags;    // the same where the MAC address record counts them (its TCP slots), else 0
+    int Slot;        // the MAC address record's protocol slot
 };
 
-// The counters CountCommon writes, with the frame's class counter found once for both sides.
-template <typename Record>
-inline void CountCommonAt(Record* record, int side, const StagedFrame& frame, ULONGLONG time, CounterStep step)
+// The keys of one table for the sides of a staged batch, as probe words (see
+// CRecentKeyCache::PrepareWords) with their cache sets.
+template <typename Cache>
+struct StagedKeys {
+    uint64_t Words[TABLE_BATCH_FRAMES][2][Cache::kWords];
+    DWORD Sets[TABLE_BATCH_FRAMES][2];
+    unsigned Sides[TABLE_BATCH_FRAMES];  // bit s when side s has a key
+    unsigned Any = 0;                    // the union of Sides
+
+    // Hashes the keys of frame f's sides and asks for the lines of their sets.
+    void Prepare(int f, unsigned sides, const Cache& cache)
+    {
+        Sides[f] = sides;
+        Any |= sides;
+        for (int side = 0; side < 2; ++side) {
+            if ((sides & (1u << side)) == 0)
+                continue;
+            Sets[f][side] = cache.SetOfWords(Words[f][side]);
+            cache.PrefetchSet(Sets[f][side]);
+        }
+    }
+};
+
+inline void StageFrame(const FRAME_FACTS& facts, ULONGLONG time, StagedFrame* frame)
 {
-    auto* bytes = reinterpret_cast<BYTE*>(record);
-    record->LastSeen = time;
-    Count(record->Total, step);
-    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + frame.ClassAt), step);
-    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + DirectionCounterAt<Record>(side)), step);
-    Count(record->Sizes[frame.Facts->SizeClass], step);
+    static_assert(DESTINATION_BROADCAST == 0 && DESTINATION_MULTICAST == 1 && DESTINATION_UNICAST == 2);
+    frame->Facts = &facts;
+    frame->Time = time;
+    frame->Step = StepOf(facts.Length);
+    // Any class but broadcast and multicast counts as unicast.
+    const auto destination = static_cast<unsigned>(facts.DestinationClass);
+    frame->ClassAt = (destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST}) *
+                     sizeof(STATISTICS_COUNTER);
+    frame->SizeAt = static_cast<size_t>(facts.SizeClass) * sizeof(STATISTICS_COUNTER);
+    frame->Flags = facts.TcpFlags > 0 ? facts.TcpFlags & 0x07 : 0;
+    frame->Slot = MacProtocolSlot(facts.EtherType, facts.IPProtocol);
+    frame->MacFlags = frame->Slot == MAC_TCP || frame->Slot == MAC_TCPV6 ? frame->Flags : 0;
+}
+
+template <typename Record>
+inline STATISTICS_COUNTER& CounterAt(Record* record, size_t first, size_t at)
+{
+    return *reinterpret_cast<STATISTICS_COUNTER*>(reinterpret_cast<BYTE*>(record) + first + at);
+}
+
+// The counters CountCommon writes, from the staged frame.
+template <typename Record>
+inline void CountCommonAt(Record* record, int side, const StagedFrame& frame)
+{
+    static_assert(offsetof(Record, Multicast) == offsetof(Record, Broadcast) + sizeof(STATISTICS_COUNTER));
+    static_assert(offsetof(Record, Unicast) == offsetof(Record, Broadcast) + 2 * sizeof(STATISTICS_COUNTER));
+    record->LastSeen = frame.Time;
+    Count(record->Total, frame.Step);
+    Count(CounterAt(record, offsetof(Record, Broadcast), frame.ClassAt), frame.Step);
+    Count(CounterAt(record, DirectionCounterAt<Record>(side), 0), frame.Step);
+    Count(CounterAt(record, offsetof(Record, Sizes), frame.SizeAt), frame.Step);
+}
+
+// The SYN, FIN and RST counters of the staged flag bits.
+template <typename Record>
+inline void CountStagedFlags(int flags, CounterStep step, Record* record)
+{
+    if (flags == 0)
+        return;
+    if (flags & 0x02)
+        Count(record->Syn, step);
+    if (flags & 0x01)
+        Count(record->Fin, step);
+    if (flags & 0x04)
+        Count(record->Rst, step);
 }
 
 // The lines of the counters that CountCommonAt writes. LastSeen lies 56 bytes before Total, so the
@@ -1032,9 +1125,9 @@ inline void PrefetchCommonAt(const Record* record, int side, const StagedFrame& 
     constexpr size_t pair = offsetof(STATISTICS_COUNTER, Packets);
     PrefetchForWrite(&record->LastSeen);
     PrefetchForWrite(&record->Total.Packets);
-    PrefetchForWrite(bytes + frame.ClassAt + pair);
+    PrefetchForWrite(bytes + offsetof(Record, Broadcast) + frame.ClassAt + pair);
     PrefetchForWrite(bytes + DirectionCounterAt<Record>(side) + pair);
-    PrefetchForWrite(&record->Sizes[frame.Facts->SizeClass].Packets);
+    PrefetchForWrite(bytes + offsetof(Record, Sizes) + frame.SizeAt + pair);
 }
 
 // The node keys of both sides of a frame as probe words (see CRecentKeyCache::PrepareWords), for the
@@ -1111,71 +1204,45 @@ unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
     return (MacKeyWords(0, facts, words[0]) ? 1u : 0u) | (MacKeyWords(1, facts, words[1]) ? 2u : 0u);
 }
 
-// Counts both sides of a batch of frames into one keyed table in the three stages above.
-// frameSlot(facts) -> int, once per frame with a key; makeWords(facts, words[2]) -> the sides keyed;
-// prefetch(record, side, frame); countFound(side, frame, record, time); countSlow(side, facts, time).
-template <typename Record, typename Cache, typename FrameSlot, typename MakeWords, typename Prefetch,
-          typename CountFound, typename CountSlow>
-void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                 int count, Cache* cache, FrameSlot frameSlot, MakeWords makeWords,
-                 Prefetch prefetch, CountFound countFound, CountSlow countSlow)
+// Stages 2 and 3 for one keyed table: both sides of the batch's frames counted.
+// prefetch(record, side, frame); countFound(side, frame, record); countSlow(side, facts, time).
+template <typename Record, typename Cache, typename Prefetch, typename CountFound, typename CountSlow>
+void CountStaged(CQueueArray* table, CBinaryHashTable* index, const StagedFrame* frames, int count,
+                 const StagedKeys<Cache>& keys, Cache* cache, Prefetch prefetch, CountFound countFound,
+                 CountSlow countSlow)
 {
-    constexpr size_t kWords = Cache::kWords;
-    uint64_t words[TABLE_BATCH_FRAMES][2][kWords];
-    DWORD sets[TABLE_BATCH_FRAMES][2];
-    Record* guesses[2 * TABLE_BATCH_FRAMES];  // side s of frame f at 2f + s
-    StagedFrame frames[TABLE_BATCH_FRAMES];
-    unsigned any = 0;
-    for (int f = 0; f < count; ++f) {
-        const FRAME_FACTS& frame = *facts[f];
-        StagedFrame& staged = frames[f];
-        staged.Facts = &frame;
-        staged.Sides = makeWords(frame, words[f]);
-        guesses[2 * f] = guesses[2 * f + 1] = nullptr;
-        any |= staged.Sides;
-        if (staged.Sides == 0)
-            continue;
-        staged.Slot = frameSlot(frame);
-        staged.ClassAt = ClassCounterAt<Record>(frame);
-        for (int side = 0; side < 2; ++side) {
-            if ((staged.Sides & (1u << side)) == 0)
-                continue;
-            sets[f][side] = cache->SetOfWords(words[f][side]);
-            cache->PrefetchSet(sets[f][side]);
-        }
-    }
-    if (any == 0)
+    if (keys.Any == 0)
         return;
+    Record* guesses[2 * TABLE_BATCH_FRAMES] = {};  // side s of frame f at 2f + s
     table->Lock();
     cache->Follow(index);
     const CQueueArray::CLockedView view = table->LockedView();
     for (int f = 0; f < count; ++f) {
-        const StagedFrame& staged = frames[f];
         for (int side = 0; side < 2; ++side) {
-            if ((staged.Sides & (1u << side)) == 0)
+            if ((keys.Sides[f] & (1u << side)) == 0)
                 continue;
-            const DWORD* value = cache->Find(words[f][side], sets[f][side]);
+            const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
             if (value == nullptr)
                 continue;
             auto* guess = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
             guesses[2 * f + side] = guess;
             if (guess != nullptr)
-                prefetch(guess, side, staged);
+                prefetch(guess, side, frames[f]);
         }
     }
     // Only the one-frame path adds records, so the guesses hold until it has added one; from then on
     // every key takes that path.
     const DWORD added = table->GetAddedCount();
     for (int f = 0; f < count; ++f) {
-        const StagedFrame& staged = frames[f];
+        const StagedFrame& frame = frames[f];
         for (int side = 0; side < 2; ++side) {
             if (Record* guess = guesses[2 * f + side]) {
-                countFound(side, staged, guess, times[f]);
+                countFound(side, frame, guess);
                 continue;
             }
-            if ((staged.Sides & (1u << side)) == 0)
+            if ((keys.Sides[f] & (1u << side)) == 0)
                 continue;
-            countSlow(side, *staged.Facts, times[f]);
+            countSlow(side, *frame.Facts, frame.Time);
             if (table->GetAddedCount() != added)
                 std::fill(guesses + 2 * f + side + 1, guesses + 2 * count, nullptr);
         }
@@ -1184,40 +1251,60 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const FRAME_FACTS*
 }
 }  // namespace
 
-void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                   const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
-                                   const CStatisticsFilterRules* sides, NODE_KEY_CACHE* cache) const
+void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                         const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
+                                         BOOL headersOnly, const CStatisticsFilterRules* sides,
+                                         STATISTICS_KEY_CACHES* caches) const
 {
-    auto counted = [sides](int side, const FRAME_FACTS& frame) {
-        return sides == nullptr || sides->CountsSide(side, frame) != 0;
-    };
-    if (cache == nullptr) {
-        set.NodeTable->Lock();
-        for (int f = 0; f < count; ++f) {
-            for (int side = 0; side < 2; ++side) {
-                if (counted(side, *facts[f]))
-                    CountNode(set, side, *facts[f], times[f], limit, headersOnly, nullptr);
-            }
+    const bool nodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
+    const bool macs = set.MacIndex != nullptr && set.MacTable != nullptr;
+    StagedFrame frames[TABLE_BATCH_FRAMES];
+    StagedKeys<NODE_KEY_CACHE> nodeKeys;
+    StagedKeys<MAC_KEY_CACHE> macKeys;
+    for (int f = 0; f < count; ++f) {
+        const FRAME_FACTS& frame = *facts[f];
+        unsigned nodeSides = 0;
+        if (nodes) {
+            const unsigned wanted =
+                sides == nullptr ? 3u
+                                 : (sides->CountsSide(0, frame) != 0 ? 1u : 0u) | (sides->CountsSide(1, frame) != 0 ? 2u : 0u);
+            nodeSides = NodeKeyWords(wanted, frame, nodeKeys.Words[f]);
         }
-        set.NodeTable->Unlock();
-        return;
+        const unsigned macSides = macs ? MacKeyWords(frame, macKeys.Words[f]) : 0;
+        nodeKeys.Prepare(f, nodeSides, caches->Nodes);
+        macKeys.Prepare(f, macSides, caches->Macs);
+        if ((nodeSides | macSides) != 0)
+            StageFrame(frame, times[f], &frames[f]);
     }
+
     CountStaged<NODE_STATISTICS>(
-        set.NodeTable, set.NodeIndex, facts, times, count, cache, [](const FRAME_FACTS&) { return 0; },
-        [&counted](const FRAME_FACTS& frame, uint64_t (*words)[3]) {
-            const unsigned wanted = (counted(0, frame) ? 1u : 0u) | (counted(1, frame) ? 2u : 0u);
-            return NodeKeyWords(wanted, frame, words);
-        },
+        set.NodeTable, set.NodeIndex, frames, count, nodeKeys, &caches->Nodes,
         [](const NODE_STATISTICS* record, int side, const StagedFrame& frame) {
             PrefetchCommonAt(record, side, frame);
         },
-        [](int side, const StagedFrame& frame, NODE_STATISTICS* record, ULONGLONG time) {
-            const CounterStep step = StepOf(frame.Facts->Length);
-            CountCommonAt(record, side, frame, time, step);
-            CountFlags(frame.Facts->TcpFlags, step, record);
+        [](int side, const StagedFrame& frame, NODE_STATISTICS* record) {
+            CountCommonAt(record, side, frame);
+            CountStagedFlags(frame.Flags, frame.Step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
-            CountNode(set, side, frame, time, limit, headersOnly, cache);
+            CountNode(set, side, frame, time, limits.Nodes, headersOnly, &caches->Nodes);
+        });
+    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
+        CountProtocols(set, facts, times, count, limits.Protocols, headersOnly, &caches->Protocols);
+    CountStaged<MAC_ADDRESS_STATISTICS>(
+        set.MacTable, set.MacIndex, frames, count, macKeys, &caches->Macs,
+        [](const MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) {
+            PrefetchCommonAt(record, side, frame);
+            PrefetchForWrite(&record->Protocols[frame.Slot].Packets);
+        },
+        [](int side, const StagedFrame& frame, MAC_ADDRESS_STATISTICS* record) {
+            // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
+            CountCommonAt(record, side, frame);
+            Count(record->Protocols[frame.Slot], frame.Step);
+            CountStagedFlags(frame.MacFlags, frame.Step, record);
+        },
+        [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
+            CountMac(set, side, frame, time, limits.MacAddresses, &caches->Macs);
         });
 }
 
@@ -1265,39 +1352,6 @@ void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FR
         previousRecord = nullptr;
     }
     table->Unlock();
-}
-
-void CStatisticsTables::CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                  const ULONGLONG* times, int count, UINT limit, MAC_KEY_CACHE* cache) const
-{
-    if (cache == nullptr) {
-        set.MacTable->Lock();
-        for (int f = 0; f < count; ++f) {
-            for (int side = 0; side < 2; ++side)
-                CountMac(set, side, *facts[f], times[f], limit, nullptr);
-        }
-        set.MacTable->Unlock();
-        return;
-    }
-    CountStaged<MAC_ADDRESS_STATISTICS>(
-        set.MacTable, set.MacIndex, facts, times, count, cache,
-        [](const FRAME_FACTS& frame) { return MacProtocolSlot(frame.EtherType, frame.IPProtocol); },
-        [](const FRAME_FACTS& frame, uint64_t (*words)[2]) { return MacKeyWords(frame, words); },
-        [](const MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) {
-            PrefetchCommonAt(record, side, frame);
-            PrefetchForWrite(&record->Protocols[frame.Slot].Packets);
-        },
-        [](int side, const StagedFrame& frame, MAC_ADDRESS_STATISTICS* record, ULONGLONG time) {
-            // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
-            const CounterStep step = StepOf(frame.Facts->Length);
-            CountCommonAt(record, side, frame, time, step);
-            Count(record->Protocols[frame.Slot], step);
-            if (frame.Slot == MAC_TCP || frame.Slot == MAC_TCPV6)
-                CountFlags(frame.Facts->TcpFlags, step, record);
-        },
-        [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
-            CountMac(set, side, frame, time, limit, cache);
-        });
 }
 
 // The protocol key as probe words, straight from the facts for IPv4, IPv6, ARP and RARP frames

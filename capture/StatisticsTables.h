@@ -121,14 +121,18 @@ public:
                                STATISTICS_KEY_CACHES* caches) const;
 
 private:
-    // One staged batch of at most TABLE_BATCH_FRAMES frames for each table.
+    // One batch of at most TABLE_BATCH_FRAMES frames through the key caches, staged for all tables.
+    void CountStagedBatch(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                          int count, const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                          const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
+    // One batch of at most TABLE_BATCH_FRAMES frames into one table, the protocols through `cache`
+    // when there is one, the others frame by frame without.
     void CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                    int count, UINT limit, BOOL headersOnly, const CStatisticsFilterRules* sides,
-                    NODE_KEY_CACHE* cache) const;
+                    int count, UINT limit, BOOL headersOnly, const CStatisticsFilterRules* sides) const;
     void CountProtocols(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
                         int count, UINT limit, BOOL headersOnly, PROTOCOL_KEY_CACHE* cache) const;
     void CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                   int count, UINT limit, MAC_KEY_CACHE* cache) const;
+                   int count, UINT limit) const;
     void CountNode(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
                    BOOL headersOnly, NODE_KEY_CACHE* cache) const;
     void CountProtocol(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
