@@ -74,20 +74,24 @@ public:
     void Prefetch(const Probe& probe) const { PrefetchSet(probe.Set); }
 
     // The same split for a caller that keeps the words and the set apart (a batch of keys): the set
-    // of words written as PrepareWords describes, its prefetch and its lookup.
-    DWORD SetOfWords(const uint64_t* words) const { return SetOf(words); }
-    void PrefetchSet(DWORD set) const { __builtin_prefetch(&m_Sets[set], 0, 3); }
-    const DWORD* Find(const uint64_t* words, DWORD setIndex) const
+    // of words written as PrepareWords describes, as where its line lies, its prefetch and its
+    // lookup. The sets stay where they are for the cache's life.
+    struct Set;
+    using SetLine = const Set*;
+    SetLine SetLineOfWords(const uint64_t* words) const { return &m_Sets[SetOf(words)]; }
+    static void PrefetchSet(SetLine set) { __builtin_prefetch(set, 0, 3); }
+    void PrefetchSet(DWORD set) const { PrefetchSet(&m_Sets[set]); }
+    const DWORD* Find(const uint64_t* words, SetLine set) const
     {
-        const Set& set = m_Sets[setIndex];
-        if (set.Epoch != m_Epoch)
+        if (set->Epoch != m_Epoch)
             return nullptr;
-        if (Differs(set.Keys[0], words) == 0)
-            return &set.Values[0];
-        if (Differs(set.Keys[1], words) == 0)
-            return &set.Values[1];
+        if (Differs(set->Keys[0], words) == 0)
+            return &set->Values[0];
+        if (Differs(set->Keys[1], words) == 0)
+            return &set->Values[1];
         return nullptr;
     }
+    const DWORD* Find(const uint64_t* words, DWORD set) const { return Find(words, &m_Sets[set]); }
 
     // The value the index gave for `key`, or nullptr when it is not held.
     const DWORD* Find(const void* key) const
@@ -136,9 +140,6 @@ public:
         }
     }
 
-private:
-    using Words = uint64_t[kWords];
-
     // One cache line per set, so that a probe costs at most one miss. The set's ways are live only
     // while its epoch is the cache's.
     struct alignas(64) Set {
@@ -147,6 +148,9 @@ private:
         DWORD Epoch = 0;
     };
     static_assert(sizeof(Set) == 64, "a set fills one cache line");
+
+private:
+    using Words = uint64_t[kWords];
 
     static void Load(const void* key, Words& words)
     {

@@ -1039,9 +1039,9 @@ struct StagedFrame {
     ULONGLONG Time;
     size_t ClassAt;  // the destination class counter from Broadcast
     size_t SizeAt;   // the size class counter from Sizes[0]
+    size_t SlotAt;   // the MAC address record's protocol slot counter from Protocols[0]
     int Flags;       // the SYN, FIN and RST bits of the frame's TCP flags (0 when none or not TCP)
     int MacFlags;    // the same where the MAC address record counts them (its TCP slots), else 0
-    int Slot;        // the MAC address record's protocol slot
 };
 
 // The keys of one table for the sides of a staged batch, as probe words (see
@@ -1049,7 +1049,7 @@ struct StagedFrame {
 template <typename Cache>
 struct StagedKeys {
     uint64_t Words[TABLE_BATCH_FRAMES][2][Cache::kWords];
-    DWORD Sets[TABLE_BATCH_FRAMES][2];
+    typename Cache::SetLine Sets[TABLE_BATCH_FRAMES][2];
     unsigned Sides[TABLE_BATCH_FRAMES];  // bit s when side s has a key
     unsigned Any = 0;                    // the union of Sides
 
@@ -1061,8 +1061,8 @@ struct StagedKeys {
         for (int side = 0; side < 2; ++side) {
             if ((sides & (1u << side)) == 0)
                 continue;
-            Sets[f][side] = cache.SetOfWords(Words[f][side]);
-            cache.PrefetchSet(Sets[f][side]);
+            Sets[f][side] = cache.SetLineOfWords(Words[f][side]);
+            Cache::PrefetchSet(Sets[f][side]);
         }
     }
 };
@@ -1079,14 +1079,21 @@ inline void StageFrame(const FRAME_FACTS& facts, ULONGLONG time, StagedFrame* fr
                      sizeof(STATISTICS_COUNTER);
     frame->SizeAt = static_cast<size_t>(facts.SizeClass) * sizeof(STATISTICS_COUNTER);
     frame->Flags = facts.TcpFlags > 0 ? facts.TcpFlags & 0x07 : 0;
-    frame->Slot = MacProtocolSlot(facts.EtherType, facts.IPProtocol);
-    frame->MacFlags = frame->Slot == MAC_TCP || frame->Slot == MAC_TCPV6 ? frame->Flags : 0;
+    const int slot = MacProtocolSlot(facts.EtherType, facts.IPProtocol);
+    frame->SlotAt = static_cast<size_t>(slot) * sizeof(STATISTICS_COUNTER);
+    frame->MacFlags = slot == MAC_TCP || slot == MAC_TCPV6 ? frame->Flags : 0;
 }
 
 template <typename Record>
 inline STATISTICS_COUNTER& CounterAt(Record* record, size_t first, size_t at)
 {
     return *reinterpret_cast<STATISTICS_COUNTER*>(reinterpret_cast<BYTE*>(record) + first + at);
+}
+
+template <typename Record>
+inline const STATISTICS_COUNTER& CounterAt(const Record* record, size_t first, size_t at)
+{
+    return *reinterpret_cast<const STATISTICS_COUNTER*>(reinterpret_cast<const BYTE*>(record) + first + at);
 }
 
 // The counters CountCommon writes, from the staged frame.
@@ -1204,6 +1211,17 @@ unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
     return (MacKeyWords(0, facts, words[0]) ? 1u : 0u) | (MacKeyWords(1, facts, words[1]) ? 2u : 0u);
 }
 
+// The sides of a frame whose nodes are counted, bit s for side s, as CountsSide answers them.
+unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& facts)
+{
+    if (sides == nullptr)
+        return 3u;
+    // The intake's filter decided both sides at once, in this form.
+    if (facts.SidesCounted >= 0)
+        return static_cast<unsigned>(facts.SidesCounted) & 3u;
+    return (sides->CountsSide(0, facts) != 0 ? 1u : 0u) | (sides->CountsSide(1, facts) != 0 ? 2u : 0u);
+}
+
 // Stages 2 and 3 for one keyed table: both sides of the batch's frames counted.
 // prefetch(record, side, frame); countFound(side, frame, record); countSlow(side, facts, time).
 template <typename Record, typename Cache, typename Prefetch, typename CountFound, typename CountSlow>
@@ -1217,35 +1235,40 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const StagedFrame*
     table->Lock();
     cache->Follow(index);
     const CQueueArray::CLockedView view = table->LockedView();
+    // Each frame's sides written out, so that each side's counter offsets are constants.
     for (int f = 0; f < count; ++f) {
-        for (int side = 0; side < 2; ++side) {
+        const auto guess = [&](int side) {
             if ((keys.Sides[f] & (1u << side)) == 0)
-                continue;
+                return;
             const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
             if (value == nullptr)
-                continue;
-            auto* guess = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
-            guesses[2 * f + side] = guess;
-            if (guess != nullptr)
-                prefetch(guess, side, frames[f]);
-        }
+                return;
+            auto* record = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
+            guesses[2 * f + side] = record;
+            if (record != nullptr)
+                prefetch(record, side, frames[f]);
+        };
+        guess(0);
+        guess(1);
     }
     // Only the one-frame path adds records, so the guesses hold until it has added one; from then on
     // every key takes that path.
     const DWORD added = table->GetAddedCount();
     for (int f = 0; f < count; ++f) {
         const StagedFrame& frame = frames[f];
-        for (int side = 0; side < 2; ++side) {
-            if (Record* guess = guesses[2 * f + side]) {
-                countFound(side, frame, guess);
-                continue;
+        const auto countSide = [&](int side) {
+            if (Record* record = guesses[2 * f + side]) {
+                countFound(side, frame, record);
+                return;
             }
             if ((keys.Sides[f] & (1u << side)) == 0)
-                continue;
+                return;
             countSlow(side, *frame.Facts, frame.Time);
             if (table->GetAddedCount() != added)
                 std::fill(guesses + 2 * f + side + 1, guesses + 2 * count, nullptr);
-        }
+        };
+        countSide(0);
+        countSide(1);
     }
     table->Unlock();
 }
@@ -1264,12 +1287,8 @@ void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const 
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
         unsigned nodeSides = 0;
-        if (nodes) {
-            const unsigned wanted =
-                sides == nullptr ? 3u
-                                 : (sides->CountsSide(0, frame) != 0 ? 1u : 0u) | (sides->CountsSide(1, frame) != 0 ? 2u : 0u);
-            nodeSides = NodeKeyWords(wanted, frame, nodeKeys.Words[f]);
-        }
+        if (nodes)
+            nodeSides = NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]);
         const unsigned macSides = macs ? MacKeyWords(frame, macKeys.Words[f]) : 0;
         nodeKeys.Prepare(f, nodeSides, caches->Nodes);
         macKeys.Prepare(f, macSides, caches->Macs);
@@ -1295,12 +1314,12 @@ void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const 
         set.MacTable, set.MacIndex, frames, count, macKeys, &caches->Macs,
         [](const MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) {
             PrefetchCommonAt(record, side, frame);
-            PrefetchForWrite(&record->Protocols[frame.Slot].Packets);
+            PrefetchForWrite(&CounterAt(record, offsetof(MAC_ADDRESS_STATISTICS, Protocols), frame.SlotAt).Packets);
         },
         [](int side, const StagedFrame& frame, MAC_ADDRESS_STATISTICS* record) {
             // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
             CountCommonAt(record, side, frame);
-            Count(record->Protocols[frame.Slot], frame.Step);
+            Count(CounterAt(record, offsetof(MAC_ADDRESS_STATISTICS, Protocols), frame.SlotAt), frame.Step);
             CountStagedFlags(frame.MacFlags, frame.Step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
@@ -1338,7 +1357,7 @@ void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FR
             difference |= words[i] ^ previous[i];
         PROTOCOL_STATISTICS* record = previousRecord;
         if (difference != 0 || record == nullptr) {
-            const DWORD* value = cache->Find(words, cache->SetOfWords(words));
+            const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
             record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
         }
         if (record != nullptr) {
