@@ -1141,13 +1141,10 @@ inline void PrefetchCommonAt(const Record* record, int side, const StagedFrame& 
 // sides in `wanted` (bit s for side s); answers the sides that have one. IPv4 and IPv6, the bulk of
 // the traffic, straight from the header, both addresses in one go; the rest through the NODE_KEY
 // the one-frame path makes.
-unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
+// The sides in `wanted` must have a MAC address.
+unsigned NodeKeyWordsOfMacSides(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
 {
     static_assert(sizeof(NODE_KEY) == 24 && offsetof(NODE_KEY, Address) == 4 && offsetof(NODE_KEY, VlanId) == 20);
-    if (facts.SourceMac == nullptr)
-        wanted &= ~1u;
-    if (facts.DestinationMac == nullptr)
-        wanted &= ~2u;
     if (wanted == 0)
         return 0;
     const BYTE* ip = facts.IPHeader;
@@ -1189,6 +1186,17 @@ unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*word
         }
     }
     return found;
+}
+
+// The sides of a frame that have a MAC address, bit s for side s.
+unsigned SidesWithMac(const FRAME_FACTS& facts)
+{
+    return (facts.SourceMac != nullptr ? 1u : 0u) | (facts.DestinationMac != nullptr ? 2u : 0u);
+}
+
+unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
+{
+    return NodeKeyWordsOfMacSides(wanted & SidesWithMac(facts), facts, words);
 }
 
 bool MacKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
@@ -1286,12 +1294,12 @@ void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const 
     StagedKeys<MAC_KEY_CACHE> macKeys;
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
-        unsigned nodeSides = 0;
-        if (nodes)
-            nodeSides = NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]);
-        const unsigned macSides = macs ? MacKeyWords(frame, macKeys.Words[f]) : 0;
+        // A side has a MAC address key exactly when it has a MAC address, which a node key needs.
+        const unsigned macSides = MacKeyWords(frame, macKeys.Words[f]);
+        const unsigned nodeSides =
+            nodes ? NodeKeyWordsOfMacSides(CountedSides(sides, frame) & macSides, frame, nodeKeys.Words[f]) : 0;
         nodeKeys.Prepare(f, nodeSides, caches->Nodes);
-        macKeys.Prepare(f, macSides, caches->Macs);
+        macKeys.Prepare(f, macs ? macSides : 0, caches->Macs);
         if ((nodeSides | macSides) != 0)
             StageFrame(frame, times[f], &frames[f]);
     }
