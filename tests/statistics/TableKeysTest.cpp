@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "StatisticsFilterRules.h"
 #include "StatisticsTestSupport.h"
 
 using namespace statistics_test;
@@ -185,6 +186,86 @@ TEST_P(TableKeys, KeysFromFactsAreTheKeysOfTheRecords)
         if (built) {
             CStatisticsTables::MakeProtocolKey(&protocol, &fromRecord);
             EXPECT_EQ(std::memcmp(&fromRecord, &fromFacts, sizeof(PROTOCOL_KEY)), 0) << protocol.Name;
+        }
+    }
+}
+
+// The staged counting shares its keys and counter offsets between the node and MAC address tables:
+// a table set without some of its tables, and a filter that counts only the source side of some
+// frames (asked frame by frame, or decided beforehand as the intake does), must still count as the
+// one-frame path does into the tables that are there.
+TEST(TableKeysStaged, PartialSetsAndCountedSidesCountAsTheOneFramePath)
+{
+    NETWORK_STATISTICS_FILTER rules{};
+    for (DWORD& flag : rules.ProtocolFlags)
+        flag = 1;
+    rules.LocalMac = 1;
+    rules.SubnetCount = 1;
+    const BYTE subnet[4] = {192, 168, 255, 255};  // the frames' sources, not their destinations
+    std::memcpy(rules.Subnets[0].Address, subnet, 4);
+    rules.Subnets[0].Kind = 1;
+    CStatisticsFilterRules filter;
+    filter.SetFilter(&rules);
+
+    ScopedPorts ports;
+    CStatisticsTables tables(&ports.Ports());
+    const std::vector<Bytes> frames = EveryKindOfFrame();
+    std::vector<RecordBuffer> records;
+    records.reserve(frames.size());
+    for (const Bytes& frame : frames)
+        records.emplace_back(frame);
+    std::vector<CPacket> packets(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        ASSERT_NE(packets[i].Attach(1, records[i].Record(), records[i].Length(), 0), 0) << "frame " << i;
+
+    // Bit t leaves table t (nodes, MAC addresses, protocols) out of the set.
+    for (unsigned missing = 0; missing < 8; ++missing) {
+        for (const bool decided : {false, true}) {
+            const std::string what = "missing " + std::to_string(missing) + (decided ? ", decided" : "");
+            TableSet cached, reference;
+            for (TableSet* set : {&cached, &reference}) {
+                if (missing & 1)
+                    set->Set.NodeTable = nullptr;
+                if (missing & 2)
+                    set->Set.MacIndex = nullptr;
+                if (missing & 4)
+                    set->Set.ProtocolTable = nullptr;
+            }
+            auto caches = std::make_unique<STATISTICS_KEY_CACHES>();
+            // The intake counts only the frames the filter accepts, with the sides it decided.
+            std::vector<FRAME_FACTS> facts(frames.size());
+            std::vector<const FRAME_FACTS*> pointers;
+            std::vector<ULONGLONG> times;
+            std::vector<size_t> counted;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                GatherFrameFacts(packets[i], -1, &facts[i]);
+                if (decided) {
+                    const int decision = filter.Decide(facts[i]);
+                    if ((decision & CStatisticsFilterRules::FILTER_ACCEPTS) == 0)
+                        continue;
+                    facts[i].SidesCounted = decision & ~CStatisticsFilterRules::FILTER_ACCEPTS;
+                }
+                pointers.push_back(&facts[i]);
+                times.push_back(133485236400000000ULL + i);
+                counted.push_back(i);
+            }
+            ASSERT_GT(counted.size(), frames.size() / 2) << what;
+            for (int round = 0; round < 2; ++round) {
+                tables.CountFramesIntoTables(cached.Set, pointers.data(), times.data(),
+                                             static_cast<int>(pointers.size()), GLOBAL_TABLE_LIMITS, FALSE, &filter,
+                                             caches.get());
+                for (size_t k = 0; k < counted.size(); ++k)
+                    tables.CountFrameIntoTables(reference.Set, packets[counted[k]], times[k], GLOBAL_TABLE_LIMITS,
+                                                FALSE, &filter);
+            }
+            EXPECT_EQ(cached.m_NodeTable.GetCount(), (missing & 1) != 0 ? 0u : reference.m_NodeTable.GetCount())
+                << what;
+            EXPECT_EQ(cached.m_MacTable.GetCount(), (missing & 2) != 0 ? 0u : reference.m_MacTable.GetCount())
+                << what;
+            ExpectSameTable<NODE_STATISTICS>(cached.m_NodeTable, reference.m_NodeTable, what + ": nodes");
+            ExpectSameTable<MAC_ADDRESS_STATISTICS>(cached.m_MacTable, reference.m_MacTable, what + ": MACs");
+            ExpectSameTable<PROTOCOL_STATISTICS>(cached.m_ProtocolTable, reference.m_ProtocolTable,
+                                                 what + ": protocols");
         }
     }
 }
