@@ -1138,10 +1138,9 @@ inline void PrefetchCommonAt(const Record* record, int side, const StagedFrame& 
 }
 
 // The node keys of both sides of a frame as probe words (see CRecentKeyCache::PrepareWords), for the
-// sides in `wanted` (bit s for side s); answers the sides that have one. IPv4 and IPv6, the bulk of
-// the traffic, straight from the header, both addresses in one go; the rest through the NODE_KEY
-// the one-frame path makes.
-// The sides in `wanted` must have a MAC address.
+// sides in `wanted` (bit s for side s), each of which has a MAC address; answers the sides that have
+// one. IPv4 and IPv6, the bulk of the traffic, straight from the header, both addresses in one go;
+// the rest through the NODE_KEY the one-frame path makes.
 unsigned NodeKeyWordsOfMacSides(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
 {
     static_assert(sizeof(NODE_KEY) == 24 && offsetof(NODE_KEY, Address) == 4 && offsetof(NODE_KEY, VlanId) == 20);
@@ -1194,6 +1193,7 @@ unsigned SidesWithMac(const FRAME_FACTS& facts)
     return (facts.SourceMac != nullptr ? 1u : 0u) | (facts.DestinationMac != nullptr ? 2u : 0u);
 }
 
+// The same for any sides in `wanted`.
 unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
 {
     return NodeKeyWordsOfMacSides(wanted & SidesWithMac(facts), facts, words);
