@@ -1239,25 +1239,25 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const StagedFrame*
 {
     if (keys.Any == 0)
         return;
-    Record* guesses[2 * TABLE_BATCH_FRAMES] = {};  // side s of frame f at 2f + s
+    Record* guesses[2 * TABLE_BATCH_FRAMES];  // side s of frame f at 2f + s
     table->Lock();
     cache->Follow(index);
     const CQueueArray::CLockedView view = table->LockedView();
     // Each frame's sides written out, so that each side's counter offsets are constants.
     for (int f = 0; f < count; ++f) {
-        const auto guess = [&](int side) {
+        const auto guess = [&](int side) -> Record* {
             if ((keys.Sides[f] & (1u << side)) == 0)
-                return;
+                return nullptr;
             const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
             if (value == nullptr)
-                return;
+                return nullptr;
             auto* record = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
-            guesses[2 * f + side] = record;
             if (record != nullptr)
                 prefetch(record, side, frames[f]);
+            return record;
         };
-        guess(0);
-        guess(1);
+        guesses[2 * f] = guess(0);
+        guesses[2 * f + 1] = guess(1);
     }
     // Only the one-frame path adds records, so the guesses hold until it has added one; from then on
     // every key takes that path.
