@@ -1,7 +1,28 @@
 #include "DashboardCounters.h"
 
+#include <cstddef>
+
 #include "ProtocolRows.h"
 #include "StatisticsMath.h"
+
+namespace {
+// How far the {packets, bytes} pair of a destination class lies from the broadcast pair (any class
+// but broadcast and multicast counts as unicast): the three pairs follow each other, so the class
+// picks its pair without a branch.
+constexpr size_t kClassPairStride =
+    offsetof(DASHBOARD_STATISTICS, MulticastPackets) - offsetof(DASHBOARD_STATISTICS, BroadcastPackets);
+static_assert(offsetof(DASHBOARD_STATISTICS, UnicastPackets) - offsetof(DASHBOARD_STATISTICS, MulticastPackets) ==
+              kClassPairStride);
+static_assert(offsetof(DASHBOARD_STATISTICS, MulticastBytes) - offsetof(DASHBOARD_STATISTICS, BroadcastBytes) ==
+              kClassPairStride);
+static_assert(offsetof(DASHBOARD_STATISTICS, UnicastBytes) - offsetof(DASHBOARD_STATISTICS, MulticastBytes) ==
+              kClassPairStride);
+size_t ClassPairAt(int destinationClass)
+{
+    const auto destination = static_cast<unsigned>(destinationClass);
+    return (destination < unsigned{DESTINATION_UNICAST} ? destination : unsigned{DESTINATION_UNICAST}) * kClassPairStride;
+}
+}  // namespace
 
 void CDashboardCounters::SetGaugeRows(const DWORD rows[DASHBOARD_GAUGES])
 {
@@ -31,20 +52,9 @@ BOOL CDashboardCounters::Update(const FRAME_FACTS& facts)
     const UINT length = facts.Captured;
     m_Current.Packets += 1;
     m_Current.Bytes += length;
-    switch (facts.DestinationClass) {
-    case DESTINATION_BROADCAST:
-        m_Current.BroadcastPackets += 1;
-        m_Current.BroadcastBytes += length;
-        break;
-    case DESTINATION_MULTICAST:
-        m_Current.MulticastPackets += 1;
-        m_Current.MulticastBytes += length;
-        break;
-    default:
-        m_Current.UnicastPackets += 1;
-        m_Current.UnicastBytes += length;
-        break;
-    }
+    const size_t pair = ClassPairAt(facts.DestinationClass);
+    CounterAt(pair + offsetof(DASHBOARD_STATISTICS, BroadcastPackets)) += 1;
+    CounterAt(pair + offsetof(DASHBOARD_STATISTICS, BroadcastBytes)) += length;
     for (unsigned gauges = GaugesOf(facts.RowLeaf) | GaugesOf(facts.RowGroup); gauges != 0; gauges &= gauges - 1)
         m_Current.GaugeBytes[__builtin_ctz(gauges)] += length;
     return TRUE;

@@ -1,6 +1,7 @@
 #pragma once
 // The dashboard's block of the running second: every frame that reaches the intake's counting adds
 // to it, and the one-second timer closes it with the second's link utilisation.
+#include <cstddef>
 #include <cstdint>
 
 #include "FrameFacts.h"
@@ -26,6 +27,9 @@ private:
     // Rows beyond the protocol tree's never reach a gauge.
     static constexpr int kGaugeRowSpan = 256;
     unsigned GaugesOf(int row) const { return row >= 0 && row < kGaugeRowSpan ? m_RowGauges[row] : 0u; }
+
+    // The DWORD counter `offset` bytes into the block.
+    DWORD& CounterAt(size_t offset) { return *reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(&m_Current) + offset); }
 
     DASHBOARD_STATISTICS m_Current{};
     DWORD m_GaugeRows[DASHBOARD_GAUGES] = {};

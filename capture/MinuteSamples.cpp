@@ -1,10 +1,31 @@
 #include "MinuteSamples.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "ProtocolRows.h"
 
 namespace {
+// The TCP flags the minute counts (FIN, SYN, RST, PSH and URG), and the count of each flag bit.
+constexpr unsigned kCountedTcpFlags = 0x2F;
+constexpr int kTcpFlagCountOfBit[6] = {TCP_COUNT_FIN, TCP_COUNT_SYN, TCP_COUNT_RST, TCP_COUNT_PSH, 0, TCP_COUNT_URG};
+
+// The {packets, bytes} pair of a destination class (any class but broadcast and multicast counts as
+// unicast): the three pairs lie the same distance apart.
+constexpr size_t kClassPairStride = offsetof(ACTIVITY_STATISTICS, MulticastPackets) -
+                                    offsetof(ACTIVITY_STATISTICS, BroadcastPackets);
+static_assert(offsetof(ACTIVITY_STATISTICS, UnicastPackets) - offsetof(ACTIVITY_STATISTICS, MulticastPackets) ==
+              kClassPairStride);
+static_assert(offsetof(ACTIVITY_STATISTICS, BroadcastBytes) == offsetof(ACTIVITY_STATISTICS, BroadcastPackets) + 8);
+static_assert(offsetof(ACTIVITY_STATISTICS, Bytes) == offsetof(ACTIVITY_STATISTICS, Packets) + 8);
+double* ClassPairOf(ACTIVITY_STATISTICS& item, int destinationClass)
+{
+    const auto destination = static_cast<unsigned>(destinationClass);
+    const unsigned pair = destination < unsigned{DESTINATION_UNICAST} ? destination : unsigned{DESTINATION_UNICAST};
+    return reinterpret_cast<double*>(reinterpret_cast<BYTE*>(&item) + offsetof(ACTIVITY_STATISTICS, BroadcastPackets) +
+                                     pair * kClassPairStride);
+}
+
 int IcmpTypeIndex(UINT type)
 {
     switch (type) {
@@ -46,24 +67,10 @@ BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
 {
     ACTIVITY_STATISTICS& item = m_Items[m_Index];
     const UINT captured = facts.Captured;
-    const double length = facts.Length;
-    switch (facts.DestinationClass) {
-    case DESTINATION_BROADCAST:
-        item.BroadcastPackets += 1.0;
-        item.BroadcastBytes += length;
-        break;
-    case DESTINATION_MULTICAST:
-        item.MulticastPackets += 1.0;
-        item.MulticastBytes += length;
-        break;
-    default:
-        item.UnicastPackets += 1.0;
-        item.UnicastBytes += length;
-        break;
-    }
+    const FRAME_STEP step = FrameStepOf(facts.Length);
+    AddFrameStep(ClassPairOf(item, facts.DestinationClass), step);
     item.TotalPackets += 1.0;
-    item.Packets += 1.0;
-    item.Bytes += length;
+    AddFrameStep(&item.Packets, step);
     const int size = facts.SizeClass;
     item.SizeCounts[size] += 1;
     if (size == 0)
@@ -80,16 +87,10 @@ BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
         const int type = facts.PayloadLength > 0 ? IcmpTypeIndex(facts.Payload[0]) : -1;
         if (type >= 0)
             item.IcmpTypeCounts[type] += 1;
-    } else if (protocol == 6) {
-        // Most segments carry none of the counted flags (a bare ACK): nothing to add then.
-        if (facts.TcpFlags >= 0 && (facts.TcpFlags & 0x2F) != 0) {
-            const auto flags = static_cast<BYTE>(facts.TcpFlags);
-            item.TcpFlagCounts[TCP_COUNT_FIN] += (flags & 0x01) ? 1 : 0;
-            item.TcpFlagCounts[TCP_COUNT_PSH] += (flags & 0x08) ? 1 : 0;
-            item.TcpFlagCounts[TCP_COUNT_RST] += (flags & 0x04) ? 1 : 0;
-            item.TcpFlagCounts[TCP_COUNT_SYN] += (flags & 0x02) ? 1 : 0;
-            item.TcpFlagCounts[TCP_COUNT_URG] += (flags & 0x20) ? 1 : 0;
-        }
+    } else if (protocol == 6 && facts.TcpFlags >= 0) {
+        // Most segments carry none of the counted flags (a bare ACK) or one: only the set ones add.
+        for (unsigned flags = static_cast<unsigned>(facts.TcpFlags) & kCountedTcpFlags; flags != 0; flags &= flags - 1)
+            item.TcpFlagCounts[kTcpFlagCountOfBit[__builtin_ctz(flags)]] += 1;
     }
     return TRUE;
 }

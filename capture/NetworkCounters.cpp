@@ -70,6 +70,24 @@ inline void Count(NETWORK_STATISTICS* block, int slot, double length)
     if (slot != kNoSlot)
         CountFrame(block->Slots[slot], length);
 }
+inline void Count(NETWORK_STATISTICS* block, int slot, FRAME_STEP step)
+{
+    if (slot != kNoSlot)
+        CountFrame(block->Slots[slot], step);
+}
+
+// The slot of a destination class (any class but broadcast and multicast counts as unicast) and of a
+// size class (beyond the last, the last).
+inline int DestinationSlot(int destinationClass)
+{
+    const auto destination = static_cast<unsigned>(destinationClass);
+    return SLOT_BROADCAST + static_cast<int>(destination < unsigned{DESTINATION_UNICAST} ? destination : unsigned{DESTINATION_UNICAST});
+}
+inline int SizeSlot(int sizeClass)
+{
+    const auto size = static_cast<unsigned>(sizeClass);
+    return SLOT_SIZE_0_64 + static_cast<int>(size < SIZE_CLASSES - 1 ? size : SIZE_CLASSES - 1);
+}
 
 // The ICMP slot of a message's type (and code), or none.
 int IcmpMessageSlot(const FRAME_FACTS& facts)
@@ -180,25 +198,26 @@ BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, const FRAME_FACTS& facts
         return FALSE;
     CPacket& packet = *facts.Packet;
     const double length = facts.Length;
-    block->Packets += 1.0;
-    block->Bytes += length;
-    Count(block, SLOT_BROADCAST + facts.DestinationClass, length);
-    Count(block, SLOT_SIZE_0_64 + facts.SizeClass, length);
+    const FRAME_STEP step = FrameStepOf(length);
+    AddFrameStep(&block->Packets, step);
+    // Every frame has a destination and a size class: their slots need no test for "none".
+    CountFrame(block->Slots[DestinationSlot(facts.DestinationClass)], step);
+    CountFrame(block->Slots[SizeSlot(facts.SizeClass)], step);
 
     if (facts.IsIP()) {
         for (const int16_t slot : facts.IpSlots)
-            Count(block, slot, length);
+            Count(block, slot, step);
         return TRUE;
     }
     switch (facts.EtherType) {
-    case 0x0806: Count(block, SLOT_ARP, length); break;
-    case 0x8035: Count(block, SLOT_RARP, length); break;
+    case 0x0806: Count(block, SLOT_ARP, step); break;
+    case 0x8035: Count(block, SLOT_RARP, step); break;
     case 0x809B:
-    case 0x80F3: Count(block, SLOT_APPLETALK, length); break;
+    case 0x80F3: Count(block, SLOT_APPLETALK, step); break;
     case ETHERTYPE_NETBEUI: UpdateNetBIOSCounter(block, packet); break;
-    case ETHERTYPE_OTHER_LLC: Count(block, SLOT_LLC, length); break;
+    case ETHERTYPE_OTHER_LLC: Count(block, SLOT_LLC, step); break;
     case 0x8137: UpdateIpxCounters(packet.GetIPXSourceSocket(), packet.GetIPXDestinationSocket(), block, packet); break;
-    default: Count(block, SLOT_OTHER_ETHERTYPES, length); break;
+    default: Count(block, SLOT_OTHER_ETHERTYPES, step); break;
     }
     return TRUE;
 }

@@ -13,8 +13,8 @@ void CPortPairFacts::Follow(const CPortDefinitions* ports, const IPacketServices
     m_Ports = ports;
     m_Services = services;
     m_Generation = generation;
-    // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
-    if (++m_Epoch == 0) {
+    // Entries of an older epoch are dead; only when the epoch runs out are they cleared for real.
+    if (++m_Epoch == kEpochLimit) {
         for (uint32_t i = 0; i < kSets; ++i)
             m_Sets[i] = Set{};
         m_Epoch = 1;
@@ -31,7 +31,6 @@ void CPortPairFacts::Remember(const Probe& probe, const FRAME_FACTS& facts)
     Set& set = m_Sets[probe.SetIndex];
     set.Ways[1] = set.Ways[0];
     Entry& entry = set.Ways[0];
-    entry.Key = key;
-    entry.Epoch = m_Epoch;
+    entry.Tag = TagOf(key);
     entry.Derived = facts;
 }

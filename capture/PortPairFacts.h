@@ -49,14 +49,14 @@ public:
     // it does not, or the frame has no key.
     bool Complete(const Probe& probe, FRAME_FACTS* facts) const
     {
-        const uint64_t key = probe.Key;
-        if (key == 0)
+        if (probe.Key == 0)
             return false;
+        const uint64_t tag = TagOf(probe.Key);
         const Set& set = m_Sets[probe.SetIndex];
         const Entry* entry = &set.Ways[0];
-        if (entry->Key != key || entry->Epoch != m_Epoch) {
+        if (entry->Tag != tag) {
             entry = &set.Ways[1];
-            if (entry->Key != key || entry->Epoch != m_Epoch)
+            if (entry->Tag != tag)
                 return false;
         }
         static_cast<FRAME_DERIVED_FACTS&>(*facts) = entry->Derived;
@@ -70,19 +70,23 @@ public:
     // The table's key of a frame whose derived facts follow from its header facts alone, else 0:
     // an IPv4 or IPv6 TCP or UDP frame by its ports; another IP protocol by its first two payload
     // bytes (the ICMP type and code place it); a frame of another ether type by that type, except
-    // the LLC, XNS and IPX frames, which are placed by fields further in.
+    // the LLC, XNS and IPX frames, which are placed by fields further in. Every key lies below 2^35.
     static uint64_t KeyOf(const FRAME_FACTS& facts)
     {
+        // The header facts read at once: they share a cache line, and the common frames need all four.
         const int etherType = facts.EtherType;
-        if (etherType == 0x0800 || etherType == 0x86DD) {
-            const uint64_t version = etherType == 0x0800 ? 0 : 1;
-            const int protocol = facts.IPProtocol;
+        const int protocol = facts.IPProtocol;
+        const int source = facts.SourcePort;
+        const int destination = facts.DestinationPort;
+        const bool ipv4 = etherType == 0x0800;
+        if (ipv4 || etherType == 0x86DD) {
+            const uint64_t version = ipv4 ? 0 : 1;
             if (protocol == 6 || protocol == 17) {
-                if (facts.SourcePort < 0 || facts.DestinationPort < 0)
+                if ((source | destination) < 0)  // either port unknown
                     return 0;
                 const uint64_t kind = 1 + version * 2 + (protocol == 17 ? 1 : 0);
-                return (kind << 32) | (static_cast<uint64_t>(facts.SourcePort & 0xFFFF) << 16) |
-                       static_cast<uint64_t>(facts.DestinationPort & 0xFFFF);
+                return (kind << 32) | (static_cast<uint64_t>(source & 0xFFFF) << 16) |
+                       static_cast<uint64_t>(destination & 0xFFFF);
             }
             const uint64_t first = facts.PayloadLength > 0 ? facts.Payload[0] : 0x100u;
             const uint64_t second = facts.PayloadLength > 1 ? facts.Payload[1] : 0x100u;
@@ -98,9 +102,10 @@ private:
     // Two ways per set, a set per cache line.
     static constexpr uint32_t kSets = 2048;
 
+    // An entry's key and the epoch it was written in, as one word (TagOf): entries of an older epoch
+    // are dead, and a zeroed entry matches no key.
     struct Entry {
-        uint64_t Key = 0;
-        uint32_t Epoch = 0;
+        uint64_t Tag = 0;
         FRAME_DERIVED_FACTS Derived;
     };
     struct alignas(64) Set {
@@ -108,13 +113,18 @@ private:
     };
     static_assert(sizeof(Set) == 64, "a set fills one cache line");
 
+    // Keys use the low 35 bits (KeyOf); the epoch the bits above them.
+    static constexpr int kEpochShift = 35;
+    static constexpr uint32_t kEpochLimit = uint32_t{1} << (64 - kEpochShift);
+    uint64_t TagOf(uint64_t key) const { return key | (uint64_t{m_Epoch} << kEpochShift); }
+
     static uint32_t SetOf(uint64_t key)
     {
         return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & (kSets - 1);
     }
 
     std::unique_ptr<Set[]> m_Sets;
-    uint32_t m_Epoch = 1;
+    uint32_t m_Epoch = 1;  // from 1 to kEpochLimit - 1
     const CPortDefinitions* m_Ports = nullptr;
     const IPacketServices* m_Services = nullptr;
     uint64_t m_Generation = 0;

@@ -77,19 +77,29 @@ void CStatisticsFilterRules::SetFilter(const NETWORK_STATISTICS_FILTER* filter)
                                                                             : static_cast<int>(m_Filter.SubnetCount);
     m_IncludeRules = 0;
     for (int i = 0; i < m_RuleCount; ++i) {
-        const SUBNET_FILTER_RULE& source = m_Filter.Subnets[i];
-        SubnetRule& rule = m_Rules[i];
-        rule.Address = ReadAddress(source.Address);
-        rule.Wildcard = 0;
-        for (int b = 0; b < 4; ++b) {
-            if (source.Address[b] == 255)
-                rule.Wildcard |= 0xFFu << (8 * (3 - b));
-        }
-        rule.IPv4 = (source.Kind & 0xFF) == 1;
-        rule.Exclude = (source.Kind & SUBNET_RULE_EXCLUDE) != 0;
-        if (!rule.Exclude)
+        if ((m_Filter.Subnets[i].Kind & SUBNET_RULE_EXCLUDE) == 0)
             ++m_IncludeRules;
     }
+    // Only IPv4 rules ever match, so only they are kept for the tests: the exclude rules first,
+    // then the include rules. A rule of another kind still counts as a rule (and as an include rule).
+    m_MatchingRules = 0;
+    auto keep = [this](bool exclude) {
+        for (int i = 0; i < m_RuleCount; ++i) {
+            const SUBNET_FILTER_RULE& source = m_Filter.Subnets[i];
+            if ((source.Kind & 0xFF) != 1 || ((source.Kind & SUBNET_RULE_EXCLUDE) != 0) != exclude)
+                continue;
+            SubnetRule& rule = m_Rules[m_MatchingRules++];
+            rule.Address = ReadAddress(source.Address);
+            rule.Wildcard = 0;
+            for (int b = 0; b < 4; ++b) {
+                if (source.Address[b] == 255)
+                    rule.Wildcard |= 0xFFu << (8 * (3 - b));
+            }
+        }
+    };
+    keep(true);
+    m_ExcludeRules = m_MatchingRules;
+    keep(false);
 }
 
 void CStatisticsFilterRules::SetAdapterAddress(const BYTE address[6])
@@ -108,15 +118,13 @@ bool CStatisticsFilterRules::SubnetsAccept(const DWORD* addresses, int count, bo
 {
     int included = 0;
     int excluded = 0;
-    for (int i = 0; i < m_RuleCount; ++i) {
+    for (int i = 0; ipHeaderWhole && i < m_MatchingRules; ++i) {
         const SubnetRule& rule = m_Rules[i];
-        if (!rule.IPv4 || !ipHeaderWhole)
-            continue;
         bool match = false;
         for (int a = 0; a < count; ++a)
-            match = match || (addresses[a] | rule.Wildcard) == rule.Address;
+            match = match || rule.Matches(addresses[a]);
         if (match)
-            ++(rule.Exclude ? excluded : included);
+            ++(i < m_ExcludeRules ? excluded : included);
     }
     if (excluded > 0)
         return false;
@@ -185,27 +193,25 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
         return 0;
     if (!m_ProtocolCounted[facts.ProtocolFlag])
         return 0;
-    // The frame is tested on either address, each side on its own one: which sides some include rule
-    // and some exclude rule matched, from one walk (bit 0 the source, bit 1 the destination).
+    // The frame is tested on either address, each side on its own one. A side passes when no exclude
+    // rule matched it and, with include rules, one matched it; the frame passes by the same test on
+    // either side. So an exclude rule that matches either side refuses the frame, and the include
+    // rules (bit 0 the source, bit 1 the destination) decide which sides are counted.
     const BYTE* ip = facts.IPHeader;
-    int included = 0;
-    int excluded = 0;
-    if (ip != nullptr) {
-        const DWORD source = ReadAddress(ip + 12);
-        const DWORD destination = ReadAddress(ip + 16);
-        for (int i = 0; i < m_RuleCount; ++i) {
-            const SubnetRule& rule = m_Rules[i];
-            const int sides = static_cast<int>((source | rule.Wildcard) == rule.Address) |
-                              (static_cast<int>((destination | rule.Wildcard) == rule.Address) << 1);
-            if (rule.IPv4)
-                (rule.Exclude ? excluded : included) |= sides;
-        }
+    if (ip == nullptr)
+        return m_IncludeRules == 0 ? FILTER_ACCEPTS | allSides : 0;
+    const DWORD source = ReadAddress(ip + 12);
+    const DWORD destination = ReadAddress(ip + 16);
+    for (int i = 0; i < m_ExcludeRules; ++i) {
+        if (m_Rules[i].Matches(source) | m_Rules[i].Matches(destination))
+            return 0;
     }
-    // A side passes when no exclude rule matched it and, with include rules, one matched it; the
-    // frame passes by the same test on either side.
-    const int wanted = m_IncludeRules == 0 ? allSides : included;
-    const bool frame = excluded == 0 && (m_IncludeRules == 0 || included != 0);
-    return frame ? FILTER_ACCEPTS | (wanted & ~excluded & allSides) : 0;
+    if (m_IncludeRules == 0)
+        return FILTER_ACCEPTS | allSides;
+    int included = 0;
+    for (int i = m_ExcludeRules; i < m_MatchingRules; ++i)
+        included |= static_cast<int>(m_Rules[i].Matches(source)) | (static_cast<int>(m_Rules[i].Matches(destination)) << 1);
+    return included != 0 ? FILTER_ACCEPTS | included : 0;
 }
 
 int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) const

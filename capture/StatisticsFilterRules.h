@@ -47,11 +47,12 @@ public:
     static int ProtocolFlagOf(const FRAME_FACTS& facts);
 
 private:
+    // An IPv4 rule, ready to test an address.
     struct SubnetRule {
         DWORD Address;   // the rule's four bytes, first byte highest
         DWORD Wildcard;  // 0xFF in every byte position where the rule holds 255
-        bool IPv4;
-        bool Exclude;
+
+        bool Matches(DWORD address) const { return (address | Wildcard) == Address; }
     };
 
     bool IsLocal(const BYTE* source, const BYTE* destination) const;
@@ -62,9 +63,12 @@ private:
     int IsToolTrafficOf(const FRAME_FACTS& facts) const;
 
     NETWORK_STATISTICS_FILTER m_Filter{};
+    // The IPv4 rules: [0, m_ExcludeRules) exclude, [m_ExcludeRules, m_MatchingRules) include.
     SubnetRule m_Rules[MAX_SUBNET_RULES] = {};
-    int m_RuleCount = 0;
-    int m_IncludeRules = 0;
+    int m_ExcludeRules = 0;
+    int m_MatchingRules = 0;
+    int m_RuleCount = 0;     // the rules in force, of any kind
+    int m_IncludeRules = 0;  // the include rules in force, of any kind
     bool m_IncludeLocal = false;
     bool m_ProtocolCounted[STATISTICS_PROTOCOL_ROWS] = {};
     BYTE m_AdapterAddress[6] = {};
