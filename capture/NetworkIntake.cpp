@@ -86,8 +86,9 @@ void CNetworkIntake::HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     // Passive harvesting believes what it reads, so only answers addressed to this station are handed
     // over: answers that other stations receive could carry names nobody here asked for.
+    // The source port first: it turns away nearly every frame at once.
     const BYTE* destination = facts.DestinationMac;
-    if (m_Names == nullptr || facts.EtherType != 0x0800 || facts.IPProtocol != 17 || facts.SourcePort != 53 ||
+    if (facts.SourcePort != 53 || facts.IPProtocol != 17 || facts.EtherType != 0x0800 || m_Names == nullptr ||
         destination == nullptr || !IsSameMac(destination, m_AdapterAddress) || facts.Payload == nullptr)
         return;
     m_Names->QueueDnsPacket(facts.EtherType, facts.Payload, facts.PayloadLength, timestamp);
