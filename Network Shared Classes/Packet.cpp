@@ -774,13 +774,23 @@ void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
         GatherEthernetFacts(facts);
 }
 
-// The transport and payload answers just gathered are kept. The link layer is not: ComputeLayers
-// finds the same from the bytes should a getter ask for it, and after its header facts hardly any
-// frame is asked.
+// The transport and payload answers just gathered are kept. The link layer of an IPv4 or IPv6 frame
+// is not: the counting reads such frames through their facts alone, and ComputeLayers finds the same
+// from the bytes should a getter ask.
 inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 {
     m_TransportDone = true;
     m_PayloadDone = true;
+}
+
+// The link layer of an Ethernet II frame without a network layer of ours, whose last type field,
+// ending at p, holds `type`, as ComputeLayers finds it. Kept with the other answers: the protocol
+// table asks such a frame its frame format every time it is counted.
+inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type, UINT p)
+{
+    m_Layers = Layers{.LinkOk = true, .EthernetII = true, .Type = type, .P = p};
+    m_LayersDone = true;
+    KeepGatheredAnswers();
 }
 
 // A frame the getters must answer is handed to them with nothing kept.
@@ -879,7 +889,7 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     m_TransportLength = 0;
     m_Payload = payload;
     m_PayloadLength = payloadLength;
-    KeepGatheredAnswers();
+    KeepEthernetLayers(type, p);
     facts->IPHeader = nullptr;
     facts->IPProtocol = -1;
     facts->SourcePort = -1;

@@ -196,6 +196,7 @@ private:
     void SetIPv6Transport(const Ipv6Walk& walk);
     void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
     void KeepGatheredAnswers();
+    void KeepEthernetLayers(UINT type, UINT p);
     void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
     int AttachInline(PACKET_RECORD* record, int length, int medium);
