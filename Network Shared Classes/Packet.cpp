@@ -52,53 +52,50 @@ CPacket::CPacket(int copyTime, PACKET_RECORD* record, int length, int medium)
         Attach(copyTime, record, length, medium);
 }
 
-int CPacket::Attach(int copyTime, PACKET_RECORD* record, int length, int medium)
+// The timestamp is always read from the record, which stays attached: whether the caller asks for
+// it to be copied changes no answer, so nothing is copied.
+int CPacket::Attach(int /*copyTime*/, PACKET_RECORD* record, int length, int medium)
 {
     if (record == nullptr || length < static_cast<int>(PACKET_RECORD_HEADER_SIZE))
         return 0;
     if (record->FrameCopy != 0)
-        return AttachFrameCopy(copyTime, record, length, medium);
-    return AttachInline(copyTime, record, length, medium);
+        return AttachFrameCopy(record, length, medium);
+    return AttachInline(record, length, medium);
 }
 
 // The inline bytes hold at most the first 2048 of the frame.
-inline __attribute__((always_inline)) int CPacket::AttachInline(int copyTime, PACKET_RECORD* record, int length,
-                                                                int medium)
+inline __attribute__((always_inline)) int CPacket::AttachInline(PACKET_RECORD* record, int length, int medium)
 {
     const UINT frameLength = std::min<UINT>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH);
     if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
         return 0;
-    SetFrame(copyTime, record, length, medium, record->InlineFrame(), frameLength);
+    SetFrame(record, medium, record->InlineFrame(), frameLength);
     return 1;
 }
 
 // A long frame is read from its out-of-line copy; a stale or unknown handle falls back to the
 // inline bytes. Kept out of Attach: the lookup is rare, and inline it would make every attachment
 // pay for the registers the call needs.
-__attribute__((noinline)) int CPacket::AttachFrameCopy(int copyTime, PACKET_RECORD* record, int length, int medium)
+__attribute__((noinline)) int CPacket::AttachFrameCopy(PACKET_RECORD* record, int length, int medium)
 {
     DWORD copyLength = 0;
     BYTE* frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
     if (frame == nullptr)
-        return AttachInline(copyTime, record, length, medium);
-    SetFrame(copyTime, record, length, medium, frame, std::min<UINT>(record->CapturedLength, copyLength));
+        return AttachInline(record, length, medium);
+    SetFrame(record, medium, frame, std::min<UINT>(record->CapturedLength, copyLength));
     return 1;
 }
 
-inline __attribute__((always_inline)) void CPacket::SetFrame(int copyTime, PACKET_RECORD* record, int length,
-                                                             int medium, BYTE* frame, UINT frameLength)
+inline __attribute__((always_inline)) void CPacket::SetFrame(PACKET_RECORD* record, int medium, BYTE* frame,
+                                                             UINT frameLength)
 {
     m_Record = record;
     m_SequenceNumber = record->SequenceNumber;
-    if (copyTime == 1)
-        m_Timestamp = record->Timestamp;
-    m_Medium = medium;
     m_FrameOffset = medium == 1 ? 2 : 0;
     m_Frame = frame;
     m_FrameLength = frameLength;
     m_Base = frame + std::min<UINT>(frameLength, static_cast<UINT>(m_FrameOffset));
     m_Captured = frameLength > static_cast<UINT>(m_FrameOffset) ? frameLength - m_FrameOffset : 0;
-    m_Length = length;
 
     m_ProtocolText[0] = '\0';
     m_PortPairText[0] = '\0';
@@ -765,7 +762,7 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 // Nearly every frame on a busy link is Ethernet II with at most one tag, carrying IPv4 with a
 // plain header, IPv6 or a type without a network layer of ours (ARP and the like). For those the
 // layers are read here in a few steps instead of through ComputeLayers and the getters, and the
-// answers are kept as the getters keep theirs. Every other frame (802.3, PPPoE, IPX, stacked tags,
+// transport and payload answers are kept as the getters keep theirs. Every other frame (802.3, PPPoE, IPX, stacked tags,
 // a network header cut short or damaged) is answered by the getters one by one.
 
 void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
@@ -777,16 +774,23 @@ void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
         GatherEthernetFacts(facts);
 }
 
-// The link layer of an Ethernet II frame whose last type field, ending at p, holds `type`, as
-// ComputeLayers finds it when no PPPoE session and no further tag follows.
-inline __attribute__((always_inline)) void CPacket::SetEthernetLayers(UINT type, UINT p, Network net)
+// The transport and payload answers just gathered are kept. The link layer of an IPv4 or IPv6 frame
+// is not: the counting reads such frames through their facts alone, and ComputeLayers finds the same
+// from the bytes should a getter ask.
+inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 {
-    const bool ip = net != Network::None;
-    m_Layers = Layers{.LinkOk = true, .EthernetII = true, .NetOk = ip, .Net = net, .Type = type, .P = p,
-                      .NetOffset = ip ? p : 0};
-    m_LayersDone = true;
     m_TransportDone = true;
     m_PayloadDone = true;
+}
+
+// The link layer of an Ethernet II frame without a network layer of ours, whose last type field,
+// ending at p, holds `type`, as ComputeLayers finds it. Kept with the other answers: the protocol
+// table asks such a frame its frame format every time it is counted.
+inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type, UINT p)
+{
+    m_Layers = Layers{.LinkOk = true, .EthernetII = true, .Type = type, .P = p};
+    m_LayersDone = true;
+    KeepGatheredAnswers();
 }
 
 // A frame the getters must answer is handed to them with nothing kept.
@@ -860,7 +864,7 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
         m_TransportLength = transportLength;
         m_Payload = payload;
         m_PayloadLength = payloadLength;
-        SetEthernetLayers(type, p, Network::IPv4);
+        KeepGatheredAnswers();
 
         facts->IPHeader = header;
         facts->IPProtocol = protocol;
@@ -885,7 +889,7 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     m_TransportLength = 0;
     m_Payload = payload;
     m_PayloadLength = payloadLength;
-    SetEthernetLayers(type, p, Network::None);
+    KeepEthernetLayers(type, p);
     facts->IPHeader = nullptr;
     facts->IPProtocol = -1;
     facts->SourcePort = -1;
@@ -907,7 +911,7 @@ __attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* 
     SetIPv6Transport(walk);
     m_PayloadLength = 0;
     m_Payload = IPv6Payload(walk, &m_PayloadLength);
-    SetEthernetLayers(0x86DD, p, Network::IPv6);
+    KeepGatheredAnswers();
     facts->IPHeader = m_Base + p;
     facts->IPProtocol = m_IPProtocol;
     facts->SourcePort = m_SourcePort;

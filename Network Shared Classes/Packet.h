@@ -97,8 +97,8 @@ public:
     int GetIPXWellKnownSocket();
     BOOL IsSPX();
 
-    // All of PACKET_HEADER_FACTS at once. The answers are kept as the getters keep theirs, so asking
-    // a getter afterwards costs nothing more.
+    // All of PACKET_HEADER_FACTS at once. The transport and payload answers are kept as the getters
+    // keep theirs; every getter answers afterwards exactly as on a freshly attached frame.
     void GetHeaderFacts(PACKET_HEADER_FACTS* facts);
 
     // Payload location.
@@ -195,12 +195,13 @@ private:
     void SetIPv4Transport(UINT offset);
     void SetIPv6Transport(const Ipv6Walk& walk);
     void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
-    void SetEthernetLayers(UINT type, UINT p, Network net);
+    void KeepGatheredAnswers();
+    void KeepEthernetLayers(UINT type, UINT p);
     void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
-    int AttachInline(int copyTime, PACKET_RECORD* record, int length, int medium);
-    int AttachFrameCopy(int copyTime, PACKET_RECORD* record, int length, int medium);
-    void SetFrame(int copyTime, PACKET_RECORD* record, int length, int medium, BYTE* frame, UINT frameLength);
+    int AttachInline(PACKET_RECORD* record, int length, int medium);
+    int AttachFrameCopy(PACKET_RECORD* record, int length, int medium);
+    void SetFrame(PACKET_RECORD* record, int medium, BYTE* frame, UINT frameLength);
     UINT IPv4HeaderLength(UINT offset) const { return (m_Base[offset] & 0x0Fu) * 4u; }
     int IPv4PayloadOffset(UINT* offset) const;
     BYTE* IPv4Payload(const Layers& layers, UINT* length) const;
@@ -220,7 +221,6 @@ private:
     // A payload start: NULL when no byte of it was captured.
     BYTE* Start(UINT offset) const { return offset < m_Captured ? m_Base + offset : nullptr; }
 
-    ULONGLONG m_Timestamp = 0;
     ULONGLONG m_SequenceNumber = 0;
     PACKET_RECORD* m_Record = nullptr;
     BYTE* m_Frame = nullptr;
@@ -229,8 +229,6 @@ private:
     UINT m_Captured = 0;           // bytes from m_Base that may be read
     char m_ProtocolText[PACKET_TEXT_SIZE] = {};
     char m_PortPairText[PACKET_TEXT_SIZE] = {};
-    int m_Length = 0;
-    int m_Medium = 0;
     int m_FrameOffset = 0;
     UINT m_ChecksumSum = 0;
 

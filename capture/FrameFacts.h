@@ -65,8 +65,16 @@ inline bool IsSameMac(const BYTE* a, const BYTE* b)
     return ((a4 ^ b4) | static_cast<uint32_t>(a2 ^ b2)) == 0;
 }
 
-// The header facts of the frame attached to `packet`.
-void GatherFrameHeaders(CPacket& packet, FRAME_FACTS* facts);
+// The header facts of the frame attached to `packet`. Inline, so that the intake's loop over a batch
+// keeps the facts it has just read in registers rather than reading them back after a call.
+inline __attribute__((always_inline)) void GatherFrameHeaders(CPacket& packet, FRAME_FACTS* facts)
+{
+    facts->Packet = &packet;
+    packet.GetHeaderFacts(facts);
+    facts->Length = facts->Captured;
+    facts->SizeClass = SizeClassOf(facts->Captured);
+    facts->DestinationClass = DestinationClassOf(facts->DestinationMac);
+}
 // The derived facts of gathered header facts, for the frame's PORT_SERVICE identifier `service`.
 void CompleteFrameFacts(int service, FRAME_FACTS* facts);
 // Both halves.

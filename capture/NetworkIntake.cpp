@@ -86,8 +86,9 @@ void CNetworkIntake::HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     // Passive harvesting believes what it reads, so only answers addressed to this station are handed
     // over: answers that other stations receive could carry names nobody here asked for.
+    // The source port first: it turns away nearly every frame at once.
     const BYTE* destination = facts.DestinationMac;
-    if (m_Names == nullptr || facts.EtherType != 0x0800 || facts.IPProtocol != 17 || facts.SourcePort != 53 ||
+    if (facts.SourcePort != 53 || facts.IPProtocol != 17 || facts.EtherType != 0x0800 || m_Names == nullptr ||
         destination == nullptr || !IsSameMac(destination, m_AdapterAddress) || facts.Payload == nullptr)
         return;
     m_Names->QueueDnsPacket(facts.EtherType, facts.Payload, facts.PayloadLength, timestamp);
@@ -96,7 +97,10 @@ void CNetworkIntake::HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp)
 INTAKE_RESULT CNetworkIntake::OnFrame(CPacket& packet)
 {
     INTAKE_RESULT result = INTAKE_QUEUE;
-    if (Gather(packet, 0, &result))
+    ULONGLONG time = 0;
+    packet.GetTimestamp(&time);
+    NoteLastFrameTime(time);
+    if (Gather(packet, time, 0, &result))
         CountGathered(1);
     return result;
 }
@@ -119,30 +123,49 @@ void CNetworkIntake::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
     while (first < count) {
         PrefetchRecords(records + std::min(count, first + INTAKE_BATCH_FRAMES),
                         std::clamp(count - first - INTAKE_BATCH_FRAMES, 0, INTAKE_BATCH_FRAMES));
-        // Unreadable and dropped records are answered at once; the others fill the slice in order.
-        int gathered = 0;
-        for (; first < count && gathered < INTAKE_BATCH_FRAMES; ++first) {
-            CPacket& packet = m_Packets[gathered];
-            if (lengths[first] > 0x7FFFFFFFu ||
-                packet.Attach(1, records[first], static_cast<int>(lengths[first]), medium) == 0) {
-                results[first] = INTAKE_DROP_UNREADABLE;
-                continue;
-            }
-            if (Gather(packet, gathered, &results[first]))
-                ++gathered;
-        }
+        const int gathered = GatherSlice(records, lengths, count, results, medium, &first);
         if (gathered > 0)
             CountGathered(gathered);
     }
 }
 
-bool CNetworkIntake::Gather(CPacket& packet, int slot, INTAKE_RESULT* result)
+int CNetworkIntake::GatherSlice(PACKET_RECORD* const* records, const UINT* lengths, int count,
+                                INTAKE_RESULT* results, int medium, int* next)
 {
-    // Outside the lock: the frame's own checks and its header facts.
-    ULONGLONG time = 0;
-    packet.GetTimestamp(&time);
+    // Unreadable and dropped records are answered at once; the others fill the slice in order.
+    int gathered = 0;
+    int first = *next;
+    bool attached = false;
+    ULONGLONG lastTime = 0;
+    for (; first < count && gathered < INTAKE_BATCH_FRAMES; ++first) {
+        CPacket& packet = m_Packets[gathered];
+        if (lengths[first] > 0x7FFFFFFFu ||
+            packet.Attach(1, records[first], static_cast<int>(lengths[first]), medium) == 0) {
+            results[first] = INTAKE_DROP_UNREADABLE;
+            continue;
+        }
+        packet.GetTimestamp(&lastTime);
+        attached = true;
+        if (Gather(packet, lastTime, gathered, &results[first]))
+            ++gathered;
+    }
+    // Once per slice rather than per frame: nothing in the intake reads it back, and readers want the
+    // latest time, which is the same at the end of the slice.
+    if (attached)
+        NoteLastFrameTime(lastTime);
+    *next = first;
+    return gathered;
+}
+
+void CNetworkIntake::NoteLastFrameTime(ULONGLONG time)
+{
     if (m_Targets.Network != nullptr)
         std::atomic_ref<ULONGLONG>(m_Targets.Network->LastFrameTime).store(time, std::memory_order_relaxed);
+}
+
+bool CNetworkIntake::Gather(CPacket& packet, ULONGLONG time, int slot, INTAKE_RESULT* result)
+{
+    // Outside the lock: the frame's own checks and its header facts.
     // Everything below reads the frame through these facts, gathered once.
     FRAME_FACTS& facts = m_Facts[slot];
     GatherFrameHeaders(packet, &facts);

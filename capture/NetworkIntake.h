@@ -68,9 +68,16 @@ public:
     int FindFrameService(CPacket& packet) const;
 
 private:
-    // The frame attached to `packet` into m_Facts[slot]: false (with `result` set) when it is dropped
-    // before counting.
-    bool Gather(CPacket& packet, int slot, INTAKE_RESULT* result);
+    // The frame attached to `packet`, of timestamp `time`, into m_Facts[slot]: false (with `result`
+    // set) when it is dropped before counting.
+    inline __attribute__((always_inline)) bool Gather(CPacket& packet, ULONGLONG time, int slot, INTAKE_RESULT* result);
+    // NETWORK_STATISTICS::LastFrameTime: the time of the latest frame attached, dropped ones too.
+    void NoteLastFrameTime(ULONGLONG time);
+    // Attaches and gathers records from *next on until the slice is full or the records end: the
+    // number of frames gathered into m_Facts, with *next moved past the records taken.
+    // Inline in OnFrames, as is Gather: the loop then makes no call for the common frame.
+    inline __attribute__((always_inline)) int GatherSlice(PACKET_RECORD* const* records, const UINT* lengths,
+                                                          int count, INTAKE_RESULT* results, int medium, int* next);
     // Every entry ends here: the first `gathered` frames of m_Facts (at most INTAKE_BATCH_FRAMES).
     void CountGathered(int gathered);
     int FindFrameService(const FRAME_FACTS& facts) const;

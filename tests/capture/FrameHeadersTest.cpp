@@ -145,6 +145,17 @@ void CheckRecord(PACKET_RECORD* record, int recordLength, int medium)
     GatherFrameHeaders(asked, &afterGetter);
     ExpectSameFacts(afterGetter, expected);
 
+    // Gathered twice over one attachment: the second time finds the transport answers kept and the
+    // link layer not yet worked out, and must still agree, as must every getter afterwards.
+    CPacket twice;
+    ASSERT_EQ(twice.Attach(1, record, recordLength, medium), 1);
+    FRAME_FACTS first;
+    GatherFrameHeaders(twice, &first);
+    FRAME_FACTS second;
+    GatherFrameHeaders(twice, &second);
+    ExpectSameFacts(second, expected);
+    EXPECT_EQ(AskGetters(twice).Values, AskGetters(reference).Values);
+
     // The same object attached again must not keep the previous frame's answers.
     gathered.Attach(1, record, recordLength, medium);
     FRAME_FACTS again;
@@ -287,6 +298,39 @@ TEST(FrameHeaders, DamagedBytesOfAwkwardFrames)
                 CheckFrame(frame, SIZE_MAX, fixture.Medium);
                 // Damage and truncation together: the frame cut just after the damaged byte.
                 CheckFrame(frame, at + 1, fixture.Medium);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// One packet object attached to one frame after another, as the intake reuses its parsers: what an
+// earlier frame left (its link layer worked out by the getters, or only its transport kept by the
+// gathering) must never show through in the next frame's facts or getters.
+TEST(FrameHeaders, ReusedPacketAcrossDifferentFrames)
+{
+    ScopedServices services;
+    const std::vector<Fixture> fixtures = AwkwardFrames();
+    std::vector<RecordBuffer> records;
+    for (const Fixture& fixture : fixtures)
+        records.emplace_back(fixture.Frame, SIZE_MAX);
+    CPacket reused;
+    for (bool askFirst : {false, true}) {
+        for (size_t step = 1; step < 4; ++step) {
+            for (size_t i = 0; i < fixtures.size(); ++i) {
+                const size_t k = (i * step) % fixtures.size();
+                SCOPED_TRACE(testing::Message() << fixtures[k].Name << " after step " << step);
+                ASSERT_EQ(reused.Attach(1, records[k].Record(), records[k].Length(), fixtures[k].Medium), 1);
+                CPacket fresh;
+                ASSERT_EQ(fresh.Attach(1, records[k].Record(), records[k].Length(), fixtures[k].Medium), 1);
+                FRAME_FACTS facts;
+                GatherFrameHeaders(reused, &facts);
+                ExpectSameFacts(facts, FactsByGetters(fresh));
+                // Every other frame is also asked everything, so the next one finds all worked out.
+                if (askFirst || i % 2 == 0) {
+                    EXPECT_EQ(AskGetters(reused).Values, AskGetters(fresh).Values);
+                }
                 if (HasFailure())
                     return;
             }

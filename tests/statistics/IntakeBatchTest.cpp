@@ -200,3 +200,39 @@ TEST(IntakeBatch, DroppedFramesInsideABatch)
         ReplayInBatches(records, batch, nullptr, "drops");
 }
 }  // namespace
+
+namespace {
+// The intake notes the latest frame's time once per slice: after a batch it must be the time of its
+// last readable record, dropped or not, and a batch of nothing readable leaves it alone.
+TEST(IntakeBatch, LastFrameTimeIsTheLatestReadableRecord)
+{
+    ScopedPorts ports;
+    CountingIntake counting(ports.Ports(), nullptr);
+    Ipv4Frame own;  // from the adapter: its repeat is dropped
+    own.PadTo = 60;
+    Records records;
+    for (unsigned i = 0; i < 40; ++i)
+        records.push_back(RecordOf(MakeIpv4(own), 1000 + i));  // all but the first are repeats
+    std::vector<BYTE> unreadable = RecordOf(MakeIpv4(own), 5000);
+    unreadable.resize(PACKET_RECORD_HEADER_SIZE - 1);
+    records.push_back(unreadable);
+
+    std::vector<PACKET_RECORD*> pointers;
+    std::vector<UINT> lengths;
+    for (std::vector<BYTE>& bytes : records) {
+        pointers.push_back(reinterpret_cast<PACKET_RECORD*>(bytes.data()));
+        lengths.push_back(static_cast<UINT>(bytes.size()));
+    }
+    std::vector<INTAKE_RESULT> results(records.size());
+    counting.Intake.OnFrames(pointers.data(), lengths.data(), static_cast<int>(records.size()), results.data());
+    EXPECT_EQ(results[0], INTAKE_QUEUE);
+    EXPECT_EQ(results[39], INTAKE_DROP_OWN_REPEAT);
+    EXPECT_EQ(results[40], INTAKE_DROP_UNREADABLE);
+    EXPECT_EQ(counting.Network.LastFrameTime, 1039u);
+
+    counting.Intake.OnFrames(&pointers[40], &lengths[40], 1, results.data());
+    EXPECT_EQ(counting.Network.LastFrameTime, 1039u);
+    counting.Intake.OnFrames(&pointers[0], &lengths[0], 2, results.data());
+    EXPECT_EQ(counting.Network.LastFrameTime, 1001u);
+}
+}  // namespace
