@@ -10,6 +10,7 @@
 // and depend on the frame's bytes alone. The derived facts depend on the port definitions as well
 // (the service, the protocol rows); the intake may fill them from what it remembers of a port pair.
 // The packet stays reachable for the rare questions (payload bytes of IPX, LLC, NetBIOS ...).
+#include <cstddef>
 #include <cstring>
 
 #include "Packet.h"
@@ -29,13 +30,21 @@ struct FRAME_DERIVED_FACTS {
     int8_t ProtocolFlag = 31;      // CStatisticsFilterRules::ProtocolFlagOf(facts)
     // Of an IPv4 or IPv6 TCP or UDP frame, which of the services whose protocol records read the
     // payload its ports belong to (SERVICE_MATCHES_BGP, SERVICE_MATCHES_RIP), as the port definitions
-    // of the intake's tables answer; -1 while not worked out (the tables then ask them).
+    // of the intake's tables answer; -1 while not worked out (the tables then ask them). 0 for every
+    // other frame: only TCP and UDP protocol records read a service's payload.
     int8_t ServiceMatches = -1;
     // The network-wide counter slots of an IPv4 or IPv6 frame beyond totals, destination and size
     // (PlaceIpSlots), -1 where none.
     int16_t IpSlots[IP_SLOTS] = {-1, -1, -1};
+    // The MAC address record's protocol counter (MacProtocolSlot of the ether type and IP protocol).
+    int16_t MacSlot = MAC_OTHER_ETHERTYPES;
+    // The protocol key's Detail of an IPv4 or IPv6 frame that is neither TCP nor UDP, as its payload
+    // gives it when the payload is read (IpPayloadDetail); 0 for other frames.
+    int16_t PayloadDetail = 0;
 };
-static_assert(sizeof(FRAME_DERIVED_FACTS) == 20);
+// The intake's port-pair table keeps an 8-byte tag beside each block in a 32-byte entry; no padding,
+// so that equal facts are equal bytes.
+static_assert(sizeof(FRAME_DERIVED_FACTS) == 24 && offsetof(FRAME_DERIVED_FACTS, PayloadDetail) == 22);
 
 // The header facts the packet answers itself (Captured, SourceMac, DestinationMac, EtherType, VlanId,
 // IPHeader, IPProtocol, SourcePort, DestinationPort, TcpFlags, Payload, PayloadLength) are the
@@ -51,6 +60,8 @@ struct FRAME_FACTS : PACKET_HEADER_FACTS, FRAME_DERIVED_FACTS {
     int SidesCounted = -1;
 
     bool IsIP() const { return EtherType == 0x0800 || EtherType == 0x86DD; }
+    // An IPv4 or IPv6 TCP or UDP frame: the ones with a service port.
+    bool IsTcpOrUdp() const { return IsIP() && (IPProtocol == 6 || IPProtocol == 17); }
 };
 
 // Whether two 6-byte MAC addresses are equal, read as two words rather than byte by byte.
@@ -75,6 +86,12 @@ inline __attribute__((always_inline)) void GatherFrameHeaders(CPacket& packet, F
     facts->SizeClass = SizeClassOf(facts->Captured);
     facts->DestinationClass = DestinationClassOf(facts->DestinationMac);
 }
+// The counter of a MAC address record that counts a frame of this ether type and IP protocol.
+int MacProtocolSlot(int etherType, int ipProtocol);
+// The protocol key's Detail of an IPv4 or IPv6 frame of IP protocol `protocol` other than TCP and UDP,
+// from its payload (NULL or empty when the payload is not read or the frame has none).
+int IpPayloadDetail(int protocol, const BYTE* payload, UINT length);
+
 // The derived facts of gathered header facts, for the frame's PORT_SERVICE identifier `service`.
 void CompleteFrameFacts(int service, FRAME_FACTS* facts);
 // Both halves.

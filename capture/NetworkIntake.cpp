@@ -192,7 +192,8 @@ void CNetworkIntake::CountGathered(int gathered)
         FRAME_FACTS& facts = m_Facts[i];
         if (!m_PairFacts.Complete(m_Probes[i], &facts)) {
             CompleteFrameFacts(FindFrameService(facts), &facts);
-            facts.ServiceMatches = static_cast<int8_t>(FindServiceMatches(facts));
+            if (facts.ServiceMatches < 0)
+                facts.ServiceMatches = static_cast<int8_t>(FindServiceMatches(facts));
             m_PairFacts.Remember(m_Probes[i], facts);
         }
         HandOverDns(facts, m_Times[i]);

@@ -380,40 +380,6 @@ bool IsHandledEtherType(int etherType)
     }
 }
 
-inline int MacProtocolSlot(int etherType, int ipProtocol)
-{
-    switch (etherType) {
-    case 0x0800:
-        switch (ipProtocol) {
-        case 1: return MAC_ICMP;
-        case 2: return MAC_IGMP;
-        case 3: return MAC_GGP;
-        case 6: return MAC_TCP;
-        case 8: return MAC_EGP;
-        case 9: return MAC_IGP;
-        case 17: return MAC_UDP;
-        case 88: return MAC_EIGRP;
-        case 89: return MAC_OSPF;
-        default: return MAC_OTHER_IPV4;
-        }
-    case 0x86DD:
-        switch (ipProtocol) {
-        case 6: return MAC_TCPV6;
-        case 17: return MAC_UDPV6;
-        case 58: return MAC_ICMPV6;
-        default: return MAC_OTHER_IPV6;
-        }
-    case 0x0806: return MAC_ARP;
-    case 0x8035: return MAC_RARP;
-    case 0x809B:
-    case 0x80F3: return MAC_APPLETALK;
-    case 0x8137: return MAC_IPX;
-    case ETHERTYPE_NETBEUI: return MAC_NETBIOS;
-    case ETHERTYPE_OTHER_LLC: return MAC_LLC;
-    default: return MAC_OTHER_ETHERTYPES;
-    }
-}
-
 // The SNMP PDU name of a BER message: the tag reached by skipping three elements (a constructed
 // element is entered, so this passes the message sequence, the version and the community).
 const char* SnmpPduName(const BYTE* payload, UINT length)
@@ -571,7 +537,7 @@ void CStatisticsTables::UpdateMacRecord(int side, CPacket& packet, MAC_ADDRESS_S
 void CStatisticsTables::CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record,
                                      ULONGLONG time)
 {
-    CountIntoMacSlot(side, facts, MacProtocolSlot(facts.EtherType, facts.IPProtocol), record, time);
+    CountIntoMacSlot(side, facts, facts.MacSlot, record, time);
 }
 
 // ---- Protocols ------------------------------------------------------------------------------------
@@ -1079,7 +1045,7 @@ inline void StageFrame(const FRAME_FACTS& facts, ULONGLONG time, StagedFrame* fr
                      sizeof(STATISTICS_COUNTER);
     frame->SizeAt = static_cast<size_t>(facts.SizeClass) * sizeof(STATISTICS_COUNTER);
     frame->Flags = facts.TcpFlags > 0 ? facts.TcpFlags & 0x07 : 0;
-    const int slot = MacProtocolSlot(facts.EtherType, facts.IPProtocol);
+    const int slot = facts.MacSlot;
     frame->SlotAt = static_cast<size_t>(slot) * sizeof(STATISTICS_COUNTER);
     frame->MacFlags = slot == MAC_TCP || slot == MAC_TCPV6 ? frame->Flags : 0;
 }
@@ -1393,21 +1359,19 @@ bool CStatisticsTables::ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersO
     if (facts.IsIP()) {
         if (facts.IPHeader == nullptr)
             return false;
-        const UINT length = facts.PayloadLength;
-        const BYTE* payload = !headersOnly && facts.Payload != nullptr && length >= 1 ? facts.Payload : nullptr;
         sub = facts.IPProtocol;
-        switch (sub) {
-        case 6:
-        case 17:
+        if (sub == 6 || sub == 17) {
             detail = facts.ServicePort;
-            extra = ServiceExtra(facts, sub, payload, length);
-            break;
-        case 1:
-        case 58: detail = payload != nullptr ? payload[0] : 0; break;
-        case 89: detail = payload != nullptr && length >= 2 ? payload[1] : 0; break;
-        case 2: detail = payload != nullptr ? payload[0] & 0x0F : 0; break;
-        case 88: detail = payload != nullptr ? payload[0] >> 4 : 0; break;
-        default: break;
+            // Only a frame of the BGP or RIP service has its payload read.
+            if (facts.ServiceMatches != 0) {
+                const UINT length = facts.PayloadLength;
+                const BYTE* payload =
+                    !headersOnly && facts.Payload != nullptr && length >= 1 ? facts.Payload : nullptr;
+                extra = ServiceExtra(facts, sub, payload, length);
+            }
+        } else {
+            // Worked out from the payload with the derived facts (0 without a payload).
+            detail = headersOnly ? 0 : facts.PayloadDetail;
         }
     } else if (facts.EtherType == 0x0806 || facts.EtherType == 0x8035) {
         detail = facts.Payload != nullptr && facts.PayloadLength >= 8 ? static_cast<int>(BE16(facts.Payload + 6)) : -1;

@@ -180,4 +180,69 @@ TEST(IntakeEquivalence, ManyKeysBeyondTheCachesAndTheLimits)
     }
     ReplayBoth(records, nullptr, "many keys");
 }
+
+// A frame as a stored record of time `time`.
+std::vector<BYTE> RecordOf(const Bytes& frame, ULONGLONG time)
+{
+    std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + frame.size() + 1, 0);
+    PACKET_RECORD h{};
+    h.CapturedLength = h.WireLength = static_cast<DWORD>(frame.size());
+    h.Timestamp = time;
+    std::memcpy(record.data(), &h, sizeof(h));
+    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
+    return record;
+}
+
+// The intake remembers per port pair (or IP protocol and first payload bytes) what the protocol key
+// and the MAC address slot take from the port definitions and the payload: frames of one pair whose
+// key bytes differ (the BGP message type, the RIP command), short payloads, other IP protocols placed
+// by their payload, and the same pairs again after the definitions lose the BGP and RIP services.
+TEST(IntakeEquivalence, RememberedPortPairsFollowPayloadsAndPortDefinitions)
+{
+    std::vector<Bytes> frames;
+    for (unsigned type = 1; type <= 4; ++type) {
+        Ipv4Frame bgp;
+        bgp.DestinationPort = 179;
+        bgp.Payload.assign(19, 0xFF);
+        bgp.Payload[18] = static_cast<BYTE>(type);
+        frames.push_back(MakeIpv4(bgp));
+        bgp.Vlan = 7;
+        frames.push_back(MakeIpv4(bgp));
+        Ipv4Frame rip;
+        rip.Protocol = 17;
+        rip.SourcePort = rip.DestinationPort = 520;
+        rip.Payload = {static_cast<BYTE>(type), 2, 0, 0};
+        frames.push_back(MakeIpv4(rip));
+    }
+    Ipv4Frame shortBgp;
+    shortBgp.DestinationPort = 179;
+    shortBgp.Payload.assign(18, 0x01);
+    frames.push_back(MakeIpv4(shortBgp));
+    Ipv4Frame emptyRip;
+    emptyRip.Protocol = 17;
+    emptyRip.SourcePort = emptyRip.DestinationPort = 520;
+    frames.push_back(MakeIpv4(emptyRip));
+    const std::vector<std::pair<unsigned, Bytes>> others = {
+        {1, {8, 0}}, {1, {0, 0}}, {1, {3, 3}}, {1, {}},   {2, {0x16}}, {2, {0x11, 0}},
+        {88, {0x20}}, {89, {2, 1}}, {89, {2}}, {89, {}}, {3, {9}},     {50, {1, 2}}};
+    for (const auto& [protocol, payload] : others) {
+        Ipv4Frame other;
+        other.Protocol = protocol;
+        other.Payload = payload;
+        frames.push_back(MakeIpv4(other));
+    }
+    for (const Bytes& payload : {Bytes{128, 0}, Bytes{135, 0}, Bytes{}}) {
+        FrameBuilder icmpv6;
+        icmpv6.Raw(Ethernet(kPeer, kAdapter, 0x86DD)).IPv6(58, static_cast<unsigned>(payload.size())).Raw(payload);
+        frames.push_back(icmpv6.Get());
+    }
+
+    // Each frame several times over, interleaved, so that most are counted from what was remembered.
+    std::vector<std::vector<BYTE>> records;
+    for (int round = 0; round < 3; ++round) {
+        for (const Bytes& frame : frames)
+            records.push_back(RecordOf(frame, 133485236400000000ULL + records.size()));
+    }
+    ReplayBoth(records, nullptr, "remembered pairs");
+}
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "PortPairFacts.h"
 #include "StatisticsTestSupport.h"
@@ -80,5 +82,55 @@ TEST(PortPairFacts, FramesWithoutAKeyAreNeverRemembered)
     CompleteFrameFacts(-1, &frame.Facts);
     pairs.Remember(probe, frame.Facts);
     EXPECT_FALSE(pairs.Complete(probe, &frame.Facts));
+}
+
+// What the table remembers for a key must be what CompleteFrameFacts works out for every frame of
+// that key: frames that share a key but differ elsewhere (addresses, VLAN, flags, payload past the
+// bytes the key holds) get the same derived facts, the MAC address slot and payload detail included.
+TEST(PortPairFacts, FramesOfOneKeyHaveTheSameDerivedFacts)
+{
+    ScopedPorts ports;
+    std::vector<Bytes> frames;
+    for (const unsigned protocol : {6u, 17u, 1u, 2u, 3u, 88u, 89u, 58u, 200u}) {
+        for (int variant = 0; variant < 4; ++variant) {
+            Ipv4Frame f;
+            f.Protocol = protocol;
+            f.SourcePort = 520;
+            f.DestinationPort = protocol == 6 ? 179 : 520;
+            f.From[3] = static_cast<BYTE>(variant);
+            f.Vlan = variant == 1 ? 5 : -1;
+            f.TcpFlags = variant == 2 ? 0x02 : 0x18;
+            f.Payload = {8, 0, static_cast<BYTE>(variant)};
+            if (variant == 3)
+                f.Payload.resize(protocol == 89 ? 1 : 0);
+            frames.push_back(MakeIpv4(f));
+        }
+    }
+    for (int variant = 0; variant < 2; ++variant) {
+        FrameBuilder icmpv6;
+        icmpv6.Raw(Ethernet(kPeer, kAdapter, 0x86DD)).IPv6(58, 3).U8(135).U8(0).U8(static_cast<unsigned>(variant));
+        frames.push_back(icmpv6.Get());
+        FrameBuilder arp;
+        arp.Raw(Ethernet(kPeer, kAdapter, 0x0806)).U16(1).U16(0x0800).U8(6).U8(4).U16(1u + variant);
+        frames.push_back(arp.Get());
+    }
+
+    std::vector<std::unique_ptr<GatheredFrame>> gathered;
+    for (const Bytes& frame : frames) {
+        gathered.push_back(std::make_unique<GatheredFrame>(frame));
+        FRAME_FACTS& facts = gathered.back()->Facts;
+        CompleteFrameFacts(-1, &facts);
+    }
+    int pairs = 0;
+    for (size_t a = 0; a < gathered.size(); ++a) {
+        for (size_t b = a + 1; b < gathered.size(); ++b) {
+            const uint64_t key = CPortPairFacts::KeyOf(gathered[a]->Facts);
+            if (key == 0 || key != CPortPairFacts::KeyOf(gathered[b]->Facts))
+                continue;
+            ++pairs;
+            EXPECT_TRUE(SameDerived(gathered[a]->Facts, gathered[b]->Facts)) << "frames " << a << " and " << b;
+        }
+    }
+    EXPECT_GT(pairs, 20);
 }
 }  // namespace
