@@ -1006,8 +1006,10 @@ struct StagedFrame {
     size_t ClassAt;  // the destination class counter from Broadcast
     size_t SizeAt;   // the size class counter from Sizes[0]
     size_t SlotAt;   // the MAC address record's protocol slot counter from Protocols[0]
-    int Flags;       // the SYN, FIN and RST bits of the frame's TCP flags (0 when none or not TCP)
-    int MacFlags;    // the same where the MAC address record counts them (its TCP slots), else 0
+    // The SYN, FIN and RST bits of the frame's TCP flags (0 when none or not TCP). Only IPv4 and
+    // IPv6 TCP frames have flags, and their MAC address slots are the TCP ones, which count them:
+    // both records take these.
+    int Flags;
 };
 
 // The keys of one table for the sides of a staged batch, as probe words (see
@@ -1047,7 +1049,6 @@ inline void StageFrame(const FRAME_FACTS& facts, ULONGLONG time, StagedFrame* fr
     frame->Flags = facts.TcpFlags > 0 ? facts.TcpFlags & 0x07 : 0;
     const int slot = facts.MacSlot;
     frame->SlotAt = static_cast<size_t>(slot) * sizeof(STATISTICS_COUNTER);
-    frame->MacFlags = slot == MAC_TCP || slot == MAC_TCPV6 ? frame->Flags : 0;
 }
 
 template <typename Record>
@@ -1294,7 +1295,7 @@ void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const 
             // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
             CountCommonAt(record, side, frame);
             Count(CounterAt(record, offsetof(MAC_ADDRESS_STATISTICS, Protocols), frame.SlotAt), frame.Step);
-            CountStagedFlags(frame.MacFlags, frame.Step, record);
+            CountStagedFlags(frame.Flags, frame.Step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
             CountMac(set, side, frame, time, limits.MacAddresses, &caches->Macs);
