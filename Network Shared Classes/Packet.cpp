@@ -1,6 +1,7 @@
 #include "Packet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "FrameCopyTable.h"
 #include "PacketServices.h"
@@ -11,6 +12,7 @@ constexpr UINT kIPv6Header = 40;
 constexpr UINT kIPXHeader = 30;
 constexpr UINT kSPXHeader = 12;
 constexpr UINT kUDPHeader = 8;
+constexpr UINT kTCPHeader = 20;
 constexpr UINT kSNAPHeader = 5;
 constexpr UINT kPPPoEAndPPP = 8;
 
@@ -39,6 +41,21 @@ bool IsRecognisedSnapProtocol(UINT protocol)
 
 const BYTE kAppleTalkSnap[5] = {0x08, 0x00, 0x07, 0x80, 0x9B};
 const BYTE kAarpSnap[5] = {0x00, 0x00, 0x00, 0x80, 0xF3};
+
+// Big-endian fields read in one load each.
+UINT BigEndian16(const BYTE* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap16(v);
+}
+
+UINT BigEndian32(const BYTE* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap32(v);
+}
 
 bool SnapIs(const BYTE* snap, const BYTE (&header)[5])
 {
@@ -819,60 +836,8 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     facts->VlanId = vlan;
 
     if (type == 0x0800) {
-        // The header must be whole, of a plausible length (at least 20, within the total length)
-        // and followed by a captured transport byte; then these are the answers SetIPv4Transport
-        // and IPv4Payload give over Ethernet II.
-        const UINT captured = m_Captured - p;  // captured bytes from the IPv4 header on
-        if (captured < kIPv4MinHeader)
-            return GatherFactsByGetters(facts);
-        BYTE* const header = base + p;
-        const UINT ihl = (header[0] & 0x0Fu) * 4u;
-        const UINT total = (static_cast<UINT>(header[2]) << 8) | header[3];
-        if (ihl < kIPv4MinHeader || total < ihl || captured <= ihl)
-            return GatherFactsByGetters(facts);
-        BYTE* const transport = header + ihl;
-        const UINT segment = captured - ihl;  // captured bytes from the transport header on
-        const UINT field = total - ihl;       // what the total length leaves for it
-        const int protocol = header[9];
-        const UINT transportLength = std::min(field, segment);
-        const int source = segment >= 2 ? static_cast<int>((static_cast<UINT>(transport[0]) << 8) | transport[1]) : -1;
-        const int destination =
-            segment >= 4 ? static_cast<int>((static_cast<UINT>(transport[2]) << 8) | transport[3]) : -1;
-        BYTE* payload = nullptr;
-        UINT payloadLength = 0;
-        UINT skip = 0;
-        bool none = false;
-        if (protocol == 6) {
-            if (segment < 13) {
-                none = true;
-            } else {
-                skip = (transport[12] >> 4) * 4u;
-                none = field <= skip;
-            }
-        } else if (protocol == 17) {
-            skip = kUDPHeader;
-            none = field < skip;
-        }
-        if (!none && skip < segment) {
-            payload = transport + skip;
-            payloadLength = std::min(field - skip, segment - skip);
-        }
-        m_IPProtocol = protocol;
-        m_SourcePort = source;
-        m_DestinationPort = destination;
-        m_TransportHeader = transport;
-        m_TransportLength = transportLength;
-        m_Payload = payload;
-        m_PayloadLength = payloadLength;
-        KeepGatheredAnswers();
-
-        facts->IPHeader = header;
-        facts->IPProtocol = protocol;
-        facts->SourcePort = source;
-        facts->DestinationPort = destination;
-        facts->TcpFlags = protocol == 6 && transportLength >= 20 ? transport[13] : -1;
-        facts->Payload = payload;
-        facts->PayloadLength = payloadLength;
+        if (!GatherIPv4(p, facts))
+            GatherFactsByGetters(facts);
         return;
     }
     if (type == 0x86DD)
@@ -898,6 +863,64 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     facts->Payload = payload;
     facts->PayloadLength = payload != nullptr ? payloadLength : 0;
     return;
+}
+
+// The IPv4 header at p after Ethernet II and at most one tag, when it is whole, of a plausible length
+// (at least 20, within the total length) and followed by both ports captured, and a TCP header by its
+// 20 fixed bytes: then these are the answers SetIPv4Transport and IPv4Payload give over Ethernet II,
+// kept. False, with nothing kept, for any other frame.
+inline __attribute__((always_inline)) bool CPacket::GatherIPv4(UINT p, PACKET_HEADER_FACTS* facts)
+{
+    const UINT captured = m_Captured - p;  // captured bytes from the IPv4 header on
+    if (captured < kIPv4MinHeader)
+        return false;
+    BYTE* const header = m_Base + p;
+    const UINT ihl = (header[0] & 0x0Fu) * 4u;
+    const UINT total = BigEndian16(header + 2);
+    const int protocol = header[9];
+    if (ihl < kIPv4MinHeader || total < ihl || captured < ihl + 4)
+        return false;
+    BYTE* const transport = header + ihl;
+    const UINT segment = captured - ihl;  // captured bytes from the transport header on
+    const UINT field = total - ihl;       // what the total length leaves for it
+    const UINT transportLength = std::min(field, segment);
+    const UINT ports = BigEndian32(transport);
+    // The payload follows the TCP or UDP header, or is the whole segment for any other protocol. A
+    // TCP header must leave a byte of the total length; over Ethernet II a UDP datagram may be empty.
+    UINT skip = 0;
+    UINT least = 0;
+    int tcpFlags = -1;
+    if (protocol == 6) {
+        if (segment < kTCPHeader)
+            return false;
+        skip = (transport[12] >> 4) * 4u;
+        least = skip + 1;
+        tcpFlags = field >= kTCPHeader ? transport[13] : -1;
+    } else if (protocol == 17) {
+        skip = kUDPHeader;
+        least = kUDPHeader;
+    }
+    const bool hasPayload = field >= least && segment > skip;
+    BYTE* const payload = hasPayload ? transport + skip : nullptr;
+    const UINT payloadLength = hasPayload ? transportLength - skip : 0;
+
+    m_IPProtocol = protocol;
+    m_SourcePort = static_cast<int>(ports >> 16);
+    m_DestinationPort = static_cast<int>(ports & 0xFFFFu);
+    m_TransportHeader = transport;
+    m_TransportLength = transportLength;
+    m_Payload = payload;
+    m_PayloadLength = payloadLength;
+    KeepGatheredAnswers();
+
+    facts->IPHeader = header;
+    facts->IPProtocol = protocol;
+    facts->SourcePort = static_cast<int>(ports >> 16);
+    facts->DestinationPort = static_cast<int>(ports & 0xFFFFu);
+    facts->TcpFlags = tcpFlags;
+    facts->Payload = payload;
+    facts->PayloadLength = payloadLength;
+    return true;
 }
 
 // The IPv6 header at p after Ethernet II and at most one tag: its answers from the walk the getters

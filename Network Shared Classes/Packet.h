@@ -197,6 +197,7 @@ private:
     void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
     void KeepGatheredAnswers();
     void KeepEthernetLayers(UINT type, UINT p);
+    bool GatherIPv4(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
     int AttachInline(PACKET_RECORD* record, int length, int medium);
