@@ -784,8 +784,7 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 
 void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
 {
-    facts->Captured = GetCapturedLength();
-    if (m_LayersDone)
+    if (m_LayersDone || m_Captured < 14)
         GatherFactsByGetters(facts);
     else
         GatherEthernetFacts(facts);
@@ -810,11 +809,12 @@ inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type
     KeepGatheredAnswers();
 }
 
-// A frame the getters must answer is handed to them with nothing kept.
+// A frame of at least 14 captured bytes whose link layer is not worked out yet. A frame the getters
+// must answer is handed to them with nothing kept.
 inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
 {
-    if (m_Captured < 14)
-        return GatherFactsByGetters(facts);
+    // Captured bytes mean a record is attached.
+    facts->Captured = m_Record->CapturedLength;
     BYTE* const base = m_Base;
     UINT type = Word(12);
     UINT p = 14;
@@ -947,6 +947,7 @@ __attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* 
 
 __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)
 {
+    facts->Captured = GetCapturedLength();
     facts->SourceMac = GetSourceMAC();
     facts->DestinationMac = GetDestinationMAC();
     facts->EtherType = GetEtherType();
