@@ -69,8 +69,8 @@ CPacket::CPacket(int copyTime, PACKET_RECORD* record, int length, int medium)
         Attach(copyTime, record, length, medium);
 }
 
-// The timestamp is always read from the record, which stays attached: whether the caller asks for
-// it to be copied changes no answer, so nothing is copied.
+// The timestamp and sequence number are always read from the record, which stays attached: whether
+// the caller asks for them to be copied changes no answer, so nothing is copied.
 int CPacket::Attach(int /*copyTime*/, PACKET_RECORD* record, int length, int medium)
 {
     if (record == nullptr || length < static_cast<int>(PACKET_RECORD_HEADER_SIZE))
@@ -107,7 +107,6 @@ inline __attribute__((always_inline)) void CPacket::SetFrame(PACKET_RECORD* reco
                                                              UINT frameLength)
 {
     m_Record = record;
-    m_SequenceNumber = record->SequenceNumber;
     m_FrameOffset = medium == 1 ? 2 : 0;
     m_Frame = frame;
     m_FrameLength = frameLength;
@@ -116,11 +115,7 @@ inline __attribute__((always_inline)) void CPacket::SetFrame(PACKET_RECORD* reco
 
     m_ProtocolText[0] = '\0';
     m_PortPairText[0] = '\0';
-    m_LayersDone = false;
-    m_TransportDone = false;
-    m_PayloadDone = false;
-    m_ServicePort = -1;
-    m_IPXSocket = -1;
+    m_Known = 0;
 }
 
 BYTE* CPacket::GetFrame(UINT* length) const
@@ -138,7 +133,7 @@ ULONGLONG* CPacket::GetTimestamp(ULONGLONG* out) const
 
 ULONGLONG* CPacket::GetSequenceNumber(ULONGLONG* out) const
 {
-    *out = m_SequenceNumber;
+    *out = m_Record != nullptr ? m_Record->SequenceNumber : 0;
     return out;
 }
 
@@ -147,7 +142,7 @@ ULONGLONG* CPacket::GetSequenceNumber(ULONGLONG* out) const
 void CPacket::ComputeLayers()
 {
     Layers layers;
-    m_LayersDone = true;
+    m_Known |= kLayersKnown;
     if (Has(12, 2)) {
         layers.LinkOk = true;
         UINT type = Word(12);
@@ -420,7 +415,7 @@ BYTE* CPacket::WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length)
 
 void CPacket::ComputeTransport()
 {
-    m_TransportDone = true;
+    m_Known |= kTransportKnown;
     const Layers& layers = GetLayers();
     if (layers.NetOk && layers.Net == Network::IPv4)
         SetIPv4Transport(layers.NetOffset);
@@ -478,7 +473,7 @@ void CPacket::SetIPv6Transport(const Ipv6Walk& walk)
 
 BYTE* CPacket::GetTransportHeader(UINT* length)
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     if (m_TransportHeader != nullptr && length != nullptr)
         *length = m_TransportLength;
@@ -487,28 +482,28 @@ BYTE* CPacket::GetTransportHeader(UINT* length)
 
 int CPacket::GetIPProtocol()
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     return m_IPProtocol;
 }
 
 int CPacket::GetSourcePort()
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     return m_SourcePort;
 }
 
 int CPacket::GetDestinationPort()
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     return m_DestinationPort;
 }
 
 int CPacket::GetServicePort()
 {
-    if (m_ServicePort != -1)
+    if ((m_Known & kServicePortKnown) != 0)
         return m_ServicePort;
     const IPacketServices* services = GetPacketServices();
     if (services == nullptr)
@@ -521,6 +516,7 @@ int CPacket::GetServicePort()
     for (const int port : {first, second}) {
         if (port >= 0 && services->IsKnownPort(static_cast<UINT>(port), protocol)) {
             m_ServicePort = port;
+            m_Known |= kServicePortKnown;
             return port;
         }
     }
@@ -575,7 +571,7 @@ int CPacket::GetIPXDestinationSocket()
 
 int CPacket::GetIPXWellKnownSocket()
 {
-    if (m_IPXSocket != -1)
+    if ((m_Known & kIPXSocketKnown) != 0)
         return m_IPXSocket;
     const IPacketServices* services = GetPacketServices();
     if (services == nullptr)
@@ -583,6 +579,7 @@ int CPacket::GetIPXWellKnownSocket()
     for (const int socket : {GetIPXSourceSocket(), GetIPXDestinationSocket()}) {
         if (socket >= 0 && services->HasIPXSocketName(static_cast<UINT>(socket))) {
             m_IPXSocket = socket;
+            m_Known |= kIPXSocketKnown;
             return socket;
         }
     }
@@ -606,8 +603,8 @@ BOOL CPacket::IsSPX()
 
 BYTE* CPacket::GetPayload(UINT* length)
 {
-    if (!m_PayloadDone) {
-        m_PayloadDone = true;
+    if ((m_Known & kPayloadKnown) == 0) {
+        m_Known |= kPayloadKnown;
         m_Payload = ComputePayload(&m_PayloadLength);
     }
     if (length != nullptr)
@@ -784,7 +781,7 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 
 void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
 {
-    if (m_LayersDone || m_Captured < 14)
+    if ((m_Known & kLayersKnown) != 0 || m_Captured < 14)
         GatherFactsByGetters(facts);
     else
         GatherEthernetFacts(facts);
@@ -795,8 +792,7 @@ void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
 // from the bytes should a getter ask.
 inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 {
-    m_TransportDone = true;
-    m_PayloadDone = true;
+    m_Known |= kTransportKnown | kPayloadKnown;
 }
 
 // The link layer of an Ethernet II frame without a network layer of ours, whose last type field,
@@ -805,7 +801,7 @@ inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type, UINT p)
 {
     m_Layers = Layers{.LinkOk = true, .EthernetII = true, .Type = type, .P = p};
-    m_LayersDone = true;
+    m_Known |= kLayersKnown;
     KeepGatheredAnswers();
 }
 
