@@ -1,6 +1,7 @@
 #include "Packet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "FrameCopyTable.h"
 #include "PacketServices.h"
@@ -11,6 +12,7 @@ constexpr UINT kIPv6Header = 40;
 constexpr UINT kIPXHeader = 30;
 constexpr UINT kSPXHeader = 12;
 constexpr UINT kUDPHeader = 8;
+constexpr UINT kTCPHeader = 20;
 constexpr UINT kSNAPHeader = 5;
 constexpr UINT kPPPoEAndPPP = 8;
 
@@ -40,6 +42,21 @@ bool IsRecognisedSnapProtocol(UINT protocol)
 const BYTE kAppleTalkSnap[5] = {0x08, 0x00, 0x07, 0x80, 0x9B};
 const BYTE kAarpSnap[5] = {0x00, 0x00, 0x00, 0x80, 0xF3};
 
+// Big-endian fields read in one load each.
+UINT BigEndian16(const BYTE* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap16(v);
+}
+
+UINT BigEndian32(const BYTE* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap32(v);
+}
+
 bool SnapIs(const BYTE* snap, const BYTE (&header)[5])
 {
     return std::equal(header, header + 5, snap);
@@ -52,8 +69,8 @@ CPacket::CPacket(int copyTime, PACKET_RECORD* record, int length, int medium)
         Attach(copyTime, record, length, medium);
 }
 
-// The timestamp is always read from the record, which stays attached: whether the caller asks for
-// it to be copied changes no answer, so nothing is copied.
+// The timestamp and sequence number are always read from the record, which stays attached: whether
+// the caller asks for them to be copied changes no answer, so nothing is copied.
 int CPacket::Attach(int /*copyTime*/, PACKET_RECORD* record, int length, int medium)
 {
     if (record == nullptr || length < static_cast<int>(PACKET_RECORD_HEADER_SIZE))
@@ -90,7 +107,6 @@ inline __attribute__((always_inline)) void CPacket::SetFrame(PACKET_RECORD* reco
                                                              UINT frameLength)
 {
     m_Record = record;
-    m_SequenceNumber = record->SequenceNumber;
     m_FrameOffset = medium == 1 ? 2 : 0;
     m_Frame = frame;
     m_FrameLength = frameLength;
@@ -99,11 +115,7 @@ inline __attribute__((always_inline)) void CPacket::SetFrame(PACKET_RECORD* reco
 
     m_ProtocolText[0] = '\0';
     m_PortPairText[0] = '\0';
-    m_LayersDone = false;
-    m_TransportDone = false;
-    m_PayloadDone = false;
-    m_ServicePort = -1;
-    m_IPXSocket = -1;
+    m_Known = 0;
 }
 
 BYTE* CPacket::GetFrame(UINT* length) const
@@ -121,7 +133,7 @@ ULONGLONG* CPacket::GetTimestamp(ULONGLONG* out) const
 
 ULONGLONG* CPacket::GetSequenceNumber(ULONGLONG* out) const
 {
-    *out = m_SequenceNumber;
+    *out = m_Record != nullptr ? m_Record->SequenceNumber : 0;
     return out;
 }
 
@@ -130,7 +142,7 @@ ULONGLONG* CPacket::GetSequenceNumber(ULONGLONG* out) const
 void CPacket::ComputeLayers()
 {
     Layers layers;
-    m_LayersDone = true;
+    m_Known |= kLayersKnown;
     if (Has(12, 2)) {
         layers.LinkOk = true;
         UINT type = Word(12);
@@ -403,7 +415,7 @@ BYTE* CPacket::WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length)
 
 void CPacket::ComputeTransport()
 {
-    m_TransportDone = true;
+    m_Known |= kTransportKnown;
     const Layers& layers = GetLayers();
     if (layers.NetOk && layers.Net == Network::IPv4)
         SetIPv4Transport(layers.NetOffset);
@@ -461,7 +473,7 @@ void CPacket::SetIPv6Transport(const Ipv6Walk& walk)
 
 BYTE* CPacket::GetTransportHeader(UINT* length)
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     if (m_TransportHeader != nullptr && length != nullptr)
         *length = m_TransportLength;
@@ -470,28 +482,28 @@ BYTE* CPacket::GetTransportHeader(UINT* length)
 
 int CPacket::GetIPProtocol()
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     return m_IPProtocol;
 }
 
 int CPacket::GetSourcePort()
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     return m_SourcePort;
 }
 
 int CPacket::GetDestinationPort()
 {
-    if (!m_TransportDone)
+    if ((m_Known & kTransportKnown) == 0)
         ComputeTransport();
     return m_DestinationPort;
 }
 
 int CPacket::GetServicePort()
 {
-    if (m_ServicePort != -1)
+    if ((m_Known & kServicePortKnown) != 0)
         return m_ServicePort;
     const IPacketServices* services = GetPacketServices();
     if (services == nullptr)
@@ -504,6 +516,7 @@ int CPacket::GetServicePort()
     for (const int port : {first, second}) {
         if (port >= 0 && services->IsKnownPort(static_cast<UINT>(port), protocol)) {
             m_ServicePort = port;
+            m_Known |= kServicePortKnown;
             return port;
         }
     }
@@ -558,7 +571,7 @@ int CPacket::GetIPXDestinationSocket()
 
 int CPacket::GetIPXWellKnownSocket()
 {
-    if (m_IPXSocket != -1)
+    if ((m_Known & kIPXSocketKnown) != 0)
         return m_IPXSocket;
     const IPacketServices* services = GetPacketServices();
     if (services == nullptr)
@@ -566,6 +579,7 @@ int CPacket::GetIPXWellKnownSocket()
     for (const int socket : {GetIPXSourceSocket(), GetIPXDestinationSocket()}) {
         if (socket >= 0 && services->HasIPXSocketName(static_cast<UINT>(socket))) {
             m_IPXSocket = socket;
+            m_Known |= kIPXSocketKnown;
             return socket;
         }
     }
@@ -589,8 +603,8 @@ BOOL CPacket::IsSPX()
 
 BYTE* CPacket::GetPayload(UINT* length)
 {
-    if (!m_PayloadDone) {
-        m_PayloadDone = true;
+    if ((m_Known & kPayloadKnown) == 0) {
+        m_Known |= kPayloadKnown;
         m_Payload = ComputePayload(&m_PayloadLength);
     }
     if (length != nullptr)
@@ -767,8 +781,7 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 
 void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
 {
-    facts->Captured = GetCapturedLength();
-    if (m_LayersDone)
+    if ((m_Known & kLayersKnown) != 0 || m_Captured < 14)
         GatherFactsByGetters(facts);
     else
         GatherEthernetFacts(facts);
@@ -779,8 +792,7 @@ void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
 // from the bytes should a getter ask.
 inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 {
-    m_TransportDone = true;
-    m_PayloadDone = true;
+    m_Known |= kTransportKnown | kPayloadKnown;
 }
 
 // The link layer of an Ethernet II frame without a network layer of ours, whose last type field,
@@ -789,15 +801,16 @@ inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type, UINT p)
 {
     m_Layers = Layers{.LinkOk = true, .EthernetII = true, .Type = type, .P = p};
-    m_LayersDone = true;
+    m_Known |= kLayersKnown;
     KeepGatheredAnswers();
 }
 
-// A frame the getters must answer is handed to them with nothing kept.
+// A frame of at least 14 captured bytes whose link layer is not worked out yet. A frame the getters
+// must answer is handed to them with nothing kept.
 inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
 {
-    if (m_Captured < 14)
-        return GatherFactsByGetters(facts);
+    // Captured bytes mean a record is attached.
+    facts->Captured = m_Record->CapturedLength;
     BYTE* const base = m_Base;
     UINT type = Word(12);
     UINT p = 14;
@@ -819,60 +832,8 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     facts->VlanId = vlan;
 
     if (type == 0x0800) {
-        // The header must be whole, of a plausible length (at least 20, within the total length)
-        // and followed by a captured transport byte; then these are the answers SetIPv4Transport
-        // and IPv4Payload give over Ethernet II.
-        const UINT captured = m_Captured - p;  // captured bytes from the IPv4 header on
-        if (captured < kIPv4MinHeader)
-            return GatherFactsByGetters(facts);
-        BYTE* const header = base + p;
-        const UINT ihl = (header[0] & 0x0Fu) * 4u;
-        const UINT total = (static_cast<UINT>(header[2]) << 8) | header[3];
-        if (ihl < kIPv4MinHeader || total < ihl || captured <= ihl)
-            return GatherFactsByGetters(facts);
-        BYTE* const transport = header + ihl;
-        const UINT segment = captured - ihl;  // captured bytes from the transport header on
-        const UINT field = total - ihl;       // what the total length leaves for it
-        const int protocol = header[9];
-        const UINT transportLength = std::min(field, segment);
-        const int source = segment >= 2 ? static_cast<int>((static_cast<UINT>(transport[0]) << 8) | transport[1]) : -1;
-        const int destination =
-            segment >= 4 ? static_cast<int>((static_cast<UINT>(transport[2]) << 8) | transport[3]) : -1;
-        BYTE* payload = nullptr;
-        UINT payloadLength = 0;
-        UINT skip = 0;
-        bool none = false;
-        if (protocol == 6) {
-            if (segment < 13) {
-                none = true;
-            } else {
-                skip = (transport[12] >> 4) * 4u;
-                none = field <= skip;
-            }
-        } else if (protocol == 17) {
-            skip = kUDPHeader;
-            none = field < skip;
-        }
-        if (!none && skip < segment) {
-            payload = transport + skip;
-            payloadLength = std::min(field - skip, segment - skip);
-        }
-        m_IPProtocol = protocol;
-        m_SourcePort = source;
-        m_DestinationPort = destination;
-        m_TransportHeader = transport;
-        m_TransportLength = transportLength;
-        m_Payload = payload;
-        m_PayloadLength = payloadLength;
-        KeepGatheredAnswers();
-
-        facts->IPHeader = header;
-        facts->IPProtocol = protocol;
-        facts->SourcePort = source;
-        facts->DestinationPort = destination;
-        facts->TcpFlags = protocol == 6 && transportLength >= 20 ? transport[13] : -1;
-        facts->Payload = payload;
-        facts->PayloadLength = payloadLength;
+        if (!GatherIPv4(p, facts))
+            GatherFactsByGetters(facts);
         return;
     }
     if (type == 0x86DD)
@@ -900,6 +861,64 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     return;
 }
 
+// The IPv4 header at p after Ethernet II and at most one tag, when it is whole, of a plausible length
+// (at least 20, within the total length) and followed by both ports captured, and a TCP header by its
+// 20 fixed bytes: then these are the answers SetIPv4Transport and IPv4Payload give over Ethernet II,
+// kept. False, with nothing kept, for any other frame.
+inline __attribute__((always_inline)) bool CPacket::GatherIPv4(UINT p, PACKET_HEADER_FACTS* facts)
+{
+    const UINT captured = m_Captured - p;  // captured bytes from the IPv4 header on
+    if (captured < kIPv4MinHeader)
+        return false;
+    BYTE* const header = m_Base + p;
+    const UINT ihl = (header[0] & 0x0Fu) * 4u;
+    const UINT total = BigEndian16(header + 2);
+    const int protocol = header[9];
+    if (ihl < kIPv4MinHeader || total < ihl || captured < ihl + 4)
+        return false;
+    BYTE* const transport = header + ihl;
+    const UINT segment = captured - ihl;  // captured bytes from the transport header on
+    const UINT field = total - ihl;       // what the total length leaves for it
+    const UINT transportLength = std::min(field, segment);
+    const UINT ports = BigEndian32(transport);
+    // The payload follows the TCP or UDP header, or is the whole segment for any other protocol. A
+    // TCP header must leave a byte of the total length; over Ethernet II a UDP datagram may be empty.
+    UINT skip = 0;
+    UINT least = 0;
+    int tcpFlags = -1;
+    if (protocol == 6) {
+        if (segment < kTCPHeader)
+            return false;
+        skip = (transport[12] >> 4) * 4u;
+        least = skip + 1;
+        tcpFlags = field >= kTCPHeader ? transport[13] : -1;
+    } else if (protocol == 17) {
+        skip = kUDPHeader;
+        least = kUDPHeader;
+    }
+    const bool hasPayload = field >= least && segment > skip;
+    BYTE* const payload = hasPayload ? transport + skip : nullptr;
+    const UINT payloadLength = hasPayload ? transportLength - skip : 0;
+
+    m_IPProtocol = protocol;
+    m_SourcePort = static_cast<int>(ports >> 16);
+    m_DestinationPort = static_cast<int>(ports & 0xFFFFu);
+    m_TransportHeader = transport;
+    m_TransportLength = transportLength;
+    m_Payload = payload;
+    m_PayloadLength = payloadLength;
+    KeepGatheredAnswers();
+
+    facts->IPHeader = header;
+    facts->IPProtocol = protocol;
+    facts->SourcePort = static_cast<int>(ports >> 16);
+    facts->DestinationPort = static_cast<int>(ports & 0xFFFFu);
+    facts->TcpFlags = tcpFlags;
+    facts->Payload = payload;
+    facts->PayloadLength = payloadLength;
+    return true;
+}
+
 // The IPv6 header at p after Ethernet II and at most one tag: its answers from the walk the getters
 // take, kept; the getters answer when the header was not captured whole. Apart from the IPv4 path
 // so that the frequent one needs no registers saved.
@@ -924,6 +943,7 @@ __attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* 
 
 __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)
 {
+    facts->Captured = GetCapturedLength();
     facts->SourceMac = GetSourceMAC();
     facts->DestinationMac = GetDestinationMAC();
     facts->EtherType = GetEtherType();

@@ -182,7 +182,7 @@ private:
 
     const Layers& GetLayers()
     {
-        if (!m_LayersDone)
+        if ((m_Known & kLayersKnown) == 0)
             ComputeLayers();
         return m_Layers;
     }
@@ -197,6 +197,7 @@ private:
     void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
     void KeepGatheredAnswers();
     void KeepEthernetLayers(UINT type, UINT p);
+    bool GatherIPv4(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
     int AttachInline(PACKET_RECORD* record, int length, int medium);
@@ -221,7 +222,6 @@ private:
     // A payload start: NULL when no byte of it was captured.
     BYTE* Start(UINT offset) const { return offset < m_Captured ? m_Base + offset : nullptr; }
 
-    ULONGLONG m_SequenceNumber = 0;
     PACKET_RECORD* m_Record = nullptr;
     BYTE* m_Frame = nullptr;
     BYTE* m_Base = nullptr;        // m_Frame advanced by m_FrameOffset
@@ -232,9 +232,15 @@ private:
     int m_FrameOffset = 0;
     UINT m_ChecksumSum = 0;
 
-    bool m_LayersDone = false;
-    bool m_TransportDone = false;
-    bool m_PayloadDone = false;
+    // Which answers below hold for the attached frame; attaching another clears them all at once.
+    enum : uint8_t {
+        kLayersKnown = 1,
+        kTransportKnown = 2,  // the transport header, protocol and ports
+        kPayloadKnown = 4,
+        kServicePortKnown = 8,
+        kIPXSocketKnown = 16,
+    };
+    uint8_t m_Known = 0;
     Layers m_Layers;
     BYTE* m_Payload = nullptr;
     UINT m_PayloadLength = 0;

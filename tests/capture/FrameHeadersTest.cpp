@@ -212,6 +212,12 @@ std::vector<Fixture> AwkwardFrames()
                  FrameBuilder().Ethernet(0x0800).Raw(Ipv4Header(5, 1500, 6)).Raw(TcpHeader(5)).Fill(10).Get(), 0});
     f.push_back({"IPv4 UDP length below header",
                  FrameBuilder().Ethernet(0x0800).Raw(Ipv4Header(5, 26, 17)).Udp(7, 9, 0).Get(), 0});
+    f.push_back({"IPv4 UDP empty datagram with pad",
+                 FrameBuilder().Ethernet(0x0800).IPv4(17, 8).Udp(67, 68, 0).Fill(18, 0).Get(), 0});
+    f.push_back({"IPv4 ICMP total covers the header only",
+                 FrameBuilder().Ethernet(0x0800).Raw(Ipv4Header(5, 20, 1)).Fill(26, 0).Get(), 0});
+    f.push_back({"IPv4 TCP total ends inside the header",
+                 FrameBuilder().Ethernet(0x0800).Raw(Ipv4Header(5, 20 + 19, 6)).Raw(TcpHeader(5)).Fill(8).Get(), 0});
     f.push_back({"IPv4 fragment", FrameBuilder().Ethernet(0x0800).Raw(Ipv4Header(5, 36, 17, 0x00B9)).Fill(16).Get(), 0});
     f.push_back({"IPv4 GRE", FrameBuilder().Ethernet(0x0800).Raw(Ipv4Header(5, 28, 47)).Fill(8).Get(), 0});
     f.push_back({"IPv4 TCP minimum frame with pad",
