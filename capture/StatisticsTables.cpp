@@ -80,18 +80,26 @@ inline void Count(STATISTICS_COUNTER& counter, CounterStep step)
 }
 #endif
 
+// The SYN, FIN and RST counters of a frame's flag bits (FIN 1, SYN 2, RST 4; no others set).
+template <typename Record>
+inline void CountFlagBits(int bits, CounterStep step, Record* record)
+{
+    // Most TCP frames carry none of the three flags.
+    if (bits == 0)
+        return;
+    if (bits & 0x02)
+        Count(record->Syn, step);
+    if (bits & 0x01)
+        Count(record->Fin, step);
+    if (bits & 0x04)
+        Count(record->Rst, step);
+}
+
+// The same from a TCP flags byte, -1 for a frame without one.
 template <typename Record>
 inline void CountFlags(int flags, CounterStep step, Record* record)
 {
-    // Most TCP frames carry none of the three flags.
-    if (flags <= 0 || (flags & 0x07) == 0)
-        return;
-    if (flags & 0x02)
-        Count(record->Syn, step);
-    if (flags & 0x01)
-        Count(record->Fin, step);
-    if (flags & 0x04)
-        Count(record->Rst, step);
+    CountFlagBits(flags > 0 ? flags & 0x07 : 0, step, record);
 }
 
 // Where the counter of the frame's destination class lies in a record (any class but broadcast and
@@ -1076,20 +1084,6 @@ inline void CountCommonAt(Record* record, int side, const StagedFrame& frame)
     Count(CounterAt(record, offsetof(Record, Sizes), frame.SizeAt), frame.Step);
 }
 
-// The SYN, FIN and RST counters of the staged flag bits.
-template <typename Record>
-inline void CountStagedFlags(int flags, CounterStep step, Record* record)
-{
-    if (flags == 0)
-        return;
-    if (flags & 0x02)
-        Count(record->Syn, step);
-    if (flags & 0x01)
-        Count(record->Fin, step);
-    if (flags & 0x04)
-        Count(record->Rst, step);
-}
-
 // The lines of the counters that CountCommonAt writes. LastSeen lies 56 bytes before Total, so the
 // two share a line but in one placement in eight, and the size counters follow the class ones.
 template <typename Record>
@@ -1278,7 +1272,7 @@ void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const 
         },
         [](int side, const StagedFrame& frame, NODE_STATISTICS* record) {
             CountCommonAt(record, side, frame);
-            CountStagedFlags(frame.Flags, frame.Step, record);
+            CountFlagBits(frame.Flags, frame.Step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
             CountNode(set, side, frame, time, limits.Nodes, headersOnly, &caches->Nodes);
@@ -1295,7 +1289,7 @@ void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const 
             // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
             CountCommonAt(record, side, frame);
             Count(CounterAt(record, offsetof(MAC_ADDRESS_STATISTICS, Protocols), frame.SlotAt), frame.Step);
-            CountStagedFlags(frame.Flags, frame.Step, record);
+            CountFlagBits(frame.Flags, frame.Step, record);
         },
         [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
             CountMac(set, side, frame, time, limits.MacAddresses, &caches->Macs);

@@ -39,18 +39,6 @@ struct CountingIntake {
     }
 };
 
-template <typename Record>
-void ExpectSameTable(CQueueArray& a, CQueueArray& b, const std::string& what)
-{
-    ASSERT_EQ(a.GetCount(), b.GetCount()) << what;
-    for (DWORD i = 0; i < a.GetCount(); ++i) {
-        Record x{}, y{};
-        ASSERT_TRUE(a.GetAt(static_cast<LONG>(i), nullptr, &x));
-        ASSERT_TRUE(b.GetAt(static_cast<LONG>(i), nullptr, &y));
-        EXPECT_EQ(std::memcmp(&x, &y, sizeof(Record)), 0) << what << " record " << i;
-    }
-}
-
 void ExpectSame(CountingIntake& a, CountingIntake& b, const std::string& what)
 {
     EXPECT_EQ(std::memcmp(&a.Network, &b.Network, sizeof(NETWORK_STATISTICS)), 0) << what << ": network";

@@ -30,18 +30,6 @@ void ExpectSameBytes(const void* a, const void* b, size_t size, const std::strin
     EXPECT_EQ(std::memcmp(a, b, size), 0) << what;
 }
 
-template <typename Record>
-void ExpectSameTable(CQueueArray& a, CQueueArray& b, const std::string& what)
-{
-    ASSERT_EQ(a.GetCount(), b.GetCount()) << what;
-    for (DWORD i = 0; i < a.GetCount(); ++i) {
-        Record x{}, y{};
-        ASSERT_TRUE(a.GetAt(static_cast<LONG>(i), nullptr, &x));
-        ASSERT_TRUE(b.GetAt(static_cast<LONG>(i), nullptr, &y));
-        ExpectSameBytes(&x, &y, sizeof(Record), what + " record " + std::to_string(i));
-    }
-}
-
 void ExpectSame(Counts& intake, Counts& reference, const std::string& what)
 {
     ExpectSameBytes(&intake.Network, &reference.Network, sizeof(NETWORK_STATISTICS), what + ": network");

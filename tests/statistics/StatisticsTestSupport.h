@@ -1,7 +1,10 @@
 #pragma once
 // Frames with chosen addresses, a table set like the global summary document's, and the program's
 // port definitions installed for the parser.
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "HashTable.h"
@@ -127,5 +130,18 @@ public:
     CQueueArray m_NodeTable, m_MacTable, m_ProtocolTable;
     CBinaryHashTable m_NodeIndex, m_MacIndex, m_ProtocolIndex;
 };
+
+// Both tables hold the same records, byte for byte, in the same order.
+template <typename Record>
+void ExpectSameTable(CQueueArray& a, CQueueArray& b, const std::string& what)
+{
+    ASSERT_EQ(a.GetCount(), b.GetCount()) << what;
+    for (DWORD i = 0; i < a.GetCount(); ++i) {
+        Record x{}, y{};
+        ASSERT_TRUE(a.GetAt(static_cast<LONG>(i), nullptr, &x));
+        ASSERT_TRUE(b.GetAt(static_cast<LONG>(i), nullptr, &y));
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof(Record)), 0) << what << " record " << i;
+    }
+}
 
 }  // namespace statistics_test
