@@ -56,6 +56,8 @@ public:
 
     // 0, leaving the object as it was, when the record is NULL or `length` (its readable size as
     // the caller knows it) does not cover the header and the inline frame bytes. Otherwise 1.
+    // `copyTime` is kept for callers: the timestamp and sequence number are always read from the
+    // attached record, so there is nothing to copy.
     int Attach(int copyTime, PACKET_RECORD* record, int length, int medium);
 
     // Record accessors.
