@@ -73,19 +73,7 @@ TEST(FilterRuleKinds, OrderAndKindOfRules)
         SCOPED_TRACE(c.Name);
         CStatisticsFilterRules rules;
         rules.SetFilter(&c.Filter);
-        RecordBuffer record(c.Frame);
-        CPacket packet(1, record.Record(), record.Length());
-        EXPECT_EQ(rules.Accepts(packet), c.Accepts);
-        EXPECT_EQ(rules.CountsSide(0, packet), c.Source);
-        EXPECT_EQ(rules.CountsSide(1, packet), c.Destination);
-        FRAME_FACTS facts;
-        GatherFrameFacts(packet, -1, &facts);
-        const int decision = rules.Decide(facts);
-        EXPECT_EQ((decision & CStatisticsFilterRules::FILTER_ACCEPTS) != 0, c.Accepts != 0);
-        if (c.Accepts != 0) {
-            EXPECT_EQ(decision & 1, c.Source);
-            EXPECT_EQ((decision >> 1) & 1, c.Destination);
-        }
+        ExpectFilterAnswers(rules, c.Frame, c.Accepts, c.Source, c.Destination);
     }
 }
 }  // namespace

@@ -104,17 +104,6 @@ void ReplayInBatches(const Records& records, int batch, const NETWORK_STATISTICS
     }
 }
 
-std::vector<BYTE> RecordOf(const Bytes& frame, ULONGLONG time)
-{
-    std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + frame.size() + 1, 0);
-    PACKET_RECORD h{};
-    h.CapturedLength = h.WireLength = static_cast<DWORD>(frame.size());
-    h.Timestamp = time;
-    std::memcpy(record.data(), &h, sizeof(h));
-    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
-    return record;
-}
-
 constexpr int kBatchSizes[] = {1, 3, 32, 33, 100};
 
 TEST(IntakeBatch, CorpusCountsAsFrameByFrame)

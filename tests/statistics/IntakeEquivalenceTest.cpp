@@ -169,18 +169,6 @@ TEST(IntakeEquivalence, ManyKeysBeyondTheCachesAndTheLimits)
     ReplayBoth(records, nullptr, "many keys");
 }
 
-// A frame as a stored record of time `time`.
-std::vector<BYTE> RecordOf(const Bytes& frame, ULONGLONG time)
-{
-    std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + frame.size() + 1, 0);
-    PACKET_RECORD h{};
-    h.CapturedLength = h.WireLength = static_cast<DWORD>(frame.size());
-    h.Timestamp = time;
-    std::memcpy(record.data(), &h, sizeof(h));
-    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
-    return record;
-}
-
 // The intake remembers per port pair (or IP protocol and first payload bytes) what the protocol key
 // and the MAC address slot take from the port definitions and the payload: frames of one pair whose
 // key bytes differ (the BGP message type, the RIP command), short payloads, other IP protocols placed

@@ -11,6 +11,8 @@
 #include "Packet.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
+#include "StatisticsFilterRules.h"
+#include "PacketRecord.h"
 #include "QueueArray.h"
 #include "StatisticsTables.h"
 #include "packet/PacketFrames.h"
@@ -141,6 +143,38 @@ void ExpectSameTable(CQueueArray& a, CQueueArray& b, const std::string& what)
         ASSERT_TRUE(a.GetAt(static_cast<LONG>(i), nullptr, &x));
         ASSERT_TRUE(b.GetAt(static_cast<LONG>(i), nullptr, &y));
         EXPECT_EQ(std::memcmp(&x, &y, sizeof(Record)), 0) << what << " record " << i;
+    }
+}
+
+// A frame as a stored record of time `time`.
+inline std::vector<BYTE> RecordOf(const Bytes& frame, ULONGLONG time)
+{
+    std::vector<BYTE> record(PACKET_RECORD_HEADER_SIZE + frame.size() + 1, 0);
+    PACKET_RECORD h{};
+    h.CapturedLength = h.WireLength = static_cast<DWORD>(frame.size());
+    h.Timestamp = time;
+    std::memcpy(record.data(), &h, sizeof(h));
+    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), frame.size());
+    return record;
+}
+
+// The filter's answers for `frame` through its three per-frame tests, and the one-walk decision the
+// intake takes agreeing with them.
+inline void ExpectFilterAnswers(const CStatisticsFilterRules& rules, const Bytes& frame, int accepts, int source,
+                                int destination)
+{
+    RecordBuffer record(frame);
+    CPacket packet(1, record.Record(), record.Length());
+    EXPECT_EQ(rules.Accepts(packet), accepts);
+    EXPECT_EQ(rules.CountsSide(0, packet), source);
+    EXPECT_EQ(rules.CountsSide(1, packet), destination);
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    const int decision = rules.Decide(facts);
+    EXPECT_EQ((decision & CStatisticsFilterRules::FILTER_ACCEPTS) != 0, accepts != 0);
+    if (accepts != 0) {
+        EXPECT_EQ(decision & 1, source);
+        EXPECT_EQ((decision >> 1) & 1, destination);
     }
 }
 

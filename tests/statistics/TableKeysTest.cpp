@@ -89,6 +89,22 @@ std::vector<Bytes> EveryKindOfFrame()
     };
 }
 
+// Every kind of frame, each attached to a packet of its own.
+struct AttachedFrames {
+    std::vector<Bytes> Frames = EveryKindOfFrame();
+    std::vector<RecordBuffer> Records;
+    std::vector<CPacket> Packets;
+
+    AttachedFrames() : Packets(Frames.size())
+    {
+        Records.reserve(Frames.size());
+        for (const Bytes& frame : Frames)
+            Records.emplace_back(frame);
+        for (size_t i = 0; i < Frames.size(); ++i)
+            EXPECT_NE(Packets[i].Attach(1, Records[i].Record(), Records[i].Length(), 0), 0) << "frame " << i;
+    }
+};
+
 class TableKeys : public testing::TestWithParam<BOOL> {};
 
 TEST_P(TableKeys, EveryKindOfFrameCountsAsTheOneFramePath)
@@ -99,17 +115,13 @@ TEST_P(TableKeys, EveryKindOfFrameCountsAsTheOneFramePath)
     TableSet cached, reference;
     auto caches = std::make_unique<STATISTICS_KEY_CACHES>();
 
-    const std::vector<Bytes> frames = EveryKindOfFrame();
-    std::vector<RecordBuffer> records;
-    records.reserve(frames.size());
-    for (const Bytes& frame : frames)
-        records.emplace_back(frame);
-    std::vector<CPacket> packets(frames.size());
+    AttachedFrames attached;
+    const std::vector<Bytes>& frames = attached.Frames;
+    std::vector<CPacket>& packets = attached.Packets;
     std::vector<FRAME_FACTS> facts(frames.size());
     std::vector<const FRAME_FACTS*> pointers;
     std::vector<ULONGLONG> times;
     for (size_t i = 0; i < frames.size(); ++i) {
-        ASSERT_NE(packets[i].Attach(1, records[i].Record(), records[i].Length(), 0), 0) << "frame " << i;
         GatherFrameFacts(packets[i], -1, &facts[i]);
         pointers.push_back(&facts[i]);
         times.push_back(133485236400000000ULL + i);
@@ -197,14 +209,9 @@ TEST(TableKeysStaged, PartialSetsAndCountedSidesCountAsTheOneFramePath)
 
     ScopedPorts ports;
     CStatisticsTables tables(&ports.Ports());
-    const std::vector<Bytes> frames = EveryKindOfFrame();
-    std::vector<RecordBuffer> records;
-    records.reserve(frames.size());
-    for (const Bytes& frame : frames)
-        records.emplace_back(frame);
-    std::vector<CPacket> packets(frames.size());
-    for (size_t i = 0; i < frames.size(); ++i)
-        ASSERT_NE(packets[i].Attach(1, records[i].Record(), records[i].Length(), 0), 0) << "frame " << i;
+    AttachedFrames attached;
+    const std::vector<Bytes>& frames = attached.Frames;
+    std::vector<CPacket>& packets = attached.Packets;
 
     // Bit t leaves table t (nodes, MAC addresses, protocols) out of the set.
     for (unsigned missing = 0; missing < 8; ++missing) {
