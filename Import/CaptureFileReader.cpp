@@ -102,7 +102,7 @@ bool FillRecord(const CAPTURE_FILE* file, const BYTE* frame, DWORD capturedLengt
         std::memcpy(record->InlineFrame(), frame, inlineLength);
     record->InlineFrame()[inlineLength] = 0;
     if (capturedLength > MAX_INLINE_FRAME_LENGTH) {
-        record->FrameCopy = CFrameCopyTable::Instance().Create(frame, capturedLength);
+        record->FrameCopy = CFrameCopyRef::Create(frame, capturedLength).Detach();
         if (record->FrameCopy == 0)
             return false;
     }

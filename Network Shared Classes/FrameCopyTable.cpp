@@ -5,18 +5,10 @@
 
 CFrameCopyTable& CFrameCopyTable::Instance()
 {
-    static CFrameCopyTable table;
-    return table;
-}
-
-CFrameCopyTable::~CFrameCopyTable()
-{
-    for (DWORD c = 0; c < m_ChunkCount; ++c) {
-        Chunk* chunk = m_Chunks[c].load();
-        for (Slot& slot : *chunk)
-            delete[] slot.Data.load();
-        delete chunk;
-    }
+    // Deliberately never freed (see the header): the pointer stays reachable, so a leak checker
+    // does not count the table or the copies still held at exit.
+    static CFrameCopyTable* const table = new CFrameCopyTable();
+    return *table;
 }
 
 CFrameCopyTable::Slot* CFrameCopyTable::SlotOf(DWORD handle) const
@@ -106,4 +98,19 @@ size_t CFrameCopyTable::LiveCopies() const
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
     return m_Live;
+}
+
+CFrameCopyRef CFrameCopyRef::Create(const BYTE* frame, DWORD length)
+{
+    return CFrameCopyRef(CFrameCopyTable::Instance().Create(frame, length));
+}
+
+CFrameCopyRef CFrameCopyRef::ShareOf(DWORD handle)
+{
+    return CFrameCopyRef(CFrameCopyTable::Instance().AddRef(handle) ? handle : 0);
+}
+
+void CFrameCopyRef::Release(DWORD handle)
+{
+    CFrameCopyTable::Instance().Release(handle);
 }

@@ -1,42 +1,24 @@
 #include "PacketArray.h"
 
-#include <cinttypes>
 #include <cstring>
 
-#include "DebugTrace.h"
 #include "FrameCopyTable.h"
 #include "PacketRecord.h"
 
-namespace {
-// The long-frame copy a stored packet record names, 0 for none.
-DWORD FrameCopyOf(const BYTE* record, DWORD length)
-{
-    if (length < PACKET_RECORD_HEADER_SIZE)
-        return 0;
-    DWORD handle = 0;
-    std::memcpy(&handle, record + offsetof(PACKET_RECORD, FrameCopy), sizeof(handle));
-    return handle;
-}
-}  // namespace
-
 CPacketArray::CPacketArray(DWORD sizeKB, BOOL circular, DWORD slotSize)
 {
-    DebugTrace("Constructor called for CPacketArray()\n");
     Create(sizeKB, circular, slotSize);
 }
 
 CPacketArray::~CPacketArray()
 {
-    DebugTrace("Destructor called for CPacketArray()\n");
     Release();
     m_Heap.Destroy();
 }
 
 void CPacketArray::ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor)
 {
-    const DWORD handle = FrameCopyOf(m_Block + descriptor.Offset, descriptor.Length);
-    if (handle != 0)
-        CFrameCopyTable::Instance().Release(handle);
+    CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Block + descriptor.Offset, descriptor.Length)).Reset();
 }
 
 void CPacketArray::ReleaseFrameCopies()
@@ -81,7 +63,6 @@ BOOL CPacketArray::Create(DWORD sizeKB, BOOL circular, DWORD slotSize)
     m_Descriptors =
         static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(m_Heap.Alloc(sizeof(ARRAY_ELEMENT_DESCRIPTOR) * capacity));
     if (m_Block == nullptr || m_Descriptors == nullptr) {
-        DebugTrace("Could not allocate memory size of %zu bytes\n", blockSize);
         Release();
         return FALSE;
     }
@@ -134,8 +115,6 @@ LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
 LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
 {
     if (length > m_SlotSize) {
-        DebugTrace("Buffer size exceeds maximum fixed size: MaxBytes- %" PRIu32 ", FixedAllocationSize= %" PRIu32 "\n",
-                   length, m_SlotSize);
         return 0;
     }
     if (m_WriteOffset + m_SlotSize > m_BlockSize) {
@@ -181,8 +160,6 @@ bool CPacketArray::GrowDescriptors()
 LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
 {
     if (m_WriteOffset + length > m_BlockSize) {
-        DebugTrace("No more room for requested buffer size: AdjustedMaxBytes- %" PRIu32 ", FixedAllocationSize- %zu\n",
-                   length, m_BlockSize - m_WriteOffset);
         return 0;
     }
     const DWORD held = m_Held.load(std::memory_order_relaxed);
@@ -252,13 +229,14 @@ LONG CPacketArray::Replace(LONG index, const void* data, DWORD length)
     if (circular ? length > descriptor->Length : length != descriptor->Length)
         return -1;
     BYTE* record = m_Block + descriptor->Offset;
-    const DWORD oldCopy = FrameCopyOf(record, descriptor->Length);
+    CFrameCopyRef oldCopy = CFrameCopyRef::Adopt(FrameCopyOfRecord(record, descriptor->Length));
     std::memcpy(record, data, length);
     if (circular)
         std::memset(record + length, 0, m_SlotSize - length);
-    // The store now holds the reference of whatever copy the new bytes name.
-    if (oldCopy != 0 && oldCopy != FrameCopyOf(record, descriptor->Length))
-        CFrameCopyTable::Instance().Release(oldCopy);
+    // The store now holds the reference of whatever copy the new bytes name; the old one's is given
+    // back unless the new bytes name the same copy.
+    if (oldCopy.Handle() == FrameCopyOfRecord(record, descriptor->Length))
+        oldCopy.Detach();
     return static_cast<LONG>(length);
 }
 

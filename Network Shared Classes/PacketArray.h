@@ -15,7 +15,7 @@
 //  - the store releases the reference when it overwrites the record (circular wrap), when Replace
 //    writes a record naming another copy (or none), on Reset, Create, Recreate and destruction;
 //  - a record copied out with Get carries the handle but no reference: whoever keeps the copy beyond
-//    the store's lock (a queue, a writer thread) takes its own with CFrameCopyTable::AddRef first.
+//    the store's lock (a queue, a writer thread) takes its own with CFrameCopyRef::ShareOf first.
 // Callers never release a stored record's copy themselves.
 //
 // Sizes and offsets are 64-bit, so a store of more than 4 GB addresses every byte of its block.

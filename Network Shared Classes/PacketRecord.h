@@ -2,6 +2,7 @@
 // One stored frame: a 56-byte header followed by the frame bytes and one trailing byte.
 // The record travels unchanged through the frame queues, the packet stores and the .zcf files.
 #include <cstddef>
+#include <cstring>
 
 #include "WinTypes.h"
 
@@ -45,4 +46,15 @@ constexpr DWORD StoredRecordSize(DWORD capturedLength)
 {
     return (capturedLength > MAX_INLINE_FRAME_LENGTH ? MAX_INLINE_FRAME_LENGTH : capturedLength) +
            PACKET_RECORD_OVERHEAD;
+}
+
+// The FrameCopy value of a record held as bytes (a queue entry, a store slot): 0 when the record is
+// too short to hold a whole header.
+inline DWORD FrameCopyOfRecord(const void* record, DWORD length)
+{
+    if (length < PACKET_RECORD_HEADER_SIZE)
+        return 0;
+    DWORD handle = 0;
+    std::memcpy(&handle, static_cast<const BYTE*>(record) + offsetof(PACKET_RECORD, FrameCopy), sizeof(handle));
+    return handle;
 }

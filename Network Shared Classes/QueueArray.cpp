@@ -1,12 +1,10 @@
 #include "QueueArray.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
 #include <cstring>
 #include <thread>
 
-#include "DebugTrace.h"
 #include "FrameCopyTable.h"
 #include "PacketRecord.h"
 
@@ -41,31 +39,12 @@ void CQueue::CSpinLock::lock()
     }
 }
 
-namespace {
-// A queued packet record names a long-frame copy only when it holds a whole header.
-DWORD FrameCopyOfRecord(const BYTE* record, DWORD length)
-{
-    if (length < PACKET_RECORD_HEADER_SIZE)
-        return 0;
-    DWORD handle = 0;
-    std::memcpy(&handle, record + offsetof(PACKET_RECORD, FrameCopy), sizeof(handle));
-    return handle;
-}
-
-void ReleaseFrameCopyOfRecord(const void* record, DWORD length)
-{
-    const DWORD handle = FrameCopyOfRecord(static_cast<const BYTE*>(record), length);
-    if (handle != 0)
-        CFrameCopyTable::Instance().Release(handle);
-}
-}  // namespace
-
 void CQueue::DropEntry(DWORD index)
 {
     const BYTE* entry = Entry(index);
     DWORD length = 0;
     std::memcpy(&length, entry, sizeof(length));
-    ReleaseFrameCopyOfRecord(entry + sizeof(DWORD), length);
+    CFrameCopyRef::Adopt(FrameCopyOfRecord(entry + sizeof(DWORD), length)).Reset();
 }
 
 void CQueue::DropAll()
@@ -97,8 +76,6 @@ BOOL CQueue::Allocate(LONG entries, LONG maxPayload)
     }
     m_Capacity = static_cast<DWORD>(entries);
     m_EntrySize = entrySize;
-    DebugTrace("%s (%d): (CQueue) Allocated %zu bytes (%" PRIu32 " elements * %" PRIu32 " bytes)\n", __FILE__,
-               __LINE__, bytes, m_Capacity, m_EntrySize);
     return TRUE;
 }
 
@@ -107,7 +84,7 @@ BOOL CQueue::Put(DWORD length, const void* data)
     {
         std::lock_guard<CSpinLock> guard(m_Lock);
         if (m_Entries == nullptr || length > GetMaxPayload()) {
-            ReleaseFrameCopyOfRecord(data, length);
+            CFrameCopyRef::Adopt(FrameCopyOfRecord(data, length)).Reset();
             m_Lost.fetch_add(1, std::memory_order_relaxed);
             return FALSE;
         }
@@ -224,8 +201,6 @@ bool CQueueArray::AllocateRecords(DWORD slots)
     m_Records = static_cast<BYTE*>(m_Heap.Alloc(static_cast<size_t>(slots) * m_Stride));
     if (m_Records == nullptr)
         return false;
-    DebugTrace("%s (%d): (CQueueArray) Allocated %zu bytes (%" PRIu32 " elements * %" PRIu32 " bytes)\n", __FILE__,
-               __LINE__, static_cast<size_t>(slots) * m_Stride, slots, m_Stride);
     return true;
 }
 
@@ -297,8 +272,6 @@ bool CQueueArray::Grow()
         return false;
     m_Records = static_cast<BYTE*>(records);
     m_Allocated.store(grown, std::memory_order_relaxed);
-    DebugTrace("%s (%d): (CQueueArray) Allocated %zu bytes (%" PRIu32 " elements * %" PRIu32 " bytes)\n", __FILE__,
-               __LINE__, static_cast<size_t>(grown) * m_Stride, grown, m_Stride);
     return true;
 }
 

@@ -19,8 +19,8 @@
 // CFrameCopyTable) travels with it: Put takes over the reference the record carries, Get hands it to
 // the caller, and an entry the queue drops (full queue, record too long) or still holds when it is
 // destroyed has its reference released. A producer that puts a copy of a record it keeps (the packet
-// store's record) takes a reference for the queue with CFrameCopyTable::AddRef first; a consumer that
-// discards a record it got releases the reference.
+// store's record) takes a reference for the queue first (CFrameCopyRef::ShareOf, detached into the
+// queued record); a consumer adopts the reference of a record it got (CFrameCopyRef::Adopt).
 class CQueue {
 public:
     CQueue() = default;

@@ -1,10 +1,7 @@
 #include "HashTable.h"
 
 #include <atomic>
-#include <cinttypes>
 #include <cstring>
-
-#include "DebugTrace.h"
 
 namespace {
 // One mixing step: the arithmetic right shift copies the sign bit into the upper bits.
@@ -130,8 +127,6 @@ BOOL CBinaryHashTable::Create(DWORD buckets, int keyBytes, int valueBytes)
     if (!CreateBuckets(buckets, static_cast<size_t>(keyBytes), valueBytes))
         return FALSE;
     m_KeyBytes = keyBytes;
-    DebugTrace("%s (%d): (CBinaryHashTable) Allocated %zu bytes (%" PRIu32 " elements * %zu bytes)\n", __FILE__,
-               __LINE__, sizeof(NODE*) * buckets, buckets, sizeof(NODE*));
     return TRUE;
 }
 
@@ -223,8 +218,6 @@ BOOL CHashTable::Create(DWORD buckets, int valueBytes)
 {
     if (!CreateBuckets(buckets, MAX_HASH_TEXT_KEY + 1, valueBytes))
         return FALSE;
-    DebugTrace("%s (%d): (CHashTable) Allocated %zu bytes (%" PRIu32 " elements * %zu bytes)\n", __FILE__, __LINE__,
-               sizeof(NODE*) * buckets, buckets, sizeof(NODE*));
     return TRUE;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CaptureFileReader.h"
+#include "FrameCopyTable.h"
 #include "Packet.h"
 #include "PacketDissectorView.h"
 #include "PacketRecord.h"
@@ -103,8 +104,8 @@ struct Records {
             size_t taken = 0;
             while (taken < kFramesPerCapture && IsEthernetCaptureFile(file) &&
                    ReadCaptureFile(file, &error, &offset, record)) {
-                if (record->FrameCopy != 0)
-                    continue;
+                if (CFrameCopyRef::Adopt(record->FrameCopy))
+                    continue;  // long frames are left out, their copies given back
                 const DWORD size = StoredRecordSize(record->CapturedLength);
                 data.emplace_back(buffer, buffer + size);
                 ++taken;

@@ -17,8 +17,7 @@ public:
     void OnFrame(PACKET_RECORD* record, UINT length) override
     {
         Bytes += length;
-        if (record->FrameCopy != 0)
-            CFrameCopyTable::Instance().Release(record->FrameCopy);
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
     }
     ULONGLONG Bytes = 0;
 };

@@ -1,8 +1,12 @@
 #include "WorkerThread.h"
 
+#include <cxxabi.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <exception>
 
 #include "Timing.h"
 
@@ -19,6 +23,18 @@ int NiceValueOf(int priority)
     if (priority <= THREAD_PRIORITY_IDLE)
         return 19;
     return -5 * priority;
+}
+
+// Called from a catch block: says on stderr which exception ended the work, as nobody else will.
+void ReportException(const char* work)
+{
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        std::fprintf(stderr, "%s ended on an exception: %s\n", work, exception.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s ended on an exception that is not a std::exception\n", work);
+    }
 }
 }  // namespace
 
@@ -40,7 +56,16 @@ BOOL CWorkerThread::Start(Body body, int priority)
         m_Thread = std::thread([this, body = std::move(body)] {
             m_NativeId = static_cast<int>(syscall(SYS_gettid));
             m_IdKnown.Set();
-            body(*this);
+            // An exception that leaves the body ends this thread only: it is reported and the thread
+            // counts as ended, so that a wait or join on it returns instead of the program ending.
+            try {
+                body(*this);
+            } catch (abi::__forced_unwind&) {
+                m_Ended.Set();
+                throw;  // a cancelled thread must unwind to its end
+            } catch (...) {
+                ReportException("A worker thread");
+            }
             m_Ended.Set();
         });
     } catch (const std::system_error&) {
@@ -131,6 +156,7 @@ void PumpMessagesAndIdle()
             }
         } catch (...) {
             // Idle work that throws ends the idle step, as the caller only wants the loop to breathe.
+            ReportException("Idle work");
         }
     }
     Sleep(0);

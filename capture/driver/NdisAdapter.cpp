@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "DebugTrace.h"
 #include "FrameCopyTable.h"
 
 const DWORD NIC_COUNTER_OIDS[NIC_COUNTER_COUNT] = {
@@ -245,7 +244,6 @@ BOOL CNdisAdapter::CheckSequence(DWORD sequence)
                 m_State->FramesLost.fetch_add(static_cast<DWORD>(difference), std::memory_order_relaxed);
             else
                 m_State->SequenceStepsBack.fetch_add(expected - sequence, std::memory_order_relaxed);
-            DebugTrace("LOST PACKET\r\n");
         }
     }
     m_State->LastSequence.store(sequence, std::memory_order_relaxed);
@@ -277,7 +275,6 @@ BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
     }
     if (frame.CapturedLength + DRIVER_RECORD_OVERHEAD > MAX_PACKET_STORAGE_SIZE) {
         m_State->OversizedFrames.fetch_add(1, std::memory_order_relaxed);
-        DebugTrace("PACKET EXCEEDS MAX_PACKET_STORAGE_SIZE\n");
         return TRUE;
     }
     BuildPacketRecord(frame);
@@ -301,8 +298,8 @@ void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
     auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
     if (m_Intake != nullptr)
         m_Intake->OnFrame(record, length);
-    else if (record->FrameCopy != 0)
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
+    else
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
 }
 
 void CNdisAdapter::EndBatch()
@@ -321,10 +318,8 @@ void CNdisAdapter::HandOverBatch()
         m_Intake->OnFrames(m_BatchRecords, m_BatchLengths, count);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        if (m_BatchRecords[i]->FrameCopy != 0)
-            CFrameCopyTable::Instance().Release(m_BatchRecords[i]->FrameCopy);
-    }
+    for (int i = 0; i < count; ++i)
+        CFrameCopyRef::Adopt(m_BatchRecords[i]->FrameCopy).Reset();
 }
 
 CNdisAdapter::~CNdisAdapter()
@@ -347,7 +342,7 @@ UINT CNdisAdapter::FillPacketRecord(const SOURCE_FRAME& frame, BYTE* buffer)
     record->InlineFrame()[inlineLength] = 0;
     // A failed copy leaves the record with its first 2048 bytes only.
     if (frame.CapturedLength > MAX_INLINE_FRAME_LENGTH)
-        record->FrameCopy = CFrameCopyTable::Instance().Create(frame.Data, frame.CapturedLength);
+        record->FrameCopy = CFrameCopyRef::Create(frame.Data, frame.CapturedLength).Detach();
 
     ULONGLONG timestamp = frame.Timestamp;
     if (timestamp == 0)

@@ -1,7 +1,5 @@
 #include "ReceivePath.h"
 
-#include "DebugTrace.h"
-
 BOOL CReceivePath::Start(int priority)
 {
     if (IsRunning())
@@ -50,7 +48,6 @@ int CReceivePath::ReadOnce(DWORD timeoutMs)
     } else if (result == SOURCE_READ_ERROR) {
         state->ReadErrors.fetch_add(1, std::memory_order_relaxed);
         state->SetLastReadError(error.Text.empty() ? std::string("Read error") : error.Text);
-        DebugTrace("Read I/O Error: 0x%8.8X\n", error.Code);
     }
     RefreshDropCounts();
     return result;

@@ -33,16 +33,14 @@ BOOL LoadReplayFrames(const std::string& path, std::vector<REPLAY_FRAME>* frames
         frame.WireLength = std::max<DWORD>(record->WireLength, captured);
         const BYTE* bytes = record->InlineFrame();
         DWORD available = std::min<DWORD>(captured, MAX_INLINE_FRAME_LENGTH);
-        if (record->FrameCopy != 0) {
-            DWORD copyLength = 0;
-            if (const BYTE* copy = CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength)) {
-                bytes = copy;
-                available = std::min(captured, copyLength);
-            }
+        const CFrameCopyRef copy = CFrameCopyRef::Adopt(record->FrameCopy);
+        record->FrameCopy = 0;
+        DWORD copyLength = 0;
+        if (const BYTE* whole = copy.Data(&copyLength)) {
+            bytes = whole;
+            available = std::min(captured, copyLength);
         }
         frame.Bytes.assign(bytes, bytes + available);
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
-        record->FrameCopy = 0;
         frames->push_back(std::move(frame));
     }
     const bool failed = error != 0;

@@ -352,7 +352,7 @@ void CCaptureEngine::ProcessFrame(PACKET_RECORD* record, UINT length)
     if (m_Intake.OnFrame(record, length) == INTAKE_QUEUE)
         m_FrameQueue.Put(length, record);
     else
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
 }
 
 void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count)
@@ -370,7 +370,7 @@ void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
             if (results[i] == INTAKE_QUEUE)
                 m_FrameQueue.Put(lengths[first + i], record);
             else
-                CFrameCopyTable::Instance().Release(record->FrameCopy);
+                CFrameCopyRef::Adopt(record->FrameCopy).Reset();
         }
     }
 }
@@ -580,7 +580,7 @@ void CCaptureEngine::FreeFrameData(CPacket* packet)
     PACKET_RECORD* record = packet != nullptr ? packet->GetRecord() : nullptr;
     if (record == nullptr || record->FrameCopy == 0)
         return;
-    CFrameCopyTable::Instance().Release(record->FrameCopy);
+    CFrameCopyRef::Adopt(record->FrameCopy).Reset();
     record->FrameCopy = 0;
 }
 

@@ -179,12 +179,11 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 
 void CCaptureProcessor::ProcessFrame(PACKET_RECORD* record, DWORD length)
 {
-    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    // The queue's reference, given back on return unless the store takes the record itself over.
+    CFrameCopyRef copy = CFrameCopyRef::Adopt(record->FrameCopy);
     CPacket* packet = &m_Packet;
-    if (!packet->Attach(0, record, static_cast<int>(length), 0)) {
-        copies.Release(record->FrameCopy);
+    if (!packet->Attach(0, record, static_cast<int>(length), 0))
         return;
-    }
     CSingleLock guard(m_ProcessingLock);
     const int serviceId = GetServiceId(packet);
     const ULONGLONG timestamp = record->Timestamp;
@@ -210,21 +209,19 @@ void CCaptureProcessor::ProcessFrame(PACKET_RECORD* record, DWORD length)
             SetCapturingState();
     }
 
-    bool ownReferenceGiven = false;
     if (!m_BufferFull.load() && m_State.load() == CAPTURE_STATE_CAPTURING && m_Buffer != nullptr &&
         PassesCaptureFilter(serviceId, packet))
-        ownReferenceGiven = StoreFrame(record, serviceId, tcpResult);
-    // A frame that was not stored gives its long-frame copy back; a stored one's belongs to the store.
-    if (!ownReferenceGiven)
-        copies.Release(record->FrameCopy);
+        StoreFrame(record, copy, serviceId, tcpResult);
 }
 
-bool CCaptureProcessor::StoreFrame(PACKET_RECORD* record, int serviceId, int tcpResult)
+void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, int serviceId, int tcpResult)
 {
-    CFrameCopyTable& copies = CFrameCopyTable::Instance();
     CPacket* packet = &m_Packet;
     PACKET_RECORD* stored = record;
     UINT storedLength = record->CapturedLength;
+    // The reference that the stored record carries: the frame's own, or a second one for a shortened copy.
+    CFrameCopyRef* storedCopy = &copy;
+    CFrameCopyRef shortenedCopy;
 
     if (m_Header.HeadersOnly != 0) {
         // Only the protocol headers are kept: a shortened copy of the record, which drops the long
@@ -240,24 +237,24 @@ bool CCaptureProcessor::StoreFrame(PACKET_RECORD* record, int serviceId, int tcp
         std::memcpy(stored->InlineFrame(), frame, std::min(inlineBytes, frameLength));
         stored->InlineFrame()[inlineBytes] = 0;
         stored->CapturedLength = storedLength;
-        stored->FrameCopy = 0;
-        if (storedLength > MAX_INLINE_FRAME_LENGTH && copies.AddRef(record->FrameCopy))
-            stored->FrameCopy = record->FrameCopy;
-        else if (storedLength > MAX_INLINE_FRAME_LENGTH)
+        if (storedLength > MAX_INLINE_FRAME_LENGTH)
+            shortenedCopy = copy.Share();
+        storedCopy = &shortenedCopy;
+        stored->FrameCopy = shortenedCopy.Handle();
+        if (storedLength > MAX_INLINE_FRAME_LENGTH && !shortenedCopy)
             stored->CapturedLength = storedLength = MAX_INLINE_FRAME_LENGTH;
     }
     stored->SequenceNumber = m_StoredFrames + 1;
     const DWORD recordSize = StoredRecordSize(storedLength);
 
     if (m_Buffer->Add(stored, recordSize, PACKET_STORE_APPEND) <= 0) {
-        if (stored != record)
-            copies.Release(stored->FrameCopy);
         // A circular store refuses only a record longer than its slots; it never fills up.
         if (!m_Buffer->IsFixedSize())
             StopWhenFull();
-        return false;
+        return;
     }
     // The store now holds `stored`'s reference; every other holder takes its own.
+    storedCopy->Detach();
     if (m_Document != nullptr)
         m_Document->AddPacket(stored, storedLength);
     UpdateHeaderCounters(&m_Header, m_AdapterAddress, packet);
@@ -267,8 +264,11 @@ bool CCaptureProcessor::StoreFrame(PACKET_RECORD* record, int serviceId, int tcp
         m_Document->SetModifiedFlag();
     if (m_Document != nullptr) {
         if (CQueue* queue = m_Document->GetFrameQueue()) {
-            if (stored->FrameCopy == 0 || copies.AddRef(stored->FrameCopy))
+            CFrameCopyRef queued = CFrameCopyRef::ShareOf(stored->FrameCopy);
+            if (stored->FrameCopy == 0 || queued) {
                 queue->Put(recordSize, stored);
+                queued.Detach();  // Put took it over
+            }
         }
     }
     if (m_Statistics != nullptr) {
@@ -278,5 +278,4 @@ bool CCaptureProcessor::StoreFrame(PACKET_RECORD* record, int serviceId, int tcp
     ++m_StoredFrames;
     m_Header.FramesCounted += 1.0;
     m_Header.BytesCounted += stored->CapturedLength;
-    return stored == record;
 }

@@ -28,6 +28,7 @@
 #include "StartTrigger.h"
 #include "WinTypes.h"
 
+class CFrameCopyRef;
 class CPacketArray;
 class CPortDefinitions;
 class CDiskCapture;
@@ -84,8 +85,9 @@ public:
 
 private:
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
-    // Stores the accepted frame; TRUE when the store took over the record's own reference.
-    bool StoreFrame(PACKET_RECORD* record, int serviceId, int tcpResult);
+    // Stores the accepted frame; copy is the record's own reference, detached when the store takes
+    // over the record itself.
+    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, int serviceId, int tcpResult);
     void StopWhenFull();
     void CloseCaptureHeader();
     ULONGLONG Now() const { return m_Clock ? m_Clock() : 0; }

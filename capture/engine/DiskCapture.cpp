@@ -220,10 +220,13 @@ BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length)
 {
     if (!IsTakingFrames())
         return FALSE;
-    if (record->FrameCopy != 0 && !CFrameCopyTable::Instance().AddRef(record->FrameCopy))
+    CFrameCopyRef queued = CFrameCopyRef::ShareOf(record->FrameCopy);
+    if (record->FrameCopy != 0 && !queued)
         return FALSE;
     // The queue takes over the reference, also when it drops the record.
-    return m_Queue.Put(length, record);
+    const BOOL put = m_Queue.Put(length, record);
+    queued.Detach();
+    return put;
 }
 
 bool CDiskCapture::WriteHeader()
@@ -317,6 +320,7 @@ void CDiskCapture::Run(CWorkerThread& thread)
     bool headerDue = true;
     bool holding = false;   // a record taken from the queue waits for the next file
     DWORD holdingLength = 0;
+    CFrameCopyRef heldCopy;  // the queue's reference of the record taken
     DWORD taken = 0;
     bool writing = true;
 
@@ -332,6 +336,7 @@ void CDiskCapture::Run(CWorkerThread& thread)
             if (!holding) {
                 if (!m_Queue.Get(&length, record))
                     break;
+                heldCopy = CFrameCopyRef::Adopt(record->FrameCopy);
                 holdingLength = length;
                 holding = true;
             }
@@ -355,7 +360,7 @@ void CDiskCapture::Run(CWorkerThread& thread)
                 m_Pending.BytesCounted += record->CapturedLength;
             }
             lastFrameTime = record->Timestamp;
-            CFrameCopyTable::Instance().Release(record->FrameCopy);
+            heldCopy.Reset();
             holding = false;
             if (++taken % kYieldEvery == 0)
                 Sleep(0);
@@ -383,12 +388,12 @@ void CDiskCapture::Run(CWorkerThread& thread)
     // From here on the processing thread queues nothing more; what is left is given back.
     m_Stopped = true;
     if (holding) {
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
+        heldCopy.Reset();
         m_EndedEarly = true;
     }
     DWORD length = 0;
     while (m_Queue.Get(&length, record)) {
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
         m_EndedEarly = true;
     }
     if (m_File >= 0 && !HasFailed())

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "DebugTrace.h"
 #include "Timing.h"
 
 double SecondUtilisation(double bytes, ULONGLONG linkSpeed)
@@ -114,10 +113,8 @@ BOOL CEngineTimer::RegisterTimer(IWindowHandle* window, UINT message, WPARAM wPa
         // A period below one second would never be reached by the count; it means every tick.
         slot = TIMER_INFO{window, message, wParam, 0, periodSeconds < 1 ? 1 : periodSeconds};
         ++m_TotalTimers;
-        DebugTrace("m_TotalTimers= %d\n", m_TotalTimers);
         return TRUE;
     }
-    DebugTrace("No more timers available. MAX_TIMER_INFO= %d\n", MAX_TIMER_INFO);
     return FALSE;
 }
 

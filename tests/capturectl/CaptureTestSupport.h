@@ -40,7 +40,7 @@ public:
         if (inlineBytes > 0)
             std::memcpy(record->InlineFrame(), frame.data(), inlineBytes);
         if (captured > MAX_INLINE_FRAME_LENGTH)
-            record->FrameCopy = CFrameCopyTable::Instance().Create(frame.data(), captured);
+            record->FrameCopy = CFrameCopyRef::Create(frame.data(), captured).Detach();
     }
     PACKET_RECORD* Record() { return reinterpret_cast<PACKET_RECORD*>(m_Storage.data()); }
     DWORD Length() { return StoredRecordSize(Record()->CapturedLength); }
@@ -105,7 +105,7 @@ public:
         DWORD length = 0;
         size_t taken = 0;
         while (m_Queue.Get(&length, record)) {
-            CFrameCopyTable::Instance().Release(record->FrameCopy);
+            CFrameCopyRef::Adopt(record->FrameCopy).Reset();
             ++taken;
         }
         return taken;

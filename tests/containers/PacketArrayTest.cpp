@@ -50,7 +50,7 @@ std::vector<BYTE> LongFrameRecord(DWORD capturedLength, DWORD* handle)
     std::vector<BYTE> frame(capturedLength);
     for (DWORD i = 0; i < capturedLength; ++i)
         frame[i] = static_cast<BYTE>(i * 7);
-    *handle = CFrameCopyTable::Instance().Create(frame.data(), capturedLength);
+    *handle = CFrameCopyRef::Create(frame.data(), capturedLength).Detach();  // the record carries it
     std::vector<BYTE> record(StoredRecordSize(capturedLength));
     PACKET_RECORD header{};
     header.FrameCopy = *handle;
@@ -267,11 +267,10 @@ TEST_F(PacketArrayFrameCopy, WrapReleasesTheCopyExactlyOnce)
 
     // A new copy may reuse the handle; further wraps must not release it a second time.
     std::vector<BYTE> other(2500, 0x77);
-    const DWORD reused = Copies.Create(other.data(), 2500);
+    const CFrameCopyRef reused = CFrameCopyRef::Create(other.data(), 2500);
     for (DWORD i = 3; i < 10; ++i)
         store.Add(TaggedRecord(i, 100).data(), 100, PACKET_STORE_APPEND);
-    EXPECT_NE(Copies.Data(reused), nullptr);
-    Copies.Release(reused);
+    EXPECT_NE(reused.Data(), nullptr);
 }
 
 TEST_F(PacketArrayFrameCopy, QueuedCopyKeepsTheFrameAlive)
@@ -282,8 +281,10 @@ TEST_F(PacketArrayFrameCopy, QueuedCopyKeepsTheFrameAlive)
     DWORD handle = 0;
     const auto record = LongFrameRecord(4000, &handle);
     store.Add(record.data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND);
-    ASSERT_TRUE(Copies.AddRef(handle));  // the queue's own reference
+    CFrameCopyRef queued = CFrameCopyRef::ShareOf(handle);  // the queue's own reference
+    ASSERT_TRUE(queued);
     queue.Put(MAX_PACKET_RECORD_SIZE, record.data());
+    queued.Detach();
 
     store.Add(TaggedRecord(1, 100).data(), 100, PACKET_STORE_APPEND);
     store.Add(TaggedRecord(2, 100).data(), 100, PACKET_STORE_APPEND);  // the store drops its record
@@ -292,12 +293,13 @@ TEST_F(PacketArrayFrameCopy, QueuedCopyKeepsTheFrameAlive)
     ASSERT_TRUE(queue.Get(&length, got.data()));
     PACKET_RECORD header;
     std::memcpy(&header, got.data(), sizeof(header));
+    CFrameCopyRef taken = CFrameCopyRef::Adopt(header.FrameCopy);
     DWORD copyLength = 0;
-    const BYTE* frame = Copies.Data(header.FrameCopy, &copyLength);
+    const BYTE* frame = taken.Data(&copyLength);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(copyLength, 4000u);
     EXPECT_EQ(frame[3999], static_cast<BYTE>(3999 * 7));
-    Copies.Release(header.FrameCopy);  // the consumer is done with it
+    taken.Reset();  // the consumer is done with it
     EXPECT_EQ(Copies.Data(handle), nullptr);
 }
 
@@ -335,5 +337,5 @@ TEST_F(PacketArrayFrameCopy, RefusedAddLeavesTheReferenceWithTheCaller)
     const auto record = LongFrameRecord(3000, &handle);
     EXPECT_EQ(store.Add(record.data(), MAX_PACKET_RECORD_SIZE, PACKET_STORE_APPEND), 0);
     EXPECT_NE(Copies.Data(handle), nullptr);
-    Copies.Release(handle);
+    CFrameCopyRef::Adopt(handle).Reset();  // the reference stayed with the caller
 }

@@ -124,7 +124,7 @@ TEST(Queue, DroppedAndLeftOverRecordsReleaseTheirCopies)
             auto record = Record(i, 3000);
             PACKET_RECORD header;
             std::memcpy(&header, record.data(), sizeof(header));
-            header.FrameCopy = copies.Create(frame.data(), 3000);
+            header.FrameCopy = CFrameCopyRef::Create(frame.data(), 3000).Detach();
             ASSERT_NE(header.FrameCopy, 0u);
             std::memcpy(record.data(), &header, sizeof(header));
             queue.Put(static_cast<DWORD>(record.size()), record.data());
@@ -197,11 +197,14 @@ TEST(QueueThreads, LongFramesSharedByAStoreAndAQueue)
                 auto record = Record(static_cast<ULONGLONG>(i), 2500);
                 PACKET_RECORD header;
                 std::memcpy(&header, record.data(), sizeof(header));
-                header.FrameCopy = copies.Create(frame.data(), 2500);
+                CFrameCopyRef copy = CFrameCopyRef::Create(frame.data(), 2500);
+                CFrameCopyRef queued = copy.Share();
+                header.FrameCopy = copy.Handle();
                 std::memcpy(record.data(), &header, sizeof(header));
                 store.Add(record.data(), static_cast<DWORD>(record.size()), PACKET_STORE_APPEND);
-                copies.AddRef(header.FrameCopy);
+                copy.Detach();  // the store's now
                 queue.Put(static_cast<DWORD>(record.size()), record.data());
+                queued.Detach();  // the queue's now
             }
             done = true;
         });
@@ -218,11 +221,11 @@ TEST(QueueThreads, LongFramesSharedByAStoreAndAQueue)
             }
             PACKET_RECORD header;
             std::memcpy(&header, buffer.data(), sizeof(header));
+            const CFrameCopyRef copy = CFrameCopyRef::Adopt(header.FrameCopy);
             DWORD copyLength = 0;
-            const BYTE* data = copies.Data(header.FrameCopy, &copyLength);
+            const BYTE* data = copy.Data(&copyLength);
             intact = intact && data != nullptr && copyLength == 2500 &&
                      data[2499] == static_cast<BYTE>(header.SequenceNumber);
-            copies.Release(header.FrameCopy);
         }
         processing.join();
         EXPECT_TRUE(intact);

@@ -235,8 +235,7 @@ public:
             ++Locked;
             m_Engine.GetProcessingLock().Unlock();
         }
-        if (record->FrameCopy != 0)
-            CFrameCopyTable::Instance().Release(record->FrameCopy);
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
         ++Frames;
     }
     std::atomic<int> Frames{0};
@@ -333,7 +332,7 @@ TEST(FreeFrameDataTest, ReleasesTheLongCopy)
     auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
     std::vector<BYTE> frame(2070, 1);
     record->CapturedLength = 2070;
-    record->FrameCopy = CFrameCopyTable::Instance().Create(frame.data(), 2070);
+    record->FrameCopy = CFrameCopyRef::Create(frame.data(), 2070).Detach();
     CPacket packet(0, record, MAX_PACKET_RECORD_SIZE, 0);
     CCaptureEngine::FreeFrameData(&packet);
     EXPECT_EQ(record->FrameCopy, 0u);

@@ -226,13 +226,10 @@ public:
                   record->FrameCopy, length, {}, {}};
         const DWORD inlineBytes = length - PACKET_RECORD_HEADER_SIZE;  // with the trailing byte
         seen.Inline.assign(record->InlineFrame(), record->InlineFrame() + inlineBytes);
-        if (record->FrameCopy != 0) {
-            DWORD copyLength = 0;
-            const BYTE* copy = CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength);
-            if (copy != nullptr)
-                seen.Whole.assign(copy, copy + copyLength);
-            CFrameCopyTable::Instance().Release(record->FrameCopy);
-        }
+        const CFrameCopyRef copy = CFrameCopyRef::Adopt(record->FrameCopy);
+        DWORD copyLength = 0;
+        if (const BYTE* whole = copy.Data(&copyLength))
+            seen.Whole.assign(whole, whole + copyLength);
         std::lock_guard<std::mutex> guard(m_Mutex);
         m_Seen.push_back(std::move(seen));
     }

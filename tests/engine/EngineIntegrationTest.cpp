@@ -439,7 +439,7 @@ public:
                 Sequences.push_back(ULONGLONG{record->SequenceNumber});
             }
         }
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
     }
     size_t Count()
     {

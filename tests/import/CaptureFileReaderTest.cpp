@@ -76,14 +76,14 @@ FileReading ReadWholeFile(const std::string& path)
         result.Frames.push_back({record->WireLength, record->CapturedLength});
         EXPECT_GE(record->WireLength, record->CapturedLength);
         if (record->CapturedLength > MAX_INLINE_FRAME_LENGTH) {
+            const CFrameCopyRef whole = CFrameCopyRef::Adopt(record->FrameCopy);
             DWORD length = 0;
-            const BYTE* copy = CFrameCopyTable::Instance().Data(record->FrameCopy, &length);
+            const BYTE* copy = whole.Data(&length);
             EXPECT_NE(copy, nullptr);
             EXPECT_EQ(length, record->CapturedLength);
             if (copy != nullptr) {
                 EXPECT_EQ(std::memcmp(copy, record->InlineFrame(), MAX_INLINE_FRAME_LENGTH), 0);
             }
-            CFrameCopyTable::Instance().Release(record->FrameCopy);
         } else {
             EXPECT_EQ(record->FrameCopy, 0u);
         }
@@ -392,13 +392,15 @@ TEST_F(CaptureFileReaderFiles, LongFrameKeepsItsWholeCopyOutOfLine)
     EXPECT_EQ(record->Reserved0, 0u);
     EXPECT_EQ(std::memcmp(record->InlineFrame(), frame.data(), MAX_INLINE_FRAME_LENGTH), 0);
     EXPECT_EQ(record->InlineFrame()[MAX_INLINE_FRAME_LENGTH], 0);
+    CFrameCopyRef whole = CFrameCopyRef::Adopt(record->FrameCopy);
     DWORD length = 0;
-    const BYTE* copy = CFrameCopyTable::Instance().Data(record->FrameCopy, &length);
+    const BYTE* copy = whole.Data(&length);
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(length, 3000u);
     EXPECT_EQ(std::memcmp(copy, frame.data(), 3000), 0);
     EXPECT_EQ(CFrameCopyTable::Instance().LiveCopies(), liveBefore + 1);
-    CFrameCopyTable::Instance().Release(record->FrameCopy);
+    whole.Reset();
+    EXPECT_EQ(CFrameCopyTable::Instance().LiveCopies(), liveBefore);
     EXPECT_FALSE(ReadCaptureFile(file, &error, &offset, buffer.Record()));
     EXPECT_EQ(error, 0);
     CloseCaptureFile(file);

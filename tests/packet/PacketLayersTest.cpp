@@ -462,7 +462,8 @@ TEST(PacketLayers, LongFrameReadsTheCopy)
     record->CapturedLength = 3000;
     record->WireLength = 3000;
     std::memcpy(record->InlineFrame(), frame.data(), MAX_INLINE_FRAME_LENGTH);
-    record->FrameCopy = CFrameCopyTable::Instance().Create(frame.data(), 3000);
+    CFrameCopyRef copy = CFrameCopyRef::Create(frame.data(), 3000);
+    record->FrameCopy = copy.Handle();
     ASSERT_NE(record->FrameCopy, 0u);
 
     CPacket packet;
@@ -470,11 +471,10 @@ TEST(PacketLayers, LongFrameReadsTheCopy)
     UINT length = 0;
     BYTE* payload = packet.GetPayload(&length);
     EXPECT_EQ(length, 2958u);
-    EXPECT_EQ(payload, CFrameCopyTable::Instance().Data(record->FrameCopy) + 42);
+    EXPECT_EQ(payload, copy.Data() + 42);
 
     // A handle that names no copy falls back to the inline bytes, never past them.
-    const DWORD handle = record->FrameCopy;
-    CFrameCopyTable::Instance().Release(handle);
+    copy.Reset();
     ASSERT_EQ(packet.Attach(0, record, static_cast<int>(storage.size()), 0), 1);
     packet.GetFrame(&length);
     EXPECT_EQ(length, MAX_INLINE_FRAME_LENGTH);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 
 #include "CriticalSection.h"
 #include "Event.h"
@@ -106,6 +108,58 @@ TEST(WorkerThread, UserInterfaceWaitKeepsDispatching)
     EXPECT_GT(pumped.load(), 0);
     SetUserInterfacePump(nullptr, nullptr);
 }
+
+// What a worker body or idle work throws, and what the report on stderr says of it.
+struct THROWN_CASE {
+    const char* Name;
+    void (*Throw)();
+    const char* Report;
+};
+
+const THROWN_CASE kThrownCases[] = {
+    {"StdException", [] { throw std::runtime_error("disk gone"); }, "ended on an exception: disk gone\n"},
+    {"OtherType", [] { throw 42; }, "ended on an exception that is not a std::exception\n"},
+};
+
+void PrintTo(const THROWN_CASE& thrown, std::ostream* out) { *out << thrown.Name; }
+
+class ThrowingWork : public ::testing::TestWithParam<THROWN_CASE> {};
+
+TEST_P(ThrowingWork, WorkerThreadEndsAndReportsIt)
+{
+    CWorkerThread thread;
+    void (*const thrower)() = GetParam().Throw;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(thread.Start([thrower](CWorkerThread&) { thrower(); }));
+    const bool ended = thread.WaitForEnd(5000);
+    EXPECT_TRUE(WaitForThreadPumping(thread));  // joins at once, as the thread has ended
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(thread.HasEnded());
+    EXPECT_EQ(report, std::string("A worker thread ") + GetParam().Report);
+    // The thread can be started again after it ended on an exception.
+    ASSERT_TRUE(thread.Start([](CWorkerThread&) {}));
+    EXPECT_TRUE(thread.WaitForEnd(5000));
+}
+
+TEST_P(ThrowingWork, IdleWorkEndsTheIdleStepAndReportsIt)
+{
+    int calls = 0;
+    SetUserInterfacePump([] {}, [&](int) {
+        ++calls;
+        GetParam().Throw();
+        return true;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(PumpMessagesAndIdle());
+    const std::string report = testing::internal::GetCapturedStderr();
+    SetUserInterfacePump(nullptr, nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(report, std::string("Idle work ") + GetParam().Report);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkerThread, ThrowingWork, ::testing::ValuesIn(kThrownCases),
+                         [](const ::testing::TestParamInfo<THROWN_CASE>& info) { return std::string(info.param.Name); });
 
 TEST(Timing, TickCountAdvances)
 {
