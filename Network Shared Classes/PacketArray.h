@@ -96,7 +96,7 @@ public:
 protected:
     // Sees the oldest record just before a wrapped circular store overwrites it; called under the lock.
     // The store itself releases the record's long-frame copy afterwards.
-    virtual void OnRemove(const void* data, DWORD length) {}
+    virtual void OnRemove(const void* /*data*/, DWORD /*length*/) {}
 
 private:
     void Release();

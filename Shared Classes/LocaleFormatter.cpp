@@ -473,8 +473,7 @@ char* CLocaleFormatter::FormatTimeSpan(int64_t spanTicks, char* out, int precisi
     return CopyText(out, size, text);
 }
 
-char* CLocaleFormatter::FormatElapsed(int64_t startTicks, int64_t endTicks, char* out, int precision,
-                                      size_t size) const
+char* CLocaleFormatter::FormatElapsed(int64_t startTicks, int64_t endTicks, char* out, size_t size) const
 {
     // Wrapping arithmetic: any two tick counts give some span instead of an overflow.
     const int64_t ticks = static_cast<int64_t>(static_cast<uint64_t>(endTicks) - static_cast<uint64_t>(startTicks) + 1);

@@ -70,8 +70,7 @@ public:
 
     // Durations.
     char* FormatTimeSpan(int64_t spanTicks, char* out, int precision, size_t size = LOCALE_TEXT_SIZE) const;
-    char* FormatElapsed(int64_t startTicks, int64_t endTicks, char* out, int precision,
-                        size_t size = LOCALE_TEXT_SIZE) const;
+    char* FormatElapsed(int64_t startTicks, int64_t endTicks, char* out, size_t size = LOCALE_TEXT_SIZE) const;
     char* FormatMilliseconds(int32_t milliseconds, char* out, size_t size = LOCALE_TEXT_SIZE) const;
 
     struct DateTimeFields {

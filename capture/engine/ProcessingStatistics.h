@@ -13,20 +13,21 @@ constexpr DWORD CONNECTION_STATE_BUFFER_SIZE = 328;
 class IProcessingStatistics {
 public:
     virtual ~IProcessingStatistics() = default;
+    // Each step does nothing unless an implementation counts it.
     // Whether the network-wide conversation tables count the frame.
-    virtual BOOL StatisticsFilterAccepts(CPacket* packet) { return TRUE; }
-    virtual void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) {}
-    virtual void UpdatePairTables(int serviceId, CPacket* packet, ULONGLONG timestamp) {}
+    virtual BOOL StatisticsFilterAccepts(CPacket*) { return TRUE; }
+    virtual void RecordApplicationEvents(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/) {}
+    virtual void UpdatePairTables(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/) {}
     // Returns the TCP result that the diagnosis reads; fills the connection state buffer.
-    virtual int UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp, ULONGLONG storedFrames,
-                                int captureState, BYTE* connectionState)
+    virtual int UpdateTcpTables(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/, ULONGLONG /*storedFrames*/,
+                                int /*captureState*/, BYTE* /*connectionState*/)
     {
         return 0;
     }
     // A frame was stored in the running capture: count it into the capture's statistics block.
-    virtual void UpdateCaptureStatistics(int serviceId, CPacket* packet) {}
-    virtual void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult,
-                               const BYTE* connectionState)
+    virtual void UpdateCaptureStatistics(int /*serviceId*/, CPacket*) {}
+    virtual void DiagnoseFrame(int /*serviceId*/, CPacket*, ULONGLONG /*storedFrames*/, int /*tcpResult*/,
+                               const BYTE* /*connectionState*/)
     {
     }
 };

@@ -36,7 +36,7 @@ public:
     std::vector<DWORD> Removed;
 
 protected:
-    void OnRemove(const void* data, DWORD length) override
+    void OnRemove(const void* data, DWORD /*length*/) override
     {
         DWORD tag = 0;
         std::memcpy(&tag, data, sizeof(tag));

@@ -35,7 +35,7 @@ uint32_t IdAt(CQueueArray& table, LONG index)
     return row.Id;
 }
 
-int CompareKeys(void* context, const void* a, const void* b)
+int CompareKeys(void* /*context*/, const void* a, const void* b)
 {
     // Records are aligned, so they can be read in place.
     EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);

@@ -14,7 +14,7 @@ struct ITEM {
 };
 
 // Ignores the direction, as the list views' comparisons do: the sort applies it.
-int CompareValues(const ITEM* a, const ITEM* b, int column, int direction)
+int CompareValues(const ITEM* a, const ITEM* b, int /*column*/, int /*direction*/)
 {
     if (a->Value != b->Value)
         return a->Value < b->Value ? -1 : 1;

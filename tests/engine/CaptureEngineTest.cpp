@@ -229,7 +229,7 @@ TEST_F(CaptureEngineTest, StartStopStartDeliversFramesThroughTheThreads)
 class CCountingStep : public IProcessingStep {
 public:
     explicit CCountingStep(CCaptureEngine& engine) : m_Engine(engine) {}
-    void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) override
+    void ProcessQueuedFrame(PACKET_RECORD* record, UINT /*length*/) override
     {
         if (m_Engine.GetProcessingLock().TryLock()) {
             ++Locked;

@@ -99,7 +99,7 @@ public:
         adapters->push_back(adapter);
         return TRUE;
     }
-    BOOL Open(const char* name, SOURCE_ERROR* error) override
+    BOOL Open(const char* /*name*/, SOURCE_ERROR* error) override
     {
         if (!OpenSucceeds) {
             *error = OpenError;

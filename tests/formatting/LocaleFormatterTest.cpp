@@ -90,13 +90,13 @@ TEST_P(EnglishForm, Durations)
     EXPECT_STREQ(formatter.FormatTimeSpan(25 * 3600 * HIGHRES_TICKS_PER_SECOND, out, 1), "1:00:00.000");
     EXPECT_STREQ(formatter.FormatTimeSpan(15000010, out, 2), "1.500001");
     const int64_t start = TicksOf(2009, 3, 5, 0, 0, 0, 0);
-    EXPECT_STREQ(formatter.FormatElapsed(start, start, out, 2), "< 1ms");
-    EXPECT_STREQ(formatter.FormatElapsed(start, start + 9999, out, 2), "1ms");
-    EXPECT_STREQ(formatter.FormatElapsed(start, start - 100000, out, 2), "< 1ms");
-    EXPECT_STREQ(formatter.FormatElapsed(start, start + 90 * HIGHRES_TICKS_PER_SECOND, out, 2), "1m 30.000s");
-    EXPECT_STREQ(formatter.FormatElapsed(start, start + (26 * 3600 + 180) * HIGHRES_TICKS_PER_SECOND, out, 2),
+    EXPECT_STREQ(formatter.FormatElapsed(start, start, out), "< 1ms");
+    EXPECT_STREQ(formatter.FormatElapsed(start, start + 9999, out), "1ms");
+    EXPECT_STREQ(formatter.FormatElapsed(start, start - 100000, out), "< 1ms");
+    EXPECT_STREQ(formatter.FormatElapsed(start, start + 90 * HIGHRES_TICKS_PER_SECOND, out), "1m 30.000s");
+    EXPECT_STREQ(formatter.FormatElapsed(start, start + (26 * 3600 + 180) * HIGHRES_TICKS_PER_SECOND, out),
                  "1d 2h 3m 0.000s");
-    EXPECT_STREQ(formatter.FormatElapsed(start, start + 2 * HIGHRES_TICKS_PER_SECOND + 50000, out, 2), "2s 5ms");
+    EXPECT_STREQ(formatter.FormatElapsed(start, start + 2 * HIGHRES_TICKS_PER_SECOND + 50000, out), "2s 5ms");
     EXPECT_STREQ(formatter.FormatMilliseconds(3723004, out), "1:02:03.004");
     EXPECT_STREQ(formatter.FormatMilliseconds(59999, out), "59.999");
     EXPECT_STREQ(formatter.FormatMilliseconds(61000, out), "1:01.000");

@@ -112,8 +112,8 @@ private:
 // A small stand-in for the name tables and port definitions.
 class FakeServices : public IPacketServices {
 public:
-    BOOL IsKnownPort(UINT port, int ipProtocol) const override { return m_Ports.count(port) ? TRUE : FALSE; }
-    BOOL GetPortPairName(UINT portA, UINT portB, int ipProtocol, char* text, int size) const override
+    BOOL IsKnownPort(UINT port, int /*ipProtocol*/) const override { return m_Ports.count(port) ? TRUE : FALSE; }
+    BOOL GetPortPairName(UINT portA, UINT portB, int /*ipProtocol*/, char* text, int size) const override
     {
         for (UINT port : {portA, portB}) {
             auto it = m_Ports.find(port);

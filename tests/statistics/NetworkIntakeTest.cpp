@@ -12,7 +12,7 @@ using namespace statistics_test;
 namespace {
 class RecordingNames : public INetworkNamesService {
 public:
-    int QueueDnsPacket(int etherType, const BYTE* payload, UINT length, ULONGLONG) override
+    int QueueDnsPacket(int /*etherType*/, const BYTE* /*payload*/, UINT length, ULONGLONG) override
     {
         ++Calls;
         LastLength = length;
