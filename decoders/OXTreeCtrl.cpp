@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "FieldItemData.h"
+
 namespace {
 // Lines and text bytes of a tree with a full-size frame in hex and its headers, with room to spare.
 constexpr size_t kReservedItems = 256;
@@ -66,7 +68,7 @@ HTREEITEM COXTreeCtrl::InsertItem(std::string_view text, HTREEITEM parent, int i
 }
 
 HTREEITEM COXTreeCtrl::InsertWrittenLine(HTREEITEM parent, const size_t (&lengths)[TREE_COLUMN_COUNT], int image,
-                                         COLORREF colour, TreeFont font, bool bound, DWORD data)
+                                         COLORREF colour, TreeFont font, bool bound, DWORD_PTR data)
 {
     if (parent != TVI_ROOT && !IsValid(parent))
         return 0;
@@ -124,7 +126,7 @@ COLORREF COXTreeCtrl::GetItemColor(HTREEITEM item) const
     return p != nullptr ? p->colour : 0;
 }
 
-DWORD COXTreeCtrl::GetItemData(HTREEITEM item) const
+DWORD_PTR COXTreeCtrl::GetItemData(HTREEITEM item) const
 {
     const Item* p = Find(item);
     return p != nullptr ? p->data : 0;
@@ -193,10 +195,10 @@ std::string RenderTreeText(const COXTreeCtrl& tree)
         out.append(" | ");
         out.append(tree.GetItemText(item, 2));
         if (tree.HasItemData(item)) {
-            const DWORD data = tree.GetItemData(item);
+            const FIELD_ITEM_DATA data = tree.GetItemData(item);
             char range[32];
-            std::snprintf(range, sizeof(range), " @%u+%u", static_cast<unsigned>(data & 0xFFFF),
-                          static_cast<unsigned>(data >> 16));
+            std::snprintf(range, sizeof(range), " @%u+%u", static_cast<unsigned>(FieldItemOffset(data)),
+                          static_cast<unsigned>(FieldItemLength(data)));
             out.append(range);
         }
         out.push_back('\n');

@@ -40,7 +40,7 @@ public:
     // bad parent, with nothing added. Field lines and hex dump lines, the bulk of a tree, come
     // this way.
     HTREEITEM InsertWrittenLine(HTREEITEM parent, const size_t (&lengths)[TREE_COLUMN_COUNT], int image,
-                                COLORREF colour, TreeFont font, bool bound, DWORD data);
+                                COLORREF colour, TreeFont font, bool bound, DWORD_PTR data);
     // The setters are inline: decoders call several of them for every line of every tree.
     void SetItemText(HTREEITEM item, std::string_view text, int column = 0)
     {
@@ -64,7 +64,7 @@ public:
         if (Item* p = Find(item))
             p->colour = colour;
     }
-    void SetItemData(HTREEITEM item, DWORD data)
+    void SetItemData(HTREEITEM item, DWORD_PTR data)
     {
         if (Item* p = Find(item)) {
             p->data = data;
@@ -108,7 +108,7 @@ public:
     int GetItemImage(HTREEITEM item) const;
     int GetItemSelectedImage(HTREEITEM item) const;
     COLORREF GetItemColor(HTREEITEM item) const;
-    DWORD GetItemData(HTREEITEM item) const;
+    DWORD_PTR GetItemData(HTREEITEM item) const;
     bool HasItemData(HTREEITEM item) const;
     bool IsExpanded(HTREEITEM item) const;
     int GetItemDepth(HTREEITEM item) const;
@@ -134,7 +134,7 @@ private:
         int32_t image = 0;
         int32_t selectedImage = 0;
         COLORREF colour = 0;
-        DWORD data = 0;
+        DWORD_PTR data = 0;
         HTREEITEM parent = 0;
         HTREEITEM firstChild = 0;
         HTREEITEM lastChild = 0;
@@ -169,5 +169,6 @@ private:
 };
 
 // One line per item in display order, indented two blanks per level:
-// "<column 0> | <column 1> | <column 2>", followed by " @offset+length" for an item bound to bytes.
+// "<column 0> | <column 1> | <column 2>", followed by " @offset+length" for an item bound to bytes
+// (its item data read as FieldItemData.h packs it).
 std::string RenderTreeText(const COXTreeCtrl& tree);

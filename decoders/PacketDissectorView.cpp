@@ -58,12 +58,12 @@ void CPacketDissectorView::PostToHexPane(UINT message, WPARAM wParam, LPARAM lPa
     PostToWindow(m_HexPane, message, wParam, lParam);
 }
 
-void CPacketDissectorView::NotifyFieldSelected(DWORD itemData)
+void CPacketDissectorView::NotifyFieldSelected(FIELD_ITEM_DATA itemData)
 {
     PostToHexPane(QRX_WM_DECODE_SELECT, 0, static_cast<LPARAM>(itemData));
 }
 
-void CPacketDissectorView::PostFieldRange(HTREEITEM item, DWORD range)
+void CPacketDissectorView::PostFieldRange(HTREEITEM item, FIELD_ITEM_DATA range)
 {
     PostToHexPane(QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(range));
 }

@@ -143,8 +143,9 @@ public:
     // code 2 expands, 1 collapses, every line with children from first and its siblings down.
     void ExpandOrCollapseAll(COXTreeCtrl* tree, HTREEITEM first, int code, int depth);
 
-    void NotifyFieldSelected(DWORD itemData);
-    void PostFieldRange(HTREEITEM item, DWORD range);
+    // The hex pane is told the bytes of the selected line, and of each line as it is bound.
+    void NotifyFieldSelected(FIELD_ITEM_DATA itemData);
+    void PostFieldRange(HTREEITEM item, FIELD_ITEM_DATA range);
     void PostDecodeReset();
 
 private:

@@ -1,6 +1,5 @@
 #include "ProtocolDecoder.h"
 
-#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +57,27 @@ size_t FormatOffsetColumn(int offset, char* out)
     *out++ = ' ';
     *out = '\0';
     return static_cast<size_t>(out - begin);
+}
+
+// "%4.4X" of a dump's byte count without printf: four hex digits, more for a dump past 65,535
+// bytes, so that a long frame's lines never wrap back to 0000. Returns the text's length; out holds
+// kDumpCounterSize characters.
+constexpr size_t kDumpCounterSize = 8;
+size_t FormatDumpCounter(UINT count, char* out)
+{
+    size_t digits = 4;
+    while (digits < kDumpCounterSize && (count >> (4 * digits)) != 0)
+        ++digits;
+    for (size_t i = digits; i-- > 0; count >>= 4)
+        out[i] = kHexDigits[count & 0xF];
+    return digits;
+}
+
+// The item data of length bytes at offset; callers have checked both against the frame, so
+// neither is negative.
+FIELD_ITEM_DATA FieldAt(int offset, int length)
+{
+    return MakeFieldItemData(static_cast<DWORD>(offset), static_cast<DWORD>(length));
 }
 
 bool IsPrintableByte(BYTE b)
@@ -146,12 +166,6 @@ bool StartsWithNoCase(const BYTE* payload, UINT length, const char* prefix, size
 
 }  // namespace
 
-DWORD MakeFieldItemData(int offset, int length)
-{
-    assert(offset >= 0 && offset <= 0xFFFF && length >= 0 && length <= 0xFFFF);
-    return (static_cast<DWORD>(offset) & 0xFFFF) | (static_cast<DWORD>(length) << 16);
-}
-
 int CProtocolDecoder::Decode(intptr_t /*start*/)
 {
     return m_Offset;
@@ -169,7 +183,6 @@ BOOL CProtocolDecoder::Summary(int /*context*/, const BYTE* /*payload*/, UINT /*
 
 void CProtocolDecoder::AttachFrame(CPacket* packet, const BYTE* data, int length, int offset)
 {
-    assert(length <= 0xFFFF);
     m_Packet = packet;
     m_Data = data;
     m_Length = data != nullptr && length > 0 ? length : 0;
@@ -267,7 +280,7 @@ bool CProtocolDecoder::CanDump(const BYTE* data, UINT length) const
 
 void CProtocolDecoder::BindLine(HTREEITEM item, int length)
 {
-    const DWORD data = MakeFieldItemData(m_Offset, length);
+    const FIELD_ITEM_DATA data = FieldAt(m_Offset, length);
     if (m_Tree != nullptr)
         m_Tree->SetItemData(item, data);
     PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(data));
@@ -319,7 +332,7 @@ HTREEITEM CProtocolDecoder::AddFieldLine(const char* label, HTREEITEM parent, in
     std::memcpy(room, text.data(), text.size());
     if (!value.empty())
         std::memcpy(room + text.size() + lengths[1], value.data(), value.size());
-    const DWORD data = MakeFieldItemData(m_Offset, length);
+    const FIELD_ITEM_DATA data = FieldAt(m_Offset, length);
     const HTREEITEM item = m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_FIELD, 0, TreeFont::Normal,
                                                      true, data);
     // Told to the hex pane even for a bad parent (item 0), as a line bound step by step is.
@@ -341,18 +354,14 @@ int CProtocolDecoder::AddHexLines(HTREEITEM parent, const BYTE* data, UINT lengt
             // The counter, offset column and dump line written by table straight into the tree's
             // text arena, and the line added in one go: a dump line is made for every 16 bytes of
             // every decoded frame, the bulk of a tree's lines.
-            char* room = m_Tree->BeginText(4 + kOffsetColumnSize + kHexLineLength);
-            const unsigned count = done & 0xFFFF;
-            room[0] = kHexDigits[count >> 12];
-            room[1] = kHexDigits[(count >> 8) & 0xF];
-            room[2] = kHexDigits[(count >> 4) & 0xF];
-            room[3] = kHexDigits[count & 0xF];
-            const size_t column = FormatOffsetColumn(m_Offset, room + 4);
-            char* line = room + 4 + column;
+            char* room = m_Tree->BeginText(kDumpCounterSize + kOffsetColumnSize + kHexLineLength);
+            const size_t counter = FormatDumpCounter(done, room);
+            const size_t column = FormatOffsetColumn(m_Offset, room + counter);
+            char* line = room + counter + column;
             const size_t lengths[TREE_COLUMN_COUNT] = {
-                4, column,
+                counter, column,
                 n == kHexBytesPerLine ? FormatFullHexDumpLine(data + done, line) : FormatHexDumpLine(data + done, n, line)};
-            const DWORD itemData = MakeFieldItemData(m_Offset, n);
+            const FIELD_ITEM_DATA itemData = FieldAt(m_Offset, n);
             const HTREEITEM item = m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_HEX_DUMP, 0,
                                                              TreeFont::Fixed, true, itemData);
             PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(itemData));

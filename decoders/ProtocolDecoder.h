@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "BoundedReader.h"
+#include "FieldItemData.h"
 #include "OXTreeCtrl.h"
 #include "WinTypes.h"
 #include "WindowHandle.h"
@@ -36,10 +37,6 @@ enum DecodeImage : int {
     DECODE_IMAGE_TEXT_DUMP = 5,
     DECODE_IMAGE_HEX_DUMP = 6,
 };
-
-// The item data of a line bound to bytes, also posted with QRX_WM_DECODE_FIELD. Both halves are 16
-// bits: frames are cut at 2078 bytes when captured and capped when loaded, far below 65,536.
-DWORD MakeFieldItemData(int offset, int length);
 
 class CProtocolDecoder {
 public:

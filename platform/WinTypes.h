@@ -12,6 +12,7 @@ using BOOL = int32_t;
 using LONGLONG = int64_t;
 using ULONGLONG = uint64_t;
 using COLORREF = uint32_t;
+using DWORD_PTR = uintptr_t;  // pointer-sized: the item data of lists and trees
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FieldItemData.h"
 #include "OXTreeCtrl.h"
 
 namespace {
@@ -57,6 +58,9 @@ TEST(TreeModel, StoresItemProperties)
     EXPECT_EQ(tree.GetItemColor(item), 0x0000FFu);
     EXPECT_EQ(tree.GetItemData(item), 0x0010000Eu);
     EXPECT_TRUE(tree.HasItemData(item));
+    // Item data is pointer-sized: both halves of a value survive.
+    tree.SetItemData(item, 0xFFFFFFFF00011166ull);
+    EXPECT_EQ(tree.GetItemData(item), 0xFFFFFFFF00011166ull);
     EXPECT_TRUE(tree.IsExpanded(item));
     tree.Expand(item, false);
     EXPECT_FALSE(tree.IsExpanded(item));
@@ -99,8 +103,12 @@ TEST(TreeModel, RendersColumnsDepthAndRanges)
     const HTREEITEM field = tree.InsertItem("Version:", node);
     tree.SetItemText(field, "[14]  ", 1);
     tree.SetItemText(field, "4", 2);
-    tree.SetItemData(field, 0x0001000E);
+    tree.SetItemData(field, MakeFieldItemData(14, 1));
     EXPECT_EQ(RenderTreeText(tree), "IP |  | \n  Version: | [14]   | 4 @14+1\n");
+    // Ranges past 65,535 bytes render whole.
+    const HTREEITEM tail = tree.InsertItem("Tail:", node);
+    tree.SetItemData(tail, MakeFieldItemData(69990, 65536));
+    EXPECT_EQ(RenderTreeText(tree), "IP |  | \n  Version: | [14]   | 4 @14+1\n  Tail: |  |  @69990+65536\n");
 }
 
 }  // namespace

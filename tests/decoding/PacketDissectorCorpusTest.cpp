@@ -3,13 +3,14 @@
 // field lists made by another analyser, and every file of the shared corpus decoded end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 
-#include "CaptureFileReader.h"
+#include "CaptureTreeText.h"
 #include "DissectorTestSupport.h"
-#include "WiretapLibrary.h"
+#include "FrameCopyTable.h"
 
 using namespace dissector_test;
 namespace fs = std::filesystem;
@@ -18,38 +19,19 @@ namespace {
 
 const fs::path kOwnCaptures = fs::path(ZELNA_TEST_DATA_DIR) / "dissector" / "corpus";
 
-struct CaptureRecord {
-    alignas(8) BYTE Bytes[MAX_PACKET_RECORD_SIZE];
-    PACKET_RECORD* Record() { return reinterpret_cast<PACKET_RECORD*>(Bytes); }
-};
-
-// Decodes every frame of an Ethernet capture; FALSE when the file does not open or is not Ethernet.
-bool ForEachFrame(const fs::path& path, const std::function<void(int, CPacketDissectorView&, const std::string&)>& each,
-                  Decoder& decoder)
+// Decodes every frame of a capture as the decode program does; FALSE when the loader refuses the
+// file or a read fails.
+bool ForEachFrame(const fs::path& path, const std::function<void(int, CPacketDissectorView&)>& each, Decoder& decoder)
 {
-    InitWiretapLibrary();
-    int error = 0;
-    CAPTURE_FILE* file = OpenCaptureFile(path.c_str(), &error, 0);
-    if (file == nullptr)
-        return false;
-    if (!IsEthernetCaptureFile(file)) {
-        CloseCaptureFile(file);
-        return false;
-    }
-    CaptureRecord record;
-    int64_t offset = 0;
-    int number = 0;
-    while (ReadCaptureFile(file, &error, &offset, record.Record())) {
-        CPacket packet(1, record.Record(), static_cast<int>(StoredRecordSize(record.Record()->CapturedLength)), 0);
+    decoder.Window.Messages.clear();
+    const std::string message = DecodeCaptureFile(path.string(), decoder.View, [&](int number, CPacket& packet) {
         UINT captured = 0;
         packet.GetFrame(&captured);
         decoder.LastCaptured = captured;
+        each(number, decoder.View);
         decoder.Window.Messages.clear();
-        decoder.View.DecodePacket(&packet);
-        each(++number, decoder.View, RenderTreeText(decoder.View.GetTree()));
-    }
-    CloseCaptureFile(file);
-    return true;
+    });
+    return message.empty();
 }
 
 std::vector<std::string> SplitTabs(const std::string& line)
@@ -114,8 +96,8 @@ TEST_P(CaptureGolden, MatchesExpectedTrees)
 {
     Decoder decoder;
     std::string actual;
-    const bool read = ForEachFrame(kOwnCaptures / GetParam(), [&](int number, CPacketDissectorView&, const std::string& text) {
-        actual += "==== frame " + std::to_string(number) + "\n" + text;
+    const bool read = ForEachFrame(kOwnCaptures / GetParam(), [&](int number, CPacketDissectorView& view) {
+        actual += FrameTreeText(number, view.GetTree());
     }, decoder);
     ASSERT_TRUE(read) << GetParam();
     const std::string path = (kOwnCaptures / (std::string(GetParam()) + ".txt")).string();
@@ -133,7 +115,7 @@ TEST_P(CaptureGolden, AddressesAndProtocolsAgreeWithTheReference)
     const auto reference = ReadReference(kOwnCaptures / (std::string(GetParam()) + ".fields.tsv"));
     ASSERT_FALSE(reference.empty());
     Decoder decoder;
-    ForEachFrame(kOwnCaptures / GetParam(), [&](int number, CPacketDissectorView& view, const std::string&) {
+    ForEachFrame(kOwnCaptures / GetParam(), [&](int number, CPacketDissectorView& view) {
         const auto found = reference.find(number);
         ASSERT_NE(found, reference.end()) << "frame " << number;
         const auto& fields = found->second;
@@ -190,19 +172,75 @@ TEST(DissectorCorpus, EveryFileDecodesEndToEnd)
     for (const auto& entry : fs::directory_iterator(files)) {
         if (!entry.is_regular_file())
             continue;
-        ForEachFrame(entry.path(), [&](int number, CPacketDissectorView& view, const std::string&) {
+        ForEachFrame(entry.path(), [&](int number, CPacketDissectorView& view) {
             ++decoded;
             const COXTreeCtrl& tree = view.GetTree();
             ASSERT_NE(FirstValue(tree, "FCS value (calculated):"), "") << entry.path() << " frame " << number;
             for (const Posted& posted : decoder.Window.Messages) {
                 if (posted.Message != QRX_WM_DECODE_FIELD)
                     continue;
-                const size_t end = (static_cast<size_t>(posted.LParam) & 0xFFFF) + (static_cast<size_t>(posted.LParam) >> 16);
+                const FIELD_ITEM_DATA range = FieldItemDataOf(posted.LParam);
+                const size_t end = size_t{FieldItemOffset(range)} + FieldItemLength(range);
                 ASSERT_LE(end, decoder.LastCaptured) << entry.path() << " frame " << number;
             }
         }, decoder);
     }
     EXPECT_GT(decoded, 0);
+}
+
+// A loopback super-frame of 70,000 bytes, as the kernel hands over TCP past 64 KiB: Ethernet II,
+// IPv4 with a total length of 0, a TCP header with options, and a payload of "abc...z" over and over.
+// The reader keeps it whole out of line, and every line of its tree names its real bytes.
+TEST(DissectorLongFrame, EveryLineBindsItsRealBytesPast65535)
+{
+    constexpr UINT kFrame = 70000;
+    constexpr UINT kTcp = 14 + 20;  // where the dump of the unreadable datagram begins
+    ProgramServices services;
+    Decoder decoder;
+    const size_t copies = CFrameCopyTable::Instance().LiveCopies();
+    int frames = 0;
+    const bool read = ForEachFrame(fs::path(ZELNA_TEST_DATA_DIR) / "tools" / "long_frame_70000.pcap.gz",
+                                   [&](int, CPacketDissectorView& view) {
+        ++frames;
+        ASSERT_EQ(decoder.LastCaptured, kFrame);
+        const COXTreeCtrl& tree = view.GetTree();
+        EXPECT_EQ(FirstValue(tree, "Size:"), "70,000");
+        EXPECT_EQ(FirstValue(tree, "Total IP Length:"), "0");
+
+        // The hex lines of the datagram: one per 16 bytes up to the frame's last byte.
+        std::vector<HTREEITEM> lines;
+        for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item))
+            if (tree.GetItemImage(item) == DECODE_IMAGE_HEX_DUMP)
+                lines.push_back(item);
+        ASSERT_EQ(lines.size(), (kFrame - kTcp + 15) / 16);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const FIELD_ITEM_DATA data = tree.GetItemData(lines[i]);
+            const UINT offset = kTcp + 16 * static_cast<UINT>(i);
+            ASSERT_EQ(FieldItemOffset(data), offset) << "line " << i;
+            ASSERT_EQ(FieldItemLength(data), std::min(16u, kFrame - offset)) << "line " << i;
+            ASSERT_EQ(tree.GetItemText(lines[i], 1), "[" + std::to_string(offset) + "]  ") << "line " << i;
+        }
+        // The line holding byte 69,990 begins at 69,986 and ends the frame with the payload's bytes.
+        const HTREEITEM last = lines.back();
+        EXPECT_EQ(tree.GetItemData(last), MakeFieldItemData(69986, 14));
+        EXPECT_EQ(tree.GetItemText(last, 0), "11140");
+        EXPECT_EQ(tree.GetItemText(last, 2), "67 68 69 6A 6B 6C 6D 6E-6F 70 71 72 73 74         ghijklmnopqrst");
+
+        // The hex pane is told each line's bytes exactly as the tree holds them.
+        size_t posted = 0;
+        for (const Posted& message : decoder.Window.Messages) {
+            if (message.Message != QRX_WM_DECODE_FIELD)
+                continue;
+            ++posted;
+            const HTREEITEM item = static_cast<HTREEITEM>(message.WParam);
+            ASSERT_EQ(FieldItemDataOf(message.LParam), tree.GetItemData(item));
+            ASSERT_LE(size_t{FieldItemOffset(tree.GetItemData(item))} + FieldItemLength(tree.GetItemData(item)), kFrame);
+        }
+        EXPECT_GT(posted, lines.size());
+    }, decoder);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(CFrameCopyTable::Instance().LiveCopies(), copies) << "the frame's copy outlived its decode";
 }
 
 }  // namespace

@@ -42,16 +42,16 @@ void ExpectRangesInside(const Decoder& decoder, size_t captured, const std::stri
     for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item)) {
         if (!tree.HasItemData(item))
             continue;
-        const DWORD data = tree.GetItemData(item);
-        const size_t offset = data & 0xFFFF;
-        const size_t length = data >> 16;
+        const FIELD_ITEM_DATA data = tree.GetItemData(item);
+        const size_t offset = FieldItemOffset(data);
+        const size_t length = FieldItemLength(data);
         ASSERT_LE(offset + length, captured) << what << ": " << tree.GetItemText(item, 0);
     }
     for (const Posted& posted : decoder.Window.Messages) {
         if (posted.Message != QRX_WM_DECODE_FIELD)
             continue;
-        const size_t offset = static_cast<size_t>(posted.LParam) & 0xFFFF;
-        const size_t length = static_cast<size_t>(posted.LParam) >> 16;
+        const size_t offset = FieldItemOffset(FieldItemDataOf(posted.LParam));
+        const size_t length = FieldItemLength(FieldItemDataOf(posted.LParam));
         ASSERT_LE(offset + length, captured) << what;
     }
 }

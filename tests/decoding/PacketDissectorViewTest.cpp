@@ -41,7 +41,7 @@ TEST(DissectorView, ResetFirstThenOneFieldMessagePerBoundLine)
         ++fields;
         const HTREEITEM item = static_cast<HTREEITEM>(posted.WParam);
         ASSERT_TRUE(tree.IsValid(item));
-        EXPECT_EQ(static_cast<DWORD>(posted.LParam), tree.GetItemData(item));
+        EXPECT_EQ(FieldItemDataOf(posted.LParam), tree.GetItemData(item));
     }
     EXPECT_EQ(fields, bound);
 
@@ -49,7 +49,7 @@ TEST(DissectorView, ResetFirstThenOneFieldMessagePerBoundLine)
     decoder.View.NotifyFieldSelected(MakeFieldItemData(14, 20));
     ASSERT_EQ(decoder.Window.Messages.size(), 1u);
     EXPECT_EQ(decoder.Window.Messages[0].Message, QRX_WM_DECODE_SELECT);
-    EXPECT_EQ(static_cast<DWORD>(decoder.Window.Messages[0].LParam), MakeFieldItemData(14, 20));
+    EXPECT_EQ(FieldItemDataOf(decoder.Window.Messages[0].LParam), MakeFieldItemData(14, 20));
 }
 
 TEST(DissectorView, WithoutHexPaneNothingIsPostedAndTheTreeIsComplete)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,12 +79,12 @@ TEST_F(DecoderBase, HexDumpOfTwentyBytesAtOffsetFourteen)
     EXPECT_EQ(tree.GetItemText(lines[0], 0), "0000");
     EXPECT_EQ(tree.GetItemText(lines[0], 1), "[14]  ");
     EXPECT_EQ(tree.GetItemText(lines[0], 2), "41 42 43 44 45 46 47 48-49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(tree.GetItemData(lines[0]), (14u | (16u << 16)));
+    EXPECT_EQ(tree.GetItemData(lines[0]), (14ull | (16ull << 32)));
     EXPECT_EQ(tree.GetItemText(lines[1], 0), "0010");
     EXPECT_EQ(tree.GetItemText(lines[1], 1), "[30]  ");
     EXPECT_EQ(tree.GetItemText(lines[1], 2), "51 52 53 54" + std::string(50 - 11, ' ') + "QRST");
     EXPECT_EQ(std::string(tree.GetItemText(lines[1], 2)).find('Q'), 50u);
-    EXPECT_EQ(tree.GetItemData(lines[1]), (30u | (4u << 16)));
+    EXPECT_EQ(tree.GetItemData(lines[1]), (30ull | (4ull << 32)));
     for (HTREEITEM line : lines) {
         EXPECT_EQ(tree.GetItemImage(line), DECODE_IMAGE_HEX_DUMP);
         EXPECT_EQ(tree.GetItemFont(line, 0), TreeFont::Fixed);
@@ -91,8 +93,8 @@ TEST_F(DecoderBase, HexDumpOfTwentyBytesAtOffsetFourteen)
     ASSERT_EQ(window.posted.size(), 2u);
     EXPECT_EQ(window.posted[0].message, QRX_WM_DECODE_FIELD);
     EXPECT_EQ(window.posted[0].wParam, lines[0]);
-    EXPECT_EQ(window.posted[0].lParam, static_cast<LPARAM>(14u | (16u << 16)));
-    EXPECT_EQ(window.posted[1].lParam, static_cast<LPARAM>(30u | (4u << 16)));
+    EXPECT_EQ(window.posted[0].lParam, static_cast<LPARAM>(14ull | (16ull << 32)));
+    EXPECT_EQ(window.posted[1].lParam, static_cast<LPARAM>(30ull | (4ull << 32)));
 }
 
 TEST_F(DecoderBase, HexDumpOfSixteenBytesStartsCharactersAtFifty)
@@ -144,11 +146,11 @@ TEST_F(DecoderBase, TextDumpCutsAtLineFeeds)
     EXPECT_EQ(tree.GetItemText(1, 0), "0001");
     EXPECT_EQ(tree.GetItemText(1, 1), "[0]  ");
     EXPECT_EQ(tree.GetItemText(1, 2), "abc");
-    EXPECT_EQ(tree.GetItemData(1), 0u | (5u << 16));
+    EXPECT_EQ(tree.GetItemData(1), 0ull | (5ull << 32));
     EXPECT_EQ(tree.GetItemText(2, 0), "0002");
     EXPECT_EQ(tree.GetItemText(2, 1), "[5]  ");
     EXPECT_EQ(tree.GetItemText(2, 2), "def");
-    EXPECT_EQ(tree.GetItemData(2), 5u | (3u << 16));
+    EXPECT_EQ(tree.GetItemData(2), 5ull | (3ull << 32));
     EXPECT_EQ(tree.GetItemImage(1), DECODE_IMAGE_TEXT_DUMP);
 }
 
@@ -193,8 +195,8 @@ TEST_F(DecoderBase, EscapedTextDump)
     ASSERT_EQ(tree.GetCount(), 2u);
     EXPECT_EQ(tree.GetItemText(1, 2).size(), 80u);
     EXPECT_EQ(tree.GetItemText(1, 2).substr(0, 4), "\\377");
-    EXPECT_EQ(tree.GetItemData(1) >> 16, 20u);
-    EXPECT_EQ(tree.GetItemData(2), 20u | (10u << 16));
+    EXPECT_EQ(tree.GetItemData(1) >> 32, 20u);
+    EXPECT_EQ(tree.GetItemData(2), 20ull | (10ull << 32));
 }
 
 TEST_F(DecoderBase, EveryPrefixOfAFrameDumpsSafely)
@@ -252,7 +254,7 @@ TEST_F(DecoderBase, ProtocolNodesAndFields)
     EXPECT_EQ(tree.GetItemImage(version), DECODE_IMAGE_FIELD);
     EXPECT_EQ(tree.GetItemText(version, 1), "[0]  ");
     EXPECT_EQ(tree.GetItemText(version, 2), "4");
-    EXPECT_EQ(tree.GetItemData(version), 0u | (1u << 16));
+    EXPECT_EQ(tree.GetItemData(version), 0ull | (1ull << 32));
     EXPECT_EQ(decoder.GetOffset(), 1);
 
     // Two lines about bits of one byte: only the last advances.
@@ -392,6 +394,74 @@ TEST_F(DecoderBase, BitFieldOutsideTheFrameAddsNothing)
     decoder.AddBitFieldLines(TVI_ROOT, At(0), 5, 8, 0, kTcpFlags, TRUE);
     decoder.AddBitFieldLines(TVI_ROOT, At(0) - 1, 1, 8, 0, kTcpFlags, TRUE);
     EXPECT_EQ(tree.GetCount(), 0u);
+}
+
+// Frames past 65,535 bytes: loopback and offloaded captures hold them, and a loaded capture keeps
+// them whole. Each line must name its real bytes, in the tree, in the message and in its columns.
+constexpr int kLongFrame = 70000;
+
+TEST_F(DecoderBase, FieldPast65535BindsItsRealBytes)
+{
+    Attach(Bytes(kLongFrame, 0), 69990);
+    const HTREEITEM node = decoder.AddProtocolNode("Trailer");
+    const HTREEITEM field = decoder.AddFieldLine("Tail:", node, 10, "ten bytes");
+    ASSERT_NE(field, 0u);
+    EXPECT_EQ(FieldItemOffset(tree.GetItemData(field)), 69990u);
+    EXPECT_EQ(FieldItemLength(tree.GetItemData(field)), 10u);
+    EXPECT_EQ(tree.GetItemText(field, 1), "[69990]  ");
+    EXPECT_EQ(decoder.GetOffset(), kLongFrame);
+    ASSERT_EQ(window.posted.size(), 1u);
+    EXPECT_EQ(window.posted[0].message, QRX_WM_DECODE_FIELD);
+    EXPECT_EQ(FieldItemDataOf(window.posted[0].lParam), tree.GetItemData(field));
+
+    // The same through a line bound step by step, and one past the end is refused.
+    decoder.SetOffset(65535);
+    const HTREEITEM stepped = decoder.AddField("Across 65,536:", node, 0);
+    EXPECT_TRUE(decoder.BindField(stepped, 2, "two bytes"));
+    EXPECT_EQ(tree.GetItemData(stepped), MakeFieldItemData(65535, 2));
+    EXPECT_EQ(tree.GetItemText(stepped, 1), "[65535]  ");
+    decoder.SetOffset(kLongFrame - 1);
+    EXPECT_FALSE(decoder.BindField(decoder.AddField("Past the end:", node, 0), 2, "two bytes"));
+}
+
+TEST_F(DecoderBase, HexDumpPast65535KeepsCountingAndBinding)
+{
+    Attach(Bytes(kLongFrame, 0), 0);
+    const HTREEITEM node = decoder.AddProtocolNode("Data");
+    EXPECT_EQ(decoder.AddHexLines(node, At(0), kLongFrame), kLongFrame);
+    const auto lines = Children(node);
+    ASSERT_EQ(lines.size(), static_cast<size_t>((kLongFrame + 15) / 16));
+    ASSERT_EQ(window.posted.size(), lines.size());
+    char counter[16];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const DWORD offset = static_cast<DWORD>(16 * i);
+        const FIELD_ITEM_DATA data = tree.GetItemData(lines[i]);
+        ASSERT_EQ(FieldItemOffset(data), offset) << "line " << i;
+        ASSERT_EQ(FieldItemLength(data), std::min<DWORD>(16, kLongFrame - offset)) << "line " << i;
+        ASSERT_EQ(FieldItemDataOf(window.posted[i].lParam), data) << "line " << i;
+        std::snprintf(counter, sizeof(counter), "%4.4X", static_cast<unsigned>(offset));
+        ASSERT_EQ(tree.GetItemText(lines[i], 0), counter) << "line " << i;
+        ASSERT_EQ(tree.GetItemText(lines[i], 1), "[" + std::to_string(offset) + "]  ") << "line " << i;
+    }
+    // The first lines past 65,535 bytes, and the last: a counter of five digits, never 0000 again.
+    EXPECT_EQ(tree.GetItemText(lines[4095], 0), "FFF0");
+    EXPECT_EQ(tree.GetItemText(lines[4096], 0), "10000");
+    EXPECT_EQ(tree.GetItemText(lines.back(), 0), "11160");
+    EXPECT_EQ(tree.GetItemText(lines.back(), 1), "[69984]  ");
+    EXPECT_EQ(FieldItemLength(tree.GetItemData(lines.back())), 16u);
+}
+
+TEST(FieldItemData, OffsetAndLengthKeepTheirFull32Bits)
+{
+    for (const DWORD value : {0u, 1u, 0xFFFFu, 0x10000u, 69990u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        const FIELD_ITEM_DATA data = MakeFieldItemData(value, 0xFFFFFFFFu - value);
+        EXPECT_EQ(FieldItemOffset(data), value);
+        EXPECT_EQ(FieldItemLength(data), 0xFFFFFFFFu - value);
+        // Carried in a message's lParam, a signed parameter, and read back unchanged.
+        EXPECT_EQ(FieldItemDataOf(static_cast<LPARAM>(data)), data);
+    }
+    // The offset is the low half, the length the high half.
+    EXPECT_EQ(MakeFieldItemData(14, 16), 14ull | (16ull << 32));
 }
 
 TEST(BitPattern, Layouts)

@@ -122,8 +122,8 @@ void ExpectLinesInside(const COXTreeCtrl& tree, size_t captured, const std::stri
     for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item)) {
         if (!tree.HasItemData(item))
             continue;
-        const DWORD data = tree.GetItemData(item);
-        EXPECT_LE((data & 0xFFFF) + (data >> 16), captured) << where << ": " << tree.GetItemText(item, 0);
+        const FIELD_ITEM_DATA data = tree.GetItemData(item);
+        EXPECT_LE(size_t{FieldItemOffset(data)} + FieldItemLength(data), captured) << where << ": " << tree.GetItemText(item, 0);
     }
 }
 

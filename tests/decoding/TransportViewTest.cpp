@@ -63,8 +63,8 @@ TEST(TransportViewDamage, EveryPrefixAndFlippedByte)
             const COXTreeCtrl& tree = decoder.View.GetTree();
             for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item))
                 if (tree.HasItemData(item)) {
-                    const DWORD data = tree.GetItemData(item);
-                    ASSERT_LE((data & 0xFFFF) + (data >> 16), captured) << what << ": " << tree.GetItemText(item, 0);
+                    const FIELD_ITEM_DATA data = tree.GetItemData(item);
+                    ASSERT_LE(size_t{FieldItemOffset(data)} + FieldItemLength(data), captured) << what << ": " << tree.GetItemText(item, 0);
                 }
         };
         for (size_t captured = 0; captured <= frame.size(); ++captured) {
