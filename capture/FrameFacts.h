@@ -59,9 +59,9 @@ struct FRAME_FACTS : PACKET_HEADER_FACTS, FRAME_DERIVED_FACTS {
     // bit 0 counts side 0, bit 1 side 1; -1 while not decided.
     int SidesCounted = -1;
 
-    bool IsIP() const { return EtherType == 0x0800 || EtherType == 0x86DD; }
+    bool IsIP() const { return IsIPEtherType(EtherType); }
     // An IPv4 or IPv6 TCP or UDP frame: the ones with a service port.
-    bool IsTcpOrUdp() const { return IsIP() && (IPProtocol == 6 || IPProtocol == 17); }
+    bool IsTcpOrUdp() const { return IsIP() && IsTcpOrUdpProtocol(IPProtocol); }
 };
 
 // Whether two 6-byte MAC addresses are equal, read as two words rather than byte by byte.
