@@ -18,15 +18,6 @@ ProtocolRowResult Found(int value, int* row)
     return ProtocolRowResult::Row;
 }
 
-// The DHCP magic cookie at UDP data offset 236 tells DHCP from plain BOOTP.
-bool HasDhcpCookie(CPacket* packet)
-{
-    static const BYTE kCookie[4] = {0x63, 0x82, 0x53, 0x63};
-    UINT length = 0;
-    const BYTE* data = packet->GetPayload(&length);
-    return data != nullptr && length >= 240 && std::memcmp(data + 236, kCookie, 4) == 0;
-}
-
 ProtocolRowResult ClassifyIcmp(RowClassification kind, CPacket* packet, bool ipv6, int* row)
 {
     UINT length = 0;
@@ -50,10 +41,9 @@ ProtocolRowResult ClassifyTransport(RowClassification kind, const CAPTURE_FILTER
             return exclude ? ProtocolRowResult::Reject : ProtocolRowResult::Pass;
     }
     if (protocol == IP_PROTOCOL_UDP && (serviceId == PORT_SERVICE_BOOTPS || serviceId == PORT_SERVICE_BOOTPC)) {
-        const bool dhcp = HasDhcpCookie(packet);
-        if (ipv4)
-            return Found(dhcp ? ROW_UDP_DHCP : ROW_UDP_BOOTP, row);
-        return Found(dhcp ? ROW_UDP6_DHCP : ROW_UDP6_BOOTP, row);
+        UINT length = 0;
+        const BYTE* data = packet->GetPayload(&length);
+        return Found(BootpRow(!ipv4, data, length), row);
     }
     const ServiceRowUse use =
         kind == RowClassification::StartTrigger ? ServiceRowUse::StartTrigger : ServiceRowUse::CaptureFilter;

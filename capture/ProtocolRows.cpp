@@ -7,18 +7,11 @@
 namespace {
 
 // The IPv4 and IPv6 rules read only the transport payload: its first byte (ICMP types) and the DHCP
-// cookie of BOOTP messages.
+// cookie of BOOTP messages (BootpRow).
 struct Payload {
     const BYTE* Bytes = nullptr;
     UINT Length = 0;
 };
-
-bool HasDhcpCookie(Payload payload)
-{
-    const BYTE* p = payload.Bytes;
-    return p != nullptr && payload.Length >= 240 && p[236] == 0x63 && p[237] == 0x82 && p[238] == 0x53 &&
-           p[239] == 0x63;
-}
 
 bool IsBootp(int service)
 {
@@ -49,7 +42,7 @@ PROTOCOL_ROWS IPv4Rows(Payload payload, int protocol, int service)
     case IP_PROTOCOL_UDP:
         rows.Group = ROW_UDP;
         if (IsBootp(service))
-            rows.Leaf = HasDhcpCookie(payload) ? ROW_UDP_DHCP : ROW_UDP_BOOTP;
+            rows.Leaf = BootpRow(false, payload.Bytes, payload.Length);
         else
             rows.Leaf = GetServiceRow(ServiceRowUse::FrameRows, IP_PROTOCOL_UDP, false, service);
         return rows;
@@ -77,7 +70,7 @@ PROTOCOL_ROWS IPv6Rows(Payload payload, int protocol, int service)
     case IP_PROTOCOL_UDP:
         rows.Group = ROW_UDP6;
         if (IsBootp(service))
-            rows.Leaf = HasDhcpCookie(payload) ? ROW_UDP6_DHCP : ROW_UDP6_BOOTP;
+            rows.Leaf = BootpRow(true, payload.Bytes, payload.Length);
         else
             rows.Leaf = GetServiceRow(ServiceRowUse::FrameRows, IP_PROTOCOL_UDP, true, service);
         return rows;

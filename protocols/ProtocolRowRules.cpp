@@ -1,6 +1,7 @@
 #include "ProtocolRowRules.h"
 
 #include <array>
+#include <cstring>
 
 #include "EtherTypes.h"
 #include "IPProtocols.h"
@@ -193,6 +194,15 @@ PROTOCOL_ROW IcmpTypeRow(int type)
 PROTOCOL_ROW Icmpv6TypeRow(int type)
 {
     return TypeRow(kIcmpv6Rows, type, ROW_ICMPV6_OTHER);
+}
+
+PROTOCOL_ROW BootpRow(bool ipv6, const uint8_t* payload, size_t length)
+{
+    static constexpr uint8_t kDhcpCookie[4] = {0x63, 0x82, 0x53, 0x63};
+    const bool dhcp = payload != nullptr && length >= 240 && std::memcmp(payload + 236, kDhcpCookie, 4) == 0;
+    if (ipv6)
+        return dhcp ? ROW_UDP6_DHCP : ROW_UDP6_BOOTP;
+    return dhcp ? ROW_UDP_DHCP : ROW_UDP_BOOTP;
 }
 
 PROTOCOL_ROW XnsPacketTypeRow(int type)

@@ -3,6 +3,9 @@
 // dashboard, the per-minute samples, the capture filter, the start trigger and the filter built from a
 // list row all read the frame (or the list row) their own way and share these rules; the service
 // rules are in ServiceRows.h.
+#include <cstddef>
+#include <cstdint>
+
 #include "ProtocolTree.h"
 
 // The rows that the effective EtherType alone decides: ARP, RARP, AppleTalk, AARP, the seven DEC
@@ -19,6 +22,10 @@ PROTOCOL_ROW IPv4ProtocolRow(int protocol);
 // or "Other ICMPv6 types" row for a type the tree does not name.
 PROTOCOL_ROW IcmpTypeRow(int type);
 PROTOCOL_ROW Icmpv6TypeRow(int type);
+
+// The BOOTP or DHCP row of a BOOTP message of the family: DHCP when the UDP data carries the DHCP
+// magic cookie at offset 236.
+PROTOCOL_ROW BootpRow(bool ipv6, const uint8_t* payload, size_t length);
 
 // The row of an XNS IDP packet type, or NO_PROTOCOL_ROW for a type the tree does not name.
 PROTOCOL_ROW XnsPacketTypeRow(int type);

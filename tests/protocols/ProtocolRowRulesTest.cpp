@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "EtherTypes.h"
 #include "IPProtocols.h"
 #include "ProtocolRowRules.h"
@@ -90,6 +92,20 @@ TEST(ProtocolRowRules, IPv4Protocols)
     };
     for (const CodeRowCase& c : cases)
         EXPECT_EQ(IPv4ProtocolRow(c.Code), c.Row) << "protocol " << c.Code;
+}
+
+TEST(ProtocolRowRules, BootpIsDhcpByTheCookie)
+{
+    std::vector<uint8_t> message(240, 0);
+    EXPECT_EQ(BootpRow(false, message.data(), message.size()), ROW_UDP_BOOTP);
+    message[236] = 0x63, message[237] = 0x82, message[238] = 0x53, message[239] = 0x63;
+    EXPECT_EQ(BootpRow(false, message.data(), message.size()), ROW_UDP_DHCP);
+    EXPECT_EQ(BootpRow(true, message.data(), message.size()), ROW_UDP6_DHCP);
+    // A cookie cut short by the capture is no cookie.
+    EXPECT_EQ(BootpRow(false, message.data(), 239), ROW_UDP_BOOTP);
+    EXPECT_EQ(BootpRow(true, nullptr, 0), ROW_UDP6_BOOTP);
+    message[239] = 0x64;
+    EXPECT_EQ(BootpRow(false, message.data(), message.size()), ROW_UDP_BOOTP);
 }
 
 TEST(ProtocolRowRules, XnsPacketTypes)
