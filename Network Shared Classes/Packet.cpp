@@ -16,7 +16,6 @@ constexpr UINT kTCPHeader = 20;
 constexpr UINT kSNAPHeader = 5;
 constexpr UINT kPPPoEAndPPP = 8;
 
-constexpr int kNoNextHeader = 59;
 
 // The IPv6 extension headers (and No Next Header) are the only values that are not an upper layer.
 bool IsIPv6UpperLayerHeader(UINT nextHeader)
@@ -32,7 +31,7 @@ bool IsIPv6UpperLayerHeader(UINT nextHeader)
 bool IsRecognisedSnapProtocol(UINT protocol)
 {
     switch (protocol) {
-    case 0x809B: case 0x0800: case 0x0806: case 0x8035: case 0x80F3: case 0x8137: case 0x86DD:
+    case ETHERTYPE_APPLETALK: case ETHERTYPE_IPV4: case ETHERTYPE_ARP: case ETHERTYPE_RARP: case ETHERTYPE_AARP: case ETHERTYPE_IPX: case ETHERTYPE_IPV6:
         return true;
     default:
         return false;
@@ -150,11 +149,11 @@ void CPacket::ComputeLayers()
         if (type > 1500) {
             layers.EthernetII = true;
             // A tag whose inner type was not captured leaves the frame typed by the tag.
-            while ((type == 0x8100 || type == 0x9100) && Has(next + 2, 2)) {
+            while ((type == ETHERTYPE_VLAN || type == ETHERTYPE_QINQ_OLD) && Has(next + 2, 2)) {
                 type = Word(next + 2);
                 next += 4;
             }
-            layers.PppIPv4 = type == 0x8864 && Has(next + 6, 2) && Word(next + 6) == 0x0021;
+            layers.PppIPv4 = type == ETHERTYPE_PPPOE_SESSION && Has(next + 6, 2) && Word(next + 6) == PPP_PROTOCOL_IPV4;
         }
         layers.Type = type;
         layers.P = next;
@@ -180,7 +179,7 @@ void CPacket::ComputeLlc(Layers& layers) const
     layers.LlcOk = true;
     layers.M = w & 0xFEFE;
     layers.L = (m_Base[p + 2] & 0x03) == 0x03 ? 3 : 4;
-    if (layers.M == 0xAAAA && Has(p + layers.L, kSNAPHeader)) {
+    if (layers.M == LLC_SAPS_SNAP && Has(p + layers.L, kSNAPHeader)) {
         layers.SnapOk = true;
         layers.SnapProtocol = Word(p + layers.L + 3);
     }
@@ -195,11 +194,11 @@ void CPacket::LocateNetwork(Layers& layers) const
     };
     const UINT p = layers.P;
     if (layers.EthernetII) {
-        if (layers.Type == 0x0800)
+        if (layers.Type == ETHERTYPE_IPV4)
             place(Network::IPv4, Carrier::EthernetII, p);
-        else if (layers.Type == 0x86DD)
+        else if (layers.Type == ETHERTYPE_IPV6)
             place(Network::IPv6, Carrier::EthernetII, p);
-        else if (layers.Type == 0x8137)
+        else if (layers.Type == ETHERTYPE_IPX)
             place(Network::IPX, Carrier::EthernetII, p);
         else if (layers.PppIPv4)
             place(Network::IPv4, Carrier::PPPoE, p + kPPPoEAndPPP);
@@ -207,15 +206,15 @@ void CPacket::LocateNetwork(Layers& layers) const
         place(Network::IPX, Carrier::Raw, p);
     } else if (layers.LlcOk) {
         const UINT data = p + layers.L;
-        if (layers.M == 0x0606)
+        if (layers.M == LLC_SAPS_IPV4)
             place(Network::IPv4, Carrier::Llc, data);
-        else if (layers.M == 0xE0E0)
+        else if (layers.M == LLC_SAPS_IPX)
             place(Network::IPX, Carrier::Llc, data);
-        else if (layers.SnapOk && layers.SnapProtocol == 0x0800)
+        else if (layers.SnapOk && layers.SnapProtocol == ETHERTYPE_IPV4)
             place(Network::IPv4, Carrier::Snap, data + kSNAPHeader);
-        else if (layers.SnapOk && layers.SnapProtocol == 0x86DD)
+        else if (layers.SnapOk && layers.SnapProtocol == ETHERTYPE_IPV6)
             place(Network::IPv6, Carrier::Snap, data + kSNAPHeader);
-        else if (layers.SnapOk && layers.SnapProtocol == 0x8137)
+        else if (layers.SnapOk && layers.SnapProtocol == ETHERTYPE_IPX)
             place(Network::IPX, Carrier::Snap, data + kSNAPHeader);
     }
     // Readers take addresses and sockets straight from the header: it must be whole.
@@ -241,7 +240,7 @@ BOOL CPacket::HasVLANTag() const
     if (!Has(12, 2))
         return FALSE;
     const UINT type = Word(12);
-    return type == 0x8100 || type == 0x9100;
+    return type == ETHERTYPE_VLAN || type == ETHERTYPE_QINQ_OLD;
 }
 
 BOOL CPacket::HasServiceVLANTag() const
@@ -249,7 +248,7 @@ BOOL CPacket::HasServiceVLANTag() const
     if (!Has(12, 2))
         return FALSE;
     const UINT type = Word(12);
-    return type == 0x9100 || type == 0x88A8;
+    return type == ETHERTYPE_QINQ_OLD || type == ETHERTYPE_QINQ;
 }
 
 int CPacket::GetVLANID() const
@@ -268,7 +267,7 @@ int CPacket::GetFrameFormat()
         return FRAME_FORMAT_ETHERNET_II;
     if (layers.Raw)
         return FRAME_FORMAT_802_3_RAW;
-    if (layers.LlcOk && layers.M == 0xAAAA && m_Base[layers.P + 2] == 0x03)
+    if (layers.LlcOk && layers.M == LLC_SAPS_SNAP && m_Base[layers.P + 2] == 0x03)
         return FRAME_FORMAT_802_3_SNAP;
     return FRAME_FORMAT_802_3_LLC;
 }
@@ -293,19 +292,19 @@ int CPacket::GetEtherType()
     if (!layers.LinkOk)
         return -1;
     if (layers.EthernetII)
-        return layers.PppIPv4 ? 0x0800 : static_cast<int>(layers.Type);
+        return layers.PppIPv4 ? ETHERTYPE_IPV4 : static_cast<int>(layers.Type);
     if (layers.Raw)
-        return 0x8137;
+        return ETHERTYPE_IPX;
     if (!layers.LlcOk || layers.Type == layers.L)
         return ETHERTYPE_OTHER_LLC;
     switch (layers.M) {
-    case 0xE0E0:
-        return 0x8137;
-    case 0xF0F0:
+    case LLC_SAPS_IPX:
+        return ETHERTYPE_IPX;
+    case LLC_SAPS_NETBIOS:
         return ETHERTYPE_NETBEUI;
-    case 0x0606:
-        return 0x0800;
-    case 0xAAAA:
+    case LLC_SAPS_IPV4:
+        return ETHERTYPE_IPV4;
+    case LLC_SAPS_SNAP:
         if (layers.SnapOk && IsRecognisedSnapProtocol(layers.SnapProtocol))
             return static_cast<int>(layers.SnapProtocol);
         return ETHERTYPE_OTHER_LLC;
@@ -322,7 +321,7 @@ BOOL CPacket::IsPPPoEIP()
 BYTE* CPacket::GetPPPoEHeader(UINT* length)
 {
     const Layers& layers = GetLayers();
-    if (!layers.EthernetII || (layers.Type != 0x8863 && layers.Type != 0x8864))
+    if (!layers.EthernetII || (layers.Type != ETHERTYPE_PPPOE_DISCOVERY && layers.Type != ETHERTYPE_PPPOE_SESSION))
         return nullptr;
     BYTE* header = Start(layers.P);
     if (header != nullptr && length != nullptr)
@@ -360,7 +359,7 @@ CPacket::Ipv6Walk CPacket::WalkIPv6(UINT offset) const
     for (;;) {
         walk.Header = current;
         walk.Length = upperLength;
-        if (nextHeader == kNoNextHeader)
+        if (nextHeader == IP_PROTOCOL_IPV6_NO_NEXT_HEADER)
             return walk;
         // Headers are at most 2048 bytes and the captured length fits in 32 bits: compute in 64.
         const uint64_t next = static_cast<uint64_t>(current) + currentLength;
@@ -386,7 +385,7 @@ CPacket::Ipv6Walk CPacket::WalkIPv6(UINT offset) const
         if (!Has(current, 2))
             return walk;
         const UINT lengthByte = m_Base[current + 1];
-        currentLength = nextHeader == 44 ? 8 : nextHeader == 51 ? (lengthByte + 2) * 4 : (lengthByte + 1) * 8;
+        currentLength = nextHeader == IP_PROTOCOL_IPV6_FRAGMENT ? 8 : nextHeader == IP_PROTOCOL_AH ? (lengthByte + 2) * 4 : (lengthByte + 1) * 8;
         nextHeader = m_Base[current];
         fixed = false;
     }
@@ -400,7 +399,7 @@ BYTE* CPacket::WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length)
     if (ipv6 == nullptr || m_Base == nullptr || at < base || at - base > m_Captured ||
         !Has(static_cast<UINT>(at - base), kIPv6Header)) {
         if (nextHeader != nullptr)
-            *nextHeader = kNoNextHeader;
+            *nextHeader = IP_PROTOCOL_IPV6_NO_NEXT_HEADER;
         if (length != nullptr)
             *length = 0;
         return nullptr;
@@ -463,7 +462,7 @@ void CPacket::SetIPv6Transport(const Ipv6Walk& walk)
     if (!walk.Upper)
         return;
     m_IPProtocol = walk.NextHeader;
-    if (walk.NextHeader == 6 || walk.NextHeader == 17) {
+    if (walk.NextHeader == IP_PROTOCOL_TCP || walk.NextHeader == IP_PROTOCOL_UDP) {
         if (Has(walk.Header, 2))
             m_SourcePort = static_cast<int>(Word(walk.Header));
         if (Has(walk.Header + 2, 2))
@@ -528,7 +527,7 @@ int CPacket::HasKnownService()
     const Layers& layers = GetLayers();
     const IPacketServices* services = GetPacketServices();
     if (layers.LinkOk && !layers.EthernetII && !layers.Raw &&
-        (!layers.LlcOk || (layers.M != 0x0606 && layers.M != 0xE0E0 && layers.M != 0xAAAA)))
+        (!layers.LlcOk || (layers.M != LLC_SAPS_IPV4 && layers.M != LLC_SAPS_IPX && layers.M != LLC_SAPS_SNAP)))
         return -1;
     if (!layers.NetOk || services == nullptr)
         return 0;
@@ -537,7 +536,7 @@ int CPacket::HasKnownService()
         return socket >= 0 && services->HasIPXSocketName(static_cast<UINT>(socket)) ? 1 : 0;
     }
     const int protocol = GetIPProtocol();
-    if (layers.Net == Network::IPv6 && protocol != 6 && protocol != 17)
+    if (layers.Net == Network::IPv6 && protocol != IP_PROTOCOL_TCP && protocol != IP_PROTOCOL_UDP)
         return 0;
     const int source = GetSourcePort();
     return source >= 0 && services->IsKnownPort(static_cast<UINT>(source), protocol) ? 1 : 0;
@@ -660,24 +659,24 @@ BYTE* CPacket::LlcPayload(const Layers& layers, UINT* length) const
         return Start(llc);
     }
     switch (layers.M) {
-    case 0x0606:
-    case 0xE0E0:
+    case LLC_SAPS_IPV4:
+    case LLC_SAPS_IPX:
         if (!layers.NetOk)
             return nullptr;
-        return layers.M == 0x0606 ? IPv4Payload(layers, length) : IPXPayload(layers.NetOffset, length);
-    case 0xF0F0: {
+        return layers.M == LLC_SAPS_IPV4 ? IPv4Payload(layers, length) : IPXPayload(layers.NetOffset, length);
+    case LLC_SAPS_NETBIOS: {
         if (!Has(data, 2))
             return nullptr;
         const UINT h = m_Base[data] | (static_cast<UINT>(m_Base[data + 1]) << 8);
         return after(data + h, l + h);
     }
-    case 0xAAAA: {
+    case LLC_SAPS_SNAP: {
         if (!layers.SnapOk)
             return nullptr;
         const BYTE* snap = m_Base + data;
         const UINT protocol = layers.SnapProtocol;
         if (SnapIs(snap, kAppleTalkSnap) || SnapIs(snap, kAarpSnap) ||
-            (protocol != 0x0800 && protocol != 0x8137 && protocol != 0x86DD))
+            (protocol != ETHERTYPE_IPV4 && protocol != ETHERTYPE_IPX && protocol != ETHERTYPE_IPV6))
             return after(data + kSNAPHeader, l + kSNAPHeader);
         if (!layers.NetOk)
             return nullptr;
@@ -703,7 +702,7 @@ BYTE* CPacket::IPv4Payload(const Layers& layers, UINT* length) const
     UINT fieldLength = total - ihl;
     const UINT protocol = m_Base[offset + 9];
     UINT start = segment;
-    if (protocol == 6) {
+    if (protocol == IP_PROTOCOL_TCP) {
         if (!Has(segment + 12, 1))
             return nullptr;
         const UINT thl = (m_Base[segment + 12] >> 4) * 4u;
@@ -711,7 +710,7 @@ BYTE* CPacket::IPv4Payload(const Layers& layers, UINT* length) const
             return nullptr;
         fieldLength -= thl;
         start += thl;
-    } else if (protocol == 17) {
+    } else if (protocol == IP_PROTOCOL_UDP) {
         if (layers.Via == Carrier::Llc) {
             // This encapsulation takes the datagram's own length field.
             if (!Has(segment + 4, 2))
@@ -737,7 +736,7 @@ BYTE* CPacket::IPv6Payload(const Ipv6Walk& walk, UINT* length) const
         return nullptr;
     UINT fieldLength = walk.Length;
     UINT start = walk.Header;
-    if (walk.NextHeader == 6) {
+    if (walk.NextHeader == IP_PROTOCOL_TCP) {
         if (!Has(start + 12, 1)) {
             *length = 0;
             return nullptr;
@@ -745,12 +744,12 @@ BYTE* CPacket::IPv6Payload(const Ipv6Walk& walk, UINT* length) const
         const UINT thl = (m_Base[start + 12] >> 4) * 4u;
         fieldLength = fieldLength > thl ? fieldLength - thl : 0;
         start += thl;
-    } else if (walk.NextHeader == 17) {
+    } else if (walk.NextHeader == IP_PROTOCOL_UDP) {
         fieldLength = fieldLength > kUDPHeader ? fieldLength - kUDPHeader : 0;
         start += kUDPHeader;
     }
     *length = std::min(fieldLength, Remaining(start));
-    if (fieldLength == 0 && (walk.NextHeader == 6 || walk.NextHeader == 17))
+    if (fieldLength == 0 && (walk.NextHeader == IP_PROTOCOL_TCP || walk.NextHeader == IP_PROTOCOL_UDP))
         return nullptr;
     return Start(start);
 }
@@ -815,13 +814,13 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     UINT type = Word(12);
     UINT p = 14;
     int vlan = -1;
-    if (type == 0x8100 || type == 0x9100) {
+    if (type == ETHERTYPE_VLAN || type == ETHERTYPE_QINQ_OLD) {
         if (m_Captured < 18)
             return GatherFactsByGetters(facts);
         vlan = static_cast<int>(Word(14) & 0x0FFF);
         type = Word(16);
         p = 18;
-        if (type == 0x8100 || type == 0x9100)
+        if (type == ETHERTYPE_VLAN || type == ETHERTYPE_QINQ_OLD)
             return GatherFactsByGetters(facts);
     } else if (type <= 1500) {
         return GatherFactsByGetters(facts);
@@ -831,14 +830,14 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     facts->EtherType = static_cast<int>(type);
     facts->VlanId = vlan;
 
-    if (type == 0x0800) {
+    if (type == ETHERTYPE_IPV4) {
         if (!GatherIPv4(p, facts))
             GatherFactsByGetters(facts);
         return;
     }
-    if (type == 0x86DD)
+    if (type == ETHERTYPE_IPV6)
         return GatherIPv6(p, facts);
-    if (type == 0x8137 || type == 0x8864)
+    if (type == ETHERTYPE_IPX || type == ETHERTYPE_PPPOE_SESSION)
         return GatherFactsByGetters(facts);
     // No network layer of ours: the payload is all that follows the type.
     BYTE* const payload = Start(p);
@@ -886,13 +885,13 @@ inline __attribute__((always_inline)) bool CPacket::GatherIPv4(UINT p, PACKET_HE
     UINT skip = 0;
     UINT least = 0;
     int tcpFlags = -1;
-    if (protocol == 6) {
+    if (protocol == IP_PROTOCOL_TCP) {
         if (segment < kTCPHeader)
             return false;
         skip = (transport[12] >> 4) * 4u;
         least = skip + 1;
         tcpFlags = field >= kTCPHeader ? transport[13] : -1;
-    } else if (protocol == 17) {
+    } else if (protocol == IP_PROTOCOL_UDP) {
         skip = kUDPHeader;
         least = kUDPHeader;
     }
@@ -935,7 +934,7 @@ __attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* 
     facts->IPProtocol = m_IPProtocol;
     facts->SourcePort = m_SourcePort;
     facts->DestinationPort = m_DestinationPort;
-    facts->TcpFlags = m_IPProtocol == 6 && m_TransportLength >= 20 ? m_TransportHeader[13] : -1;
+    facts->TcpFlags = m_IPProtocol == IP_PROTOCOL_TCP && m_TransportLength >= 20 ? m_TransportHeader[13] : -1;
     facts->Payload = m_Payload;
     facts->PayloadLength = m_Payload != nullptr ? m_PayloadLength : 0;
     return;
@@ -953,7 +952,7 @@ __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS
     facts->SourcePort = GetSourcePort();
     facts->DestinationPort = GetDestinationPort();
     facts->TcpFlags = -1;
-    if ((facts->EtherType == 0x0800 || facts->EtherType == 0x86DD) && facts->IPProtocol == 6) {
+    if ((facts->EtherType == ETHERTYPE_IPV4 || facts->EtherType == ETHERTYPE_IPV6) && facts->IPProtocol == IP_PROTOCOL_TCP) {
         UINT length = 0;
         const BYTE* tcp = GetTransportHeader(&length);
         if (tcp != nullptr && length >= 20)
@@ -981,13 +980,13 @@ int CPacket::IPv4PayloadOffset(UINT* offset) const
         return -1;
     const UINT segment = ip + IPv4HeaderLength(ip);
     const UINT protocol = m_Base[ip + 9];
-    if (protocol == 6) {
+    if (protocol == IP_PROTOCOL_TCP) {
         if (!Has(segment + 12, 1))
             return -1;
         *offset = segment + (m_Base[segment + 12] >> 4) * 4u;
         return 1;
     }
-    if (protocol == 17) {
+    if (protocol == IP_PROTOCOL_UDP) {
         *offset = segment + kUDPHeader;
         return 1;
     }
@@ -1004,21 +1003,21 @@ UINT CPacket::ComputePayloadOffset()
     UINT offset = p;
     if (layers.EthernetII) {
         switch (layers.Type) {
-        case 0x0800:
+        case ETHERTYPE_IPV4:
             return IPv4PayloadOffset(&offset) == 1 ? offset : m_Captured;
-        case 0x86DD: {
+        case ETHERTYPE_IPV6: {
             if (!layers.NetOk)
                 return m_Captured;
             const Ipv6Walk walk = WalkIPv6(p);
-            if (walk.Upper && walk.NextHeader == 6)
+            if (walk.Upper && walk.NextHeader == IP_PROTOCOL_TCP)
                 return Has(walk.Header + 12, 1) ? walk.Header + (m_Base[walk.Header + 12] >> 4) * 4u : m_Captured;
-            if (walk.Upper && walk.NextHeader == 17)
+            if (walk.Upper && walk.NextHeader == IP_PROTOCOL_UDP)
                 return walk.Header + kUDPHeader;
             return m_Captured;
         }
-        case 0x8137:
+        case ETHERTYPE_IPX:
             return Has(p + 5, 1) && m_Base[p + 5] == 5 ? p + kIPXHeader + kSPXHeader : p + kIPXHeader;
-        case 0x8864:
+        case ETHERTYPE_PPPOE_SESSION:
             if (!layers.PppIPv4)
                 return p + 6;
             offset = p + kPPPoEAndPPP;
@@ -1038,25 +1037,25 @@ UINT CPacket::ComputePayloadOffset()
     if (!layers.LlcOk)
         return offset;
     switch (layers.M) {
-    case 0x0606:
+    case LLC_SAPS_IPV4:
         return IPv4PayloadOffset(&offset) < 0 ? m_Captured : offset;
-    case 0xE0E0:
+    case LLC_SAPS_IPX:
         return Has(offset + 5, 1) && m_Base[offset + 5] == 5 ? offset + kIPXHeader + kSPXHeader
                                                              : offset + kIPXHeader;
-    case 0xF0F0:
+    case LLC_SAPS_NETBIOS:
         if (!Has(offset, 2))
             return m_Captured;
         return offset + (m_Base[offset] | (static_cast<UINT>(m_Base[offset + 1]) << 8));
-    case 0xAAAA: {
+    case LLC_SAPS_SNAP: {
         if (!layers.SnapOk)
             return m_Captured;
         const BYTE* snap = m_Base + offset;
         offset += kSNAPHeader;
         if (SnapIs(snap, kAppleTalkSnap))
             return offset + 13;
-        if (layers.SnapProtocol == 0x0800)
+        if (layers.SnapProtocol == ETHERTYPE_IPV4)
             return IPv4PayloadOffset(&offset) == 1 ? offset : m_Captured;
-        if (layers.SnapProtocol == 0x8137)
+        if (layers.SnapProtocol == ETHERTYPE_IPX)
             return Has(offset + 5, 1) && m_Base[offset + 5] == 5 ? offset + kIPXHeader + kSPXHeader
                                                                  : offset + kIPXHeader;
         return m_Captured;

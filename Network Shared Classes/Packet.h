@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "EtherTypes.h"
+#include "IPProtocols.h"
 #include "PacketRecord.h"
 #include "WinTypes.h"
 
@@ -23,10 +25,6 @@ constexpr int FRAME_FORMAT_ETHERNET_II = 1;
 constexpr int FRAME_FORMAT_802_3_LLC = 2;
 constexpr int FRAME_FORMAT_802_3_RAW = 4;
 constexpr int FRAME_FORMAT_802_3_SNAP = 5;
-
-// Effective EtherType pseudo values below 1501.
-constexpr int ETHERTYPE_NETBEUI = 2;
-constexpr int ETHERTYPE_OTHER_LLC = 3;
 
 // The answers a per-frame counter asks of every frame, gathered in one pass by GetHeaderFacts: each
 // field is exactly what the getter named beside it answers for the attached frame.
@@ -177,7 +175,7 @@ private:
     // The IPv6 walk's answer, offsets from the frame base.
     struct Ipv6Walk {
         bool Upper = false;      // an upper-layer header was reached
-        int NextHeader = 59;
+        int NextHeader = IP_PROTOCOL_IPV6_NO_NEXT_HEADER;
         UINT Header = 0;         // the upper-layer header, or the header whose next header ended the walk
         UINT Length = 0;         // the upper-layer length reached
     };

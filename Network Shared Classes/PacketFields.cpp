@@ -255,11 +255,11 @@ WORD CPacket::ComputeTransportChecksum()
         const UINT ihl = IPv4HeaderLength(ip);
         const UINT total = Word(ip + 2);
         protocol = m_Base[ip + 9];
-        if ((protocol != 6 && protocol != 17) || total > Remaining(ip) || total < ihl)
+        if ((protocol != IP_PROTOCOL_TCP && protocol != IP_PROTOCOL_UDP) || total > Remaining(ip) || total < ihl)
             return 0;
         segment = ip + ihl;
         segmentLength = total - ihl;
-        if (protocol == 17 && segmentLength >= 8 && Word(segment + 6) == 0)
+        if (protocol == IP_PROTOCOL_UDP && segmentLength >= 8 && Word(segment + 6) == 0)
             return 0;
         for (UINT i = 12; i < 20; i += 2)
             sum += Word(ip + i);
@@ -269,7 +269,7 @@ WORD CPacket::ComputeTransportChecksum()
         if (payloadLength == 0 || payloadLength > Remaining(ip) - 40)
             return 0;
         const Ipv6Walk walk = WalkIPv6(ip);
-        if (!walk.Upper || (walk.NextHeader != 6 && walk.NextHeader != 17))
+        if (!walk.Upper || !IsTcpOrUdpProtocol(walk.NextHeader))
             return 0;
         protocol = static_cast<UINT>(walk.NextHeader);
         segment = walk.Header;
@@ -278,7 +278,7 @@ WORD CPacket::ComputeTransportChecksum()
             sum += Word(ip + i);
         sum += (segmentLength >> 16) + (segmentLength & 0xFFFF) + protocol;
     }
-    const UINT checksumAt = protocol == 6 ? 16 : 6;
+    const UINT checksumAt = protocol == IP_PROTOCOL_TCP ? 16 : 6;
     // The segment must be captured whole and hold its own checksum field.
     if (!Has(segment, segmentLength) || segmentLength < checksumAt + 2)
         return 0;
@@ -286,7 +286,7 @@ WORD CPacket::ComputeTransportChecksum()
     sum += SumWords(m_Base + segment, segmentLength, static_cast<intptr_t>(checksumAt));
     m_ChecksumSum = static_cast<UINT>(std::min<uint64_t>(sum, UINT_MAX));
     const WORD result = FoldAndComplement(sum);
-    return protocol == 17 && result == 0 ? 0xFFFF : result;
+    return protocol == IP_PROTOCOL_UDP && result == 0 ? 0xFFFF : result;
 }
 
 // ---- BER elements ------------------------------------------------------------------------------
@@ -354,7 +354,7 @@ BOOL CPacket::IsBERSequence(const BYTE* p, int limit)
 bool CPacket::IsNetBIOS(UINT* header)
 {
     const Layers& layers = GetLayers();
-    if (!layers.LinkOk || layers.EthernetII || !layers.LlcOk || layers.M != 0xF0F0)
+    if (!layers.LinkOk || layers.EthernetII || !layers.LlcOk || layers.M != LLC_SAPS_NETBIOS)
         return false;
     *header = layers.P + layers.L;
     return true;
@@ -404,7 +404,7 @@ BOOL CPacket::FindSMBHeader(BYTE* command)
             return FALSE;
         const BYTE c = m_Base[netbios + 4];
         smb = netbios + ((c < 0x14 || (c > 0x1C && c != 0x1F)) ? 44 : 14);
-    } else if (layers.EthernetII && layers.Type == 0x0800 && layers.NetOk) {
+    } else if (layers.EthernetII && layers.Type == ETHERTYPE_IPV4 && layers.NetOk) {
         const UINT ip = layers.NetOffset;
         const UINT ihl = IPv4HeaderLength(ip);
         const UINT after = Remaining(ip);  // R: the captured bytes from the IPv4 header on
@@ -414,14 +414,14 @@ BOOL CPacket::FindSMBHeader(BYTE* command)
         const UINT source = Word(segment);
         const UINT destination = Word(segment + 2);
         const UINT protocol = m_Base[ip + 9];
-        if (protocol == 6 && (source == 139 || destination == 139)) {
+        if (protocol == IP_PROTOCOL_TCP && (source == 139 || destination == 139)) {
             if (!Has(segment + 12, 1))
                 return FALSE;
             const UINT thl = (m_Base[segment + 12] >> 4) * 4u;
             if (after - ihl == thl)
                 return FALSE;
             smb = segment + thl + 4;  // past the NetBIOS session header
-        } else if (protocol != 6 && (source == 138 || destination == 138)) {
+        } else if (protocol != IP_PROTOCOL_TCP && (source == 138 || destination == 138)) {
             if (after - ihl == 8 || !Has(segment + 22, 1))
                 return FALSE;
             const UINT sourceName = m_Base[segment + 22];
@@ -452,7 +452,7 @@ BYTE* CPacket::GetAppleTalkData(UINT* length)
         return nullptr;
     UINT available = Remaining(layers.P);
     BYTE* data = nullptr;
-    if (layers.LlcOk && layers.M == 0xAAAA) {
+    if (layers.LlcOk && layers.M == LLC_SAPS_SNAP) {
         const UINT headers = layers.L + 5;
         available = available > headers ? available - headers : 0;
         const BYTE* snap = GetSNAPHeader();

@@ -63,18 +63,18 @@ void Count(const BYTE* frame, UINT length, MixCounts* counts)
         return void(++counts->other);
     UINT type = static_cast<UINT>(frame[12] << 8 | frame[13]);
     UINT at = 14;
-    if (type == 0x8100 && length >= 18) {
+    if (type == ETHERTYPE_VLAN && length >= 18) {
         ++counts->vlan;
         type = static_cast<UINT>(frame[16] << 8 | frame[17]);
         at = 18;
     }
-    if (type == 0x0806)
+    if (type == ETHERTYPE_ARP)
         ++counts->arp;
-    else if (type == 0x86DD)
+    else if (type == ETHERTYPE_IPV6)
         ++counts->ipv6;
-    else if (type == 0x0800 && length >= at + 10 && frame[at + 9] == 6)
+    else if (type == ETHERTYPE_IPV4 && length >= at + 10 && frame[at + 9] == IP_PROTOCOL_TCP)
         ++counts->tcp;
-    else if (type == 0x0800 && length >= at + 10 && frame[at + 9] == 17)
+    else if (type == ETHERTYPE_IPV4 && length >= at + 10 && frame[at + 9] == IP_PROTOCOL_UDP)
         ++counts->udp;
     else
         ++counts->other;

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "EtherTypes.h"
 #include "HashTable.h"
+#include "IPProtocols.h"
 #include "NdisAdapter.h"
 #include "NetworkIntake.h"
 #include "PortDefinitions.h"
@@ -34,11 +36,11 @@ Bytes MakeFrame(unsigned i)
     Bytes f = {0x00, 0x10, 0x00, 0x00, 0x00, static_cast<BYTE>(b), 0x00, 0x20, 0x00, 0x00, 0x00, static_cast<BYTE>(a)};
     const unsigned kind = i % 10;
     if (kind == 8) {  // ARP
-        Put16(f, 0x0806);
-        Put16(f, 1); Put16(f, 0x0800); f.push_back(6); f.push_back(4); Put16(f, 1);
+        Put16(f, ETHERTYPE_ARP);
+        Put16(f, 1); Put16(f, ETHERTYPE_IPV4); f.push_back(6); f.push_back(4); Put16(f, 1);
     } else if (kind == 9) {  // IPv6 TCP
-        Put16(f, 0x86DD);
-        Put16(f, 0x6000); Put16(f, 0); Put16(f, 20); f.push_back(6); f.push_back(64);
+        Put16(f, ETHERTYPE_IPV6);
+        Put16(f, 0x6000); Put16(f, 0); Put16(f, 20); f.push_back(IP_PROTOCOL_TCP); f.push_back(64);
         for (int k = 0; k < 15; ++k) f.push_back(0x20);
         f.push_back(static_cast<BYTE>(a));
         for (int k = 0; k < 15; ++k) f.push_back(0x20);
@@ -46,17 +48,17 @@ Bytes MakeFrame(unsigned i)
         Put16(f, 40000 + a); Put16(f, 443); Put16(f, 0); Put16(f, 1); Put16(f, 0); Put16(f, 0);
         f.push_back(0x50); f.push_back(0x10); Put16(f, 1000); Put16(f, 0); Put16(f, 0);
     } else {
-        const unsigned protocol = kind < 5 ? 6 : kind < 7 ? 17 : 1;
-        Put16(f, 0x0800);
-        const unsigned transport = protocol == 6 ? 20 : 8;
+        const unsigned protocol = kind < 5 ? IP_PROTOCOL_TCP : kind < 7 ? IP_PROTOCOL_UDP : IP_PROTOCOL_ICMP;
+        Put16(f, ETHERTYPE_IPV4);
+        const unsigned transport = protocol == IP_PROTOCOL_TCP ? 20 : 8;
         f.push_back(0x45); f.push_back(0); Put16(f, 20 + transport); Put16(f, i); Put16(f, 0);
         f.push_back(64); f.push_back(static_cast<BYTE>(protocol)); Put16(f, 0);
         f.push_back(10); f.push_back(1); f.push_back(0); f.push_back(static_cast<BYTE>(a));
         f.push_back(10); f.push_back(2); f.push_back(0); f.push_back(static_cast<BYTE>(b));
-        if (protocol == 6) {
+        if (protocol == IP_PROTOCOL_TCP) {
             Put16(f, 40000 + a); Put16(f, kind == 0 ? 25 : 80); Put16(f, 0); Put16(f, i); Put16(f, 0); Put16(f, 0);
             f.push_back(0x50); f.push_back(i % 50 == 0 ? 0x02 : 0x18); Put16(f, 1000); Put16(f, 0); Put16(f, 0);
-        } else if (protocol == 17) {
+        } else if (protocol == IP_PROTOCOL_UDP) {
             Put16(f, 40000 + a); Put16(f, kind == 5 ? 53 : 161); Put16(f, 8); Put16(f, 0);
         } else {
             f.push_back(8); f.push_back(0); Put16(f, 0); Put16(f, a); Put16(f, i);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "EtherTypes.h"
 #include "NetworkNames.h"
 
 namespace {
@@ -42,8 +43,8 @@ void DisplayTexts(benchmark::State& state, DWORD showName, DWORD showBoth, int u
         const BYTE address[4] = {10, 0, static_cast<BYTE>(index >> 8), static_cast<BYTE>(index)};
         char name[NETWORK_NAME_LENGTH];
         char text[128];
-        names.LookupAddressName(0x0800, address, name, sizeof(name));
-        names.FormatAddressDisplay(0x0800, address, name, text, sizeof(text));
+        names.LookupAddressName(ETHERTYPE_IPV4, address, name, sizeof(name));
+        names.FormatAddressDisplay(ETHERTYPE_IPV4, address, name, text, sizeof(text));
         benchmark::DoNotOptimize(text);
     }
     state.SetItemsProcessed(state.iterations());
@@ -63,8 +64,8 @@ void BM_DisplayMacWithVendorPrefix(benchmark::State& state)
         ++i;
         char name[NETWORK_NAME_LENGTH];
         char text[128];
-        names.LookupAddressName(0x0806, mac, name, sizeof(name));
-        names.FormatAddressDisplay(0x0806, mac, name, text, sizeof(text));
+        names.LookupAddressName(ETHERTYPE_ARP, mac, name, sizeof(name));
+        names.FormatAddressDisplay(ETHERTYPE_ARP, mac, name, text, sizeof(text));
         benchmark::DoNotOptimize(text);
     }
     state.SetItemsProcessed(state.iterations());

@@ -40,27 +40,27 @@ void Tcp(Bytes& b, unsigned data)
 std::vector<Bytes> FrameMix()
 {
     std::vector<Bytes> frames;
-    Bytes tcp = Ethernet(0x0800);
-    IPv4(tcp, 6, 20 + 1400);
+    Bytes tcp = Ethernet(ETHERTYPE_IPV4);
+    IPv4(tcp, IP_PROTOCOL_TCP, 20 + 1400);
     Tcp(tcp, 1400);
     frames.push_back(tcp);
 
-    Bytes udp = Ethernet(0x8100);
+    Bytes udp = Ethernet(ETHERTYPE_VLAN);
     udp.insert(udp.end(), {0x00, 0x64, 0x08, 0x00});
-    IPv4(udp, 17, 8 + 40);
+    IPv4(udp, IP_PROTOCOL_UDP, 8 + 40);
     udp.insert(udp.end(), {0x00, 0x35, 0xC0, 0x00, 0x00, 0x30, 0x11, 0x11});
     udp.insert(udp.end(), 40, 0);
     frames.push_back(udp);
 
-    Bytes v6 = Ethernet(0x86DD);
+    Bytes v6 = Ethernet(ETHERTYPE_IPV6);
     v6.insert(v6.end(), {0x60, 0, 0, 0, 0, 16 + 20 + 100, 0, 64});
     v6.insert(v6.end(), 32, 0x20);
-    v6.insert(v6.end(), {6, 1});
+    v6.insert(v6.end(), {IP_PROTOCOL_TCP, 1});
     v6.insert(v6.end(), 14, 0);
     Tcp(v6, 100);
     frames.push_back(v6);
 
-    Bytes arp = Ethernet(0x0806);
+    Bytes arp = Ethernet(ETHERTYPE_ARP);
     arp.insert(arp.end(), 28, 0);
     frames.push_back(arp);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "IPProtocols.h"
+
 namespace {
 
 constexpr const char* kUnknown = "unknown";
@@ -988,7 +990,13 @@ BOOL IsKnownNBSSError(UINT code)
 BOOL IsIPv6UpperLayerHeader(UINT nextHeader)
 {
     switch (nextHeader & 0xFFFF) {
-    case 0: case 43: case 44: case 51: case 59: case 60: case 135:
+    case IP_PROTOCOL_IPV6_HOP_BY_HOP:
+    case IP_PROTOCOL_IPV6_ROUTING:
+    case IP_PROTOCOL_IPV6_FRAGMENT:
+    case IP_PROTOCOL_AH:
+    case IP_PROTOCOL_IPV6_NO_NEXT_HEADER:
+    case IP_PROTOCOL_IPV6_DESTINATION_OPTIONS:
+    case IP_PROTOCOL_IPV6_MOBILITY:
         return FALSE;
     default:
         return TRUE;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kIPProtocolICMP = 1;
 constexpr int kRouterEntrySize = 8;
 
 enum IcmpType : BYTE {
@@ -55,7 +54,7 @@ BOOL CICMPDecoder::Recognise(intptr_t /*start*/)
     if (m_Packet == nullptr)
         return FALSE;
     const int type = m_Packet->GetEtherType();
-    return (type == 0x0800 || type == 0x86DD) && m_Packet->GetIPProtocol() == kIPProtocolICMP ? TRUE : FALSE;
+    return IsIPEtherType(type) && m_Packet->GetIPProtocol() == IP_PROTOCOL_ICMP ? TRUE : FALSE;
 }
 
 int CICMPDecoder::Decode(intptr_t /*start*/)
@@ -197,10 +196,10 @@ void CICMPDecoder::AddQuotedDatagram(size_t m)
     const BYTE* transport = m_Data + q + static_cast<size_t>(h);
     // The quoted transport header is bound to its own bytes, right behind the quoted IP header.
     const int at = static_cast<int>(q) + h;
-    if (protocol == 6) {
+    if (protocol == IP_PROTOCOL_TCP) {
         SharePacket(&m_TCP, at);
         m_Offset = m_TCP.AddQuotedTCPHeader(m_Packet, transport, 6, &quoted);
-    } else if (protocol == 17) {
+    } else if (protocol == IP_PROTOCOL_UDP) {
         SharePacket(&m_UDP, at);
         m_Offset = m_UDP.AddQuotedUDPHeader(m_Packet, transport, 17, &quoted);
     } else {
@@ -224,9 +223,9 @@ BOOL CICMPDecoder::FormatIPHeaderSummary(CPacket* packet, char* text)
     char protocol[PACKET_TEXT_SIZE];
     packet->GetProtocolText(protocol);
     const size_t at = static_cast<size_t>(ip);
-    if (!frame.Has(at, packet->GetRawEtherType() == 0x86DD ? 6 : 9))
+    if (!frame.Has(at, packet->GetRawEtherType() == ETHERTYPE_IPV6 ? 6 : 9))
         return FALSE;
-    if (packet->GetRawEtherType() == 0x86DD) {
+    if (packet->GetRawEtherType() == ETHERTYPE_IPV6) {
         const int length = static_cast<int>(frame.BE16(at + 4)) + 40 - static_cast<int>(reported);
         std::snprintf(text, DECODER_SUMMARY_TEXT_SIZE, "IPv6 %s HDR LEN= %d", protocol, length);
     } else {

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kIPProtocolIGMP = 2;
 constexpr int kMinimumMessage = 8;
 constexpr BYTE kDVMRPType = 3;
 constexpr BYTE kMembershipQuery = 0x11;
@@ -27,7 +26,7 @@ BOOL CIGMPDecoder::Recognise(intptr_t /*start*/)
     if (m_Packet == nullptr)
         return FALSE;
     const int type = m_Packet->GetEtherType();
-    return (type == 0x0800 || type == 0x86DD) && m_Packet->GetIPProtocol() == kIPProtocolIGMP ? TRUE : FALSE;
+    return IsIPEtherType(type) && m_Packet->GetIPProtocol() == IP_PROTOCOL_IGMP ? TRUE : FALSE;
 }
 
 int CIGMPDecoder::Decode(intptr_t /*start*/)

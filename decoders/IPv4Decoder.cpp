@@ -60,7 +60,7 @@ const char* GetIPv4OptionName(UINT type)
 
 BOOL CIPv4Decoder::Recognise(intptr_t /*start*/)
 {
-    return m_Packet != nullptr && m_Packet->GetEtherType() == 0x0800 ? TRUE : FALSE;
+    return m_Packet != nullptr && m_Packet->GetEtherType() == ETHERTYPE_IPV4 ? TRUE : FALSE;
 }
 
 BOOL CIPv4Decoder::Summary(int /*context*/, const BYTE* /*payload*/, UINT /*payloadLength*/, char* /*text*/)

@@ -10,12 +10,6 @@
 namespace {
 
 constexpr int kFixedHeader = 40;
-constexpr UINT kHopByHop = 0;
-constexpr UINT kRouting = 43;
-constexpr UINT kFragment = 44;
-constexpr UINT kAuthentication = 51;
-constexpr UINT kNoNextHeader = 59;
-constexpr UINT kDestinationOptions = 60;
 
 const CODE_NAME_ENTRY kRouterAlertNames[] = {
     {0, "MLD"},
@@ -38,7 +32,7 @@ char* FormatIPv6Address(const BYTE* p, char* out)
 
 BOOL CIPv6Decoder::Recognise(intptr_t /*start*/)
 {
-    return m_Packet != nullptr && m_Packet->GetEtherType() == 0x86DD ? TRUE : FALSE;
+    return m_Packet != nullptr && m_Packet->GetEtherType() == ETHERTYPE_IPV6 ? TRUE : FALSE;
 }
 
 BOOL CIPv6Decoder::Summary(int /*context*/, const BYTE* /*payload*/, UINT /*payloadLength*/, char* /*text*/)
@@ -70,9 +64,9 @@ int CIPv6Decoder::Decode(intptr_t start)
 
 int CIPv6Decoder::ExtensionLength(UINT nextHeader, UINT lengthByte)
 {
-    if (nextHeader == kFragment)
+    if (nextHeader == IP_PROTOCOL_IPV6_FRAGMENT)
         return 8;
-    if (nextHeader == kAuthentication)
+    if (nextHeader == IP_PROTOCOL_AH)
         return static_cast<int>(lengthByte) * 4 + 8;
     return static_cast<int>(lengthByte) * 8 + 8;
 }
@@ -117,7 +111,7 @@ int CIPv6Decoder::AddIPv6Header(const char* title, CPacket* /*packet*/, const BY
     int size = kFixedHeader;
     for (;;) {
         const int next = current + size;
-        if (next >= m_Length || IsIPv6UpperLayerHeader(nextHeader) || nextHeader == kNoNextHeader)
+        if (next >= m_Length || IsIPv6UpperLayerHeader(nextHeader) || nextHeader == IP_PROTOCOL_IPV6_NO_NEXT_HEADER)
             break;
         const HTREEITEM line = AddBoldExpandedField(GetIPv6NextHeaderName(nextHeader), ip, 0, DECODE_IMAGE_FIELD);
         current = next;
@@ -126,26 +120,26 @@ int CIPv6Decoder::AddIPv6Header(const char* title, CPacket* /*packet*/, const BY
         const UINT headerNext = frame.U8(static_cast<size_t>(current));
         size = ExtensionLength(nextHeader, lengthByte);
         AddFormattedField(*this, "Next Header:", line, 1, TRUE, "%u (%s)", headerNext, GetIPv6NextHeaderName(headerNext));
-        if (nextHeader == kFragment)
+        if (nextHeader == IP_PROTOCOL_IPV6_FRAGMENT)
             AddFormattedField(*this, "Hdr Ext Len:", line, 1, TRUE, "%u bytes", 8u);
         else
             AddFormattedField(*this, "Hdr Ext Len:", line, 1, TRUE, "%u (%u bytes)", lengthByte,
                               static_cast<UINT>(size));
         const BYTE* extension = m_Data + current;
         switch (nextHeader) {
-        case kHopByHop:
+        case IP_PROTOCOL_IPV6_HOP_BY_HOP:
             DecodeHopByHopHeader(line, extension);
             break;
-        case kDestinationOptions:
+        case IP_PROTOCOL_IPV6_DESTINATION_OPTIONS:
             DecodeDestinationOptionsHeader(line, extension);
             break;
-        case kRouting:
+        case IP_PROTOCOL_IPV6_ROUTING:
             DecodeRoutingHeader(line, extension);
             break;
-        case kFragment:
+        case IP_PROTOCOL_IPV6_FRAGMENT:
             DecodeFragmentHeader(line, extension);
             break;
-        case kAuthentication:
+        case IP_PROTOCOL_AH:
             DecodeAuthenticationHeader(line, extension);
             break;
         default:
@@ -177,7 +171,7 @@ const BYTE* CIPv6Decoder::DecodeIPv6Options(HTREEITEM parent, const BYTE* extens
 {
     const int base = HeaderOffset(extensionHeader);
     const CBoundedReader frame = Frame();
-    const int end = ExtensionLength(kHopByHop, frame.U8(static_cast<size_t>(base) + 1));
+    const int end = ExtensionLength(IP_PROTOCOL_IPV6_HOP_BY_HOP, frame.U8(static_cast<size_t>(base) + 1));
     const CBoundedReader header = frame.Tail(static_cast<size_t>(base), static_cast<size_t>(end));
     char text[3 * 64 + 1];
     int i = 2;
@@ -239,7 +233,7 @@ const BYTE* CIPv6Decoder::DecodeRoutingHeader(HTREEITEM parent, const BYTE* exte
 {
     const int base = HeaderOffset(extensionHeader);
     const CBoundedReader frame = Frame();
-    const int end = ExtensionLength(kRouting, frame.U8(static_cast<size_t>(base) + 1));
+    const int end = ExtensionLength(IP_PROTOCOL_IPV6_ROUTING, frame.U8(static_cast<size_t>(base) + 1));
     char text[80];
     m_Offset = base + 2;
     AddFormattedField(*this, "Type:", parent, 1, TRUE, "%u", frame.U8(base + 2));
@@ -272,7 +266,7 @@ const BYTE* CIPv6Decoder::DecodeAuthenticationHeader(HTREEITEM parent, const BYT
 {
     const int base = HeaderOffset(extensionHeader);
     const CBoundedReader frame = Frame();
-    const int end = ExtensionLength(kAuthentication, frame.U8(static_cast<size_t>(base) + 1));
+    const int end = ExtensionLength(IP_PROTOCOL_AH, frame.U8(static_cast<size_t>(base) + 1));
     m_Offset = base + 4;  // past the two reserved bytes
     AddFormattedField(*this, "Identification:", parent, 4, TRUE, "0x%8.8X", frame.BE32(base + 4));
     m_Offset = base + end;

@@ -167,7 +167,7 @@ void CPacketDissectorView::DecodeICMPv6Error(CPacket* packet, int embedded, bool
         AddRawData("Raw Data", TVI_ROOT);
         return;
     }
-    if (protocol == 6 || protocol == 17)
+    if (IsTcpOrUdpProtocol(protocol))
         m_Lines.SetOffset(DecodeQuotedTransportHeader(packet, protocol));
     else
         AddRawData("Data", TVI_ROOT);

@@ -157,7 +157,7 @@ void CPacketDissectorView::DecodeMacHeader(CPacket* packet)
         AddAddressLines(packet, current);
         UINT type = frame.BE16(12);
         if (type > 1500) {
-            while (type == 0x8100 || type == 0x9100) {
+            while (type == ETHERTYPE_VLAN || type == ETHERTYPE_QINQ_OLD) {
                 AddFormattedField(m_Lines, "Protocol Type:", current, 2, TRUE, "0x%4.4X (%s)", type,
                                   GetEtherTypeName(static_cast<int>(type)));
                 current = AddLinkNode("802.1AD (VLAN)");
@@ -271,38 +271,38 @@ void CPacketDissectorView::DecodeNetworkLayer(CPacket* packet)
     case ETHERTYPE_OTHER_LLC:
         DecodeOtherLlc(packet, payload, payloadLength);
         return;
-    case 0x0600:
+    case ETHERTYPE_XNS:
         DecodeXnsIdp(packet, payload, payloadLength);
         return;
-    case 0x0800:
+    case ETHERTYPE_IPV4:
         DecodeIPv4(packet);
         return;
-    case 0x0806:
+    case ETHERTYPE_ARP:
         trySlot(DecoderSlot::ARP);
         return;
-    case 0x8035:
+    case ETHERTYPE_RARP:
         trySlot(DecoderSlot::RARP);
         return;
-    case 0x809B:
+    case ETHERTYPE_APPLETALK:
         trySlot(DecoderSlot::DDP);
         return;
-    case 0x80F3:
+    case ETHERTYPE_AARP:
         trySlot(DecoderSlot::AARP);
         return;
-    case 0x8137:
+    case ETHERTYPE_IPX:
         trySlot(DecoderSlot::IPX);
         return;
     case 0x8021: case 0x8023: case 0x8059: case 0x80FD: case 0xC021: case 0xC029: case 0xC02B: case 0xC02D:
     case 0xC223:
         trySlot(DecoderSlot::PPP);
         return;
-    case 0x86DD:
+    case ETHERTYPE_IPV6:
         DecodeIPv6(packet);
         return;
-    case 0x8863:
+    case ETHERTYPE_PPPOE_DISCOVERY:
         DecodePPPoEDiscovery(packet, payload, payloadLength);
         return;
-    case 0x8864:
+    case ETHERTYPE_PPPOE_SESSION:
         DecodePPPoESessionFrame(packet, payload, payloadLength);
         return;
     default:
@@ -342,7 +342,7 @@ void CPacketDissectorView::DecodeOtherLlc(CPacket* packet, const BYTE* payload, 
         DumpRestUnder("Frame Padding");
     } else {
         const int snap = FrameOffsetOf(m_Lines, packet->GetSNAPHeader());
-        if (snap >= 0 && frame.BE16(static_cast<size_t>(snap) + 3) == 0x2001 && payloadLength > 3)
+        if (snap >= 0 && frame.BE16(static_cast<size_t>(snap) + 3) == SNAP_PROTOCOL_CGMP && payloadLength > 3)
             DecodeCgmp(packet, payload, payloadLength);
         else
             DumpRestUnder("Protocol Data");
@@ -389,38 +389,38 @@ void CPacketDissectorView::DecodeIPv4Protocol(CPacket* packet, int protocol)
     const BYTE* payload = packet->GetPayload(&payloadLength);
     const int transport = FrameOffsetOf(m_Lines, packet->GetTransportHeader(nullptr));
     switch (protocol) {
-    case 1:
+    case IP_PROTOCOL_ICMP:
         trySlot(DecoderSlot::ICMP);
         break;
-    case 2:
+    case IP_PROTOCOL_IGMP:
         trySlot(DecoderSlot::IGMP);
         break;
-    case 8:
+    case IP_PROTOCOL_EGP:
         trySlot(DecoderSlot::EGP);
         break;
-    case 47:
+    case IP_PROTOCOL_GRE:
         trySlot(DecoderSlot::GRE);
         break;
-    case 88:
+    case IP_PROTOCOL_IGRP:
         trySlot(DecoderSlot::IGRP);
         break;
-    case 89:
+    case IP_PROTOCOL_OSPF:
         trySlot(DecoderSlot::OSPF);
         break;
-    case 103:
+    case IP_PROTOCOL_PIM:
         trySlot(DecoderSlot::PIM);
         break;
-    case 6:
-    case 17:
+    case IP_PROTOCOL_TCP:
+    case IP_PROTOCOL_UDP:
         m_Lines.SetOffset(DecodeTransport(packet, 0, protocol));
         break;
-    case 3: {
+    case IP_PROTOCOL_GGP: {
         const HTREEITEM node = AddProtocolNodeOrHeadersOnly("Gateway to Gateway Protocol (GGP)", payload);
         if (node != 0)
             DumpRestFrom(node, transport);
         break;
     }
-    case 9: {
+    case IP_PROTOCOL_IGP: {
         if (AddProtocolNodeOrHeadersOnly("Interior Gateway Protocol (IGP)", payload) != 0)
             DumpRestFrom(m_Lines.AddBoldExpandedField("Protocol Data", TVI_ROOT, 0, DECODE_IMAGE_PROTOCOL), transport);
         break;
@@ -460,16 +460,16 @@ void CPacketDissectorView::DecodeIPv6(CPacket* packet)
     UINT payloadLength = 0;
     const BYTE* payload = packet->GetPayload(&payloadLength);
     const int protocol = packet->GetIPProtocol();
-    if (protocol == 6 || protocol == 17) {
+    if (IsTcpOrUdpProtocol(protocol)) {
         m_Lines.SetOffset(DecodeTransport(packet, 0, protocol));
         return;
     }
-    if (protocol == 58) {
+    if (protocol == IP_PROTOCOL_ICMPV6) {
         DecodeICMPv6(packet, payload);
         return;
     }
     char title[32];
-    FormatFieldText(title, sizeof(title), "IPv6 Protocol #%d", protocol >= 0 ? protocol : 59);
+    FormatFieldText(title, sizeof(title), "IPv6 Protocol #%d", protocol >= 0 ? protocol : IP_PROTOCOL_IPV6_NO_NEXT_HEADER);
     const HTREEITEM node = AddProtocolNode(title);
     // Bytes behind a No Next Header are dumped as well, so that the whole frame stays in the tree.
     if (payload != nullptr || BytesRemain())

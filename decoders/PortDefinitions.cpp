@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BuiltInPortDefinitions.h"
+#include "IPProtocols.h"
 #include "SettingsFileHeader.h"
 #include "UserFolders.h"
 
@@ -18,9 +19,6 @@ constexpr int kPortCount = 65536;
 constexpr WORD kNoRecord = 0xFFFF;
 constexpr BYTE kNoService = 0xFF;
 static_assert(MAX_PORT_DEFINITIONS < kNoRecord && PORT_SERVICE_COUNT < kNoService);
-
-constexpr int kIpProtocolTcp = 6;
-constexpr int kIpProtocolUdp = 17;
 
 // Ports named by a range rather than by a definition.
 constexpr UINT kXWindowsFirst = 6000, kXWindowsLast = 6063;
@@ -31,19 +29,6 @@ constexpr UINT kIrcFirst = 6660, kIrcLast = 6669;
 
 constexpr size_t kFileSize = sizeof(SETTINGS_FILE_HEADER) + sizeof(PORT_DEFINITION) * MAX_PORT_DEFINITIONS;
 static_assert(kFileSize == 188024);
-
-const char* const kServiceNames[PORT_SERVICE_COUNT] = {
-    "AOL AIM", "AppleTalk", "Battle.net", "BGP", "BOOTPS", "BOOTPC", "Carbon Copy", "DNS", "Doom",
-    "eDonkey P2P", "eMule P2P", "Exchange Routing <MS>", "FTP", "FTP-DATA", "Gopher", "Gnutella <svc>",
-    "Gnutella <rtr>", "H.323/Q.931", "HTTP", "HTTPS", "ICQ", "IMAP3", "IMAP4", "Internet Phone", "IPX",
-    "IRC", "Kerberos", "LapLink Pro", "LDAP", "Lotus Notes", "PRINTER", "Media Server <MS>",
-    "MSN Messenger", "Multicast DNS", "NetBIOS Name", "NetBIOS Datagram", "NetBIOS Session",
-    "NetMeeting <MS>", "NFS", "NNTP", "NTP", "PC Anywhere", "Cisco PIX", "POP3", "PPTP", "Quake 2",
-    "Quake III", "RealAudio", "REXEC", "RIP", "RIPng", "UUCP/RLOGIN", "RTELNET", "RTP", "RTSP", "SAP R3",
-    "Simple Network Paging", "SIP", "SSDP", "SMB <MS>", "SMTP", "SNA Server <MS>", "SNMP", "SNMP Trap",
-    "SNPP", "SOCKS", "SQL Monitor <MS>", "SQL Server <MS>", "SQL*Net", "SQL*Net v1", "SQL*Net v2", "SSH",
-    "SYSLOG", "T.120", "Telnet", "TFTP", "UPnP", "VDOLive", "XML Services <1>", "XML Services <2>",
-    "XML Services <3>", "XML Services <4>", "Yahoo Chat"};
 
 const char* const kCategoryNames[PORT_CATEGORY_COUNT] = {
     "Applications", "Chat", "Database", "DHCP", "DNS", "File Sharing", "File Transfer", "Gaming", "ICMP",
@@ -90,7 +75,7 @@ bool IsIndexablePort(int32_t port)
 // The entry's transport as the service tests see it: 0 for TCP (6), 1 for UDP (17), else none.
 int ServiceTransport(int ipProtocol)
 {
-    return ipProtocol == kIpProtocolTcp ? PORT_TRANSPORT_TCP : ipProtocol == kIpProtocolUdp ? PORT_TRANSPORT_UDP : -1;
+    return ipProtocol == IP_PROTOCOL_TCP ? PORT_TRANSPORT_TCP : ipProtocol == IP_PROTOCOL_UDP ? PORT_TRANSPORT_UDP : -1;
 }
 
 bool InRange(UINT port, UINT first, UINT last)
@@ -131,7 +116,7 @@ void FormatPortPair(UINT lower, UINT higher, char* text, int size)
 // The names of ports that no definition names: X Windows over TCP, the gaming zone over either.
 bool FormatXWindowsName(UINT port, int ipProtocol, char* text, int size)
 {
-    if (ipProtocol != kIpProtocolTcp || !InRange(port, kXWindowsFirst, kXWindowsLast))
+    if (ipProtocol != IP_PROTOCOL_TCP || !InRange(port, kXWindowsFirst, kXWindowsLast))
         return false;
     if (text != nullptr && size > 0)
         std::snprintf(text, static_cast<size_t>(size), "X Windows <%" PRIu32 ">", port - (kXWindowsFirst - 1));
@@ -188,11 +173,6 @@ PORT_DEFINITION MakeClearedPortDefinition()
     return record;
 }
 
-const char* GetPortServiceName(int service)
-{
-    return service >= 0 && service < PORT_SERVICE_COUNT ? kServiceNames[service] : nullptr;
-}
-
 // One complete, never changed set of definitions and the indexes built from it.
 struct PortDefinitionTables {
     PORT_DEFINITION Records[MAX_PORT_DEFINITIONS];
@@ -209,7 +189,7 @@ struct PortDefinitionTables {
     void ResolveServiceSlots();
     void BuildServiceIndexes();
 
-    const WORD* IndexFor(int ipProtocol) const { return ipProtocol == kIpProtocolTcp ? TcpIndex : UdpIndex; }
+    const WORD* IndexFor(int ipProtocol) const { return ipProtocol == IP_PROTOCOL_TCP ? TcpIndex : UdpIndex; }
     // The record naming the port, or nullptr.
     const PORT_DEFINITION* RecordFor(UINT port, int ipProtocol) const
     {
@@ -251,7 +231,7 @@ void PortDefinitionTables::ResolveServiceSlots()
     for (int service = 0; service < PORT_SERVICE_COUNT; ++service) {
         const PORT_DEFINITION* found = nullptr;
         for (const PORT_DEFINITION& record : Records) {
-            if (CompareNames(record.Name, kServiceNames[service]) == 0) {
+            if (CompareNames(record.Name, GetPortServiceName(service)) == 0) {
                 found = &record;
                 break;
             }
@@ -484,9 +464,9 @@ int CPortDefinitions::GetBuiltInRecords(std::vector<PORT_DEFINITION>* out)
 namespace {
 bool IsPortOfService(const PortDefinitionTables& tables, UINT port, int ipProtocol, int service)
 {
-    if (service == PORT_SERVICE_APPLETALK && ipProtocol == kIpProtocolUdp && InRange(port, kAppleTalkFirst, kAppleTalkLast))
+    if (service == PORT_SERVICE_APPLETALK && ipProtocol == IP_PROTOCOL_UDP && InRange(port, kAppleTalkFirst, kAppleTalkLast))
         return true;
-    if (service == PORT_SERVICE_IRC && ipProtocol == kIpProtocolTcp && InRange(port, kIrcFirst, kIrcLast))
+    if (service == PORT_SERVICE_IRC && ipProtocol == IP_PROTOCOL_TCP && InRange(port, kIrcFirst, kIrcLast))
         return true;
     const int transport = ServiceTransport(ipProtocol);
     if (transport < 0)

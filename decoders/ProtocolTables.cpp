@@ -4,242 +4,6 @@
 
 namespace {
 
-constexpr PROTOCOL_TABLE_ENTRY kProtocols[] = {
-    {"802.1 Spanning Tree", 0, 1}, // 0
-    {"AppleTalk", 0, 1}, // 1
-    {"AppleTalk ARP", 0, 1}, // 2
-    {"ARP", 0, 1}, // 3
-    {"Cisco Discovery (CDP)", 0, 1}, // 4
-    {"Cisco Group Management (CGMP)", 0, 1}, // 5
-    {"DECNet", 0, 0}, // 6
-    {"MOPS Download", 1, 1}, // 7
-    {"MOPS Remote Control", 1, 1}, // 8
-    {"Phase IV", 1, 1}, // 9
-    {"LAT", 1, 1}, // 10
-    {"Diagnostic", 1, 1}, // 11
-    {"Customer Protocol", 1, 1}, // 12
-    {"Local Area VAX Cluster", 1, 1}, // 13
-    {"IPv4", 0, 0}, // 14
-    {"EGP", 1, 1}, // 15
-    {"GGP", 1, 1}, // 16
-    {"GRE", 1, 1}, // 17
-    {"ICMP", 1, 0}, // 18
-    {"Echo Response", 2, 1}, // 19
-    {"Destination Unreachable", 2, 1}, // 20
-    {"Source Quench", 2, 1}, // 21
-    {"Redirect", 2, 1}, // 22
-    {"Alternate Host Address", 2, 1}, // 23
-    {"Echo Request", 2, 1}, // 24
-    {"Router Advertisement", 2, 1}, // 25
-    {"Router Selection", 2, 1}, // 26
-    {"Time Exceeded", 2, 1}, // 27
-    {"Parameter Problem", 2, 1}, // 28
-    {"Timestamp Request", 2, 1}, // 29
-    {"Timestamp Reply", 2, 1}, // 30
-    {"Information Request", 2, 1}, // 31
-    {"Information Reply", 2, 1}, // 32
-    {"Address Mask Request", 2, 1}, // 33
-    {"Address Mask Reply", 2, 1}, // 34
-    {"Traceroute", 2, 1}, // 35
-    {"Datagram Conversion Error", 2, 1}, // 36
-    {"Mobile Host Redirect", 2, 1}, // 37
-    {"IPV6 Where-Are-You", 2, 1}, // 38
-    {"IPV6 I-Am-Here", 2, 1}, // 39
-    {"Mobile Registration Request", 2, 1}, // 40
-    {"Mobile Registration Reply", 2, 1}, // 41
-    {"Domain Name Request", 2, 1}, // 42
-    {"Domain Name Reply", 2, 1}, // 43
-    {"SKIP", 2, 1}, // 44
-    {"Photuris", 2, 1}, // 45
-    {"Other ICMP types", 2, 1}, // 46
-    {"IGMP/DVMRP", 1, 1}, // 47
-    {"IGP", 1, 1}, // 48
-    {"IGRP", 1, 1}, // 49
-    {"OSPF", 1, 1}, // 50
-    {"PIM", 1, 1}, // 51
-    {"TCP", 1, 0}, // 52
-    {"AppleTalk", 2, 1}, // 53
-    {"BGP", 2, 1}, // 54
-    {"Carbon Copy", 2, 1}, // 55
-    {"FTP", 2, 1}, // 56
-    {"FTP <data>", 2, 1}, // 57
-    {"Gopher", 2, 1}, // 58
-    {"H.323", 2, 1}, // 59
-    {"HTTP", 2, 1}, // 60
-    {"HTTPS", 2, 1}, // 61
-    {"IMAP3", 2, 1}, // 62
-    {"IMAP4", 2, 1}, // 63
-    {"IPX", 2, 1}, // 64
-    {"IRC", 2, 1}, // 65
-    {"Kerberos", 2, 1}, // 66
-    {"LDAP", 2, 1}, // 67
-    {"Lotus Notes", 2, 1}, // 68
-    {"Media Server <MS>", 2, 1}, // 69
-    {"NetBIOS", 2, 0}, // 70
-    {"NetBIOS Name", 3, 1}, // 71
-    {"NetBIOS Datagram", 3, 1}, // 72
-    {"NetBIOS Session", 3, 1}, // 73
-    {"NetMeeting <MS>", 2, 1}, // 74
-    {"NNTP", 2, 1}, // 75
-    {"NFS", 2, 1}, // 76
-    {"PC Anywhere", 2, 1}, // 77
-    {"POP", 2, 1}, // 78
-    {"Real Audio", 2, 1}, // 79
-    {"REXEC", 2, 1}, // 80
-    {"RLOGIN", 2, 1}, // 81
-    {"RTELNET", 2, 1}, // 82
-    {"RTSP", 2, 1}, // 83
-    {"SMTP", 2, 1}, // 84
-    {"SNA Server <MS>", 2, 1}, // 85
-    {"SOCKS", 2, 1}, // 86
-    {"SQL Server <MS>", 2, 1}, // 87
-    {"SQL*Net", 2, 1}, // 88
-    {"SQL*Net v1", 2, 1}, // 89
-    {"SQL*Net v2", 2, 1}, // 90
-    {"T.120", 2, 1}, // 91
-    {"Telnet", 2, 1}, // 92
-    {"VDOLive", 2, 1}, // 93
-    {"Other TCP protocols", 2, 1}, // 94
-    {"UDP", 1, 0}, // 95
-    {"BOOTP", 2, 1}, // 96
-    {"DHCP", 2, 1}, // 97
-    {"DNS", 2, 1}, // 98
-    {"Multicast DNS", 2, 1}, // 99
-    {"NetBIOS", 2, 0}, // 100
-    {"NetBIOS Name", 3, 1}, // 101
-    {"NetBIOS Datagram", 3, 1}, // 102
-    {"NetBIOS Session", 3, 1}, // 103
-    {"NFS", 2, 1}, // 104
-    {"RIP", 2, 1}, // 105
-    {"SIP", 2, 1}, // 106
-    {"SNMP", 2, 1}, // 107
-    {"SNMP Traps", 2, 1}, // 108
-    {"SYSLOG", 2, 1}, // 109
-    {"TFTP", 2, 1}, // 110
-    {"Universal Plug and Play", 2, 1}, // 111
-    {"Other UDP protocols", 2, 1}, // 112
-    {"Other IPv4 protocols", 1, 1}, // 113
-    {"IPv6", 0, 0}, // 114
-    {"ICMPv6", 1, 0}, // 115
-    {"Destination Unreachable", 2, 1}, // 116
-    {"Packet too large", 2, 1}, // 117
-    {"Time Exceeded", 2, 1}, // 118
-    {"Parameter Problem", 2, 1}, // 119
-    {"Echo Request", 2, 1}, // 120
-    {"Echo Response", 2, 1}, // 121
-    {"Group Membership Query", 2, 1}, // 122
-    {"Group Membership Report", 2, 1}, // 123
-    {"Group Membership Reduction", 2, 1}, // 124
-    {"Router Selection", 2, 1}, // 125
-    {"Router Advertisement", 2, 1}, // 126
-    {"Neighbor Solicitation", 2, 1}, // 127
-    {"Neighbor Advertisement", 2, 1}, // 128
-    {"Redirect", 2, 1}, // 129
-    {"Inverse Neighbor Discovery Solicitation", 2, 1}, // 130
-    {"Inverse Neighbor Discovery Advertisement", 2, 1}, // 131
-    {"Version 2 Multicast Listener Report", 2, 1}, // 132
-    {"Home Agent Address Discovery Request", 2, 1}, // 133
-    {"Home Agent Address Discovery Reply", 2, 1}, // 134
-    {"Mobile Prefix Solicitation", 2, 1}, // 135
-    {"Mobile Prefix Advertisement", 2, 1}, // 136
-    {"Certification Path Solicitation", 2, 1}, // 137
-    {"Certification Path Advertisement", 2, 1}, // 138
-    {"Multicast Router Advertisement", 2, 1}, // 139
-    {"Multicast Router Solicitation", 2, 1}, // 140
-    {"Multicast Router Termination", 2, 1}, // 141
-    {"Other ICMPv6 types", 2, 1}, // 142
-    {"TCP", 1, 0}, // 143
-    {"FTP", 2, 1}, // 144
-    {"FTP <data>", 2, 1}, // 145
-    {"H.323", 2, 1}, // 146
-    {"HTTP", 2, 1}, // 147
-    {"HTTPS", 2, 1}, // 148
-    {"IMAP4", 2, 1}, // 149
-    {"IPX", 2, 1}, // 150
-    {"IRC", 2, 1}, // 151
-    {"Kerberos", 2, 1}, // 152
-    {"LDAP", 2, 1}, // 153
-    {"Media Server <MS>", 2, 1}, // 154
-    {"NetBIOS", 2, 0}, // 155
-    {"NetBIOS Name", 3, 1}, // 156
-    {"NetBIOS Datagram", 3, 1}, // 157
-    {"NetBIOS Session", 3, 1}, // 158
-    {"NNTP", 2, 1}, // 159
-    {"NFS", 2, 1}, // 160
-    {"POP", 2, 1}, // 161
-    {"REXEC", 2, 1}, // 162
-    {"RLOGIN", 2, 1}, // 163
-    {"RTELNET", 2, 1}, // 164
-    {"RTSP", 2, 1}, // 165
-    {"SIP", 2, 1}, // 166
-    {"SMTP", 2, 1}, // 167
-    {"SOCKS", 2, 1}, // 168
-    {"SQL Server <MS>", 2, 1}, // 169
-    {"T.120", 2, 1}, // 170
-    {"Telnet", 2, 1}, // 171
-    {"Other TCP protocols", 2, 1}, // 172
-    {"UDP", 1, 0}, // 173
-    {"BOOTP", 2, 1}, // 174
-    {"DHCP", 2, 1}, // 175
-    {"DNS", 2, 1}, // 176
-    {"Multicast DNS", 2, 1}, // 177
-    {"NetBIOS", 2, 0}, // 178
-    {"NetBIOS Name", 3, 1}, // 179
-    {"NetBIOS Datagram", 3, 1}, // 180
-    {"NetBIOS Session", 3, 1}, // 181
-    {"NFS", 2, 1}, // 182
-    {"RIPng", 2, 1}, // 183
-    {"SIP", 2, 1}, // 184
-    {"SNMP", 2, 1}, // 185
-    {"SNMP Traps", 2, 1}, // 186
-    {"SYSLOG", 2, 1}, // 187
-    {"TFTP", 2, 1}, // 188
-    {"Universal Plug and Play", 2, 1}, // 189
-    {"Other UDP protocols", 2, 1}, // 190
-    {"Other IPv6 protocols", 1, 1}, // 191
-    {"IPX", 0, 0}, // 192
-    {"DIAGNOSTIC", 1, 1}, // 193
-    {"IPXWan", 1, 1}, // 194
-    {"NCP", 1, 0}, // 195
-    {"Connection Request", 2, 1}, // 196
-    {"Request", 2, 1}, // 197
-    {"Reply", 2, 1}, // 198
-    {"Destroy Connection", 2, 1}, // 199
-    {"Burst", 2, 1}, // 200
-    {"Server Delay", 2, 1}, // 201
-    {"NDS", 1, 1}, // 202
-    {"NetBIOS", 1, 1}, // 203
-    {"NLSP", 1, 0}, // 204
-    {"LAN Hello", 2, 1}, // 205
-    {"WAN Hello", 2, 1}, // 206
-    {"LSP", 2, 1}, // 207
-    {"CSNP", 2, 1}, // 208
-    {"PSNP", 2, 1}, // 209
-    {"NMPI", 1, 1}, // 210
-    {"Ping", 1, 1}, // 211
-    {"RIP", 1, 1}, // 212
-    {"SAP", 1, 1}, // 213
-    {"SERIALIZATION", 1, 1}, // 214
-    {"SNMP", 1, 1}, // 215
-    {"SNMP Traps", 1, 1}, // 216
-    {"SPX", 1, 1}, // 217
-    {"Other IPX protocols", 1, 1}, // 218
-    {"Link Layer Control (LLC)", 0, 1}, // 219
-    {"NetBIOS", 0, 1}, // 220
-    {"PPPoE", 0, 0}, // 221
-    {"Discovery", 1, 1}, // 222
-    {"Session", 1, 1}, // 223
-    {"RARP", 0, 1}, // 224
-    {"XNS", 0, 0}, // 225
-    {"Echo", 1, 1}, // 226
-    {"Error", 1, 1}, // 227
-    {"Packet Exchange", 1, 1}, // 228
-    {"Routing Information", 1, 1}, // 229
-    {"Sequenced Packet", 1, 1}, // 230
-    {"Other Ethernet Protocols", 0, 1}, // 231
-};
-static_assert(std::size(kProtocols) == PROTOCOL_COUNT);
-
 // Searched from the first row on. Three rows (0x54AB, 0x817D, 0x880B) stand out of ascending order,
 // so the table is scanned rather than bisected.
 constexpr ETHER_TYPE_ENTRY kEtherTypes[] = {
@@ -548,7 +312,7 @@ constexpr ETHER_TYPE_ENTRY kEtherTypes[] = {
     {0xFAF5, "Sonix Arpeggio"},
     {0xFF00, "BBN VITAL-LanBridge"},
 };
-static_assert(std::size(kEtherTypes) == ETHER_TYPE_COUNT);
+static_assert(std::size(kEtherTypes) == ETHER_TYPE_NAME_COUNT);
 
 constexpr IP_PROTOCOL_ENTRY kIPProtocols[] = {
     {0, nullptr},
@@ -656,7 +420,7 @@ constexpr IP_PROTOCOL_ENTRY kIPProtocols[] = {
     {102, nullptr},
     {103, "PIM"},
 };
-static_assert(std::size(kIPProtocols) == IP_PROTOCOL_COUNT);
+static_assert(std::size(kIPProtocols) == IP_PROTOCOL_NAME_COUNT);
 
 constexpr bool RowsAreProtocolNumbers()
 {
@@ -740,29 +504,11 @@ constexpr IPX_SOCKET_ENTRY kIPXSockets[] = {
     {"Ping", 0x9086},
     {"Mobile IPX", 0x9086},
 };
-static_assert(std::size(kIPXSockets) == IPX_SOCKET_COUNT);
+static_assert(std::size(kIPXSockets) == IPX_SOCKET_NAME_COUNT);
 
 constexpr const char* kUnknown = "unknown";
 
 }  // namespace
-
-const PROTOCOL_TABLE_ENTRY* GetProtocolEntry(int index)
-{
-    if (index < 0 || index >= PROTOCOL_COUNT)
-        return nullptr;
-    return &kProtocols[index];
-}
-
-const char* GetProtocolName(int index)
-{
-    const PROTOCOL_TABLE_ENTRY* entry = GetProtocolEntry(index);
-    return entry != nullptr ? entry->name : kUnknown;
-}
-
-int GetProtocolCount()
-{
-    return PROTOCOL_COUNT;
-}
 
 const char* FindEtherTypeName(UINT type)
 {
@@ -786,7 +532,7 @@ const char* GetSnapTypeName(int type)
 const char* FindIPProtocolName(UINT protocol)
 {
     const UINT number = protocol & 0xFFFF;
-    return number < IP_PROTOCOL_COUNT ? kIPProtocols[number].name : nullptr;
+    return number < IP_PROTOCOL_NAME_COUNT ? kIPProtocols[number].name : nullptr;
 }
 
 const char* GetIPProtocolName(UINT protocol)
@@ -817,11 +563,6 @@ const char* GetIPXSocketName(UINT socket)
     if (s >= 0x4000 && s <= 0x7FFF)
         return "Dynamically Assigned";
     return kUnknown;
-}
-
-std::span<const PROTOCOL_TABLE_ENTRY> GetProtocolTable()
-{
-    return kProtocols;
 }
 
 std::span<const ETHER_TYPE_ENTRY> GetEtherTypeTable()

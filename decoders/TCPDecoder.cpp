@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kIPProtocolTCP = 6;
 constexpr int kFixedHeader = 20;
 constexpr int kOptionTimestamps = 8;
 // Option values up to this many bytes are shown as one number, longer ones byte by byte.
@@ -30,11 +29,6 @@ constexpr BIT_FIELD_ENTRY kFlags[] = {
     {0x20, 1, "Urgent"},     {0x40, 1, "ECN-Echo"}, {0x80, 1, "Congestion window reduced"},
 };
 
-bool IsIPEtherType(int type)
-{
-    return type == 0x0800 || type == 0x86DD;
-}
-
 }  // namespace
 
 const char* CTCPDecoder::GetTCPOptionName(UINT type)
@@ -51,7 +45,7 @@ BOOL CTCPDecoder::Recognise(intptr_t /*start*/)
 {
     if (m_Packet == nullptr)
         return FALSE;
-    return IsIPEtherType(m_Packet->GetEtherType()) && m_Packet->GetIPProtocol() == kIPProtocolTCP ? TRUE : FALSE;
+    return IsIPEtherType(m_Packet->GetEtherType()) && m_Packet->GetIPProtocol() == IP_PROTOCOL_TCP ? TRUE : FALSE;
 }
 
 BOOL CTCPDecoder::Summary(int /*context*/, const BYTE* /*payload*/, UINT /*payloadLength*/, char* /*text*/)
@@ -119,7 +113,7 @@ void CTCPDecoder::AddChecksumLine(HTREEITEM node, int header)
     // value is then not worth comparing. IPv6 has no header checksum, so its segments are always
     // recalculated.
     bool recalculate = false;
-    if (m_Packet->GetEtherType() == 0x86DD) {
+    if (m_Packet->GetEtherType() == ETHERTYPE_IPV6) {
         recalculate = true;
     } else {
         UINT ipLength = 0;

@@ -14,7 +14,7 @@ int CPacketDissectorView::DecodeQuotedTransportHeader(CPacket* packet, int ipPro
     const int at = m_Lines.GetOffset();
     const BYTE* header = at < m_Lines.GetLength() ? m_Lines.GetData() + at : nullptr;
     HTREEITEM node = 0;
-    if (ipProtocol == 6) {
+    if (ipProtocol == IP_PROTOCOL_TCP) {
         CTCPDecoder& tcp = m_Transport.GetTCPDecoder();
         m_Lines.ShareOutput(&tcp);
         m_Lines.SharePacket(&tcp, at);

@@ -115,12 +115,12 @@ const CPortDefinitions* CTransportDispatchTable::Ports() const
 int CTransportDispatchTable::DecodeHeader(CProtocolDecoder& lines, CPacket* packet, int ipProtocol, int* headerLength)
 {
     const int start = lines.GetOffset();
-    CProtocolDecoder& header = ipProtocol == 6 ? static_cast<CProtocolDecoder&>(m_TCP) : m_UDP;
+    CProtocolDecoder& header = ipProtocol == IP_PROTOCOL_TCP ? static_cast<CProtocolDecoder&>(m_TCP) : m_UDP;
     lines.ShareOutput(&header);
     header.Attach(packet, start);
     lines.SetOffset(header.Decode(0));
     *headerLength = 8;
-    if (ipProtocol == 6) {
+    if (ipProtocol == IP_PROTOCOL_TCP) {
         // The data offset nibble; a header whose length byte was not captured ends the dispatch.
         const CBoundedReader frame = lines.Frame();
         if (!frame.Has(static_cast<size_t>(start) + 12))
@@ -132,7 +132,7 @@ int CTransportDispatchTable::DecodeHeader(CProtocolDecoder& lines, CPacket* pack
 
 int CTransportDispatchTable::Decode(CProtocolDecoder& lines, CPacket* packet, int ipProtocol)
 {
-    if (packet == nullptr || (ipProtocol != 6 && ipProtocol != 17))
+    if (packet == nullptr || !IsTcpOrUdpProtocol(ipProtocol))
         return lines.GetOffset();
     int headerLength = 0;
     const int start = DecodeHeader(lines, packet, ipProtocol, &headerLength);
@@ -142,7 +142,8 @@ int CTransportDispatchTable::Decode(CProtocolDecoder& lines, CPacket* packet, in
         return lines.GetOffset();
     // A UDP header that reaches the end of the frame has nothing behind it; a TCP data offset under
     // five words is no header at all.
-    if ((ipProtocol == 17 && start + headerLength >= lines.GetLength()) || (ipProtocol == 6 && headerLength < 20))
+    if ((ipProtocol == IP_PROTOCOL_UDP && start + headerLength >= lines.GetLength()) ||
+        (ipProtocol == IP_PROTOCOL_TCP && headerLength < 20))
         return lines.GetOffset();
     const int remaining = static_cast<int>(ipPayload) - headerLength;
     if (lines.IsHeadersOnly() || packet->GetPayload(nullptr) == nullptr)
@@ -306,7 +307,7 @@ void CTransportDispatchTable::AddUnknownPayload(CProtocolDecoder& lines, CPacket
     char name[PORT_NAME_SIZE] = "";
     const bool named =
         ports != nullptr && ports->GetPortPairName(source, destination, ipProtocol, name, sizeof(name)) != FALSE;
-    const char* transport = ipProtocol == 6 ? "TCP" : "UDP";
+    const char* transport = ipProtocol == IP_PROTOCOL_TCP ? "TCP" : "UDP";
     const char* plural = remaining > 1 ? "s" : "";
     char title[PORT_NAME_SIZE + 64];
     if (named)

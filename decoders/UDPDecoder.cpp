@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kIPProtocolUDP = 17;
 constexpr int kHeader = 8;
 
 }  // namespace
@@ -18,7 +17,7 @@ BOOL CUDPDecoder::Recognise(intptr_t /*start*/)
     if (m_Packet == nullptr)
         return FALSE;
     const int type = m_Packet->GetEtherType();
-    return (type == 0x0800 || type == 0x86DD) && m_Packet->GetIPProtocol() == kIPProtocolUDP ? TRUE : FALSE;
+    return IsIPEtherType(type) && m_Packet->GetIPProtocol() == IP_PROTOCOL_UDP ? TRUE : FALSE;
 }
 
 BOOL CUDPDecoder::Summary(int /*context*/, const BYTE* /*payload*/, UINT /*payloadLength*/, char* /*text*/)

@@ -9,7 +9,7 @@
 #include "WinTypes.h"
 
 // The protocol flag arrays have one entry per row of the protocol tree.
-constexpr int PROTOCOL_TABLE_ROWS = PROTOCOL_COUNT;
+constexpr int PROTOCOL_TABLE_ROWS = PROTOCOL_ROW_COUNT;
 static_assert(PROTOCOL_TABLE_ROWS == 232, "the profile record is laid out for 232 protocol rows");
 // Rows of the diagnosis event table (three group rows and 68 event kinds).
 constexpr int DIAGNOSIS_EVENT_ROWS = 71;

@@ -4,6 +4,11 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "EtherTypes.h"
+#include "IPProtocols.h"
+#include "ProtocolRowRules.h"
+#include "ServiceRows.h"
+
 namespace {
 // Default severity by diagnosis event kind (group rows 0, 36 and 49 included).
 constexpr int16_t kDefaultSeverity[DIAGNOSIS_EVENT_ROWS] = {
@@ -79,65 +84,35 @@ void TerminateNodes(ADDRESS_FILTER_NODES& nodes)
     Terminate(nodes.Node2Text);
 }
 
-struct ServiceRow {
-    int Service;
-    int Ipv4Row;     // -1: not tested for IPv4
-    int Ipv6Row;     // -1: not tested for IPv6
-    int AlsoService; // a second service that gives the same rows, or -1
-    int ExtraRow4;   // a second row set with the first, or -1
-    int ExtraRow6;
-};
-
-constexpr ServiceRow kTcpServices[] = {
-    {1, 53, -1, -1, -1, -1},   {3, 54, -1, -1, -1, -1},   {6, 55, -1, -1, -1, -1},   {12, 56, 144, -1, -1, -1},
-    {13, 57, 145, -1, -1, -1}, {17, 59, 146, -1, -1, -1}, {18, 60, 147, -1, -1, -1}, {19, 61, 148, -1, -1, -1},
-    {21, 62, -1, -1, -1, -1},  {22, 63, 149, -1, -1, -1}, {24, 64, 150, -1, -1, -1}, {25, 65, 151, -1, -1, -1},
-    {26, 66, 152, -1, -1, -1}, {28, 67, 153, -1, -1, -1}, {29, 68, -1, -1, -1, -1},  {31, 69, 154, -1, -1, -1},
-    {34, 71, 156, -1, -1, -1}, {35, 72, 157, -1, -1, -1}, {36, 73, 158, -1, -1, -1}, {37, 74, -1, -1, -1, -1},
-    {38, 76, 160, -1, -1, -1}, {39, 75, 159, -1, -1, -1}, {41, 77, -1, -1, -1, -1},  {43, 78, 161, -1, -1, -1},
-    {47, 79, -1, -1, -1, -1},  {48, 80, 162, -1, -1, -1}, {51, 81, 163, -1, -1, -1}, {52, 82, 164, -1, -1, -1},
-    {54, 83, 165, -1, -1, -1}, {60, 84, 167, -1, -1, -1}, {61, 85, -1, -1, -1, -1},  {65, 86, 168, -1, -1, -1},
-    {67, 87, 169, -1, -1, -1}, {68, 88, -1, -1, -1, -1},  {69, 89, -1, -1, -1, -1},  {70, 90, -1, -1, -1, -1},
-    {73, 91, 170, -1, -1, -1}, {74, 92, 171, -1, -1, -1}, {77, 93, -1, -1, -1, -1},
-};
-
-constexpr ServiceRow kUdpServices[] = {
-    {4, 96, 174, 5, 97, 175},   {7, 98, 176, -1, -1, -1},   {33, 99, 177, -1, -1, -1},  {34, 101, 179, -1, -1, -1},
-    {35, 102, 180, -1, -1, -1}, {36, 103, 181, -1, -1, -1}, {38, 104, 182, -1, -1, -1}, {49, 105, -1, -1, -1, -1},
-    {50, -1, 183, -1, -1, -1},  {62, 107, 185, -1, -1, -1}, {63, 108, 186, -1, -1, -1}, {72, 109, 187, -1, -1, -1},
-    {75, 110, 188, -1, -1, -1}, {76, 111, 189, -1, -1, -1},
-};
-
-constexpr int kOtherTcpRow4 = 94, kOtherTcpRow6 = 172;
-constexpr int kOtherUdpRow4 = 112, kOtherUdpRow6 = 190;
+// A BOOTP service selects DHCP too: the cookie that tells them apart is in frames, not in list rows.
+void SelectDhcpRow(int service, bool ipv6, DWORD* flags)
+{
+    if (service == PORT_SERVICE_BOOTPS || service == PORT_SERVICE_BOOTPC)
+        flags[ipv6 ? ROW_UDP6_DHCP : ROW_UDP_DHCP] = 1;
+}
 
 // Sets the row of the first service that the port pair matches; without a match the "other" row, and
 // port rule 0 becomes a manual rule of the two ports.
-template <size_t N>
-void SelectServiceRows(const IServiceMatcher& ports, const ServiceRow (&services)[N], bool ipv6, int ipProtocol,
-                       const CAPTURE_ITEM& item, CAPTURE_FILTER_PROFILE* out)
+void SelectServiceRows(const IServiceMatcher& ports, bool ipv6, int ipProtocol, const CAPTURE_ITEM& item,
+                       CAPTURE_FILTER_PROFILE* out)
 {
     const UINT portA = static_cast<UINT>(item.Port1);
     const UINT portB = static_cast<UINT>(item.Port2);
-    for (const ServiceRow& service : services) {
-        const int row = ipv6 ? service.Ipv6Row : service.Ipv4Row;
-        if (row < 0)
+    for (const SERVICE_ROWS& service : GetServiceRowTable(ipProtocol)) {
+        const PROTOCOL_ROW row = service.RowFor(ServiceRowUse::FilterFromItem, ipv6);
+        if (row == NO_PROTOCOL_ROW)
             continue;
-        if (ports.MatchService(portA, portB, ipProtocol, service.Service) ||
-            (service.AlsoService >= 0 && ports.MatchService(portA, portB, ipProtocol, service.AlsoService))) {
+        if (ports.MatchService(portA, portB, ipProtocol, service.Service)) {
             out->ProtocolFlags[row] = 1;
-            const int extra = ipv6 ? service.ExtraRow6 : service.ExtraRow4;
-            if (extra >= 0)
-                out->ProtocolFlags[extra] = 1;
+            SelectDhcpRow(service.Service, ipv6, out->ProtocolFlags);
             return;
         }
     }
-    const bool tcp = ipProtocol == 6;
-    out->ProtocolFlags[tcp ? (ipv6 ? kOtherTcpRow6 : kOtherTcpRow4) : (ipv6 ? kOtherUdpRow6 : kOtherUdpRow4)] = 1;
+    out->ProtocolFlags[GetOtherServiceRow(ipProtocol, ipv6)] = 1;
     PORT_FILTER_RULE& rule = out->PortRules[0];
     std::memset(rule.ProtocolName, 0, sizeof(rule.ProtocolName));
     std::strcpy(rule.ProtocolName, "(manual)");
-    const LONG transport = tcp ? PORT_TRANSPORT_TCP : PORT_TRANSPORT_UDP;
+    const LONG transport = ipProtocol == IP_PROTOCOL_TCP ? PORT_TRANSPORT_TCP : PORT_TRANSPORT_UDP;
     rule.Ports[0] = {item.Port1, transport};
     rule.Ports[1] = {item.Port2, transport};
     out->PortRuleCount = 1;
@@ -145,136 +120,66 @@ void SelectServiceRows(const IServiceMatcher& ports, const ServiceRow (&services
 
 void SelectIpxRows(const CAPTURE_ITEM& item, DWORD* flags)
 {
-    const int a = item.Port1, b = item.Port2;
-    auto either = [a, b](int socket) { return a == socket || b == socket; };
-    if (a == -1 && b == -1) {
-        SetRows(flags, 193, 218);
+    if (item.Port1 == -1 && item.Port2 == -1) {
+        SetRows(flags, ROW_IPX_DIAGNOSTIC, ROW_IPX_OTHER);
         return;
     }
-    if (either(0x456)) {
-        flags[193] = 1;
-        return;
-    }
-    if (either(0x451)) {
-        static constexpr KindValue kNcp[] = {{0x1111, 196}, {0x2222, 197}, {0x3333, 198},
-                                             {0x5555, 199}, {0x7777, 200}, {0x9999, 201}};
-        for (const KindValue& ncp : kNcp) {
-            if (item.SubType == ncp.Kind) {
-                flags[ncp.Value] = 1;
-                return;
-            }
-        }
-    }
-    if (either(0x9001)) {
-        static constexpr KindValue kNlsp[] = {{15, 205}, {17, 206}, {18, 207}, {24, 208}, {26, 209}};
-        for (const KindValue& nlsp : kNlsp) {
-            if (item.SubType == nlsp.Kind) {
-                flags[nlsp.Value] = 1;
-                return;
-            }
-        }
-    }
-    for (int socket = 0x550; socket <= 0x554; ++socket) {
-        if (either(socket)) {
-            flags[210] = 1;
-            return;
-        }
-    }
-    static constexpr KindValue kSockets[] = {{0x453, 212},  {0x452, 213},  {0x457, 214}, {0x900F, 215},
-                                             {0x9010, 216}, {0x9004, 194}, {0x455, 203}, {0x9086, 211}};
-    for (const KindValue& socket : kSockets) {
-        if (either(socket.Kind)) {
-            flags[socket.Value] = 1;
-            return;
-        }
-    }
-    flags[218] = 1;
+    // The list row's sub-type is the NCP request type or the NLSP packet type, whichever its socket
+    // makes it.
+    flags[IpxSocketRow(item.Port1, item.Port2, item.SubType, item.SubType)] = 1;
 }
 
 void SelectIpv4Rows(const IServiceMatcher& ports, const CAPTURE_ITEM& item, CAPTURE_FILTER_PROFILE* out)
 {
     DWORD* flags = out->ProtocolFlags;
-    flags[14] = 1;
+    flags[ROW_IPV4] = 1;
     switch (item.SubType) {
-    case 1: SetRows(flags, 18, 46); break;
-    case 2: flags[47] = 1; break;
-    case 3: flags[16] = 1; break;
-    case 6: SelectServiceRows(ports, kTcpServices, false, 6, item, out); break;
-    case 8: flags[15] = 1; break;
-    case 9: flags[48] = 1; break;
-    case 17: SelectServiceRows(ports, kUdpServices, false, 17, item, out); break;
-    case 47: flags[17] = 1; break;
-    case 88: flags[49] = 1; break;
-    case 89: flags[50] = 1; break;
-    case -1: CCaptureFilterProfiles::SelectProtocolFamily(0x0800, flags); break;
-    default: flags[113] = 1; break;
+    case IP_PROTOCOL_ICMP: SetRows(flags, ROW_ICMP, ROW_ICMP_OTHER); break;
+    case IP_PROTOCOL_TCP:
+    case IP_PROTOCOL_UDP: SelectServiceRows(ports, false, item.SubType, item, out); break;
+    case -1: CCaptureFilterProfiles::SelectProtocolFamily(ETHERTYPE_IPV4, flags); break;
+    default: flags[IPv4ProtocolRow(item.SubType)] = 1; break;
     }
 }
 
 void SelectIpv6Rows(const IServiceMatcher& ports, const CAPTURE_ITEM& item, CAPTURE_FILTER_PROFILE* out)
 {
     DWORD* flags = out->ProtocolFlags;
-    flags[114] = 1;
+    flags[ROW_IPV6] = 1;
     switch (item.SubType) {
-    case 6: SelectServiceRows(ports, kTcpServices, true, 6, item, out); break;
-    case 17: SelectServiceRows(ports, kUdpServices, true, 17, item, out); break;
-    case 58: SetRows(flags, 115, 142); break;
-    case -1: CCaptureFilterProfiles::SelectProtocolFamily(0x86DD, flags); break;
-    default: flags[191] = 1; break;
+    case IP_PROTOCOL_TCP:
+    case IP_PROTOCOL_UDP: SelectServiceRows(ports, true, item.SubType, item, out); break;
+    case IP_PROTOCOL_ICMPV6: SetRows(flags, ROW_ICMPV6, ROW_ICMPV6_OTHER); break;
+    case -1: CCaptureFilterProfiles::SelectProtocolFamily(ETHERTYPE_IPV6, flags); break;
+    default: flags[ROW_IPV6_OTHER] = 1; break;
     }
 }
 
 void SelectLlcRows(const CAPTURE_ITEM& item, DWORD* flags)
 {
     if (item.LinkType == -1) {
-        flags[0] = flags[4] = flags[5] = flags[219] = 1;
-    } else if (item.LinkType == 0x4242) {
-        flags[0] = 1;
-    } else if (item.LinkType == 0xAAAA && item.SubType == 0x2000) {
-        flags[4] = 1;
-    } else if (item.LinkType == 0xAAAA && item.SubType == 0x2001) {
-        flags[5] = 1;
-    } else {
-        flags[219] = 1;
+        flags[ROW_SPANNING_TREE] = flags[ROW_CDP] = flags[ROW_CGMP] = flags[ROW_LLC] = 1;
+        return;
     }
+    flags[LlcRow(item.LinkType, item.LinkType == LLC_SAPS_SNAP ? item.SubType : -1)] = 1;
 }
 
 void SelectItemRows(const IServiceMatcher& ports, const CAPTURE_ITEM& item, CAPTURE_FILTER_PROFILE* out)
 {
     DWORD* flags = out->ProtocolFlags;
-    const int type = item.EtherType;
-    if (type == 0) {
-        CCaptureFilterProfiles::SetAllProtocols(flags, 1);
-    } else if (type == 2) {
-        flags[220] = 1;
-    } else if (type == 3) {
-        SelectLlcRows(item, flags);
-    } else if (type == 0x0600) {
-        static constexpr int kXnsRows[] = {229, 226, 227, 228, 230};
-        if (item.LinkType >= 1 && item.LinkType <= 5)
-            flags[kXnsRows[item.LinkType - 1]] = 1;
-    } else if (type == 0x0800) {
-        SelectIpv4Rows(ports, item, out);
-    } else if (type == 0x0806) {
-        flags[3] = 1;
-    } else if (type >= 0x6001 && type <= 0x6007) {
-        flags[7 + (type - 0x6001)] = 1;
-    } else if (type == 0x8035) {
-        flags[224] = 1;
-    } else if (type == 0x809B) {
-        flags[1] = 1;
-    } else if (type == 0x80F3) {
-        flags[2] = 1;
-    } else if (type == 0x8137) {
-        SelectIpxRows(item, flags);
-    } else if (type == 0x86DD) {
-        SelectIpv6Rows(ports, item, out);
-    } else if (type == 0x8863) {
-        flags[222] = 1;
-    } else if (type == 0x8864) {
-        flags[223] = 1;
-    } else {
-        flags[231] = 1;
+    switch (item.EtherType) {
+    case 0: CCaptureFilterProfiles::SetAllProtocols(flags, 1); break;
+    case ETHERTYPE_OTHER_LLC: SelectLlcRows(item, flags); break;
+    case ETHERTYPE_XNS: {
+        const PROTOCOL_ROW row = XnsPacketTypeRow(item.LinkType);
+        if (row != NO_PROTOCOL_ROW)
+            flags[row] = 1;
+        break;
+    }
+    case ETHERTYPE_IPV4: SelectIpv4Rows(ports, item, out); break;
+    case ETHERTYPE_IPV6: SelectIpv6Rows(ports, item, out); break;
+    case ETHERTYPE_IPX: SelectIpxRows(item, flags); break;
+    default: flags[EtherTypeRow(item.EtherType)] = 1; break;
     }
 }
 }  // namespace
@@ -394,33 +299,33 @@ CAPTURE_FILTER_PROFILE* CCaptureFilterProfiles::SetDefaults(CAPTURE_FILTER_PROFI
 
 void CCaptureFilterProfiles::SelectProtocolFamily(int etherType, DWORD* flags)
 {
-    if (etherType == 0x0800) {
-        SetRows(flags, 14, 51);
+    if (etherType == ETHERTYPE_IPV4) {
+        SetRows(flags, ROW_IPV4, ROW_IPV4_PIM);
         SelectTCPRows(etherType, flags, 1);
         SelectUDPRows(etherType, flags, 1);
-    } else if (etherType == 0x86DD) {
-        SetRows(flags, 114, 142);
-        flags[191] = 1;
+    } else if (etherType == ETHERTYPE_IPV6) {
+        SetRows(flags, ROW_IPV6, ROW_ICMPV6_OTHER);
+        flags[ROW_IPV6_OTHER] = 1;
         SelectTCPRows(etherType, flags, 1);
         SelectUDPRows(etherType, flags, 1);
     }
-    flags[113] = 1;
+    flags[ROW_IPV4_OTHER] = 1;
 }
 
 void CCaptureFilterProfiles::SelectTCPRows(int etherType, DWORD* flags, int value)
 {
-    if (etherType == 0x0800)
-        SetRows(flags, 52, 94, static_cast<DWORD>(value));
-    else if (etherType == 0x86DD)
-        SetRows(flags, 143, 172, static_cast<DWORD>(value));
+    if (etherType == ETHERTYPE_IPV4)
+        SetRows(flags, ROW_TCP, ROW_TCP_OTHER, static_cast<DWORD>(value));
+    else if (etherType == ETHERTYPE_IPV6)
+        SetRows(flags, ROW_TCP6, ROW_TCP6_OTHER, static_cast<DWORD>(value));
 }
 
 void CCaptureFilterProfiles::SelectUDPRows(int etherType, DWORD* flags, int value)
 {
-    if (etherType == 0x0800)
-        SetRows(flags, 95, 112, static_cast<DWORD>(value));
-    else if (etherType == 0x86DD)
-        SetRows(flags, 173, 190, static_cast<DWORD>(value));
+    if (etherType == ETHERTYPE_IPV4)
+        SetRows(flags, ROW_UDP, ROW_UDP_OTHER, static_cast<DWORD>(value));
+    else if (etherType == ETHERTYPE_IPV6)
+        SetRows(flags, ROW_UDP6, ROW_UDP6_OTHER, static_cast<DWORD>(value));
 }
 
 void CCaptureFilterProfiles::SetAllProtocols(DWORD* flags, int value)
@@ -440,13 +345,13 @@ BOOL CCaptureFilterProfiles::MakeFromItem(const IServiceMatcher& ports, const CA
     rule.Nodes.Direction = FILTER_DIRECTION_BOTH;
     size_t length = 6;
     rule.Nodes.Kind = ADDRESS_KIND_MAC;
-    if (item.EtherType == 0x0800) {
+    if (item.EtherType == ETHERTYPE_IPV4) {
         rule.Nodes.Kind = ADDRESS_KIND_IPV4;
         length = 4;
-    } else if (item.EtherType == 0x8137) {
+    } else if (item.EtherType == ETHERTYPE_IPX) {
         rule.Nodes.Kind = ADDRESS_KIND_IPX;
         length = 10;
-    } else if (item.EtherType == 0x86DD) {
+    } else if (item.EtherType == ETHERTYPE_IPV6) {
         rule.Nodes.Kind = ADDRESS_KIND_IPV6;
         length = 16;
     }
@@ -481,7 +386,7 @@ BOOL CCaptureFilterProfiles::MakeFromWizard(const CAPTURE_WIZARD_SETTINGS& w, CA
         profile.AddressRuleCount = 1;
         profile.AddressRules[0] = w.AddressRule;
     }
-    if ((profile.ProtocolFlags[52] || profile.ProtocolFlags[95]) && w.PortRuleOn) {
+    if ((profile.ProtocolFlags[ROW_TCP] || profile.ProtocolFlags[ROW_UDP]) && w.PortRuleOn) {
         profile.PortRuleCount = 1;
         profile.PortRules[0] = w.PortRule;
     }
@@ -499,7 +404,7 @@ void CCaptureFilterProfiles::WizardDefaults(CAPTURE_WIZARD_SETTINGS* w)
     w->Buffer.Mode = 1;
     for (PORT_FILTER_SLOT& slot : w->PortRule.Ports)
         slot = {-1, -1};
-    SetRows(w->ProtocolFlags, 14, 191);
+    SetRows(w->ProtocolFlags, ROW_IPV4, ROW_IPV6_OTHER);
     w->AddressRule.MyAddress = 1;
     w->AddressRule.AnyAddress = 1;
     SetPacketFilterDefaults(w->PacketFilter, 14, 1514);

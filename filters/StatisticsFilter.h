@@ -3,9 +3,10 @@
 // count. A flat 9508-byte record, compared byte for byte and stored whole in NetworkStatistics.FLT.
 #include <cstddef>
 
+#include "StatisticsProtocols.h"
 #include "WinTypes.h"
 
-constexpr int STATISTICS_PROTOCOL_ROWS = 32;
+constexpr int STATISTICS_PROTOCOL_ROWS = STATISTICS_PROTOCOL_COUNT;
 constexpr int HISTORY_APPLICATIONS = 22;
 constexpr int PORT_ACTIVITY_CATEGORIES = 22;
 constexpr int MAX_SUBNET_RULES = 20;

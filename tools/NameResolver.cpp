@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DnsAnswerParser.h"
+#include "EtherTypes.h"
 #include "NetworkNames.h"
 #include "Timing.h"
 
@@ -76,10 +77,10 @@ int CNetworkNames::QueueDnsPacket(int etherType, const BYTE* payload, UINT lengt
     const NETWORK_NAME_OPTIONS options = GetOptions();
     if (options.EnableNetworkNames == 0 || options.PassiveNameResolution == 0)
         return 0;
-    if (etherType == 0x0800) {
+    if (etherType == ETHERTYPE_IPV4) {
         if ((options.NetworkNameTypes & NAME_TYPES_IPV4) == 0)
             return 0;
-    } else if (etherType == 0x86DD) {
+    } else if (etherType == ETHERTYPE_IPV6) {
         if ((options.NetworkNameTypes & NAME_TYPES_IPV6) == 0)
             return 0;
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "EtherTypes.h"
 #include "FileTime.h"
 #include "Timing.h"
 #include "UserFolders.h"
@@ -94,11 +95,11 @@ void CNetworkNames::SetReverseResolver(ReverseResolver resolver)
 uint32_t CNetworkNames::NameTypeFromEtherType(int etherType)
 {
     switch (etherType) {
-    case 0x0800: return NAME_TYPE_IPV4;
-    case 0x86DD: return NAME_TYPE_IPV6;
-    case 0x8137: return NAME_TYPE_IPX;
-    case 0x809B:
-    case 0x80F3: return NAME_TYPE_APPLETALK;
+    case ETHERTYPE_IPV4: return NAME_TYPE_IPV4;
+    case ETHERTYPE_IPV6: return NAME_TYPE_IPV6;
+    case ETHERTYPE_IPX: return NAME_TYPE_IPX;
+    case ETHERTYPE_APPLETALK:
+    case ETHERTYPE_AARP: return NAME_TYPE_APPLETALK;
     default: return NAME_TYPE_MAC;
     }
 }

@@ -3,91 +3,14 @@
 #include <cstring>
 
 #include "Packet.h"
+#include "PortService.h"
+#include "ProtocolRowRules.h"
+#include "ProtocolRows.h"
+#include "ServiceRows.h"
 
 namespace {
 
-struct CodeRow {
-    int code;
-    int row;
-};
-
-template <size_t N>
-int FindRow(const CodeRow (&table)[N], int code, int otherwise)
-{
-    for (const CodeRow& entry : table)
-        if (entry.code == code)
-            return entry.row;
-    return otherwise;
-}
-
-const CodeRow kIcmpTypes[] = {
-    {0, 19}, {3, 20}, {4, 21}, {5, 22}, {6, 23}, {8, 24}, {9, 25}, {10, 26}, {11, 27}, {12, 28},
-    {13, 29}, {14, 30}, {15, 31}, {16, 32}, {17, 33}, {18, 34}, {30, 35}, {31, 36}, {32, 37},
-    {33, 38}, {34, 39}, {35, 40}, {36, 41}, {37, 42}, {38, 43}, {39, 44}, {40, 45}};
-constexpr int kIcmpOther = 46;
-
-const CodeRow kIcmpv6Types[] = {
-    {1, 116}, {2, 117}, {3, 118}, {4, 119}, {128, 120}, {129, 121}, {130, 122}, {131, 123},
-    {132, 124}, {133, 125}, {134, 126}, {135, 127}, {136, 128}, {137, 129}, {141, 130}, {142, 131},
-    {143, 132}, {144, 133}, {145, 134}, {146, 135}, {147, 136}, {148, 137}, {149, 138}, {151, 139},
-    {152, 140}, {153, 141}};
-constexpr int kIcmpv6Other = 142;
-
-const CodeRow kIPv4Protocols[] = {{2, 47}, {3, 16}, {8, 15}, {9, 48}, {47, 17}, {88, 49}, {89, 50}};
-constexpr int kIPv4Other = 113;
-constexpr int kIPv6Other = 191;
-
-const CodeRow kIPv4TcpServices[] = {
-    {1, 53}, {3, 54}, {6, 55}, {12, 56}, {13, 57}, {17, 59}, {18, 60}, {19, 61}, {21, 62}, {22, 63},
-    {24, 64}, {25, 65}, {26, 66}, {28, 67}, {29, 68}, {31, 69}, {34, 71}, {35, 72}, {36, 73},
-    {38, 76}, {39, 75}, {41, 77}, {43, 78}, {47, 79}, {48, 80}, {51, 81}, {52, 82}, {54, 83},
-    {60, 84}, {61, 85}, {65, 86}, {67, 87}, {68, 88}, {69, 89}, {70, 90}, {73, 91}, {74, 92},
-    {77, 93}};
-constexpr int kIPv4TcpOther = 94;
-constexpr int kNetMeetingService = 37;
-constexpr int kNetMeetingRow = 74;
-
-const CodeRow kIPv4UdpServices[] = {
-    {7, 98}, {33, 99}, {34, 101}, {35, 102}, {36, 103}, {38, 104}, {49, 105}, {57, 106}, {62, 107},
-    {63, 108}, {72, 109}, {75, 110}, {76, 111}};
-constexpr int kIPv4UdpOther = 112;
-
-const CodeRow kIPv6TcpServices[] = {
-    {12, 144}, {13, 145}, {17, 146}, {18, 147}, {19, 148}, {22, 149}, {24, 150}, {25, 151},
-    {26, 152}, {28, 153}, {31, 154}, {34, 156}, {35, 157}, {36, 158}, {38, 160}, {39, 159},
-    {43, 161}, {48, 162}, {51, 163}, {52, 164}, {54, 165}, {60, 167}, {65, 168}, {67, 169},
-    {74, 171}};
-constexpr int kIPv6TcpOther = 172;
-
-const CodeRow kIPv6UdpServices[] = {
-    {7, 176}, {33, 177}, {34, 179}, {35, 180}, {36, 181}, {38, 182}, {50, 183}, {62, 185},
-    {63, 186}, {72, 187}, {75, 188}, {76, 189}};
-constexpr int kIPv6UdpOther = 190;
-
-const CodeRow kEtherTypes[] = {
-    {0x0806, 3}, {0x8035, 224}, {0x809B, 1}, {0x80F3, 2}, {0x6001, 7}, {0x6002, 8}, {0x6003, 9},
-    {0x6004, 10}, {0x6005, 11}, {0x6006, 12}, {0x6007, 13}, {0x8863, 222}, {0x8864, 223}};
-constexpr int kEtherOther = 231;
-
-const CodeRow kXnsTypes[] = {{1, 229}, {2, 226}, {3, 227}, {4, 228}, {5, 230}};
-
-const CodeRow kNcpRequests[] = {
-    {0x1111, 196}, {0x2222, 197}, {0x3333, 198}, {0x5555, 199}, {0x7777, 200}, {0x9999, 201}};
-const CodeRow kNlspTypes[] = {{0x0F, 205}, {0x11, 206}, {0x12, 207}, {0x18, 208}, {0x1A, 209}};
-const CodeRow kIpxSockets[] = {
-    {0x453, 212}, {0x452, 213}, {0x457, 214}, {0x900F, 215}, {0x9010, 216}, {0x9004, 194},
-    {0x455, 203}, {0x9086, 211}};
-constexpr int kIpxOther = 218;
-
-constexpr int kDhcpRowIPv4 = 97, kBootpRowIPv4 = 96, kDhcpRowIPv6 = 175, kBootpRowIPv6 = 174;
-constexpr int kBootpsService = 4, kBootpcService = 5;
-
-constexpr int kEtherIPv4 = 0x0800, kEtherIPv6 = 0x86DD, kEtherIPX = 0x8137, kEtherAppleTalk = 0x809B;
-constexpr int kEtherAarp = 0x80F3, kEtherXns = 0x0600;
-
 const BYTE kBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-bool IsTransport(int protocol) { return protocol == 6 || protocol == 17; }
 
 ProtocolRowResult Found(int value, int* row)
 {
@@ -95,33 +18,20 @@ ProtocolRowResult Found(int value, int* row)
     return ProtocolRowResult::Row;
 }
 
-// The DHCP magic cookie at UDP data offset 236 tells DHCP from plain BOOTP.
-bool HasDhcpCookie(CPacket* packet)
-{
-    static const BYTE kCookie[4] = {0x63, 0x82, 0x53, 0x63};
-    UINT length = 0;
-    const BYTE* data = packet->GetPayload(&length);
-    return data != nullptr && length >= 240 && std::memcmp(data + 236, kCookie, 4) == 0;
-}
-
-ProtocolRowResult ClassifyIcmp(RowClassification kind, CPacket* packet, const CodeRow* table, size_t count,
-                               int other, int* row)
+ProtocolRowResult ClassifyIcmp(RowClassification kind, CPacket* packet, bool ipv6, int* row)
 {
     UINT length = 0;
     const BYTE* message = packet->GetPayload(&length);
     if (message == nullptr || length == 0)
         return kind == RowClassification::CaptureFilter ? ProtocolRowResult::Pass : ProtocolRowResult::NoRow;
-    for (size_t i = 0; i < count; ++i)
-        if (table[i].code == message[0])
-            return Found(table[i].row, row);
-    return Found(other, row);
+    return Found(ipv6 ? Icmpv6TypeRow(message[0]) : IcmpTypeRow(message[0]), row);
 }
 
 ProtocolRowResult ClassifyTransport(RowClassification kind, const CAPTURE_FILTER_PROFILE* profile,
                                     int serviceId, CPacket* packet, bool ipv4, int protocol, int* row)
 {
     if (kind == RowClassification::CaptureFilter && profile != nullptr) {
-        if (ipv4 && protocol == 6 && profile->PayloadOnly != 0) {
+        if (ipv4 && protocol == IP_PROTOCOL_TCP && profile->PayloadOnly != 0) {
             UINT length = 0;
             if (packet->GetPayload(&length) == nullptr || length == 0)
                 return ProtocolRowResult::Reject;
@@ -130,30 +40,14 @@ ProtocolRowResult ClassifyTransport(RowClassification kind, const CAPTURE_FILTER
         if (profile->PortRuleCount != 0 && CCaptureFilter::FilterPorts(profile, packet, &exclude))
             return exclude ? ProtocolRowResult::Reject : ProtocolRowResult::Pass;
     }
-    const bool trigger = kind == RowClassification::StartTrigger;
-    if (protocol == 6) {
-        if (!ipv4)
-            return Found(FindRow(kIPv6TcpServices, serviceId, kIPv6TcpOther), row);
-        if (trigger && serviceId == kNetMeetingService)
-            return Found(kNetMeetingRow, row);
-        return Found(FindRow(kIPv4TcpServices, serviceId, kIPv4TcpOther), row);
+    if (protocol == IP_PROTOCOL_UDP && (serviceId == PORT_SERVICE_BOOTPS || serviceId == PORT_SERVICE_BOOTPC)) {
+        UINT length = 0;
+        const BYTE* data = packet->GetPayload(&length);
+        return Found(BootpRow(!ipv4, data, length), row);
     }
-    if (serviceId == kBootpsService || serviceId == kBootpcService) {
-        const bool dhcp = HasDhcpCookie(packet);
-        if (ipv4)
-            return Found(dhcp ? kDhcpRowIPv4 : kBootpRowIPv4, row);
-        return Found(dhcp ? kDhcpRowIPv6 : kBootpRowIPv6, row);
-    }
-    if (!ipv4)
-        return Found(FindRow(kIPv6UdpServices, serviceId, kIPv6UdpOther), row);
-    if (trigger && (serviceId == 57 || serviceId == 72))
-        return Found(kIPv4UdpOther, row);
-    return Found(FindRow(kIPv4UdpServices, serviceId, kIPv4UdpOther), row);
-}
-
-bool EitherSocket(CPacket* packet, int socket)
-{
-    return packet->GetIPXSourceSocket() == socket || packet->GetIPXDestinationSocket() == socket;
+    const ServiceRowUse use =
+        kind == RowClassification::StartTrigger ? ServiceRowUse::StartTrigger : ServiceRowUse::CaptureFilter;
+    return Found(GetServiceRow(use, protocol, !ipv4, serviceId), row);
 }
 
 ProtocolRowResult ClassifyIpx(RowClassification kind, CPacket* packet, int* row)
@@ -162,54 +56,17 @@ ProtocolRowResult ClassifyIpx(RowClassification kind, CPacket* packet, int* row)
     const BYTE* ipx = packet->GetIPXHeader(&headerLength);
     const bool trigger = kind == RowClassification::StartTrigger;
     if (trigger ? packet->IsSPX() != FALSE : (ipx != nullptr && headerLength > 5 && ipx[5] == 5))
-        return Found(217, row);
-    if (EitherSocket(packet, 0x456))
-        return Found(193, row);
+        return Found(ROW_IPX_SPX, row);
+    const int source = packet->GetIPXSourceSocket();
+    const int destination = packet->GetIPXDestinationSocket();
+    if (trigger)
+        return Found(IpxSocketRow(source, destination, -1, -1, IpxRowDetail::Groups), row);
     UINT dataLength = 0;
     const BYTE* data = packet->GetPayload(&dataLength);
-    if (EitherSocket(packet, 0x451)) {
-        if (trigger)
-            return Found(195, row);
-        if (data != nullptr && dataLength >= 2) {
-            const int found = FindRow(kNcpRequests, static_cast<int>(CPacket::GetBigEndian(data, 2)), -1);
-            if (found >= 0)
-                return Found(found, row);
-        }
-    }
-    if (EitherSocket(packet, 0x9001)) {
-        if (trigger)
-            return Found(204, row);
-        if (data != nullptr && dataLength > 4) {
-            const int found = FindRow(kNlspTypes, data[4], -1);
-            if (found >= 0)
-                return Found(found, row);
-        }
-    }
-    for (int socket = 0x550; socket <= 0x554; ++socket)
-        if (EitherSocket(packet, socket))
-            return Found(210, row);
-    for (const CodeRow& entry : kIpxSockets)
-        if (EitherSocket(packet, entry.code))
-            return Found(entry.row, row);
-    return Found(kIpxOther, row);
-}
-
-// Other 802.2 frames: spanning tree, the two Cisco SNAP protocols, or plain LLC.
-ProtocolRowResult ClassifyLlc(CPacket* packet, int* row)
-{
-    const BYTE* llc = packet->GetLLCHeader();
-    UINT captured = 0;
-    const BYTE* frame = packet->GetFrame(&captured);
-    if (llc != nullptr && llc + 2 <= frame + captured && llc[0] == 0x42 && llc[1] == 0x42)
-        return Found(0, row);
-    if (const BYTE* snap = packet->GetSNAPHeader()) {
-        const UINT protocol = CPacket::GetBigEndian(snap + 3, 2);
-        if (protocol == 0x2000)
-            return Found(4, row);
-        if (protocol == 0x2001)
-            return Found(5, row);
-    }
-    return Found(219, row);
+    const bool hasData = data != nullptr;
+    const int ncpRequest = hasData && dataLength >= 2 ? static_cast<int>(CPacket::GetBigEndian(data, 2)) : -1;
+    const int nlspType = hasData && dataLength > 4 ? data[4] : -1;
+    return Found(IpxSocketRow(source, destination, ncpRequest, nlspType), row);
 }
 
 ProtocolRowResult ClassifyXns(CPacket* packet, int* row)
@@ -218,8 +75,8 @@ ProtocolRowResult ClassifyXns(CPacket* packet, int* row)
     const BYTE* data = packet->GetPayload(&length);
     if (data == nullptr || length < 30)
         return ProtocolRowResult::Pass;
-    const int found = FindRow(kXnsTypes, data[5], -1);
-    return found >= 0 ? Found(found, row) : ProtocolRowResult::Pass;
+    const int found = XnsPacketTypeRow(data[5]);
+    return found != NO_PROTOCOL_ROW ? Found(found, row) : ProtocolRowResult::Pass;
 }
 
 // Does A equal the frame address? The my-address test has already been made.
@@ -311,7 +168,7 @@ const BYTE* PatternRegion(CPacket* packet, DWORD startPoint, UINT* length)
         break;
     case 6:
     case 7:
-        if (packet->GetIPProtocol() != (startPoint == 6 ? 6 : 17))
+        if (packet->GetIPProtocol() != (startPoint == 6 ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP))
             return nullptr;
         region = packet->GetTransportHeader(length);
         break;
@@ -427,7 +284,7 @@ bool GetFrameAddresses(CPacket* packet, DWORD kind, BYTE source[16], BYTE destin
     case ADDRESS_KIND_IPV4:
     case ADDRESS_KIND_IPV6: {
         const bool v4 = kind == ADDRESS_KIND_IPV4;
-        if (etherType != (v4 ? kEtherIPv4 : kEtherIPv6))
+        if (etherType != (v4 ? ETHERTYPE_IPV4 : ETHERTYPE_IPV6))
             return false;
         UINT headerLength = 0;
         const BYTE* ip = packet->GetIPHeader(&headerLength);
@@ -440,7 +297,7 @@ bool GetFrameAddresses(CPacket* packet, DWORD kind, BYTE source[16], BYTE destin
         return true;
     }
     case ADDRESS_KIND_IPX: {
-        if (etherType != kEtherIPX)
+        if (etherType != ETHERTYPE_IPX)
             return false;
         UINT headerLength = 0;
         const BYTE* ipx = packet->GetIPXHeader(nullptr);
@@ -455,7 +312,7 @@ bool GetFrameAddresses(CPacket* packet, DWORD kind, BYTE source[16], BYTE destin
         return true;
     }
     case ADDRESS_KIND_APPLETALK: {
-        if (etherType != kEtherAppleTalk)
+        if (etherType != ETHERTYPE_APPLETALK)
             return false;
         UINT dataLength = 0;
         const BYTE* ddp = packet->GetAppleTalkData(&dataLength);
@@ -528,14 +385,14 @@ BOOL CCaptureFilter::FilterPorts(const CAPTURE_FILTER_PROFILE* profile, CPacket*
     // Unlike the original, the result never depends on whether a capture runs: a display filter over a
     // stored capture gives the same answer as the live filter.
     const int etherType = packet->GetEtherType();
-    if (etherType != kEtherIPv4 && etherType != kEtherIPv6)
+    if (!IsIPEtherType(etherType))
         return FALSE;
     const int protocol = packet->GetIPProtocol();
-    if (!IsTransport(protocol) || profile->PortRuleCount == 0)
+    if (!IsTcpOrUdpProtocol(protocol) || profile->PortRuleCount == 0)
         return FALSE;
     const int source = packet->GetSourcePort();
     const int destination = packet->GetDestinationPort();
-    const LONG transport = protocol == 6 ? PORT_TRANSPORT_TCP : PORT_TRANSPORT_UDP;
+    const LONG transport = protocol == IP_PROTOCOL_TCP ? PORT_TRANSPORT_TCP : PORT_TRANSPORT_UDP;
     const DWORD count = profile->PortRuleCount < MAX_FILTER_RULES ? profile->PortRuleCount : MAX_FILTER_RULES;
     for (DWORD i = 0; i < count; ++i) {
         const PORT_FILTER_RULE& rule = profile->PortRules[i];
@@ -557,42 +414,40 @@ ProtocolRowResult CCaptureFilter::ClassifyProtocolRow(RowClassification kind, co
 {
     const bool trigger = kind == RowClassification::StartTrigger;
     const int etherType = packet->GetEtherType();
-    if (etherType == kEtherIPv4 || etherType == kEtherIPv6) {
-        const bool ipv4 = etherType == kEtherIPv4;
+    if (IsIPEtherType(etherType)) {
+        const bool ipv4 = etherType == ETHERTYPE_IPV4;
         const int protocol = packet->GetIPProtocol();
-        if (IsTransport(protocol))
+        if (IsTcpOrUdpProtocol(protocol))
             return ClassifyTransport(kind, profile, serviceId, packet, ipv4, protocol, row);
         if (ipv4) {
-            if (protocol == 1)
-                return ClassifyIcmp(kind, packet, kIcmpTypes, std::size(kIcmpTypes), kIcmpOther, row);
-            if (trigger && protocol == 47)
-                return Found(kIPv4Other, row);
-            return Found(FindRow(kIPv4Protocols, protocol, kIPv4Other), row);
+            if (protocol == IP_PROTOCOL_ICMP)
+                return ClassifyIcmp(kind, packet, false, row);
+            if (trigger && protocol == IP_PROTOCOL_GRE)
+                return Found(ROW_IPV4_OTHER, row);
+            return Found(IPv4ProtocolRow(protocol), row);
         }
-        if (protocol == 58)
-            return ClassifyIcmp(kind, packet, kIcmpv6Types, std::size(kIcmpv6Types), kIcmpv6Other, row);
-        return Found(kIPv6Other, row);
+        if (protocol == IP_PROTOCOL_ICMPV6)
+            return ClassifyIcmp(kind, packet, true, row);
+        return Found(ROW_IPV6_OTHER, row);
     }
-    if (etherType == kEtherIPX)
+    if (etherType == ETHERTYPE_IPX)
         return ClassifyIpx(kind, packet, row);
     if (trigger) {
         switch (etherType) {
-        case kEtherAppleTalk:
-        case kEtherAarp: return Found(1, row);
-        case 0x0806: return Found(3, row);
-        case 0x8035: return Found(224, row);
+        case ETHERTYPE_APPLETALK:
+        case ETHERTYPE_AARP: return Found(ROW_APPLETALK, row);
+        case ETHERTYPE_ARP: return Found(ROW_ARP, row);
+        case ETHERTYPE_RARP: return Found(ROW_RARP, row);
         case ETHERTYPE_NETBEUI:
-        case ETHERTYPE_OTHER_LLC: return Found(220, row);
+        case ETHERTYPE_OTHER_LLC: return Found(ROW_NETBIOS, row);
         default: return ProtocolRowResult::NoRow;
         }
     }
-    if (etherType == kEtherXns)
+    if (etherType == ETHERTYPE_XNS)
         return ClassifyXns(packet, row);
-    if (etherType == ETHERTYPE_NETBEUI)
-        return Found(220, row);
     if (etherType == ETHERTYPE_OTHER_LLC)
-        return ClassifyLlc(packet, row);
-    return Found(FindRow(kEtherTypes, etherType, kEtherOther), row);
+        return Found(PlaceLlcRow(*packet), row);
+    return Found(EtherTypeRow(etherType), row);
 }
 
 BOOL CCaptureFilter::FilterFrame(const CAPTURE_FILTER_PROFILE* profile, int serviceId, CPacket* packet)

@@ -158,10 +158,10 @@ BOOL CCaptureProcessor::GetCaptureHeader(CAPTURE_HEADER* out)
 int CCaptureProcessor::GetServiceId(CPacket* packet) const
 {
     const int etherType = packet->GetEtherType();
-    if (m_Ports == nullptr || (etherType != 0x0800 && etherType != 0x86DD))
+    if (m_Ports == nullptr || !IsIPEtherType(etherType))
         return -1;
     const int protocol = packet->GetIPProtocol();
-    if (protocol != 6 && protocol != 17)
+    if (!IsTcpOrUdpProtocol(protocol))
         return -1;
     const int source = packet->GetSourcePort();
     const int destination = packet->GetDestinationPort();
@@ -194,7 +194,7 @@ void CCaptureProcessor::ProcessFrame(PACKET_RECORD* record, DWORD length)
         m_Statistics->RecordApplicationEvents(serviceId, packet, timestamp);
         m_Statistics->UpdatePairTables(serviceId, packet, timestamp);
         const int etherType = packet->GetEtherType();
-        if ((etherType == 0x0800 || etherType == 0x86DD) && packet->GetIPProtocol() == 6)
+        if (IsIPEtherType(etherType) && packet->GetIPProtocol() == IP_PROTOCOL_TCP)
             tcpResult = m_Statistics->UpdateTcpTables(serviceId, packet, timestamp, m_StoredFrames, m_State.load(),
                                                       m_ConnectionState);
     }

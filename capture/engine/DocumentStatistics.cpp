@@ -14,12 +14,12 @@ void CDocumentStatistics::SetPortDefinitions(const CPortDefinitions* ports)
 int CDocumentStatistics::ServiceOf(CPacket& packet) const
 {
     const int etherType = packet.GetEtherType();
-    if (m_Ports == nullptr || (etherType != 0x0800 && etherType != 0x86DD))
+    if (m_Ports == nullptr || !IsIPEtherType(etherType))
         return -1;
     const int protocol = packet.GetIPProtocol();
     const int source = packet.GetSourcePort();
     const int destination = packet.GetDestinationPort();
-    if ((protocol != 6 && protocol != 17) || source < 0 || destination < 0)
+    if (!IsTcpOrUdpProtocol(protocol) || source < 0 || destination < 0)
         return -1;
     return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
 }

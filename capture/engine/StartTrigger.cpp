@@ -11,8 +11,6 @@
 // never fire; rates came from the running minute's totals; both are mended here.
 
 namespace {
-constexpr int kEtherIPv4 = 0x0800, kEtherIPv6 = 0x86DD, kEtherIPX = 0x8137;
-constexpr int kEtherAppleTalk = 0x809B, kEtherAarp = 0x80F3;
 
 bool AnyOf(const DWORD* flags, int count)
 {
@@ -71,22 +69,22 @@ bool TriggerAddresses(CPacket* packet, DWORD kind, BYTE s[16], BYTE d[16], int* 
 {
     const int etherType = packet->GetEtherType();
     switch (etherType) {
-    case kEtherIPv4:
+    case ETHERTYPE_IPV4:
         return kind == ADDRESS_KIND_IPV4 && GetFrameAddresses(packet, ADDRESS_KIND_IPV4, s, d, length);
-    case kEtherIPv6:
+    case ETHERTYPE_IPV6:
         return kind == ADDRESS_KIND_IPV6 && GetFrameAddresses(packet, ADDRESS_KIND_IPV6, s, d, length);
-    case kEtherIPX:
+    case ETHERTYPE_IPX:
         // The network numbers only: the first four bytes of each IPX address.
         if (!GetFrameAddresses(packet, ADDRESS_KIND_IPX, s, d, length))
             return false;
         *length = 4;
         return true;
-    case kEtherAppleTalk:
+    case ETHERTYPE_APPLETALK:
         return GetFrameAddresses(packet, ADDRESS_KIND_APPLETALK, s, d, length);
-    case kEtherAarp: {
+    case ETHERTYPE_AARP: {
         UINT dataLength = 0;
         const BYTE* data = packet->GetAppleTalkData(&dataLength);
-        if (data == nullptr || dataLength < 5 || CPacket::GetBigEndian(data + 2, 2) != 0x809B)
+        if (data == nullptr || dataLength < 5 || CPacket::GetBigEndian(data + 2, 2) != ETHERTYPE_APPLETALK)
             return false;
         const UINT hardware = data[4];
         const UINT source = 9 + hardware, destination = 13 + 2 * hardware;
@@ -132,7 +130,7 @@ bool CStartTrigger::AddressConditionMet(const CAPTURE_FILTER_PROFILE& profile, C
     const BYTE* a1 = nodes.Address1;
     const BYTE* a2 = nodes.Address2;
     // IPv4 only: a 255 in address 1 is a wildcard for the source, in address 2 for the destination.
-    if (packet->GetEtherType() == kEtherIPv4) {
+    if (packet->GetEtherType() == ETHERTYPE_IPV4) {
         for (int i = 0; i < length; ++i) {
             if (a1[i] == 255)
                 s[i] = 255;

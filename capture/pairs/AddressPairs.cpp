@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr int kIPv4 = 0x0800;
-constexpr int kIPv6 = 0x86DD;
-constexpr int kIPX = 0x8137;
-constexpr int kARP = 0x0806;
-constexpr int kRARP = 0x8035;
-constexpr int kXNS = 0x0600;
-constexpr int kDDP = 0x809B;
-constexpr int kAARP = 0x80F3;
+constexpr int kIPv4 = ETHERTYPE_IPV4;
+constexpr int kIPv6 = ETHERTYPE_IPV6;
+constexpr int kIPX = ETHERTYPE_IPX;
+constexpr int kARP = ETHERTYPE_ARP;
+constexpr int kRARP = ETHERTYPE_RARP;
+constexpr int kXNS = ETHERTYPE_XNS;
+constexpr int kDDP = ETHERTYPE_APPLETALK;
+constexpr int kAARP = ETHERTYPE_AARP;
 
 int AddressLength(int etherType)
 {
@@ -185,7 +185,7 @@ bool NameIPPair(CPacket* packet, const ADDRESS_PAIR_STATISTICS* record, char* na
             name[0] = '\0';
             return true;
         }
-        const bool v6 = record->SubProtocol == 58;
+        const bool v6 = record->SubProtocol == IP_PROTOCOL_ICMPV6;
         const char* prefix = v6 ? "IPv6" : "IP";
         const char* fixed = v6 ? Icmpv6Name(t) : IcmpName(t);
         const char* typeName =
@@ -315,7 +315,7 @@ ADDRESS_PAIR_STATISTICS* CAddressPairs::InitPairRecord(CPacket* packet, ULONGLON
     case kIPv4:
     case kIPv6: {
         subProtocol = packet->GetIPProtocol();
-        if (subProtocol == 6 || subProtocol == 17) {
+        if (subProtocol == IP_PROTOCOL_TCP || subProtocol == IP_PROTOCOL_UDP) {
             const int source = packet->GetSourcePort();
             const int destination = packet->GetDestinationPort();
             sourcePort = source > 0 ? static_cast<DWORD>(source) : 0;
@@ -323,9 +323,9 @@ ADDRESS_PAIR_STATISTICS* CAddressPairs::InitPairRecord(CPacket* packet, ULONGLON
             detail = packet->GetServicePort();
         } else if (!headersOnly) {
             const int t = FirstPayloadByte(packet, &payloadLength);
-            if (subProtocol == 1 || subProtocol == 58)
+            if (subProtocol == IP_PROTOCOL_ICMP || subProtocol == IP_PROTOCOL_ICMPV6)
                 detail = t >= 0 ? t : 0;
-            if (subProtocol == 89) {
+            if (subProtocol == IP_PROTOCOL_OSPF) {
                 UINT length = 0;
                 const BYTE* payload = packet->GetPayload(&length);
                 length = std::min(length, CapturedAfter(packet, payload));
@@ -445,7 +445,7 @@ LONG CAddressPairs::FindPairRecord(CBinaryHashTable* index, CQueueArray* table, 
 
 int CAddressPairs::ClassifyPairPort(const ADDRESS_PAIR_STATISTICS* record, int32_t* threatLevel) const
 {
-    if (record->EtherType != static_cast<DWORD>(kIPv4) || (record->SubProtocol != 6 && record->SubProtocol != 17))
+    if (record->EtherType != static_cast<DWORD>(kIPv4) || (record->SubProtocol != IP_PROTOCOL_TCP && record->SubProtocol != IP_PROTOCOL_UDP))
         return -1;
     if (m_Ports == nullptr || m_Filter == nullptr)
         return -1;
@@ -547,7 +547,7 @@ void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* r
     CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, length);
     CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
-    if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == 6) {
+    if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == IP_PROTOCOL_TCP) {
         UINT tcpLength = 0;
         const BYTE* tcp = packet->GetTransportHeader(&tcpLength);
         if (tcp != nullptr && std::min(tcpLength, CapturedAfter(packet, tcp)) >= 20) {

@@ -360,10 +360,10 @@ BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet,
         if (!own)
             return FALSE;
     }
-    if (packet->GetEtherType() != 0x0800)
+    if (packet->GetEtherType() != ETHERTYPE_IPV4)
         return FALSE;
     ACTIVITY_RECORD record{};
-    record.EtherType = 0x0800;
+    record.EtherType = ETHERTYPE_IPV4;
     UINT ipLength = 0;
     const BYTE* ip = packet->GetIPHeader(&ipLength);
     if (ip == nullptr || ipLength < 20 || CapturedAfter(packet, ip) < 20)
@@ -385,7 +385,7 @@ BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet,
         if (std::memcmp(source, only.Address, 4) != 0 && std::memcmp(destination, only.Address, 4) != 0)
             return FALSE;
     }
-    if (protocol != 6 && protocol != 17)
+    if (!IsTcpOrUdpProtocol(protocol))
         return FALSE;
     const int sourcePort = packet->GetSourcePort();
     const int destinationPort = packet->GetDestinationPort();
@@ -405,7 +405,7 @@ BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet,
         // A segment without data (the SYN+ACK that accepts a connection) still counts when its TCP
         // header was captured.
         UINT tcpLength = 0;
-        const BYTE* tcp = protocol == 6 ? packet->GetTransportHeader(&tcpLength) : nullptr;
+        const BYTE* tcp = protocol == IP_PROTOCOL_TCP ? packet->GetTransportHeader(&tcpLength) : nullptr;
         if (tcp == nullptr || std::min(tcpLength, CapturedAfter(packet, tcp)) < 14)
             return FALSE;
         length = 0;
@@ -416,7 +416,7 @@ BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet,
         local = utc;
     const ULONGLONG localTime = (static_cast<ULONGLONG>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
     const bool printable = length > 0 && IsPrintableLine(length, data);
-    if (protocol == 17)
+    if (protocol == IP_PROTOCOL_UDP)
         return TRUE;
 
     if (length > 0 && Switch(ACTIVITY_HTTP) && printable && IsHttpRequest(length, data)) {

@@ -452,9 +452,9 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
                                CQueueArray* table) const
 {
     const int etherType = packet->GetEtherType();
-    if (etherType != 0x0800 && etherType != 0x86DD)
+    if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
         return TRUE;
-    const bool v6 = etherType == 0x86DD;
+    const bool v6 = etherType == ETHERTYPE_IPV6;
     DIAGNOSIS_EVENT event{};
     event.Packet = frameBase + 1;
     ULONGLONG timestamp = 0;
@@ -464,7 +464,7 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
     event.EtherType = static_cast<DWORD>(etherType);
     const int protocol = packet->GetIPProtocol();
     event.IPProtocol = protocol >= 0 ? static_cast<DWORD>(protocol) : 0;
-    if (protocol == 6 || protocol == 17) {
+    if (protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) {
         const int source = packet->GetSourcePort();
         const int destination = packet->GetDestinationPort();
         event.SourcePort = source > 0 ? static_cast<DWORD>(source) : 0;
@@ -481,7 +481,7 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
 
     UINT icmpLength = 0;
     const BYTE* icmp = nullptr;
-    if (protocol == 1 || protocol == 58) {
+    if (protocol == IP_PROTOCOL_ICMP || protocol == IP_PROTOCOL_ICMPV6) {
         icmp = packet->GetTransportHeader(&icmpLength);
         icmpLength = std::min(icmpLength, CapturedAfter(packet, icmp));
     }
@@ -503,9 +503,9 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
         if (ipLength < 20)
             return TRUE;
         const WORD checksum = static_cast<WORD>(ReadBE16(ip + 10));
-        if (protocol == 1)
+        if (protocol == IP_PROTOCOL_ICMP)
             runIcmp(kIcmpKinds, std::size(kIcmpKinds), 1);
-        else if (protocol == 6)
+        else if (protocol == IP_PROTOCOL_TCP)
             DiagnoseApplicationReplies(profile, counters, eventCounter, checksum, service, packet, key, state, store,
                                        table, &event);
         const BYTE g = DIAGNOSIS_GROUP_NETWORK;
@@ -523,10 +523,10 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
         }
         return TRUE;
     }
-    if (protocol == 6)
+    if (protocol == IP_PROTOCOL_TCP)
         DiagnoseApplicationReplies(profile, counters, eventCounter, 0xFFFF, service, packet, key, state, store, table,
                                    &event);
-    else if (protocol == 58)
+    else if (protocol == IP_PROTOCOL_ICMPV6)
         runIcmp(kIcmpv6Kinds, std::size(kIcmpv6Kinds), 2);
     return TRUE;
 }

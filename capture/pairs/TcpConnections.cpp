@@ -84,11 +84,11 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
         return nullptr;
     std::memset(record, 0, sizeof(*record));
     const int etherType = packet->GetEtherType();
-    if ((etherType != 0x0800 && etherType != 0x86DD) || packet->GetIPProtocol() != 6)
+    if (!IsIPEtherType(etherType) || packet->GetIPProtocol() != IP_PROTOCOL_TCP)
         return nullptr;
     UINT length = 0;
     const BYTE* ip = packet->GetIPHeader(&length);
-    const bool v6 = etherType == 0x86DD;
+    const bool v6 = etherType == ETHERTYPE_IPV6;
     const int addressLength = v6 ? 16 : 4;
     if (ip == nullptr || CapturedAfter(packet, ip) < (v6 ? 40u : 20u))
         return nullptr;
@@ -112,7 +112,7 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
 void CTcpConnections::BuildTcpPairKey(const TCP_PAIR_STATISTICS* record, TCP_PAIR_KEY* key)
 {
     std::memset(key, 0, sizeof(*key));
-    const size_t length = record->EtherType == 0x86DD ? 16 : 4;
+    const size_t length = record->EtherType == ETHERTYPE_IPV6 ? 16 : 4;
     const bool swap = std::memcmp(record->Address1, record->Address2, length) > 0;
     std::memcpy(key->LowerAddress, swap ? record->Address2 : record->Address1, 16);
     std::memcpy(key->OtherAddress, swap ? record->Address1 : record->Address2, 16);
@@ -142,14 +142,14 @@ LONG CTcpConnections::AddTcpPairRecord(CPacket* packet, CBinaryHashTable* index,
 {
     if (limit != static_cast<DWORD>(-1) && table->GetCount() >= limit)
         return -1;
-    if ((record->EtherType != 0x0800 && record->EtherType != 0x86DD) || record->SubProtocol != 6)
+    if (!IsIPEtherType(record->EtherType) || record->SubProtocol != IP_PROTOCOL_TCP)
         return -1;
     char protocol[PACKET_TEXT_SIZE];
     char ports[PACKET_TEXT_SIZE];
     CPacket::GetIPProtocolText(6, protocol);
     packet->GetPortPairText(static_cast<int>(record->Port1), static_cast<int>(record->Port2), 6, ports, sizeof(ports));
     char name[3 * PACKET_TEXT_SIZE];
-    std::snprintf(name, sizeof(name), "%s %s %s", record->EtherType == 0x86DD ? "IPv6" : "IP", protocol, ports);
+    std::snprintf(name, sizeof(name), "%s %s %s", record->EtherType == ETHERTYPE_IPV6 ? "IPv6" : "IP", protocol, ports);
     // A longer name is cut to the field.
     const size_t length = strnlen(name, sizeof(record->Name) - 1);
     std::memcpy(record->Name, name, length);
@@ -343,7 +343,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
                                           TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
                                           int captureState) const
 {
-    if (record->SubProtocol != 6)
+    if (record->SubProtocol != IP_PROTOCOL_TCP)
         return;
     const UINT length = packet->GetCapturedLength();
     record->LastSeen = timestamp;
@@ -351,7 +351,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
     // Direction.
-    const bool v6 = record->EtherType == 0x86DD;
+    const bool v6 = record->EtherType == ETHERTYPE_IPV6;
     const int addressLength = v6 ? 16 : 4;
     UINT ipLength = 0;
     const BYTE* ip = packet->GetIPHeader(&ipLength);

@@ -7,31 +7,31 @@
 int MacProtocolSlot(int etherType, int ipProtocol)
 {
     switch (etherType) {
-    case 0x0800:
+    case ETHERTYPE_IPV4:
         switch (ipProtocol) {
-        case 1: return MAC_ICMP;
-        case 2: return MAC_IGMP;
-        case 3: return MAC_GGP;
-        case 6: return MAC_TCP;
-        case 8: return MAC_EGP;
-        case 9: return MAC_IGP;
-        case 17: return MAC_UDP;
-        case 88: return MAC_EIGRP;
-        case 89: return MAC_OSPF;
+        case IP_PROTOCOL_ICMP: return MAC_ICMP;
+        case IP_PROTOCOL_IGMP: return MAC_IGMP;
+        case IP_PROTOCOL_GGP: return MAC_GGP;
+        case IP_PROTOCOL_TCP: return MAC_TCP;
+        case IP_PROTOCOL_EGP: return MAC_EGP;
+        case IP_PROTOCOL_IGP: return MAC_IGP;
+        case IP_PROTOCOL_UDP: return MAC_UDP;
+        case IP_PROTOCOL_IGRP: return MAC_EIGRP;
+        case IP_PROTOCOL_OSPF: return MAC_OSPF;
         default: return MAC_OTHER_IPV4;
         }
-    case 0x86DD:
+    case ETHERTYPE_IPV6:
         switch (ipProtocol) {
-        case 6: return MAC_TCPV6;
-        case 17: return MAC_UDPV6;
-        case 58: return MAC_ICMPV6;
+        case IP_PROTOCOL_TCP: return MAC_TCPV6;
+        case IP_PROTOCOL_UDP: return MAC_UDPV6;
+        case IP_PROTOCOL_ICMPV6: return MAC_ICMPV6;
         default: return MAC_OTHER_IPV6;
         }
-    case 0x0806: return MAC_ARP;
-    case 0x8035: return MAC_RARP;
-    case 0x809B:
-    case 0x80F3: return MAC_APPLETALK;
-    case 0x8137: return MAC_IPX;
+    case ETHERTYPE_ARP: return MAC_ARP;
+    case ETHERTYPE_RARP: return MAC_RARP;
+    case ETHERTYPE_APPLETALK:
+    case ETHERTYPE_AARP: return MAC_APPLETALK;
+    case ETHERTYPE_IPX: return MAC_IPX;
     case ETHERTYPE_NETBEUI: return MAC_NETBIOS;
     case ETHERTYPE_OTHER_LLC: return MAC_LLC;
     default: return MAC_OTHER_ETHERTYPES;
@@ -43,11 +43,11 @@ int IpPayloadDetail(int protocol, const BYTE* payload, UINT length)
     if (payload == nullptr || length < 1)
         return 0;
     switch (protocol) {
-    case 1:
-    case 58: return payload[0];                    // the ICMP type
-    case 89: return length >= 2 ? payload[1] : 0;  // the OSPF packet type
-    case 2: return payload[0] & 0x0F;              // the IGMP type's low half
-    case 88: return payload[0] >> 4;               // the EIGRP version
+    case IP_PROTOCOL_ICMP:
+    case IP_PROTOCOL_ICMPV6: return payload[0];                  // the ICMP type
+    case IP_PROTOCOL_OSPF: return length >= 2 ? payload[1] : 0;  // the OSPF packet type
+    case IP_PROTOCOL_IGMP: return payload[0] & 0x0F;             // the IGMP type's low half
+    case IP_PROTOCOL_IGRP: return payload[0] >> 4;               // the EIGRP version
     default: return 0;
     }
 }
@@ -63,7 +63,7 @@ void CompleteFrameFacts(int service, FRAME_FACTS* facts)
     facts->RowLeaf = static_cast<int16_t>(rows.Leaf);
     facts->RowGroup = static_cast<int16_t>(rows.Group);
     facts->MinuteRowLeaf =
-        static_cast<int16_t>(facts->EtherType == 0x86DD ? PlaceProtocolRows(*facts, true).Leaf : rows.Leaf);
+        static_cast<int16_t>(facts->EtherType == ETHERTYPE_IPV6 ? PlaceProtocolRows(*facts, true).Leaf : rows.Leaf);
     facts->ProtocolFlag = static_cast<int8_t>(CStatisticsFilterRules::ProtocolFlagOf(*facts));
     facts->ServiceMatches = static_cast<int8_t>(facts->IsTcpOrUdp() ? -1 : 0);
     PlaceIpSlots(*facts, facts->IpSlots);

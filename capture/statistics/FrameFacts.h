@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "Packet.h"
+#include "ProtocolTree.h"
+#include "StatisticsProtocols.h"
 #include "StatisticsRecords.h"
 
 constexpr int IP_SLOTS = 3;
@@ -24,10 +26,10 @@ constexpr int SERVICE_MATCHES_RIP = 2;
 struct FRAME_DERIVED_FACTS {
     int32_t ServicePort = -1;      // GetServicePort() of an IPv4 or IPv6 TCP or UDP frame, else -1
     int16_t Service = -1;          // the PORT_SERVICE identifier the caller found, or -1
-    int16_t RowLeaf = -1;          // PlaceProtocolRows(facts): the protocol tree rows
-    int16_t RowGroup = -1;
-    int16_t MinuteRowLeaf = -1;    // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
-    int8_t ProtocolFlag = 31;      // CStatisticsFilterRules::ProtocolFlagOf(facts)
+    int16_t RowLeaf = NO_PROTOCOL_ROW;        // PlaceProtocolRows(facts): the protocol tree rows
+    int16_t RowGroup = NO_PROTOCOL_ROW;
+    int16_t MinuteRowLeaf = NO_PROTOCOL_ROW;  // PlaceProtocolRows(facts, true).Leaf, as the minute samples place it
+    int8_t ProtocolFlag = STATISTICS_OTHER_ETHERNET;  // CStatisticsFilterRules::ProtocolFlagOf(facts)
     // Of an IPv4 or IPv6 TCP or UDP frame, which of the services whose protocol records read the
     // payload its ports belong to (SERVICE_MATCHES_BGP, SERVICE_MATCHES_RIP), as the port definitions
     // of the intake's tables answer; -1 while not worked out (the tables then ask them). 0 for every
@@ -59,9 +61,9 @@ struct FRAME_FACTS : PACKET_HEADER_FACTS, FRAME_DERIVED_FACTS {
     // bit 0 counts side 0, bit 1 side 1; -1 while not decided.
     int SidesCounted = -1;
 
-    bool IsIP() const { return EtherType == 0x0800 || EtherType == 0x86DD; }
+    bool IsIP() const { return IsIPEtherType(EtherType); }
     // An IPv4 or IPv6 TCP or UDP frame: the ones with a service port.
-    bool IsTcpOrUdp() const { return IsIP() && (IPProtocol == 6 || IPProtocol == 17); }
+    bool IsTcpOrUdp() const { return IsIP() && IsTcpOrUdpProtocol(IPProtocol); }
 };
 
 // Whether two 6-byte MAC addresses are equal, read as two words rather than byte by byte.

@@ -83,11 +83,11 @@ BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
     if (!facts.IsIP())
         return TRUE;
     const int protocol = facts.IPProtocol;
-    if (protocol == 1) {
+    if (protocol == IP_PROTOCOL_ICMP) {
         const int type = facts.PayloadLength > 0 ? IcmpTypeIndex(facts.Payload[0]) : -1;
         if (type >= 0)
             item.IcmpTypeCounts[type] += 1;
-    } else if (protocol == 6 && facts.TcpFlags >= 0) {
+    } else if (protocol == IP_PROTOCOL_TCP && facts.TcpFlags >= 0) {
         // Most segments carry none of the counted flags (a bare ACK) or one: only the set ones add.
         for (unsigned flags = static_cast<unsigned>(facts.TcpFlags) & kCountedTcpFlags; flags != 0; flags &= flags - 1)
             item.TcpFlagCounts[kTcpFlagCountOfBit[__builtin_ctz(flags)]] += 1;

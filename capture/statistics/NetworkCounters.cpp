@@ -113,15 +113,15 @@ void PlaceIPv4Slots(const FRAME_FACTS& facts, int16_t* slots)
     int second = kNoSlot;
     int third = kNoSlot;
     switch (facts.IPProtocol) {
-    case 1: second = SLOT_ICMP; third = IcmpMessageSlot(facts); break;
-    case 2: second = SLOT_IGMP; break;
-    case 3: second = SLOT_GGP; break;
-    case 8: second = SLOT_EGP; break;
-    case 9: second = SLOT_IGP; break;
-    case 88: second = SLOT_EIGRP; break;
-    case 89: second = SLOT_OSPF; break;
-    case 6: second = SLOT_TCP; third = ServiceSlot(facts.Service); break;
-    case 17: second = SLOT_UDP; third = ServiceSlot(facts.Service); break;
+    case IP_PROTOCOL_ICMP: second = SLOT_ICMP; third = IcmpMessageSlot(facts); break;
+    case IP_PROTOCOL_IGMP: second = SLOT_IGMP; break;
+    case IP_PROTOCOL_GGP: second = SLOT_GGP; break;
+    case IP_PROTOCOL_EGP: second = SLOT_EGP; break;
+    case IP_PROTOCOL_IGP: second = SLOT_IGP; break;
+    case IP_PROTOCOL_IGRP: second = SLOT_EIGRP; break;
+    case IP_PROTOCOL_OSPF: second = SLOT_OSPF; break;
+    case IP_PROTOCOL_TCP: second = SLOT_TCP; third = ServiceSlot(facts.Service); break;
+    case IP_PROTOCOL_UDP: second = SLOT_UDP; third = ServiceSlot(facts.Service); break;
     default: second = SLOT_OTHER_IPV4; break;
     }
     slots[1] = static_cast<int16_t>(second);
@@ -131,15 +131,15 @@ void PlaceIPv4Slots(const FRAME_FACTS& facts, int16_t* slots)
 int IPv6Slot(int nextHeader)
 {
     switch (nextHeader) {
-    case 58: return SLOT_ICMPV6;
-    case 6: return SLOT_TCPV6;
-    case 17: return SLOT_UDPV6;
+    case IP_PROTOCOL_ICMPV6: return SLOT_ICMPV6;
+    case IP_PROTOCOL_TCP: return SLOT_TCPV6;
+    case IP_PROTOCOL_UDP: return SLOT_UDPV6;
     default: return SLOT_OTHER_IPV6;
     }
 }
 void CountServices(int ipProtocol, int service, NETWORK_STATISTICS* block, double length)
 {
-    Count(block, ipProtocol == 6 || ipProtocol == 17 ? ServiceSlot(service) : SLOT_OTHER_IPV4, length);
+    Count(block, IsTcpOrUdpProtocol(ipProtocol) ? ServiceSlot(service) : SLOT_OTHER_IPV4, length);
 }
 }  // namespace
 
@@ -186,9 +186,9 @@ void PlaceIpSlots(const FRAME_FACTS& facts, int16_t slots[IP_SLOTS])
 {
     for (int k = 0; k < IP_SLOTS; ++k)
         slots[k] = kNoSlot;
-    if (facts.EtherType == 0x0800)
+    if (facts.EtherType == ETHERTYPE_IPV4)
         PlaceIPv4Slots(facts, slots);
-    else if (facts.EtherType == 0x86DD)
+    else if (facts.EtherType == ETHERTYPE_IPV6)
         slots[0] = static_cast<int16_t>(IPv6Slot(facts.IPProtocol));
 }
 
@@ -210,13 +210,13 @@ BOOL UpdateNetworkStatistics(NETWORK_STATISTICS* block, const FRAME_FACTS& facts
         return TRUE;
     }
     switch (facts.EtherType) {
-    case 0x0806: Count(block, SLOT_ARP, step); break;
-    case 0x8035: Count(block, SLOT_RARP, step); break;
-    case 0x809B:
-    case 0x80F3: Count(block, SLOT_APPLETALK, step); break;
+    case ETHERTYPE_ARP: Count(block, SLOT_ARP, step); break;
+    case ETHERTYPE_RARP: Count(block, SLOT_RARP, step); break;
+    case ETHERTYPE_APPLETALK:
+    case ETHERTYPE_AARP: Count(block, SLOT_APPLETALK, step); break;
     case ETHERTYPE_NETBEUI: UpdateNetBIOSCounter(block, packet); break;
     case ETHERTYPE_OTHER_LLC: Count(block, SLOT_LLC, step); break;
-    case 0x8137: UpdateIpxCounters(packet.GetIPXSourceSocket(), packet.GetIPXDestinationSocket(), block, packet); break;
+    case ETHERTYPE_IPX: UpdateIpxCounters(packet.GetIPXSourceSocket(), packet.GetIPXDestinationSocket(), block, packet); break;
     default: Count(block, SLOT_OTHER_ETHERTYPES, step); break;
     }
     return TRUE;

@@ -44,7 +44,7 @@ int CNetworkIntake::FindFrameService(const FRAME_FACTS& facts) const
     if (!facts.IsIP())
         return -1;
     const int protocol = facts.IPProtocol;
-    if ((protocol != 6 && protocol != 17) || m_Ports == nullptr)
+    if (!IsTcpOrUdpProtocol(protocol) || m_Ports == nullptr)
         return -1;
     const int source = facts.SourcePort;
     const int destination = facts.DestinationPort;
@@ -55,7 +55,7 @@ int CNetworkIntake::FindFrameService(const FRAME_FACTS& facts) const
 
 int CNetworkIntake::FindServiceMatches(const FRAME_FACTS& facts) const
 {
-    if (!facts.IsIP() || (facts.IPProtocol != 6 && facts.IPProtocol != 17) || m_Ports == nullptr ||
+    if (!facts.IsTcpOrUdp() || m_Ports == nullptr ||
         facts.SourcePort < 0 || facts.DestinationPort < 0)
         return -1;
     const auto source = static_cast<UINT>(facts.SourcePort);
@@ -88,8 +88,8 @@ void CNetworkIntake::HandOverDns(const FRAME_FACTS& facts, ULONGLONG timestamp)
     // over: answers that other stations receive could carry names nobody here asked for.
     // The source port first: it turns away nearly every frame at once.
     const BYTE* destination = facts.DestinationMac;
-    if (facts.SourcePort != 53 || facts.IPProtocol != 17 || facts.EtherType != 0x0800 || m_Names == nullptr ||
-        destination == nullptr || !IsSameMac(destination, m_AdapterAddress) || facts.Payload == nullptr)
+    if (facts.SourcePort != 53 || facts.IPProtocol != IP_PROTOCOL_UDP || facts.EtherType != ETHERTYPE_IPV4 ||
+        m_Names == nullptr || destination == nullptr || !IsSameMac(destination, m_AdapterAddress) || facts.Payload == nullptr)
         return;
     m_Names->QueueDnsPacket(facts.EtherType, facts.Payload, facts.PayloadLength, timestamp);
 }

@@ -78,13 +78,13 @@ public:
         const int protocol = facts.IPProtocol;
         const int source = facts.SourcePort;
         const int destination = facts.DestinationPort;
-        const bool ipv4 = etherType == 0x0800;
-        if (ipv4 || etherType == 0x86DD) {
+        const bool ipv4 = etherType == ETHERTYPE_IPV4;
+        if (ipv4 || etherType == ETHERTYPE_IPV6) {
             const uint64_t version = ipv4 ? 0 : 1;
-            if (protocol == 6 || protocol == 17) {
+            if (IsTcpOrUdpProtocol(protocol)) {
                 if ((source | destination) < 0)  // either port unknown
                     return 0;
-                const uint64_t kind = 1 + version * 2 + (protocol == 17 ? 1 : 0);
+                const uint64_t kind = 1 + version * 2 + (protocol == IP_PROTOCOL_UDP ? 1 : 0);
                 return (kind << 32) | (static_cast<uint64_t>(source & 0xFFFF) << 16) |
                        static_cast<uint64_t>(destination & 0xFFFF);
             }
@@ -93,7 +93,7 @@ public:
             return ((5 + version) << 32) | (static_cast<uint64_t>((protocol + 1) & 0x1FF) << 18) | (first << 9) |
                    second;
         }
-        if (etherType < 0 || etherType == ETHERTYPE_OTHER_LLC || etherType == 0x0600 || etherType == 0x8137)
+        if (etherType < 0 || etherType == ETHERTYPE_OTHER_LLC || etherType == ETHERTYPE_XNS || etherType == ETHERTYPE_IPX)
             return 0;
         return (uint64_t{7} << 32) | static_cast<uint64_t>(etherType);
     }

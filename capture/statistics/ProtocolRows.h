@@ -4,9 +4,8 @@
 // samples and the capture filter place frames this way.
 #include "FrameFacts.h"
 #include "Packet.h"
+#include "ProtocolTree.h"
 #include "WinTypes.h"
-
-constexpr int NO_PROTOCOL_ROW = -1;
 
 struct PROTOCOL_ROWS {
     int Leaf = NO_PROTOCOL_ROW;
@@ -18,3 +17,7 @@ struct PROTOCOL_ROWS {
 PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4 = false);
 // The same from the facts the intake gathered (their Service is the identifier).
 PROTOCOL_ROWS PlaceProtocolRows(const FRAME_FACTS& facts, bool ipv6AsIPv4 = false);
+
+// The row of an 802.2 LLC frame of the pseudo EtherType ETHERTYPE_OTHER_LLC: spanning tree, the two
+// Cisco SNAP protocols, or plain LLC. The statistics filter and the capture filter read it too.
+PROTOCOL_ROW PlaceLlcRow(CPacket& packet);

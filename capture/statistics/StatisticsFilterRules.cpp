@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ProtocolRows.h"
+
 namespace {
 DWORD ReadAddress(const BYTE* p)
 {
@@ -11,46 +13,40 @@ DWORD ReadAddress(const BYTE* p)
 int IPv4ProtocolFlag(int protocol)
 {
     switch (protocol) {
-    case 8: return 8;
-    case 3: return 9;
-    case 47: return 10;
-    case 1: return 11;
-    case 2: return 12;
-    case 9: return 13;
-    case 88: return 14;
-    case 89: return 15;
-    case 46: return 17;
-    case 6: return 18;
-    case 17: return 19;
-    default: return 20;
+    case IP_PROTOCOL_EGP: return STATISTICS_IPV4_EGP;
+    case IP_PROTOCOL_GGP: return STATISTICS_IPV4_GGP;
+    case IP_PROTOCOL_GRE: return STATISTICS_IPV4_GRE;
+    case IP_PROTOCOL_ICMP: return STATISTICS_IPV4_ICMP;
+    case IP_PROTOCOL_IGMP: return STATISTICS_IPV4_IGMP;
+    case IP_PROTOCOL_IGP: return STATISTICS_IPV4_IGP;
+    case IP_PROTOCOL_IGRP: return STATISTICS_IPV4_IGRP;
+    case IP_PROTOCOL_OSPF: return STATISTICS_IPV4_OSPF;
+    case IP_PROTOCOL_RSVP: return STATISTICS_IPV4_RSVP;
+    case IP_PROTOCOL_TCP: return STATISTICS_IPV4_TCP;
+    case IP_PROTOCOL_UDP: return STATISTICS_IPV4_UDP;
+    default: return STATISTICS_IPV4_OTHER;
     }
 }
 
 int IPv6ProtocolFlag(int protocol)
 {
     switch (protocol) {
-    case 58: return 22;
-    case 6: return 23;
-    case 17: return 24;
-    default: return 25;
+    case IP_PROTOCOL_ICMPV6: return STATISTICS_IPV6_ICMPV6;
+    case IP_PROTOCOL_TCP: return STATISTICS_IPV6_TCP;
+    case IP_PROTOCOL_UDP: return STATISTICS_IPV6_UDP;
+    default: return STATISTICS_IPV6_OTHER;
     }
 }
 
+// The statistics filter names the same LLC protocols as the protocol tree, under flags of its own.
 int LlcProtocolFlag(CPacket& packet)
 {
-    const BYTE* llc = packet.GetLLCHeader();
-    UINT available = 0;
-    const BYTE* frame = packet.GetFrame(&available);
-    if (llc != nullptr && llc + 2 <= frame + available && llc[0] == 0x42 && llc[1] == 0x42)
-        return 0;
-    if (const BYTE* snap = packet.GetSNAPHeader()) {
-        const UINT protocol = (static_cast<UINT>(snap[3]) << 8) | snap[4];
-        if (protocol == 0x2000)
-            return 3;
-        if (protocol == 0x2001)
-            return 4;
+    switch (PlaceLlcRow(packet)) {
+    case ROW_SPANNING_TREE: return STATISTICS_SPANNING_TREE;
+    case ROW_CDP: return STATISTICS_CDP;
+    case ROW_CGMP: return STATISTICS_CGMP;
+    default: return STATISTICS_LLC;
     }
-    return 27;
 }
 }  // namespace
 
@@ -142,22 +138,22 @@ int CStatisticsFilterRules::ProtocolFlagOf(const FRAME_FACTS& facts)
 {
     const int etherType = facts.EtherType;
     CPacket& packet = *facts.Packet;
-    if (etherType >= 0x6001 && etherType <= 0x6007)
-        return 5;
+    if (IsDecEtherType(etherType))
+        return STATISTICS_DECNET;
     switch (etherType) {
-    case 0x0800: return IPv4ProtocolFlag(facts.IPProtocol);
-    case 0x86DD: return IPv6ProtocolFlag(facts.IPProtocol);
-    case 0x809B: return 1;
-    case 0x80F3: return 2;
-    case 0x0806: return 7;
-    case 0x8035: return 16;
-    case 0x8137: return 26;
+    case ETHERTYPE_IPV4: return IPv4ProtocolFlag(facts.IPProtocol);
+    case ETHERTYPE_IPV6: return IPv6ProtocolFlag(facts.IPProtocol);
+    case ETHERTYPE_APPLETALK: return STATISTICS_APPLETALK;
+    case ETHERTYPE_AARP: return STATISTICS_APPLETALK_ARP;
+    case ETHERTYPE_ARP: return STATISTICS_ARP;
+    case ETHERTYPE_RARP: return STATISTICS_RARP;
+    case ETHERTYPE_IPX: return STATISTICS_IPX;
     case ETHERTYPE_OTHER_LLC: return LlcProtocolFlag(packet);
-    case ETHERTYPE_NETBEUI: return 28;
-    case 0x8863:
-    case 0x8864: return 29;
-    case 0x0600: return 30;
-    default: return 31;
+    case ETHERTYPE_NETBEUI: return STATISTICS_NETBEUI;
+    case ETHERTYPE_PPPOE_DISCOVERY:
+    case ETHERTYPE_PPPOE_SESSION: return STATISTICS_PPPOE;
+    case ETHERTYPE_XNS: return STATISTICS_XNS;
+    default: return STATISTICS_OTHER_ETHERNET;
     }
 }
 
@@ -175,7 +171,7 @@ int CStatisticsFilterRules::Accepts(const FRAME_FACTS& facts) const
 
 int CStatisticsFilterRules::CountsSide(int side, CPacket& packet) const
 {
-    if (m_RuleCount == 0 || packet.GetEtherType() != 0x0800)
+    if (m_RuleCount == 0 || packet.GetEtherType() != ETHERTYPE_IPV4)
         return 1;
     FRAME_FACTS facts;
     GatherFrameFacts(packet, -1, &facts);
@@ -189,7 +185,7 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
     const int allSides = FILTER_COUNTS_SIDE | (FILTER_COUNTS_SIDE << 1);
     if (m_RuleCount == 0)
         return m_ProtocolCounted[facts.ProtocolFlag] ? FILTER_ACCEPTS | allSides : 0;
-    if (facts.EtherType != 0x0800)
+    if (facts.EtherType != ETHERTYPE_IPV4)
         return 0;
     if (!m_ProtocolCounted[facts.ProtocolFlag])
         return 0;
@@ -216,7 +212,7 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
 
 int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) const
 {
-    if (m_RuleCount == 0 || facts.EtherType != 0x0800)
+    if (m_RuleCount == 0 || facts.EtherType != ETHERTYPE_IPV4)
         return 1;
     const BYTE* ip = facts.IPHeader;
     DWORD address = 0;
@@ -228,14 +224,14 @@ int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) con
 
 int CStatisticsFilterRules::IsToolTrafficOf(const FRAME_FACTS& facts) const
 {
-    if (!IsLocal(facts.SourceMac, facts.DestinationMac) || facts.EtherType != 0x0800)
+    if (!IsLocal(facts.SourceMac, facts.DestinationMac) || facts.EtherType != ETHERTYPE_IPV4)
         return 0;
     switch (facts.IPProtocol) {
-    case 1:
+    case IP_PROTOCOL_ICMP:
         return 1;
-    case 6:
+    case IP_PROTOCOL_TCP:
         return facts.SourcePort == 43 || facts.DestinationPort == 43 ? 1 : 0;
-    case 17:
+    case IP_PROTOCOL_UDP:
         return facts.SourcePort == 53 || facts.DestinationPort == 53 ? 1 : 0;
     default:
         return 0;

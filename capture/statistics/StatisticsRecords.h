@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ProtocolTree.h"
 #include "StatisticsCounter.h"  // STATISTICS_COUNTER; readers compute its rates in StatisticsMath.h
 #include "WinTypes.h"
 
@@ -249,7 +250,7 @@ static_assert(sizeof(PROTOCOL_KEY) == 20);
 
 constexpr int ICMP_TYPE_COUNTS = 6;        // types 3, 4, 5, 8, 11, 12
 constexpr int TCP_FLAG_COUNTS = 5;         // FIN, PSH, RST, SYN, URG
-constexpr int MINUTE_PROTOCOL_ROWS = 232;  // rows of the protocol tree
+constexpr int MINUTE_PROTOCOL_ROWS = PROTOCOL_ROW_COUNT;
 
 enum TCP_FLAG_COUNT : int { TCP_COUNT_FIN, TCP_COUNT_PSH, TCP_COUNT_RST, TCP_COUNT_SYN, TCP_COUNT_URG };
 

@@ -40,7 +40,7 @@ const BYTE* PayloadOf(CPacket& packet, UINT need, UINT* length = nullptr)
 
 bool IsTcp(CPacket& packet, int etherType)
 {
-    return (etherType == 0x0800 || etherType == 0x86DD) && packet.GetIPProtocol() == 6;
+    return (etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) && packet.GetIPProtocol() == IP_PROTOCOL_TCP;
 }
 
 // The TCP flags byte when the frame is IPv4 or IPv6 TCP with a whole 20-byte header, else -1.
@@ -154,7 +154,7 @@ bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
     const BYTE* p = PayloadOf(packet, 0, &length);
     if (p == nullptr)
         return false;
-    if (etherType == 0x809B) {
+    if (etherType == ETHERTYPE_APPLETALK) {
         if (length < 13)
             return false;
         address[0] = p[side == 0 ? 6 : 4];
@@ -164,7 +164,7 @@ bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
     }
     if (length < 8)
         return false;
-    if (BE16(p + 2) != 0x809B) {
+    if (BE16(p + 2) != ETHERTYPE_APPLETALK) {
         std::memcpy(address, SideMac(side, packet), 6);
         return true;
     }
@@ -186,22 +186,22 @@ bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
 bool NodeAddress(int side, int etherType, CPacket& packet, BYTE* address)
 {
     switch (etherType) {
-    case 0x0800:
-    case 0x86DD: {
+    case ETHERTYPE_IPV4:
+    case ETHERTYPE_IPV6: {
         UINT length = 0;
         const BYTE* ip = packet.GetIPHeader(&length);
         if (ip == nullptr)
             return false;
-        if (etherType == 0x0800)
+        if (etherType == ETHERTYPE_IPV4)
             std::memcpy(address, ip + (side == 0 ? 12 : 16), 4);
         else
             std::memcpy(address, ip + (side == 0 ? 8 : 24), 16);
         return true;
     }
-    case 0x809B:
-    case 0x80F3:
+    case ETHERTYPE_APPLETALK:
+    case ETHERTYPE_AARP:
         return AppleTalkAddress(side, etherType, packet, address);
-    case 0x8137: {
+    case ETHERTYPE_IPX: {
         const BYTE* ipx = packet.GetIPXHeader(nullptr);
         if (ipx == nullptr)
             return false;
@@ -250,7 +250,7 @@ bool NodeAddressOf(int side, const FRAME_FACTS& facts, BYTE* address)
     const BYTE* ip = facts.IPHeader;
     if (ip == nullptr)
         return false;
-    if (facts.EtherType == 0x0800)
+    if (facts.EtherType == ETHERTYPE_IPV4)
         std::memcpy(address, ip + (side == 0 ? 12 : 16), 4);
     else
         std::memcpy(address, ip + (side == 0 ? 8 : 24), 16);
@@ -269,13 +269,13 @@ struct Identity {
 bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* id)
 {
     switch (etherType) {
-    case 0x0800:
-    case 0x86DD: {
+    case ETHERTYPE_IPV4:
+    case ETHERTYPE_IPV6: {
         if (packet.GetIPHeader(nullptr) == nullptr)
             return false;
         const int protocol = packet.GetIPProtocol();
         id->SubProtocol = protocol;
-        if (protocol == 6 || protocol == 17) {
+        if (protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) {
             id->Detail = packet.GetServicePort();
             id->Port1 = static_cast<DWORD>(packet.GetSourcePort());
             id->Port2 = static_cast<DWORD>(packet.GetDestinationPort());
@@ -283,14 +283,14 @@ bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* 
         }
         UINT length = 0;
         const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
-        if (payload != nullptr && (protocol == 1 || protocol == 58))
+        if (payload != nullptr && (protocol == IP_PROTOCOL_ICMP || protocol == IP_PROTOCOL_ICMPV6))
             id->Detail = payload[0];
-        else if (payload != nullptr && protocol == 89 && length >= 2)
+        else if (payload != nullptr && protocol == IP_PROTOCOL_OSPF && length >= 2)
             id->Detail = payload[1];
         return true;
     }
-    case 0x0806:
-    case 0x8035: {
+    case ETHERTYPE_ARP:
+    case ETHERTYPE_RARP: {
         const BYTE* payload = PayloadOf(packet, 8);
         id->Detail = payload != nullptr ? static_cast<int>(BE16(payload + 6)) : -1;
         return true;
@@ -307,29 +307,29 @@ bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* 
             return false;
         id->Detail = static_cast<int>(BE16(llc) & 0xFEFE);
         const BYTE* snap = packet.GetSNAPHeader();
-        id->SubProtocol = id->Detail == 0xAAAA && snap != nullptr ? static_cast<int>(BE16(snap + 3)) : -1;
+        id->SubProtocol = id->Detail == LLC_SAPS_SNAP && snap != nullptr ? static_cast<int>(BE16(snap + 3)) : -1;
         return true;
     }
-    case 0x0600: {
+    case ETHERTYPE_XNS: {
         const BYTE* payload = PayloadOf(packet, 30);
         id->Detail = payload != nullptr ? payload[5] : 0;
         return true;
     }
-    case 0x809B: {
+    case ETHERTYPE_APPLETALK: {
         const BYTE* payload = PayloadOf(packet, 13);
         if (payload == nullptr)
             return false;
         id->Detail = payload[12];
         return true;
     }
-    case 0x80F3: {
+    case ETHERTYPE_AARP: {
         const BYTE* payload = PayloadOf(packet, 8);
         if (payload == nullptr)
             return false;
         id->Detail = static_cast<int>(BE16(payload + 6));
         return true;
     }
-    case 0x8137: {
+    case ETHERTYPE_IPX: {
         if (packet.GetIPXHeader(nullptr) == nullptr)
             return false;
         id->Detail = packet.GetIPXWellKnownSocket();
@@ -373,15 +373,15 @@ inline void CountProtocolRecord(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* r
     const auto etherType = static_cast<int>(record->EtherType);
     // The flags are the frame's own, and a record of TCP is only ever counted with TCP frames, but
     // the record decides, as it always did: its ether type may differ from the frame's.
-    if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
+    if ((etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) && record->SubProtocol == IP_PROTOCOL_TCP)
         CountFlags(TcpFlagsOf(facts, etherType), step, record);
 }
 
 bool IsHandledEtherType(int etherType)
 {
     switch (etherType) {
-    case 0x0800: case 0x86DD: case 0x0806: case 0x8035: case ETHERTYPE_NETBEUI: case ETHERTYPE_OTHER_LLC:
-    case 0x0600: case 0x809B: case 0x80F3: case 0x8137:
+    case ETHERTYPE_IPV4: case ETHERTYPE_IPV6: case ETHERTYPE_ARP: case ETHERTYPE_RARP: case ETHERTYPE_NETBEUI: case ETHERTYPE_OTHER_LLC:
+    case ETHERTYPE_XNS: case ETHERTYPE_APPLETALK: case ETHERTYPE_AARP: case ETHERTYPE_IPX:
         return true;
     default:
         return false;
@@ -572,7 +572,7 @@ bool CStatisticsTables::ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STAT
     out->SubProtocol = IsHandledEtherType(etherType) ? id.SubProtocol : -1;
     out->Detail = id.Detail;
     out->Extra = 0;
-    if (etherType == 0x0806 || etherType == 0x8035)
+    if (etherType == ETHERTYPE_ARP || etherType == ETHERTYPE_RARP)
         out->SubProtocol = 0;
     if (etherType == ETHERTYPE_NETBEUI) {
         BYTE command = 0;
@@ -580,16 +580,16 @@ bool CStatisticsTables::ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STAT
             out->Extra = command;
         return true;
     }
-    if (etherType != 0x0800 && etherType != 0x86DD)
+    if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
         return true;
     UINT length = 0;
     const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
     const int protocol = id.SubProtocol;
-    if (protocol == 2)
+    if (protocol == IP_PROTOCOL_IGMP)
         out->Detail = payload != nullptr ? payload[0] & 0x0F : 0;
-    else if (protocol == 88)
+    else if (protocol == IP_PROTOCOL_IGRP)
         out->Detail = payload != nullptr ? payload[0] >> 4 : 0;
-    else if ((protocol == 6 || protocol == 17) && m_Ports != nullptr && payload != nullptr) {
+    else if ((protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) && m_Ports != nullptr && payload != nullptr) {
         if (m_Ports->MatchService(id.Port1, id.Port2, protocol, PORT_SERVICE_BGP) && length > 18)
             out->Extra = payload[18];
         else if (m_Ports->MatchService(id.Port1, id.Port2, protocol, PORT_SERVICE_RIP))
@@ -657,8 +657,8 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
     const int detail = record->Detail;
     const int sub = record->SubProtocol;
     name[0] = '\0';
-    if (etherType == 0x0800 || etherType == 0x86DD) {
-        const char* prefix = etherType == 0x0800 ? "IP" : "IPv6";
+    if (etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) {
+        const char* prefix = etherType == ETHERTYPE_IPV4 ? "IP" : "IPv6";
         char protocolText[PACKET_TEXT_SIZE];
         CPacket::GetIPProtocolText(sub, protocolText);
         UINT length = 0;
@@ -705,25 +705,25 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
         }
     }
     switch (etherType) {
-    case 0x0806:
+    case ETHERTYPE_ARP:
         if (detail == -1)
             Format(name, "ARP");
         else
             Format(name, "ARP %s", GetARPOperationName(static_cast<UINT>(detail)));
         return TRUE;
-    case 0x8035:
+    case ETHERTYPE_RARP:
         if (detail == -1)
             Format(name, "RARP");
         else
             Format(name, "RARP %s", GetARPOperationName(static_cast<UINT>(detail)));
         return TRUE;
-    case 0x809B:
+    case ETHERTYPE_APPLETALK:
         Format(name, "AppleTalk DDP %s", GetAppleTalkTypeName(static_cast<UINT>(detail)));
         return TRUE;
-    case 0x80F3:
+    case ETHERTYPE_AARP:
         Format(name, "AppleTalk AARP %s", GetAARPFunctionName(static_cast<UINT>(detail)));
         return TRUE;
-    case 0x0600:
+    case ETHERTYPE_XNS:
         Format(name, "XNS %s", GetIPXPacketTypeName(static_cast<UINT>(detail)));
         return TRUE;
     case ETHERTYPE_NETBEUI:
@@ -733,7 +733,7 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
             Format(name, "NetBIOS %s", GetNetBEUICommandName(static_cast<UINT>(detail)));
         return TRUE;
     case ETHERTYPE_OTHER_LLC:
-        if (detail == 0xAAAA) {
+        if (detail == LLC_SAPS_SNAP) {
             const char* typeName = GetEtherTypeName(sub);
             const BYTE* snap = packet.GetSNAPHeader();
             if (std::strcmp(typeName, "unknown") != 0 || snap == nullptr)
@@ -745,7 +745,7 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
             Format(name, "LLC %s", GetLLCSapName(static_cast<UINT>(detail) >> 8));
         }
         return TRUE;
-    case 0x8137: {
+    case ETHERTYPE_IPX: {
         char socketText[PACKET_TEXT_SIZE];
         if (detail == -1) {
             const UINT a = record->Port1;
@@ -1109,18 +1109,18 @@ unsigned NodeKeyWordsOfMacSides(unsigned wanted, const FRAME_FACTS& facts, uint6
         return 0;
     const BYTE* ip = facts.IPHeader;
     const uint64_t vlan = static_cast<uint64_t>(static_cast<uint32_t>(facts.VlanId)) << 32;
-    if (facts.EtherType == 0x0800) {
+    if (facts.EtherType == ETHERTYPE_IPV4) {
         if (ip == nullptr)
             return 0;
         uint64_t addresses = 0;  // the source at byte 12, the destination at 16
         std::memcpy(&addresses, ip + 12, 8);
-        words[0][0] = 0x0800 | (addresses << 32);
-        words[1][0] = 0x0800 | (addresses & 0xFFFFFFFF00000000ull);
+        words[0][0] = ETHERTYPE_IPV4 | (addresses << 32);
+        words[1][0] = ETHERTYPE_IPV4 | (addresses & 0xFFFFFFFF00000000ull);
         words[0][1] = words[1][1] = 0;
         words[0][2] = words[1][2] = vlan;
         return wanted;
     }
-    if (facts.EtherType == 0x86DD) {
+    if (facts.EtherType == ETHERTYPE_IPV6) {
         if (ip == nullptr)
             return 0;
         for (int side = 0; side < 2; ++side) {
@@ -1131,7 +1131,7 @@ unsigned NodeKeyWordsOfMacSides(unsigned wanted, const FRAME_FACTS& facts, uint6
             std::memcpy(&first, address, 4);
             std::memcpy(&middle, address + 4, 8);
             std::memcpy(&last, address + 12, 4);
-            words[side][0] = 0x86DD | (static_cast<uint64_t>(first) << 32);
+            words[side][0] = ETHERTYPE_IPV6 | (static_cast<uint64_t>(first) << 32);
             words[side][1] = middle;
             words[side][2] = last | vlan;
         }
@@ -1368,7 +1368,7 @@ bool CStatisticsTables::ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersO
             // Worked out from the payload with the derived facts (0 without a payload).
             detail = headersOnly ? 0 : facts.PayloadDetail;
         }
-    } else if (facts.EtherType == 0x0806 || facts.EtherType == 0x8035) {
+    } else if (facts.EtherType == ETHERTYPE_ARP || facts.EtherType == ETHERTYPE_RARP) {
         detail = facts.Payload != nullptr && facts.PayloadLength >= 8 ? static_cast<int>(BE16(facts.Payload + 6)) : -1;
     } else {
         PROTOCOL_STATISTICS identity;  // only the identity fields are filled and read

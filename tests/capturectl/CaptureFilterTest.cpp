@@ -5,6 +5,7 @@
 #include "CaptureFilter.h"
 #include "CaptureTestSupport.h"
 #include "Packet.h"
+#include "PortService.h"
 
 using namespace capture_test;
 
@@ -176,12 +177,12 @@ TEST(CaptureFilterFrame, ProtocolRowsPortRulesAndNoDataSwitch)
     Attached http(TcpFrame(10, 40000, 80));
     Attached ack(TcpFrame(0, 40000, 80));
     Attached arp(ArpFrame());
-    const int httpService = 18;
+    const int httpService = PORT_SERVICE_HTTP;
 
-    profile.ProtocolFlags[60] = 0;  // HTTP
+    profile.ProtocolFlags[ROW_TCP_HTTP] = 0;
     EXPECT_FALSE(CCaptureFilter::FilterFrame(&profile, httpService, &http.packet));
-    EXPECT_TRUE(CCaptureFilter::FilterFrame(&profile, -1, &http.packet));  // Other TCP protocols
-    profile.ProtocolFlags[3] = 0;  // ARP
+    EXPECT_TRUE(CCaptureFilter::FilterFrame(&profile, -1, &http.packet));  // on ROW_TCP_OTHER
+    profile.ProtocolFlags[ROW_ARP] = 0;
     EXPECT_FALSE(CCaptureFilter::FilterFrame(&profile, -1, &arp.packet));
 
     // An include port rule passes the frame whatever its row says; an exclude rule rejects it.
@@ -191,7 +192,7 @@ TEST(CaptureFilterFrame, ProtocolRowsPortRulesAndNoDataSwitch)
     profile.PortRuleCount = 1;
     EXPECT_TRUE(CCaptureFilter::FilterFrame(&profile, httpService, &http.packet));
     profile.PortRules[0].Flags = FILTER_RULE_EXCLUDE;
-    profile.ProtocolFlags[60] = 1;
+    profile.ProtocolFlags[ROW_TCP_HTTP] = 1;
     EXPECT_FALSE(CCaptureFilter::FilterFrame(&profile, httpService, &http.packet));
     int exclude = -1;
     EXPECT_TRUE(CCaptureFilter::FilterPorts(&profile, &http.packet, &exclude));
@@ -208,16 +209,16 @@ TEST(CaptureFilterFrame, ProtocolRowsPortRulesAndNoDataSwitch)
 TEST(CaptureFilterFrame, IcmpWithoutMessagePasses)
 {
     CAPTURE_FILTER_PROFILE profile = OpenProfile();
-    for (int row = 19; row <= 46; ++row)
+    for (int row = ROW_ICMP_ECHO_RESPONSE; row <= ROW_ICMP_OTHER; ++row)
         profile.ProtocolFlags[row] = 0;
     FrameBuilder bare;
-    bare.Ethernet(0x0800).IPv4(1, 0);
+    bare.Ethernet(ETHERTYPE_IPV4).IPv4(IP_PROTOCOL_ICMP, 0);
     FrameBuilder echo;
-    echo.Ethernet(0x0800).IPv4(1, 8).U8(8).U8(0).U16(0).U16(1).U16(1);
+    echo.Ethernet(ETHERTYPE_IPV4).IPv4(IP_PROTOCOL_ICMP, 8).U8(8).U8(0).U16(0).U16(1).U16(1);
     Attached bareFrame(bare.Get()), echoFrame(echo.Get());
     EXPECT_TRUE(CCaptureFilter::FilterFrame(&profile, -1, &bareFrame.packet));
     EXPECT_FALSE(CCaptureFilter::FilterFrame(&profile, -1, &echoFrame.packet));
-    profile.ProtocolFlags[24] = 1;  // Echo Request
+    profile.ProtocolFlags[ROW_ICMP_ECHO_REQUEST] = 1;
     EXPECT_TRUE(CCaptureFilter::FilterFrame(&profile, -1, &echoFrame.packet));
 }
 

@@ -2,6 +2,7 @@
 
 #include "CaptureTestSupport.h"
 #include "Packet.h"
+#include "PortService.h"
 #include "StartTrigger.h"
 
 using namespace capture_test;
@@ -135,15 +136,15 @@ TEST(StartTrigger, ProtocolConditionAndCountOfConditions)
 {
     CAPTURE_FILTER_PROFILE profile = TriggerProfile(2);
     profile.TriggerOnProtocol = 1;
-    profile.TriggerProtocolFlags[60] = 1;  // HTTP over IPv4
+    profile.TriggerProtocolFlags[ROW_TCP_HTTP] = 1;
     profile.TriggerOnStatistic = 1;
     profile.TriggerStatistic = TRIGGER_PACKETS_PER_SECOND;
     profile.TriggerThreshold = 10;
     Attached http(TcpFrame(10, 40000, 80)), arp(ArpFrame());
-    EXPECT_FALSE(CStartTrigger::Test(profile, 18, &http.packet, {5, 0, 0}));   // one of two
-    EXPECT_TRUE(CStartTrigger::Test(profile, 18, &http.packet, {50, 0, 0}));   // both
-    EXPECT_FALSE(CStartTrigger::Test(profile, 18, &arp.packet, {50, 0, 0}));   // ARP row off
-    profile.TriggerProtocolFlags[3] = 1;
+    EXPECT_FALSE(CStartTrigger::Test(profile, PORT_SERVICE_HTTP, &http.packet, {5, 0, 0}));   // one of two
+    EXPECT_TRUE(CStartTrigger::Test(profile, PORT_SERVICE_HTTP, &http.packet, {50, 0, 0}));   // both
+    EXPECT_FALSE(CStartTrigger::Test(profile, PORT_SERVICE_HTTP, &arp.packet, {50, 0, 0}));   // ARP row off
+    profile.TriggerProtocolFlags[ROW_ARP] = 1;
     EXPECT_TRUE(CStartTrigger::Test(profile, -1, &arp.packet, {50, 0, 0}));
 
     // An ICMP message with nothing after its IP header satisfies no protocol row.
@@ -152,7 +153,7 @@ TEST(StartTrigger, ProtocolConditionAndCountOfConditions)
     for (DWORD& flag : icmp.TriggerProtocolFlags)
         flag = 1;
     FrameBuilder bare;
-    bare.Ethernet(0x0800).IPv4(1, 0);
+    bare.Ethernet(ETHERTYPE_IPV4).IPv4(IP_PROTOCOL_ICMP, 0);
     Attached bareFrame(bare.Get());
     EXPECT_FALSE(CStartTrigger::Test(icmp, -1, &bareFrame.packet, {}));
 }

@@ -7,39 +7,6 @@
 
 namespace {
 
-TEST(ProtocolTree, HasItsRowsInOrder)
-{
-    EXPECT_EQ(GetProtocolCount(), 232);
-    EXPECT_STREQ(GetProtocolName(0), "802.1 Spanning Tree");
-    EXPECT_STREQ(GetProtocolName(14), "IPv4");
-    EXPECT_STREQ(GetProtocolName(52), "TCP");
-    EXPECT_STREQ(GetProtocolName(60), "HTTP");
-    EXPECT_STREQ(GetProtocolName(143), "TCP");
-    EXPECT_STREQ(GetProtocolName(183), "RIPng");
-    EXPECT_STREQ(GetProtocolName(231), "Other Ethernet Protocols");
-    EXPECT_EQ(GetProtocolEntry(71)->level, 3);
-    EXPECT_EQ(GetProtocolEntry(232), nullptr);
-    EXPECT_EQ(GetProtocolEntry(-1), nullptr);
-    EXPECT_STREQ(GetProtocolName(232), "unknown");
-}
-
-TEST(ProtocolTree, GroupRowsAreExactlyTheRowsWithChildren)
-{
-    const std::set<int> groups = {6, 14, 18, 52, 70, 95, 100, 114, 115, 143, 155, 173, 178, 192, 195, 204, 221, 225};
-    const auto rows = GetProtocolTable();
-    ASSERT_EQ(rows.size(), 232u);
-    EXPECT_EQ(rows[0].level, 0);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const bool hasChild = i + 1 < rows.size() && rows[i + 1].level == rows[i].level + 1;
-        EXPECT_EQ(rows[i].leaf == 0, groups.count(static_cast<int>(i)) == 1) << i;
-        EXPECT_EQ(hasChild, rows[i].leaf == 0) << i;
-        // A row never goes more than one level deeper than the row before it.
-        if (i > 0) {
-            EXPECT_LE(rows[i].level, rows[i - 1].level + 1) << i;
-        }
-    }
-}
-
 struct NameCase {
     unsigned value;
     const char* name;

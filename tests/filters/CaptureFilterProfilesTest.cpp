@@ -10,6 +10,7 @@
 #include <set>
 
 #include "CaptureFilterProfiles.h"
+#include "EtherTypes.h"
 #include "ProfileTestFolders.h"
 
 namespace {
@@ -505,7 +506,8 @@ public:
     std::map<int, std::pair<int, std::set<UINT>>> m_Services = {
         {12, {6, {21}}}, {13, {6, {20}}},   {18, {6, {80, 8080}}}, {4, {17, {67}}},
         {5, {17, {68}}}, {7, {17, {53}}},   {49, {17, {520}}},     {50, {17, {521}}},
-        {60, {6, {25}}}, {21, {6, {220}}},
+        {60, {6, {25}}}, {21, {6, {220}}},  {37, {6, {522}}},      {73, {6, {1503}}},
+        {57, {17, {5060}}},
     };
 };
 
@@ -577,49 +579,57 @@ INSTANTIATE_TEST_SUITE_P(
     CaptureFilterProfiles, CaptureFilterFromItem,
     ::testing::Values(
         ItemCase{"Everything", Item(0), {-1}, false},
-        ItemCase{"NetBIOS", Item(2), {220}, false},
-        ItemCase{"LlcAny", Item(3), {0, 4, 5, 219}, false},
-        ItemCase{"SpanningTree", Item(3, -1, 0x4242), {0}, false},
-        ItemCase{"Cdp", Item(3, 0x2000, 0xAAAA), {4}, false},
-        ItemCase{"Cgmp", Item(3, 0x2001, 0xAAAA), {5}, false},
-        ItemCase{"OtherSnap", Item(3, 0x2002, 0xAAAA), {219}, false},
-        ItemCase{"Xns3", Item(0x0600, -1, 3), {227}, false},
-        ItemCase{"XnsOther", Item(0x0600, -1, 9), {}, false},
-        ItemCase{"Icmp", Item(0x0800, 1), Range(18, 46, {14}), false},
-        ItemCase{"Igmp", Item(0x0800, 2), {14, 47}, false},
-        ItemCase{"Ospf", Item(0x0800, 89), {14, 50}, false},
-        ItemCase{"Ipv4Family", Item(0x0800, -1), Range(14, 113), false},
-        ItemCase{"Ipv4Other", Item(0x0800, 50), {14, 113}, false},
-        ItemCase{"Http", Item(0x0800, 6, -1, 3000, 8080), {14, 60}, false},
-        ItemCase{"FtpBeforeHttp", Item(0x0800, 6, -1, 21, 80), {14, 56}, false},
-        ItemCase{"TcpNoMatch", Item(0x0800, 6, -1, 4000, 5000), {14, 94}, true},
-        ItemCase{"BootpAndDhcp", Item(0x0800, 17, -1, 68, 67), {14, 96, 97}, false},
-        ItemCase{"Rip", Item(0x0800, 17, -1, 520, 520), {14, 105}, false},
-        ItemCase{"UdpNoMatch", Item(0x0800, 17, -1, 4000, 5000), {14, 112}, true},
-        ItemCase{"Arp", Item(0x0806), {3}, false},
-        ItemCase{"Decnet", Item(0x6003), {9}, false},
-        ItemCase{"Rarp", Item(0x8035), {224}, false},
-        ItemCase{"AppleTalk", Item(0x809B), {1}, false},
-        ItemCase{"AppleTalkArp", Item(0x80F3), {2}, false},
-        ItemCase{"IpxAll", Item(0x8137), Range(193, 218), false},
-        ItemCase{"Ipx456", Item(0x8137, -1, -1, 0x4000, 0x456), {193}, false},
-        ItemCase{"Ncp2222", Item(0x8137, 0x2222, -1, 0x451, 0x4003), {197}, false},
-        ItemCase{"NcpOtherFallsThrough", Item(0x8137, 0x1234, -1, 0x451, 0x453), {212}, false},
-        ItemCase{"NcpOtherElse", Item(0x8137, 0x1234, -1, 0x451, 0x4003), {218}, false},
-        ItemCase{"Nlsp24", Item(0x8137, 24, -1, 0x9001, 0x9001), {208}, false},
-        ItemCase{"Ipx552", Item(0x8137, -1, -1, 0x552, 0x4000), {210}, false},
-        ItemCase{"Ipx9086", Item(0x8137, -1, -1, 0x9086, 0x4000), {211}, false},
-        ItemCase{"IpxOther", Item(0x8137, -1, -1, 0x4001, 0x4000), {218}, false},
-        ItemCase{"Icmpv6", Item(0x86DD, 58), Range(114, 142), false},
-        ItemCase{"Ipv6Family", Item(0x86DD, -1), Range(113, 191), false},
-        ItemCase{"Ipv6Ftp", Item(0x86DD, 6, -1, 21, 4000), {114, 144}, false},
-        ItemCase{"Ipv6Imap3NotTested", Item(0x86DD, 6, -1, 220, 4000), {114, 172}, true},
-        ItemCase{"RipngOnIpv6", Item(0x86DD, 17, -1, 521, 521), {114, 183}, false},
-        ItemCase{"RipngNotOnIpv4", Item(0x0800, 17, -1, 521, 521), {14, 112}, true},
-        ItemCase{"Ipv6Other", Item(0x86DD, 50), {114, 191}, false},
-        ItemCase{"PppoeDiscovery", Item(0x8863), {222}, false},
-        ItemCase{"PppoeSession", Item(0x8864), {223}, false},
-        ItemCase{"Unknown", Item(0x1234), {231}, false}),
+        ItemCase{"NetBIOS", Item(ETHERTYPE_NETBEUI), {ROW_NETBIOS}, false},
+        ItemCase{"LlcAny", Item(ETHERTYPE_OTHER_LLC), {ROW_SPANNING_TREE, ROW_CDP, ROW_CGMP, ROW_LLC}, false},
+        ItemCase{"SpanningTree", Item(ETHERTYPE_OTHER_LLC, -1, 0x4242), {ROW_SPANNING_TREE}, false},
+        ItemCase{"Cdp", Item(ETHERTYPE_OTHER_LLC, 0x2000, 0xAAAA), {ROW_CDP}, false},
+        ItemCase{"Cgmp", Item(ETHERTYPE_OTHER_LLC, 0x2001, 0xAAAA), {ROW_CGMP}, false},
+        ItemCase{"OtherSnap", Item(ETHERTYPE_OTHER_LLC, 0x2002, 0xAAAA), {ROW_LLC}, false},
+        ItemCase{"CdpIdWithoutSnap", Item(ETHERTYPE_OTHER_LLC, 0x2000, 0x0404), {ROW_LLC}, false},
+        ItemCase{"Xns3", Item(ETHERTYPE_XNS, -1, 3), {ROW_XNS_ERROR}, false},
+        ItemCase{"XnsOther", Item(ETHERTYPE_XNS, -1, 9), {}, false},
+        ItemCase{"Icmp", Item(ETHERTYPE_IPV4, 1), Range(ROW_ICMP, ROW_ICMP_OTHER, {ROW_IPV4}), false},
+        ItemCase{"Igmp", Item(ETHERTYPE_IPV4, 2), {ROW_IPV4, ROW_IPV4_IGMP}, false},
+        ItemCase{"Ospf", Item(ETHERTYPE_IPV4, 89), {ROW_IPV4, ROW_IPV4_OSPF}, false},
+        ItemCase{"Ipv4Family", Item(ETHERTYPE_IPV4, -1), Range(ROW_IPV4, ROW_IPV4_OTHER), false},
+        ItemCase{"Ipv4Other", Item(ETHERTYPE_IPV4, 50), {ROW_IPV4, ROW_IPV4_OTHER}, false},
+        ItemCase{"Http", Item(ETHERTYPE_IPV4, 6, -1, 3000, 8080), {ROW_IPV4, ROW_TCP_HTTP}, false},
+        ItemCase{"FtpBeforeHttp", Item(ETHERTYPE_IPV4, 6, -1, 21, 80), {ROW_IPV4, ROW_TCP_FTP}, false},
+        ItemCase{"TcpNoMatch", Item(ETHERTYPE_IPV4, 6, -1, 4000, 5000), {ROW_IPV4, ROW_TCP_OTHER}, true},
+        // Rows that frames never land on are still selected from a list row.
+        ItemCase{"NetMeeting", Item(ETHERTYPE_IPV4, 6, -1, 522, 4000), {ROW_IPV4, ROW_TCP_NETMEETING}, false},
+        ItemCase{"T120", Item(ETHERTYPE_IPV4, 6, -1, 4000, 1503), {ROW_IPV4, ROW_TCP_T120}, false},
+        ItemCase{"T120OnIpv6", Item(ETHERTYPE_IPV6, 6, -1, 4000, 1503), {ROW_IPV6, ROW_TCP6_T120}, false},
+        ItemCase{"NetMeetingNotOnIpv6", Item(ETHERTYPE_IPV6, 6, -1, 522, 4000), {ROW_IPV6, ROW_TCP6_OTHER}, true},
+        ItemCase{"SipNotSelected", Item(ETHERTYPE_IPV4, 17, -1, 5060, 5060), {ROW_IPV4, ROW_UDP_OTHER}, true},
+        ItemCase{"BootpAndDhcp", Item(ETHERTYPE_IPV4, 17, -1, 68, 67), {ROW_IPV4, ROW_UDP_BOOTP, ROW_UDP_DHCP}, false},
+        ItemCase{"BootpAndDhcpOnIpv6", Item(ETHERTYPE_IPV6, 17, -1, 67, 4000), {ROW_IPV6, ROW_UDP6_BOOTP, ROW_UDP6_DHCP}, false},
+        ItemCase{"Rip", Item(ETHERTYPE_IPV4, 17, -1, 520, 520), {ROW_IPV4, ROW_UDP_RIP}, false},
+        ItemCase{"UdpNoMatch", Item(ETHERTYPE_IPV4, 17, -1, 4000, 5000), {ROW_IPV4, ROW_UDP_OTHER}, true},
+        ItemCase{"Arp", Item(ETHERTYPE_ARP), {ROW_ARP}, false},
+        ItemCase{"Decnet", Item(ETHERTYPE_DECNET_PHASE_IV), {ROW_DECNET_PHASE_IV}, false},
+        ItemCase{"Rarp", Item(ETHERTYPE_RARP), {ROW_RARP}, false},
+        ItemCase{"AppleTalk", Item(ETHERTYPE_APPLETALK), {ROW_APPLETALK}, false},
+        ItemCase{"AppleTalkArp", Item(ETHERTYPE_AARP), {ROW_APPLETALK_ARP}, false},
+        ItemCase{"IpxAll", Item(ETHERTYPE_IPX), Range(ROW_IPX_DIAGNOSTIC, ROW_IPX_OTHER), false},
+        ItemCase{"Ipx456", Item(ETHERTYPE_IPX, -1, -1, 0x4000, 0x456), {ROW_IPX_DIAGNOSTIC}, false},
+        ItemCase{"Ncp2222", Item(ETHERTYPE_IPX, 0x2222, -1, 0x451, 0x4003), {ROW_NCP_REQUEST}, false},
+        ItemCase{"NcpOtherFallsThrough", Item(ETHERTYPE_IPX, 0x1234, -1, 0x451, 0x453), {ROW_IPX_RIP}, false},
+        ItemCase{"NcpOtherElse", Item(ETHERTYPE_IPX, 0x1234, -1, 0x451, 0x4003), {ROW_IPX_OTHER}, false},
+        ItemCase{"Nlsp24", Item(ETHERTYPE_IPX, 24, -1, 0x9001, 0x9001), {ROW_NLSP_CSNP}, false},
+        ItemCase{"Ipx552", Item(ETHERTYPE_IPX, -1, -1, 0x552, 0x4000), {ROW_IPX_NMPI}, false},
+        ItemCase{"Ipx9086", Item(ETHERTYPE_IPX, -1, -1, 0x9086, 0x4000), {ROW_IPX_PING}, false},
+        ItemCase{"IpxOther", Item(ETHERTYPE_IPX, -1, -1, 0x4001, 0x4000), {ROW_IPX_OTHER}, false},
+        ItemCase{"Icmpv6", Item(ETHERTYPE_IPV6, 58), Range(ROW_IPV6, ROW_ICMPV6_OTHER), false},
+        ItemCase{"Ipv6Family", Item(ETHERTYPE_IPV6, -1), Range(ROW_IPV4_OTHER, ROW_IPV6_OTHER), false},
+        ItemCase{"Ipv6Ftp", Item(ETHERTYPE_IPV6, 6, -1, 21, 4000), {ROW_IPV6, ROW_TCP6_FTP}, false},
+        ItemCase{"Ipv6Imap3NotTested", Item(ETHERTYPE_IPV6, 6, -1, 220, 4000), {ROW_IPV6, ROW_TCP6_OTHER}, true},
+        ItemCase{"RipngOnIpv6", Item(ETHERTYPE_IPV6, 17, -1, 521, 521), {ROW_IPV6, ROW_UDP6_RIPNG}, false},
+        ItemCase{"RipngNotOnIpv4", Item(ETHERTYPE_IPV4, 17, -1, 521, 521), {ROW_IPV4, ROW_UDP_OTHER}, true},
+        ItemCase{"Ipv6Other", Item(ETHERTYPE_IPV6, 50), {ROW_IPV6, ROW_IPV6_OTHER}, false},
+        ItemCase{"PppoeDiscovery", Item(ETHERTYPE_PPPOE_DISCOVERY), {ROW_PPPOE_DISCOVERY}, false},
+        ItemCase{"PppoeSession", Item(ETHERTYPE_PPPOE_SESSION), {ROW_PPPOE_SESSION}, false},
+        ItemCase{"Unknown", Item(0x1234), {ROW_OTHER_ETHERNET}, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct AddressCase {
@@ -690,8 +700,8 @@ TEST_F(CaptureFilterProfiles, WizardAnswersBecomeTheDefaultProfile)
     EXPECT_EQ(std::memcmp(store->GetWorking(), out.get(), kRecord), 0);
 
     // Without the IPv4 TCP and UDP rows the port rule is left out.
-    w.ProtocolFlags[52] = 0;
-    w.ProtocolFlags[95] = 0;
+    w.ProtocolFlags[ROW_TCP] = 0;
+    w.ProtocolFlags[ROW_UDP] = 0;
     ASSERT_TRUE(store->MakeFromWizard(w, out.get()));
     EXPECT_EQ(out->PortRuleCount, 0u);
     w.AddressRuleOn = 0;

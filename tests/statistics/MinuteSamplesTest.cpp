@@ -30,7 +30,7 @@ TEST(Utilisation, GuardsTheLinkSpeed)
 TEST(DashboardCounters, CloseSecondGivesUtilisationAndZeroes)
 {
     CDashboardCounters dashboard;
-    const DWORD gauges[DASHBOARD_GAUGES] = {52, 52, 60, 147, 0xFFFFFFFF};
+    const DWORD gauges[DASHBOARD_GAUGES] = {ROW_TCP, ROW_TCP, ROW_TCP_HTTP, ROW_TCP6_HTTP, 0xFFFFFFFF};
     dashboard.SetGaugeRows(gauges);
     ScopedPorts ports;
     Ipv4Frame f;
@@ -133,10 +133,11 @@ TEST(MinuteSamples, CountsSizesRowsFlagsAndIcmpTypes)
     EXPECT_EQ(item.TcpFlagCounts[TCP_COUNT_SYN], 1u);
     EXPECT_EQ(item.TcpFlagCounts[TCP_COUNT_FIN], 1u);
     EXPECT_EQ(item.TcpFlagCounts[TCP_COUNT_PSH], 2u);  // the IPv6 segment's PSH too
-    EXPECT_EQ(item.ProtocolBytes[60], 2u * MakeIpv4(synAck).size() + v6.Size());
-    EXPECT_EQ(item.ProtocolBytes[147], 0u);
-    EXPECT_EQ(item.ProtocolBytes[113], icmp6.Size());
-    EXPECT_EQ(item.ProtocolBytes[19], MakeIpv4(echoReply).size());
+    // IPv6 frames count on the IPv4 rows, ICMPv6 with the other IPv4 protocols.
+    EXPECT_EQ(item.ProtocolBytes[ROW_TCP_HTTP], 2u * MakeIpv4(synAck).size() + v6.Size());
+    EXPECT_EQ(item.ProtocolBytes[ROW_TCP6_HTTP], 0u);
+    EXPECT_EQ(item.ProtocolBytes[ROW_IPV4_OTHER], icmp6.Size());
+    EXPECT_EQ(item.ProtocolBytes[ROW_ICMP_ECHO_RESPONSE], MakeIpv4(echoReply).size());
     for (DWORD count : item.IcmpTypeCounts)
         EXPECT_EQ(count, 0u);
     EXPECT_EQ(item.Packets, 7.0);
@@ -149,11 +150,11 @@ TEST(ProtocolRows, GaugeAndIpxRows)
     ipx.Raw(Ethernet(kPeer, kAdapter, 0x8137)).Ipx(30, 4, 0x456, 0x451);
     RecordBuffer record(ipx.Get());
     CPacket packet(1, record.Record(), record.Length());
-    EXPECT_EQ(PlaceProtocolRows(packet, -1).Leaf, 193);
+    EXPECT_EQ(PlaceProtocolRows(packet, -1).Leaf, ROW_IPX_DIAGNOSTIC);
     FrameBuilder stp;
     stp.Raw(Ethernet(kPeer, kAdapter, 38)).U8(0x42).U8(0x42).U8(0x03).Fill(35, 0);
     RecordBuffer bpdu(stp.Get());
     CPacket bpduPacket(1, bpdu.Record(), bpdu.Length());
-    EXPECT_EQ(PlaceProtocolRows(bpduPacket, -1).Leaf, 0);
+    EXPECT_EQ(PlaceProtocolRows(bpduPacket, -1).Leaf, ROW_SPANNING_TREE);
 }
 }  // namespace

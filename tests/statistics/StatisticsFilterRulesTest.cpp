@@ -72,7 +72,7 @@ TEST(StatisticsFilterRules, LocalTrafficAndProtocolFlags)
     CStatisticsFilterRules rules;
     rules.SetAdapterAddress(kAdapter);
     NETWORK_STATISTICS_FILTER f = MakeFilter({}, false);
-    f.ProtocolFlags[18] = 0;  // IPv4 TCP
+    f.ProtocolFlags[STATISTICS_IPV4_TCP] = 0;
     rules.SetFilter(&f);
 
     Ipv4Frame sent;  // from the adapter
@@ -87,10 +87,10 @@ TEST(StatisticsFilterRules, LocalTrafficAndProtocolFlags)
     EXPECT_EQ(rules.Accepts(tcpPacket), 0);
 
     FrameBuilder v6;
-    v6.Raw(Ethernet(kPeer, kPeer, 0x86DD, 7)).IPv6(6, 20).Tcp(1, 2);  // tagged: judged behind the tag
+    v6.Raw(Ethernet(kPeer, kPeer, ETHERTYPE_IPV6, 7)).IPv6(IP_PROTOCOL_TCP, 20).Tcp(1, 2);  // tagged: judged behind the tag
     RecordBuffer ipv6(v6.Get());
     CPacket ipv6Packet(1, ipv6.Record(), ipv6.Length());
-    EXPECT_EQ(CStatisticsFilterRules::ProtocolFlagOf(ipv6Packet), 23);
+    EXPECT_EQ(CStatisticsFilterRules::ProtocolFlagOf(ipv6Packet), STATISTICS_IPV6_TCP);
     EXPECT_EQ(rules.Accepts(ipv6Packet), 1);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The fixed service identifiers that decoders, the transport dispatch and the statistics engine test
-// port pairs against. Each is resolved by name from the port definitions, so editing a definition's
-// ports changes what is recognised; the numbers never change.
+// The fixed service identifiers that decoders, the transport dispatch, the statistics engine and the
+// protocol rows test port pairs against. Each is resolved by name from the port definitions, so
+// editing a definition's ports changes what is recognised; the numbers never change.
 
 enum PORT_SERVICE : int {
     PORT_SERVICE_NONE = -1,
