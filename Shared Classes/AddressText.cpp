@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "EtherTypes.h"
 #include "StringFunctions.h"
 
 namespace {
@@ -569,16 +570,16 @@ int CompareDottedText(const char* a, const char* b)
 
 int CompareAddressText(int etherType, const char* a, const char* b)
 {
-    if (etherType == 0x0800)
+    if (etherType == ETHERTYPE_IPV4)
         return CompareDottedText(a, b);
-    if (etherType == 0x86DD)
+    if (etherType == ETHERTYPE_IPV6)
         return ComparePartwise(FirstPart(a), FirstPart(b), HexValue, NextColonPart);
     return strcasecmp(a == nullptr ? "" : a, b == nullptr ? "" : b);
 }
 
 int CompareAddressBytes(int etherType, const BYTE* a, const BYTE* b)
 {
-    const size_t length = etherType == 0x0800 ? 4 : etherType == 0x8137 ? 10 : etherType == 0x86DD ? 16 : 6;
+    const size_t length = etherType == ETHERTYPE_IPV4 ? 4 : etherType == ETHERTYPE_IPX ? 10 : etherType == ETHERTYPE_IPV6 ? 16 : 6;
     for (size_t i = 0; i < length; i++)
         if (a[i] != b[i])
             return a[i] > b[i] ? 1 : -1;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "EtherTypes.h"
+
 namespace {
 template <typename T>
 int ThreeWay(T a, T b)
@@ -10,9 +12,17 @@ int ThreeWay(T a, T b)
     return a > b ? 1 : (a < b ? -1 : 0);
 }
 
-constexpr std::array<int, 19> kProtocolOrder = {0x809B, 0x80F3, 0x0806, 0x6006, 0x6005, 0x6004, 0x6001,
-                                                0x6002, 0x6003, 0x6007, 0x0800, 0x86DD, 0x8137, 3,
-                                                2,      0x8863, 0x8864, 0x8035, 0x0600};
+constexpr std::array<int, 19> kProtocolOrder = {
+    ETHERTYPE_APPLETALK,       ETHERTYPE_AARP,
+    ETHERTYPE_ARP,             ETHERTYPE_DEC_CUSTOMER,
+    ETHERTYPE_DEC_DIAGNOSTIC,  ETHERTYPE_DEC_LAT,
+    ETHERTYPE_DEC_MOP_DOWNLOAD, ETHERTYPE_DEC_MOP_REMOTE_CONSOLE,
+    ETHERTYPE_DECNET_PHASE_IV, ETHERTYPE_DEC_LAVC,
+    ETHERTYPE_IPV4,            ETHERTYPE_IPV6,
+    ETHERTYPE_IPX,             ETHERTYPE_OTHER_LLC,
+    ETHERTYPE_NETBEUI,         ETHERTYPE_PPPOE_DISCOVERY,
+    ETHERTYPE_PPPOE_SESSION,   ETHERTYPE_RARP,
+    ETHERTYPE_XNS};
 
 int OrderOf(int type)
 {
