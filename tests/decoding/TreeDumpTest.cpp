@@ -10,6 +10,7 @@
 #include "CaptureFileReader.h"
 #include "DissectorTestSupport.h"
 #include "WiretapLibrary.h"
+#include "support/Corpus.h"
 
 using namespace dissector_test;
 namespace fs = std::filesystem;
@@ -106,10 +107,10 @@ TEST(TreeDump, EveryCorpusFrame)
         GTEST_SKIP() << "ZELNA_DUMP_DIR not set";
     InitWiretapLibrary();
     ProgramServices services;
-    for (const fs::path& folder : {fs::path(ZELNA_CORPUS_DIR) / "files", fs::path(ZELNA_TEST_DATA_DIR) / "dissector" / "corpus"})
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file() && entry.path().extension() != ".tsv" && entry.path().extension() != ".txt")
-                DumpCapture(entry.path(), fs::path(dir) / (entry.path().filename().string() + ".dump"));
+    SKIP_WITHOUT_SHARED_CORPUS();
+    for (const auto& entry : fs::directory_iterator(test_support::SharedCorpus() / "files"))
+        if (entry.is_regular_file())
+            DumpCapture(entry.path(), fs::path(dir) / (entry.path().filename().string() + ".dump"));
 }
 
 }  // namespace

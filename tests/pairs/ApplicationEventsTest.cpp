@@ -2,6 +2,7 @@
 // the station and address restrictions, and the text helpers it is made of.
 #include "ApplicationEvents.h"
 #include "PairsTestSupport.h"
+#include "support/TestNames.h"
 
 using namespace pairs_test;
 
@@ -121,13 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecogniserCase{"news group", 119, "GROUP comp.lang.c\r\n", ACTIVITY_NNTP, 1, "comp.lang.c"},
         RecogniserCase{"rtsp", 554, "DESCRIBE rtsp://h/a RTSP/1.0\r\n", ACTIVITY_REALPLAYER, 1,
                        "rtsp://h/a RTSP/1.0"}),
-    [](const ::testing::TestParamInfo<RecogniserCase>& info) {
-        std::string name = info.param.Name;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+    test_support::ParamName());
 
 TEST_F(Recogniser, TelnetServerAcceptingRecordsAConnection)
 {

@@ -6,6 +6,7 @@
 #include "PairsTestSupport.h"
 #include "TcpConnections.h"
 #include "ProfileSupport.h"
+#include "support/TestNames.h"
 
 using namespace pairs_test;
 
@@ -145,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DiagnosisIcmp,
                                            IcmpCase{3, 10, {DIAG_ICMP_HOST_PROHIBITED}}, IcmpCase{3, 5, {}},
                                            IcmpCase{11, 0, {DIAG_ICMP_TIME_EXCEEDED}},
                                            IcmpCase{12, 1, {DIAG_ICMP_PARAMETER_PROBLEM}},
-                                           IcmpCase{5, 0, {}}, IcmpCase{8, 0, {}}));
+                                           IcmpCase{5, 0, {}}, IcmpCase{8, 0, {}}),
+                         [](const ::testing::TestParamInfo<IcmpCase>& info) {
+                             return "type_" + std::to_string(info.param.Type) + "_code_" + std::to_string(info.param.Code);
+                         });
 
 TEST_F(DiagnosisFixture, BadIPv4ChecksumRaisedZeroChecksumIgnored)
 {
@@ -200,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{21, "226 Transfer complete.\r\n", {}},
                       ReplyCase{25, "550 No such user\r\n", {DIAG_SMTP_ERROR}},
                       ReplyCase{110, "-ERR", {}},
-                      ReplyCase{110, "-ERR invalid password\r\n", {DIAG_POP3_ERROR}}));
+                      ReplyCase{110, "-ERR invalid password\r\n", {DIAG_POP3_ERROR}}),
+    [](const ::testing::TestParamInfo<ReplyCase>& info) {
+        return "port_" + std::to_string(info.param.Port) + "_" + test_support::TestName(info.param.Data);
+    });
 
 TEST_F(DiagnosisFixture, Http503CountsAsCritical)
 {
