@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds twice (Release; Debug with ASan+UBSan) and runs every test in both.
+# Installs what is missing, builds twice (Release; Debug with ASan+UBSan) and runs every test in both,
+# then builds the tests that run threads with ThreadSanitizer and runs them a third time.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -36,4 +37,9 @@ build_and_test() {
 build_and_test build/release -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DZELNA_SANITIZE=ON -DZELNA_BUILD_BENCHMARKS=OFF
+# Only the core and zelna_thread_tests (engine, names, capture to disk, queues, worker threads) are
+# built here; they run under setarch -R, so that the kernel's address randomisation cannot stop
+# ThreadSanitizer (see tests/CMakeLists.txt).
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  build_and_test build/tsan -DCMAKE_BUILD_TYPE=Debug -DZELNA_TSAN=ON -DZELNA_BUILD_BENCHMARKS=OFF
 exit $status

@@ -56,7 +56,7 @@ BOOL CCaptureProcessor::StartCapture(UINT bufferKB, CPacketArray* buffer)
         return FALSE;
     m_Buffer = buffer;
     m_Header = CAPTURE_HEADER{};
-    m_StoredFrames = 0;
+    m_StoredFrames.store(0, std::memory_order_relaxed);
     m_BufferFull = FALSE;
 
     InitCaptureHeader(&m_Header);
@@ -195,7 +195,7 @@ void CCaptureProcessor::ProcessFrame(PACKET_RECORD* record, DWORD length)
         m_Statistics->UpdatePairTables(serviceId, packet, timestamp);
         const int etherType = packet->GetEtherType();
         if (IsIPEtherType(etherType) && packet->GetIPProtocol() == IP_PROTOCOL_TCP)
-            tcpResult = m_Statistics->UpdateTcpTables(serviceId, packet, timestamp, m_StoredFrames, m_State.load(),
+            tcpResult = m_Statistics->UpdateTcpTables(serviceId, packet, timestamp, GetStoredFrames(), m_State.load(),
                                                       m_ConnectionState);
     }
 
@@ -244,7 +244,8 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, i
         if (storedLength > MAX_INLINE_FRAME_LENGTH && !shortenedCopy)
             stored->CapturedLength = storedLength = MAX_INLINE_FRAME_LENGTH;
     }
-    stored->SequenceNumber = m_StoredFrames + 1;
+    const ULONGLONG storedBefore = GetStoredFrames();
+    stored->SequenceNumber = storedBefore + 1;
     const DWORD recordSize = StoredRecordSize(storedLength);
 
     if (m_Buffer->Add(stored, recordSize, PACKET_STORE_APPEND) <= 0) {
@@ -273,9 +274,10 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, i
     }
     if (m_Statistics != nullptr) {
         m_Statistics->UpdateCaptureStatistics(serviceId, packet);
-        m_Statistics->DiagnoseFrame(serviceId, packet, m_StoredFrames, tcpResult, m_ConnectionState);
+        m_Statistics->DiagnoseFrame(serviceId, packet, storedBefore, tcpResult, m_ConnectionState);
     }
-    ++m_StoredFrames;
+    // The processing thread is the only writer: no read-modify-write needed.
+    m_StoredFrames.store(storedBefore + 1, std::memory_order_relaxed);
     m_Header.FramesCounted += 1.0;
     m_Header.BytesCounted += stored->CapturedLength;
 }

@@ -73,7 +73,8 @@ public:
     // TRUE when a buffer-full stop waits for the owner's StopCapture.
     BOOL IsStopPending() const { return m_StopPending.load(); }
     BOOL GetCaptureHeader(CAPTURE_HEADER* out);
-    ULONGLONG GetStoredFrames() const { return m_StoredFrames; }
+    // Any thread, without the processing lock (progress is polled while frames are stored).
+    ULONGLONG GetStoredFrames() const { return m_StoredFrames.load(std::memory_order_relaxed); }
 
     // One frame taken from the frame queue (length: the queue entry's length). Takes over the reference
     // the record holds to a long frame's copy.
@@ -106,7 +107,8 @@ private:
     std::atomic<int> m_State{CAPTURE_STATE_IDLE};
     std::atomic<BOOL> m_BufferFull{FALSE};
     std::atomic<BOOL> m_StopPending{FALSE};
-    ULONGLONG m_StoredFrames = 0;
+    // Written by the processing thread under the processing lock; GetStoredFrames reads it without.
+    std::atomic<ULONGLONG> m_StoredFrames{0};
 
     mutable std::mutex m_SampleMutex;
     TRIGGER_SECOND_SAMPLE m_LastSecond;

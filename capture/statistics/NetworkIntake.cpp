@@ -1,7 +1,6 @@
 #include "NetworkIntake.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "NetworkCounters.h"
@@ -99,9 +98,10 @@ INTAKE_RESULT CNetworkIntake::OnFrame(CPacket& packet)
     INTAKE_RESULT result = INTAKE_QUEUE;
     ULONGLONG time = 0;
     packet.GetTimestamp(&time);
-    NoteLastFrameTime(time);
     if (Gather(packet, time, 0, &result))
-        CountGathered(1);
+        CountGathered(1, time);
+    else
+        NoteLastFrameTime(time);
     return result;
 }
 
@@ -123,20 +123,23 @@ void CNetworkIntake::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
     while (first < count) {
         PrefetchRecords(records + std::min(count, first + INTAKE_BATCH_FRAMES),
                         std::clamp(count - first - INTAKE_BATCH_FRAMES, 0, INTAKE_BATCH_FRAMES));
-        const int gathered = GatherSlice(records, lengths, count, results, medium, &first);
+        std::optional<ULONGLONG> lastTime;
+        const int gathered = GatherSlice(records, lengths, count, results, medium, &first, &lastTime);
         if (gathered > 0)
-            CountGathered(gathered);
+            CountGathered(gathered, *lastTime);
+        else if (lastTime)
+            NoteLastFrameTime(*lastTime);
     }
 }
 
 int CNetworkIntake::GatherSlice(PACKET_RECORD* const* records, const UINT* lengths, int count,
-                                INTAKE_RESULT* results, int medium, int* next)
+                                INTAKE_RESULT* results, int medium, int* next, std::optional<ULONGLONG>* lastTime)
 {
     // Unreadable and dropped records are answered at once; the others fill the slice in order.
     int gathered = 0;
     int first = *next;
     bool attached = false;
-    ULONGLONG lastTime = 0;
+    ULONGLONG time = 0;
     for (; first < count && gathered < INTAKE_BATCH_FRAMES; ++first) {
         CPacket& packet = m_Packets[gathered];
         if (lengths[first] > 0x7FFFFFFFu ||
@@ -144,23 +147,25 @@ int CNetworkIntake::GatherSlice(PACKET_RECORD* const* records, const UINT* lengt
             results[first] = INTAKE_DROP_UNREADABLE;
             continue;
         }
-        packet.GetTimestamp(&lastTime);
+        packet.GetTimestamp(&time);
         attached = true;
-        if (Gather(packet, lastTime, gathered, &results[first]))
+        if (Gather(packet, time, gathered, &results[first]))
             ++gathered;
     }
     // Once per slice rather than per frame: nothing in the intake reads it back, and readers want the
     // latest time, which is the same at the end of the slice.
     if (attached)
-        NoteLastFrameTime(lastTime);
+        *lastTime = time;
     *next = first;
     return gathered;
 }
 
 void CNetworkIntake::NoteLastFrameTime(ULONGLONG time)
 {
-    if (m_Targets.Network != nullptr)
-        std::atomic_ref<ULONGLONG>(m_Targets.Network->LastFrameTime).store(time, std::memory_order_relaxed);
+    if (m_Targets.Network == nullptr)
+        return;
+    CSingleLock lock(m_StatisticsLock);
+    m_Targets.Network->LastFrameTime = time;
 }
 
 bool CNetworkIntake::Gather(CPacket& packet, ULONGLONG time, int slot, INTAKE_RESULT* result)
@@ -183,7 +188,7 @@ bool CNetworkIntake::Gather(CPacket& packet, ULONGLONG time, int slot, INTAKE_RE
     return true;
 }
 
-void CNetworkIntake::CountGathered(int gathered)
+void CNetworkIntake::CountGathered(int gathered, ULONGLONG lastFrameTime)
 {
     // The derived facts in a pass of their own, so that the remembered ones had time to arrive; the
     // hand-over of DNS answers still outside the lock.
@@ -202,6 +207,8 @@ void CNetworkIntake::CountGathered(int gathered)
     // The counters, dashboard and minute samples are apart from the tables, so each frame is counted
     // into them in order and then the accepted frames into the tables as one batch.
     CSingleLock lock(m_StatisticsLock);
+    if (m_Targets.Network != nullptr)
+        m_Targets.Network->LastFrameTime = lastFrameTime;
     CStatisticsFilterRules* filter = m_Targets.Filter;
     int accepted = 0;
     for (int i = 0; i < gathered; ++i) {

@@ -7,6 +7,8 @@
 //
 // OnFrame runs on the receive thread only. It takes the engine's statistics lock for the counting
 // itself and releases it before it returns; the names database is called before the lock is taken.
+#include <optional>
+
 #include "CriticalSection.h"
 #include "DashboardCounters.h"
 #include "MinuteSamples.h"
@@ -71,15 +73,20 @@ private:
     // The frame attached to `packet`, of timestamp `time`, into m_Facts[slot]: false (with `result`
     // set) when it is dropped before counting.
     inline __attribute__((always_inline)) bool Gather(CPacket& packet, ULONGLONG time, int slot, INTAKE_RESULT* result);
-    // NETWORK_STATISTICS::LastFrameTime: the time of the latest frame attached, dropped ones too.
+    // NETWORK_STATISTICS::LastFrameTime: the time of the latest frame attached, dropped ones too. The
+    // readers copy the statistics under the statistics lock, so it is written under that lock too:
+    // here for a slice that counted nothing, in CountGathered for the others.
     void NoteLastFrameTime(ULONGLONG time);
     // Attaches and gathers records from *next on until the slice is full or the records end: the
-    // number of frames gathered into m_Facts, with *next moved past the records taken.
+    // number of frames gathered into m_Facts, with *next moved past the records taken and *lastTime
+    // the time of the last record attached (left alone when none was).
     // Inline in OnFrames, as is Gather: the loop then makes no call for the common frame.
     inline __attribute__((always_inline)) int GatherSlice(PACKET_RECORD* const* records, const UINT* lengths,
-                                                          int count, INTAKE_RESULT* results, int medium, int* next);
-    // Every entry ends here: the first `gathered` frames of m_Facts (at most INTAKE_BATCH_FRAMES).
-    void CountGathered(int gathered);
+                                                          int count, INTAKE_RESULT* results, int medium, int* next,
+                                                          std::optional<ULONGLONG>* lastTime);
+    // Every entry ends here: the first `gathered` frames of m_Facts (at most INTAKE_BATCH_FRAMES), and
+    // the latest frame time with them.
+    void CountGathered(int gathered, ULONGLONG lastFrameTime);
     int FindFrameService(const FRAME_FACTS& facts) const;
     // FRAME_FACTS::ServiceMatches of a frame, by the intake's port definitions (the tables' too).
     int FindServiceMatches(const FRAME_FACTS& facts) const;

@@ -14,6 +14,7 @@
 #include "FrameFacts.h"
 #include "WiretapLibrary.h"
 #include "packet/PacketFixtures.h"
+#include "support/Corpus.h"
 
 using namespace packet_test;
 namespace fs = std::filesystem;
@@ -364,9 +365,8 @@ struct CorpusRecord {
 
 TEST(FrameHeaders, EveryFrameOfTheCorpus)
 {
-    const fs::path files = fs::path(ZELNA_CORPUS_DIR) / "files";
-    if (!fs::is_directory(files))
-        GTEST_SKIP() << "capture corpus not found at " << files;
+    SKIP_WITHOUT_SHARED_CORPUS();
+    const fs::path files = test_support::SharedCorpus() / "files";
     InitWiretapLibrary();
     ScopedServices services;
     auto record = std::make_unique<CorpusRecord>();

@@ -314,19 +314,63 @@ TEST(CaptureFilterPatterns, CompareValue)
             << c.size << "/" << c.logic;
 }
 
+namespace {
+// A value pattern (equal) at one start point, and the shortest capture of the TCP frame it matches.
+struct CutPatternCase {
+    const char* name;
+    DWORD start;
+    DWORD offset;
+    DWORD valueType;
+    std::vector<BYTE> value;
+    size_t matchesFrom;
+};
+constexpr size_t kNeverMatches = SIZE_MAX;
+}  // namespace
+
+// A cut frame is filtered on what was captured: a pattern whose bytes are cut matches nothing, and
+// the frame falls into the protocol row of the headers it has.
 TEST(CaptureFilterPatterns, TruncatedFramesReadNothingBeyondTheirBytes)
 {
-    CAPTURE_FILTER_PROFILE profile = OpenProfile();
-    const DWORD starts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // TCP frame: Ethernet (14), IPv4 (20), TCP header (20, ports 40000 -> 80), 10 bytes of 0x41.
     const Bytes frame = TcpFrame(10);
-    for (DWORD start : starts) {
-        profile.DataPatterns[0] = Pattern(start, 3, 2, {0x41, 0x41, 0x41, 0x41});
-        profile.DataPatterns[0].ValueType = 2;
+    const CutPatternCase cases[] = {
+        {"frame start: EtherType", 0, 12, 1, {0x08, 0x00}, 14},
+        // The parser gives an IP header only when all of it was captured.
+        {"IP header: protocol", 1, 9, 0, {6}, 14 + 20},
+        {"IPX header", 2, 3, 2, {0x41, 0x41, 0x41, 0x41}, kNeverMatches},
+        {"LLC header", 3, 3, 2, {0x41, 0x41, 0x41, 0x41}, kNeverMatches},
+        {"NetBIOS data", 4, 3, 2, {0x41, 0x41, 0x41, 0x41}, kNeverMatches},
+        {"SMB header, never tested", 5, 3, 2, {0x41, 0x41, 0x41, 0x41}, 0},
+        {"TCP header: destination port", 6, 2, 1, {0x00, 0x50}, 14 + 20 + 4},
+        {"UDP header on a TCP frame", 7, 2, 1, {0x00, 0x50}, kNeverMatches},
+        {"user data", 8, 3, 2, {0x41, 0x41, 0x41, 0x41}, 14 + 20 + 20 + 3 + 4},
+    };
+    for (const CutPatternCase& c : cases) {
+        CAPTURE_FILTER_PROFILE profile = OpenProfile();
+        profile.DataPatterns[0] = Pattern(c.start, c.offset, 2, {});
+        profile.DataPatterns[0].Length = static_cast<DWORD>(c.value.size());
+        std::copy(c.value.begin(), c.value.end(), profile.DataPatterns[0].Data);
+        profile.DataPatterns[0].ValueType = c.valueType;
         profile.DataPatternCount = 1;
         for (size_t cut = 0; cut <= frame.size(); ++cut) {
             Attached truncated(Bytes(frame.begin(), frame.begin() + static_cast<long>(cut)));
-            CCaptureFilter::FilterDataPatterns(profile, &truncated.packet);
-            CCaptureFilter::FilterFrame(&profile, 18, &truncated.packet);
+            EXPECT_EQ(CCaptureFilter::FilterDataPatterns(profile, &truncated.packet), cut >= c.matchesFrom ? TRUE : FALSE)
+                << c.name << ", cut to " << cut;
         }
+    }
+
+    const CAPTURE_FILTER_PROFILE open = OpenProfile();
+    const int httpService = 18;
+    for (size_t cut = 0; cut <= frame.size(); ++cut) {
+        Attached truncated(Bytes(frame.begin(), frame.begin() + static_cast<long>(cut)));
+        int row = -1;
+        EXPECT_EQ(CCaptureFilter::ClassifyProtocolRow(RowClassification::CaptureFilter, &open, httpService,
+                                                      &truncated.packet, &row),
+                  ProtocolRowResult::Row)
+            << "cut to " << cut;
+        // Other Ethernet type without the type field, other IPv4 protocol without the IP header, then
+        // the row of the service the caller found.
+        EXPECT_EQ(row, cut < 14 ? 231 : cut < 14 + 20 ? 113 : 60) << "cut to " << cut;
+        EXPECT_TRUE(CCaptureFilter::FilterFrame(&open, httpService, &truncated.packet)) << "cut to " << cut;
     }
 }

@@ -14,6 +14,7 @@
 #include "FrameCopyTable.h"
 #include "PacketArray.h"
 #include "ProcessingThread.h"
+#include "support/Corpus.h"
 
 using namespace capture_test;
 
@@ -339,7 +340,7 @@ TEST(DiskCapture, LongFramesThroughEveryQueueGiveEveryCopyBack)
 TEST(DiskCapture, CaptureFileReplayedThroughTheProcessorReachesTheZcfFile)
 {
     char errors[PCAP_ERRBUF_SIZE] = {};
-    pcap_t* input = pcap_open_offline(ZELNA_CORPUS_DIR "/files/ppa_http.cap", errors);
+    pcap_t* input = pcap_open_offline((test_support::CopiedCorpus() / "files" / "ppa_http.cap").c_str(), errors);
     ASSERT_NE(input, nullptr) << errors;
     TempFolder folder;
     const std::string path = folder.File("replay.zcf");

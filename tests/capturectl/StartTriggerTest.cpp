@@ -158,20 +158,50 @@ TEST(StartTrigger, ProtocolConditionAndCountOfConditions)
     EXPECT_FALSE(CStartTrigger::Test(icmp, -1, &bareFrame.packet, {}));
 }
 
+namespace {
+// The shortest capture of a frame that meets each condition; a condition the whole frame does not
+// meet is never met.
+struct CutTriggerCase {
+    const char* name;
+    Bytes frame;
+    size_t packetFrom;
+    size_t addressFrom;
+    size_t protocolFrom;
+};
+constexpr size_t kNeverMet = SIZE_MAX;
+}  // namespace
+
+// A cut frame meets a condition only with the bytes the condition reads: unicast from its destination
+// MAC, a protocol row from its type field, IPv4 addresses from the end of both addresses.
 TEST(StartTrigger, TruncatedFramesNeverReadBeyondTheirBytes)
 {
-    CAPTURE_FILTER_PROFILE profile = TriggerProfile(4);
+    CAPTURE_FILTER_PROFILE profile = TriggerProfile(3);
     profile.TriggerOnAddresses = 1;
     profile.TriggerAddresses.Kind = ADDRESS_KIND_IPV4;
+    profile.TriggerAddresses.Direction = FILTER_DIRECTION_BOTH;
+    std::memset(profile.TriggerAddresses.Address1, 255, 4);  // any IPv4 address
+    std::memset(profile.TriggerAddresses.Address2, 255, 4);
     profile.TriggerOnProtocol = 1;
     profile.TriggerOnPacket = 1;
     profile.TriggerPacketFilter.Unicast = 1;
     for (DWORD& flag : profile.TriggerProtocolFlags)
         flag = 1;
-    for (const Bytes& frame : {TcpFrame(20), UdpFrame(300), ArpFrame()}) {
-        for (size_t cut = 0; cut <= frame.size(); ++cut) {
-            Attached truncated(Bytes(frame.begin(), frame.begin() + static_cast<long>(cut)));
-            CStartTrigger::Test(profile, 18, &truncated.packet, {});
+    const CutTriggerCase cases[] = {
+        {"TCP", TcpFrame(20), 6, 14 + 20, 14},
+        {"UDP", UdpFrame(300), 6, 14 + 20, 14},
+        {"ARP", ArpFrame(), 6, kNeverMet, 14},
+    };
+    for (const CutTriggerCase& c : cases) {
+        for (size_t cut = 0; cut <= c.frame.size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << c.name << " cut to " << cut);
+            Attached truncated(Bytes(c.frame.begin(), c.frame.begin() + static_cast<long>(cut)));
+            const bool packet = cut >= c.packetFrom;
+            const bool address = cut >= c.addressFrom;
+            const bool protocol = cut >= c.protocolFrom;
+            EXPECT_EQ(CStartTrigger::PacketConditionMet(profile, &truncated.packet), packet);
+            EXPECT_EQ(CStartTrigger::AddressConditionMet(profile, &truncated.packet), address);
+            EXPECT_EQ(CStartTrigger::ProtocolConditionMet(profile, 18, &truncated.packet), protocol);
+            EXPECT_EQ(CStartTrigger::Test(profile, 18, &truncated.packet, {}), packet && address && protocol ? TRUE : FALSE);
         }
     }
 }

@@ -280,7 +280,11 @@ TEST_P(QueueArraySort, SortsLikeTheStandardLibrary)
 }
 INSTANTIATE_TEST_SUITE_P(Shapes, QueueArraySort,
                          ::testing::Values(std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 3},
-                                           std::pair{100, 5}, std::pair{5000, 100000}, std::pair{5000, 1}));
+                                           std::pair{100, 5}, std::pair{5000, 100000}, std::pair{5000, 1}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "_rows_" + std::to_string(info.param.second) +
+                                    "_keys";
+                         });
 
 TEST(QueueArray, SortSurvivesAnUnsoundComparison)
 {

@@ -90,7 +90,10 @@ TEST_P(QueueRecordSizes, EveryPacketRecordFitsAnEntry)
     EXPECT_EQ(queue.GetLostCount(), 0u);
 }
 INSTANTIATE_TEST_SUITE_P(FrameLengths, QueueRecordSizes,
-                         ::testing::Values(60u, 1514u, 1991u, 1992u, 2030u, 2048u, 2049u, 2078u));
+                         ::testing::Values(60u, 1514u, 1991u, 1992u, 2030u, 2048u, 2049u, 2078u),
+                         [](const ::testing::TestParamInfo<DWORD>& info) {
+                             return std::to_string(info.param) + "_bytes";
+                         });
 
 TEST(Queue, RecordLongerThanAnEntryIsCountedLost)
 {

@@ -130,7 +130,11 @@ TEST_P(SortableArrayShapes, SortsLikeTheStandardLibrary)
 }
 INSTANTIATE_TEST_SUITE_P(Shapes, SortableArrayShapes,
                          ::testing::Values(std::pair{2, 2}, std::pair{3, 2}, std::pair{64, 1}, std::pair{1000, 10},
-                                           std::pair{20000, 1000000}));
+                                           std::pair{20000, 1000000}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "_items_" + std::to_string(info.param.second) +
+                                    "_values";
+                         });
 
 TEST(SortableArray, UnsoundComparisonStaysInsideTheArray)
 {

@@ -14,6 +14,7 @@
 #include "ProtocolTables.h"
 #include "WindowMessages.h"
 #include "packet/PacketFrames.h"
+#include "support/GoldenFile.h"
 
 namespace dissector_test {
 
@@ -227,50 +228,7 @@ inline std::vector<HandFrame> HandFrames()
     return f;
 }
 
-inline std::string ReadTextFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteTextFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-// The lines where two texts part, for a readable failure.
-inline std::string LineDiff(const std::string& expected, const std::string& actual)
-{
-    std::istringstream e(expected);
-    std::istringstream a(actual);
-    std::string le;
-    std::string la;
-    std::ostringstream out;
-    int line = 1;
-    int shown = 0;
-    for (;; ++line) {
-        const bool he = static_cast<bool>(std::getline(e, le));
-        const bool ha = static_cast<bool>(std::getline(a, la));
-        if (!he && !ha)
-            break;
-        if (he && ha && le == la)
-            continue;
-        out << "line " << line << ":\n  expected: " << (he ? le : "<none>") << "\n  actual:   " << (ha ? la : "<none>")
-            << "\n";
-        if (++shown == 8)
-            break;
-    }
-    return out.str();
-}
-
-// ZELNA_UPDATE_GOLDEN=1 writes the expected texts instead of comparing (review them before committing).
-inline bool UpdateGolden()
-{
-    const char* update = std::getenv("ZELNA_UPDATE_GOLDEN");
-    return update != nullptr && update[0] == '1';
-}
+using test_support::ReadTextFile;
+using test_support::WriteTextFile;
 
 }  // namespace dissector_test

@@ -1,6 +1,6 @@
-// Real captures through the import layer and the dissector: golden trees for the small captures
-// kept in tests/data/dissector/corpus, their addresses and protocols checked against the reference
-// field lists made by another analyser, and every file of the shared corpus decoded end to end.
+// Real captures through the import layer and the dissector: golden trees (in tests/data/dissector/corpus)
+// for small captures kept in tests/data/corpus, their addresses and protocols checked against the
+// reference field lists made by another analyser, and every file of the shared corpus decoded end to end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,13 +11,17 @@
 #include "CaptureTreeText.h"
 #include "DissectorTestSupport.h"
 #include "FrameCopyTable.h"
+#include "support/Corpus.h"
+#include "support/TestNames.h"
 
 using namespace dissector_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kOwnCaptures = fs::path(ZELNA_TEST_DATA_DIR) / "dissector" / "corpus";
+const fs::path kOwnCaptures = test_support::CopiedCorpus() / "files";
+const fs::path kOwnReferences = test_support::CopiedCorpus() / "reference";
+const fs::path kGoldenTrees = fs::path(ZELNA_TEST_DATA_DIR) / "dissector" / "corpus";
 
 // Decodes every frame of a capture as the decode program does; FALSE when the loader refuses the
 // file or a read fails.
@@ -100,19 +104,12 @@ TEST_P(CaptureGolden, MatchesExpectedTrees)
         actual += FrameTreeText(number, view.GetTree());
     }, decoder);
     ASSERT_TRUE(read) << GetParam();
-    const std::string path = (kOwnCaptures / (std::string(GetParam()) + ".txt")).string();
-    if (UpdateGolden()) {
-        WriteTextFile(path, actual);
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const std::string expected = ReadTextFile(path);
-    ASSERT_FALSE(expected.empty()) << "missing " << path;
-    EXPECT_EQ(expected, actual) << LineDiff(expected, actual);
+    test_support::ExpectMatchesGoldenFile((kGoldenTrees / (std::string(GetParam()) + ".txt")).string(), actual);
 }
 
 TEST_P(CaptureGolden, AddressesAndProtocolsAgreeWithTheReference)
 {
-    const auto reference = ReadReference(kOwnCaptures / (std::string(GetParam()) + ".fields.tsv"));
+    const auto reference = ReadReference(kOwnReferences / (std::string(GetParam()) + ".fields.tsv"));
     ASSERT_FALSE(reference.empty());
     Decoder decoder;
     ForEachFrame(kOwnCaptures / GetParam(), [&](int number, CPacketDissectorView& view) {
@@ -153,19 +150,12 @@ TEST_P(CaptureGolden, AddressesAndProtocolsAgreeWithTheReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dissector, CaptureGolden, ::testing::ValuesIn(kOwnCaptureFiles),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         test_support::ParamName());
 
 TEST(DissectorCorpus, EveryFileDecodesEndToEnd)
 {
-    const fs::path files = fs::path(ZELNA_CORPUS_DIR) / "files";
-    if (!fs::is_directory(files))
-        GTEST_SKIP() << "capture corpus not found at " << files;
+    SKIP_WITHOUT_SHARED_CORPUS();
+    const fs::path files = test_support::SharedCorpus() / "files";
     ProgramServices services;
     Decoder decoder;
     int decoded = 0;

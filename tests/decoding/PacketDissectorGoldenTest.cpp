@@ -22,14 +22,7 @@ TEST_P(HandFrameGolden, MatchesExpectedTree)
 {
     Decoder decoder;
     const std::string actual = decoder.Decode(GetParam().Frame);
-    const std::string path = ExpectedPath(GetParam().Name);
-    if (UpdateGolden()) {
-        WriteTextFile(path, actual);
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const std::string expected = ReadTextFile(path);
-    ASSERT_FALSE(expected.empty()) << "missing " << path;
-    EXPECT_EQ(expected, actual) << LineDiff(expected, actual);
+    test_support::ExpectMatchesGoldenFile(ExpectedPath(GetParam().Name), actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dissector, HandFrameGolden, ::testing::ValuesIn(HandFrames()),

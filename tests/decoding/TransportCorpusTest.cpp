@@ -15,6 +15,8 @@
 #include "IGMPDecoder.h"
 #include "TCPDecoder.h"
 #include "TransportTestSupport.h"
+#include "support/Corpus.h"
+#include "support/TestNames.h"
 #include "UDPDecoder.h"
 
 namespace {
@@ -109,8 +111,8 @@ protected:
 TEST_P(TransportCorpus, FieldsAgreeWithReference)
 {
     const std::string name = GetParam();
-    const auto frames = ReadPcapFrames(std::string(ZELNA_CORPUS_DIR) + "/files/" + name);
-    const auto reference = ReadReference(std::string(ZELNA_CORPUS_DIR) + "/reference/" + name + ".fields.tsv");
+    const auto frames = ReadPcapFrames((test_support::CopiedCorpus() / "files" / name).string());
+    const auto reference = ReadReference((test_support::CopiedCorpus() / "reference" / (name + ".fields.tsv")).string());
     ASSERT_FALSE(frames.empty()) << name;
     int checked = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -160,12 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Captures, TransportCorpus,
                                            "tcpdump_IGMP_V1.pcap", "tcpdump_igmpv3-queries.pcap",
                                            "pcapplusplus_IgmpPackets.pcap", "ndpi_nntp.pcap", "ndpi_sip.pcap",
                                            "ppa_http.cap", "pcapplusplus_Ftp.pcap", "ppa_telnet.pcap"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         test_support::ParamName());
 
 }  // namespace

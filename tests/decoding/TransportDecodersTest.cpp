@@ -2,16 +2,14 @@
 // every prefix and damaged copy of those frames run through the decoders.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
 #include "TCPDecoder.h"
 #include "TransportFrames.h"
 #include "UDPDecoder.h"
+#include "support/GoldenFile.h"
 
 namespace {
 
@@ -83,14 +81,6 @@ std::string GoldenPath(const char* name)
     return std::string(ZELNA_TEST_DATA_DIR) + "/transport/" + name + ".txt";
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class TransportGolden : public ::testing::TestWithParam<GoldenCase> {
 protected:
     InstalledServices m_Services;
@@ -105,11 +95,7 @@ TEST_P(TransportGolden, TreeAndSummary)
     CProtocolDecoder& decoder = m_Decoders.Of(c.Decoder);
     const int end = run.Decode(decoder, TransportOffset(frame));
     EXPECT_LE(end, static_cast<int>(frame.size()));
-    const std::string path = GoldenPath(c.Name);
-    // ZELNA_UPDATE_GOLDEN=1 rewrites the expected trees (review the diff before committing).
-    if (std::getenv("ZELNA_UPDATE_GOLDEN") != nullptr)
-        std::ofstream(path, std::ios::binary) << run.Text();
-    EXPECT_EQ(run.Text(), ReadFile(path)) << "expected tree in " << path;
+    test_support::ExpectMatchesGoldenFile(GoldenPath(c.Name), run.Text());
     EXPECT_EQ(run.Summary(decoder), c.Summary);
 }
 

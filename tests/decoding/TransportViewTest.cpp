@@ -40,14 +40,8 @@ TEST_P(TransportView, MatchesExpectedTree)
 {
     dissector_test::Decoder decoder;
     const std::string actual = decoder.Decode(GetParam().Frame());
-    const std::string path = std::string(ZELNA_TEST_DATA_DIR) + "/transport/view_" + GetParam().Name + ".txt";
-    if (dissector_test::UpdateGolden()) {
-        dissector_test::WriteTextFile(path, actual);
-        GTEST_SKIP() << "wrote " << path;
-    }
-    const std::string expected = dissector_test::ReadTextFile(path);
-    ASSERT_FALSE(expected.empty()) << "missing " << path;
-    EXPECT_EQ(expected, actual) << dissector_test::LineDiff(expected, actual);
+    test_support::ExpectMatchesGoldenFile(
+        std::string(ZELNA_TEST_DATA_DIR) + "/transport/view_" + GetParam().Name + ".txt", actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, TransportView, ::testing::ValuesIn(kViewCases),

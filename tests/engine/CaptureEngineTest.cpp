@@ -163,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CAPABILITY_CASE{0, "\n\nMissing capabilities: CAP_NET_RAW and CAP_NET_ADMIN"},
                       CAPABILITY_CASE{1ULL << CAPABILITY_NET_ADMIN, "\n\nMissing capability: CAP_NET_RAW"},
                       CAPABILITY_CASE{1ULL << CAPABILITY_NET_RAW, "\n\nMissing capability: CAP_NET_ADMIN"},
-                      CAPABILITY_CASE{(1ULL << CAPABILITY_NET_RAW) | (1ULL << CAPABILITY_NET_ADMIN), ""}));
+                      CAPABILITY_CASE{(1ULL << CAPABILITY_NET_RAW) | (1ULL << CAPABILITY_NET_ADMIN), ""}),
+    [](const ::testing::TestParamInfo<CAPABILITY_CASE>& info) {
+        const bool raw = (info.param.Effective >> CAPABILITY_NET_RAW) & 1;
+        const bool admin = (info.param.Effective >> CAPABILITY_NET_ADMIN) & 1;
+        return std::string(raw && admin ? "both_held" : raw ? "CAP_NET_RAW_held" : admin ? "CAP_NET_ADMIN_held" : "none_held");
+    });
 
 TEST(OpenFailureTextTest, HoldsTheCodeAndTheCauses)
 {

@@ -3,6 +3,8 @@
 // wires them.
 #include <gtest/gtest.h>
 
+#include "support/Corpus.h"
+#include "support/TestNames.h"
 #include "support/VethPair.h"
 
 #include <chrono>
@@ -27,7 +29,7 @@ using capture_test::TempFolder;
 
 std::string CorpusFile(const std::string& name)
 {
-    return std::string(ZELNA_CORPUS_DIR) + "/files/" + name;
+    return (test_support::CopiedCorpus() / "files" / name).string();
 }
 
 // Polls until the condition holds or the deadline passes.
@@ -96,7 +98,7 @@ struct Reference {
 Reference ReadReference(const std::string& name)
 {
     Reference r;
-    const std::string base = std::string(ZELNA_CORPUS_DIR) + "/reference/" + name;
+    const std::string base = (test_support::CopiedCorpus() / "reference" / name).string();
     std::ifstream protocols(base + ".protocols.tsv");
     std::string line;
     std::getline(protocols, line);
@@ -225,7 +227,8 @@ TEST_P(EngineCorpus, NetworkStatisticsAndTablesMatchTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EngineCorpus,
-                         ::testing::Values("ppa_http.cap", "ppa_arp.pcap", "ppa_icmp.pcap", "ppa_telnet.pcap"));
+                         ::testing::Values("ppa_http.cap", "ppa_arp.pcap", "ppa_icmp.pcap", "ppa_telnet.pcap"),
+                         test_support::ParamName());
 
 TEST_F(EngineReplay, ACaptureOnTheRunningEngineStoresEveryFrame)
 {

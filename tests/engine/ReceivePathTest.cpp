@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ReceiveLengthTest,
                          ::testing::Values(LENGTH_CASE{14, true, false}, LENGTH_CASE{60, true, false},
                                            LENGTH_CASE{2048, true, false}, LENGTH_CASE{2049, true, true},
                                            LENGTH_CASE{2060, true, true}, LENGTH_CASE{2078, true, true},
-                                           LENGTH_CASE{2079, false, false}, LENGTH_CASE{9000, false, false}));
+                                           LENGTH_CASE{2079, false, false}, LENGTH_CASE{9000, false, false}),
+                         [](const ::testing::TestParamInfo<LENGTH_CASE>& info) {
+                             return std::to_string(info.param.Captured) + "_bytes";
+                         });
 
 struct SEQUENCE_CASE {
     std::vector<ULONGLONG> Numbers;
@@ -166,7 +169,13 @@ INSTANTIATE_TEST_SUITE_P(Numbers, SequenceTest,
                                            SEQUENCE_CASE{{10, 0, 40}, 1, 0, 11},
                                            // The check runs on the low 32 bits, which wrap without a break.
                                            SEQUENCE_CASE{{0xFFFFFFFFULL, 0x100000000ULL, 0x100000001ULL}, 0, 0, 0},
-                                           SEQUENCE_CASE{{0x1FFFFFFFEULL, 0x1FFFFFFFFULL, 0x200000002ULL}, 1, 2, 0}));
+                                           SEQUENCE_CASE{{0x1FFFFFFFEULL, 0x1FFFFFFFFULL, 0x200000002ULL}, 1, 2, 0}),
+                         [](const ::testing::TestParamInfo<SEQUENCE_CASE>& info) {
+                             std::string name;
+                             for (ULONGLONG n : info.param.Numbers)
+                                 name += (name.empty() ? "" : "_") + std::to_string(n);
+                             return name;
+                         });
 
 TEST_F(ReceivePathTest, DisabledLoopbackDropsOwnFramesAndKeepsBroadcasts)
 {

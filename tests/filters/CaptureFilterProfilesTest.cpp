@@ -4,6 +4,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -332,7 +333,12 @@ TEST_P(CaptureFilterOldVersions, ShorterRecordsGainTheNewFieldsAtTheirDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(CaptureFilterProfiles, CaptureFilterOldVersions,
-                         ::testing::Values(OldVersion{0x500, 12744}, OldVersion{0x501, 13044}));
+                         ::testing::Values(OldVersion{0x500, 12744}, OldVersion{0x501, 13044}),
+                         [](const ::testing::TestParamInfo<OldVersion>& info) {
+                             char name[32];
+                             std::snprintf(name, sizeof(name), "version_0x%X", info.param.Version);
+                             return std::string(name);
+                         });
 
 TEST_F(CaptureFilterProfiles, StoredIndexOutsideTheProfilesFallsBackToDefault)
 {

@@ -6,10 +6,11 @@
 #include "CaptureFilterProfiles.h"
 #include "ProfileTestFolders.h"
 #include "StatisticsFilterProfiles.h"
+#include "support/GoldenFile.h"
 
 namespace {
 // The shipped defaults files are data in the source tree, made from the built-in defaults. Running
-// the tests with ZELNA_WRITE_SHIPPED_DEFAULTS=1 writes them anew (after a change of the defaults).
+// the tests with ZELNA_UPDATE_GOLDEN=1 writes them anew (after a change of the defaults).
 std::string SourceDataFolder()
 {
     const std::string file = __FILE__;  // <source>/tests/filters/ShippedDefaultsTest.cpp
@@ -22,12 +23,10 @@ template <class STORE>
 void CheckShipped(const char* name)
 {
     const std::vector<BYTE> expected = STORE::BuildShippedImage();
-    if (std::getenv("ZELNA_WRITE_SHIPPED_DEFAULTS") != nullptr) {
-        ASSERT_TRUE(WriteFileAtomically(kSourceData + name, expected.data(), expected.size(), 0644));
-    }
+    if (!test_support::ExpectMatchesGoldenFile(kSourceData + name, std::string(expected.begin(), expected.end())))
+        return;  // the build folder gets the new file when cmake runs again
     std::vector<BYTE> source, built;
     ASSERT_TRUE(ReadWholeFile(kSourceData + name, &source)) << kSourceData + name;
-    EXPECT_TRUE(source == expected) << name << " differs from the built-in defaults";
     ASSERT_TRUE(ReadWholeFile(kBuildData + "/" + name, &built));
     EXPECT_TRUE(built == source) << "the build's copy of " << name << " is stale";
 }

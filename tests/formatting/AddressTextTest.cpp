@@ -5,8 +5,15 @@
 #include <vector>
 
 #include "AddressText.h"
+#include "support/TestNames.h"
 
 namespace {
+std::string KindName(int kind)
+{
+    static const char* const kNames[] = {"AppleTalk", "IPv4", "IPv6", "IPX", "MAC"};
+    return kind >= 0 && kind < 5 ? kNames[kind] : "kind" + std::to_string(kind);
+}
+
 struct ValidationCase {
     int kind;
     const char* text;
@@ -80,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{ADDRESS_KIND_MAC, "00A0:24:11:22:33:", false, ""},
         ValidationCase{ADDRESS_KIND_MAC, "router", false, ""},
         ValidationCase{ADDRESS_KIND_IPV4, "localhost", true, "127.0.0.1"},
-        ValidationCase{ADDRESS_KIND_IPV4, "bad_name!", false, ""}));
+        ValidationCase{ADDRESS_KIND_IPV4, "bad_name!", false, ""}),
+    [](const ::testing::TestParamInfo<ValidationCase>& info) {
+        return KindName(info.param.kind) + "_" + test_support::TestName(info.param.text) +
+               (info.param.valid ? "" : "_refused");
+    });
 
 TEST(AddressValidation, OtherKindPassesUntested)
 {
@@ -178,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Unchecked text never writes past the kind's bytes.
         ParseCase{ADDRESS_KIND_IPV4, "1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18", {1, 2, 3, 4}},
         ParseCase{ADDRESS_KIND_IPV6, "1:2:3:4:5:6:7:8:9:a:b", {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8}},
-        ParseCase{ADDRESS_KIND_MAC, "1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17", {1, 2, 3, 4, 5, 6}}));
+        ParseCase{ADDRESS_KIND_MAC, "1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17", {1, 2, 3, 4, 5, 6}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
+        return KindName(info.param.kind) + "_" + test_support::TestName(info.param.text);
+    });
 
 struct TranslationCase {
     int kind;
@@ -214,7 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{ADDRESS_KIND_APPLETALK, {0xFF, 0x00, 12}, "65280.12"},
         TranslationCase{ADDRESS_KIND_IPV4, {192, 168, 0, 1}, "192.168.0.1"},
         TranslationCase{ADDRESS_KIND_IPX, {0, 0, 0, 1, 0, 0xA0, 0x24, 0x11, 0x22, 0x33}, "00-00-00-01:00-A0-24-11-22-33"},
-        TranslationCase{ADDRESS_KIND_MAC, {0, 0xA0, 0x24, 0x11, 0x22, 0x33}, "00:A0:24:11:22:33"}));
+        TranslationCase{ADDRESS_KIND_MAC, {0, 0xA0, 0x24, 0x11, 0x22, 0x33}, "00:A0:24:11:22:33"}),
+    [](const ::testing::TestParamInfo<TranslationCase>& info) {
+        return KindName(info.param.kind) + "_" + test_support::TestName(info.param.text);
+    });
 
 TEST(AddressTranslation, ParsedTextGivesSameBytes)
 {
@@ -289,7 +306,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AddressTextOrder,
                                            CompareCase{0x86DD, "1::2", "1:2", 0},
                                            CompareCase{0x86DD, "fe80::2", "fe80::10", -1},
                                            CompareCase{0x0806, "ABC", "abd", -1},
-                                           CompareCase{0x0806, "abc", "ABC", 0}));
+                                           CompareCase{0x0806, "abc", "ABC", 0}),
+                         [](const ::testing::TestParamInfo<CompareCase>& info) {
+                             return test_support::TestName(std::string(info.param.a) + " vs " + info.param.b);
+                         });
 
 TEST(AddressBytesOrder, EqualKeepsOrderAndLengthsFollowType)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FieldValidators.h"
+#include "support/TestNames.h"
 
 namespace {
 TEST(FieldValidators, RequiredFields)
@@ -38,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Table, IntRangeTrimmed,
                          ::testing::Values(RangeCase{"0", false}, RangeCase{"70000", false}, RangeCase{"  42  ", true},
                                            RangeCase{"1", true}, RangeCase{"65535", true},
                                            RangeCase{"99999999999999999999", false}, RangeCase{"abc", false},
-                                           RangeCase{"-5", false}));
+                                           RangeCase{"-5", false}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                             return test_support::TestName(info.param.text) + (info.param.valid ? "_accepted" : "_refused");
+                         });
 
 TEST(FieldValidators, TrimsTheEndOnly)
 {

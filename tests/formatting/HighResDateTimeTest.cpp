@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "DayNumber.h"
 #include "FileTime.h"
 #include "HighResDateTime.h"
 #include "NumberText.h"
+#include "support/TestNames.h"
 
 namespace {
 int64_t TicksOf(int year, int month, int day, int hour, int minute, int second, int ms)
@@ -161,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(Table, DayNumbers,
                                            DayCase{3, 1, 2000, 730546}, DayCase{2, 28, 1900, 694020},
                                            DayCase{3, 1, 1900, 694021}, DayCase{3, 1, 1600, 584449},
                                            DayCase{2, 29, 1600, 584448}, DayCase{3, 1, 2300, 840118},
-                                           DayCase{3, 1, 1963, 717031}));
+                                           DayCase{3, 1, 1963, 717031}),
+                         [](const ::testing::TestParamInfo<DayCase>& info) {
+                             char name[32];
+                             std::snprintf(name, sizeof(name), "%04d_%02d_%02d", info.param.year, info.param.month,
+                                           info.param.day);
+                             return std::string(name);
+                         });
 
 TEST(DayNumbers, ExactOutsideOldWindow)
 {
@@ -221,7 +230,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ThousandsCommas,
                                            CommaCase{"12345 KB", "12,345 KB"},
                                            CommaCase{"12345KB", "12,345KB"},  // digits only: no "1,234,5KB"
                                            CommaCase{"abc", "abc"}, CommaCase{"", ""},
-                                           CommaCase{"1000.000M", "1,000.000M"}));
+                                           CommaCase{"1000.000M", "1,000.000M"}),
+                         [](const ::testing::TestParamInfo<CommaCase>& info) {
+                             return "text_" + test_support::TestName(info.param.in);
+                         });
 
 TEST(ThousandsCommas, NeverOverrunsBuffer)
 {

@@ -5,6 +5,7 @@
 
 #include "HighResDateTime.h"
 #include "LocaleFormatter.h"
+#include "support/TestNames.h"
 
 namespace {
 int64_t TicksOf(int year, int month, int day, int hour, int minute, int second, int ms, int us = 0)
@@ -102,7 +103,8 @@ TEST_P(EnglishForm, Durations)
     EXPECT_STREQ(formatter.FormatMilliseconds(61000, out), "1:01.000");
 }
 
-INSTANTIATE_TEST_SUITE_P(ProcessLocales, EnglishForm, ::testing::Values("C", "en_US.UTF-8", "de_DE.UTF-8"));
+INSTANTIATE_TEST_SUITE_P(ProcessLocales, EnglishForm, ::testing::Values("C", "en_US.UTF-8", "de_DE.UTF-8"),
+                         test_support::ParamName());
 
 TEST(LocaleForm, CLocaleGivesEnglishTexts)
 {

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "XmlDocument.h"
+#include "support/TestNames.h"
 
 namespace {
 struct ParseCase {
+    const char* Name;
     const char* text;
     const char* error;  // nullptr: parses
     const char* root;
@@ -33,22 +35,25 @@ TEST_P(XmlParse, ResultAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, XmlParse,
-    ::testing::Values(ParseCase{"abc<r/>", nullptr, "r"}, ParseCase{"<r/><s/>", nullptr, "r"},
-                      ParseCase{"<r></ r >", nullptr, "r"},
-                      ParseCase{"<?xml version=\"1.0\"?>\r\n<!-- a > b --><!DOCTYPE r><r><![CDATA[x]]></r>", nullptr, "r"},
-                      ParseCase{"<r><a></b></r>", "End tag does not correspond to a", nullptr},
-                      ParseCase{"<r><a>", "Element tag not found", nullptr},
-                      ParseCase{"<r", "Abrupt end within tag", nullptr},
-                      ParseCase{"<r x", "End of tag not found", nullptr},
-                      ParseCase{"<", "Abrupt end within tag", nullptr},
-                      ParseCase{"no tags here", "Element tag not found", nullptr},
-                      ParseCase{"<\"r\">", "Tag starts with quote", nullptr},
-                      ParseCase{"<r></R>", "End tag does not correspond to r", nullptr},
-                      ParseCase{"<r><x/>", "Element tag not found", nullptr},
-                      ParseCase{"<r>text<", "Abrupt end within tag", nullptr},
-                      ParseCase{"<r></r", "End tag not completed for element r", nullptr},
-                      ParseCase{"<!-- never closed", "End of tag not found", nullptr},
-                      ParseCase{"<?pi", "End of tag not found", nullptr}));
+    ::testing::Values(ParseCase{"text before the root", "abc<r/>", nullptr, "r"},
+                      ParseCase{"element after the root", "<r/><s/>", nullptr, "r"},
+                      ParseCase{"blanks in the end tag", "<r></ r >", nullptr, "r"},
+                      ParseCase{"declaration comment doctype and cdata",
+                                "<?xml version=\"1.0\"?>\r\n<!-- a > b --><!DOCTYPE r><r><![CDATA[x]]></r>", nullptr, "r"},
+                      ParseCase{"end tag of another element", "<r><a></b></r>", "End tag does not correspond to a", nullptr},
+                      ParseCase{"elements left open", "<r><a>", "Element tag not found", nullptr},
+                      ParseCase{"cut inside the start tag", "<r", "Abrupt end within tag", nullptr},
+                      ParseCase{"start tag never ended", "<r x", "End of tag not found", nullptr},
+                      ParseCase{"lone bracket", "<", "Abrupt end within tag", nullptr},
+                      ParseCase{"no tags", "no tags here", "Element tag not found", nullptr},
+                      ParseCase{"quoted tag name", "<\"r\">", "Tag starts with quote", nullptr},
+                      ParseCase{"end tag in other case", "<r></R>", "End tag does not correspond to r", nullptr},
+                      ParseCase{"root left open", "<r><x/>", "Element tag not found", nullptr},
+                      ParseCase{"cut after text", "<r>text<", "Abrupt end within tag", nullptr},
+                      ParseCase{"cut inside the end tag", "<r></r", "End tag not completed for element r", nullptr},
+                      ParseCase{"comment never closed", "<!-- never closed", "End of tag not found", nullptr},
+                      ParseCase{"instruction never closed", "<?pi", "End of tag not found", nullptr}),
+    test_support::ParamName());
 
 TEST(XmlParse, EmptyTextIsNoError)
 {

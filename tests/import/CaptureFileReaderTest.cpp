@@ -18,17 +18,14 @@
 #include "FrameCopyTable.h"
 #include "GzipInflate.h"
 #include "PacketRecord.h"
+#include "support/Corpus.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path kCorpus = ZELNA_CORPUS_DIR;
-
-#define SKIP_WITHOUT_CORPUS()                                                             \
-    do {                                                                                  \
-        if (!fs::is_directory(kCorpus / "files"))                                         \
-            GTEST_SKIP() << "capture corpus not found at " << kCorpus << " (ZELNA_CORPUS_DIR)"; \
-    } while (0)
+// The whole shared corpus for the sweep; the files of the other tests are copies kept with them.
+const fs::path kShared = test_support::SharedCorpus();
+const fs::path kCopies = test_support::CopiedCorpus();
 
 // One record buffer as the loader holds it.
 struct RecordBuffer {
@@ -164,7 +161,7 @@ struct ManifestEntry {
 std::vector<ManifestEntry> ReadManifest()
 {
     std::vector<ManifestEntry> entries;
-    std::istringstream lines(Slurp(kCorpus / "MANIFEST.tsv"));
+    std::istringstream lines(Slurp(kShared / "MANIFEST.tsv"));
     std::string line;
     std::getline(lines, line);
     while (std::getline(lines, line)) {
@@ -221,25 +218,24 @@ FileReading ReadCorpusFile(const fs::path& path, bool* inflatedWhole)
 
 TEST(CaptureFileReader, EveryCorpusFileMatchesItsReference)
 {
-    SKIP_WITHOUT_CORPUS();
+    SKIP_WITHOUT_SHARED_CORPUS();
     const auto entries = ReadManifest();
     ASSERT_GT(entries.size(), 60u);
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.Name);
         bool inflatedWhole = false;
-        const FileReading reading = ReadCorpusFile(kCorpus / "files" / entry.Name, &inflatedWhole);
+        const FileReading reading = ReadCorpusFile(kShared / "files" / entry.Name, &inflatedWhole);
         EXPECT_EQ(EndsWith(entry.Name, ".gz") ? true : inflatedWhole, inflatedWhole);
         ASSERT_TRUE(reading.Opened) << CaptureErrorText(reading.OpenError);
         EXPECT_EQ(reading.Encapsulation == CAPTURE_ENCAPSULATION_ETHERNET, entry.Ethernet)
             << "encapsulation " << reading.Encapsulation;
         EXPECT_EQ(reading.FinalPosition, reading.Size);
-        CheckAgainstReference(reading, kCorpus / "reference" / entry.Name);
+        CheckAgainstReference(reading, kShared / "reference" / entry.Name);
     }
 }
 
 TEST(CaptureFileReader, ConvertedFormatsAllReadAsTheSameCapture)
 {
-    SKIP_WITHOUT_CORPUS();
     const std::map<std::string, std::string> expectedTypes = {
         {"ppa_http.lanalyzer.tr1", "lanalyzer"},          {"ppa_http.modpcap.pcap", "modpcap"},
         {"ppa_http.netmon1.cap", "netmon1"},              {"ppa_http.ngsniffer.enc", "ngsniffer"},
@@ -249,22 +245,21 @@ TEST(CaptureFileReader, ConvertedFormatsAllReadAsTheSameCapture)
     };
     for (const auto& [name, type] : expectedTypes) {
         SCOPED_TRACE(name);
-        const FileReading reading = ReadWholeFile((kCorpus / "converted" / name).string());
+        const FileReading reading = ReadWholeFile((kCopies / "converted" / name).string());
         ASSERT_TRUE(reading.Opened) << CaptureErrorText(reading.OpenError);
         EXPECT_EQ(reading.TypeName, type);
         EXPECT_EQ(reading.Encapsulation, CAPTURE_ENCAPSULATION_ETHERNET);
         EXPECT_EQ(reading.EndError, 0);
-        CheckAgainstReference(reading, kCorpus / "reference" / "converted" / name);
+        CheckAgainstReference(reading, kCopies / "reference" / "converted" / name);
     }
 }
 
 TEST(CaptureFileReader, OtherLinkTypesAreRefusedWithTheMessage)
 {
-    SKIP_WITHOUT_CORPUS();
     for (const char* name : {"ndpi_rtsp.pcap", "msod_ADOD_Example2_10.cap"}) {
         SCOPED_TRACE(name);
         int error = 0;
-        CAPTURE_FILE* file = OpenCaptureFile((kCorpus / "files" / name).c_str(), &error, 0);
+        CAPTURE_FILE* file = OpenCaptureFile((kCopies / "files" / name).c_str(), &error, 0);
         ASSERT_NE(file, nullptr) << CaptureErrorText(error);
         EXPECT_FALSE(IsEthernetCaptureFile(file));
         CloseCaptureFile(file);
@@ -275,10 +270,9 @@ TEST(CaptureFileReader, OtherLinkTypesAreRefusedWithTheMessage)
 
 TEST(CaptureFileReader, ReadErrorAfterTheLastGoodFrameIsReported)
 {
-    SKIP_WITHOUT_CORPUS();
     // An EtherPeek file whose tail is damaged: 34 frames, then an error.
     bool inflatedWhole = false;
-    const FileReading reading = ReadCorpusFile(kCorpus / "files" / "tcptrace_http.epeek7.gz", &inflatedWhole);
+    const FileReading reading = ReadCorpusFile(kCopies / "files" / "tcptrace_http.epeek7.gz", &inflatedWhole);
     ASSERT_TRUE(reading.Opened);
     EXPECT_EQ(reading.Frames.size(), 34u);
     EXPECT_NE(reading.EndError, 0);
@@ -286,9 +280,8 @@ TEST(CaptureFileReader, ReadErrorAfterTheLastGoodFrameIsReported)
 
 TEST(CaptureFileReader, RewindReadsTheSameFramesAgain)
 {
-    SKIP_WITHOUT_CORPUS();
     int error = 0;
-    CAPTURE_FILE* file = OpenCaptureFile((kCorpus / "files" / "ppa_http.cap").c_str(), &error, 0);
+    CAPTURE_FILE* file = OpenCaptureFile((kCopies / "files" / "ppa_http.cap").c_str(), &error, 0);
     ASSERT_NE(file, nullptr);
     RecordBuffer buffer;
     int64_t offset = 0;
@@ -463,14 +456,13 @@ TEST_F(CaptureFileReaderFiles, EmptyAndGarbageFilesDoNotOpen)
 // of the whole file's frames.
 TEST_F(CaptureFileReaderFiles, TruncatedCopiesReadWithoutFault)
 {
-    SKIP_WITHOUT_CORPUS();
     // Network Monitor 2.x files are left out: the library leaks its reader's state when such a file
     // ends inside its frame table (a leak, not a fault). Version 1.x takes the same reader's paths.
     for (const char* name : {"files/ppa_http.cap", "files/tcpdump_3560_CDP.pcap", "files/wpdn_ftp-test1.pkt",
                              "converted/ppa_http.netmon1.cap", "converted/ppa_http.ngsniffer.enc"}) {
         SCOPED_TRACE(name);
-        const std::string whole = Slurp(kCorpus / name);
-        const FileReading full = ReadWholeFile((kCorpus / name).string());
+        const std::string whole = Slurp(kCopies / name);
+        const FileReading full = ReadWholeFile((kCopies / name).string());
         ASSERT_TRUE(full.Opened);
         // Every cut inside the file header, then cuts spread over the records (each open tries
         // every reader the library has, so the cuts are counted).
@@ -496,8 +488,7 @@ TEST_F(CaptureFileReaderFiles, TruncatedCopiesReadWithoutFault)
 
 TEST_F(CaptureFileReaderFiles, FlippedBytesReadWithoutFault)
 {
-    SKIP_WITHOUT_CORPUS();
-    const std::string whole = Slurp(kCorpus / "files" / "wpdn_ftp-test1.pkt");
+    const std::string whole = Slurp(kCopies / "files" / "wpdn_ftp-test1.pkt");
     for (size_t position = 0; position < whole.size(); position += 97) {
         std::string damaged = whole;
         damaged[position] = static_cast<char>(damaged[position] ^ 0xFF);

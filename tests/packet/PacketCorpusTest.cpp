@@ -10,6 +10,8 @@
 
 #include "Packet.h"
 #include "PacketFrames.h"
+#include "support/Corpus.h"
+#include "support/TestNames.h"
 
 using namespace packet_test;
 
@@ -75,12 +77,13 @@ class PacketCorpus : public ::testing::TestWithParam<const char*> {};
 TEST_P(PacketCorpus, MatchesReferenceFields)
 {
     const std::string name = GetParam();
-    const std::string capture = std::string(ZELNA_CORPUS_DIR) + "/files/" + name;
+    const std::string capture = (test_support::CopiedCorpus() / "files" / name).string();
     char error[PCAP_ERRBUF_SIZE] = {};
     pcap_t* pcap = pcap_open_offline(capture.c_str(), error);
     ASSERT_NE(pcap, nullptr) << error;
     Row header;
-    const std::vector<Row> rows = ReadFields(std::string(ZELNA_CORPUS_DIR) + "/reference/" + name + ".fields.tsv", &header);
+    const std::vector<Row> rows =
+        ReadFields((test_support::CopiedCorpus() / "reference" / (name + ".fields.tsv")).string(), &header);
     ASSERT_FALSE(rows.empty());
 
     size_t frame = 0;
@@ -131,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Captures, PacketCorpus,
                          ::testing::Values("ndpi_syslog.pcap", "ppa_http.cap", "zeek_smb1_transaction_request.pcap",
                                            "tcpdump_OSPFv3_broadcast_adjacency.pcap", "tcpdump_802.1w_rapid_STP.pcap",
                                            "zeek_netbios-split-session-msg.pcap", "zeek_dhcp_inform.pcap",
-                                           "ppa_destunreachable.pcap"));
+                                           "ppa_destunreachable.pcap"),
+                         test_support::ParamName());
 
 }  // namespace

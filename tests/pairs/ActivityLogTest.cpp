@@ -139,7 +139,10 @@ TEST_P(HistoryVersions, LoadByVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HistoryVersions,
-                         ::testing::Values(VersionCase{768, 0, 0}, VersionCase{769, 3, -1}, VersionCase{770, 3, 7}));
+                         ::testing::Values(VersionCase{768, 0, 0}, VersionCase{769, 3, -1}, VersionCase{770, 3, 7}),
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
+                             return "version_" + std::to_string(info.param.Version);
+                         });
 
 TEST_F(HistoryFile, SavedLogLoadsBackAndNumberingContinues)
 {

@@ -133,6 +133,29 @@ TEST_F(PairTable, IpxPairWithoutWellKnownSocketsIsNamedBySockets)
     EXPECT_STREQ(Record(0).Name, "IPX 0x4000<->0x4001");
 }
 
+const Bytes& FixtureFrame(const std::string& name)
+{
+    static const std::vector<packet_test::Fixture> fixtures = packet_test::AllFixtures();
+    for (const packet_test::Fixture& fixture : fixtures)
+        if (name == fixture.Name)
+            return fixture.Frame;
+    ADD_FAILURE() << "no fixture " << name;
+    static const Bytes none;
+    return none;
+}
+
+// What a cut frame makes of its pair: counted for the bytes that were captured, or not at all.
+void ExpectCountedAsCaptured(const ADDRESS_PAIR_STATISTICS& record, size_t captured)
+{
+    const double bytes = static_cast<double>(captured);
+    EXPECT_EQ(record.Total.Packets, 1.0);
+    EXPECT_EQ(record.Total.Bytes, bytes);
+    EXPECT_EQ(record.FromAddress1.Packets + record.FromAddress2.Packets, 1.0);
+    EXPECT_EQ(record.FromAddress1.Bytes + record.FromAddress2.Bytes, bytes);
+    EXPECT_EQ(record.SizeClass[SizeClassOf(static_cast<UINT>(captured))].Packets, 1.0);
+    EXPECT_EQ(record.SizeClass[SizeClassOf(static_cast<UINT>(captured))].Bytes, bytes);
+}
+
 TEST_F(PairTable, EveryFixtureAndPrefixIsReadWithinItsBytes)
 {
     std::vector<Bytes> frames = {TcpFrame(Tcp{}), IcmpFrame(3, 1)};
@@ -141,15 +164,71 @@ TEST_F(PairTable, EveryFixtureAndPrefixIsReadWithinItsBytes)
             frames.push_back(fixture.Frame);
     for (const Bytes& whole : frames)
         for (size_t cut = 0; cut <= whole.size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << whole.size() << "-byte frame cut to " << cut);
             Frame frame(whole, kT0, cut);
             ADDRESS_PAIR_STATISTICS record;
             if (m_Pairs.InitPairRecord(frame.Get(), kT0, &record, FALSE) != nullptr) {
+                // Without both MAC addresses no kind of frame has a pair.
+                EXPECT_GE(cut, 14u);
                 char name[PAIR_NAME_SIZE];
                 CAddressPairs::NamePair(frame.Get(), &record, name, sizeof(name));
                 m_Pairs.UpdatePairRecord(frame.Get(), &record, kT0);
+                ExpectCountedAsCaptured(record, cut);
             }
         }
-    SUCCEED();
+}
+
+// Where the pair of a cut frame comes from: below the first counted length its addresses are not all
+// captured and the frame has no pair; from there on it has the whole frame's addresses, and once the
+// ports (or the message type) are captured too, the whole frame's pair.
+struct CutPairCase {
+    const char* Name;
+    Bytes Whole;
+    size_t FirstCounted;
+    size_t WholePairFrom;
+};
+
+TEST_F(PairTable, CutFrameHasThePairOfWhatWasCaptured)
+{
+    const CutPairCase cases[] = {
+        {"IPv4 TCP", TcpFrame(Tcp{}), 14 + 20, 14 + 20 + 4},
+        {"ICMP unreachable", IcmpFrame(3, 1), 14 + 20, 14 + 20 + 1},
+        {"untagged IPv4 TCP", FixtureFrame("untagged IPv4 TCP"), 14 + 20, 14 + 20 + 4},
+        {"SNAP IPv4 UDP", FixtureFrame("802.3 SNAP IPv4 UDP"), 14 + 8 + 20, 14 + 8 + 20 + 4},
+        {"IPv6 hop-by-hop UDP", FixtureFrame("IPv6 hop-by-hop UDP"), 14 + 40, 14 + 40 + 8 + 4},
+        {"ICMPv6", FixtureFrame("IPv6 ICMPv6"), 14 + 40, 14 + 40 + 1},
+        {"IPX", FixtureFrame("Ethernet II IPX"), 14 + 30, 14 + 30 + 2},
+        {"ARP", FixtureFrame("ARP"), 14, 14 + 8},
+        {"LLC", FixtureFrame("802.3 LLC spanning tree"), 14 + 2, 14 + 2},
+        {"AppleTalk", FixtureFrame("SNAP AppleTalk"), 35, 35},
+    };
+    for (const CutPairCase& c : cases) {
+        Frame wholeFrame(c.Whole, kT0);
+        ADDRESS_PAIR_STATISTICS whole;
+        ASSERT_NE(m_Pairs.InitPairRecord(wholeFrame.Get(), kT0, &whole, FALSE), nullptr) << c.Name;
+        PAIR_KEY wholeKey;
+        CAddressPairs::BuildPairKey(&whole, &wholeKey);
+        for (size_t cut = 0; cut <= c.Whole.size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << c.Name << " cut to " << cut);
+            Frame frame(c.Whole, kT0, cut);
+            ADDRESS_PAIR_STATISTICS record;
+            const bool counted = m_Pairs.InitPairRecord(frame.Get(), kT0, &record, FALSE) != nullptr;
+            ASSERT_EQ(counted, cut >= c.FirstCounted);
+            if (!counted)
+                continue;
+            EXPECT_EQ(std::memcmp(record.Address1, whole.Address1, sizeof(whole.Address1)), 0);
+            EXPECT_EQ(std::memcmp(record.Address2, whole.Address2, sizeof(whole.Address2)), 0);
+            EXPECT_EQ(record.EtherType, whole.EtherType);
+            EXPECT_EQ(record.VlanId, whole.VlanId);
+            PAIR_KEY key;
+            CAddressPairs::BuildPairKey(&record, &key);
+            const bool wholePair = std::memcmp(&key, &wholeKey, sizeof(key)) == 0 && record.Port1 == whole.Port1 &&
+                                   record.Port2 == whole.Port2;
+            EXPECT_EQ(wholePair, cut >= c.WholePairFrom);
+            m_Pairs.UpdatePairRecord(frame.Get(), &record, kT0);
+            ExpectCountedAsCaptured(record, cut);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the station and address restrictions, and the text helpers it is made of.
 #include "ApplicationEvents.h"
 #include "PairsTestSupport.h"
+#include "support/TestNames.h"
 
 using namespace pairs_test;
 
@@ -121,13 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecogniserCase{"news group", 119, "GROUP comp.lang.c\r\n", ACTIVITY_NNTP, 1, "comp.lang.c"},
         RecogniserCase{"rtsp", 554, "DESCRIBE rtsp://h/a RTSP/1.0\r\n", ACTIVITY_REALPLAYER, 1,
                        "rtsp://h/a RTSP/1.0"}),
-    [](const ::testing::TestParamInfo<RecogniserCase>& info) {
-        std::string name = info.param.Name;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+    test_support::ParamName());
 
 TEST_F(Recogniser, TelnetServerAcceptingRecordsAConnection)
 {
@@ -171,17 +166,66 @@ TEST_F(Recogniser, HistoryAddressRestriction)
     EXPECT_EQ(Records().size(), 1u);
 }
 
+// What a recogniser of its own records for the frame cut to `captured` bytes: the answer and the
+// records, one run per frame so that the sequence numbers agree.
+struct Recognised {
+    BOOL Examined = FALSE;
+    std::vector<ACTIVITY_RECORD> Records;
+};
+
+Recognised RecogniseAlone(const NETWORK_STATISTICS_FILTER* filter, const CPortDefinitions& ports, const Bytes& bytes,
+                          size_t captured = SIZE_MAX)
+{
+    CActivityLog log{FixedClock};
+    log.SetHistoryPath("/nonexistent/HISTORY.DAT");
+    CApplicationEvents recogniser{&log};
+    recogniser.SetStatisticsFilter(filter);
+    Frame frame(bytes, kT0, captured);
+    const int source = frame->GetSourcePort();
+    const int destination = frame->GetDestinationPort();
+    const int service = source >= 0 && destination >= 0
+                            ? ports.FindService(static_cast<UINT>(source), static_cast<UINT>(destination), 6)
+                            : -1;
+    Recognised out;
+    out.Examined = recogniser.RecordApplicationEvents(service, frame.Get(), static_cast<DWORD>(kT0),
+                                                      static_cast<DWORD>(kT0 >> 32));
+    for (LONG i = 0; i < static_cast<LONG>(log.GetLog().GetCount()); ++i) {
+        ACTIVITY_RECORD record{};
+        DWORD length = sizeof(record);
+        log.GetLog().GetAt(i, &length, &record);
+        out.Records.push_back(record);
+    }
+    return out;
+}
+
+// A cut segment is examined once its TCP header is captured up to the flags, and it is recognised
+// as a whole segment whose data ends where the capture ends.
 TEST_F(Recogniser, TruncatedFramesAreReadWithinTheirBytes)
 {
-    for (const std::string& data : {std::string("GET /index.html HTTP/1.1\r\n"), kPop3, kSmtp,
-                                    std::string("NICK abc\r\n")}) {
-        const Bytes whole = TcpFrame(Client(data == kPop3 ? 110 : data == kSmtp ? 25 : 6667, data));
+    constexpr size_t kFlagsCaptured = 14 + 20 + 14;
+    constexpr size_t kDataStart = 14 + 20 + 20;
+    const std::pair<unsigned, std::string> segments[] = {
+        {80, "GET /index.html HTTP/1.1\r\n"}, {110, kPop3}, {25, kSmtp}, {6667, "NICK abc\r\n"},
+        {21, "USER anonymous\r\n"}};
+    for (const auto& [port, data] : segments) {
+        const Bytes whole = TcpFrame(Client(port, data));
+        ASSERT_EQ(RecogniseAlone(m_Filter.get(), *s_Ports, whole).Records.size(), 1u) << data;
         for (size_t cut = 0; cut <= whole.size(); ++cut) {
-            Frame frame(whole, kT0, cut);
-            m_Recogniser.RecordApplicationEvents(-1, frame.Get(), 0, 0);
+            SCOPED_TRACE(::testing::Message() << "port " << port << " cut to " << cut);
+            const Recognised got = RecogniseAlone(m_Filter.get(), *s_Ports, whole, cut);
+            EXPECT_EQ(got.Examined, cut >= kFlagsCaptured ? TRUE : FALSE);
+            if (cut < kDataStart) {
+                EXPECT_TRUE(got.Records.empty());
+                continue;
+            }
+            const Recognised ended =
+                RecogniseAlone(m_Filter.get(), *s_Ports, TcpFrame(Client(port, data.substr(0, cut - kDataStart))));
+            ASSERT_EQ(got.Records.size(), ended.Records.size());
+            for (size_t i = 0; i < got.Records.size(); ++i)
+                EXPECT_EQ(std::memcmp(&got.Records[i], &ended.Records[i], sizeof(ACTIVITY_RECORD)), 0)
+                    << got.Records[i].Text << " / " << ended.Records[i].Text;
         }
     }
-    SUCCEED();
 }
 
 TEST(RecogniserText, PrintableLine)

@@ -1,9 +1,12 @@
 // Diagnosis events: network-layer kinds in order, ICMP codes, HTTP, FTP and POP3 replies, slow
 // connects and replies with their values, counters by severity and group, truncated frames.
+#include <algorithm>
+
 #include "Diagnosis.h"
 #include "PairsTestSupport.h"
 #include "TcpConnections.h"
 #include "ProfileSupport.h"
+#include "support/TestNames.h"
 
 using namespace pairs_test;
 
@@ -22,12 +25,13 @@ protected:
     }
 
     // The processing thread: TCP analysis, then diagnosis of the stored frame.
-    void Diagnose(const Bytes& bytes, ULONGLONG time)
+    void Diagnose(const Bytes& bytes, ULONGLONG time, size_t captured = SIZE_MAX)
     {
-        Frame frame(bytes, time);
+        Frame frame(bytes, time, captured);
         TCP_CONNECTION_STATE state{};
         int service = -1;
-        if (frame->GetIPProtocol() == 6 || frame->GetIPProtocol() == 17)
+        if ((frame->GetIPProtocol() == 6 || frame->GetIPProtocol() == 17) && frame->GetSourcePort() >= 0 &&
+            frame->GetDestinationPort() >= 0)
             service = s_Ports->FindService(static_cast<UINT>(frame->GetSourcePort()),
                                            static_cast<UINT>(frame->GetDestinationPort()), frame->GetIPProtocol());
         TCP_PAIR_STATISTICS record;
@@ -46,6 +50,20 @@ protected:
     }
 
     DIAGNOSIS_COUNTERS Counters() { return {m_BySeverity, m_ByGroup}; }
+
+    // Forgets every connection, event and count, as a new capture does.
+    void StartAfresh()
+    {
+        m_Events.Reset();
+        m_Table.Reset();
+        m_Index.Clear();
+        m_Store.Clear();
+        m_Key = {};
+        m_EventCounter = 0;
+        m_Frames = 0;
+        std::fill(std::begin(m_BySeverity), std::end(m_BySeverity), 0.0);
+        std::fill(std::begin(m_ByGroup), std::end(m_ByGroup), 0.0);
+    }
 
     std::vector<DIAGNOSIS_EVENT> Events()
     {
@@ -128,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DiagnosisIcmp,
                                            IcmpCase{3, 10, {DIAG_ICMP_HOST_PROHIBITED}}, IcmpCase{3, 5, {}},
                                            IcmpCase{11, 0, {DIAG_ICMP_TIME_EXCEEDED}},
                                            IcmpCase{12, 1, {DIAG_ICMP_PARAMETER_PROBLEM}},
-                                           IcmpCase{5, 0, {}}, IcmpCase{8, 0, {}}));
+                                           IcmpCase{5, 0, {}}, IcmpCase{8, 0, {}}),
+                         [](const ::testing::TestParamInfo<IcmpCase>& info) {
+                             return "type_" + std::to_string(info.param.Type) + "_code_" + std::to_string(info.param.Code);
+                         });
 
 TEST_F(DiagnosisFixture, BadIPv4ChecksumRaisedZeroChecksumIgnored)
 {
@@ -183,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{21, "226 Transfer complete.\r\n", {}},
                       ReplyCase{25, "550 No such user\r\n", {DIAG_SMTP_ERROR}},
                       ReplyCase{110, "-ERR", {}},
-                      ReplyCase{110, "-ERR invalid password\r\n", {DIAG_POP3_ERROR}}));
+                      ReplyCase{110, "-ERR invalid password\r\n", {DIAG_POP3_ERROR}}),
+    [](const ::testing::TestParamInfo<ReplyCase>& info) {
+        return "port_" + std::to_string(info.param.Port) + "_" + test_support::TestName(info.param.Data);
+    });
 
 TEST_F(DiagnosisFixture, Http503CountsAsCritical)
 {
@@ -281,18 +305,43 @@ TEST_F(DiagnosisFixture, AddIgnoresKindsAndGroupsOutsideTheTable)
     EXPECT_EQ(m_ByGroup[0], 0.0);
 }
 
+// A cut frame is examined as far as it was captured: an event whose bytes are all there is raised
+// as for the whole frame, with the ports that were captured; one whose bytes are cut is not.
+struct CutDiagnosisCase {
+    const char* Name;
+    Bytes Whole;
+    std::vector<int> Kinds;
+    size_t RaisedFrom;
+};
+
 TEST_F(DiagnosisFixture, TruncatedFramesEndTheExamination)
 {
-    for (const Bytes& whole : {IPv4Frame(17, "10.0.0.1", "0.0.0.0", {0, 68, 0, 67, 0, 8, 0, 0}, 1), IcmpFrame(3, 3),
-                               TcpFrame(FromServer(80, "HTTP/1.1 503 Busy\r\n"))}) {
-        for (size_t cut = 0; cut <= whole.size(); ++cut) {
-            Frame frame(whole, kT0, cut);
-            TCP_CONNECTION_STATE state{};
-            m_Diagnosis.DiagnoseFrame(m_Profile.get(), Counters(), 0, &m_EventCounter, 18, frame.Get(), &m_Key, &state,
-                                      &m_Store, &m_Events);
+    constexpr size_t kTransport = 14 + 20;
+    const CutDiagnosisCase cases[] = {
+        {"zero address with TTL 1", IPv4Frame(17, "10.0.0.1", "0.0.0.0", {0, 68, 0, 67, 0, 8, 0, 0}, 1),
+         {DIAG_IPV4_ZERO_ADDRESS, DIAG_IPV4_TTL_LOW}, kTransport},
+        // The kind is chosen by type and code.
+        {"port unreachable", IcmpFrame(3, 3), {DIAG_ICMP_PORT_UNREACHABLE}, kTransport + 2},
+        // The status line counts only with its line end.
+        {"HTTP 503", TcpFrame(FromServer(80, "HTTP/1.1 503 Busy\r\n")), {DIAG_HTTP_503}, kTransport + 20 + 19},
+    };
+    for (const CutDiagnosisCase& c : cases) {
+        StartAfresh();
+        Diagnose(c.Whole, kT0);
+        ASSERT_EQ(Kinds(), c.Kinds) << c.Name;
+        const DIAGNOSIS_EVENT whole = Events().front();
+        for (size_t cut = 0; cut <= c.Whole.size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << c.Name << " cut to " << cut);
+            StartAfresh();
+            Diagnose(c.Whole, kT0, cut);
+            EXPECT_EQ(Kinds(), cut >= c.RaisedFrom ? c.Kinds : std::vector<int>{});
+            for (const DIAGNOSIS_EVENT& event : Events()) {
+                EXPECT_EQ(event.SourcePort, cut >= kTransport + 2 ? whole.SourcePort : 0u);
+                EXPECT_EQ(event.DestinationPort, cut >= kTransport + 4 ? whole.DestinationPort : 0u);
+                EXPECT_EQ(std::memcmp(event.SourceAddress, whole.SourceAddress, sizeof(whole.SourceAddress)), 0);
+            }
         }
     }
-    SUCCEED();
 }
 
 }  // namespace

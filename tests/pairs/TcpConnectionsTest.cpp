@@ -4,6 +4,7 @@
 #include "CodeNames.h"
 #include "PairsTestSupport.h"
 #include "TcpConnections.h"
+#include "support/Corpus.h"
 
 using namespace pairs_test;
 
@@ -266,7 +267,7 @@ TEST_F(TcpTracking, CorpusCapturesRunThroughTheTracker)
     size_t analysed = 0;
     for (const char* name : {"ppa_http.cap", "pcapplusplus_Ftp.pcap", "ppa_telnet.pcap", "suricata_irc.pcap",
                              "ppa_email-troubles.pcap", "tcpdump_bgp-rt-prefix.pcap"}) {
-        const std::string path = std::string(ZELNA_CORPUS_DIR) + "/files/" + name;
+        const std::string path = (test_support::CopiedCorpus() / "files" / name).string();
         char error[PCAP_ERRBUF_SIZE] = {};
         pcap_t* pcap = pcap_open_offline(path.c_str(), error);
         ASSERT_NE(pcap, nullptr) << error;

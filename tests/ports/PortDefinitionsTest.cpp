@@ -11,6 +11,16 @@ namespace {
 constexpr int kTcp = 6;
 constexpr int kUdp = 17;
 
+std::string ProtocolName(int protocol)
+{
+    return protocol == kTcp ? "TCP" : protocol == kUdp ? "UDP" : "protocol_" + std::to_string(protocol);
+}
+
+std::string PortsName(int protocol, UINT portA, UINT portB)
+{
+    return ProtocolName(protocol) + "_" + std::to_string(portA) + "_" + std::to_string(portB);
+}
+
 // One store with the built-in definitions, shared by the read-only tests.
 const CPortDefinitions& Defaults()
 {
@@ -173,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ServiceCase{6665, 50000, kUdp, PORT_SERVICE_NONE}, ServiceCase{194, 50000, kTcp, PORT_SERVICE_IRC},
                       ServiceCase{40000, 40001, kTcp, PORT_SERVICE_NONE}, ServiceCase{80, 1025, 1, PORT_SERVICE_NONE},
                       ServiceCase{80, 1025, kUdp, PORT_SERVICE_NONE}, ServiceCase{70000, 0xFFFFFFFFu, kTcp, PORT_SERVICE_NONE},
-                      ServiceCase{70000, 80, kTcp, PORT_SERVICE_HTTP}));
+                      ServiceCase{70000, 80, kTcp, PORT_SERVICE_HTTP}),
+    [](const ::testing::TestParamInfo<ServiceCase>& info) {
+        return PortsName(info.param.protocol, info.param.portA, info.param.portB);
+    });
 
 TEST(PortDefinitionsServices, SlotsWithoutDefinitionMatchNothing)
 {
@@ -246,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"TCP", 3531, "PeerEnabler"}, NameCase{"TCP", 6346, "Limewire P2P"},
         NameCase{"TCP", 6347, "Limewire P2P"}, NameCase{"TCP", 7626, "Glacier"}, NameCase{"UDP", 9203, "WAP vcal-s"},
         NameCase{"TCP", 20034, "NetRex/Whack Job"}, NameCase{"TCP", 27374, "SubSeven <2>"},
-        NameCase{"TCP", 80, "HTTP"}, NameCase{"TCP", 8080, "HTTP"}, NameCase{"TCP", 65534, "H.323 Video <1>"}));
+        NameCase{"TCP", 80, "HTTP"}, NameCase{"TCP", 8080, "HTTP"}, NameCase{"TCP", 65534, "H.323 Video <1>"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+        return std::string(info.param.transport) + "_" + std::to_string(info.param.port);
+    });
 
 struct RangeCase {
     UINT port;
@@ -282,7 +298,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PortDefinitionsRanges,
                                            RangeCase{80, 1, "unknown", FALSE, FALSE},  // any other protocol: UDP
                                            RangeCase{53, 1, "DNS", TRUE, TRUE},
                                            RangeCase{65536, kTcp, "unknown", FALSE, FALSE},
-                                           RangeCase{0xFFFFFFFFu, kUdp, "unknown", FALSE, FALSE}));
+                                           RangeCase{0xFFFFFFFFu, kUdp, "unknown", FALSE, FALSE}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                             return ProtocolName(info.param.protocol) + "_" + std::to_string(info.param.port);
+                         });
 
 struct PairCase {
     UINT portA;
@@ -317,7 +336,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PortDefinitionsPairNames,
                                            PairCase{28805, 6001, kUdp, "MSN Gaming Zone <6>", TRUE},
                                            PairCase{6001, 6002, kTcp, "X Windows <2>", TRUE},
                                            PairCase{28900, 28801, kUdp, "MSN Gaming Zone <2>", TRUE},
-                                           PairCase{0xFFFFFFFFu, 70000, kTcp, "70000<->4294967295", FALSE}));
+                                           PairCase{0xFFFFFFFFu, 70000, kTcp, "70000<->4294967295", FALSE}),
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
+                             return PortsName(info.param.protocol, info.param.portA, info.param.portB);
+                         });
 
 TEST(PortDefinitionsNames, TextIsBoundedBySize)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Compare.h"
 
 namespace {
@@ -20,7 +22,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProtocolOrder,
                          ::testing::Values(OrderCase{0x0800, 0x0806, 1}, OrderCase{0x0806, 0x0800, -1},
                                            OrderCase{0x1234, 0x0800, 0}, OrderCase{0x0800, 0x1234, -1},
                                            OrderCase{3, 2, -1}, OrderCase{0x0800, 0x0800, 0},
-                                           OrderCase{0x1234, 0x4321, 0}));
+                                           OrderCase{0x1234, 0x4321, 0}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
+                             char name[32];
+                             std::snprintf(name, sizeof(name), "0x%04X_vs_0x%04X", info.param.a, info.param.b);
+                             return std::string(name);
+                         });
 
 TEST(Compare, Numbers)
 {

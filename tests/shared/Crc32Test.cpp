@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Crc32.h"
+#include "support/TestNames.h"
 
 namespace {
 // The standard CRC-32 (with its final complement) of the usual check strings.
@@ -25,7 +26,10 @@ TEST_P(Crc32Vectors, RegisterIsComplementOfStandardCrc)
 INSTANTIATE_TEST_SUITE_P(Known, Crc32Vectors,
                          ::testing::Values(CrcCase{"", 0x00000000u}, CrcCase{"123456789", 0xCBF43926u},
                                            CrcCase{"a", 0xE8B7BE43u},
-                                           CrcCase{"The quick brown fox jumps over the lazy dog", 0x414FA339u}));
+                                           CrcCase{"The quick brown fox jumps over the lazy dog", 0x414FA339u}),
+                         [](const ::testing::TestParamInfo<CrcCase>& info) {
+                             return "text_" + test_support::TestName(info.param.text);
+                         });
 
 TEST(Crc32, EmptyRunLeavesRegister)
 {

@@ -8,6 +8,8 @@
 
 #include "NetworkIntake.h"
 #include "StatisticsTestSupport.h"
+#include "support/Corpus.h"
+#include "support/TestNames.h"
 
 using namespace statistics_test;
 
@@ -21,7 +23,7 @@ struct Expected {
 Expected ReadReference(const std::string& name)
 {
     Expected e;
-    std::ifstream in(std::string(ZELNA_CORPUS_DIR) + "/reference/" + name + ".protocols.tsv");
+    std::ifstream in(test_support::CopiedCorpus() / "reference" / (name + ".protocols.tsv"));
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
@@ -51,7 +53,7 @@ TEST_P(CorpusIntake, CountersMatchTheReference)
 {
     const std::string name = GetParam();
     char error[PCAP_ERRBUF_SIZE];
-    pcap_t* pcap = pcap_open_offline((std::string(ZELNA_CORPUS_DIR) + "/files/" + name).c_str(), error);
+    pcap_t* pcap = pcap_open_offline((test_support::CopiedCorpus() / "files" / name).c_str(), error);
     ASSERT_NE(pcap, nullptr) << error;
 
     ScopedPorts ports;
@@ -97,5 +99,6 @@ TEST_P(CorpusIntake, CountersMatchTheReference)
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusIntake,
                          ::testing::Values("ppa_arp.pcap", "ppa_http.cap", "ppa_icmp.pcap", "zeek_pop3.pcap",
-                                           "tcpdump_bgp-4byte-asn.pcap"));
+                                           "tcpdump_bgp-4byte-asn.pcap"),
+                         test_support::ParamName());
 }  // namespace

@@ -12,6 +12,7 @@
 #include "CorpusRecords.h"
 #include "NetworkIntake.h"
 #include "StatisticsTestSupport.h"
+#include "support/Corpus.h"
 
 using namespace statistics_test;
 
@@ -119,8 +120,9 @@ TEST(IntakeBatch, CorpusCountsAsFrameByFrame)
     subnets.Subnets[0].Address[3] = 255;
     subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
 
+    SKIP_WITHOUT_SHARED_CORPUS();
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZELNA_CORPUS_DIR) + "/files")) {
+    for (const auto& entry : std::filesystem::directory_iterator(test_support::SharedCorpus() / "files")) {
         const Records records = ReadRecords(entry.path().string());
         if (records.empty())
             continue;

@@ -12,6 +12,7 @@
 #include "NetworkCounters.h"
 #include "NetworkIntake.h"
 #include "StatisticsTestSupport.h"
+#include "support/Corpus.h"
 
 using namespace statistics_test;
 
@@ -127,8 +128,9 @@ TEST(IntakeEquivalence, CorpusCountsMatchTheFrameByFrameFunctions)
     subnets.Subnets[0].Address[3] = 255;
     subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
 
+    SKIP_WITHOUT_SHARED_CORPUS();
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZELNA_CORPUS_DIR) + "/files")) {
+    for (const auto& entry : std::filesystem::directory_iterator(test_support::SharedCorpus() / "files")) {
         const std::vector<std::vector<BYTE>> records = ReadRecords(entry.path().string());
         if (records.empty())
             continue;
