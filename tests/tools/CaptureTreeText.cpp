@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "CaptureFileReader.h"
 #include "FieldItemData.h"
@@ -37,9 +38,9 @@ public:
             std::memcpy(record->InlineFrame(), frame, inlineLength);
         record->InlineFrame()[inlineLength] = 0;
         if (length > MAX_INLINE_FRAME_LENGTH)
-            record->FrameCopy = CFrameCopyTable::Instance().Create(frame, length);
+            m_Copy = CFrameCopyRef::Create(frame, length);
+        record->FrameCopy = m_Copy.Handle();
     }
-    ~PrefixRecord() { CFrameCopyTable::Instance().Release(m_Buffer.Record()->FrameCopy); }
     PrefixRecord(const PrefixRecord&) = delete;
     PrefixRecord& operator=(const PrefixRecord&) = delete;
 
@@ -48,6 +49,7 @@ public:
 
 private:
     RecordBuffer m_Buffer;
+    CFrameCopyRef m_Copy;
 };
 
 constexpr UINT kLongFrameStep = 1024;
@@ -94,8 +96,8 @@ std::string DecodeCaptureFile(const std::string& path, CPacketDissectorView& vie
         CPacket packet(1, record, static_cast<int>(StoredRecordSize(record->CapturedLength)), 0);
         view.DecodePacket(&packet);
         each(++number, packet);
-        CFrameCopyTable::Instance().Release(record->FrameCopy);
-        record->FrameCopy = 0;
+        // The reader's copy of a long frame goes with this frame.
+        const CFrameCopyRef frameCopy = CFrameCopyRef::Adopt(std::exchange(record->FrameCopy, 0));
     }
     std::string message = error != 0 ? CaptureFileErrorText(file) : "";
     CloseCaptureFile(file);
