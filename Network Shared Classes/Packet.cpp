@@ -667,7 +667,8 @@ int CPacket::GetIPXSubProtocol(int socket)
     // The data lies within what the IPX length field claims, and behind the SPX header of a sequenced
     // packet: 12 bytes, or 14 when the connection control byte announces SPX II.
     UINT length = 0;
-    const CBoundedReader ipx(GetIPXHeader(&length), length);
+    const BYTE* header = GetIPXHeader(&length);
+    const CBoundedReader ipx(header, length);
     UINT data = kIPXHeader;
     if (m_Base[layers.NetOffset + 5] == 5) {
         const int control = ipx.U8Or(kIPXHeader, -1);
