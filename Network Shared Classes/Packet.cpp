@@ -666,9 +666,7 @@ int CPacket::GetIPXSubProtocol(int socket)
         return -1;
     // The data lies within what the IPX length field claims, and behind the SPX header of a sequenced
     // packet: 12 bytes, or 14 when the connection control byte announces SPX II.
-    UINT length = 0;
-    const BYTE* header = GetIPXHeader(&length);
-    const CBoundedReader ipx(header, length);
+    const CBoundedReader ipx = GetIPXReader();
     UINT data = kIPXHeader;
     if (m_Base[layers.NetOffset + 5] == 5) {
         const int control = ipx.U8Or(kIPXHeader, -1);
@@ -735,6 +733,13 @@ CBoundedReader CPacket::GetIPReader()
 {
     UINT length = 0;
     const BYTE* header = GetIPHeader(&length);
+    return CBoundedReader(header, length);
+}
+
+CBoundedReader CPacket::GetIPXReader()
+{
+    UINT length = 0;
+    const BYTE* header = GetIPXHeader(&length);
     return CBoundedReader(header, length);
 }
 

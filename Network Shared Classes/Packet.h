@@ -51,6 +51,8 @@ struct PACKET_HEADER_FACTS {
     int TcpFlags = -1;
     const BYTE* Payload = nullptr;         // GetPayload(&PayloadLength); 0 when Payload is NULL
     UINT PayloadLength = 0;
+
+    CBoundedReader PayloadReader() const { return CBoundedReader(Payload, PayloadLength); }
 };
 
 // A frame's two network-layer addresses, pointing into its header: Length bytes each.
@@ -129,6 +131,7 @@ public:
     // fixed header was captured whole.
     CBoundedReader GetNetworkReader();
     CBoundedReader GetIPReader();         // GetIPHeader
+    CBoundedReader GetIPXReader();        // GetIPXHeader
     CBoundedReader GetTransportReader();  // GetTransportHeader
     CBoundedReader GetPayloadReader();    // GetPayload
     CBoundedReader GetAppleTalkReader();  // GetAppleTalkData

@@ -99,20 +99,18 @@ ProtocolRowResult Found(int value, int* row)
 bool HasDhcpCookie(CPacket* packet)
 {
     static const BYTE kCookie[4] = {0x63, 0x82, 0x53, 0x63};
-    UINT length = 0;
-    const BYTE* data = packet->GetPayload(&length);
-    return data != nullptr && length >= 240 && std::memcmp(data + 236, kCookie, 4) == 0;
+    const CBoundedReader data = packet->GetPayloadReader();
+    return data.Has(236, 4) && std::memcmp(data.Bytes(236, 4), kCookie, 4) == 0;
 }
 
 ProtocolRowResult ClassifyIcmp(RowClassification kind, CPacket* packet, const CodeRow* table, size_t count,
                                int other, int* row)
 {
-    UINT length = 0;
-    const BYTE* message = packet->GetPayload(&length);
-    if (message == nullptr || length == 0)
+    const int type = packet->GetPayloadReader().U8Or(0, -1);
+    if (type < 0)
         return kind == RowClassification::CaptureFilter ? ProtocolRowResult::Pass : ProtocolRowResult::NoRow;
     for (size_t i = 0; i < count; ++i)
-        if (table[i].code == message[0])
+        if (table[i].code == type)
             return Found(table[i].row, row);
     return Found(other, row);
 }
@@ -121,11 +119,8 @@ ProtocolRowResult ClassifyTransport(RowClassification kind, const CAPTURE_FILTER
                                     int serviceId, CPacket* packet, bool ipv4, int protocol, int* row)
 {
     if (kind == RowClassification::CaptureFilter && profile != nullptr) {
-        if (ipv4 && protocol == 6 && profile->PayloadOnly != 0) {
-            UINT length = 0;
-            if (packet->GetPayload(&length) == nullptr || length == 0)
-                return ProtocolRowResult::Reject;
-        }
+        if (ipv4 && protocol == 6 && profile->PayloadOnly != 0 && packet->GetPayloadReader().Length() == 0)
+            return ProtocolRowResult::Reject;
         int exclude = 0;
         if (profile->PortRuleCount != 0 && CCaptureFilter::FilterPorts(profile, packet, &exclude))
             return exclude ? ProtocolRowResult::Reject : ProtocolRowResult::Pass;
@@ -158,32 +153,28 @@ bool EitherSocket(CPacket* packet, int socket)
 
 ProtocolRowResult ClassifyIpx(RowClassification kind, CPacket* packet, int* row)
 {
-    UINT headerLength = 0;
-    const BYTE* ipx = packet->GetIPXHeader(&headerLength);
     const bool trigger = kind == RowClassification::StartTrigger;
-    if (trigger ? packet->IsSPX() != FALSE : (ipx != nullptr && headerLength > 5 && ipx[5] == 5))
+    // The packet type byte as far as the IPX length field reaches.
+    if (trigger ? packet->IsSPX() != FALSE : packet->GetIPXReader().U8Or(5, -1) == 5)
         return Found(217, row);
     if (EitherSocket(packet, 0x456))
         return Found(193, row);
-    UINT dataLength = 0;
-    const BYTE* data = packet->GetPayload(&dataLength);
+    const CBoundedReader data = packet->GetPayloadReader();
     if (EitherSocket(packet, 0x451)) {
         if (trigger)
             return Found(195, row);
-        if (data != nullptr && dataLength >= 2) {
-            const int found = FindRow(kNcpRequests, static_cast<int>(CPacket::GetBigEndian(data, 2)), -1);
-            if (found >= 0)
-                return Found(found, row);
-        }
+        const int request = data.BE16Or(0, -1);
+        const int found = request >= 0 ? FindRow(kNcpRequests, request, -1) : -1;
+        if (found >= 0)
+            return Found(found, row);
     }
     if (EitherSocket(packet, 0x9001)) {
         if (trigger)
             return Found(204, row);
-        if (data != nullptr && dataLength > 4) {
-            const int found = FindRow(kNlspTypes, data[4], -1);
-            if (found >= 0)
-                return Found(found, row);
-        }
+        const int type = data.U8Or(4, -1);
+        const int found = type >= 0 ? FindRow(kNlspTypes, type, -1) : -1;
+        if (found >= 0)
+            return Found(found, row);
     }
     for (int socket = 0x550; socket <= 0x554; ++socket)
         if (EitherSocket(packet, socket))
@@ -197,28 +188,23 @@ ProtocolRowResult ClassifyIpx(RowClassification kind, CPacket* packet, int* row)
 // Other 802.2 frames: spanning tree, the two Cisco SNAP protocols, or plain LLC.
 ProtocolRowResult ClassifyLlc(CPacket* packet, int* row)
 {
-    const BYTE* llc = packet->GetLLCHeader();
-    UINT captured = 0;
-    const BYTE* frame = packet->GetFrame(&captured);
-    if (llc != nullptr && llc + 2 <= frame + captured && llc[0] == 0x42 && llc[1] == 0x42)
+    if (packet->GetLLCReader().BE16Or(0, -1) == 0x4242)
         return Found(0, row);
-    if (const BYTE* snap = packet->GetSNAPHeader()) {
-        const UINT protocol = CPacket::GetBigEndian(snap + 3, 2);
-        if (protocol == 0x2000)
-            return Found(4, row);
-        if (protocol == 0x2001)
-            return Found(5, row);
-    }
+    const int protocol = packet->GetSNAPReader().BE16Or(3, -1);
+    if (protocol == 0x2000)
+        return Found(4, row);
+    if (protocol == 0x2001)
+        return Found(5, row);
     return Found(219, row);
 }
 
 ProtocolRowResult ClassifyXns(CPacket* packet, int* row)
 {
-    UINT length = 0;
-    const BYTE* data = packet->GetPayload(&length);
-    if (data == nullptr || length < 30)
+    // The packet type of a whole 30-byte IDP header.
+    const CBoundedReader idp = packet->GetPayloadReader();
+    if (!idp.Has(0, 30))
         return ProtocolRowResult::Pass;
-    const int found = FindRow(kXnsTypes, data[5], -1);
+    const int found = FindRow(kXnsTypes, idp.U8(5), -1);
     return found >= 0 ? Found(found, row) : ProtocolRowResult::Pass;
 }
 
@@ -284,50 +270,36 @@ bool RuleMatches(const ADDRESS_FILTER_RULE& rule, const BYTE adapter[6], CPacket
     }
 }
 
-// The bytes a data pattern reads from: its own start point in this frame, bounded by the captured
-// bytes. nullptr when the frame has no such layer.
-const BYTE* PatternRegion(CPacket* packet, DWORD startPoint, UINT* length)
+// The bytes a data pattern reads from: its own start point in this frame, as far as the layer reaches
+// and was captured. Empty when the frame has no such layer.
+CBoundedReader PatternRegion(CPacket* packet, DWORD startPoint)
 {
-    UINT captured = 0;
-    BYTE* frame = packet->GetFrame(&captured);
-    const BYTE* region = nullptr;
+    UINT length = 0;
     switch (startPoint) {
-    case 0:
-        *length = captured;
-        return frame;
+    case 0: {
+        const BYTE* frame = packet->GetFrame(&length);
+        return CBoundedReader(frame, length);
+    }
     case 1:
-        region = packet->GetIPHeader(length);
-        break;
+        return packet->GetIPReader();
     case 2:
-        region = packet->GetIPXHeader(length);
-        break;
+        return packet->GetIPXReader();
     case 3:
-        region = packet->GetLLCHeader();
-        if (region != nullptr)
-            *length = static_cast<UINT>(frame + captured - region);
-        break;
-    case 4:
-        region = packet->GetNetBIOSData(length);
-        break;
+        return packet->GetLLCReader();
+    case 4: {
+        const BYTE* data = packet->GetNetBIOSData(&length);
+        return CBoundedReader(data, length);
+    }
     case 6:
     case 7:
         if (packet->GetIPProtocol() != (startPoint == 6 ? 6 : 17))
-            return nullptr;
-        region = packet->GetTransportHeader(length);
-        break;
+            return {};
+        return packet->GetTransportReader();
     case 8:
-        region = packet->GetPayload(length);
-        break;
+        return packet->GetPayloadReader();
     default:
-        return nullptr;
+        return {};
     }
-    if (region == nullptr)
-        return nullptr;
-    // Whatever a layer's length field claims, nothing beyond the captured bytes is read.
-    const UINT available = region >= frame && region <= frame + captured ? static_cast<UINT>(frame + captured - region) : 0;
-    if (*length > available)
-        *length = available;
-    return region;
 }
 
 int ValueBytes(int valueSize)
@@ -347,27 +319,25 @@ PatternResult TestPattern(const DATA_PATTERN& pattern, CPacket* packet)
     // The SMB start point is not tested: such a pattern neither matches nor rejects.
     if (pattern.StartFrom == 5)
         return PatternResult::NoPart;
-    UINT length = 0;
-    const BYTE* region = PatternRegion(packet, pattern.StartFrom, &length);
-    if (region == nullptr || pattern.Offset >= length)
+    const CBoundedReader region = PatternRegion(packet, pattern.StartFrom);
+    // The offset must lie inside the region.
+    if (!region.Has(pattern.Offset, 1))
         return PatternResult::NoMatch;
-    const UINT available = length - pattern.Offset;
-    const BYTE* bytes = region + pattern.Offset;
     switch (pattern.Kind) {
     case 0:
     case 1: {
         const UINT count = pattern.Length;
-        if (count > MAX_PATTERN_BYTES || count > available)
+        if (count > MAX_PATTERN_BYTES || !region.Has(pattern.Offset, count))
             return PatternResult::NoMatch;
-        const bool equal = std::memcmp(bytes, pattern.Data, count) == 0;
+        const bool equal = std::memcmp(region.Bytes(pattern.Offset, count), pattern.Data, count) == 0;
         return (pattern.ByteLogic == 0 ? equal : !equal) ? PatternResult::Match : PatternResult::NoMatch;
     }
     case 2: {
         const int size = ValueBytes(static_cast<int>(pattern.ValueType));
-        if (size == 0 || static_cast<UINT>(size) > available)
+        if (size == 0 || !region.Has(pattern.Offset, static_cast<size_t>(size)))
             return PatternResult::NoMatch;
         return CCaptureFilter::CompareValue(static_cast<int>(pattern.ValueType), static_cast<int>(pattern.ValueLogic),
-                                            bytes, pattern.Data)
+                                            region.Bytes(pattern.Offset, static_cast<size_t>(size)), pattern.Data)
                    ? PatternResult::Match
                    : PatternResult::NoMatch;
     }
@@ -410,6 +380,19 @@ int GetSizeClass(UINT length)
     return 6;
 }
 
+namespace {
+bool NetworkAddresses(CPacket* packet, BYTE source[16], BYTE destination[16], int* length)
+{
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses))
+        return false;
+    std::memcpy(source, addresses.Source, addresses.Length);
+    std::memcpy(destination, addresses.Destination, addresses.Length);
+    *length = static_cast<int>(addresses.Length);
+    return true;
+}
+}  // namespace
+
 bool GetFrameAddresses(CPacket* packet, DWORD kind, BYTE source[16], BYTE destination[16], int* length)
 {
     const int etherType = packet->GetEtherType();
@@ -426,47 +409,27 @@ bool GetFrameAddresses(CPacket* packet, DWORD kind, BYTE source[16], BYTE destin
     }
     case ADDRESS_KIND_IPV4:
     case ADDRESS_KIND_IPV6: {
+        // The header's own length must cover its fixed part too.
         const bool v4 = kind == ADDRESS_KIND_IPV4;
-        if (etherType != (v4 ? kEtherIPv4 : kEtherIPv6))
+        if (etherType != (v4 ? kEtherIPv4 : kEtherIPv6) || !packet->GetIPReader().Has(0, v4 ? 20 : 40))
             return false;
-        UINT headerLength = 0;
-        const BYTE* ip = packet->GetIPHeader(&headerLength);
-        const UINT need = v4 ? 20 : 40;
-        if (ip == nullptr || headerLength < need)
-            return false;
-        *length = v4 ? 4 : 16;
-        std::memcpy(source, ip + (v4 ? 12 : 8), *length);
-        std::memcpy(destination, ip + (v4 ? 16 : 24), *length);
-        return true;
+        return NetworkAddresses(packet, source, destination, length);
     }
-    case ADDRESS_KIND_IPX: {
-        if (etherType != kEtherIPX)
-            return false;
-        UINT headerLength = 0;
-        const BYTE* ipx = packet->GetIPXHeader(nullptr);
-        UINT captured = 0;
-        const BYTE* frame = packet->GetFrame(&captured);
-        headerLength = ipx != nullptr ? static_cast<UINT>(frame + captured - ipx) : 0;
-        if (ipx == nullptr || headerLength < 30)
-            return false;
-        std::memcpy(source, ipx + 18, 10);
-        std::memcpy(destination, ipx + 6, 10);
-        *length = 10;
-        return true;
-    }
+    case ADDRESS_KIND_IPX:
+        return etherType == kEtherIPX && NetworkAddresses(packet, source, destination, length);
     case ADDRESS_KIND_APPLETALK: {
         if (etherType != kEtherAppleTalk)
             return false;
-        UINT dataLength = 0;
-        const BYTE* ddp = packet->GetAppleTalkData(&dataLength);
-        if (ddp == nullptr || dataLength < 10)
+        // The networks and nodes of the DDP header.
+        const CBoundedReader ddp = packet->GetAppleTalkReader();
+        if (!ddp.Has(0, 10))
             return false;
-        source[0] = ddp[6];
-        source[1] = ddp[7];
-        source[2] = ddp[9];
-        destination[0] = ddp[4];
-        destination[1] = ddp[5];
-        destination[2] = ddp[8];
+        source[0] = ddp.U8(6);
+        source[1] = ddp.U8(7);
+        source[2] = ddp.U8(9);
+        destination[0] = ddp.U8(4);
+        destination[1] = ddp.U8(5);
+        destination[2] = ddp.U8(8);
         *length = 3;
         return true;
     }

@@ -84,16 +84,16 @@ bool TriggerAddresses(CPacket* packet, DWORD kind, BYTE s[16], BYTE d[16], int* 
     case kEtherAppleTalk:
         return GetFrameAddresses(packet, ADDRESS_KIND_APPLETALK, s, d, length);
     case kEtherAarp: {
-        UINT dataLength = 0;
-        const BYTE* data = packet->GetAppleTalkData(&dataLength);
-        if (data == nullptr || dataLength < 5 || CPacket::GetBigEndian(data + 2, 2) != 0x809B)
+        // The protocol addresses of an AARP packet that maps AppleTalk addresses.
+        const CBoundedReader aarp = packet->GetAppleTalkReader();
+        if (!aarp.Has(0, 5) || aarp.BE16(2) != 0x809B)
             return false;
-        const UINT hardware = data[4];
+        const UINT hardware = aarp.U8(4);
         const UINT source = 9 + hardware, destination = 13 + 2 * hardware;
-        if (destination + 3 > dataLength)
+        if (!aarp.Has(destination, 3))
             return false;
-        std::memcpy(s, data + source, 3);
-        std::memcpy(d, data + destination, 3);
+        aarp.Copy(source, s, 3);
+        aarp.Copy(destination, d, 3);
         *length = 3;
         return true;
     }

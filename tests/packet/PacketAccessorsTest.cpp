@@ -83,6 +83,9 @@ TEST_P(PacketAccessors, LayerReadersHoldTheGettersBytes)
         const BYTE* ip = packet.GetIPHeader(&length);
         ExpectSpan(packet.GetIPReader(), ip, length, packet);
         length = 0;
+        const BYTE* ipx = packet.GetIPXHeader(&length);
+        ExpectSpan(packet.GetIPXReader(), ipx, length, packet);
+        length = 0;
         const BYTE* transport = packet.GetTransportHeader(&length);
         ExpectSpan(packet.GetTransportReader(), transport, length, packet);
         length = 0;
@@ -95,7 +98,7 @@ TEST_P(PacketAccessors, LayerReadersHoldTheGettersBytes)
         ExpectSpan(packet.GetLLCReader(), llc, llc != nullptr ? static_cast<size_t>(end - llc) : 0, packet);
         ExpectSpan(packet.GetSNAPReader(), packet.GetSNAPHeader(), 5, packet);
         // The network reader runs from the IP or IPX header to the end of the capture.
-        const BYTE* network = ip != nullptr ? ip : packet.GetIPXHeader(nullptr);
+        const BYTE* network = ip != nullptr ? ip : ipx;
         ExpectSpan(packet.GetNetworkReader(), network, network != nullptr ? static_cast<size_t>(end - network) : 0,
                    packet);
     });
