@@ -428,20 +428,20 @@ inline __attribute__((always_inline)) CPacket::IpAnswers CPacket::ReadIPv4(UINT 
     const UINT ihl = IPv4HeaderLength(offset);
     const UINT total = BigEndian16(header + 2);
     const UINT segment = offset + ihl;
+    const UINT captured = Remaining(segment);  // captured bytes from the transport header on
     answers.Protocol = header[9];
     // Ports are read whatever the protocol and the lengths: callers rely on it for fragments and ICMP alike.
-    if (Has(segment, 4)) {
+    if (captured >= 4) {
         const UINT ports = BigEndian32(m_Base + segment);
         answers.SourcePort = static_cast<int>(ports >> 16);
         answers.DestinationPort = static_cast<int>(ports & 0xFFFFu);
-    } else if (Has(segment, 2)) {
+    } else if (captured >= 2) {
         answers.SourcePort = static_cast<int>(Word(segment));
     }
     // A total length short of the header, or nothing captured after it: no transport layer.
-    if (total < ihl || segment >= m_Captured)
+    if (total < ihl || captured == 0)
         return answers;
-    const UINT captured = m_Captured - segment;  // captured bytes from the transport header on
-    UINT field = total - ihl;                    // what the total length leaves for it
+    UINT field = total - ihl;  // what the total length leaves for the transport layer
     answers.Transport = m_Base + segment;
     answers.TransportLength = std::min(field, captured);
     // The payload follows the TCP or UDP header, or is the whole segment for any other protocol.
@@ -450,6 +450,7 @@ inline __attribute__((always_inline)) CPacket::IpAnswers CPacket::ReadIPv4(UINT 
         if (captured <= 12)  // the data offset was not captured
             return answers;
         skip = (m_Base[segment + 12] >> 4) * 4u;
+        answers.TcpFlags = answers.TransportLength >= kTCPHeader ? m_Base[segment + 13] : -1;
         if (field <= skip)
             return answers;
     } else if (answers.Protocol == 17) {
@@ -487,6 +488,8 @@ CPacket::IpAnswers CPacket::ReadIPv6(UINT offset) const
                 answers.DestinationPort = static_cast<int>(Word(walk.Header + 2));
         }
     }
+    if (answers.Protocol == 6 && answers.TransportLength >= kTCPHeader)
+        answers.TcpFlags = answers.Transport[13];
     answers.Payload = IPv6Payload(walk, &answers.PayloadLength);
     return answers;
 }
@@ -516,7 +519,7 @@ void CPacket::ComputeTransport()
         SetNoTransport();
 }
 
-void CPacket::SetNoTransport()
+inline __attribute__((always_inline)) void CPacket::SetNoTransport()
 {
     m_TransportHeader = nullptr;
     m_TransportLength = 0;
@@ -955,7 +958,7 @@ inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers&
     facts->IPProtocol = answers.Protocol;
     facts->SourcePort = answers.SourcePort;
     facts->DestinationPort = answers.DestinationPort;
-    facts->TcpFlags = answers.Protocol == 6 && answers.TransportLength >= kTCPHeader ? answers.Transport[13] : -1;
+    facts->TcpFlags = answers.TcpFlags;
     facts->Payload = answers.Payload;
     facts->PayloadLength = answers.Payload != nullptr ? answers.PayloadLength : 0;
 }

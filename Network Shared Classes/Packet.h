@@ -232,6 +232,7 @@ private:
         int DestinationPort = -1;
         BYTE* Payload = nullptr;    // GetPayload: a length may come without a start
         UINT PayloadLength = 0;
+        int TcpFlags = -1;          // of TCP, when the transport header holds its 20 bytes
     };
 
     const Layers& GetLayers()
