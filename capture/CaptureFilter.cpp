@@ -409,7 +409,7 @@ bool GetFrameAddresses(CPacket* packet, DWORD kind, BYTE source[16], BYTE destin
     }
     case ADDRESS_KIND_IPV4:
     case ADDRESS_KIND_IPV6: {
-        // The header's own length must cover its fixed part too.
+        // The header's own length must cover its fixed bytes too.
         const bool v4 = kind == ADDRESS_KIND_IPV4;
         if (etherType != (v4 ? kEtherIPv4 : kEtherIPv6) || !packet->GetIPReader().Has(0, v4 ? 20 : 40))
             return false;

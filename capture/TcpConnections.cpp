@@ -345,7 +345,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     CountFrame(record->Total, length);
     CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
-    // Direction. The IP header's own length must cover its fixed part too.
+    // Direction. The IP header's own length must cover its fixed bytes too.
     const bool v6 = record->EtherType == 0x86DD;
     const int addressLength = v6 ? 16 : 4;
     PACKET_ADDRESSES addresses;
