@@ -63,6 +63,12 @@ public:
         return value;
     }
 
+    // The same fields, or `absent` when they lie past the end: for callers to whom a field that was
+    // not captured is an answer rather than the end of their work.
+    int U8Or(size_t offset, int absent) const { return Has(offset, 1) ? m_Data[offset] : absent; }
+    int BE16Or(size_t offset, int absent) const { return Has(offset, 2) ? BE16(offset) : absent; }
+    int LE16Or(size_t offset, int absent) const { return Has(offset, 2) ? LE16(offset) : absent; }
+
     void Copy(size_t offset, void* out, size_t count) const { std::memcpy(out, Bytes(offset, count), count); }
 
     // The bytes from offset on, at most count of them (never past the end); throws only when offset is.

@@ -412,19 +412,113 @@ BYTE* CPacket::WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length)
     return m_Base + walk.Header;
 }
 
+// ---- The IPv4 and IPv6 layer ---------------------------------------------------------------------
+// One reading of the layer answers the transport getters, the payload getter and the header facts
+// alike. Each layer turns its header's length field into the length of what follows it; the answer
+// is then clamped to the captured bytes from the payload's start. A field smaller than its header is
+// malformed and leaves no payload.
+
+// The IPv4 header at offset, captured whole, reached through `via`: the payload rules of UDP differ by
+// encapsulation.
+inline __attribute__((always_inline)) CPacket::IpAnswers CPacket::ReadIPv4(UINT offset, Carrier via) const
+{
+    IpAnswers answers;
+    const BYTE* const header = m_Base + offset;
+    const UINT ihl = IPv4HeaderLength(offset);
+    const UINT total = BigEndian16(header + 2);
+    const UINT segment = offset + ihl;
+    const UINT captured = Remaining(segment);  // captured bytes from the transport header on
+    answers.Protocol = header[9];
+    // Ports are read whatever the protocol and the lengths: callers rely on it for fragments and ICMP alike.
+    if (captured >= 4) {
+        const UINT ports = BigEndian32(m_Base + segment);
+        answers.SourcePort = static_cast<int>(ports >> 16);
+        answers.DestinationPort = static_cast<int>(ports & 0xFFFFu);
+    } else if (captured >= 2) {
+        answers.SourcePort = static_cast<int>(Word(segment));
+    }
+    // A total length short of the header, or nothing captured after it: no transport layer.
+    if (total < ihl || captured == 0)
+        return answers;
+    UINT field = total - ihl;  // what the total length leaves for the transport layer
+    answers.Transport = m_Base + segment;
+    answers.TransportLength = std::min(field, captured);
+    // The payload follows the TCP or UDP header, or is the whole segment for any other protocol.
+    UINT skip = 0;
+    if (answers.Protocol == 6) {
+        if (captured <= 12)  // the data offset was not captured
+            return answers;
+        skip = (m_Base[segment + 12] >> 4) * 4u;
+        answers.TcpFlags = answers.TransportLength >= kTCPHeader ? m_Base[segment + 13] : -1;
+        if (field <= skip)
+            return answers;
+    } else if (answers.Protocol == 17) {
+        if (via == Carrier::Llc) {
+            // This encapsulation takes the datagram's own length field.
+            if (captured < 6)
+                return answers;
+            field = Word(segment + 4);
+        }
+        // Over Ethernet II an empty datagram still points into the frame's pad bytes.
+        if (field < kUDPHeader || (field == kUDPHeader && via != Carrier::EthernetII))
+            return answers;
+        skip = kUDPHeader;
+    }
+    if (captured > skip) {
+        answers.Payload = m_Base + segment + skip;
+        answers.PayloadLength = std::min(field - skip, captured - skip);
+    }
+    return answers;
+}
+
+// The IPv6 header at offset, captured whole, and the extension headers after it.
+CPacket::IpAnswers CPacket::ReadIPv6(UINT offset) const
+{
+    const Ipv6Walk walk = WalkIPv6(offset);
+    IpAnswers answers;
+    answers.Transport = m_Base + walk.Header;
+    answers.TransportLength = walk.Length;
+    if (walk.Upper) {
+        answers.Protocol = walk.NextHeader;
+        if (walk.NextHeader == 6 || walk.NextHeader == 17) {
+            if (Has(walk.Header, 2))
+                answers.SourcePort = static_cast<int>(Word(walk.Header));
+            if (Has(walk.Header + 2, 2))
+                answers.DestinationPort = static_cast<int>(Word(walk.Header + 2));
+        }
+    }
+    if (answers.Protocol == 6 && answers.TransportLength >= kTCPHeader)
+        answers.TcpFlags = answers.Transport[13];
+    answers.Payload = IPv6Payload(walk, &answers.PayloadLength);
+    return answers;
+}
+
+// The layer of a frame whose IPv4 or IPv6 header was captured whole (IsIP).
+CPacket::IpAnswers CPacket::ReadIP(const Layers& layers) const
+{
+    if (layers.Net == Network::IPv4)
+        return ReadIPv4(layers.NetOffset, layers.Via);
+    return ReadIPv6(layers.NetOffset);
+}
+
+BYTE* CPacket::IPPayload(const Layers& layers, UINT* length) const
+{
+    const IpAnswers answers = ReadIP(layers);
+    *length = answers.PayloadLength;
+    return answers.Payload;
+}
+
 void CPacket::ComputeTransport()
 {
     m_Known |= kTransportKnown;
     const Layers& layers = GetLayers();
-    if (layers.NetOk && layers.Net == Network::IPv4)
-        SetIPv4Transport(layers.NetOffset);
-    else if (layers.NetOk && layers.Net == Network::IPv6)
-        SetIPv6Transport(WalkIPv6(layers.NetOffset));
+    if (IsIP(layers))
+        KeepTransport(ReadIP(layers));
     else
         SetNoTransport();
 }
 
-void CPacket::SetNoTransport()
+inline __attribute__((always_inline)) void CPacket::SetNoTransport()
 {
     m_TransportHeader = nullptr;
     m_TransportLength = 0;
@@ -433,41 +527,13 @@ void CPacket::SetNoTransport()
     m_DestinationPort = -1;
 }
 
-// The transport answers of the whole IPv4 header at offset.
-void CPacket::SetIPv4Transport(UINT offset)
+inline __attribute__((always_inline)) void CPacket::KeepTransport(const IpAnswers& answers)
 {
-    const UINT ihl = IPv4HeaderLength(offset);
-    const UINT total = Word(offset + 2);
-    const UINT start = offset + ihl;
-    m_IPProtocol = m_Base[offset + 9];
-    m_TransportHeader = nullptr;
-    m_TransportLength = 0;
-    if (total >= ihl && start < m_Captured) {
-        m_TransportHeader = m_Base + start;
-        m_TransportLength = std::min(total - ihl, Remaining(start));
-    }
-    // Ports are read whatever the protocol: callers rely on it for fragments and ICMP alike.
-    m_SourcePort = Has(start, 2) ? static_cast<int>(Word(start)) : -1;
-    m_DestinationPort = Has(start + 2, 2) ? static_cast<int>(Word(start + 2)) : -1;
-}
-
-// The transport answers of an IPv6 header walked to `walk`.
-void CPacket::SetIPv6Transport(const Ipv6Walk& walk)
-{
-    m_TransportHeader = m_Base + walk.Header;
-    m_TransportLength = walk.Length;
-    m_IPProtocol = -1;
-    m_SourcePort = -1;
-    m_DestinationPort = -1;
-    if (!walk.Upper)
-        return;
-    m_IPProtocol = walk.NextHeader;
-    if (walk.NextHeader == IP_PROTOCOL_TCP || walk.NextHeader == IP_PROTOCOL_UDP) {
-        if (Has(walk.Header, 2))
-            m_SourcePort = static_cast<int>(Word(walk.Header));
-        if (Has(walk.Header + 2, 2))
-            m_DestinationPort = static_cast<int>(Word(walk.Header + 2));
-    }
+    m_TransportHeader = answers.Transport;
+    m_TransportLength = answers.TransportLength;
+    m_IPProtocol = answers.Protocol;
+    m_SourcePort = answers.SourcePort;
+    m_DestinationPort = answers.DestinationPort;
 }
 
 BYTE* CPacket::GetTransportHeader(UINT* length)
@@ -595,10 +661,125 @@ BOOL CPacket::IsSPX()
     return m_Base[layers.NetOffset + 5] == 5 ? TRUE : FALSE;
 }
 
+int CPacket::GetIPXSubProtocol(int socket)
+{
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk || layers.Net != Network::IPX)
+        return -1;
+    // The data lies within what the IPX length field claims, and behind the SPX header of a sequenced
+    // packet: 12 bytes, or 14 when the connection control byte announces SPX II.
+    const CBoundedReader ipx = GetIPXReader();
+    UINT data = kIPXHeader;
+    if (m_Base[layers.NetOffset + 5] == 5) {
+        const int control = ipx.U8Or(kIPXHeader, -1);
+        if (control < 0)
+            return -1;
+        data += (control & 0x08) != 0 ? 14 : 12;
+    }
+    switch (socket) {
+    case 0x0451:
+        return ipx.LE16Or(data, -1);
+    case 0x0452:
+    case 0x0453:
+        return ipx.BE16Or(data, -1);
+    case 0x0455:
+        return ipx.U8Or(data + 1, -1);
+    case 0x9001:
+        return ipx.U8Or(data + 4, -1);
+    default:
+        return -1;
+    }
+}
+
+BOOL CPacket::GetNetworkAddresses(PACKET_ADDRESSES* out)
+{
+    *out = {};
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk)
+        return FALSE;
+    const BYTE* header = m_Base + layers.NetOffset;
+    switch (layers.Net) {
+    case Network::IPv4:
+        *out = {header + 12, header + 16, 4};
+        return TRUE;
+    case Network::IPv6:
+        *out = {header + 8, header + 24, 16};
+        return TRUE;
+    case Network::IPX:
+        *out = {header + 18, header + 6, 10};
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int CPacket::GetTcpFlags()
+{
+    const int etherType = GetEtherType();
+    if ((etherType != 0x0800 && etherType != 0x86DD) || GetIPProtocol() != 6)
+        return -1;
+    return m_TransportHeader != nullptr && m_TransportLength >= kTCPHeader ? m_TransportHeader[13] : -1;
+}
+
+// ---- Layer readers -----------------------------------------------------------------------------
+
+CBoundedReader CPacket::GetNetworkReader()
+{
+    const Layers& layers = GetLayers();
+    if (!layers.NetOk)
+        return {};
+    return CBoundedReader(m_Base + layers.NetOffset, m_Captured - layers.NetOffset);
+}
+
+CBoundedReader CPacket::GetIPReader()
+{
+    UINT length = 0;
+    const BYTE* header = GetIPHeader(&length);
+    return CBoundedReader(header, length);
+}
+
+CBoundedReader CPacket::GetIPXReader()
+{
+    UINT length = 0;
+    const BYTE* header = GetIPXHeader(&length);
+    return CBoundedReader(header, length);
+}
+
+CBoundedReader CPacket::GetTransportReader()
+{
+    UINT length = 0;
+    const BYTE* header = GetTransportHeader(&length);
+    return CBoundedReader(header, length);
+}
+
+CBoundedReader CPacket::GetPayloadReader()
+{
+    UINT length = 0;
+    const BYTE* payload = GetPayload(&length);
+    return CBoundedReader(payload, length);
+}
+
+CBoundedReader CPacket::GetAppleTalkReader()
+{
+    UINT length = 0;
+    const BYTE* data = GetAppleTalkData(&length);
+    return CBoundedReader(data, length);
+}
+
+CBoundedReader CPacket::GetLLCReader()
+{
+    const BYTE* llc = GetLLCHeader();
+    return CBoundedReader(llc, llc != nullptr ? Remaining(static_cast<UINT>(llc - m_Base)) : 0);
+}
+
+CBoundedReader CPacket::GetSNAPReader()
+{
+    return CBoundedReader(GetSNAPHeader(), kSNAPHeader);
+}
+
 // ---- Payload location --------------------------------------------------------------------------
-// Each layer turns its header's length field into the length of what follows it; the answer is
-// then clamped to the captured bytes from the payload's start. A field smaller than its header is
-// malformed and leaves no payload.
+// As for IPv4 and IPv6: each layer's length field, clamped to the captured bytes; a field smaller
+// than its header leaves no payload.
 
 BYTE* CPacket::GetPayload(UINT* length)
 {
@@ -629,9 +810,8 @@ BYTE* CPacket::ComputePayload(UINT* length)
         return nullptr;
     switch (layers.Net) {
     case Network::IPv4:
-        return IPv4Payload(layers, length);
     case Network::IPv6:
-        return IPv6Payload(WalkIPv6(layers.NetOffset), length);
+        return IPPayload(layers, length);
     case Network::IPX:
         return IPXPayload(layers.NetOffset, length);
     default:
@@ -663,7 +843,7 @@ BYTE* CPacket::LlcPayload(const Layers& layers, UINT* length) const
     case LLC_SAPS_IPX:
         if (!layers.NetOk)
             return nullptr;
-        return layers.M == LLC_SAPS_IPV4 ? IPv4Payload(layers, length) : IPXPayload(layers.NetOffset, length);
+        return layers.M == LLC_SAPS_IPV4 ? IPPayload(layers, length) : IPXPayload(layers.NetOffset, length);
     case LLC_SAPS_NETBIOS: {
         if (!Has(data, 2))
             return nullptr;
@@ -680,53 +860,13 @@ BYTE* CPacket::LlcPayload(const Layers& layers, UINT* length) const
             return after(data + kSNAPHeader, l + kSNAPHeader);
         if (!layers.NetOk)
             return nullptr;
-        if (layers.Net == Network::IPv4)
-            return IPv4Payload(layers, length);
-        if (layers.Net == Network::IPv6)
-            return IPv6Payload(WalkIPv6(layers.NetOffset), length);
-        return IPXPayload(layers.NetOffset, length);
+        if (layers.Net == Network::IPX)
+            return IPXPayload(layers.NetOffset, length);
+        return IPPayload(layers, length);
     }
     default:
         return after(data, l);
     }
-}
-
-BYTE* CPacket::IPv4Payload(const Layers& layers, UINT* length) const
-{
-    const UINT offset = layers.NetOffset;
-    const UINT ihl = IPv4HeaderLength(offset);
-    const UINT total = Word(offset + 2);
-    const UINT segment = offset + ihl;
-    if (total < ihl || Remaining(offset) <= ihl)
-        return nullptr;
-    UINT fieldLength = total - ihl;
-    const UINT protocol = m_Base[offset + 9];
-    UINT start = segment;
-    if (protocol == IP_PROTOCOL_TCP) {
-        if (!Has(segment + 12, 1))
-            return nullptr;
-        const UINT thl = (m_Base[segment + 12] >> 4) * 4u;
-        if (fieldLength <= thl)
-            return nullptr;
-        fieldLength -= thl;
-        start += thl;
-    } else if (protocol == IP_PROTOCOL_UDP) {
-        if (layers.Via == Carrier::Llc) {
-            // This encapsulation takes the datagram's own length field.
-            if (!Has(segment + 4, 2))
-                return nullptr;
-            fieldLength = Word(segment + 4);
-        }
-        if (fieldLength < kUDPHeader)
-            return nullptr;
-        fieldLength -= kUDPHeader;
-        start += kUDPHeader;
-        // Over Ethernet II an empty datagram still points into the frame's pad bytes.
-        if (fieldLength == 0 && layers.Via != Carrier::EthernetII)
-            return nullptr;
-    }
-    *length = std::min(fieldLength, Remaining(start));
-    return Start(start);
 }
 
 BYTE* CPacket::IPv6Payload(const Ipv6Walk& walk, UINT* length) const
@@ -772,11 +912,12 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 }
 
 // ---- Header facts -------------------------------------------------------------------------------
-// Nearly every frame on a busy link is Ethernet II with at most one tag, carrying IPv4 with a
-// plain header, IPv6 or a type without a network layer of ours (ARP and the like). For those the
-// layers are read here in a few steps instead of through ComputeLayers and the getters, and the
-// transport and payload answers are kept as the getters keep theirs. Every other frame (802.3, PPPoE, IPX, stacked tags,
-// a network header cut short or damaged) is answered by the getters one by one.
+// Nearly every frame on a busy link is Ethernet II with at most one tag, carrying IPv4, IPv6 or a
+// type without a network layer of ours (ARP and the like). For those the link layer is read here in
+// a few steps instead of through ComputeLayers, the network layer through the same ReadIPv4 and
+// ReadIPv6 as the getters, and the transport and payload answers are kept as the getters keep theirs.
+// Every other frame (802.3, PPPoE, IPX, stacked tags, a network header cut short) is answered by the
+// getters one by one.
 
 void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
 {
@@ -802,6 +943,23 @@ inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type
     m_Layers = Layers{.LinkOk = true, .EthernetII = true, .Type = type, .P = p};
     m_Known |= kLayersKnown;
     KeepGatheredAnswers();
+}
+
+// The answers of the IPv4 or IPv6 header at p, kept, and the facts they give.
+inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers& answers, UINT p,
+                                                                PACKET_HEADER_FACTS* facts)
+{
+    KeepTransport(answers);
+    m_Payload = answers.Payload;
+    m_PayloadLength = answers.PayloadLength;
+    KeepGatheredAnswers();
+    facts->IPHeader = m_Base + p;
+    facts->IPProtocol = answers.Protocol;
+    facts->SourcePort = answers.SourcePort;
+    facts->DestinationPort = answers.DestinationPort;
+    facts->TcpFlags = answers.TcpFlags;
+    facts->Payload = answers.Payload;
+    facts->PayloadLength = answers.Payload != nullptr ? answers.PayloadLength : 0;
 }
 
 // A frame of at least 14 captured bytes whose link layer is not worked out yet. A frame the getters
@@ -831,9 +989,9 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     facts->VlanId = vlan;
 
     if (type == ETHERTYPE_IPV4) {
-        if (!GatherIPv4(p, facts))
-            GatherFactsByGetters(facts);
-        return;
+        if (!Has(p, kIPv4MinHeader))
+            return GatherFactsByGetters(facts);
+        return KeepIPFacts(ReadIPv4(p, Carrier::EthernetII), p, facts);
     }
     if (type == ETHERTYPE_IPV6)
         return GatherIPv6(p, facts);
@@ -842,11 +1000,7 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     // No network layer of ours: the payload is all that follows the type.
     BYTE* const payload = Start(p);
     const UINT payloadLength = Remaining(p);
-    m_IPProtocol = -1;
-    m_SourcePort = -1;
-    m_DestinationPort = -1;
-    m_TransportHeader = nullptr;
-    m_TransportLength = 0;
+    SetNoTransport();
     m_Payload = payload;
     m_PayloadLength = payloadLength;
     KeepEthernetLayers(type, p);
@@ -860,84 +1014,13 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     return;
 }
 
-// The IPv4 header at p after Ethernet II and at most one tag, when it is whole, of a plausible length
-// (at least 20, within the total length) and followed by both ports captured, and a TCP header by its
-// 20 fixed bytes: then these are the answers SetIPv4Transport and IPv4Payload give over Ethernet II,
-// kept. False, with nothing kept, for any other frame.
-inline __attribute__((always_inline)) bool CPacket::GatherIPv4(UINT p, PACKET_HEADER_FACTS* facts)
-{
-    const UINT captured = m_Captured - p;  // captured bytes from the IPv4 header on
-    if (captured < kIPv4MinHeader)
-        return false;
-    BYTE* const header = m_Base + p;
-    const UINT ihl = (header[0] & 0x0Fu) * 4u;
-    const UINT total = BigEndian16(header + 2);
-    const int protocol = header[9];
-    if (ihl < kIPv4MinHeader || total < ihl || captured < ihl + 4)
-        return false;
-    BYTE* const transport = header + ihl;
-    const UINT segment = captured - ihl;  // captured bytes from the transport header on
-    const UINT field = total - ihl;       // what the total length leaves for it
-    const UINT transportLength = std::min(field, segment);
-    const UINT ports = BigEndian32(transport);
-    // The payload follows the TCP or UDP header, or is the whole segment for any other protocol. A
-    // TCP header must leave a byte of the total length; over Ethernet II a UDP datagram may be empty.
-    UINT skip = 0;
-    UINT least = 0;
-    int tcpFlags = -1;
-    if (protocol == IP_PROTOCOL_TCP) {
-        if (segment < kTCPHeader)
-            return false;
-        skip = (transport[12] >> 4) * 4u;
-        least = skip + 1;
-        tcpFlags = field >= kTCPHeader ? transport[13] : -1;
-    } else if (protocol == IP_PROTOCOL_UDP) {
-        skip = kUDPHeader;
-        least = kUDPHeader;
-    }
-    const bool hasPayload = field >= least && segment > skip;
-    BYTE* const payload = hasPayload ? transport + skip : nullptr;
-    const UINT payloadLength = hasPayload ? transportLength - skip : 0;
-
-    m_IPProtocol = protocol;
-    m_SourcePort = static_cast<int>(ports >> 16);
-    m_DestinationPort = static_cast<int>(ports & 0xFFFFu);
-    m_TransportHeader = transport;
-    m_TransportLength = transportLength;
-    m_Payload = payload;
-    m_PayloadLength = payloadLength;
-    KeepGatheredAnswers();
-
-    facts->IPHeader = header;
-    facts->IPProtocol = protocol;
-    facts->SourcePort = static_cast<int>(ports >> 16);
-    facts->DestinationPort = static_cast<int>(ports & 0xFFFFu);
-    facts->TcpFlags = tcpFlags;
-    facts->Payload = payload;
-    facts->PayloadLength = payloadLength;
-    return true;
-}
-
-// The IPv6 header at p after Ethernet II and at most one tag: its answers from the walk the getters
-// take, kept; the getters answer when the header was not captured whole. Apart from the IPv4 path
-// so that the frequent one needs no registers saved.
+// The IPv6 header at p after Ethernet II and at most one tag. Apart from the IPv4 path so that the
+// frequent one needs no registers saved.
 __attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts)
 {
     if (!Has(p, kIPv6Header))
         return GatherFactsByGetters(facts);
-    const Ipv6Walk walk = WalkIPv6(p);
-    SetIPv6Transport(walk);
-    m_PayloadLength = 0;
-    m_Payload = IPv6Payload(walk, &m_PayloadLength);
-    KeepGatheredAnswers();
-    facts->IPHeader = m_Base + p;
-    facts->IPProtocol = m_IPProtocol;
-    facts->SourcePort = m_SourcePort;
-    facts->DestinationPort = m_DestinationPort;
-    facts->TcpFlags = m_IPProtocol == IP_PROTOCOL_TCP && m_TransportLength >= 20 ? m_TransportHeader[13] : -1;
-    facts->Payload = m_Payload;
-    facts->PayloadLength = m_Payload != nullptr ? m_PayloadLength : 0;
-    return;
+    KeepIPFacts(ReadIPv6(p), p, facts);
 }
 
 __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)
@@ -951,13 +1034,7 @@ __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS
     facts->IPProtocol = GetIPProtocol();
     facts->SourcePort = GetSourcePort();
     facts->DestinationPort = GetDestinationPort();
-    facts->TcpFlags = -1;
-    if ((facts->EtherType == ETHERTYPE_IPV4 || facts->EtherType == ETHERTYPE_IPV6) && facts->IPProtocol == IP_PROTOCOL_TCP) {
-        UINT length = 0;
-        const BYTE* tcp = GetTransportHeader(&length);
-        if (tcp != nullptr && length >= 20)
-            facts->TcpFlags = tcp[13];
-    }
+    facts->TcpFlags = GetTcpFlags();
     UINT length = 0;
     facts->Payload = GetPayload(&length);
     facts->PayloadLength = facts->Payload != nullptr ? length : 0;

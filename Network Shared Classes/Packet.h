@@ -9,9 +9,15 @@
 // fields are clamped to what was captured, a length field smaller than its own header makes the layer
 // malformed (no payload), and a field lying beyond the captured bytes gives the absent answer (NULL,
 // -1 or 0). One object per thread; no locking.
+//
+// Callers outside the parser read a layer's bytes through the bounded readers below (GetNetworkReader,
+// GetTransportReader, GetPayloadReader ...) and the field accessors, never by indexing a pointer:
+// a reader over a layer the frame lacks or that was cut short is empty or short, so the caller's
+// answer for a cut frame is its answer for an absent field.
 #include <cstddef>
 #include <cstdint>
 
+#include "BoundedReader.h"
 #include "EtherTypes.h"
 #include "IPProtocols.h"
 #include "PacketRecord.h"
@@ -43,6 +49,15 @@ struct PACKET_HEADER_FACTS {
     int TcpFlags = -1;
     const BYTE* Payload = nullptr;         // GetPayload(&PayloadLength); 0 when Payload is NULL
     UINT PayloadLength = 0;
+
+    CBoundedReader PayloadReader() const { return CBoundedReader(Payload, PayloadLength); }
+};
+
+// A frame's two network-layer addresses, pointing into its header: Length bytes each.
+struct PACKET_ADDRESSES {
+    const BYTE* Source = nullptr;
+    const BYTE* Destination = nullptr;
+    UINT Length = 0;
 };
 
 class CPacket {
@@ -96,6 +111,31 @@ public:
     int GetIPXDestinationSocket();
     int GetIPXWellKnownSocket();
     BOOL IsSPX();
+    // What the data of an IPX well-known socket starts with: the NCP request type (0x451), the SAP or
+    // RIP operation (0x452, 0x453), the NetBIOS packet type (0x455) or the NLSP packet type (0x9001);
+    // -1 for another socket, a frame without IPX, or data too short to hold it.
+    int GetIPXSubProtocol(int socket);
+
+    // The IPv4 (4 bytes each), IPv6 (16) or IPX (10: network and node) source and destination; FALSE,
+    // with `out` emptied, when the frame has no whole header of these.
+    BOOL GetNetworkAddresses(PACKET_ADDRESSES* out);
+    // The TCP flags byte of an IPv4 or IPv6 TCP frame whose transport header holds the 20-byte TCP
+    // header, else -1.
+    int GetTcpFlags();
+
+    // Layers as bounded readers. Each is empty when the frame has no such layer and ends where the
+    // getter named beside it says the layer ends, never past the captured bytes.
+    // The network header (IPv4, IPv6 or IPX) and every captured byte after it; empty unless the
+    // fixed header was captured whole.
+    CBoundedReader GetNetworkReader();
+    CBoundedReader GetIPReader();         // GetIPHeader
+    CBoundedReader GetIPXReader();        // GetIPXHeader
+    CBoundedReader GetTransportReader();  // GetTransportHeader
+    CBoundedReader GetPayloadReader();    // GetPayload
+    CBoundedReader GetAppleTalkReader();  // GetAppleTalkData
+    // The LLC header and every captured byte after it (GetLLCHeader), and the 5 SNAP bytes.
+    CBoundedReader GetLLCReader();
+    CBoundedReader GetSNAPReader();
 
     // All of PACKET_HEADER_FACTS at once. The transport and payload answers are kept as the getters
     // keep theirs; every getter answers afterwards exactly as on a freshly attached frame.
@@ -180,6 +220,19 @@ private:
         UINT Length = 0;         // the upper-layer length reached
     };
 
+    // What an IPv4 or IPv6 header gives the transport getters and the payload getter. The getters
+    // and the header facts take it from the one reading of the layer, ReadIPv4 or ReadIPv6.
+    struct IpAnswers {
+        BYTE* Transport = nullptr;  // GetTransportHeader
+        UINT TransportLength = 0;
+        int Protocol = -1;          // GetIPProtocol
+        int SourcePort = -1;
+        int DestinationPort = -1;
+        BYTE* Payload = nullptr;    // GetPayload: a length may come without a start
+        UINT PayloadLength = 0;
+        int TcpFlags = -1;          // of TCP, when the transport header holds its 20 bytes
+    };
+
     const Layers& GetLayers()
     {
         if ((m_Known & kLayersKnown) == 0)
@@ -190,14 +243,20 @@ private:
     void ComputeLlc(Layers& layers) const;
     void LocateNetwork(Layers& layers) const;
     Ipv6Walk WalkIPv6(UINT offset) const;
+    IpAnswers ReadIPv4(UINT offset, Carrier via) const;
+    IpAnswers ReadIPv6(UINT offset) const;
+    IpAnswers ReadIP(const Layers& layers) const;
+    static bool IsIP(const Layers& layers)
+    {
+        return layers.NetOk && (layers.Net == Network::IPv4 || layers.Net == Network::IPv6);
+    }
     void ComputeTransport();
     void SetNoTransport();
-    void SetIPv4Transport(UINT offset);
-    void SetIPv6Transport(const Ipv6Walk& walk);
+    void KeepTransport(const IpAnswers& answers);
     void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
     void KeepGatheredAnswers();
     void KeepEthernetLayers(UINT type, UINT p);
-    bool GatherIPv4(UINT p, PACKET_HEADER_FACTS* facts);
+    void KeepIPFacts(const IpAnswers& answers, UINT p, PACKET_HEADER_FACTS* facts);
     void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
     int AttachInline(PACKET_RECORD* record, int length, int medium);
@@ -205,7 +264,7 @@ private:
     void SetFrame(PACKET_RECORD* record, int medium, BYTE* frame, UINT frameLength);
     UINT IPv4HeaderLength(UINT offset) const { return (m_Base[offset] & 0x0Fu) * 4u; }
     int IPv4PayloadOffset(UINT* offset) const;
-    BYTE* IPv4Payload(const Layers& layers, UINT* length) const;
+    BYTE* IPPayload(const Layers& layers, UINT* length) const;
     BYTE* IPv6Payload(const Ipv6Walk& walk, UINT* length) const;
     BYTE* IPXPayload(UINT offset, UINT* length) const;
     BYTE* LlcPayload(const Layers& layers, UINT* length) const;

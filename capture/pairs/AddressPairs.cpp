@@ -6,7 +6,6 @@
 #include <strings.h>
 
 #include "CodeNames.h"
-#include "FrameBytes.h"
 #include "PortDefinitions.h"
 #include "ProtocolTables.h"
 
@@ -35,17 +34,6 @@ int AddressLength(int etherType)
     }
 }
 
-// The first payload byte, or -1 when the frame carries none.
-int FirstPayloadByte(CPacket* packet, UINT* length)
-{
-    UINT available = 0;
-    const BYTE* payload = packet->GetPayload(&available);
-    available = payload != nullptr ? std::min(available, CapturedAfter(packet, payload)) : 0;
-    if (length != nullptr)
-        *length = available;
-    return available > 0 ? payload[0] : -1;
-}
-
 bool MacAddresses(CPacket* packet, FRAME_ADDRESSES* out)
 {
     const BYTE* source = packet->GetSourceMAC();
@@ -58,66 +46,189 @@ bool MacAddresses(CPacket* packet, FRAME_ADDRESSES* out)
     return true;
 }
 
-// An AppleTalk address as pairs keep it: network (2 bytes) then node.
-void AppleTalkAddress(BYTE* out, BYTE networkHigh, BYTE networkLow, BYTE node)
+// The IPv4, IPv6 or IPX addresses. An IPv4 header must also claim its own fixed 20 bytes.
+bool NetworkAddresses(CPacket* packet, int etherType, FRAME_ADDRESSES* out)
 {
-    out[0] = networkHigh;
-    out[1] = networkLow;
-    out[2] = node;
-}
-
-// The AARP packet's protocol type and where its two protocol addresses lie; false when not captured.
-bool AarpAddresses(CPacket* packet, FRAME_ADDRESSES* out, bool* appleTalk)
-{
-    UINT length = 0;
-    const BYTE* aarp = packet->GetAppleTalkData(&length);
-    length = std::min(length, CapturedAfter(packet, aarp));
-    if (aarp == nullptr || length < 8)
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses) || (etherType == kIPv4 && !packet->GetIPReader().Has(0, 20)))
         return false;
-    *appleTalk = ReadBE16(aarp + 2) == kDDP;
-    if (!*appleTalk)
-        return MacAddresses(packet, out);
-    const UINT hardware = aarp[4];
-    const UINT sender = 9 + hardware;
-    const UINT target = 13 + 2 * hardware;
-    if (target + 3 > length)
-        return false;
-    AppleTalkAddress(out->Source, aarp[sender], aarp[sender + 1], aarp[sender + 2]);
-    AppleTalkAddress(out->Destination, aarp[target], aarp[target + 1], aarp[target + 2]);
-    out->Length = 3;
+    std::memcpy(out->Source, addresses.Source, addresses.Length);
+    std::memcpy(out->Destination, addresses.Destination, addresses.Length);
+    out->Length = static_cast<int>(addresses.Length);
     return true;
 }
 
-// The IPX data behind the IPX header (and the SPX header), or NULL.
-const BYTE* IpxData(const BYTE* ipx, UINT length, UINT* dataLength)
+// Either side of an AppleTalk conversation: the sender is always Address1.
+void AppleTalkSides(FRAME_ADDRESSES* out)
 {
-    UINT offset = 30;
-    if (length > 30 && ipx[5] == 5) {
-        offset += (ipx[30] & 0x08) ? 14 : 12;
-    }
-    if (length <= offset)
-        return nullptr;
-    *dataLength = length - offset;
-    return ipx + offset;
+    out->Length = 3;
+    out->Ordered = false;
+    out->AppleTalk = true;
 }
 
-int IpxSubProtocol(int socket, const BYTE* data, UINT length)
+// An AppleTalk address as pairs keep it: network (2 bytes) then node.
+void AppleTalkAddress(BYTE* out, int networkHigh, int networkLow, int node)
 {
-    if (data == nullptr)
-        return -1;
-    switch (socket) {
-    case 0x0451:
-        return length >= 2 ? static_cast<int>(data[0] | (data[1] << 8)) : -1;
-    case 0x0452:
-    case 0x0453:
-        return length >= 2 ? static_cast<int>(ReadBE16(data)) : -1;
-    case 0x0455:
-        return length >= 2 ? data[1] : -1;
-    case 0x9001:
-        return length >= 5 ? data[4] : -1;
-    default:
-        return -1;
+    out[0] = static_cast<BYTE>(networkHigh);
+    out[1] = static_cast<BYTE>(networkLow);
+    out[2] = static_cast<BYTE>(node);
+}
+
+// The networks and nodes of a whole DDP header, whose last byte (the type) the pair's key holds too.
+bool DdpAddresses(CPacket* packet, FRAME_ADDRESSES* out)
+{
+    const CBoundedReader ddp = packet->GetAppleTalkReader();
+    if (!ddp.Has(0, 13))
+        return false;
+    AppleTalkAddress(out->Source, ddp.U8(6), ddp.U8(7), ddp.U8(9));
+    AppleTalkAddress(out->Destination, ddp.U8(4), ddp.U8(5), ddp.U8(8));
+    AppleTalkSides(out);
+    return true;
+}
+
+// An AARP packet's two protocol addresses (a pad byte, the network, the node) when it maps AppleTalk
+// addresses, else the MAC addresses; the 8-byte header holds the operation the pair's key holds too.
+bool AarpAddresses(CPacket* packet, FRAME_ADDRESSES* out)
+{
+    const CBoundedReader aarp = packet->GetAppleTalkReader();
+    if (!aarp.Has(0, 8))
+        return false;
+    if (aarp.BE16(2) != kDDP)
+        return MacAddresses(packet, out);
+    const UINT hardware = aarp.U8(4);
+    const UINT sender = 9 + hardware;
+    const UINT target = 13 + 2 * hardware;
+    if (!aarp.Has(target, 3))
+        return false;
+    aarp.Copy(sender, out->Source, 3);
+    aarp.Copy(target, out->Destination, 3);
+    AppleTalkSides(out);
+    return true;
+}
+
+// What a pair's key holds of a frame besides its addresses.
+struct PairIdentity {
+    DWORD SourcePort = 0;
+    DWORD DestinationPort = 0;
+    int SubProtocol = -1;
+    int Detail = 0;
+};
+
+DWORD PortOrZero(int port)
+{
+    return port > 0 ? static_cast<DWORD>(port) : 0;
+}
+
+// IPv4 and IPv6: the ports and service of TCP and UDP, the ICMP type, the OSPF packet type.
+void IpIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id)
+{
+    id->SubProtocol = packet->GetIPProtocol();
+    if (id->SubProtocol == 6 || id->SubProtocol == 17) {
+        id->SourcePort = PortOrZero(packet->GetSourcePort());
+        id->DestinationPort = PortOrZero(packet->GetDestinationPort());
+        id->Detail = packet->GetServicePort();
+        return;
     }
+    if (headersOnly)
+        return;
+    const CBoundedReader payload = packet->GetPayloadReader();
+    if (id->SubProtocol == 1 || id->SubProtocol == 58)
+        id->Detail = payload.U8Or(0, 0);
+    else if (id->SubProtocol == 89)
+        id->Detail = payload.U8Or(1, 0);
+}
+
+// IPX: the sockets, the well-known one and what its data starts with.
+void IpxIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id)
+{
+    id->SourcePort = static_cast<DWORD>(packet->GetIPXSourceSocket());
+    id->DestinationPort = static_cast<DWORD>(packet->GetIPXDestinationSocket());
+    id->Detail = packet->GetIPXWellKnownSocket();
+    if (!headersOnly)
+        id->SubProtocol = packet->GetIPXSubProtocol(id->Detail);
+}
+
+// Other 802.2 frames: the SAP pair, and the protocol of a SNAP header, which must then be there.
+bool LlcIdentity(CPacket* packet, PairIdentity* id)
+{
+    const CBoundedReader llc = packet->GetLLCReader();
+    if (!llc.Has(0, 2))
+        return false;
+    const UINT dsap = llc.U8(0);
+    const UINT ssap = llc.U8(1);
+    if (dsap == 0xAA && ssap == 0xAA) {
+        id->SubProtocol = packet->GetSNAPReader().BE16Or(3, -1);
+        if (id->SubProtocol < 0)
+            return false;
+    }
+    id->Detail = static_cast<int>((dsap & 0xFEu) * 256 + (ssap & 0xFEu));
+    return true;
+}
+
+// The frame's identity for its ether type; false when a header it needs was not captured. The
+// addresses were read first, so the AppleTalk headers are whole.
+bool FrameIdentity(CPacket* packet, int etherType, BOOL headersOnly, PairIdentity* id)
+{
+    switch (etherType) {
+    case kIPv4:
+    case kIPv6:
+        IpIdentity(packet, headersOnly, id);
+        return true;
+    case kIPX:
+        IpxIdentity(packet, headersOnly, id);
+        return true;
+    case kARP:
+    case kRARP:
+        id->SubProtocol = 0;
+        id->Detail = packet->GetPayloadReader().BE16Or(6, 0);  // the operation
+        return true;
+    case ETHERTYPE_NETBEUI:
+        id->SubProtocol = packet->FindSMBHeader(nullptr) ? 1 : 0;
+        id->Detail = packet->GetNetBEUICommand();
+        return true;
+    case ETHERTYPE_OTHER_LLC:
+        return LlcIdentity(packet, id);
+    case kXNS: {
+        const CBoundedReader idp = packet->GetPayloadReader();
+        id->SubProtocol = 0;
+        id->Detail = idp.Has(0, 30) ? idp.U8(5) : 0;  // the packet type of a whole IDP header
+        return true;
+    }
+    case kDDP:
+        id->Detail = packet->GetAppleTalkReader().U8Or(12, 0);  // the DDP type
+        return true;
+    case kAARP:
+        id->SubProtocol = 0;
+        id->Detail = packet->GetAppleTalkReader().BE16Or(6, 0);  // the operation
+        return true;
+    default:
+        return true;
+    }
+}
+
+// The lesser address first, so that both directions share one key.
+void PlaceSides(const FRAME_ADDRESSES& addresses, const PairIdentity& id, ADDRESS_PAIR_STATISTICS* record)
+{
+    const bool swap = addresses.Ordered &&
+                      std::memcmp(addresses.Source, addresses.Destination, static_cast<size_t>(addresses.Length)) > 0;
+    std::memcpy(record->Address1, swap ? addresses.Destination : addresses.Source, 16);
+    std::memcpy(record->Address2, swap ? addresses.Source : addresses.Destination, 16);
+    record->Port1 = swap ? id.DestinationPort : id.SourcePort;
+    record->Port2 = swap ? id.SourcePort : id.DestinationPort;
+}
+
+// SYN, FIN and RST of a TCP header captured whole.
+void CountTcpFlags(const CBoundedReader& tcp, UINT length, ADDRESS_PAIR_STATISTICS* record)
+{
+    if (!tcp.Has(0, 20))
+        return;
+    const BYTE flags = tcp.U8(13);
+    if (flags & 0x02)
+        CountFrame(record->Syn, length);
+    if (flags & 0x01)
+        CountFrame(record->Fin, length);
+    if (flags & 0x04)
+        CountFrame(record->Rst, length);
 }
 
 void CopyName(char* name, int size, const char* text)
@@ -169,7 +280,7 @@ bool NameIPPair(CPacket* packet, const ADDRESS_PAIR_STATISTICS* record, char* na
     const char* ip = record->EtherType == static_cast<DWORD>(kIPv6) ? "IPv6" : "IP";
     char protocol[PACKET_TEXT_SIZE];
     CPacket::GetIPProtocolText(record->SubProtocol, protocol);
-    const int t = FirstPayloadByte(packet, nullptr);
+    const int t = packet->GetPayloadReader().U8Or(0, -1);
     switch (record->SubProtocol) {
     case 6:
     case 17: {
@@ -220,11 +331,11 @@ bool NameLlcPair(CPacket* packet, const ADDRESS_PAIR_STATISTICS* record, char* n
         std::snprintf(name, static_cast<size_t>(size), "SNAP %s", typeName);
         return true;
     }
-    const BYTE* snap = packet->GetSNAPHeader();
-    if (snap == nullptr)
+    const CBoundedReader snap = packet->GetSNAPReader();
+    if (!snap.Has(0, 5))
         return false;
-    const UINT oui = (static_cast<UINT>(snap[0]) << 16) | (static_cast<UINT>(snap[1]) << 8) | snap[2];
-    std::snprintf(name, static_cast<size_t>(size), "SNAP 0x%X/0x%X", oui, ReadBE16(snap + 3));
+    std::snprintf(name, static_cast<size_t>(size), "SNAP 0x%X/0x%X", static_cast<UINT>(snap.BigEndian(0, 3)),
+                  static_cast<UINT>(snap.BE16(3)));
     return true;
 }
 
@@ -246,48 +357,13 @@ bool CAddressPairs::GetFrameAddresses(CPacket* packet, int etherType, FRAME_ADDR
     out->Ordered = true;
     switch (etherType) {
     case kIPv4:
-    case kIPv6: {
-        UINT length = 0;
-        const BYTE* ip = packet->GetIPHeader(&length);
-        const bool v6 = etherType == kIPv6;
-        const UINT need = v6 ? 40 : 20;
-        if (ip == nullptr || CapturedAfter(packet, ip) < need || (!v6 && length < 20))
-            return false;
-        out->Length = v6 ? 16 : 4;
-        std::memcpy(out->Source, ip + (v6 ? 8 : 12), static_cast<size_t>(out->Length));
-        std::memcpy(out->Destination, ip + (v6 ? 24 : 16), static_cast<size_t>(out->Length));
-        return true;
-    }
-    case kIPX: {
-        UINT length = 0;
-        const BYTE* ipx = packet->GetIPXHeader(&length);
-        if (ipx == nullptr || CapturedAfter(packet, ipx) < 30)
-            return false;
-        std::memcpy(out->Source, ipx + 18, 10);
-        std::memcpy(out->Destination, ipx + 6, 10);
-        out->Length = 10;
-        return true;
-    }
-    case kDDP: {
-        UINT length = 0;
-        const BYTE* ddp = packet->GetAppleTalkData(&length);
-        if (ddp == nullptr || std::min(length, CapturedAfter(packet, ddp)) < 13)
-            return false;
-        AppleTalkAddress(out->Source, ddp[6], ddp[7], ddp[9]);
-        AppleTalkAddress(out->Destination, ddp[4], ddp[5], ddp[8]);
-        out->Length = 3;
-        out->Ordered = false;
-        out->AppleTalk = true;
-        return true;
-    }
-    case kAARP: {
-        bool appleTalk = false;
-        if (!AarpAddresses(packet, out, &appleTalk))
-            return false;
-        out->Ordered = !appleTalk;
-        out->AppleTalk = appleTalk;
-        return true;
-    }
+    case kIPv6:
+    case kIPX:
+        return NetworkAddresses(packet, etherType, out);
+    case kDDP:
+        return DdpAddresses(packet, out);
+    case kAARP:
+        return AarpAddresses(packet, out);
     default:
         return MacAddresses(packet, out);
     }
@@ -303,114 +379,13 @@ ADDRESS_PAIR_STATISTICS* CAddressPairs::InitPairRecord(CPacket* packet, ULONGLON
     if (etherType < 0)
         return nullptr;
     FRAME_ADDRESSES addresses;
-    if (!GetFrameAddresses(packet, etherType, &addresses))
+    PairIdentity id;
+    if (!GetFrameAddresses(packet, etherType, &addresses) || !FrameIdentity(packet, etherType, headersOnly, &id))
         return nullptr;
-
-    DWORD sourcePort = 0;
-    DWORD destinationPort = 0;
-    int subProtocol = -1;
-    int detail = 0;
-    UINT payloadLength = 0;
-    switch (etherType) {
-    case kIPv4:
-    case kIPv6: {
-        subProtocol = packet->GetIPProtocol();
-        if (subProtocol == IP_PROTOCOL_TCP || subProtocol == IP_PROTOCOL_UDP) {
-            const int source = packet->GetSourcePort();
-            const int destination = packet->GetDestinationPort();
-            sourcePort = source > 0 ? static_cast<DWORD>(source) : 0;
-            destinationPort = destination > 0 ? static_cast<DWORD>(destination) : 0;
-            detail = packet->GetServicePort();
-        } else if (!headersOnly) {
-            const int t = FirstPayloadByte(packet, &payloadLength);
-            if (subProtocol == IP_PROTOCOL_ICMP || subProtocol == IP_PROTOCOL_ICMPV6)
-                detail = t >= 0 ? t : 0;
-            if (subProtocol == IP_PROTOCOL_OSPF) {
-                UINT length = 0;
-                const BYTE* payload = packet->GetPayload(&length);
-                length = std::min(length, CapturedAfter(packet, payload));
-                detail = payload != nullptr && length >= 2 ? payload[1] : 0;
-            }
-        }
-        break;
-    }
-    case kIPX: {
-        UINT length = 0;
-        const BYTE* ipx = packet->GetIPXHeader(&length);
-        length = std::min(length, CapturedAfter(packet, ipx));
-        sourcePort = ReadBE16(ipx + 28);
-        destinationPort = ReadBE16(ipx + 16);
-        detail = packet->GetIPXWellKnownSocket();
-        if (!headersOnly && detail != -1) {
-            UINT dataLength = 0;
-            const BYTE* data = IpxData(ipx, length, &dataLength);
-            subProtocol = IpxSubProtocol(detail, data, dataLength);
-        }
-        break;
-    }
-    case kARP:
-    case kRARP: {
-        UINT length = 0;
-        const BYTE* payload = packet->GetPayload(&length);
-        length = std::min(length, CapturedAfter(packet, payload));
-        subProtocol = 0;
-        detail = payload != nullptr && length >= 8 ? static_cast<int>(ReadBE16(payload + 6)) : 0;
-        break;
-    }
-    case ETHERTYPE_NETBEUI:
-        subProtocol = packet->FindSMBHeader(nullptr) ? 1 : 0;
-        detail = packet->GetNetBEUICommand();
-        break;
-    case ETHERTYPE_OTHER_LLC: {
-        const BYTE* llc = packet->GetLLCHeader();
-        if (llc == nullptr || CapturedAfter(packet, llc) < 2)
-            return nullptr;
-        const UINT dsap = llc[0] & 0xFEu;
-        const UINT ssap = llc[1] & 0xFEu;
-        if (llc[0] == 0xAA && llc[1] == 0xAA) {
-            const BYTE* snap = packet->GetSNAPHeader();
-            if (snap == nullptr)
-                return nullptr;
-            subProtocol = static_cast<int>(ReadBE16(snap + 3));
-        }
-        detail = static_cast<int>(dsap * 256 + ssap);
-        break;
-    }
-    case kXNS: {
-        UINT length = 0;
-        const BYTE* payload = packet->GetPayload(&length);
-        length = std::min(length, CapturedAfter(packet, payload));
-        subProtocol = 0;
-        detail = payload != nullptr && length >= 30 ? payload[5] : 0;
-        break;
-    }
-    case kDDP: {
-        UINT length = 0;
-        const BYTE* ddp = packet->GetAppleTalkData(&length);
-        detail = ddp[12];
-        break;
-    }
-    case kAARP: {
-        UINT length = 0;
-        const BYTE* aarp = packet->GetAppleTalkData(&length);
-        subProtocol = 0;
-        detail = static_cast<int>(ReadBE16(aarp + 6));
-        break;
-    }
-    default:
-        break;
-    }
-
-    // The lesser address first, so that both directions share one key.
-    const bool swap = addresses.Ordered &&
-                      std::memcmp(addresses.Source, addresses.Destination, static_cast<size_t>(addresses.Length)) > 0;
-    std::memcpy(record->Address1, swap ? addresses.Destination : addresses.Source, 16);
-    std::memcpy(record->Address2, swap ? addresses.Source : addresses.Destination, 16);
-    record->Port1 = swap ? destinationPort : sourcePort;
-    record->Port2 = swap ? sourcePort : destinationPort;
+    PlaceSides(addresses, id, record);
     record->EtherType = static_cast<DWORD>(etherType);
-    record->SubProtocol = subProtocol;
-    record->Detail = detail;
+    record->SubProtocol = id.SubProtocol;
+    record->Detail = id.Detail;
     record->VlanId = packet->GetVLANID();
     record->FirstSeen = timestamp;
     record->LastSeen = timestamp;
@@ -547,17 +522,6 @@ void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* r
     CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, length);
     CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
-    if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == IP_PROTOCOL_TCP) {
-        UINT tcpLength = 0;
-        const BYTE* tcp = packet->GetTransportHeader(&tcpLength);
-        if (tcp != nullptr && std::min(tcpLength, CapturedAfter(packet, tcp)) >= 20) {
-            const BYTE flags = tcp[13];
-            if (flags & 0x02)
-                CountFrame(record->Syn, length);
-            if (flags & 0x01)
-                CountFrame(record->Fin, length);
-            if (flags & 0x04)
-                CountFrame(record->Rst, length);
-        }
-    }
+    if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == IP_PROTOCOL_TCP)
+        CountTcpFlags(packet->GetTransportReader(), length, record);
 }

@@ -7,7 +7,6 @@
 #include <strings.h>
 
 #include "FileTime.h"
-#include "FrameBytes.h"
 #include "PortService.h"
 
 namespace {
@@ -172,6 +171,25 @@ void CApplicationEvents::ExtractMailAddress(char* text, char* out, int outSize)
     out[n] = '\0';
 }
 
+bool CApplicationEvents::IsHistoryAddress(const PACKET_ADDRESSES& addresses) const
+{
+    const SUBNET_FILTER_RULE& only = m_Filter->HistoryAddress;
+    if (!only.FilterOn)
+        return true;
+    // A rule byte of 255 matches any byte.
+    BYTE source[4];
+    BYTE destination[4];
+    std::memcpy(source, addresses.Source, 4);
+    std::memcpy(destination, addresses.Destination, 4);
+    for (int i = 0; i < 4; ++i) {
+        if (only.Address[i] == 255) {
+            source[i] = 255;
+            destination[i] = 255;
+        }
+    }
+    return std::memcmp(source, only.Address, 4) == 0 || std::memcmp(destination, only.Address, 4) == 0;
+}
+
 bool CApplicationEvents::Switch(int kind) const
 {
     return kind >= 0 && kind < HISTORY_APPLICATIONS && m_Filter->HistoryApplications[kind] != 0;
@@ -236,9 +254,7 @@ bool CApplicationEvents::RecordWebRequest(const BYTE* data, UINT length, ACTIVIT
 bool CApplicationEvents::RecordServiceEvent(int serviceId, CPacket* packet, const BYTE* data, UINT length,
                                             bool printable, ACTIVITY_RECORD* record, ULONGLONG localTime)
 {
-    UINT tcpLength = 0;
-    const BYTE* tcp = packet->GetTransportHeader(&tcpLength);
-    const BYTE flags = tcp != nullptr && std::min(tcpLength, CapturedAfter(packet, tcp)) >= 14 ? tcp[13] : 0;
+    const BYTE flags = static_cast<BYTE>(packet->GetTransportReader().U8Or(13, 0));
     const bool connection = (flags & kSyn) && (flags & kAck);
     auto connect = [&](int kind) { return connection && Switch(kind) && Record(kind, 0, nullptr, record, localTime); };
     const bool text = length > 0 && printable;
@@ -364,28 +380,15 @@ BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet,
         return FALSE;
     ACTIVITY_RECORD record{};
     record.EtherType = ETHERTYPE_IPV4;
-    UINT ipLength = 0;
-    const BYTE* ip = packet->GetIPHeader(&ipLength);
-    if (ip == nullptr || ipLength < 20 || CapturedAfter(packet, ip) < 20)
+    // The datagram's total length must cover the fixed header too.
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses) || !packet->GetIPReader().Has(0, 20))
         return FALSE;
     const int protocol = packet->GetIPProtocol();
     record.IPProtocol = protocol;
-    const SUBNET_FILTER_RULE& only = m_Filter->HistoryAddress;
-    if (only.FilterOn) {
-        BYTE source[4];
-        BYTE destination[4];
-        std::memcpy(source, ip + 12, 4);
-        std::memcpy(destination, ip + 16, 4);
-        for (int i = 0; i < 4; ++i) {
-            if (only.Address[i] == 255) {
-                source[i] = 255;
-                destination[i] = 255;
-            }
-        }
-        if (std::memcmp(source, only.Address, 4) != 0 && std::memcmp(destination, only.Address, 4) != 0)
-            return FALSE;
-    }
-    if (!IsTcpOrUdpProtocol(protocol))
+    if (!IsHistoryAddress(addresses))
+        return FALSE;
+    if (protocol != IP_PROTOCOL_TCP && protocol != IP_PROTOCOL_UDP)
         return FALSE;
     const int sourcePort = packet->GetSourcePort();
     const int destinationPort = packet->GetDestinationPort();
@@ -394,22 +397,17 @@ BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet,
     record.ServicePort = packet->GetServicePort();
     record.SourcePort = sourcePort;
     record.DestinationPort = destinationPort;
-    std::memcpy(record.SourceAddress, ip + 12, 4);
-    std::memcpy(record.DestinationAddress, ip + 16, 4);
+    std::memcpy(record.SourceAddress, addresses.Source, 4);
+    std::memcpy(record.DestinationAddress, addresses.Destination, 4);
     record.VlanId = packet->GetVLANID();
 
-    UINT length = 0;
-    const BYTE* data = packet->GetPayload(&length);
-    length = data != nullptr ? std::min(length, CapturedAfter(packet, data)) : 0;
-    if (data == nullptr) {
-        // A segment without data (the SYN+ACK that accepts a connection) still counts when its TCP
-        // header was captured.
-        UINT tcpLength = 0;
-        const BYTE* tcp = protocol == IP_PROTOCOL_TCP ? packet->GetTransportHeader(&tcpLength) : nullptr;
-        if (tcp == nullptr || std::min(tcpLength, CapturedAfter(packet, tcp)) < 14)
-            return FALSE;
-        length = 0;
-    }
+    const CBoundedReader payload = packet->GetPayloadReader();
+    // A segment without data (the SYN+ACK that accepts a connection) still counts when its TCP header
+    // was captured as far as the flags.
+    if (payload.Data() == nullptr && (protocol != IP_PROTOCOL_TCP || !packet->GetTransportReader().Has(0, 14)))
+        return FALSE;
+    const BYTE* data = payload.Data();
+    const UINT length = static_cast<UINT>(payload.Length());
     FILETIME utc{timeLow, timeHigh};
     FILETIME local{};
     if (!FileTimeToLocalFileTime(&utc, &local))

@@ -6,7 +6,6 @@
 
 #include "ApplicationEvents.h"
 #include "CaptureFilterProfile.h"
-#include "FrameBytes.h"
 #include "PortService.h"
 #include "TcpConnections.h"
 
@@ -160,29 +159,10 @@ constexpr IcmpKind kIcmpv6Kinds[] = {
     {1, 4, DIAG_ICMPV6_PORT_UNREACHABLE},
 };
 
-bool Enabled(const CAPTURE_FILTER_PROFILE* profile, WORD kind)
-{
-    return kind <= DIAGNOSIS_LAST_KIND && profile->Diagnosis[kind].Enabled != 0;
-}
-
-int Threshold(const CAPTURE_FILTER_PROFILE* profile, WORD kind)
-{
-    return profile->Diagnosis[kind].Threshold;
-}
-
 // Milliseconds from earlier to later, 0 when time ran backwards.
 int64_t Milliseconds(ULONGLONG later, ULONGLONG earlier)
 {
     return static_cast<int64_t>(ElapsedTicks(later, earlier) / kTicksPerMs);
-}
-
-// The segment's user data within the captured bytes.
-const BYTE* SegmentData(CPacket* packet, UINT* length)
-{
-    UINT available = 0;
-    const BYTE* data = packet->GetPayload(&available);
-    *length = data != nullptr ? std::min(available, CapturedAfter(packet, data)) : 0;
-    return *length > 0 ? data : nullptr;
 }
 
 bool Textual(const BYTE* data, UINT length)
@@ -214,15 +194,329 @@ bool IsPop3ErrorReply(const BYTE* data, UINT length)
     return Textual(data, length) && length > 5 && std::memcmp(data, "-ERR ", 5) == 0 && LineComplete(data, length);
 }
 
+constexpr BYTE kNetwork = DIAGNOSIS_GROUP_NETWORK;
+constexpr BYTE kTransport = DIAGNOSIS_GROUP_TRANSPORT;
+constexpr BYTE kApplication = DIAGNOSIS_GROUP_APPLICATION;
+
+// Where one frame's events go. Every event of a frame is written from the same record, so a value set
+// for one kind stays with the kinds raised after it in the same frame.
+struct EventSink {
+    const CAPTURE_FILTER_PROFILE* Profile;
+    DIAGNOSIS_COUNTERS Counters;
+    ULONGLONG* EventCounter;
+    CQueueArray* Table;
+    DIAGNOSIS_EVENT* Event;
+
+    bool Enabled(WORD kind) const { return kind <= DIAGNOSIS_LAST_KIND && Profile->Diagnosis[kind].Enabled != 0; }
+    int Threshold(WORD kind) const { return Profile->Diagnosis[kind].Threshold; }
+    void Raise(BYTE group, WORD kind) const
+    {
+        CDiagnosis::AddDiagnosisEvent(Profile, Counters, EventCounter, group, kind, Event, Table);
+    }
+    void Raise(BYTE group, WORD kind, double value) const
+    {
+        Event->Value = value;
+        Raise(group, kind);
+    }
+    void Raise(BYTE group, WORD kind, double value, ULONGLONG related) const
+    {
+        Event->RelatedPacket = related;
+        Raise(group, kind, value);
+    }
+};
+
+// The connection as the TCP analysis left it for this frame (a zero-filled state for any other).
+struct ConnectionView {
+    int Service;
+    const CONNECTION_KEY* Key;
+    TCP_CONNECTION_STATE* State;
+    CBinaryHashTable* Store;
+};
+
 // The examination of one TCP segment, with the values its tests share.
 struct SegmentView {
-    BYTE Flags;
-    UINT Window;
-    const BYTE* Data;
-    UINT DataLength;
-    int64_t Gap;         // G, -1 when the last two times are equal
-    int64_t Reply;       // R, -1 without an answered request
+    BYTE Flags = 0;
+    UINT Window = 0;
+    int Checksum = -1;           // the stored checksum, -1 when it was not captured
+    const BYTE* Data = nullptr;  // the user data, NULL when there is none
+    UINT DataLength = 0;
+    int64_t Gap = -1;            // G, -1 when the last two times are equal
+    int64_t Reply = -1;          // R, -1 without an answered request
+    int64_t DataReply = 0;       // D
 };
+
+// False when the segment cannot be examined: the TCP analysis did not reach it, or its header was cut
+// before the end of the window field.
+bool ReadSegment(CPacket* packet, const TCP_CONNECTION_STATE& state, SegmentView* s)
+{
+    const CBoundedReader tcp = packet->GetTransportReader();
+    if (state.Analysed != 255 || !tcp.Has(0, 16))
+        return false;
+    s->Flags = tcp.U8(13);
+    s->Window = tcp.BE16(14);
+    s->Checksum = tcp.BE16Or(16, -1);
+    const CBoundedReader data = packet->GetPayloadReader();
+    s->DataLength = static_cast<UINT>(data.Length());
+    s->Data = data.Length() > 0 ? data.Data() : nullptr;
+    s->Gap = state.LastTime == state.PreviousTime ? -1 : Milliseconds(state.LastTime, state.PreviousTime);
+    s->Reply = state.AnsweredRequestTime == 0 ? -1 : Milliseconds(state.LastTime, state.AnsweredRequestTime);
+    s->DataReply = Milliseconds(state.LastTime, state.AnsweredDataTime);
+    return true;
+}
+
+// 1. Checksum: of a segment with data, unless the IPv4 header carries none (ipChecksum 0) or the
+// profile takes a stored zero for none.
+void DiagnoseChecksum(const EventSink& sink, CPacket* packet, const SegmentView& s, WORD ipChecksum)
+{
+    if (!sink.Enabled(DIAG_TCP_CHECKSUM) || ipChecksum == 0 || s.Data == nullptr || packet->IsPPPoEIP() ||
+        s.Checksum < 0)
+        return;
+    if (s.Checksum == 0 && sink.Threshold(DIAG_TCP_CHECKSUM) != 0)
+        return;
+    const WORD computed = packet->ComputeTransportChecksum();
+    if (computed != 0 && computed != s.Checksum)
+        sink.Raise(kTransport, DIAG_TCP_CHECKSUM);
+}
+
+void DiagnoseReset(const EventSink& sink, const ConnectionView& c, const SegmentView& s)
+{
+    const TCP_CONNECTION_STATE& state = *c.State;
+    if (c.Service == PORT_SERVICE_FTP_DATA && state.SynOnly == 1 && state.FramesFrom2 == 1.0) {
+        if (sink.Enabled(DIAG_FTP_DATA_FAILURE))
+            sink.Raise(kApplication, DIAG_FTP_DATA_FAILURE);
+    } else if (s.Gap > 0 && s.Gap / 1000 >= sink.Threshold(DIAG_TCP_RESET_INACTIVE) &&
+               state.AnsweredRequestPacket != 0) {
+        if (sink.Enabled(DIAG_TCP_RESET_INACTIVE))
+            sink.Raise(kTransport, DIAG_TCP_RESET_INACTIVE, static_cast<double>(s.Gap), state.AnsweredRequestPacket);
+    } else if (sink.Enabled(DIAG_TCP_RESET)) {
+        sink.Raise(kTransport, DIAG_TCP_RESET);
+    }
+}
+
+// 2-4. A refused connection, a repeated attempt to connect and a reset each end the examination.
+bool DiagnoseClosingSegment(const EventSink& sink, const ConnectionView& c, const SegmentView& s)
+{
+    const TCP_CONNECTION_STATE& state = *c.State;
+    if (state.State == TCP_STATE_FAILED && (s.Flags & kAck) && (s.Flags & kRst)) {
+        if (sink.Enabled(DIAG_TCP_REFUSED))
+            sink.Raise(kTransport, DIAG_TCP_REFUSED);
+        return true;
+    }
+    if (sink.Enabled(DIAG_TCP_REPEATED_CONNECT) && s.Flags == kSyn) {
+        if (state.FramesFrom2 == 0.0 && state.ConnectAttempts > 0)
+            sink.Raise(kTransport, DIAG_TCP_REPEATED_CONNECT, static_cast<double>(state.ConnectAttempts));
+        return true;
+    }
+    if (s.Flags & kRst) {
+        DiagnoseReset(sink, c, s);
+        return true;
+    }
+    return false;
+}
+
+// 5. Retransmission rate, latched.
+void DiagnoseRetransmissions(const EventSink& sink, TCP_CONNECTION_STATE* state)
+{
+    if (!sink.Enabled(DIAG_TCP_RETRANSMISSIONS) || (state->Raised & RAISED_TOO_MANY_RETRANSMISSIONS) ||
+        state->Retransmission != 1 || !(state->Frames > 10.0))
+        return;
+    const double rate = state->Retransmissions / state->Frames * 100.0;
+    if (rate >= sink.Threshold(DIAG_TCP_RETRANSMISSIONS)) {
+        sink.Raise(kTransport, DIAG_TCP_RETRANSMISSIONS, rate);
+        state->Raised |= RAISED_TOO_MANY_RETRANSMISSIONS;
+    }
+}
+
+// 6-8. A low window, a window frozen low (latched) and a zero window held too long (latched).
+void DiagnoseWindow(const EventSink& sink, TCP_CONNECTION_STATE* state, const SegmentView& s)
+{
+    if (sink.Enabled(DIAG_TCP_LOW_WINDOW) && state->State == TCP_STATE_ESTABLISHED && state->MaxWindow != 0) {
+        const double share = static_cast<double>(s.Window) / state->MaxWindow * 100.0;
+        if (share <= sink.Threshold(DIAG_TCP_LOW_WINDOW))
+            sink.Raise(kTransport, DIAG_TCP_LOW_WINDOW, share);
+    }
+    if (sink.Enabled(DIAG_TCP_WINDOW_FROZEN) && !(state->Raised & RAISED_WINDOW_FROZEN) &&
+        state->SameWindowCount >= 3.0 && state->MaxWindow != 0 &&
+        static_cast<double>(s.Window) / state->MaxWindow * 100.0 <= sink.Threshold(DIAG_TCP_WINDOW_FROZEN)) {
+        sink.Raise(kTransport, DIAG_TCP_WINDOW_FROZEN, static_cast<double>(s.Window), state->WindowChangePacket);
+        state->Raised |= RAISED_WINDOW_FROZEN;
+    }
+    if (sink.Enabled(DIAG_TCP_ZERO_WINDOW) && !(state->Raised & RAISED_ZERO_WINDOW) && state->ZeroWindowTime != 0) {
+        const int64_t held = Milliseconds(state->LastTime, state->ZeroWindowTime);
+        if (held >= sink.Threshold(DIAG_TCP_ZERO_WINDOW)) {
+            sink.Raise(kTransport, DIAG_TCP_ZERO_WINDOW, static_cast<double>(held), state->ZeroWindowPacket);
+            state->Raised |= RAISED_ZERO_WINDOW;
+        }
+    }
+}
+
+// 9. An acknowledgement slower than the connection's average by the threshold.
+void DiagnoseSlowAck(const EventSink& sink, const TCP_CONNECTION_STATE& state, const SegmentView& s)
+{
+    if (!sink.Enabled(DIAG_TCP_SLOW_ACK) || !(s.Flags & kAck) || state.PreviousAckTime <= 1)
+        return;
+    const ULONGLONG elapsed = ElapsedTicks(state.LastTime, state.PreviousAckTime);
+    const ULONGLONG limit =
+        static_cast<ULONGLONG>(std::max(0, sink.Threshold(DIAG_TCP_SLOW_ACK))) * kTicksPerMs + state.AverageAckTime;
+    if (elapsed >= limit)
+        sink.Raise(kTransport, DIAG_TCP_SLOW_ACK, static_cast<double>(elapsed / kTicksPerMs), state.PreviousAckPacket);
+}
+
+void RunAppRule(const EventSink& sink, const AppRule& rule, const TCP_CONNECTION_STATE& state, const SegmentView& s)
+{
+    if (!sink.Enabled(rule.Kind))
+        return;
+    const int threshold = sink.Threshold(rule.Kind);
+    const bool connect = (s.Flags & kAck) && (s.Flags & kSyn);
+    const bool response = (s.Flags & kAck) && !(s.Flags & kSyn);
+    switch (rule.Test) {
+    case AppTest::NumericError:
+        if (IsNumericErrorReply(s.Data, s.DataLength))
+            sink.Raise(kApplication, rule.Kind);
+        break;
+    case AppTest::Pop3Error:
+        if (IsPop3ErrorReply(s.Data, s.DataLength))
+            sink.Raise(kApplication, rule.Kind);
+        break;
+    case AppTest::Connect:
+        if (connect && s.Gap > 0 && state.SynOnly == 1 && s.Gap >= threshold)
+            sink.Raise(kApplication, rule.Kind, static_cast<double>(s.Gap), state.AnsweredRequestPacket);
+        break;
+    case AppTest::DataResponse:
+    case AppTest::SqlResponse:
+        if (response && state.AnsweredDataTime != 0 && s.DataReply >= threshold &&
+            (rule.Test == AppTest::DataResponse || state.SynOnly == 1))
+            sink.Raise(kApplication, rule.Kind, static_cast<double>(s.DataReply), state.AnsweredDataPacket);
+        break;
+    case AppTest::RequestResponse:
+        if (response && state.SynOnly == 1 && s.Reply >= 0 && s.Reply >= threshold)
+            sink.Raise(kApplication, rule.Kind, static_cast<double>(s.Reply), state.AnsweredRequestPacket);
+        break;
+    case AppTest::GapResponse:
+        if (response && state.SynOnly == 1 && s.Gap >= threshold)
+            sink.Raise(kApplication, rule.Kind, static_cast<double>(s.Gap), state.AnsweredRequestPacket);
+        break;
+    }
+}
+
+// 10. The service's application tests, the HTTP status kinds between its early and late kinds.
+void DiagnoseApplication(const EventSink& sink, const ConnectionView& c, const SegmentView& s)
+{
+    const AppRuleSpan* span = RuleSpanOf(c.Service);
+    for (size_t i = span->First; i < span->Split; ++i)
+        RunAppRule(sink, kAppRules[i], *c.State, s);
+    // Only an enabled kind raises, so the status is read first: most segments are no HTTP reply.
+    const int status = CDiagnosis::ReadHttpStatus(s.Data, s.DataLength);
+    if (status >= 0) {
+        for (const HttpStatusKind& http : kHttpStatusKinds)
+            if (http.Status == status && sink.Enabled(http.Kind))
+                sink.Raise(kApplication, http.Kind);
+    }
+    for (size_t i = span->Split; i < span->End; ++i)
+        RunAppRule(sink, kAppRules[i], *c.State, s);
+}
+
+// Transport and application events of one TCP segment; the connection's entry is stored back when a
+// latch changed.
+void DiagnoseSegment(const EventSink& sink, CPacket* packet, WORD ipChecksum, const ConnectionView& c)
+{
+    SegmentView s;
+    if (!ReadSegment(packet, *c.State, &s))
+        return;
+    DiagnoseChecksum(sink, packet, s, ipChecksum);
+    if (DiagnoseClosingSegment(sink, c, s))
+        return;
+    TCP_CONNECTION_STATE* state = c.State;
+    const WORD raisedBefore = state->Raised;
+    DiagnoseRetransmissions(sink, state);
+    DiagnoseWindow(sink, state, s);
+    DiagnoseSlowAck(sink, *state, s);
+    DiagnoseApplication(sink, c, s);
+    // 11. Latches are kept with the connection while it lives.
+    if (state->Raised != raisedBefore && state->State != TCP_STATE_CLOSED && state->State != TCP_STATE_FAILED &&
+        c.Store != nullptr && c.Key != nullptr)
+        c.Store->SetAt(c.Key, state);
+}
+
+// The ICMP or ICMPv6 error reports of the rows' types and codes; the message must hold `minimum` bytes.
+template <size_t N>
+void DiagnoseIcmp(const EventSink& sink, CPacket* packet, const IcmpKind (&kinds)[N], size_t minimum)
+{
+    const CBoundedReader icmp = packet->GetTransportReader();
+    if (!icmp.Has(0, minimum))
+        return;
+    const int type = icmp.U8(0);
+    const int code = icmp.U8Or(1, -1);
+    for (const IcmpKind& row : kinds) {
+        if (row.Type != type || (row.Code >= 0 && row.Code != code))
+            continue;
+        if (sink.Enabled(row.Kind))
+            sink.Raise(kNetwork, row.Kind);
+    }
+}
+
+// The IPv4 frame's events. 0 when its header is longer than the captured bytes.
+BOOL DiagnoseIPv4(const EventSink& sink, CPacket* packet, const ConnectionView& c)
+{
+    // Nothing is examined of a datagram whose total length does not cover the fixed header.
+    if (!packet->GetIPReader().Has(0, 20))
+        return TRUE;
+    const CBoundedReader ip = packet->GetNetworkReader();
+    const WORD checksum = ip.BE16(10);
+    const int protocol = packet->GetIPProtocol();
+    if (protocol == 1)
+        DiagnoseIcmp(sink, packet, kIcmpKinds, 1);
+    else if (protocol == 6)
+        DiagnoseSegment(sink, packet, checksum, c);
+    if (sink.Enabled(DIAG_IPV4_ZERO_ADDRESS) && ip.BE32(16) == 0)
+        sink.Raise(kNetwork, DIAG_IPV4_ZERO_ADDRESS);
+    if (sink.Enabled(DIAG_IPV4_TTL_LOW) && ip.U8(8) < 2)
+        sink.Raise(kNetwork, DIAG_IPV4_TTL_LOW);
+    const UINT headerLength = (ip.U8(0) & 0x0Fu) * 4u;
+    if (!ip.Has(0, headerLength))
+        return 0;
+    if (sink.Enabled(DIAG_IPV4_CHECKSUM) && !(checksum == 0 && sink.Threshold(DIAG_IPV4_CHECKSUM) != 0)) {
+        const BYTE* header = ip.Bytes(0, headerLength);
+        const WORD computed = CPacket::InternetChecksum(static_cast<int>(headerLength), header, header + 10);
+        if (computed != 0 && computed != checksum)
+            sink.Raise(kNetwork, DIAG_IPV4_CHECKSUM);
+    }
+    return TRUE;
+}
+
+void DiagnoseIPv6(const EventSink& sink, CPacket* packet, const ConnectionView& c)
+{
+    const int protocol = packet->GetIPProtocol();
+    if (protocol == 6)
+        DiagnoseSegment(sink, packet, 0xFFFF, c);
+    else if (protocol == 58)
+        DiagnoseIcmp(sink, packet, kIcmpv6Kinds, 2);
+}
+
+// What every event of the frame says of it; false when its addresses were not captured.
+bool DescribeFrame(CPacket* packet, int etherType, ULONGLONG frameBase, DIAGNOSIS_EVENT* event)
+{
+    event->Packet = frameBase + 1;
+    ULONGLONG timestamp = 0;
+    packet->GetTimestamp(&timestamp);
+    event->Time = timestamp;
+    event->VlanId = packet->GetVLANID();
+    event->EtherType = static_cast<DWORD>(etherType);
+    const int protocol = packet->GetIPProtocol();
+    event->IPProtocol = protocol >= 0 ? static_cast<DWORD>(protocol) : 0;
+    if (protocol == 6 || protocol == 17) {
+        const int source = packet->GetSourcePort();
+        const int destination = packet->GetDestinationPort();
+        event->SourcePort = source > 0 ? static_cast<DWORD>(source) : 0;
+        event->DestinationPort = destination > 0 ? static_cast<DWORD>(destination) : 0;
+    }
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses))
+        return false;
+    std::memcpy(event->SourceAddress, addresses.Source, addresses.Length);
+    std::memcpy(event->DestinationAddress, addresses.Destination, addresses.Length);
+    return true;
+}
 
 }  // namespace
 
@@ -263,189 +557,6 @@ LONG CDiagnosis::AddDiagnosisEvent(const CAPTURE_FILTER_PROFILE* profile, DIAGNO
     return table->Add(sizeof(*event), event);
 }
 
-void CDiagnosis::DiagnoseApplicationReplies(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
-                                            ULONGLONG* eventCounter, WORD ipChecksum, int service, CPacket* packet,
-                                            const CONNECTION_KEY* key, TCP_CONNECTION_STATE* state,
-                                            CBinaryHashTable* store, CQueueArray* table,
-                                            DIAGNOSIS_EVENT* event) const
-{
-    UINT tcpLength = 0;
-    const BYTE* tcp = packet->GetTransportHeader(&tcpLength);
-    tcpLength = std::min(tcpLength, CapturedAfter(packet, tcp));
-    // The window field ends at byte 16.
-    if (state->Analysed != 255 || tcp == nullptr || tcpLength < 16)
-        return;
-    auto raise = [&](BYTE group, WORD kind) {
-        AddDiagnosisEvent(profile, counters, eventCounter, group, kind, event, table);
-    };
-    SegmentView s{};
-    s.Flags = tcp[13];
-    s.Window = ReadBE16(tcp + 14);
-    s.Data = SegmentData(packet, &s.DataLength);
-    s.Gap = state->LastTime == state->PreviousTime ? -1 : Milliseconds(state->LastTime, state->PreviousTime);
-    s.Reply = state->AnsweredRequestTime == 0 ? -1 : Milliseconds(state->LastTime, state->AnsweredRequestTime);
-    const BYTE t = DIAGNOSIS_GROUP_TRANSPORT;
-
-    // 1. Checksum.
-    if (Enabled(profile, DIAG_TCP_CHECKSUM) && ipChecksum != 0 && s.Data != nullptr && !packet->IsPPPoEIP() &&
-        tcpLength >= 18) {
-        const WORD stored = static_cast<WORD>(ReadBE16(tcp + 16));
-        if (!(stored == 0 && Threshold(profile, DIAG_TCP_CHECKSUM) != 0)) {
-            const WORD computed = packet->ComputeTransportChecksum();
-            if (computed != 0 && computed != stored)
-                raise(t, DIAG_TCP_CHECKSUM);
-        }
-    }
-    // 2. Refused.
-    if (state->State == TCP_STATE_FAILED && (s.Flags & kAck) && (s.Flags & kRst)) {
-        if (Enabled(profile, DIAG_TCP_REFUSED))
-            raise(t, DIAG_TCP_REFUSED);
-        return;
-    }
-    // 3. Repeated connection attempt.
-    if (Enabled(profile, DIAG_TCP_REPEATED_CONNECT) && s.Flags == kSyn) {
-        if (state->FramesFrom2 == 0.0 && state->ConnectAttempts > 0) {
-            event->Value = static_cast<double>(state->ConnectAttempts);
-            raise(t, DIAG_TCP_REPEATED_CONNECT);
-        }
-        return;
-    }
-    // 4. Resets.
-    if (s.Flags & kRst) {
-        if (service == PORT_SERVICE_FTP_DATA && state->SynOnly == 1 && state->FramesFrom2 == 1.0) {
-            if (Enabled(profile, DIAG_FTP_DATA_FAILURE))
-                raise(DIAGNOSIS_GROUP_APPLICATION, DIAG_FTP_DATA_FAILURE);
-        } else if (s.Gap > 0 && s.Gap / 1000 >= Threshold(profile, DIAG_TCP_RESET_INACTIVE) &&
-                   state->AnsweredRequestPacket != 0) {
-            if (Enabled(profile, DIAG_TCP_RESET_INACTIVE)) {
-                event->Value = static_cast<double>(s.Gap);
-                event->RelatedPacket = state->AnsweredRequestPacket;
-                raise(t, DIAG_TCP_RESET_INACTIVE);
-            }
-        } else if (Enabled(profile, DIAG_TCP_RESET)) {
-            raise(t, DIAG_TCP_RESET);
-        }
-        return;
-    }
-    const WORD raisedBefore = state->Raised;
-    // 5. Retransmission rate.
-    if (Enabled(profile, DIAG_TCP_RETRANSMISSIONS) && !(state->Raised & RAISED_TOO_MANY_RETRANSMISSIONS) &&
-        state->Retransmission == 1 && state->Frames > 10.0) {
-        const double rate = state->Retransmissions / state->Frames * 100.0;
-        if (rate >= Threshold(profile, DIAG_TCP_RETRANSMISSIONS)) {
-            event->Value = rate;
-            raise(t, DIAG_TCP_RETRANSMISSIONS);
-            state->Raised |= RAISED_TOO_MANY_RETRANSMISSIONS;
-        }
-    }
-    // 6. Low window.
-    if (Enabled(profile, DIAG_TCP_LOW_WINDOW) && state->State == TCP_STATE_ESTABLISHED && state->MaxWindow != 0) {
-        const double share = static_cast<double>(s.Window) / state->MaxWindow * 100.0;
-        if (share <= Threshold(profile, DIAG_TCP_LOW_WINDOW)) {
-            event->Value = share;
-            raise(t, DIAG_TCP_LOW_WINDOW);
-        }
-    }
-    // 7. Frozen window.
-    if (Enabled(profile, DIAG_TCP_WINDOW_FROZEN) && !(state->Raised & RAISED_WINDOW_FROZEN) &&
-        state->SameWindowCount >= 3.0 && state->MaxWindow != 0 &&
-        static_cast<double>(s.Window) / state->MaxWindow * 100.0 <= Threshold(profile, DIAG_TCP_WINDOW_FROZEN)) {
-        event->Value = static_cast<double>(s.Window);
-        event->RelatedPacket = state->WindowChangePacket;
-        raise(t, DIAG_TCP_WINDOW_FROZEN);
-        state->Raised |= RAISED_WINDOW_FROZEN;
-    }
-    // 8. Zero window held too long.
-    if (Enabled(profile, DIAG_TCP_ZERO_WINDOW) && !(state->Raised & RAISED_ZERO_WINDOW) && state->ZeroWindowTime != 0) {
-        const int64_t held = Milliseconds(state->LastTime, state->ZeroWindowTime);
-        if (held >= Threshold(profile, DIAG_TCP_ZERO_WINDOW)) {
-            event->Value = static_cast<double>(held);
-            event->RelatedPacket = state->ZeroWindowPacket;
-            raise(t, DIAG_TCP_ZERO_WINDOW);
-            state->Raised |= RAISED_ZERO_WINDOW;
-        }
-    }
-    // 9. Slow acknowledgement.
-    if (Enabled(profile, DIAG_TCP_SLOW_ACK) && (s.Flags & kAck) && state->PreviousAckTime > 1) {
-        const ULONGLONG elapsed = ElapsedTicks(state->LastTime, state->PreviousAckTime);
-        const ULONGLONG limit =
-            static_cast<ULONGLONG>(std::max(0, Threshold(profile, DIAG_TCP_SLOW_ACK))) * kTicksPerMs +
-            state->AverageAckTime;
-        if (elapsed >= limit) {
-            event->Value = static_cast<double>(elapsed / kTicksPerMs);
-            event->RelatedPacket = state->PreviousAckPacket;
-            raise(t, DIAG_TCP_SLOW_ACK);
-        }
-    }
-    // 10. Application tests.
-    const bool connect = (s.Flags & kAck) && (s.Flags & kSyn);
-    const bool response = (s.Flags & kAck) && !(s.Flags & kSyn);
-    const int64_t dataReply = Milliseconds(state->LastTime, state->AnsweredDataTime);
-    auto runRule = [&](const AppRule& rule) {
-        if (!Enabled(profile, rule.Kind))
-            return;
-        const int threshold = Threshold(profile, rule.Kind);
-        const BYTE a = DIAGNOSIS_GROUP_APPLICATION;
-        switch (rule.Test) {
-        case AppTest::NumericError:
-            if (IsNumericErrorReply(s.Data, s.DataLength))
-                raise(a, rule.Kind);
-            break;
-        case AppTest::Pop3Error:
-            if (IsPop3ErrorReply(s.Data, s.DataLength))
-                raise(a, rule.Kind);
-            break;
-        case AppTest::Connect:
-            if (connect && s.Gap > 0 && state->SynOnly == 1 && s.Gap >= threshold) {
-                event->Value = static_cast<double>(s.Gap);
-                event->RelatedPacket = state->AnsweredRequestPacket;
-                raise(a, rule.Kind);
-            }
-            break;
-        case AppTest::DataResponse:
-        case AppTest::SqlResponse:
-            if (response && state->AnsweredDataTime != 0 && dataReply >= threshold &&
-                (rule.Test == AppTest::DataResponse || state->SynOnly == 1)) {
-                event->Value = static_cast<double>(dataReply);
-                event->RelatedPacket = state->AnsweredDataPacket;
-                raise(a, rule.Kind);
-            }
-            break;
-        case AppTest::RequestResponse:
-            if (response && state->SynOnly == 1 && s.Reply >= 0 && s.Reply >= threshold) {
-                event->Value = static_cast<double>(s.Reply);
-                event->RelatedPacket = state->AnsweredRequestPacket;
-                raise(a, rule.Kind);
-            }
-            break;
-        case AppTest::GapResponse:
-            if (response && state->SynOnly == 1 && s.Gap >= threshold) {
-                event->Value = static_cast<double>(s.Gap);
-                event->RelatedPacket = state->AnsweredRequestPacket;
-                raise(a, rule.Kind);
-            }
-            break;
-        }
-    };
-    const AppRuleSpan* span = RuleSpanOf(service);
-    for (size_t i = span->First; i < span->Split; ++i)
-        runRule(kAppRules[i]);
-    // Only an enabled kind raises, so the status is read first: most segments are no HTTP reply.
-    const int status = ReadHttpStatus(s.Data, s.DataLength);
-    if (status >= 0) {
-        for (const HttpStatusKind& http : kHttpStatusKinds)
-            if (http.Status == status && Enabled(profile, http.Kind))
-                raise(DIAGNOSIS_GROUP_APPLICATION, http.Kind);
-    }
-    for (size_t i = span->Split; i < span->End; ++i)
-        runRule(kAppRules[i]);
-
-    // 11. Latches are kept with the connection while it lives.
-    if (state->Raised != raisedBefore && state->State != TCP_STATE_CLOSED && state->State != TCP_STATE_FAILED &&
-        store != nullptr && key != nullptr)
-        store->SetAt(key, state);
-}
-
 BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
                                ULONGLONG frameBase, ULONGLONG* eventCounter, int service, CPacket* packet,
                                const CONNECTION_KEY* key, TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
@@ -454,79 +565,13 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
     const int etherType = packet->GetEtherType();
     if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
         return TRUE;
-    const bool v6 = etherType == ETHERTYPE_IPV6;
     DIAGNOSIS_EVENT event{};
-    event.Packet = frameBase + 1;
-    ULONGLONG timestamp = 0;
-    packet->GetTimestamp(&timestamp);
-    event.Time = timestamp;
-    event.VlanId = packet->GetVLANID();
-    event.EtherType = static_cast<DWORD>(etherType);
-    const int protocol = packet->GetIPProtocol();
-    event.IPProtocol = protocol >= 0 ? static_cast<DWORD>(protocol) : 0;
-    if (protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) {
-        const int source = packet->GetSourcePort();
-        const int destination = packet->GetDestinationPort();
-        event.SourcePort = source > 0 ? static_cast<DWORD>(source) : 0;
-        event.DestinationPort = destination > 0 ? static_cast<DWORD>(destination) : 0;
-    }
-    UINT ipLength = 0;
-    const BYTE* ip = packet->GetIPHeader(&ipLength);
-    const UINT captured = CapturedAfter(packet, ip);
-    if (ip == nullptr || captured < (v6 ? 40u : 20u))
+    if (!DescribeFrame(packet, etherType, frameBase, &event))
         return 0;
-    const int addressLength = v6 ? 16 : 4;
-    std::memcpy(event.SourceAddress, ip + (v6 ? 8 : 12), static_cast<size_t>(addressLength));
-    std::memcpy(event.DestinationAddress, ip + (v6 ? 24 : 16), static_cast<size_t>(addressLength));
-
-    UINT icmpLength = 0;
-    const BYTE* icmp = nullptr;
-    if (protocol == IP_PROTOCOL_ICMP || protocol == IP_PROTOCOL_ICMPV6) {
-        icmp = packet->GetTransportHeader(&icmpLength);
-        icmpLength = std::min(icmpLength, CapturedAfter(packet, icmp));
-    }
-    auto runIcmp = [&](const IcmpKind* kinds, size_t count, UINT minimum) {
-        if (icmp == nullptr || icmpLength < minimum)
-            return;
-        for (size_t i = 0; i < count; ++i) {
-            const IcmpKind& row = kinds[i];
-            if (row.Type != icmp[0])
-                continue;
-            if (row.Code >= 0 && (icmpLength < 2 || row.Code != icmp[1]))
-                continue;
-            if (Enabled(profile, row.Kind))
-                AddDiagnosisEvent(profile, counters, eventCounter, DIAGNOSIS_GROUP_NETWORK, row.Kind, &event, table);
-        }
-    };
-
-    if (!v6) {
-        if (ipLength < 20)
-            return TRUE;
-        const WORD checksum = static_cast<WORD>(ReadBE16(ip + 10));
-        if (protocol == IP_PROTOCOL_ICMP)
-            runIcmp(kIcmpKinds, std::size(kIcmpKinds), 1);
-        else if (protocol == IP_PROTOCOL_TCP)
-            DiagnoseApplicationReplies(profile, counters, eventCounter, checksum, service, packet, key, state, store,
-                                       table, &event);
-        const BYTE g = DIAGNOSIS_GROUP_NETWORK;
-        if (Enabled(profile, DIAG_IPV4_ZERO_ADDRESS) && std::memcmp(ip + 16, "\0\0\0\0", 4) == 0)
-            AddDiagnosisEvent(profile, counters, eventCounter, g, DIAG_IPV4_ZERO_ADDRESS, &event, table);
-        if (Enabled(profile, DIAG_IPV4_TTL_LOW) && ip[8] < 2)
-            AddDiagnosisEvent(profile, counters, eventCounter, g, DIAG_IPV4_TTL_LOW, &event, table);
-        const UINT headerLength = (ip[0] & 0x0Fu) * 4u;
-        if (headerLength > captured)
-            return 0;
-        if (Enabled(profile, DIAG_IPV4_CHECKSUM) && !(checksum == 0 && Threshold(profile, DIAG_IPV4_CHECKSUM) != 0)) {
-            const WORD computed = CPacket::InternetChecksum(static_cast<int>(headerLength), ip, ip + 10);
-            if (computed != 0 && computed != checksum)
-                AddDiagnosisEvent(profile, counters, eventCounter, g, DIAG_IPV4_CHECKSUM, &event, table);
-        }
-        return TRUE;
-    }
-    if (protocol == IP_PROTOCOL_TCP)
-        DiagnoseApplicationReplies(profile, counters, eventCounter, 0xFFFF, service, packet, key, state, store, table,
-                                   &event);
-    else if (protocol == IP_PROTOCOL_ICMPV6)
-        runIcmp(kIcmpv6Kinds, std::size(kIcmpv6Kinds), 2);
+    const EventSink sink{profile, counters, eventCounter, table, &event};
+    const ConnectionView connection{service, key, state, store};
+    if (etherType == ETHERTYPE_IPV4)
+        return DiagnoseIPv4(sink, packet, connection);
+    DiagnoseIPv6(sink, packet, connection);
     return TRUE;
 }

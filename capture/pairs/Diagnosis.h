@@ -73,12 +73,6 @@ public:
                        ULONGLONG* eventCounter, int service, CPacket* packet, const CONNECTION_KEY* key,
                        TCP_CONNECTION_STATE* state, CBinaryHashTable* store, CQueueArray* table) const;
 
-    // Transport and application events of one TCP segment; may store the entry back (latches).
-    void DiagnoseApplicationReplies(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
-                                    ULONGLONG* eventCounter, WORD ipChecksum, int service, CPacket* packet,
-                                    const CONNECTION_KEY* key, TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
-                                    CQueueArray* table, DIAGNOSIS_EVENT* event) const;
-
     // Numbers, counts and appends one event: the table index, or 0 (nothing done) for a kind above 70
     // or a group above 2. Does not test the enabled flag.
     static LONG AddDiagnosisEvent(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "FrameBytes.h"
 #include "PortDefinitions.h"
 
 namespace {
@@ -86,11 +85,8 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
     const int etherType = packet->GetEtherType();
     if (!IsIPEtherType(etherType) || packet->GetIPProtocol() != IP_PROTOCOL_TCP)
         return nullptr;
-    UINT length = 0;
-    const BYTE* ip = packet->GetIPHeader(&length);
-    const bool v6 = etherType == ETHERTYPE_IPV6;
-    const int addressLength = v6 ? 16 : 4;
-    if (ip == nullptr || CapturedAfter(packet, ip) < (v6 ? 40u : 20u))
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses))
         return nullptr;
     const int source = packet->GetSourcePort();
     const int destination = packet->GetDestinationPort();
@@ -101,8 +97,8 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
     record->Port1 = static_cast<DWORD>(source);
     record->Port2 = static_cast<DWORD>(destination);
     record->Detail = packet->GetServicePort();
-    std::memcpy(record->Address1, ip + (v6 ? 8 : 12), static_cast<size_t>(addressLength));
-    std::memcpy(record->Address2, ip + (v6 ? 24 : 16), static_cast<size_t>(addressLength));
+    std::memcpy(record->Address1, addresses.Source, addresses.Length);
+    std::memcpy(record->Address2, addresses.Destination, addresses.Length);
     record->VlanId = packet->GetVLANID();
     record->FirstSeen = timestamp;
     record->LastSeen = timestamp;
@@ -310,8 +306,7 @@ void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, CPacket* pack
         record->ConnectionState != TCP_STATE_FAILED) {
         if (s.Flags & kAck) {
             const bool request = isRequest();
-            UINT dataLength = 0;
-            const bool hasData = packet->GetPayload(&dataLength) != nullptr && dataLength > 0;
+            const bool hasData = packet->GetPayloadReader().Length() > 0;
             AnalyseRequestReply(s, request, hasData, state);
         }
         AnalyseWindow(s, state);
@@ -350,15 +345,14 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     CountFrame(record->Total, length);
     CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
-    // Direction.
+    // Direction. The IP header's own length must cover its fixed bytes too.
     const bool v6 = record->EtherType == ETHERTYPE_IPV6;
     const int addressLength = v6 ? 16 : 4;
-    UINT ipLength = 0;
-    const BYTE* ip = packet->GetIPHeader(&ipLength);
-    if (ip == nullptr || ipLength < (v6 ? 40u : 20u) || CapturedAfter(packet, ip) < (v6 ? 40u : 20u))
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses) || !packet->GetIPReader().Has(0, v6 ? 40 : 20))
         return;
-    const BYTE* source = ip + (v6 ? 8 : 12);
-    const BYTE* destination = ip + (v6 ? 24 : 16);
+    const BYTE* source = addresses.Source;
+    const BYTE* destination = addresses.Destination;
     const int side = std::memcmp(source, record->Address1, static_cast<size_t>(addressLength)) == 0 ? 1 : 0;
     const int16_t frameLength = static_cast<int16_t>(std::min<UINT>(length, 0x7FFF));
     if (side == 1) {
@@ -370,15 +364,14 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     }
 
     // The segment: the window field ends at byte 16, so a shorter header cannot be analysed.
-    UINT tcpLength = 0;
-    const BYTE* tcp = packet->GetTransportHeader(&tcpLength);
-    if (tcp == nullptr || std::min(tcpLength, CapturedAfter(packet, tcp)) < 16)
+    const CBoundedReader tcp = packet->GetTransportReader();
+    if (!tcp.Has(0, 16))
         return;
     Segment s{};
-    s.Flags = tcp[13];
-    s.Window = ReadBE16(tcp + 14);
-    s.Seq = ReadBE32(tcp + 4);
-    s.Ack = ReadBE32(tcp + 8);
+    s.Flags = tcp.U8(13);
+    s.Window = tcp.BE16(14);
+    s.Seq = tcp.BE32(4);
+    s.Ack = tcp.BE32(8);
     s.Length = frameLength;
     s.Side = side;
     s.Number = frameBase + 1;

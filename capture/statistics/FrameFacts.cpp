@@ -38,16 +38,17 @@ int MacProtocolSlot(int etherType, int ipProtocol)
     }
 }
 
-int IpPayloadDetail(int protocol, const BYTE* payload, UINT length)
+int IpPayloadDetail(int protocol, const CBoundedReader& payload)
 {
-    if (payload == nullptr || length < 1)
+    const int first = payload.U8Or(0, -1);
+    if (first < 0)
         return 0;
     switch (protocol) {
     case IP_PROTOCOL_ICMP:
-    case IP_PROTOCOL_ICMPV6: return payload[0];                  // the ICMP type
-    case IP_PROTOCOL_OSPF: return length >= 2 ? payload[1] : 0;  // the OSPF packet type
-    case IP_PROTOCOL_IGMP: return payload[0] & 0x0F;             // the IGMP type's low half
-    case IP_PROTOCOL_IGRP: return payload[0] >> 4;               // the EIGRP version
+    case IP_PROTOCOL_ICMPV6: return first;                 // the ICMP type
+    case IP_PROTOCOL_OSPF: return payload.U8Or(1, 0);      // the OSPF packet type
+    case IP_PROTOCOL_IGMP: return first & 0x0F;             // the IGMP type's low half
+    case IP_PROTOCOL_IGRP: return first >> 4;              // the EIGRP version
     default: return 0;
     }
 }
@@ -72,7 +73,7 @@ void CompleteFrameFacts(int service, FRAME_FACTS* facts)
     // all this reads, so the intake may remember it with the rest.
     const bool otherIp = facts->IsIP() && !facts->IsTcpOrUdp();
     facts->PayloadDetail =
-        static_cast<int16_t>(otherIp ? IpPayloadDetail(facts->IPProtocol, facts->Payload, facts->PayloadLength) : 0);
+        static_cast<int16_t>(otherIp ? IpPayloadDetail(facts->IPProtocol, facts->PayloadReader()) : 0);
 }
 
 void GatherFrameFacts(CPacket& packet, int service, FRAME_FACTS* facts)

@@ -91,8 +91,8 @@ inline __attribute__((always_inline)) void GatherFrameHeaders(CPacket& packet, F
 // The counter of a MAC address record that counts a frame of this ether type and IP protocol.
 int MacProtocolSlot(int etherType, int ipProtocol);
 // The protocol key's Detail of an IPv4 or IPv6 frame of IP protocol `protocol` other than TCP and UDP,
-// from its payload (NULL or empty when the payload is not read or the frame has none).
-int IpPayloadDetail(int protocol, const BYTE* payload, UINT length);
+// from its payload (empty when the payload is not read or the frame has none).
+int IpPayloadDetail(int protocol, const CBoundedReader& payload);
 
 // The derived facts of gathered header facts, for the frame's PORT_SERVICE identifier `service`.
 void CompleteFrameFacts(int service, FRAME_FACTS* facts);

@@ -84,7 +84,8 @@ BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
         return TRUE;
     const int protocol = facts.IPProtocol;
     if (protocol == IP_PROTOCOL_ICMP) {
-        const int type = facts.PayloadLength > 0 ? IcmpTypeIndex(facts.Payload[0]) : -1;
+        const int first = facts.PayloadReader().U8Or(0, -1);
+        const int type = first >= 0 ? IcmpTypeIndex(static_cast<UINT>(first)) : -1;
         if (type >= 0)
             item.IcmpTypeCounts[type] += 1;
     } else if (protocol == IP_PROTOCOL_TCP && facts.TcpFlags >= 0) {

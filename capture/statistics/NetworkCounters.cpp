@@ -92,13 +92,15 @@ inline int SizeSlot(int sizeClass)
 // The ICMP slot of a message's type (and code), or none.
 int IcmpMessageSlot(const FRAME_FACTS& facts)
 {
-    const BYTE* payload = facts.Payload;
-    const UINT available = facts.PayloadLength;
-    if (payload == nullptr || available == 0)
+    const CBoundedReader payload = facts.PayloadReader();
+    const int type = payload.U8Or(0, -1);
+    if (type < 0)
         return kNoSlot;
-    if (payload[0] == 3)
-        return available >= 2 ? IcmpUnreachableSlot(payload[1]) : kNoSlot;
-    return IcmpSlot(payload[0]);
+    if (type == 3) {
+        const int code = payload.U8Or(1, -1);
+        return code >= 0 ? IcmpUnreachableSlot(static_cast<UINT>(code)) : kNoSlot;
+    }
+    return IcmpSlot(static_cast<UINT>(type));
 }
 
 int ServiceSlot(int service)

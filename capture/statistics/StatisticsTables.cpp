@@ -16,8 +16,6 @@
 #include "StatisticsFilterRules.h"
 
 namespace {
-constexpr UINT kIPXHeader = 30;
-
 UINT BE16(const BYTE* p)
 {
     return (static_cast<UINT>(p[0]) << 8) | p[1];
@@ -218,30 +216,6 @@ bool NodeAddress(int side, int etherType, CPacket& packet, BYTE* address)
     }
 }
 
-// The IPX record's SubProtocol from the data after the IPX (and SPX) header, or -1.
-int IpxSubProtocol(CPacket& packet, int detail, BOOL headersOnly)
-{
-    UINT length = 0;
-    const BYTE* ipx = packet.GetIPXHeader(&length);
-    if (ipx == nullptr || headersOnly)
-        return -1;
-    UINT data = kIPXHeader;
-    if (ipx[5] == 5) {
-        if (length <= kIPXHeader)
-            return -1;
-        data += (ipx[30] & 0x08) != 0 ? 14 : 12;
-    }
-    auto has = [&](UINT count) { return data + count <= length; };
-    switch (detail) {
-    case 0x451: return has(2) ? static_cast<int>(ipx[data] | (static_cast<UINT>(ipx[data + 1]) << 8)) : -1;
-    case 0x452:
-    case 0x453: return has(2) ? static_cast<int>(BE16(ipx + data)) : -1;
-    case 0x455: return has(2) ? ipx[data + 1] : -1;
-    case 0x9001: return has(5) ? ipx[data + 4] : -1;
-    default: return -1;
-    }
-}
-
 // The node address from the facts: IP frames from the header the parser found, others as above.
 bool NodeAddressOf(int side, const FRAME_FACTS& facts, BYTE* address)
 {
@@ -335,7 +309,7 @@ bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* 
         id->Detail = packet.GetIPXWellKnownSocket();
         id->Port1 = static_cast<DWORD>(packet.GetIPXSourceSocket());
         id->Port2 = static_cast<DWORD>(packet.GetIPXDestinationSocket());
-        id->SubProtocol = IpxSubProtocol(packet, id->Detail, headersOnly);
+        id->SubProtocol = headersOnly ? -1 : packet.GetIPXSubProtocol(id->Detail);
         return true;
     }
     default:

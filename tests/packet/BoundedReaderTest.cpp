@@ -38,4 +38,15 @@ TEST(BoundedReader, TailIsClamped)
     EXPECT_THROW(r.Tail(11), CTruncatedInput);
     EXPECT_EQ(CBoundedReader(nullptr, 50).Length(), 0u);
 }
+TEST(BoundedReader, FieldsPastTheEndAnswerAbsent)
+{
+    CBoundedReader r(kBytes, sizeof(kBytes));
+    EXPECT_EQ(r.U8Or(9, -1), 0xF0);
+    EXPECT_EQ(r.U8Or(10, -1), -1);
+    EXPECT_EQ(r.BE16Or(8, -1), 0xDEF0);
+    EXPECT_EQ(r.BE16Or(9, -1), -1);
+    EXPECT_EQ(r.LE16Or(0, -1), 0x5000);
+    EXPECT_EQ(r.LE16Or(SIZE_MAX, 7), 7);
+    EXPECT_EQ(CBoundedReader().U8Or(0, -2), -2);
+}
 }  // namespace

@@ -156,6 +156,20 @@ void ExpectCountedAsCaptured(const ADDRESS_PAIR_STATISTICS& record, size_t captu
     EXPECT_EQ(record.SizeClass[SizeClassOf(static_cast<UINT>(captured))].Bytes, bytes);
 }
 
+TEST_F(PairTable, IpxPairKeysTheWellKnownSocketsOperation)
+{
+    // A SAP general response (operation 2) to the SAP socket.
+    const Bytes frame = packet_test::FrameBuilder().Ethernet(0x8137).Ipx(32, 4, 0x452, 0x4000).U16(2).Get();
+    ASSERT_EQ(Count(frame), 0);
+    EXPECT_EQ(Record(0).Detail, 0x452);
+    EXPECT_EQ(Record(0).SubProtocol, 2);
+    // A store of headers only does not read the data.
+    Frame headers(frame);
+    ADDRESS_PAIR_STATISTICS record;
+    ASSERT_NE(m_Pairs.InitPairRecord(headers.Get(), kT0, &record, TRUE), nullptr);
+    EXPECT_EQ(record.SubProtocol, -1);
+}
+
 TEST_F(PairTable, EveryFixtureAndPrefixIsReadWithinItsBytes)
 {
     std::vector<Bytes> frames = {TcpFrame(Tcp{}), IcmpFrame(3, 1)};
