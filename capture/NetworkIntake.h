@@ -81,8 +81,6 @@ private:
     // Every entry ends here: the first `gathered` frames of m_Facts (at most INTAKE_BATCH_FRAMES).
     void CountGathered(int gathered);
     int FindFrameService(const FRAME_FACTS& facts) const;
-    // FRAME_FACTS::ServiceMatches of a frame, by the intake's port definitions (the tables' too).
-    int FindServiceMatches(const FRAME_FACTS& facts) const;
     // Only the adapter's own frames are compared and remembered, so the common case stays inline.
     bool IsOwnRepeat(const FRAME_FACTS& facts)
     {

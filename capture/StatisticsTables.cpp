@@ -254,6 +254,180 @@ bool OtherNodeAddress(int side, const FRAME_FACTS& facts, BYTE* address)
     }
 }
 
+// The IPX record's SubProtocol from the data after the IPX (and SPX) header, or -1.
+int IpxSubProtocol(CPacket& packet, int detail, BOOL headersOnly)
+{
+    UINT length = 0;
+    const BYTE* ipx = packet.GetIPXHeader(&length);
+    if (ipx == nullptr || headersOnly)
+        return -1;
+    UINT data = kIPXHeader;
+    if (ipx[5] == 5) {
+        if (length <= kIPXHeader)
+            return -1;
+        data += (ipx[30] & 0x08) != 0 ? 14 : 12;
+    }
+    auto has = [&](UINT count) { return data + count <= length; };
+    switch (detail) {
+    case 0x451: return has(2) ? static_cast<int>(ipx[data] | (static_cast<UINT>(ipx[data + 1]) << 8)) : -1;
+    case 0x452:
+    case 0x453: return has(2) ? static_cast<int>(BE16(ipx + data)) : -1;
+    case 0x455: return has(2) ? ipx[data + 1] : -1;
+    case 0x9001: return has(5) ? ipx[data + 4] : -1;
+    default: return -1;
+    }
+}
+
+// SubProtocol, Detail, Extra and the ports of a frame's records: what nodes and protocols are made
+// of besides their addresses.
+struct Identity {
+    int SubProtocol = 0;
+    int Detail = 0;
+    DWORD Extra = 0;
+    DWORD Port1 = 0;
+    DWORD Port2 = 0;
+};
+
+bool IpIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+{
+    if (facts.IPHeader == nullptr)
+        return false;
+    const int protocol = facts.IPProtocol;
+    id->SubProtocol = protocol;
+    if (protocol == 6 || protocol == 17) {
+        id->Detail = facts.ServicePort;
+        id->Port1 = static_cast<DWORD>(facts.SourcePort);
+        id->Port2 = static_cast<DWORD>(facts.DestinationPort);
+    } else if (!headersOnly && (protocol == 1 || protocol == 58 || protocol == 89)) {
+        // A node keeps the ICMP, ICMPv6 and OSPF types of the payload, not what IGMP and EIGRP give.
+        id->Detail = facts.PayloadDetail;
+    }
+    return true;
+}
+
+// The identity of a frame's node records, which its protocol record starts from; false when the
+// frame does not hold what its type needs.
+bool CommonIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+{
+    CPacket& packet = *facts.Packet;
+    switch (facts.EtherType) {
+    case 0x0800:
+    case 0x86DD:
+        return IpIdentity(facts, headersOnly, id);
+    case 0x0806:
+    case 0x8035: {
+        const BYTE* payload = PayloadOf(facts, 8);
+        id->Detail = payload != nullptr ? static_cast<int>(BE16(payload + 6)) : -1;
+        return true;
+    }
+    case ETHERTYPE_NETBEUI:
+        id->SubProtocol = packet.FindSMBHeader(nullptr) ? 1 : 0;
+        id->Detail = packet.GetNetBEUICommand();
+        return true;
+    case ETHERTYPE_OTHER_LLC: {
+        const BYTE* llc = packet.GetLLCHeader();
+        UINT available = 0;
+        const BYTE* frame = packet.GetFrame(&available);
+        if (llc == nullptr || llc + 2 > frame + available)
+            return false;
+        id->Detail = static_cast<int>(BE16(llc) & 0xFEFE);
+        const BYTE* snap = packet.GetSNAPHeader();
+        id->SubProtocol = id->Detail == 0xAAAA && snap != nullptr ? static_cast<int>(BE16(snap + 3)) : -1;
+        return true;
+    }
+    case 0x0600: {
+        const BYTE* payload = PayloadOf(facts, 30);
+        id->Detail = payload != nullptr ? payload[5] : 0;
+        return true;
+    }
+    case 0x809B: {
+        const BYTE* payload = PayloadOf(facts, 13);
+        if (payload == nullptr)
+            return false;
+        id->Detail = payload[12];
+        return true;
+    }
+    case 0x80F3: {
+        const BYTE* payload = PayloadOf(facts, 8);
+        if (payload == nullptr)
+            return false;
+        id->Detail = static_cast<int>(BE16(payload + 6));
+        return true;
+    }
+    case 0x8137: {
+        if (packet.GetIPXHeader(nullptr) == nullptr)
+            return false;
+        id->Detail = packet.GetIPXWellKnownSocket();
+        id->Port1 = static_cast<DWORD>(packet.GetIPXSourceSocket());
+        id->Port2 = static_cast<DWORD>(packet.GetIPXDestinationSocket());
+        id->SubProtocol = IpxSubProtocol(packet, id->Detail, headersOnly);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// FRAME_FACTS::ServiceMatches of a frame by the port definitions; -1 for a frame that is not IPv4 or
+// IPv6 TCP or UDP with both ports, or without definitions.
+int ServiceMatchesOf(const FRAME_FACTS& facts, const CPortDefinitions* ports)
+{
+    if (!facts.IsTcpOrUdp() || ports == nullptr || facts.SourcePort < 0 || facts.DestinationPort < 0)
+        return -1;
+    const auto source = static_cast<UINT>(facts.SourcePort);
+    const auto destination = static_cast<UINT>(facts.DestinationPort);
+    int matches = 0;
+    if (ports->MatchService(source, destination, facts.IPProtocol, PORT_SERVICE_BGP))
+        matches |= SERVICE_MATCHES_BGP;
+    if (ports->MatchService(source, destination, facts.IPProtocol, PORT_SERVICE_RIP))
+        matches |= SERVICE_MATCHES_RIP;
+    return matches;
+}
+
+// The Extra of a TCP or UDP protocol record: the BGP message type or the RIP command.
+DWORD ServiceExtra(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports)
+{
+    // The intake works the matches out once per port pair; other callers' facts leave them to us.
+    int matches = facts.ServiceMatches;
+    const BYTE* payload = PayloadOf(facts, 1);
+    if (matches == 0 || headersOnly || ports == nullptr || payload == nullptr)
+        return 0;
+    if (matches < 0)
+        matches = std::max(ServiceMatchesOf(facts, ports), 0);
+    if ((matches & SERVICE_MATCHES_BGP) != 0 && facts.PayloadLength > 18)
+        return payload[18];
+    if ((matches & SERVICE_MATCHES_RIP) != 0)
+        return payload[0];
+    return 0;
+}
+
+// The identity of a frame's protocol record; false when the frame makes none.
+bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, Identity* id)
+{
+    if (!CommonIdentity(facts, headersOnly, id))
+        return false;
+    switch (facts.EtherType) {
+    case 0x0800:
+    case 0x86DD:
+        if (id->SubProtocol == 6 || id->SubProtocol == 17)
+            id->Extra = ServiceExtra(facts, headersOnly, ports);
+        else
+            id->Detail = headersOnly ? 0 : facts.PayloadDetail;
+        return true;
+    case ETHERTYPE_NETBEUI: {
+        BYTE command = 0;
+        if (facts.Packet->FindSMBHeader(&command))
+            id->Extra = command;
+        return true;
+    }
+    case 0x0806: case 0x8035: case ETHERTYPE_OTHER_LLC: case 0x0600: case 0x809B: case 0x80F3: case 0x8137:
+        return true;
+    default:
+        id->SubProtocol = -1;
+        return true;
+    }
+}
+
 // The node keys of the sides in `wanted` (bit s for side s) as probe words (see
 // CRecentKeyCache::PrepareWords); answers the sides that have one, which takes the side's MAC
 // address and its network address. IPv4 and IPv6, the bulk of the traffic, straight from the header,
@@ -327,177 +501,6 @@ bool MacKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
 unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
 {
     return (MacKeyWords(0, facts, words[0]) ? 1u : 0u) | (MacKeyWords(1, facts, words[1]) ? 2u : 0u);
-}
-
-// The IPX record's SubProtocol from the data after the IPX (and SPX) header, or -1.
-int IpxSubProtocol(CPacket& packet, int detail, BOOL headersOnly)
-{
-    UINT length = 0;
-    const BYTE* ipx = packet.GetIPXHeader(&length);
-    if (ipx == nullptr || headersOnly)
-        return -1;
-    UINT data = kIPXHeader;
-    if (ipx[5] == 5) {
-        if (length <= kIPXHeader)
-            return -1;
-        data += (ipx[30] & 0x08) != 0 ? 14 : 12;
-    }
-    auto has = [&](UINT count) { return data + count <= length; };
-    switch (detail) {
-    case 0x451: return has(2) ? static_cast<int>(ipx[data] | (static_cast<UINT>(ipx[data + 1]) << 8)) : -1;
-    case 0x452:
-    case 0x453: return has(2) ? static_cast<int>(BE16(ipx + data)) : -1;
-    case 0x455: return has(2) ? ipx[data + 1] : -1;
-    case 0x9001: return has(5) ? ipx[data + 4] : -1;
-    default: return -1;
-    }
-}
-
-// SubProtocol, Detail, Extra and the ports of a frame's records: what nodes and protocols are made
-// of besides their addresses.
-struct Identity {
-    int SubProtocol = 0;
-    int Detail = 0;
-    DWORD Extra = 0;
-    DWORD Port1 = 0;
-    DWORD Port2 = 0;
-};
-
-bool IpIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
-{
-    if (facts.IPHeader == nullptr)
-        return false;
-    const int protocol = facts.IPProtocol;
-    id->SubProtocol = protocol;
-    if (protocol == 6 || protocol == 17) {
-        id->Detail = facts.ServicePort;
-        id->Port1 = static_cast<DWORD>(facts.SourcePort);
-        id->Port2 = static_cast<DWORD>(facts.DestinationPort);
-    } else if (!headersOnly && (protocol == 1 || protocol == 58 || protocol == 89)) {
-        // A node keeps the ICMP, ICMPv6 and OSPF types of the payload, not what IGMP and EIGRP give.
-        id->Detail = facts.PayloadDetail;
-    }
-    return true;
-}
-
-bool LlcIdentity(CPacket& packet, Identity* id)
-{
-    const BYTE* llc = packet.GetLLCHeader();
-    UINT available = 0;
-    const BYTE* frame = packet.GetFrame(&available);
-    if (llc == nullptr || llc + 2 > frame + available)
-        return false;
-    id->Detail = static_cast<int>(BE16(llc) & 0xFEFE);
-    const BYTE* snap = packet.GetSNAPHeader();
-    id->SubProtocol = id->Detail == 0xAAAA && snap != nullptr ? static_cast<int>(BE16(snap + 3)) : -1;
-    return true;
-}
-
-bool IpxIdentity(CPacket& packet, BOOL headersOnly, Identity* id)
-{
-    if (packet.GetIPXHeader(nullptr) == nullptr)
-        return false;
-    id->Detail = packet.GetIPXWellKnownSocket();
-    id->Port1 = static_cast<DWORD>(packet.GetIPXSourceSocket());
-    id->Port2 = static_cast<DWORD>(packet.GetIPXDestinationSocket());
-    id->SubProtocol = IpxSubProtocol(packet, id->Detail, headersOnly);
-    return true;
-}
-
-// The identity of a frame's node records, which its protocol record starts from; false when the
-// frame does not hold what its type needs.
-bool CommonIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
-{
-    CPacket& packet = *facts.Packet;
-    switch (facts.EtherType) {
-    case 0x0800:
-    case 0x86DD:
-        return IpIdentity(facts, headersOnly, id);
-    case 0x0806:
-    case 0x8035: {
-        const BYTE* payload = PayloadOf(facts, 8);
-        id->Detail = payload != nullptr ? static_cast<int>(BE16(payload + 6)) : -1;
-        return true;
-    }
-    case ETHERTYPE_NETBEUI:
-        id->SubProtocol = packet.FindSMBHeader(nullptr) ? 1 : 0;
-        id->Detail = packet.GetNetBEUICommand();
-        return true;
-    case ETHERTYPE_OTHER_LLC:
-        return LlcIdentity(packet, id);
-    case 0x0600: {
-        const BYTE* payload = PayloadOf(facts, 30);
-        id->Detail = payload != nullptr ? payload[5] : 0;
-        return true;
-    }
-    case 0x809B: {
-        const BYTE* payload = PayloadOf(facts, 13);
-        if (payload == nullptr)
-            return false;
-        id->Detail = payload[12];
-        return true;
-    }
-    case 0x80F3: {
-        const BYTE* payload = PayloadOf(facts, 8);
-        if (payload == nullptr)
-            return false;
-        id->Detail = static_cast<int>(BE16(payload + 6));
-        return true;
-    }
-    case 0x8137:
-        return IpxIdentity(packet, headersOnly, id);
-    default:
-        return true;
-    }
-}
-
-// The Extra of a TCP or UDP protocol record: the BGP message type or the RIP command.
-DWORD ServiceExtra(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports)
-{
-    // The intake works the matches out once per port pair; other callers' facts leave them to us.
-    int matches = facts.ServiceMatches;
-    const BYTE* payload = PayloadOf(facts, 1);
-    if (matches == 0 || headersOnly || ports == nullptr || payload == nullptr)
-        return 0;
-    if (matches < 0) {
-        const auto port1 = static_cast<DWORD>(facts.SourcePort);
-        const auto port2 = static_cast<DWORD>(facts.DestinationPort);
-        const int protocol = facts.IPProtocol;
-        matches = (ports->MatchService(port1, port2, protocol, PORT_SERVICE_BGP) ? SERVICE_MATCHES_BGP : 0) |
-                  (ports->MatchService(port1, port2, protocol, PORT_SERVICE_RIP) ? SERVICE_MATCHES_RIP : 0);
-    }
-    if ((matches & SERVICE_MATCHES_BGP) != 0 && facts.PayloadLength > 18)
-        return payload[18];
-    if ((matches & SERVICE_MATCHES_RIP) != 0)
-        return payload[0];
-    return 0;
-}
-
-// The identity of a frame's protocol record; false when the frame makes none.
-bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, Identity* id)
-{
-    if (!CommonIdentity(facts, headersOnly, id))
-        return false;
-    switch (facts.EtherType) {
-    case 0x0800:
-    case 0x86DD:
-        if (id->SubProtocol == 6 || id->SubProtocol == 17)
-            id->Extra = ServiceExtra(facts, headersOnly, ports);
-        else
-            id->Detail = headersOnly ? 0 : facts.PayloadDetail;
-        return true;
-    case ETHERTYPE_NETBEUI: {
-        BYTE command = 0;
-        if (facts.Packet->FindSMBHeader(&command))
-            id->Extra = command;
-        return true;
-    }
-    case 0x0806: case 0x8035: case ETHERTYPE_OTHER_LLC: case 0x0600: case 0x809B: case 0x80F3: case 0x8137:
-        return true;
-    default:
-        id->SubProtocol = -1;
-        return true;
-    }
 }
 
 // The protocol key of a frame as probe words; false when the frame makes no record.
@@ -821,6 +824,11 @@ void CStatisticsTables::UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTIC
 {
     const PacketFrame frame(packet, time);
     CountIntoProtocol(record, frame.Staged);
+}
+
+int CStatisticsTables::FindServiceMatches(const FRAME_FACTS& facts) const
+{
+    return ServiceMatchesOf(facts, m_Ports);
 }
 
 bool CStatisticsTables::MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const

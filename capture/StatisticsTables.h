@@ -92,6 +92,9 @@ public:
     static void MakeProtocolKey(const PROTOCOL_STATISTICS* record, PROTOCOL_KEY* key);
     // The display name of a record whose identity is filled, from its frame (at most 67 characters).
     BOOL BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
+    // FRAME_FACTS::ServiceMatches of a frame, as these port definitions answer; -1 for a frame that
+    // is not IPv4 or IPv6 TCP or UDP with both ports, or without definitions.
+    int FindServiceMatches(const FRAME_FACTS& facts) const;
 
     // The keys of a frame's records from its facts, as the counting makes them, which are the keys
     // that MakeNodeKey, MakeMacKey and MakeProtocolKey make of the records Init*Record builds; false
