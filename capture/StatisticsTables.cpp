@@ -288,7 +288,8 @@ struct Identity {
     DWORD Port2 = 0;
 };
 
-bool IpIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+// The identity of an IPv4 or IPv6 frame's node records: every frame asks it, so it is kept inline.
+inline __attribute__((always_inline)) bool IpIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
 {
     if (facts.IPHeader == nullptr)
         return false;
@@ -305,15 +306,11 @@ bool IpIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
     return true;
 }
 
-// The identity of a frame's node records, which its protocol record starts from; false when the
-// frame does not hold what its type needs.
-bool CommonIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+// The same for the other ether types; false when the frame does not hold what its type needs.
+bool OtherIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
 {
     CPacket& packet = *facts.Packet;
     switch (facts.EtherType) {
-    case 0x0800:
-    case 0x86DD:
-        return IpIdentity(facts, headersOnly, id);
     case 0x0806:
     case 0x8035: {
         const BYTE* payload = PayloadOf(facts, 8);
@@ -368,6 +365,13 @@ bool CommonIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
     }
 }
 
+// The identity of a frame's node records, which its protocol record starts from; false when the
+// frame does not hold what its type needs.
+inline bool CommonIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+{
+    return facts.IsIP() ? IpIdentity(facts, headersOnly, id) : OtherIdentity(facts, headersOnly, id);
+}
+
 // FRAME_FACTS::ServiceMatches of a frame by the port definitions; -1 for a frame that is not IPv4 or
 // IPv6 TCP or UDP with both ports, or without definitions.
 int ServiceMatchesOf(const FRAME_FACTS& facts, const CPortDefinitions* ports)
@@ -390,7 +394,7 @@ DWORD ServiceExtra(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefini
     // The intake works the matches out once per port pair; other callers' facts leave them to us.
     int matches = facts.ServiceMatches;
     const BYTE* payload = PayloadOf(facts, 1);
-    if (matches == 0 || headersOnly || ports == nullptr || payload == nullptr)
+    if (headersOnly || ports == nullptr || payload == nullptr)
         return 0;
     if (matches < 0)
         matches = std::max(ServiceMatchesOf(facts, ports), 0);
@@ -401,19 +405,12 @@ DWORD ServiceExtra(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefini
     return 0;
 }
 
-// The identity of a frame's protocol record; false when the frame makes none.
-bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, Identity* id)
+// The identity of the protocol record of a frame outside IPv4 and IPv6; false when it makes none.
+bool OtherProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
 {
-    if (!CommonIdentity(facts, headersOnly, id))
+    if (!OtherIdentity(facts, headersOnly, id))
         return false;
     switch (facts.EtherType) {
-    case 0x0800:
-    case 0x86DD:
-        if (id->SubProtocol == 6 || id->SubProtocol == 17)
-            id->Extra = ServiceExtra(facts, headersOnly, ports);
-        else
-            id->Detail = headersOnly ? 0 : facts.PayloadDetail;
-        return true;
     case ETHERTYPE_NETBEUI: {
         BYTE command = 0;
         if (facts.Packet->FindSMBHeader(&command))
@@ -426,6 +423,21 @@ bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDef
         id->SubProtocol = -1;
         return true;
     }
+}
+
+// The identity of a frame's protocol record; false when the frame makes none. Every frame asks it.
+inline __attribute__((always_inline)) bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly,
+                                                            const CPortDefinitions* ports, Identity* id)
+{
+    if (!facts.IsIP())
+        return OtherProtocolIdentity(facts, headersOnly, id);
+    if (!IpIdentity(facts, headersOnly, id))
+        return false;
+    if (id->SubProtocol != 6 && id->SubProtocol != 17)
+        id->Detail = headersOnly ? 0 : facts.PayloadDetail;  // IGMP and EIGRP as well
+    else if (facts.ServiceMatches != 0)  // only a frame of the BGP or RIP service has its payload read
+        id->Extra = ServiceExtra(facts, headersOnly, ports);
+    return true;
 }
 
 // The node keys of the sides in `wanted` (bit s for side s) as probe words (see
@@ -504,7 +516,7 @@ unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
 }
 
 // The protocol key of a frame as probe words; false when the frame makes no record.
-bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, uint64_t* words)
+inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, uint64_t* words)
 {
     static_assert(sizeof(PROTOCOL_KEY) == 20 && offsetof(PROTOCOL_KEY, SubProtocol) == 4 &&
                   offsetof(PROTOCOL_KEY, Detail) == 8 && offsetof(PROTOCOL_KEY, Extra) == 12 &&
