@@ -524,7 +524,8 @@ inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const C
     Identity id;
     if (!ProtocolIdentity(facts, headersOnly, ports, &id))
         return false;
-    words[0] = static_cast<DWORD>(facts.EtherType) | (static_cast<uint64_t>(static_cast<uint32_t>(id.SubProtocol)) << 32);
+    const auto subProtocol = static_cast<uint32_t>(id.SubProtocol);
+    words[0] = static_cast<DWORD>(facts.EtherType) | (static_cast<uint64_t>(subProtocol) << 32);
     words[1] = static_cast<uint32_t>(id.Detail) | (static_cast<uint64_t>(id.Extra & 0xFF) << 32);
     words[2] = static_cast<uint32_t>(facts.VlanId);
     return true;

@@ -19,7 +19,8 @@ class CStatisticsFilterRules;
 
 constexpr UINT NO_TABLE_LIMIT = static_cast<UINT>(-1);
 
-// One table set's node, MAC address and protocol tables with their indexes (not owned).
+// One table set's node, MAC address and protocol tables with their indexes, borrowed from their
+// owner (a CStatisticsTableSet); a table that is NULL, or whose index is, is left out of the counting.
 struct STATISTICS_TABLE_SET {
     CBinaryHashTable* NodeIndex = nullptr;
     CQueueArray* NodeTable = nullptr;

@@ -2,6 +2,7 @@
 
 #include <pcap/pcap.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -97,5 +98,14 @@ TEST_P(CorpusIntake, CountersMatchTheReference)
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusIntake,
                          ::testing::Values("ppa_arp.pcap", "ppa_http.cap", "ppa_icmp.pcap", "zeek_pop3.pcap",
-                                           "tcpdump_bgp-4byte-asn.pcap"));
+                                           "tcpdump_bgp-4byte-asn.pcap"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             // The file name with what a test name may not hold made underscores.
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             }
+                             return name;
+                         });
 }  // namespace

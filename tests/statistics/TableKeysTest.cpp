@@ -311,6 +311,12 @@ TEST_P(FullTables, CountTheirKeysAndRefuseNewOnes)
     EXPECT_EQ(set.Node(1).LastSeen, 205u);
 }
 
-INSTANTIATE_TEST_SUITE_P(HeadersOnlyOrNot, TableKeys, testing::Values(FALSE, TRUE));
-INSTANTIATE_TEST_SUITE_P(WithCachesOrNot, FullTables, testing::Values(FALSE, TRUE));
+INSTANTIATE_TEST_SUITE_P(HeadersOnlyOrNot, TableKeys, testing::Values(FALSE, TRUE),
+                         [](const testing::TestParamInfo<BOOL>& info) {
+                             return std::string(info.param ? "HeadersOnly" : "WholeFrames");
+                         });
+INSTANTIATE_TEST_SUITE_P(WithCachesOrNot, FullTables, testing::Values(FALSE, TRUE),
+                         [](const testing::TestParamInfo<BOOL>& info) {
+                             return std::string(info.param ? "WithKeyCaches" : "WithoutKeyCaches");
+                         });
 }  // namespace
