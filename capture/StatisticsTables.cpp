@@ -171,15 +171,11 @@ inline void CountIntoMac(MAC_ADDRESS_STATISTICS* record, int side, const StagedF
     CountFlagBits(frame.Flags, frame.Step, record);
 }
 
-// The TCP flag bits a protocol record of TCP counts. The record decides, as it always did: a stale
-// index may bring a frame to a record of another ether type, and a frame outside IPv4 and IPv6 then
-// answers as its parser does for the record's ether type.
-int RecordTcpFlagBits(const StagedFrame& frame)
+// The TCP flag bits that a protocol record of TCP counts of a frame outside IPv4 and IPv6. The
+// record decides, as it always did: a stale index may bring such a frame to a record of TCP, and the
+// frame then answers as its parser does.
+int OtherFrameTcpFlagBits(CPacket& packet)
 {
-    const FRAME_FACTS& facts = *frame.Facts;
-    if (facts.IsIP())
-        return frame.Flags;
-    CPacket& packet = *facts.Packet;
     UINT length = 0;
     const BYTE* tcp = packet.GetIPProtocol() == 6 ? packet.GetTransportHeader(&length) : nullptr;
     return tcp != nullptr && length >= 20 ? FlagBits(tcp[13]) : 0;
@@ -192,7 +188,8 @@ inline void CountIntoProtocol(PROTOCOL_STATISTICS* record, const StagedFrame& fr
     Count(CounterAt(record, offsetof(PROTOCOL_STATISTICS, Sizes), frame.SizeAt), frame.Step);
     const auto etherType = static_cast<int>(record->EtherType);
     if ((etherType == 0x0800 || etherType == 0x86DD) && record->SubProtocol == 6)
-        CountFlagBits(RecordTcpFlagBits(frame), frame.Step, record);
+        CountFlagBits(frame.Facts->IsIP() ? frame.Flags : OtherFrameTcpFlagBits(*frame.Facts->Packet), frame.Step,
+                      record);
 }
 
 // ---- What a record is -----------------------------------------------------------------------------
@@ -1148,7 +1145,7 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
 // a new record. A busy link has few protocols, whose records stay in the nearer caches: no staging
 // here.
 template <typename KeyOf, typename Init>
-void CountProtocols(CQueueArray* table, CBinaryHashTable* index, UINT limit, PROTOCOL_KEY_CACHE* cache,
+inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CBinaryHashTable* index, UINT limit, PROTOCOL_KEY_CACHE* cache,
                     const StagedFrame* frames, int count, KeyOf keyOf, Init init)
 {
     constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
