@@ -1141,7 +1141,7 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
     table->Unlock();
 }
 
-// The protocol table's part of a batch: keyOf(facts, words) makes a frame's key, init(frame, out)
+// The protocol table's share of a batch: keyOf(facts, words) makes a frame's key, init(frame, out)
 // a new record. A busy link has few protocols, whose records stay in the nearer caches: no staging
 // here.
 template <typename KeyOf, typename Init>
