@@ -13,6 +13,7 @@
 #include "PacketArray.h"
 #include "PortDefinitions.h"
 #include "ReplayPacketSource.h"
+#include "StatisticsTableSet.h"
 
 namespace {
 
@@ -32,22 +33,18 @@ const std::vector<REPLAY_FRAME>& MixedFrames()
     return frames;
 }
 
+// The global summary document's tables.
 struct Tables {
     Tables()
     {
-        Node.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
-        Mac.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
-        Protocol.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
         Pair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
         TcpPair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
-        NodeIndex.Create(4099, sizeof(NODE_KEY), 4);
-        MacIndex.Create(4099, sizeof(MAC_KEY), 4);
-        ProtocolIndex.Create(1031, sizeof(PROTOCOL_KEY), 4);
         PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
         TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
     }
-    CQueueArray Node, Mac, Protocol, Pair, TcpPair;
-    CBinaryHashTable NodeIndex, MacIndex, ProtocolIndex, PairIndex, TcpPairIndex;
+    CStatisticsTableSet Set{GLOBAL_TABLE_LIMITS};
+    CQueueArray Pair, TcpPair;
+    CBinaryHashTable PairIndex, TcpPairIndex;
 };
 
 void BM_EngineReplay(benchmark::State& state)
@@ -74,10 +71,10 @@ void BM_EngineReplay(benchmark::State& state)
             replay = source.get();
             return std::unique_ptr<IPacketSource>(std::move(source));
         });
-        engine.SetStatisticsTables(FALSE, &tables.Node, &tables.Mac, &tables.Protocol, &tables.Pair, &tables.TcpPair,
-                                   nullptr);
-        engine.SetStatisticsIndexes(FALSE, &tables.NodeIndex, &tables.MacIndex, &tables.ProtocolIndex,
-                                    &tables.PairIndex, &tables.TcpPairIndex);
+        engine.SetStatisticsTables(FALSE, &tables.Set.NodeTable(), &tables.Set.MacTable(), &tables.Set.ProtocolTable(),
+                                   &tables.Pair, &tables.TcpPair, nullptr);
+        engine.SetStatisticsIndexes(FALSE, &tables.Set.NodeIndex(), &tables.Set.MacIndex(),
+                                    &tables.Set.ProtocolIndex(), &tables.PairIndex, &tables.TcpPairIndex);
         std::string error;
         if (!engine.OpenAdapter("replay", error, FALSE) || !engine.StartEngine(FALSE)) {
             state.SkipWithError(error.c_str());

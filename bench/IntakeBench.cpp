@@ -17,7 +17,7 @@
 #include "NetworkIntake.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
-#include "QueueArray.h"
+#include "StatisticsTableSet.h"
 
 namespace {
 using Bytes = std::vector<BYTE>;
@@ -91,28 +91,12 @@ struct Replay {
     PACKET_RECORD* At(size_t i) { return reinterpret_cast<PACKET_RECORD*>(Storage.data() + Offsets[i]); }
 };
 
-struct Tables {
-    CQueueArray NodeTable, MacTable, ProtocolTable;
-    CBinaryHashTable NodeIndex, MacIndex, ProtocolIndex;
-    STATISTICS_TABLE_SET Set;
-    Tables()
-    {
-        NodeTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
-        MacTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
-        ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
-        NodeIndex.Create(5003, sizeof(NODE_KEY), 4);
-        MacIndex.Create(5003, sizeof(MAC_KEY), 4);
-        ProtocolIndex.Create(1009, sizeof(PROTOCOL_KEY), 4);
-        Set = {&NodeIndex, &NodeTable, &MacIndex, &MacTable, &ProtocolIndex, &ProtocolTable};
-    }
-};
-
 // The intake with its targets as the engine sets them up, over the replay.
 struct IntakeRig {
     CPortDefinitions Ports;
     CPortPacketServices Services{Ports};
     Replay Frames{65536};
-    Tables Sets;
+    CStatisticsTableSet Sets{GLOBAL_TABLE_LIMITS};
     CCriticalSection Lock;
     NETWORK_STATISTICS Network{};
     CDashboardCounters Dashboard;
@@ -139,7 +123,7 @@ struct IntakeRig {
         Minutes.Reset(133485236400000000ULL);
         Intake.SetAdapterAddress(adapter);
         Intake.SetPortDefinitions(&Ports);
-        Intake.SetTargets({&Network, &Dashboard, &Minutes, &Filter, Sets.Set});
+        Intake.SetTargets({&Network, &Dashboard, &Minutes, &Filter, Sets.Tables()});
     }
     ~IntakeRig() { SetPacketServices(nullptr); }
 
@@ -148,9 +132,9 @@ struct IntakeRig {
         state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
         state.counters["ns/frame"] =
             benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["nodes"] = Sets.NodeTable.GetCount();
-        state.counters["macs"] = Sets.MacTable.GetCount();
-        state.counters["protocols"] = Sets.ProtocolTable.GetCount();
+        state.counters["nodes"] = Sets.NodeTable().GetCount();
+        state.counters["macs"] = Sets.MacTable().GetCount();
+        state.counters["protocols"] = Sets.ProtocolTable().GetCount();
     }
 };
 

@@ -52,21 +52,6 @@ int CNetworkIntake::FindFrameService(const FRAME_FACTS& facts) const
     return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
 }
 
-int CNetworkIntake::FindServiceMatches(const FRAME_FACTS& facts) const
-{
-    if (!facts.IsTcpOrUdp() || m_Ports == nullptr ||
-        facts.SourcePort < 0 || facts.DestinationPort < 0)
-        return -1;
-    const auto source = static_cast<UINT>(facts.SourcePort);
-    const auto destination = static_cast<UINT>(facts.DestinationPort);
-    int matches = 0;
-    if (m_Ports->MatchService(source, destination, facts.IPProtocol, PORT_SERVICE_BGP))
-        matches |= SERVICE_MATCHES_BGP;
-    if (m_Ports->MatchService(source, destination, facts.IPProtocol, PORT_SERVICE_RIP))
-        matches |= SERVICE_MATCHES_RIP;
-    return matches;
-}
-
 bool CNetworkIntake::IsOwnFrameRepeat(const FRAME_FACTS& facts)
 {
     UINT length = 0;
@@ -198,7 +183,7 @@ void CNetworkIntake::CountGathered(int gathered, ULONGLONG lastFrameTime)
         if (!m_PairFacts.Complete(m_Probes[i], &facts)) {
             CompleteFrameFacts(FindFrameService(facts), &facts);
             if (facts.ServiceMatches < 0)
-                facts.ServiceMatches = static_cast<int8_t>(FindServiceMatches(facts));
+                facts.ServiceMatches = static_cast<int8_t>(m_Tables.FindServiceMatches(facts));
             m_PairFacts.Remember(m_Probes[i], facts);
         }
         HandOverDns(facts, m_Times[i]);

@@ -88,8 +88,6 @@ private:
     // the latest frame time with them.
     void CountGathered(int gathered, ULONGLONG lastFrameTime);
     int FindFrameService(const FRAME_FACTS& facts) const;
-    // FRAME_FACTS::ServiceMatches of a frame, by the intake's port definitions (the tables' too).
-    int FindServiceMatches(const FRAME_FACTS& facts) const;
     // Only the adapter's own frames are compared and remembered, so the common case stays inline.
     bool IsOwnRepeat(const FRAME_FACTS& facts)
     {

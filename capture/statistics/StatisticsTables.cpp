@@ -21,35 +21,27 @@ UINT BE16(const BYTE* p)
     return (static_cast<UINT>(p[0]) << 8) | p[1];
 }
 
-const BYTE* SideMac(int side, CPacket& packet)
+const BYTE* SideMac(int side, const FRAME_FACTS& facts)
 {
-    return side == 0 ? packet.GetSourceMAC() : packet.GetDestinationMAC();
+    return side == 0 ? facts.SourceMac : facts.DestinationMac;
 }
 
-// The payload when it holds at least `need` bytes, else nullptr.
-const BYTE* PayloadOf(CPacket& packet, UINT need, UINT* length = nullptr)
+// The sides of a frame that have a MAC address, bit s for side s.
+unsigned SidesWithMac(const FRAME_FACTS& facts)
 {
-    UINT available = 0;
-    const BYTE* payload = packet.GetPayload(&available);
+    return (facts.SourceMac != nullptr ? 1u : 0u) | (facts.DestinationMac != nullptr ? 2u : 0u);
+}
+
+// The payload when it holds at least `need` bytes, else nullptr; `length` takes what it holds.
+const BYTE* PayloadOf(const FRAME_FACTS& facts, UINT need, UINT* length = nullptr)
+{
     if (length != nullptr)
-        *length = payload != nullptr ? available : 0;
-    return payload != nullptr && available >= need ? payload : nullptr;
+        *length = facts.PayloadLength;
+    return facts.Payload != nullptr && facts.PayloadLength >= need ? facts.Payload : nullptr;
 }
 
-bool IsTcp(CPacket& packet, int etherType)
-{
-    return (etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) && packet.GetIPProtocol() == IP_PROTOCOL_TCP;
-}
-
-// The TCP flags byte when the frame is IPv4 or IPv6 TCP with a whole 20-byte header, else -1.
-int TcpFlags(CPacket& packet, int etherType)
-{
-    if (!IsTcp(packet, etherType))
-        return -1;
-    UINT length = 0;
-    const BYTE* tcp = packet.GetTransportHeader(&length);
-    return tcp != nullptr && length >= 20 ? tcp[13] : -1;
-}
+// ---- What is counted ------------------------------------------------------------------------------
+// Every count of a frame into a record, whichever way the record was found, is written here once.
 
 // One frame added to counters: {Packets, Bytes} += {1, length}, as one 16-byte add where the
 // machine has one (each lane is the same IEEE double add that CountFrame does).
@@ -78,7 +70,13 @@ inline void Count(STATISTICS_COUNTER& counter, CounterStep step)
 }
 #endif
 
-// The SYN, FIN and RST counters of a frame's flag bits (FIN 1, SYN 2, RST 4; no others set).
+// The SYN, FIN and RST bits of a TCP flags byte (FIN 1, SYN 2, RST 4), 0 for -1 (no flags).
+inline int FlagBits(int flags)
+{
+    return flags > 0 ? flags & 0x07 : 0;
+}
+
+// The SYN, FIN and RST counters of a frame's flag bits.
 template <typename Record>
 inline void CountFlagBits(int bits, CounterStep step, Record* record)
 {
@@ -93,66 +91,117 @@ inline void CountFlagBits(int bits, CounterStep step, Record* record)
         Count(record->Rst, step);
 }
 
-// The same from a TCP flags byte, -1 for a frame without one.
-template <typename Record>
-inline void CountFlags(int flags, CounterStep step, Record* record)
-{
-    CountFlagBits(flags > 0 ? flags & 0x07 : 0, step, record);
-}
+// What counting a frame into any of its records needs, worked out once for all of them. The counter
+// offsets are from the first counter of their kind, so that each record type adds its own constant.
+struct StagedFrame {
+    CounterStep Step;
+    const FRAME_FACTS* Facts;
+    ULONGLONG Time;
+    size_t ClassAt;  // the destination class counter from Broadcast
+    size_t SizeAt;   // the size class counter from Sizes[0]
+    size_t SlotAt;   // the MAC address record's protocol slot counter from Protocols[0]
+    // The SYN, FIN and RST bits of the frame's TCP flags (0 when none or not TCP). Only IPv4 and
+    // IPv6 TCP frames have flags, and their MAC address slots are the TCP ones, which count them:
+    // node and MAC address records both take these.
+    int Flags;
+};
 
-// Where the counter of the frame's destination class lies in a record (any class but broadcast and
-// multicast counts as unicast), and that of the side's direction (side 1 received, else sent).
-template <typename Record>
-inline size_t ClassCounterAt(const FRAME_FACTS& facts)
+inline void StageFrame(const FRAME_FACTS& facts, ULONGLONG time, StagedFrame* frame)
 {
+    static_assert(DESTINATION_BROADCAST == 0 && DESTINATION_MULTICAST == 1 && DESTINATION_UNICAST == 2);
+    frame->Facts = &facts;
+    frame->Time = time;
+    frame->Step = StepOf(facts.Length);
+    // Any class but broadcast and multicast counts as unicast.
     const auto destination = static_cast<unsigned>(facts.DestinationClass);
-    const unsigned counter = destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST};
-    return offsetof(Record, Broadcast) + counter * sizeof(STATISTICS_COUNTER);
+    frame->ClassAt = (destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST}) *
+                     sizeof(STATISTICS_COUNTER);
+    frame->SizeAt = static_cast<size_t>(facts.SizeClass) * sizeof(STATISTICS_COUNTER);
+    frame->SlotAt = static_cast<size_t>(facts.MacSlot) * sizeof(STATISTICS_COUNTER);
+    frame->Flags = FlagBits(facts.TcpFlags);
 }
 
+template <typename Record>
+inline STATISTICS_COUNTER& CounterAt(Record* record, size_t first, size_t at)
+{
+    return *reinterpret_cast<STATISTICS_COUNTER*>(reinterpret_cast<BYTE*>(record) + first + at);
+}
+
+template <typename Record>
+inline const STATISTICS_COUNTER& CounterAt(const Record* record, size_t first, size_t at)
+{
+    return *reinterpret_cast<const STATISTICS_COUNTER*>(reinterpret_cast<const BYTE*>(record) + first + at);
+}
+
+// Where the counter of a side's direction lies in a record (side 1 received, else sent).
 template <typename Record>
 inline size_t DirectionCounterAt(int side)
 {
+    static_assert(offsetof(Record, Sent) == offsetof(Record, Received) + sizeof(STATISTICS_COUNTER));
     return offsetof(Record, Received) + (side == 1 ? 0 : sizeof(STATISTICS_COUNTER));
 }
 
 // The counters node and MAC address records share: the total, the destination's class, the
-// direction (side 1 received, side 0 sent) and the size class, picked by offset, not by branches.
+// direction and the size class, picked by offset, not by branches.
 template <typename Record>
-inline void CountCommon(Record* record, int side, const FRAME_FACTS& facts, ULONGLONG time, CounterStep step)
+inline void CountCommon(Record* record, int side, const StagedFrame& frame)
 {
     static_assert(offsetof(Record, Multicast) == offsetof(Record, Broadcast) + sizeof(STATISTICS_COUNTER));
     static_assert(offsetof(Record, Unicast) == offsetof(Record, Broadcast) + 2 * sizeof(STATISTICS_COUNTER));
-    static_assert(offsetof(Record, Sent) == offsetof(Record, Received) + sizeof(STATISTICS_COUNTER));
-    static_assert(DESTINATION_BROADCAST == 0 && DESTINATION_MULTICAST == 1 && DESTINATION_UNICAST == 2);
-    auto* bytes = reinterpret_cast<BYTE*>(record);
-    record->LastSeen = time;
-    Count(record->Total, step);
-    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + ClassCounterAt<Record>(facts)), step);
-    Count(*reinterpret_cast<STATISTICS_COUNTER*>(bytes + DirectionCounterAt<Record>(side)), step);
-    Count(record->Sizes[facts.SizeClass], step);
+    record->LastSeen = frame.Time;
+    Count(record->Total, frame.Step);
+    Count(CounterAt(record, offsetof(Record, Broadcast), frame.ClassAt), frame.Step);
+    Count(CounterAt(record, DirectionCounterAt<Record>(side), 0), frame.Step);
+    Count(CounterAt(record, offsetof(Record, Sizes), frame.SizeAt), frame.Step);
 }
 
-// A MAC address record's counting for the frame's MAC_PROTOCOL_SLOT, found once for both sides.
-inline void CountIntoMacSlot(int side, const FRAME_FACTS& facts, int slot, MAC_ADDRESS_STATISTICS* record,
-                             ULONGLONG time)
+inline void CountIntoNode(NODE_STATISTICS* record, int side, const StagedFrame& frame)
+{
+    CountCommon(record, side, frame);
+    CountFlagBits(frame.Flags, frame.Step, record);
+}
+
+inline void CountIntoMac(MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame)
 {
     // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
-    const CounterStep step = StepOf(facts.Length);
-    CountCommon(record, side, facts, time, step);
-    Count(record->Protocols[slot], step);
-    if (slot == MAC_TCP || slot == MAC_TCPV6)
-        CountFlags(facts.TcpFlags, step, record);
+    CountCommon(record, side, frame);
+    Count(CounterAt(record, offsetof(MAC_ADDRESS_STATISTICS, Protocols), frame.SlotAt), frame.Step);
+    CountFlagBits(frame.Flags, frame.Step, record);
 }
 
-// The AppleTalk network and node of a DDP header's side, or of an AARP packet's sender or target.
-bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
+// The TCP flag bits that a protocol record of TCP counts of a frame outside IPv4 and IPv6. The
+// record decides, as it always did: a stale index may bring such a frame to a record of TCP, and the
+// frame then answers as its parser does.
+int OtherFrameTcpFlagBits(CPacket& packet)
 {
     UINT length = 0;
-    const BYTE* p = PayloadOf(packet, 0, &length);
+    const BYTE* tcp = packet.GetIPProtocol() == 6 ? packet.GetTransportHeader(&length) : nullptr;
+    return tcp != nullptr && length >= 20 ? FlagBits(tcp[13]) : 0;
+}
+
+inline void CountIntoProtocol(PROTOCOL_STATISTICS* record, const StagedFrame& frame)
+{
+    record->LastSeen = frame.Time;
+    Count(record->Total, frame.Step);
+    Count(CounterAt(record, offsetof(PROTOCOL_STATISTICS, Sizes), frame.SizeAt), frame.Step);
+    const auto etherType = static_cast<int>(record->EtherType);
+    if ((etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) && record->SubProtocol == IP_PROTOCOL_TCP)
+        CountFlagBits(frame.Facts->IsIP() ? frame.Flags : OtherFrameTcpFlagBits(*frame.Facts->Packet), frame.Step,
+                      record);
+}
+
+// ---- What a record is -----------------------------------------------------------------------------
+// A frame's keys and the identity of the records it makes, from its facts, written once: the
+// records a frame makes are built from the same keys the counting looks up.
+
+// The AppleTalk network and node of a DDP header's side, or of an AARP packet's sender or target.
+bool AppleTalkAddress(int side, const FRAME_FACTS& facts, BYTE* address)
+{
+    UINT length = 0;
+    const BYTE* p = PayloadOf(facts, 0, &length);
     if (p == nullptr)
         return false;
-    if (etherType == ETHERTYPE_APPLETALK) {
+    if (facts.EtherType == ETHERTYPE_APPLETALK) {
         if (length < 13)
             return false;
         address[0] = p[side == 0 ? 6 : 4];
@@ -163,7 +212,7 @@ bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
     if (length < 8)
         return false;
     if (BE16(p + 2) != ETHERTYPE_APPLETALK) {
-        std::memcpy(address, SideMac(side, packet), 6);
+        std::memcpy(address, SideMac(side, facts), 6);
         return true;
     }
     // Sender hardware and protocol addresses, then the target's: the protocol address is a pad byte,
@@ -179,93 +228,63 @@ bool AppleTalkAddress(int side, int etherType, CPacket& packet, BYTE* address)
     return true;
 }
 
-// The network address of a side into the zeroed 16 bytes of address; false when the frame does not
-// hold it.
-bool NodeAddress(int side, int etherType, CPacket& packet, BYTE* address)
+// The network address of a side of a frame outside IPv4 and IPv6 that has the side's MAC address,
+// into the zeroed 16 bytes of `address`; false when the frame does not hold it.
+bool OtherNodeAddress(int side, const FRAME_FACTS& facts, BYTE* address)
 {
-    switch (etherType) {
-    case ETHERTYPE_IPV4:
-    case ETHERTYPE_IPV6: {
-        UINT length = 0;
-        const BYTE* ip = packet.GetIPHeader(&length);
-        if (ip == nullptr)
-            return false;
-        if (etherType == ETHERTYPE_IPV4)
-            std::memcpy(address, ip + (side == 0 ? 12 : 16), 4);
-        else
-            std::memcpy(address, ip + (side == 0 ? 8 : 24), 16);
-        return true;
-    }
+    switch (facts.EtherType) {
     case ETHERTYPE_APPLETALK:
     case ETHERTYPE_AARP:
-        return AppleTalkAddress(side, etherType, packet, address);
+        return AppleTalkAddress(side, facts, address);
     case ETHERTYPE_IPX: {
-        const BYTE* ipx = packet.GetIPXHeader(nullptr);
+        const BYTE* ipx = facts.Packet->GetIPXHeader(nullptr);
         if (ipx == nullptr)
             return false;
         std::memcpy(address, ipx + (side == 0 ? 18 : 6), 10);
         return true;
     }
-    default: {
-        const BYTE* mac = SideMac(side, packet);
-        if (mac == nullptr)
-            return false;
-        std::memcpy(address, mac, 6);
+    default:
+        std::memcpy(address, SideMac(side, facts), 6);
         return true;
     }
-    }
 }
 
-// The node address from the facts: IP frames from the header the parser found, others as above.
-bool NodeAddressOf(int side, const FRAME_FACTS& facts, BYTE* address)
-{
-    if (!facts.IsIP())
-        return NodeAddress(side, facts.EtherType, *facts.Packet, address);
-    const BYTE* ip = facts.IPHeader;
-    if (ip == nullptr)
-        return false;
-    if (facts.EtherType == ETHERTYPE_IPV4)
-        std::memcpy(address, ip + (side == 0 ? 12 : 16), 4);
-    else
-        std::memcpy(address, ip + (side == 0 ? 8 : 24), 16);
-    return true;
-}
-
-// SubProtocol and Detail of a frame as nodes and protocols share them. False when the frame does
-// not hold what its type needs.
+// SubProtocol, Detail, Extra and the ports of a frame's records: what nodes and protocols are made
+// of besides their addresses.
 struct Identity {
     int SubProtocol = 0;
     int Detail = 0;
+    DWORD Extra = 0;
     DWORD Port1 = 0;
     DWORD Port2 = 0;
 };
 
-bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* id)
+// The identity of an IPv4 or IPv6 frame's node records: every frame asks it, so it is kept inline.
+inline __attribute__((always_inline)) bool IpIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
 {
-    switch (etherType) {
-    case ETHERTYPE_IPV4:
-    case ETHERTYPE_IPV6: {
-        if (packet.GetIPHeader(nullptr) == nullptr)
-            return false;
-        const int protocol = packet.GetIPProtocol();
-        id->SubProtocol = protocol;
-        if (protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) {
-            id->Detail = packet.GetServicePort();
-            id->Port1 = static_cast<DWORD>(packet.GetSourcePort());
-            id->Port2 = static_cast<DWORD>(packet.GetDestinationPort());
-            return true;
-        }
-        UINT length = 0;
-        const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
-        if (payload != nullptr && (protocol == IP_PROTOCOL_ICMP || protocol == IP_PROTOCOL_ICMPV6))
-            id->Detail = payload[0];
-        else if (payload != nullptr && protocol == IP_PROTOCOL_OSPF && length >= 2)
-            id->Detail = payload[1];
-        return true;
+    if (facts.IPHeader == nullptr)
+        return false;
+    const int protocol = facts.IPProtocol;
+    id->SubProtocol = protocol;
+    if (protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) {
+        id->Detail = facts.ServicePort;
+        id->Port1 = static_cast<DWORD>(facts.SourcePort);
+        id->Port2 = static_cast<DWORD>(facts.DestinationPort);
+    } else if (!headersOnly && (protocol == IP_PROTOCOL_ICMP || protocol == IP_PROTOCOL_ICMPV6 || protocol == IP_PROTOCOL_OSPF)) {
+        // A node keeps the ICMP, ICMPv6 and OSPF types of the payload, not what IGMP and EIGRP give.
+        id->Detail = facts.PayloadDetail;
     }
+    return true;
+}
+
+// The same for the other ether types; false when the frame does not hold what its type needs.
+bool OtherIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+{
+    CPacket& packet = *facts.Packet;
+    switch (facts.EtherType) {
     case ETHERTYPE_ARP:
     case ETHERTYPE_RARP: {
-        const BYTE* payload = PayloadOf(packet, 8);
+        const BYTE* payload = PayloadOf(facts, 8);
         id->Detail = payload != nullptr ? static_cast<int>(BE16(payload + 6)) : -1;
         return true;
     }
@@ -285,19 +304,19 @@ bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* 
         return true;
     }
     case ETHERTYPE_XNS: {
-        const BYTE* payload = PayloadOf(packet, 30);
+        const BYTE* payload = PayloadOf(facts, 30);
         id->Detail = payload != nullptr ? payload[5] : 0;
         return true;
     }
     case ETHERTYPE_APPLETALK: {
-        const BYTE* payload = PayloadOf(packet, 13);
+        const BYTE* payload = PayloadOf(facts, 13);
         if (payload == nullptr)
             return false;
         id->Detail = payload[12];
         return true;
     }
     case ETHERTYPE_AARP: {
-        const BYTE* payload = PayloadOf(packet, 8);
+        const BYTE* payload = PayloadOf(facts, 8);
         if (payload == nullptr)
             return false;
         id->Detail = static_cast<int>(BE16(payload + 6));
@@ -317,768 +336,89 @@ bool CommonIdentity(CPacket& packet, int etherType, BOOL headersOnly, Identity* 
     }
 }
 
-// CommonIdentity from the facts: IPv4 and IPv6 TCP and UDP, the bulk of the traffic, from what the
-// facts hold; the rest asks the packet.
-bool CommonIdentityOf(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
+// The identity of a frame's node records, which its protocol record starts from; false when the
+// frame does not hold what its type needs.
+inline bool CommonIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
 {
-    if (!facts.IsIP() || (facts.IPProtocol != 6 && facts.IPProtocol != 17))
-        return CommonIdentity(*facts.Packet, facts.EtherType, headersOnly, id);
-    if (facts.IPHeader == nullptr)
-        return false;
-    id->SubProtocol = facts.IPProtocol;
-    id->Detail = facts.Packet->GetServicePort();
-    id->Port1 = static_cast<DWORD>(facts.SourcePort);
-    id->Port2 = static_cast<DWORD>(facts.DestinationPort);
-    return true;
+    return facts.IsIP() ? IpIdentity(facts, headersOnly, id) : OtherIdentity(facts, headersOnly, id);
 }
 
-// TcpFlags for a record's ether type, which is the frame's own unless its index went stale.
-int TcpFlagsOf(const FRAME_FACTS& facts, int etherType)
+// FRAME_FACTS::ServiceMatches of a frame by the port definitions; -1 for a frame that is not IPv4 or
+// IPv6 TCP or UDP with both ports, or without definitions.
+int ServiceMatchesOf(const FRAME_FACTS& facts, const CPortDefinitions* ports)
 {
-    return facts.IsIP() ? facts.TcpFlags : TcpFlags(*facts.Packet, etherType);
-}
-
-inline void CountProtocolRecord(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time)
-{
-    const CounterStep step = StepOf(facts.Length);
-    record->LastSeen = time;
-    Count(record->Total, step);
-    Count(record->Sizes[facts.SizeClass], step);
-    const auto etherType = static_cast<int>(record->EtherType);
-    // The flags are the frame's own, and a record of TCP is only ever counted with TCP frames, but
-    // the record decides, as it always did: its ether type may differ from the frame's.
-    if ((etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) && record->SubProtocol == IP_PROTOCOL_TCP)
-        CountFlags(TcpFlagsOf(facts, etherType), step, record);
-}
-
-bool IsHandledEtherType(int etherType)
-{
-    switch (etherType) {
-    case ETHERTYPE_IPV4: case ETHERTYPE_IPV6: case ETHERTYPE_ARP: case ETHERTYPE_RARP: case ETHERTYPE_NETBEUI: case ETHERTYPE_OTHER_LLC:
-    case ETHERTYPE_XNS: case ETHERTYPE_APPLETALK: case ETHERTYPE_AARP: case ETHERTYPE_IPX:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The SNMP PDU name of a BER message: the tag reached by skipping three elements (a constructed
-// element is entered, so this passes the message sequence, the version and the community).
-const char* SnmpPduName(const BYTE* payload, UINT length)
-{
-    const int limit = static_cast<int>(std::min<UINT>(length, 0x7FFFFFFF));
-    int position = 0;
-    for (int i = 0; i < 3 && position >= 0; ++i)
-        position = CPacket::SkipBERElement(payload, position, limit);
-    if (payload == nullptr || position < 0 || position >= limit)
-        return "(malformed)";
-    const BYTE tag = payload[position];
-    return tag >= 0x80 ? GetSNMPPduName(tag) : GetSNMPTypeName(tag);
-}
-
-// Names longer than the record holds are cut, as the record's readers expect.
-void Format(char* name, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(name, PROTOCOL_NAME_SIZE, format, args);
-    va_end(args);
-}
-}  // namespace
-
-// ---- Nodes ----------------------------------------------------------------------------------------
-
-NODE_STATISTICS* CStatisticsTables::InitNodeRecord(int side, CPacket& packet, ULONGLONG time, NODE_STATISTICS* out,
-                                                   BOOL headersOnly)
-{
-    if (out == nullptr)
-        return nullptr;
-    std::memset(out, 0, sizeof(*out));
-    const int etherType = packet.GetEtherType();
-    const BYTE* mac = SideMac(side, packet);
-    Identity id;
-    if (mac == nullptr || !NodeAddress(side, etherType, packet, out->Address) ||
-        !CommonIdentity(packet, etherType, headersOnly, &id))
-        return nullptr;
-    std::memcpy(out->MacAddress, mac, 6);
-    out->EtherType = static_cast<DWORD>(etherType);
-    out->SubProtocol = id.SubProtocol;
-    out->Detail = id.Detail;
-    out->Port1 = id.Port1;
-    out->Port2 = id.Port2;
-    out->VlanId = packet.GetVLANID();
-    out->FirstSeen = out->LastSeen = time;
-    return out;
-}
-
-void CStatisticsTables::MakeNodeKey(const NODE_STATISTICS* record, NODE_KEY* key)
-{
-    std::memset(key, 0, sizeof(*key));
-    key->EtherType = record->EtherType;
-    std::memcpy(key->Address, record->Address, sizeof(key->Address));
-    key->VlanId = record->VlanId;
-}
-
-int CStatisticsTables::FindNodeRecord(CBinaryHashTable* index, CQueueArray* table, NODE_KEY* keyOut,
-                                      NODE_STATISTICS* record)
-{
-    MakeNodeKey(record, keyOut);
-    DWORD found = 0;
-    if (!index->Lookup(keyOut, &found) || !table->GetAt(static_cast<LONG>(found), nullptr, record))
+    if (!facts.IsTcpOrUdp() || ports == nullptr || facts.SourcePort < 0 || facts.DestinationPort < 0)
         return -1;
-    return static_cast<int>(found);
+    const auto source = static_cast<UINT>(facts.SourcePort);
+    const auto destination = static_cast<UINT>(facts.DestinationPort);
+    int matches = 0;
+    if (ports->MatchService(source, destination, facts.IPProtocol, PORT_SERVICE_BGP))
+        matches |= SERVICE_MATCHES_BGP;
+    if (ports->MatchService(source, destination, facts.IPProtocol, PORT_SERVICE_RIP))
+        matches |= SERVICE_MATCHES_RIP;
+    return matches;
 }
 
-namespace {
-template <typename Key, typename Record>
-int AddRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const Key* key, const Record* record)
+// The Extra of a TCP or UDP protocol record: the BGP message type or the RIP command.
+DWORD ServiceExtra(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports)
 {
-    table->Lock();
-    int added = -1;
-    if (limit == NO_TABLE_LIMIT || table->GetCount() < limit) {
-        added = table->Add(sizeof(Record), record);
-        if (added >= 0 && index->Add(key, static_cast<DWORD>(added)) == nullptr)
-            added = -1;  // the record stays unindexed: it is never found, and never counted twice
-    }
-    table->Unlock();
-    return added;
-}
-}  // namespace
-
-int CStatisticsTables::AddNodeRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const NODE_KEY* key,
-                                     const NODE_STATISTICS* record)
-{
-    return AddRecord(index, table, limit, key, record);
+    // The intake works the matches out once per port pair; other callers' facts leave them to us.
+    int matches = facts.ServiceMatches;
+    const BYTE* payload = PayloadOf(facts, 1);
+    if (headersOnly || ports == nullptr || payload == nullptr)
+        return 0;
+    if (matches < 0)
+        matches = std::max(ServiceMatchesOf(facts, ports), 0);
+    if ((matches & SERVICE_MATCHES_BGP) != 0 && facts.PayloadLength > 18)
+        return payload[18];
+    if ((matches & SERVICE_MATCHES_RIP) != 0)
+        return payload[0];
+    return 0;
 }
 
-void CStatisticsTables::UpdateNodeRecord(int side, CPacket& packet, NODE_STATISTICS* record, ULONGLONG time)
+// The identity of the protocol record of a frame outside IPv4 and IPv6; false when it makes none.
+bool OtherProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
 {
-    FRAME_FACTS facts;
-    GatherFrameFacts(packet, -1, &facts);
-    CountIntoNode(side, facts, record, time);
-}
-
-void CStatisticsTables::CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time)
-{
-    const CounterStep step = StepOf(facts.Length);
-    CountCommon(record, side, facts, time, step);
-    CountFlags(facts.TcpFlags, step, record);
-}
-
-// ---- MAC addresses --------------------------------------------------------------------------------
-
-MAC_ADDRESS_STATISTICS* CStatisticsTables::InitMacRecord(int side, CPacket& packet, ULONGLONG time,
-                                                         MAC_ADDRESS_STATISTICS* out)
-{
-    if (out == nullptr)
-        return nullptr;
-    std::memset(out, 0, sizeof(*out));
-    if (const BYTE* mac = SideMac(side, packet))
-        std::memcpy(out->MacAddress, mac, 6);
-    out->EtherType = static_cast<DWORD>(packet.GetEtherType());
-    out->VlanId = packet.GetVLANID();
-    out->FirstSeen = out->LastSeen = time;
-    return out;
-}
-
-void CStatisticsTables::MakeMacKey(const MAC_ADDRESS_STATISTICS* record, MAC_KEY* key)
-{
-    std::memset(key, 0, sizeof(*key));
-    std::memcpy(key->MacAddress, record->MacAddress, 6);
-    key->VlanId = record->VlanId;
-}
-
-int CStatisticsTables::FindMacRecord(CBinaryHashTable* index, CQueueArray* table, MAC_KEY* keyOut,
-                                     MAC_ADDRESS_STATISTICS* record)
-{
-    MakeMacKey(record, keyOut);
-    DWORD found = 0;
-    if (!index->Lookup(keyOut, &found) || !table->GetAt(static_cast<LONG>(found), nullptr, record))
-        return -1;
-    return static_cast<int>(found);
-}
-
-int CStatisticsTables::AddMacRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const MAC_KEY* key,
-                                    const MAC_ADDRESS_STATISTICS* record)
-{
-    return AddRecord(index, table, limit, key, record);
-}
-
-void CStatisticsTables::UpdateMacNetBIOSCounter(MAC_ADDRESS_STATISTICS* record, CPacket& packet)
-{
-    CountFrame(record->Protocols[MAC_NETBIOS], packet.GetCapturedLength());
-}
-
-void CStatisticsTables::UpdateMacRecord(int side, CPacket& packet, MAC_ADDRESS_STATISTICS* record, ULONGLONG time)
-{
-    FRAME_FACTS facts;
-    GatherFrameFacts(packet, -1, &facts);
-    CountIntoMac(side, facts, record, time);
-}
-
-void CStatisticsTables::CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record,
-                                     ULONGLONG time)
-{
-    CountIntoMacSlot(side, facts, facts.MacSlot, record, time);
-}
-
-// ---- Protocols ------------------------------------------------------------------------------------
-
-bool CStatisticsTables::ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const
-{
-    FRAME_FACTS facts;
-    GatherFrameFacts(packet, -1, &facts);
-    return ProtocolIdentity(facts, out, headersOnly);
-}
-
-bool CStatisticsTables::ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* out, BOOL headersOnly) const
-{
-    CPacket& packet = *facts.Packet;
-    const int etherType = facts.EtherType;
-    Identity id;
-    if (!CommonIdentityOf(facts, headersOnly, &id))
+    if (!OtherIdentity(facts, headersOnly, id))
         return false;
-    out->EtherType = static_cast<DWORD>(etherType);
-    out->FrameFormat = static_cast<DWORD>(packet.GetFrameFormat());
-    out->VlanId = facts.VlanId;
-    out->Port1 = id.Port1;
-    out->Port2 = id.Port2;
-    out->SubProtocol = IsHandledEtherType(etherType) ? id.SubProtocol : -1;
-    out->Detail = id.Detail;
-    out->Extra = 0;
-    if (etherType == ETHERTYPE_ARP || etherType == ETHERTYPE_RARP)
-        out->SubProtocol = 0;
-    if (etherType == ETHERTYPE_NETBEUI) {
+    switch (facts.EtherType) {
+    case ETHERTYPE_NETBEUI: {
         BYTE command = 0;
-        if (packet.FindSMBHeader(&command))
-            out->Extra = command;
+        if (facts.Packet->FindSMBHeader(&command))
+            id->Extra = command;
         return true;
     }
-    if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
+    case ETHERTYPE_ARP: case ETHERTYPE_RARP: case ETHERTYPE_OTHER_LLC: case ETHERTYPE_XNS: case ETHERTYPE_APPLETALK: case ETHERTYPE_AARP: case ETHERTYPE_IPX:
         return true;
-    UINT length = 0;
-    const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
-    const int protocol = id.SubProtocol;
-    if (protocol == IP_PROTOCOL_IGMP)
-        out->Detail = payload != nullptr ? payload[0] & 0x0F : 0;
-    else if (protocol == IP_PROTOCOL_IGRP)
-        out->Detail = payload != nullptr ? payload[0] >> 4 : 0;
-    else if ((protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) && m_Ports != nullptr && payload != nullptr) {
-        if (m_Ports->MatchService(id.Port1, id.Port2, protocol, PORT_SERVICE_BGP) && length > 18)
-            out->Extra = payload[18];
-        else if (m_Ports->MatchService(id.Port1, id.Port2, protocol, PORT_SERVICE_RIP))
-            out->Extra = payload[0];
-    }
-    return true;
-}
-
-PROTOCOL_STATISTICS* CStatisticsTables::InitProtocolRecord(CPacket& packet, ULONGLONG time, PROTOCOL_STATISTICS* out,
-                                                           BOOL headersOnly) const
-{
-    if (out == nullptr)
-        return nullptr;
-    std::memset(out, 0, sizeof(*out));
-    if (!ProtocolIdentity(packet, out, headersOnly))
-        return nullptr;
-    out->FirstSeen = out->LastSeen = time;
-    return out;
-}
-
-void CStatisticsTables::MakeProtocolKey(const PROTOCOL_STATISTICS* record, PROTOCOL_KEY* key)
-{
-    std::memset(key, 0, sizeof(*key));
-    key->EtherType = record->EtherType;
-    key->SubProtocol = record->SubProtocol;
-    key->Detail = record->Detail;
-    key->Extra = record->Extra & 0xFF;
-    key->VlanId = record->VlanId;
-}
-
-int CStatisticsTables::FindProtocolRecord(CBinaryHashTable* index, CQueueArray* table, PROTOCOL_KEY* keyOut,
-                                          PROTOCOL_STATISTICS* record)
-{
-    MakeProtocolKey(record, keyOut);
-    DWORD found = 0;
-    if (!index->Lookup(keyOut, &found) || !table->GetAt(static_cast<LONG>(found), nullptr, record))
-        return -1;
-    return static_cast<int>(found);
-}
-
-int CStatisticsTables::AddProtocolRecord(CPacket& packet, CBinaryHashTable* index, CQueueArray* table, UINT limit,
-                                         const PROTOCOL_KEY* key, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
-{
-    if (!BuildProtocolName(packet, record, headersOnly))
-        return -1;
-    return AddRecord(index, table, limit, key, record);
-}
-
-void CStatisticsTables::UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTICS* record, ULONGLONG time)
-{
-    FRAME_FACTS facts;
-    GatherFrameFacts(packet, -1, &facts);
-    CountIntoProtocol(facts, record, time);
-}
-
-void CStatisticsTables::CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time)
-{
-    CountProtocolRecord(facts, record, time);
-}
-
-BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
-{
-    char* name = record->Name;
-    const auto etherType = static_cast<int>(record->EtherType);
-    const int detail = record->Detail;
-    const int sub = record->SubProtocol;
-    name[0] = '\0';
-    if (etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) {
-        const char* prefix = etherType == ETHERTYPE_IPV4 ? "IP" : "IPv6";
-        char protocolText[PACKET_TEXT_SIZE];
-        CPacket::GetIPProtocolText(sub, protocolText);
-        UINT length = 0;
-        const BYTE* payload = headersOnly ? nullptr : PayloadOf(packet, 1, &length);
-        switch (sub) {
-        case 1:
-            Format(name, "%s %s %s", prefix, protocolText, headersOnly ? "(headers only)" : GetICMPTypeName(detail));
-            return TRUE;
-        case 58:
-            Format(name, "%s %s %s", prefix, protocolText, headersOnly ? "(headers only)" : GetICMPv6TypeName(detail));
-            return TRUE;
-        case 89:
-            Format(name, "%s %s %s", prefix, protocolText, headersOnly ? "(headers only)" : GetOSPFTypeName(detail));
-            return TRUE;
-        case 2:
-            Format(name, "%s %s", prefix, payload != nullptr && (payload[0] & 0x0F) == 3 ? "DVMRP" : protocolText);
-            return TRUE;
-        case 88:
-            Format(name, "%s %s", prefix, payload != nullptr && payload[0] < 16 ? "EIGRP" : protocolText);
-            return TRUE;
-        case 6:
-        case 17: {
-            char pair[PACKET_TEXT_SIZE];
-            packet.GetPortPairText(static_cast<int>(record->Port1), static_cast<int>(record->Port2), sub, pair,
-                                   sizeof(pair));
-            const char* detailName = nullptr;
-            if (payload != nullptr && m_Ports != nullptr) {
-                if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_BGP))
-                    detailName = length > 18 ? GetBGPTypeName(payload[18]) : nullptr;
-                else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_RIP))
-                    detailName = GetRIPCommandName(payload[0]);
-                else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_SNMP_TRAP))
-                    detailName = SnmpPduName(payload, length);
-            }
-            if (detailName != nullptr)
-                Format(name, "%s %s %s %s", prefix, protocolText, pair, detailName);
-            else
-                Format(name, "%s %s %s", prefix, protocolText, pair);
-            return TRUE;
-        }
-        default:
-            Format(name, "%s %s", prefix, protocolText);
-            return TRUE;
-        }
-    }
-    switch (etherType) {
-    case ETHERTYPE_ARP:
-        if (detail == -1)
-            Format(name, "ARP");
-        else
-            Format(name, "ARP %s", GetARPOperationName(static_cast<UINT>(detail)));
-        return TRUE;
-    case ETHERTYPE_RARP:
-        if (detail == -1)
-            Format(name, "RARP");
-        else
-            Format(name, "RARP %s", GetARPOperationName(static_cast<UINT>(detail)));
-        return TRUE;
-    case ETHERTYPE_APPLETALK:
-        Format(name, "AppleTalk DDP %s", GetAppleTalkTypeName(static_cast<UINT>(detail)));
-        return TRUE;
-    case ETHERTYPE_AARP:
-        Format(name, "AppleTalk AARP %s", GetAARPFunctionName(static_cast<UINT>(detail)));
-        return TRUE;
-    case ETHERTYPE_XNS:
-        Format(name, "XNS %s", GetIPXPacketTypeName(static_cast<UINT>(detail)));
-        return TRUE;
-    case ETHERTYPE_NETBEUI:
-        if (sub == 1)
-            Format(name, "NetBIOS SMB %s", GetSMBCommandName(record->Extra));
-        else
-            Format(name, "NetBIOS %s", GetNetBEUICommandName(static_cast<UINT>(detail)));
-        return TRUE;
-    case ETHERTYPE_OTHER_LLC:
-        if (detail == LLC_SAPS_SNAP) {
-            const char* typeName = GetEtherTypeName(sub);
-            const BYTE* snap = packet.GetSNAPHeader();
-            if (std::strcmp(typeName, "unknown") != 0 || snap == nullptr)
-                Format(name, "SNAP %s", typeName);
-            else
-                Format(name, "SNAP 0x%X/0x%X", (static_cast<UINT>(snap[0]) << 16) | BE16(snap + 1),
-                       static_cast<UINT>(sub));
-        } else {
-            Format(name, "LLC %s", GetLLCSapName(static_cast<UINT>(detail) >> 8));
-        }
-        return TRUE;
-    case ETHERTYPE_IPX: {
-        char socketText[PACKET_TEXT_SIZE];
-        if (detail == -1) {
-            const UINT a = record->Port1;
-            const UINT b = record->Port2;
-            std::snprintf(socketText, sizeof(socketText), "0x%X<->0x%X", std::min(a, b), std::max(a, b));
-        } else {
-            CPacket::GetIPXSocketText(detail, socketText);
-        }
-        char base[PACKET_TEXT_SIZE + 8];
-        std::snprintf(base, sizeof(base), "IPX %s", socketText);
-        const char* detailName = nullptr;
-        if (headersOnly) {
-            detailName = "(headers only)";
-        } else {
-            switch (detail) {
-            case 0x9001: detailName = GetNLSPPacketName(static_cast<UINT>(sub)); break;
-            case 0x455: detailName = GetNetBEUICommandName(static_cast<UINT>(sub)); break;
-            case 0x451: detailName = GetNCPRequestTypeName(static_cast<UINT>(sub)); break;
-            case 0x452: detailName = GetSAPQueryName(static_cast<UINT>(sub)); break;
-            case 0x453: detailName = GetRequestResponseName(static_cast<UINT>(sub)); break;
-            case 0x900F: {
-                UINT length = 0;
-                const BYTE* payload = PayloadOf(packet, 1, &length);
-                // Without a readable PDU the base name stands alone.
-                if (payload != nullptr) {
-                    const char* pdu = SnmpPduName(payload, length);
-                    detailName = std::strcmp(pdu, "(malformed)") != 0 ? pdu : nullptr;
-                }
-                break;
-            }
-            default: break;
-            }
-        }
-        if (detailName != nullptr)
-            Format(name, "%s %s", base, detailName);
-        else
-            Format(name, "%s", base);
-        return TRUE;
-    }
     default:
-        Format(name, "%s", GetEtherTypeName(etherType));
-        return TRUE;
-    }
-}
-
-// ---- One frame into a table set -------------------------------------------------------------------
-
-namespace {
-// The index's answer for `key`, through the cache of recent answers when there is one.
-template <typename Cache>
-bool FindIndex(CBinaryHashTable* index, Cache* cache, const void* key, DWORD* found)
-{
-    if (const DWORD* value = cache != nullptr ? cache->Find(key) : nullptr) {
-        *found = *value;
+        id->SubProtocol = -1;
         return true;
     }
-    if (!index->Lookup(key, found))
+}
+
+// The identity of a frame's protocol record; false when the frame makes none. Every frame asks it.
+inline __attribute__((always_inline)) bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly,
+                                                            const CPortDefinitions* ports, Identity* id)
+{
+    if (!facts.IsIP())
+        return OtherProtocolIdentity(facts, headersOnly, id);
+    if (!IpIdentity(facts, headersOnly, id))
         return false;
-    if (cache != nullptr)
-        cache->Remember(key, *found);
+    if (id->SubProtocol != 6 && id->SubProtocol != 17)
+        id->Detail = headersOnly ? 0 : facts.PayloadDetail;  // IGMP and EIGRP as well
+    else if (facts.ServiceMatches != 0)  // only a frame of the BGP or RIP service has its payload read
+        id->Extra = ServiceExtra(facts, headersOnly, ports);
     return true;
 }
 
-// The node and MAC address keys of a side; false when the frame has none.
-bool NodeKeyOf(int side, const FRAME_FACTS& facts, NODE_KEY* key)
-{
-    if ((side == 0 ? facts.SourceMac : facts.DestinationMac) == nullptr || !NodeAddressOf(side, facts, key->Address))
-        return false;
-    key->EtherType = static_cast<DWORD>(facts.EtherType);
-    key->VlanId = facts.VlanId;
-    return true;
-}
-
-bool MacKeyOf(int side, const FRAME_FACTS& facts, MAC_KEY* key)
-{
-    const BYTE* mac = side == 0 ? facts.SourceMac : facts.DestinationMac;
-    if (mac == nullptr)
-        return false;
-    // The address and the two zero bytes written as two whole 4-byte pieces, as the key cache
-    // reads them (see CRecentKeyCache::Load).
-    uint32_t low = 0;
-    uint32_t high = 0;
-    std::memcpy(&low, mac, 4);
-    std::memcpy(&high, mac + 4, 2);
-    static_assert(offsetof(MAC_KEY, Zero) == 6 && offsetof(MAC_KEY, VlanId) == 8);
-    auto* bytes = reinterpret_cast<BYTE*>(key);
-    std::memcpy(bytes, &low, 4);
-    std::memcpy(bytes + 4, &high, 4);
-    key->VlanId = facts.VlanId;
-    return true;
-}
-}  // namespace
-
-// The Count functions run with their table's lock held.
-
-void CStatisticsTables::CountNode(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time,
-                                  UINT limit, BOOL headersOnly, NODE_KEY_CACHE* cache) const
-{
-    // The key alone decides whether the record exists; the whole record is built only for a new one.
-    NODE_KEY key{};
-    if (!NodeKeyOf(side, facts, &key))
-        return;
-    CQueueArray* table = set.NodeTable;
-    DWORD index = 0;
-    const bool indexed = FindIndex(set.NodeIndex, cache, &key, &index);
-    auto* record = indexed ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
-    // A full table refuses the add: the record is not built for nothing on every frame of a key
-    // beyond the limit.
-    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
-        NODE_STATISTICS fresh;
-        if (InitNodeRecord(side, *facts.Packet, time, &fresh, headersOnly) != nullptr) {
-            const int added = AddNodeRecord(set.NodeIndex, table, limit, &key, &fresh);
-            record = added >= 0 ? static_cast<NODE_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
-            // A key the index already held (with a stale value) keeps answering that value.
-            if (added >= 0 && !indexed && cache != nullptr)
-                cache->Remember(&key, static_cast<DWORD>(added));
-        }
-    }
-    if (record != nullptr)
-        CountIntoNode(side, facts, record, time);
-}
-
-void CStatisticsTables::CountProtocol(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time,
-                                      UINT limit, BOOL headersOnly, PROTOCOL_KEY_CACHE* cache) const
-{
-    PROTOCOL_STATISTICS identity;  // only the identity fields are filled and read
-    if (!ProtocolIdentity(facts, &identity, headersOnly))
-        return;
-    PROTOCOL_KEY key;
-    MakeProtocolKey(&identity, &key);
-    CQueueArray* table = set.ProtocolTable;
-    DWORD index = 0;
-    const bool indexed = FindIndex(set.ProtocolIndex, cache, &key, &index);
-    auto* record =
-        indexed ? static_cast<PROTOCOL_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
-    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
-        PROTOCOL_STATISTICS fresh;
-        if (InitProtocolRecord(*facts.Packet, time, &fresh, headersOnly) != nullptr) {
-            const int added =
-                AddProtocolRecord(*facts.Packet, set.ProtocolIndex, table, limit, &key, &fresh, headersOnly);
-            record = added >= 0 ? static_cast<PROTOCOL_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
-            if (added >= 0 && !indexed && cache != nullptr)
-                cache->Remember(&key, static_cast<DWORD>(added));
-        }
-    }
-    if (record != nullptr)
-        CountIntoProtocol(facts, record, time);
-}
-
-void CStatisticsTables::CountMac(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time,
-                                 UINT limit, MAC_KEY_CACHE* cache) const
-{
-    MAC_KEY key{};
-    if (!MacKeyOf(side, facts, &key))
-        return;
-    CQueueArray* table = set.MacTable;
-    DWORD index = 0;
-    const bool indexed = FindIndex(set.MacIndex, cache, &key, &index);
-    auto* record =
-        indexed ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(static_cast<LONG>(index))) : nullptr;
-    if (record == nullptr && (limit == NO_TABLE_LIMIT || table->GetCount() < limit)) {
-        MAC_ADDRESS_STATISTICS fresh;
-        InitMacRecord(side, *facts.Packet, time, &fresh);
-        const int added = AddMacRecord(set.MacIndex, table, limit, &key, &fresh);
-        record = added >= 0 ? static_cast<MAC_ADDRESS_STATISTICS*>(table->LockedRecordAt(added)) : nullptr;
-        if (added >= 0 && !indexed && cache != nullptr)
-            cache->Remember(&key, static_cast<DWORD>(added));
-    }
-    if (record != nullptr)
-        CountIntoMac(side, facts, record, time);
-}
-
-void CStatisticsTables::CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
-                                             const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
-                                             const CStatisticsFilterRules* sides) const
-{
-    FRAME_FACTS facts;
-    GatherFrameFacts(packet, -1, &facts);
-    CountFrameIntoTables(set, facts, time, limits, headersOnly, sides, nullptr);
-}
-
-void CStatisticsTables::CountFrameIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts,
-                                             ULONGLONG time, const STATISTICS_TABLE_LIMITS& limits,
-                                             BOOL headersOnly, const CStatisticsFilterRules* sides,
-                                             STATISTICS_KEY_CACHES* caches) const
-{
-    const FRAME_FACTS* one = &facts;
-    CountFramesIntoTables(set, &one, &time, 1, limits, headersOnly, sides, caches);
-}
-
-void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                              const ULONGLONG* times, int count,
-                                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
-                                              const CStatisticsFilterRules* sides,
-                                              STATISTICS_KEY_CACHES* caches) const
-{
-    // The three tables are independent of each other (each add tests its own table's limit), so
-    // counting the batch table by table leaves them as counting it frame by frame would.
-    for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
-        const int n = std::min(count - first, TABLE_BATCH_FRAMES);
-        const FRAME_FACTS* const* f = facts + first;
-        const ULONGLONG* t = times + first;
-        if (caches != nullptr) {
-            CountStagedBatch(set, f, t, n, limits, headersOnly, sides, caches);
-            continue;
-        }
-        if (set.NodeIndex != nullptr && set.NodeTable != nullptr)
-            CountNodes(set, f, t, n, limits.Nodes, headersOnly, sides);
-        if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
-            CountProtocols(set, f, t, n, limits.Protocols, headersOnly, nullptr);
-        if (set.MacIndex != nullptr && set.MacTable != nullptr)
-            CountMacs(set, f, t, n, limits.MacAddresses);
-    }
-}
-
-void CStatisticsTables::CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                   const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
-                                   const CStatisticsFilterRules* sides) const
-{
-    set.NodeTable->Lock();
-    for (int f = 0; f < count; ++f) {
-        for (int side = 0; side < 2; ++side) {
-            if (sides == nullptr || sides->CountsSide(side, *facts[f]) != 0)
-                CountNode(set, side, *facts[f], times[f], limit, headersOnly, nullptr);
-        }
-    }
-    set.NodeTable->Unlock();
-}
-
-void CStatisticsTables::CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                  const ULONGLONG* times, int count, UINT limit) const
-{
-    set.MacTable->Lock();
-    for (int f = 0; f < count; ++f) {
-        for (int side = 0; side < 2; ++side)
-            CountMac(set, side, *facts[f], times[f], limit, nullptr);
-    }
-    set.MacTable->Unlock();
-}
-
-// ---- The staged batch ------------------------------------------------------------------------------
-// With key caches, the batch's frames are staged once for the node and MAC address tables: each
-// side's key straight from the facts, hashed, with the cache line of its set asked for, and what
-// counting the frame into either kind of record needs (stage 1). Then each table in turn, under its
-// lock, looks its keys up in the cache and asks for the counter lines of the records found (stage
-// 2), then counts in frame order (stage 3). Stages 1 and 2 only read: what they find is a guess
-// that stage 3 takes only while the table has had no record added since stage 2 (an add may move
-// the records or, in a ring, renumber them); otherwise, and for every key the cache did not hold,
-// stage 3 counts through the one-frame path. The cache never gives an answer the index would not
-// give, and adds do not change the index's answers, so the guesses are the answers the one-frame
-// path would find. Without caches every key takes the one-frame path.
-
-namespace {
-inline void PrefetchForWrite(const void* at)
-{
-    __builtin_prefetch(at, 1, 3);
-}
-
-// What counting a staged frame into a node or MAC address record needs, found once for both sides
-// and both tables. The counter offsets are from the first counter of their kind, so that each
-// record type adds its own constant.
-struct StagedFrame {
-    CounterStep Step;
-    const FRAME_FACTS* Facts;
-    ULONGLONG Time;
-    size_t ClassAt;  // the destination class counter from Broadcast
-    size_t SizeAt;   // the size class counter from Sizes[0]
-    size_t SlotAt;   // the MAC address record's protocol slot counter from Protocols[0]
-    // The SYN, FIN and RST bits of the frame's TCP flags (0 when none or not TCP). Only IPv4 and
-    // IPv6 TCP frames have flags, and their MAC address slots are the TCP ones, which count them:
-    // both records take these.
-    int Flags;
-};
-
-// The keys of one table for the sides of a staged batch, as probe words (see
-// CRecentKeyCache::PrepareWords) with their cache sets.
-template <typename Cache>
-struct StagedKeys {
-    uint64_t Words[TABLE_BATCH_FRAMES][2][Cache::kWords];
-    typename Cache::SetLine Sets[TABLE_BATCH_FRAMES][2];
-    unsigned Sides[TABLE_BATCH_FRAMES];  // bit s when side s has a key
-    unsigned Any = 0;                    // the union of Sides
-
-    // Hashes the keys of frame f's sides and asks for the lines of their sets.
-    void Prepare(int f, unsigned sides, const Cache& cache)
-    {
-        Sides[f] = sides;
-        Any |= sides;
-        for (int side = 0; side < 2; ++side) {
-            if ((sides & (1u << side)) == 0)
-                continue;
-            Sets[f][side] = cache.SetLineOfWords(Words[f][side]);
-            Cache::PrefetchSet(Sets[f][side]);
-        }
-    }
-};
-
-inline void StageFrame(const FRAME_FACTS& facts, ULONGLONG time, StagedFrame* frame)
-{
-    static_assert(DESTINATION_BROADCAST == 0 && DESTINATION_MULTICAST == 1 && DESTINATION_UNICAST == 2);
-    frame->Facts = &facts;
-    frame->Time = time;
-    frame->Step = StepOf(facts.Length);
-    // Any class but broadcast and multicast counts as unicast.
-    const auto destination = static_cast<unsigned>(facts.DestinationClass);
-    frame->ClassAt = (destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST}) *
-                     sizeof(STATISTICS_COUNTER);
-    frame->SizeAt = static_cast<size_t>(facts.SizeClass) * sizeof(STATISTICS_COUNTER);
-    frame->Flags = facts.TcpFlags > 0 ? facts.TcpFlags & 0x07 : 0;
-    const int slot = facts.MacSlot;
-    frame->SlotAt = static_cast<size_t>(slot) * sizeof(STATISTICS_COUNTER);
-}
-
-template <typename Record>
-inline STATISTICS_COUNTER& CounterAt(Record* record, size_t first, size_t at)
-{
-    return *reinterpret_cast<STATISTICS_COUNTER*>(reinterpret_cast<BYTE*>(record) + first + at);
-}
-
-template <typename Record>
-inline const STATISTICS_COUNTER& CounterAt(const Record* record, size_t first, size_t at)
-{
-    return *reinterpret_cast<const STATISTICS_COUNTER*>(reinterpret_cast<const BYTE*>(record) + first + at);
-}
-
-// The counters CountCommon writes, from the staged frame.
-template <typename Record>
-inline void CountCommonAt(Record* record, int side, const StagedFrame& frame)
-{
-    static_assert(offsetof(Record, Multicast) == offsetof(Record, Broadcast) + sizeof(STATISTICS_COUNTER));
-    static_assert(offsetof(Record, Unicast) == offsetof(Record, Broadcast) + 2 * sizeof(STATISTICS_COUNTER));
-    record->LastSeen = frame.Time;
-    Count(record->Total, frame.Step);
-    Count(CounterAt(record, offsetof(Record, Broadcast), frame.ClassAt), frame.Step);
-    Count(CounterAt(record, DirectionCounterAt<Record>(side), 0), frame.Step);
-    Count(CounterAt(record, offsetof(Record, Sizes), frame.SizeAt), frame.Step);
-}
-
-// The lines of the counters that CountCommonAt writes. LastSeen lies 56 bytes before Total, so the
-// two share a line but in one placement in eight, and the size counters follow the class ones.
-template <typename Record>
-inline void PrefetchCommonAt(const Record* record, int side, const StagedFrame& frame)
-{
-    const auto* bytes = reinterpret_cast<const BYTE*>(record);
-    constexpr size_t pair = offsetof(STATISTICS_COUNTER, Packets);
-    PrefetchForWrite(&record->LastSeen);
-    PrefetchForWrite(&record->Total.Packets);
-    PrefetchForWrite(bytes + offsetof(Record, Broadcast) + frame.ClassAt + pair);
-    PrefetchForWrite(bytes + DirectionCounterAt<Record>(side) + pair);
-    PrefetchForWrite(bytes + offsetof(Record, Sizes) + frame.SizeAt + pair);
-}
-
-// The node keys of both sides of a frame as probe words (see CRecentKeyCache::PrepareWords), for the
-// sides in `wanted` (bit s for side s), each of which has a MAC address; answers the sides that have
-// one. IPv4 and IPv6, the bulk of the traffic, straight from the header, both addresses in one go;
-// the rest through the NODE_KEY the one-frame path makes.
-unsigned NodeKeyWordsOfMacSides(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
+// The node keys of the sides in `wanted` (bit s for side s) as probe words (see
+// CRecentKeyCache::PrepareWords); answers the sides that have one, which takes the side's MAC
+// address and its network address. IPv4 and IPv6, the bulk of the traffic, straight from the header,
+// both addresses in one go.
+unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
 {
     static_assert(sizeof(NODE_KEY) == 24 && offsetof(NODE_KEY, Address) == 4 && offsetof(NODE_KEY, VlanId) == 20);
+    wanted &= SidesWithMac(facts);
     if (wanted == 0)
         return 0;
     const BYTE* ip = facts.IPHeader;
@@ -1114,30 +454,21 @@ unsigned NodeKeyWordsOfMacSides(unsigned wanted, const FRAME_FACTS& facts, uint6
     unsigned found = 0;
     for (int side = 0; side < 2; ++side) {
         NODE_KEY key{};
-        if ((wanted & (1u << side)) != 0 && NodeKeyOf(side, facts, &key)) {
-            std::memcpy(words[side], &key, sizeof(key));
-            found |= 1u << side;
-        }
+        if ((wanted & (1u << side)) == 0 || !OtherNodeAddress(side, facts, key.Address))
+            continue;
+        key.EtherType = static_cast<DWORD>(facts.EtherType);
+        key.VlanId = facts.VlanId;
+        std::memcpy(words[side], &key, sizeof(key));
+        found |= 1u << side;
     }
     return found;
 }
 
-// The sides of a frame that have a MAC address, bit s for side s.
-unsigned SidesWithMac(const FRAME_FACTS& facts)
-{
-    return (facts.SourceMac != nullptr ? 1u : 0u) | (facts.DestinationMac != nullptr ? 2u : 0u);
-}
-
-// The same for any sides in `wanted`.
-unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*words)[3])
-{
-    return NodeKeyWordsOfMacSides(wanted & SidesWithMac(facts), facts, words);
-}
-
+// The MAC address key of a side as probe words; false when the side has no MAC address.
 bool MacKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
 {
     static_assert(sizeof(MAC_KEY) == 12 && offsetof(MAC_KEY, VlanId) == 8);
-    const BYTE* mac = side == 0 ? facts.SourceMac : facts.DestinationMac;
+    const BYTE* mac = SideMac(side, facts);
     if (mac == nullptr)
         return false;
     uint32_t low = 0;
@@ -1149,10 +480,562 @@ bool MacKeyWords(int side, const FRAME_FACTS& facts, uint64_t* words)
     return true;
 }
 
+// The same for both sides: bit s when side s has one.
 unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
 {
     return (MacKeyWords(0, facts, words[0]) ? 1u : 0u) | (MacKeyWords(1, facts, words[1]) ? 2u : 0u);
 }
+
+// The protocol key of a frame as probe words; false when the frame makes no record.
+inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, uint64_t* words)
+{
+    static_assert(sizeof(PROTOCOL_KEY) == 20 && offsetof(PROTOCOL_KEY, SubProtocol) == 4 &&
+                  offsetof(PROTOCOL_KEY, Detail) == 8 && offsetof(PROTOCOL_KEY, Extra) == 12 &&
+                  offsetof(PROTOCOL_KEY, VlanId) == 16);
+    Identity id;
+    if (!ProtocolIdentity(facts, headersOnly, ports, &id))
+        return false;
+    const auto subProtocol = static_cast<uint32_t>(id.SubProtocol);
+    words[0] = static_cast<DWORD>(facts.EtherType) | (static_cast<uint64_t>(subProtocol) << 32);
+    words[1] = static_cast<uint32_t>(id.Detail) | (static_cast<uint64_t>(id.Extra & 0xFF) << 32);
+    words[2] = static_cast<uint32_t>(facts.VlanId);
+    return true;
+}
+
+// A new node record of a side whose key (as probe words) the frame has; NULL when the frame does not
+// hold what the record needs.
+NODE_STATISTICS* InitNode(int side, const FRAME_FACTS& facts, const uint64_t* key, ULONGLONG time,
+                          NODE_STATISTICS* out, BOOL headersOnly)
+{
+    std::memset(out, 0, sizeof(*out));
+    Identity id;
+    if (!CommonIdentity(facts, headersOnly, &id))
+        return nullptr;
+    NODE_KEY fields;
+    std::memcpy(&fields, key, sizeof(fields));
+    std::memcpy(out->MacAddress, SideMac(side, facts), 6);
+    std::memcpy(out->Address, fields.Address, sizeof(out->Address));
+    out->EtherType = fields.EtherType;
+    out->VlanId = fields.VlanId;
+    out->SubProtocol = id.SubProtocol;
+    out->Detail = id.Detail;
+    out->Port1 = id.Port1;
+    out->Port2 = id.Port2;
+    out->FirstSeen = out->LastSeen = time;
+    return out;
+}
+
+MAC_ADDRESS_STATISTICS* InitMac(int side, const FRAME_FACTS& facts, ULONGLONG time, MAC_ADDRESS_STATISTICS* out)
+{
+    std::memset(out, 0, sizeof(*out));
+    if (const BYTE* mac = SideMac(side, facts))
+        std::memcpy(out->MacAddress, mac, 6);
+    out->EtherType = static_cast<DWORD>(facts.EtherType);
+    out->VlanId = facts.VlanId;
+    out->FirstSeen = out->LastSeen = time;
+    return out;
+}
+
+// A new protocol record without its name; NULL when the frame makes none.
+PROTOCOL_STATISTICS* InitProtocol(const FRAME_FACTS& facts, ULONGLONG time, PROTOCOL_STATISTICS* out,
+                                  BOOL headersOnly, const CPortDefinitions* ports)
+{
+    std::memset(out, 0, sizeof(*out));
+    Identity id;
+    if (!ProtocolIdentity(facts, headersOnly, ports, &id))
+        return nullptr;
+    out->EtherType = static_cast<DWORD>(facts.EtherType);
+    out->FrameFormat = static_cast<DWORD>(facts.Packet->GetFrameFormat());
+    out->VlanId = facts.VlanId;
+    out->Port1 = id.Port1;
+    out->Port2 = id.Port2;
+    out->SubProtocol = id.SubProtocol;
+    out->Detail = id.Detail;
+    out->Extra = id.Extra;
+    out->FirstSeen = out->LastSeen = time;
+    return out;
+}
+
+// A frame of a caller that hands over a packet, gathered and staged as a batch's frames are.
+struct PacketFrame {
+    FRAME_FACTS Facts;
+    StagedFrame Staged;
+
+    PacketFrame(CPacket& packet, ULONGLONG time)
+    {
+        GatherFrameFacts(packet, -1, &Facts);
+        StageFrame(Facts, time, &Staged);
+    }
+    PacketFrame(const PacketFrame&) = delete;
+    PacketFrame& operator=(const PacketFrame&) = delete;
+};
+
+// ---- Records in their tables ----------------------------------------------------------------------
+
+template <typename Key, typename Record>
+int AddRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const Key* key, const Record* record)
+{
+    table->Lock();
+    int added = -1;
+    if (limit == NO_TABLE_LIMIT || table->GetCount() < limit) {
+        added = table->Add(sizeof(Record), record);
+        if (added >= 0 && index->Add(key, static_cast<DWORD>(added)) == nullptr)
+            added = -1;  // the record stays unindexed: it is never found, and never counted twice
+    }
+    table->Unlock();
+    return added;
+}
+
+template <typename Key, typename Record>
+int FindRecord(CBinaryHashTable* index, CQueueArray* table, const Key* key, Record* record)
+{
+    DWORD found = 0;
+    if (!index->Lookup(key, &found) || !table->GetAt(static_cast<LONG>(found), nullptr, record))
+        return -1;
+    return static_cast<int>(found);
+}
+
+// The index's answer for `key`, through the cache of recent answers when there is one.
+template <typename Cache>
+bool FindIndex(CBinaryHashTable* index, Cache* cache, const void* key, DWORD* found)
+{
+    if (const DWORD* value = cache != nullptr ? cache->Find(key) : nullptr) {
+        *found = *value;
+        return true;
+    }
+    if (!index->Lookup(key, found))
+        return false;
+    if (cache != nullptr)
+        cache->Remember(key, *found);
+    return true;
+}
+
+// The record of `key` (probe words) in a locked table: the one the index answers, else a new one
+// that init(Record*) builds while the table holds fewer records than its limit; nullptr when there
+// is neither. A full table is not asked to add: the record is not built for nothing on every frame
+// of a key beyond the limit.
+template <typename Record, typename Cache, typename Init>
+Record* FindOrAddRecord(CQueueArray* table, CBinaryHashTable* index, Cache* cache, UINT limit, const uint64_t* key,
+                        Init init)
+{
+    DWORD found = 0;
+    const bool indexed = FindIndex(index, cache, key, &found);
+    if (indexed) {
+        if (auto* record = static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found))))
+            return record;
+    }
+    if (limit != NO_TABLE_LIMIT && table->GetCount() >= limit)
+        return nullptr;
+    Record fresh;
+    if (!init(&fresh))
+        return nullptr;
+    const int added = AddRecord(index, table, limit, key, &fresh);
+    if (added < 0)
+        return nullptr;
+    // A key the index already held (with a stale value) keeps answering that value.
+    if (!indexed && cache != nullptr)
+        cache->Remember(key, static_cast<DWORD>(added));
+    return static_cast<Record*>(table->LockedRecordAt(added));
+}
+
+// The SNMP PDU name of a BER message: the tag reached by skipping three elements (a constructed
+// element is entered, so this passes the message sequence, the version and the community).
+const char* SnmpPduName(const BYTE* payload, UINT length)
+{
+    const int limit = static_cast<int>(std::min<UINT>(length, 0x7FFFFFFF));
+    int position = 0;
+    for (int i = 0; i < 3 && position >= 0; ++i)
+        position = CPacket::SkipBERElement(payload, position, limit);
+    if (payload == nullptr || position < 0 || position >= limit)
+        return "(malformed)";
+    const BYTE tag = payload[position];
+    return tag >= 0x80 ? GetSNMPPduName(tag) : GetSNMPTypeName(tag);
+}
+
+// Names longer than the record holds are cut, as the record's readers expect.
+void Format(char* name, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(name, PROTOCOL_NAME_SIZE, format, args);
+    va_end(args);
+}
+}  // namespace
+
+// ---- Nodes ----------------------------------------------------------------------------------------
+
+NODE_STATISTICS* CStatisticsTables::InitNodeRecord(int side, CPacket& packet, ULONGLONG time, NODE_STATISTICS* out,
+                                                   BOOL headersOnly)
+{
+    if (out == nullptr)
+        return nullptr;
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    uint64_t keys[2][3];
+    if (NodeKeyWords(1u << side, facts, keys) == 0) {
+        std::memset(out, 0, sizeof(*out));
+        return nullptr;
+    }
+    return InitNode(side, facts, keys[side], time, out, headersOnly);
+}
+
+void CStatisticsTables::MakeNodeKey(const NODE_STATISTICS* record, NODE_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    key->EtherType = record->EtherType;
+    std::memcpy(key->Address, record->Address, sizeof(key->Address));
+    key->VlanId = record->VlanId;
+}
+
+int CStatisticsTables::FindNodeRecord(CBinaryHashTable* index, CQueueArray* table, NODE_KEY* keyOut,
+                                      NODE_STATISTICS* record)
+{
+    MakeNodeKey(record, keyOut);
+    return FindRecord(index, table, keyOut, record);
+}
+
+int CStatisticsTables::AddNodeRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const NODE_KEY* key,
+                                     const NODE_STATISTICS* record)
+{
+    return AddRecord(index, table, limit, key, record);
+}
+
+void CStatisticsTables::UpdateNodeRecord(int side, CPacket& packet, NODE_STATISTICS* record, ULONGLONG time)
+{
+    const PacketFrame frame(packet, time);
+    CountIntoNode(record, side, frame.Staged);
+}
+
+bool CStatisticsTables::MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key)
+{
+    uint64_t keys[2][3];
+    if (NodeKeyWords(1u << side, facts, keys) == 0)
+        return false;
+    std::memcpy(key, keys[side], sizeof(*key));
+    return true;
+}
+
+// ---- MAC addresses --------------------------------------------------------------------------------
+
+MAC_ADDRESS_STATISTICS* CStatisticsTables::InitMacRecord(int side, CPacket& packet, ULONGLONG time,
+                                                         MAC_ADDRESS_STATISTICS* out)
+{
+    if (out == nullptr)
+        return nullptr;
+    FRAME_FACTS facts;
+    GatherFrameHeaders(packet, &facts);
+    return InitMac(side, facts, time, out);
+}
+
+void CStatisticsTables::MakeMacKey(const MAC_ADDRESS_STATISTICS* record, MAC_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    std::memcpy(key->MacAddress, record->MacAddress, 6);
+    key->VlanId = record->VlanId;
+}
+
+int CStatisticsTables::FindMacRecord(CBinaryHashTable* index, CQueueArray* table, MAC_KEY* keyOut,
+                                     MAC_ADDRESS_STATISTICS* record)
+{
+    MakeMacKey(record, keyOut);
+    return FindRecord(index, table, keyOut, record);
+}
+
+int CStatisticsTables::AddMacRecord(CBinaryHashTable* index, CQueueArray* table, UINT limit, const MAC_KEY* key,
+                                    const MAC_ADDRESS_STATISTICS* record)
+{
+    return AddRecord(index, table, limit, key, record);
+}
+
+void CStatisticsTables::UpdateMacNetBIOSCounter(MAC_ADDRESS_STATISTICS* record, CPacket& packet)
+{
+    CountFrame(record->Protocols[MAC_NETBIOS], packet.GetCapturedLength());
+}
+
+void CStatisticsTables::UpdateMacRecord(int side, CPacket& packet, MAC_ADDRESS_STATISTICS* record, ULONGLONG time)
+{
+    const PacketFrame frame(packet, time);
+    CountIntoMac(record, side, frame.Staged);
+}
+
+bool CStatisticsTables::MakeMacKey(int side, const FRAME_FACTS& facts, MAC_KEY* key)
+{
+    uint64_t words[2];
+    if (!MacKeyWords(side, facts, words))
+        return false;
+    std::memcpy(key, words, sizeof(*key));
+    return true;
+}
+
+// ---- Protocols ------------------------------------------------------------------------------------
+
+PROTOCOL_STATISTICS* CStatisticsTables::InitProtocolRecord(CPacket& packet, ULONGLONG time, PROTOCOL_STATISTICS* out,
+                                                           BOOL headersOnly) const
+{
+    if (out == nullptr)
+        return nullptr;
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    return InitProtocol(facts, time, out, headersOnly, m_Ports);
+}
+
+void CStatisticsTables::MakeProtocolKey(const PROTOCOL_STATISTICS* record, PROTOCOL_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    key->EtherType = record->EtherType;
+    key->SubProtocol = record->SubProtocol;
+    key->Detail = record->Detail;
+    key->Extra = record->Extra & 0xFF;
+    key->VlanId = record->VlanId;
+}
+
+int CStatisticsTables::FindProtocolRecord(CBinaryHashTable* index, CQueueArray* table, PROTOCOL_KEY* keyOut,
+                                          PROTOCOL_STATISTICS* record)
+{
+    MakeProtocolKey(record, keyOut);
+    return FindRecord(index, table, keyOut, record);
+}
+
+int CStatisticsTables::AddProtocolRecord(CPacket& packet, CBinaryHashTable* index, CQueueArray* table, UINT limit,
+                                         const PROTOCOL_KEY* key, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
+{
+    if (!BuildProtocolName(packet, record, headersOnly))
+        return -1;
+    return AddRecord(index, table, limit, key, record);
+}
+
+void CStatisticsTables::UpdateProtocolRecord(CPacket& packet, PROTOCOL_STATISTICS* record, ULONGLONG time)
+{
+    const PacketFrame frame(packet, time);
+    CountIntoProtocol(record, frame.Staged);
+}
+
+int CStatisticsTables::FindServiceMatches(const FRAME_FACTS& facts) const
+{
+    return ServiceMatchesOf(facts, m_Ports);
+}
+
+bool CStatisticsTables::MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const
+{
+    uint64_t words[3];
+    if (!ProtocolKeyWords(facts, headersOnly, m_Ports, words))
+        return false;
+    std::memcpy(key, words, sizeof(*key));
+    return true;
+}
+
+// ---- Protocol names -------------------------------------------------------------------------------
+
+namespace {
+void NameIpxProtocol(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly)
+{
+    const int detail = record->Detail;
+    const int sub = record->SubProtocol;
+    char socketText[PACKET_TEXT_SIZE];
+    if (detail == -1) {
+        const UINT a = record->Port1;
+        const UINT b = record->Port2;
+        std::snprintf(socketText, sizeof(socketText), "0x%X<->0x%X", std::min(a, b), std::max(a, b));
+    } else {
+        CPacket::GetIPXSocketText(detail, socketText);
+    }
+    char base[PACKET_TEXT_SIZE + 8];
+    std::snprintf(base, sizeof(base), "IPX %s", socketText);
+    const char* detailName = nullptr;
+    if (headersOnly) {
+        detailName = "(headers only)";
+    } else {
+        switch (detail) {
+        case 0x9001: detailName = GetNLSPPacketName(static_cast<UINT>(sub)); break;
+        case 0x455: detailName = GetNetBEUICommandName(static_cast<UINT>(sub)); break;
+        case 0x451: detailName = GetNCPRequestTypeName(static_cast<UINT>(sub)); break;
+        case 0x452: detailName = GetSAPQueryName(static_cast<UINT>(sub)); break;
+        case 0x453: detailName = GetRequestResponseName(static_cast<UINT>(sub)); break;
+        case 0x900F: {
+            UINT length = 0;
+            const BYTE* payload = packet.GetPayload(&length);
+            // Without a readable PDU the base name stands alone.
+            if (payload != nullptr && length >= 1) {
+                const char* pdu = SnmpPduName(payload, length);
+                detailName = std::strcmp(pdu, "(malformed)") != 0 ? pdu : nullptr;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    if (detailName != nullptr)
+        Format(record->Name, "%s %s", base, detailName);
+    else
+        Format(record->Name, "%s", base);
+}
+
+void NameSnapOrLlc(CPacket& packet, PROTOCOL_STATISTICS* record)
+{
+    const int sub = record->SubProtocol;
+    if (record->Detail != 0xAAAA) {
+        Format(record->Name, "LLC %s", GetLLCSapName(static_cast<UINT>(record->Detail) >> 8));
+        return;
+    }
+    const char* typeName = GetEtherTypeName(sub);
+    const BYTE* snap = packet.GetSNAPHeader();
+    if (std::strcmp(typeName, "unknown") != 0 || snap == nullptr)
+        Format(record->Name, "SNAP %s", typeName);
+    else
+        Format(record->Name, "SNAP 0x%X/0x%X", (static_cast<UINT>(snap[0]) << 16) | BE16(snap + 1),
+               static_cast<UINT>(sub));
+}
+
+// The names of records outside IPv4, IPv6 and IPX.
+void NameOtherProtocol(CPacket& packet, PROTOCOL_STATISTICS* record)
+{
+    char* name = record->Name;
+    const auto etherType = static_cast<int>(record->EtherType);
+    const int detail = record->Detail;
+    switch (etherType) {
+    case 0x0806:
+    case 0x8035: {
+        const char* base = etherType == 0x0806 ? "ARP" : "RARP";
+        if (detail == -1)
+            Format(name, "%s", base);
+        else
+            Format(name, "%s %s", base, GetARPOperationName(static_cast<UINT>(detail)));
+        return;
+    }
+    case ETHERTYPE_APPLETALK: Format(name, "AppleTalk DDP %s", GetAppleTalkTypeName(static_cast<UINT>(detail))); return;
+    case ETHERTYPE_AARP: Format(name, "AppleTalk AARP %s", GetAARPFunctionName(static_cast<UINT>(detail))); return;
+    case 0x0600: Format(name, "XNS %s", GetIPXPacketTypeName(static_cast<UINT>(detail))); return;
+    case ETHERTYPE_NETBEUI:
+        if (record->SubProtocol == 1)
+            Format(name, "NetBIOS SMB %s", GetSMBCommandName(record->Extra));
+        else
+            Format(name, "NetBIOS %s", GetNetBEUICommandName(static_cast<UINT>(detail)));
+        return;
+    case ETHERTYPE_OTHER_LLC: NameSnapOrLlc(packet, record); return;
+    default: Format(name, "%s", GetEtherTypeName(etherType)); return;
+    }
+}
+}  // namespace
+
+void CStatisticsTables::NameIpProtocol(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
+{
+    char* name = record->Name;
+    const int detail = record->Detail;
+    const int sub = record->SubProtocol;
+    const char* prefix = record->EtherType == ETHERTYPE_IPV4 ? "IP" : "IPv6";
+    char protocolText[PACKET_TEXT_SIZE];
+    CPacket::GetIPProtocolText(sub, protocolText);
+    UINT length = 0;
+    const BYTE* payload = headersOnly ? nullptr : packet.GetPayload(&length);
+    if (payload != nullptr && length < 1)
+        payload = nullptr;
+    const char* typeName = nullptr;
+    switch (sub) {
+    case 1: typeName = GetICMPTypeName(detail); break;
+    case 58: typeName = GetICMPv6TypeName(detail); break;
+    case 89: typeName = GetOSPFTypeName(detail); break;
+    case 2:
+        Format(name, "%s %s", prefix, payload != nullptr && (payload[0] & 0x0F) == 3 ? "DVMRP" : protocolText);
+        return;
+    case 88:
+        Format(name, "%s %s", prefix, payload != nullptr && payload[0] < 16 ? "EIGRP" : protocolText);
+        return;
+    case 6:
+    case 17: {
+        char pair[PACKET_TEXT_SIZE];
+        packet.GetPortPairText(static_cast<int>(record->Port1), static_cast<int>(record->Port2), sub, pair,
+                               sizeof(pair));
+        const char* detailName = nullptr;
+        if (payload != nullptr && m_Ports != nullptr) {
+            if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_BGP))
+                detailName = length > 18 ? GetBGPTypeName(payload[18]) : nullptr;
+            else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_RIP))
+                detailName = GetRIPCommandName(payload[0]);
+            else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_SNMP_TRAP))
+                detailName = SnmpPduName(payload, length);
+        }
+        if (detailName != nullptr)
+            Format(name, "%s %s %s %s", prefix, protocolText, pair, detailName);
+        else
+            Format(name, "%s %s %s", prefix, protocolText, pair);
+        return;
+    }
+    default:
+        Format(name, "%s %s", prefix, protocolText);
+        return;
+    }
+    Format(name, "%s %s %s", prefix, protocolText, headersOnly ? "(headers only)" : typeName);
+}
+
+BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const
+{
+    record->Name[0] = '\0';
+    const auto etherType = static_cast<int>(record->EtherType);
+    if (etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6)
+        NameIpProtocol(packet, record, headersOnly);
+    else if (etherType == ETHERTYPE_IPX)
+        NameIpxProtocol(packet, record, headersOnly);
+    else
+        NameOtherProtocol(packet, record);
+    return TRUE;
+}
+
+// ---- Counting a batch of frames -------------------------------------------------------------------
+// A batch's frames are staged once for all tables: each frame's counting needs, and each side's
+// node and MAC address keys straight from the facts, hashed, with the cache line of their set asked
+// for (stage 1). Then each table in turn, under its lock, looks its keys up in the cache and asks
+// for the counter lines of the records found (stage 2), then counts in frame order (stage 3). Stages
+// 1 and 2 only read: what they find is a guess that stage 3 takes only while the table has had no
+// record added since stage 2 (an add may move the records or, in a ring, renumber them); otherwise,
+// and for every key the cache did not hold, stage 3 asks the index and adds what it does not hold.
+// The cache never gives an answer the index would not give, and adds do not change the index's
+// answers, so the guesses are the answers the index would give. Without caches there are no
+// guesses: every key goes to the index, frame by frame.
+
+namespace {
+inline void PrefetchForWrite(const void* at)
+{
+    __builtin_prefetch(at, 1, 3);
+}
+
+// The lines of the counters that CountCommon writes. LastSeen lies 56 bytes before Total, so the
+// two share a line but in one placement in eight, and the size counters follow the class ones.
+template <typename Record>
+inline void PrefetchCommon(const Record* record, int side, const StagedFrame& frame)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    constexpr size_t pair = offsetof(STATISTICS_COUNTER, Packets);
+    PrefetchForWrite(&record->LastSeen);
+    PrefetchForWrite(&record->Total.Packets);
+    PrefetchForWrite(bytes + offsetof(Record, Broadcast) + frame.ClassAt + pair);
+    PrefetchForWrite(bytes + DirectionCounterAt<Record>(side) + pair);
+    PrefetchForWrite(bytes + offsetof(Record, Sizes) + frame.SizeAt + pair);
+}
+
+// The keys of one table for the sides of a staged batch, as probe words (see
+// CRecentKeyCache::PrepareWords), with their cache sets when there is a cache.
+template <typename Cache>
+struct StagedKeys {
+    uint64_t Words[TABLE_BATCH_FRAMES][2][Cache::kWords];
+    typename Cache::SetLine Sets[TABLE_BATCH_FRAMES][2];
+    unsigned Sides[TABLE_BATCH_FRAMES];  // bit s when side s has a key
+    unsigned Any = 0;                    // the union of Sides
+
+    // Hashes the keys of frame f's sides and asks for the lines of their sets.
+    void Prepare(int f, unsigned sides, const Cache* cache)
+    {
+        Sides[f] = sides;
+        Any |= sides;
+        if (cache == nullptr)
+            return;
+        for (int side = 0; side < 2; ++side) {
+            if ((sides & (1u << side)) == 0)
+                continue;
+            Sets[f][side] = cache->SetLineOfWords(Words[f][side]);
+            Cache::PrefetchSet(Sets[f][side]);
+        }
+    }
+};
 
 // The sides of a frame whose nodes are counted, bit s for side s, as CountsSide answers them.
 unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& facts)
@@ -1165,17 +1048,16 @@ unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& fa
     return (sides->CountsSide(0, facts) != 0 ? 1u : 0u) | (sides->CountsSide(1, facts) != 0 ? 2u : 0u);
 }
 
-// Stages 2 and 3 for one keyed table: both sides of the batch's frames counted.
-// prefetch(record, side, frame); countFound(side, frame, record); countSlow(side, facts, time).
-template <typename Record, typename Cache, typename Prefetch, typename CountFound, typename CountSlow>
-void CountStaged(CQueueArray* table, CBinaryHashTable* index, const StagedFrame* frames, int count,
-                 const StagedKeys<Cache>& keys, Cache* cache, Prefetch prefetch, CountFound countFound,
-                 CountSlow countSlow)
+// Stage 2 for one keyed table: the cache's records for the batch's keys, side s of frame f at
+// guesses[2f + s], with their counter lines asked for.
+template <typename Record, typename Cache, typename Prefetch>
+void GuessRecords(CQueueArray* table, CBinaryHashTable* index, Cache* cache, const StagedFrame* frames, int count,
+                  const StagedKeys<Cache>& keys, Prefetch prefetch, Record** guesses)
 {
-    if (keys.Any == 0)
+    if (cache == nullptr) {
+        std::fill(guesses, guesses + 2 * count, nullptr);
         return;
-    Record* guesses[2 * TABLE_BATCH_FRAMES];  // side s of frame f at 2f + s
-    table->Lock();
+    }
     cache->Follow(index);
     const CQueueArray::CLockedView view = table->LockedView();
     // Each frame's sides written out, so that each side's counter offsets are constants.
@@ -1194,216 +1076,159 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, const StagedFrame*
         guesses[2 * f] = guess(0);
         guesses[2 * f + 1] = guess(1);
     }
-    // Only the one-frame path adds records, so the guesses hold until it has added one; from then on
+}
+
+// Stages 2 and 3 for one keyed table (nodes, MAC addresses): both sides of the batch's frames.
+// prefetch(record, side, frame); countInto(record, side, frame); init(side, frame, key, Record* out).
+template <typename Record, typename Cache, typename Prefetch, typename CountInto, typename Init>
+void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache* cache, const StagedFrame* frames,
+                 int count, const StagedKeys<Cache>& keys, Prefetch prefetch, CountInto countInto, Init init)
+{
+    if (keys.Any == 0)
+        return;
+    Record* guesses[2 * TABLE_BATCH_FRAMES];
+    table->Lock();
+    GuessRecords(table, index, cache, frames, count, keys, prefetch, guesses);
+    // Only FindOrAddRecord adds records, so the guesses hold until it has added one; from then on
     // every key takes that path.
     const DWORD added = table->GetAddedCount();
     for (int f = 0; f < count; ++f) {
         const StagedFrame& frame = frames[f];
         const auto countSide = [&](int side) {
-            if (Record* record = guesses[2 * f + side]) {
-                countFound(side, frame, record);
-                return;
+            Record* record = guesses[2 * f + side];
+            if (record == nullptr) {
+                if ((keys.Sides[f] & (1u << side)) == 0)
+                    return;
+                const uint64_t* key = keys.Words[f][side];
+                record = FindOrAddRecord<Record>(table, index, cache, limit, key,
+                                                 [&](Record* out) { return init(side, frame, key, out); });
+                if (table->GetAddedCount() != added)
+                    std::fill(guesses + 2 * f + side + 1, guesses + 2 * count, nullptr);
+                if (record == nullptr)
+                    return;
             }
-            if ((keys.Sides[f] & (1u << side)) == 0)
-                return;
-            countSlow(side, *frame.Facts, frame.Time);
-            if (table->GetAddedCount() != added)
-                std::fill(guesses + 2 * f + side + 1, guesses + 2 * count, nullptr);
+            countInto(record, side, frame);
         };
         countSide(0);
         countSide(1);
     }
     table->Unlock();
 }
+
+// The protocol table's share of a batch: keyOf(facts, words) makes a frame's key, init(frame, out)
+// a new record. A busy link has few protocols, whose records stay in the nearer caches: no staging
+// here.
+template <typename KeyOf, typename Init>
+inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CBinaryHashTable* index, UINT limit, PROTOCOL_KEY_CACHE* cache,
+                    const StagedFrame* frames, int count, KeyOf keyOf, Init init)
+{
+    constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
+    table->Lock();
+    if (cache != nullptr)
+        cache->Follow(index);
+    CQueueArray::CLockedView view = table->LockedView();
+    // The frames of a batch mostly repeat the previous frame's key: its record is taken again while
+    // nothing has been added since the cache gave it (the cache and the records stand as they were).
+    uint64_t previous[kWords] = {};
+    PROTOCOL_STATISTICS* previousRecord = nullptr;
+    for (int f = 0; f < count; ++f) {
+        const StagedFrame& frame = frames[f];
+        uint64_t words[kWords];
+        if (!keyOf(*frame.Facts, words))
+            continue;
+        uint64_t difference = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            difference |= words[i] ^ previous[i];
+        PROTOCOL_STATISTICS* record = difference == 0 ? previousRecord : nullptr;
+        if (record == nullptr && cache != nullptr) {
+            const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
+            record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
+        }
+        if (record != nullptr) {
+            CountIntoProtocol(record, frame);
+            std::memcpy(previous, words, sizeof(words));
+            previousRecord = record;
+            continue;
+        }
+        record = FindOrAddRecord<PROTOCOL_STATISTICS>(table, index, cache, limit, words,
+                                                      [&](PROTOCOL_STATISTICS* out) { return init(frame, out); });
+        if (record != nullptr)
+            CountIntoProtocol(record, frame);
+        view = table->LockedView();  // a record may have been added
+        previousRecord = nullptr;
+    }
+    table->Unlock();
+}
 }  // namespace
 
-void CStatisticsTables::CountStagedBatch(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                         const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
-                                         BOOL headersOnly, const CStatisticsFilterRules* sides,
-                                         STATISTICS_KEY_CACHES* caches) const
+void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                              const ULONGLONG* times, int count,
+                                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                                              const CStatisticsFilterRules* sides,
+                                              STATISTICS_KEY_CACHES* caches) const
+{
+    for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
+        const int n = std::min(count - first, TABLE_BATCH_FRAMES);
+        CountBatch(set, facts + first, times + first, n, limits, headersOnly, sides, caches);
+    }
+}
+
+void CStatisticsTables::CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
+                                             const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                                             const CStatisticsFilterRules* sides) const
+{
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    const FRAME_FACTS* one = &facts;
+    CountBatch(set, &one, &time, 1, limits, headersOnly, sides, nullptr);
+}
+
+void CStatisticsTables::CountBatch(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
+                                   const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
+                                   BOOL headersOnly, const CStatisticsFilterRules* sides,
+                                   STATISTICS_KEY_CACHES* caches) const
 {
     const bool nodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
     const bool macs = set.MacIndex != nullptr && set.MacTable != nullptr;
+    NODE_KEY_CACHE* nodeCache = caches != nullptr ? &caches->Nodes : nullptr;
+    MAC_KEY_CACHE* macCache = caches != nullptr ? &caches->Macs : nullptr;
     StagedFrame frames[TABLE_BATCH_FRAMES];
     StagedKeys<NODE_KEY_CACHE> nodeKeys;
     StagedKeys<MAC_KEY_CACHE> macKeys;
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
-        // A side has a MAC address key exactly when it has a MAC address, which a node key needs.
-        const unsigned macSides = MacKeyWords(frame, macKeys.Words[f]);
-        const unsigned nodeSides =
-            nodes ? NodeKeyWordsOfMacSides(CountedSides(sides, frame) & macSides, frame, nodeKeys.Words[f]) : 0;
-        nodeKeys.Prepare(f, nodeSides, caches->Nodes);
-        macKeys.Prepare(f, macs ? macSides : 0, caches->Macs);
-        if ((nodeSides | macSides) != 0)
-            StageFrame(frame, times[f], &frames[f]);
+        StageFrame(frame, times[f], &frames[f]);
+        nodeKeys.Prepare(f, nodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0, nodeCache);
+        macKeys.Prepare(f, macs ? MacKeyWords(frame, macKeys.Words[f]) : 0, macCache);
     }
 
     CountStaged<NODE_STATISTICS>(
-        set.NodeTable, set.NodeIndex, frames, count, nodeKeys, &caches->Nodes,
-        [](const NODE_STATISTICS* record, int side, const StagedFrame& frame) {
-            PrefetchCommonAt(record, side, frame);
-        },
-        [](int side, const StagedFrame& frame, NODE_STATISTICS* record) {
-            CountCommonAt(record, side, frame);
-            CountFlagBits(frame.Flags, frame.Step, record);
-        },
-        [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
-            CountNode(set, side, frame, time, limits.Nodes, headersOnly, &caches->Nodes);
+        set.NodeTable, set.NodeIndex, limits.Nodes, nodeCache, frames, count, nodeKeys,
+        [](const NODE_STATISTICS* record, int side, const StagedFrame& frame) { PrefetchCommon(record, side, frame); },
+        [](NODE_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoNode(record, side, frame); },
+        [headersOnly](int side, const StagedFrame& frame, const uint64_t* key, NODE_STATISTICS* out) {
+            return InitNode(side, *frame.Facts, key, frame.Time, out, headersOnly) != nullptr;
         });
-    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
-        CountProtocols(set, facts, times, count, limits.Protocols, headersOnly, &caches->Protocols);
+    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
+        CountProtocols(
+            set.ProtocolTable, set.ProtocolIndex, limits.Protocols, caches != nullptr ? &caches->Protocols : nullptr,
+            frames, count,
+            [&](const FRAME_FACTS& frame, uint64_t* words) {
+                return ProtocolKeyWords(frame, headersOnly, m_Ports, words);
+            },
+            [&](const StagedFrame& frame, PROTOCOL_STATISTICS* out) {
+                return InitProtocol(*frame.Facts, frame.Time, out, headersOnly, m_Ports) != nullptr &&
+                       BuildProtocolName(*frame.Facts->Packet, out, headersOnly);
+            });
+    }
     CountStaged<MAC_ADDRESS_STATISTICS>(
-        set.MacTable, set.MacIndex, frames, count, macKeys, &caches->Macs,
+        set.MacTable, set.MacIndex, limits.MacAddresses, macCache, frames, count, macKeys,
         [](const MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) {
-            PrefetchCommonAt(record, side, frame);
+            PrefetchCommon(record, side, frame);
             PrefetchForWrite(&CounterAt(record, offsetof(MAC_ADDRESS_STATISTICS, Protocols), frame.SlotAt).Packets);
         },
-        [](int side, const StagedFrame& frame, MAC_ADDRESS_STATISTICS* record) {
-            // The NetBIOS slot counts the captured length, which is what the step adds for every slot.
-            CountCommonAt(record, side, frame);
-            Count(CounterAt(record, offsetof(MAC_ADDRESS_STATISTICS, Protocols), frame.SlotAt), frame.Step);
-            CountFlagBits(frame.Flags, frame.Step, record);
-        },
-        [&, this](int side, const FRAME_FACTS& frame, ULONGLONG time) {
-            CountMac(set, side, frame, time, limits.MacAddresses, &caches->Macs);
+        [](MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoMac(record, side, frame); },
+        [](int side, const StagedFrame& frame, const uint64_t*, MAC_ADDRESS_STATISTICS* out) {
+            return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
         });
-}
-
-void CStatisticsTables::CountProtocols(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
-                                       const ULONGLONG* times, int count, UINT limit, BOOL headersOnly,
-                                       PROTOCOL_KEY_CACHE* cache) const
-{
-    // A busy link has few protocols, whose records stay in the nearer caches: no staging here.
-    CQueueArray* table = set.ProtocolTable;
-    table->Lock();
-    if (cache == nullptr) {
-        for (int f = 0; f < count; ++f)
-            CountProtocol(set, *facts[f], times[f], limit, headersOnly, nullptr);
-        table->Unlock();
-        return;
-    }
-    cache->Follow(set.ProtocolIndex);
-    CQueueArray::CLockedView view = table->LockedView();
-    // The frames of a batch mostly repeat the previous frame's key: its record is taken again while
-    // nothing has been added since it was found (the cache and the records stand as they were).
-    constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
-    uint64_t previous[kWords] = {};
-    PROTOCOL_STATISTICS* previousRecord = nullptr;
-    for (int f = 0; f < count; ++f) {
-        const FRAME_FACTS& frame = *facts[f];
-        uint64_t words[kWords];
-        if (!ProtocolKeyWords(frame, headersOnly, words))
-            continue;
-        uint64_t difference = 0;
-        for (size_t i = 0; i < kWords; ++i)
-            difference |= words[i] ^ previous[i];
-        PROTOCOL_STATISTICS* record = previousRecord;
-        if (difference != 0 || record == nullptr) {
-            const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
-            record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
-        }
-        if (record != nullptr) {
-            CountProtocolRecord(frame, record, times[f]);
-            std::memcpy(previous, words, sizeof(words));
-            previousRecord = record;
-            continue;
-        }
-        CountProtocol(set, frame, times[f], limit, headersOnly, cache);
-        view = table->LockedView();  // the one-frame path may have added a record
-        previousRecord = nullptr;
-    }
-    table->Unlock();
-}
-
-// The protocol key as probe words, straight from the facts for IPv4, IPv6, ARP and RARP frames
-// (what ProtocolIdentity and MakeProtocolKey make of them), through them for the rest.
-bool CStatisticsTables::ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, uint64_t* words) const
-{
-    static_assert(sizeof(PROTOCOL_KEY) == 20 && offsetof(PROTOCOL_KEY, Detail) == 8 &&
-                  offsetof(PROTOCOL_KEY, VlanId) == 16);
-    int sub = 0;
-    int detail = 0;
-    DWORD extra = 0;
-    if (facts.IsIP()) {
-        if (facts.IPHeader == nullptr)
-            return false;
-        sub = facts.IPProtocol;
-        if (sub == 6 || sub == 17) {
-            detail = facts.ServicePort;
-            // Only a frame of the BGP or RIP service has its payload read.
-            if (facts.ServiceMatches != 0) {
-                const UINT length = facts.PayloadLength;
-                const BYTE* payload =
-                    !headersOnly && facts.Payload != nullptr && length >= 1 ? facts.Payload : nullptr;
-                extra = ServiceExtra(facts, sub, payload, length);
-            }
-        } else {
-            // Worked out from the payload with the derived facts (0 without a payload).
-            detail = headersOnly ? 0 : facts.PayloadDetail;
-        }
-    } else if (facts.EtherType == ETHERTYPE_ARP || facts.EtherType == ETHERTYPE_RARP) {
-        detail = facts.Payload != nullptr && facts.PayloadLength >= 8 ? static_cast<int>(BE16(facts.Payload + 6)) : -1;
-    } else {
-        PROTOCOL_STATISTICS identity;  // only the identity fields are filled and read
-        if (!ProtocolIdentity(facts, &identity, headersOnly))
-            return false;
-        PROTOCOL_KEY key;
-        MakeProtocolKey(&identity, &key);
-        words[2] = 0;
-        std::memcpy(words, &key, sizeof(key));
-        return true;
-    }
-    words[0] = static_cast<DWORD>(facts.EtherType) | (static_cast<uint64_t>(static_cast<uint32_t>(sub)) << 32);
-    words[1] = static_cast<uint32_t>(detail) | (static_cast<uint64_t>(extra) << 32);
-    words[2] = static_cast<uint32_t>(facts.VlanId);
-    return true;
-}
-
-// The Extra of a TCP or UDP protocol record: the BGP message type or the RIP command.
-DWORD CStatisticsTables::ServiceExtra(const FRAME_FACTS& facts, int ipProtocol, const BYTE* payload,
-                                      UINT length) const
-{
-    if (m_Ports == nullptr || payload == nullptr)
-        return 0;
-    // The intake works the matches out once per port pair; other callers' facts leave them to us.
-    int matches = facts.ServiceMatches;
-    if (matches < 0) {
-        const auto port1 = static_cast<DWORD>(facts.SourcePort);
-        const auto port2 = static_cast<DWORD>(facts.DestinationPort);
-        matches = (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_BGP) ? SERVICE_MATCHES_BGP : 0) |
-                  (m_Ports->MatchService(port1, port2, ipProtocol, PORT_SERVICE_RIP) ? SERVICE_MATCHES_RIP : 0);
-    }
-    if ((matches & SERVICE_MATCHES_BGP) != 0 && length > 18)
-        return payload[18];
-    if ((matches & SERVICE_MATCHES_RIP) != 0)
-        return payload[0];
-    return 0;
-}
-
-bool CStatisticsTables::MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key)
-{
-    uint64_t words[2][3] = {};
-    if (NodeKeyWords(1u << side, facts, words) == 0)
-        return false;
-    std::memcpy(key, words[side], sizeof(NODE_KEY));
-    return true;
-}
-
-bool CStatisticsTables::MakeMacKey(int side, const FRAME_FACTS& facts, MAC_KEY* key)
-{
-    MAC_KEY_CACHE::Probe probe{};
-    if (!MacKeyWords(side, facts, probe.Words))
-        return false;
-    MAC_KEY_CACHE::KeyOf(probe, key);
-    return true;
-}
-
-bool CStatisticsTables::MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const
-{
-    PROTOCOL_KEY_CACHE::Probe probe{};
-    if (!ProtocolKeyWords(facts, headersOnly, probe.Words))
-        return false;
-    PROTOCOL_KEY_CACHE::KeyOf(probe, key);
-    return true;
 }

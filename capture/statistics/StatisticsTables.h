@@ -2,7 +2,8 @@
 // The node, MAC address and protocol tables: each a CQueueArray of fixed-size records with a
 // CBinaryHashTable index from the record's key to its logical index. The operations come in fours
 // (init, find, add with a limit, update) for callers that copy a record out and write it back, and
-// CountFrameIntoTables runs them for one frame over a whole table set, updating records in place.
+// CountFramesIntoTables counts frames over a whole table set, updating records in place: the one
+// way of counting, which the fours and the one-frame entry share.
 // Every caller holds the lock that guards its table set; the arrays also take their own locks.
 #include <cstdint>
 
@@ -18,7 +19,8 @@ class CStatisticsFilterRules;
 
 constexpr UINT NO_TABLE_LIMIT = static_cast<UINT>(-1);
 
-// One table set's node, MAC address and protocol tables with their indexes (not owned).
+// One table set's node, MAC address and protocol tables with their indexes, borrowed from their
+// owner (a CStatisticsTableSet); a table that is NULL, or whose index is, is left out of the counting.
 struct STATISTICS_TABLE_SET {
     CBinaryHashTable* NodeIndex = nullptr;
     CQueueArray* NodeTable = nullptr;
@@ -91,64 +93,42 @@ public:
     static void MakeProtocolKey(const PROTOCOL_STATISTICS* record, PROTOCOL_KEY* key);
     // The display name of a record whose identity is filled, from its frame (at most 67 characters).
     BOOL BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
+    // FRAME_FACTS::ServiceMatches of a frame, as these port definitions answer; -1 for a frame that
+    // is not IPv4 or IPv6 TCP or UDP with both ports, or without definitions.
+    int FindServiceMatches(const FRAME_FACTS& facts) const;
 
-    // The keys of a frame's records from its facts, as MakeNodeKey, MakeMacKey and MakeProtocolKey
-    // make them of the records that Init*Record builds; false when the frame has no such key.
+    // The keys of a frame's records from its facts, as the counting makes them, which are the keys
+    // that MakeNodeKey, MakeMacKey and MakeProtocolKey make of the records Init*Record builds; false
+    // when the frame has no such key.
     static bool MakeNodeKey(int side, const FRAME_FACTS& facts, NODE_KEY* key);
     static bool MakeMacKey(int side, const FRAME_FACTS& facts, MAC_KEY* key);
     bool MakeProtocolKey(const FRAME_FACTS& facts, BOOL headersOnly, PROTOCOL_KEY* key) const;
 
-    // One frame into a table set: nodes of side 0 and 1 (each only when `sides` is NULL or counts that
-    // side), the protocol, then MAC addresses of side 0 and 1. Records are found through the index
-    // and updated in place under their array's lock; a new key is added while the table holds fewer
-    // records than its limit.
-    void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
-                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
-                              const CStatisticsFilterRules* sides) const;
-    // The same from the facts the intake gathered once (both halves: the keys read ServicePort),
-    // looking keys up through `caches` (may be NULL) before the indexes. The caches belong to this
-    // table set's caller alone.
-    void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time,
-                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
-                              const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
-    // `count` frames (with their times) counted exactly as that many calls of the above in order
-    // would count them. Each table is locked once per TABLE_BATCH_FRAMES frames, and the work is
-    // staged across the frames (keys, then the cache lines of their lookups, then the records'
+    // `count` frames (with their times) into a table set: for each frame the nodes of side 0 and 1
+    // (each only when `sides` is NULL or counts that side), the protocol, then the MAC addresses of
+    // side 0 and 1. The facts are both halves (the keys read ServicePort). Records are found through
+    // the indexes, by way of `caches` when given (they belong to this table set's caller alone), and
+    // updated in place under their array's lock; a new key is added while the table holds fewer
+    // records than its limit. Each table is locked once per TABLE_BATCH_FRAMES frames, and the work
+    // is staged across the frames (keys, then the cache lines of their lookups, then the records'
     // counter lines, then the counting), so that a frame's memory waits overlap its neighbours'.
+    // The tables are independent of each other, so the result is that of counting frame by frame.
     void CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
                                const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
                                BOOL headersOnly, const CStatisticsFilterRules* sides,
                                STATISTICS_KEY_CACHES* caches) const;
+    // One frame as a batch of one, without caches.
+    void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
+                              const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                              const CStatisticsFilterRules* sides) const;
 
 private:
-    // One batch of at most TABLE_BATCH_FRAMES frames through the key caches, staged for all tables.
-    void CountStagedBatch(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                          int count, const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
-                          const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
-    // One batch of at most TABLE_BATCH_FRAMES frames into one table, the protocols through `cache`
-    // when there is one, the others frame by frame without.
-    void CountNodes(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                    int count, UINT limit, BOOL headersOnly, const CStatisticsFilterRules* sides) const;
-    void CountProtocols(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                        int count, UINT limit, BOOL headersOnly, PROTOCOL_KEY_CACHE* cache) const;
-    void CountMacs(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
-                   int count, UINT limit) const;
-    void CountNode(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
-                   BOOL headersOnly, NODE_KEY_CACHE* cache) const;
-    void CountProtocol(const STATISTICS_TABLE_SET& set, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
-                       BOOL headersOnly, PROTOCOL_KEY_CACHE* cache) const;
-    void CountMac(const STATISTICS_TABLE_SET& set, int side, const FRAME_FACTS& facts, ULONGLONG time, UINT limit,
-                  MAC_KEY_CACHE* cache) const;
-    // The counting into a found record, shared by the Update functions and the frame's counting.
-    static void CountIntoNode(int side, const FRAME_FACTS& facts, NODE_STATISTICS* record, ULONGLONG time);
-    static void CountIntoMac(int side, const FRAME_FACTS& facts, MAC_ADDRESS_STATISTICS* record, ULONGLONG time);
-    static void CountIntoProtocol(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* record, ULONGLONG time);
-    // The protocol key of a frame as the key cache's words; false when the frame makes no record.
-    bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, uint64_t* words) const;
-    DWORD ServiceExtra(const FRAME_FACTS& facts, int ipProtocol, const BYTE* payload, UINT length) const;
-    // The protocol identity without the name, counters or times: what the key is made of.
-    bool ProtocolIdentity(CPacket& packet, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
-    bool ProtocolIdentity(const FRAME_FACTS& facts, PROTOCOL_STATISTICS* out, BOOL headersOnly) const;
+    // One batch of at most TABLE_BATCH_FRAMES frames.
+    void CountBatch(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                    int count, const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
+                    const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
+    // The name of an IPv4 or IPv6 record, which the port definitions' services add to.
+    void NameIpProtocol(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
 
     const CPortDefinitions* m_Ports = nullptr;
 };

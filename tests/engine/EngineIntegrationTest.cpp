@@ -18,6 +18,7 @@
 #include "EngineFakes.h"
 #include "PacketArray.h"
 #include "ReplayPacketSource.h"
+#include "StatisticsTableSet.h"
 #include "capturectl/CaptureTestSupport.h"
 #include "statistics/StatisticsTestSupport.h"
 
@@ -49,21 +50,17 @@ bool WaitUntil(Condition condition, int milliseconds = 10000)
 struct GlobalTables {
     GlobalTables()
     {
-        Node.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
-        Mac.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
-        Protocol.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
         Pair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
         TcpPair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
-        NodeIndex.Create(4099, sizeof(NODE_KEY), 4);
-        MacIndex.Create(4099, sizeof(MAC_KEY), 4);
-        ProtocolIndex.Create(1031, sizeof(PROTOCOL_KEY), 4);
         PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
         TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
     }
     void HandTo(CCaptureEngine& engine)
     {
-        engine.SetStatisticsTables(FALSE, &Node, &Mac, &Protocol, &Pair, &TcpPair, nullptr);
-        engine.SetStatisticsIndexes(FALSE, &NodeIndex, &MacIndex, &ProtocolIndex, &PairIndex, &TcpPairIndex);
+        engine.SetStatisticsTables(FALSE, &Set.NodeTable(), &Set.MacTable(), &Set.ProtocolTable(), &Pair, &TcpPair,
+                                   nullptr);
+        engine.SetStatisticsIndexes(FALSE, &Set.NodeIndex(), &Set.MacIndex(), &Set.ProtocolIndex(), &PairIndex,
+                                    &TcpPairIndex);
     }
     template <typename Record>
     std::vector<Record> All(CQueueArray& table)
@@ -73,8 +70,9 @@ struct GlobalTables {
             table.GetAt(static_cast<LONG>(i), nullptr, &out[i]);
         return out;
     }
-    CQueueArray Node, Mac, Protocol, Pair, TcpPair;
-    CBinaryHashTable NodeIndex, MacIndex, ProtocolIndex, PairIndex, TcpPairIndex;
+    CStatisticsTableSet Set{GLOBAL_TABLE_LIMITS};
+    CQueueArray Pair, TcpPair;
+    CBinaryHashTable PairIndex, TcpPairIndex;
 };
 
 // The capture document's diagnosis table, handed over as the capture set.
@@ -204,7 +202,7 @@ TEST_P(EngineCorpus, NetworkStatisticsAndTablesMatchTheFile)
 
     std::set<std::string> macs;
     double macFrames = 0;
-    for (const auto& mac : m_Global.All<MAC_ADDRESS_STATISTICS>(m_Global.Mac)) {
+    for (const auto& mac : m_Global.All<MAC_ADDRESS_STATISTICS>(m_Global.Set.MacTable())) {
         macs.insert(MacText(mac.MacAddress));
         macFrames += mac.Total.Packets;
     }
@@ -212,7 +210,7 @@ TEST_P(EngineCorpus, NetworkStatisticsAndTablesMatchTheFile)
     EXPECT_EQ(macFrames, 2 * reference.Frames);  // each frame at its source and its destination
 
     std::set<std::string> nodes;
-    for (const auto& node : m_Global.All<NODE_STATISTICS>(m_Global.Node)) {
+    for (const auto& node : m_Global.All<NODE_STATISTICS>(m_Global.Set.NodeTable())) {
         if (node.EtherType == 0x0800)
             nodes.insert(IPv4Text(node.Address));
     }
@@ -220,7 +218,7 @@ TEST_P(EngineCorpus, NetworkStatisticsAndTablesMatchTheFile)
         EXPECT_EQ(nodes.count(address), 1u) << address;
 
     double protocolFrames = 0;
-    for (const auto& protocol : m_Global.All<PROTOCOL_STATISTICS>(m_Global.Protocol))
+    for (const auto& protocol : m_Global.All<PROTOCOL_STATISTICS>(m_Global.Set.ProtocolTable()))
         protocolFrames += protocol.Total.Packets;
     EXPECT_EQ(protocolFrames, reference.Frames);
     m_Engine.CloseAdapter();

@@ -2,6 +2,7 @@
 
 #include <pcap/pcap.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -94,7 +95,7 @@ TEST_P(CorpusIntake, CountersMatchTheReference)
     for (int s = 0; s < SIZE_CLASSES; ++s)
         EXPECT_EQ(network.Slots[SLOT_SIZE_0_64 + s].Packets, e.Sizes[s]) << "size class " << s;
     EXPECT_EQ(dashboard.Current().Packets, e.Frames);
-    EXPECT_GT(tables.m_NodeTable.GetCount(), 0u);
+    EXPECT_GT(tables.NodeTable().GetCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusIntake,

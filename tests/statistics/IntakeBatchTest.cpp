@@ -47,27 +47,27 @@ void ExpectSame(CountingIntake& a, CountingIntake& b, const std::string& what)
         << what << ": dashboard";
     EXPECT_EQ(std::memcmp(&a.Minutes.Item(0), &b.Minutes.Item(0), sizeof(ACTIVITY_STATISTICS)), 0)
         << what << ": minute";
-    ExpectSameTable<NODE_STATISTICS>(a.Tables.m_NodeTable, b.Tables.m_NodeTable, what + ": nodes");
-    ExpectSameTable<MAC_ADDRESS_STATISTICS>(a.Tables.m_MacTable, b.Tables.m_MacTable, what + ": MACs");
-    ExpectSameTable<PROTOCOL_STATISTICS>(a.Tables.m_ProtocolTable, b.Tables.m_ProtocolTable, what + ": protocols");
+    ExpectSameTable<NODE_STATISTICS>(a.Tables.NodeTable(), b.Tables.NodeTable(), what + ": nodes");
+    ExpectSameTable<MAC_ADDRESS_STATISTICS>(a.Tables.MacTable(), b.Tables.MacTable(), what + ": MACs");
+    ExpectSameTable<PROTOCOL_STATISTICS>(a.Tables.ProtocolTable(), b.Tables.ProtocolTable(), what + ": protocols");
 }
 
 // Removes a node key and a MAC key and clears the protocol index, as ageing does between reads.
 void ChangeIndexes(TableSet& t)
 {
-    if (t.m_NodeTable.GetCount() >= 1) {
+    if (t.NodeTable().GetCount() >= 1) {
         NODE_STATISTICS first = t.Node(0);
         NODE_KEY key;
         CStatisticsTables::MakeNodeKey(&first, &key);
-        t.m_NodeIndex.RemoveKey(&key);
+        t.NodeIndex().RemoveKey(&key);
     }
-    if (t.m_MacTable.GetCount() >= 1) {
+    if (t.MacTable().GetCount() >= 1) {
         MAC_ADDRESS_STATISTICS first = t.Mac(0);
         MAC_KEY key;
         CStatisticsTables::MakeMacKey(&first, &key);
-        t.m_MacIndex.RemoveKey(&key);
+        t.MacIndex().RemoveKey(&key);
     }
-    t.m_ProtocolIndex.Clear();
+    t.ProtocolIndex().Clear();
 }
 
 // The records one by one into one intake and in batches of `batch` into another; the results and

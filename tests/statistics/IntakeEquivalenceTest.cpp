@@ -38,9 +38,9 @@ void ExpectSame(Counts& intake, Counts& reference, const std::string& what)
                     what + ": dashboard");
     ExpectSameBytes(&intake.Minutes.Item(0), &reference.Minutes.Item(0), sizeof(ACTIVITY_STATISTICS),
                     what + ": minute");
-    ExpectSameTable<NODE_STATISTICS>(intake.Tables.m_NodeTable, reference.Tables.m_NodeTable, what + ": nodes");
-    ExpectSameTable<MAC_ADDRESS_STATISTICS>(intake.Tables.m_MacTable, reference.Tables.m_MacTable, what + ": MACs");
-    ExpectSameTable<PROTOCOL_STATISTICS>(intake.Tables.m_ProtocolTable, reference.Tables.m_ProtocolTable,
+    ExpectSameTable<NODE_STATISTICS>(intake.Tables.NodeTable(), reference.Tables.NodeTable(), what + ": nodes");
+    ExpectSameTable<MAC_ADDRESS_STATISTICS>(intake.Tables.MacTable(), reference.Tables.MacTable(), what + ": MACs");
+    ExpectSameTable<PROTOCOL_STATISTICS>(intake.Tables.ProtocolTable(), reference.Tables.ProtocolTable(),
                                          what + ": protocols");
 }
 
@@ -49,23 +49,23 @@ void ExpectSame(Counts& intake, Counts& reference, const std::string& what)
 void ChangeIndexes(Counts& counts)
 {
     TableSet& t = counts.Tables;
-    if (t.m_NodeTable.GetCount() >= 2) {
+    if (t.NodeTable().GetCount() >= 2) {
         NODE_STATISTICS first = t.Node(0);
         NODE_KEY key;
         CStatisticsTables::MakeNodeKey(&first, &key);
-        t.m_NodeIndex.RemoveKey(&key);
+        t.NodeIndex().RemoveKey(&key);
         NODE_STATISTICS second = t.Node(1);
         CStatisticsTables::MakeNodeKey(&second, &key);
         const DWORD other = 0;
-        t.m_NodeIndex.SetAt(&key, &other);
+        t.NodeIndex().SetAt(&key, &other);
     }
-    if (t.m_MacTable.GetCount() >= 1) {
+    if (t.MacTable().GetCount() >= 1) {
         MAC_ADDRESS_STATISTICS first = t.Mac(0);
         MAC_KEY key;
         CStatisticsTables::MakeMacKey(&first, &key);
-        t.m_MacIndex.RemoveKey(&key);
+        t.MacIndex().RemoveKey(&key);
     }
-    t.m_ProtocolIndex.Clear();
+    t.ProtocolIndex().Clear();
 }
 
 void ReplayBoth(const std::vector<std::vector<BYTE>>& records, const NETWORK_STATISTICS_FILTER* filter,

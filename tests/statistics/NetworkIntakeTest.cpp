@@ -219,10 +219,10 @@ TEST_F(IntakeFixture, TheNodeTableStopsAt5000)
         Feed(MakeIpv4(f));
     }
     // The source and the first 4999 destinations.
-    EXPECT_EQ(m_Tables.m_NodeTable.GetCount(), 5000u);
+    EXPECT_EQ(m_Tables.NodeTable().GetCount(), 5000u);
     Feed(Tcp(40000, 80));  // a known node keeps counting
     EXPECT_EQ(m_Tables.Node(0).Total.Packets, 5002.0);
-    EXPECT_EQ(m_Tables.m_MacTable.GetCount(), 2u);
+    EXPECT_EQ(m_Tables.MacTable().GetCount(), 2u);
     EXPECT_EQ(m_Network.Packets, 5002.0);
 }
 
@@ -234,10 +234,10 @@ TEST_F(IntakeFixture, VlansMakeSeparateNodesButMacsKeyOnAddressAndVlan)
     Feed(MakeIpv4(f));
     Feed(Ethernet(kPeer, kAdapter, 0x0806));
     // 192.168.1.5 and 10.0.0.1 untagged and on VLAN 10, and the ARP frame's two MAC-addressed nodes.
-    EXPECT_EQ(m_Tables.m_NodeTable.GetCount(), 6u);
+    EXPECT_EQ(m_Tables.NodeTable().GetCount(), 6u);
     EXPECT_EQ(m_Tables.Node(2).VlanId, 10);
     // Two MAC addresses untagged (IPv4 and ARP share one record each) and two on VLAN 10.
-    EXPECT_EQ(m_Tables.m_MacTable.GetCount(), 4u);
+    EXPECT_EQ(m_Tables.MacTable().GetCount(), 4u);
     const MAC_ADDRESS_STATISTICS adapter = m_Tables.Mac(0);
     EXPECT_EQ(adapter.EtherType, 0x0800u);
     EXPECT_EQ(adapter.Protocols[MAC_TCP].Packets, 1.0);
@@ -281,14 +281,14 @@ TEST_F(IntakeFixture, ProtocolRecordsAreNamed)
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Expected);
         Feed(cases[i].Frame);
-        ASSERT_EQ(m_Tables.m_ProtocolTable.GetCount(), i + 1);
+        ASSERT_EQ(m_Tables.ProtocolTable().GetCount(), i + 1);
         const PROTOCOL_STATISTICS record = m_Tables.Protocol(static_cast<int>(i));
         EXPECT_EQ(std::string(record.Name).rfind(cases[i].Expected, 0), 0u) << record.Name;
     }
     EXPECT_EQ(m_Tables.Protocol(0).Detail, -1);  // ARP without payload
     EXPECT_EQ(m_Tables.Protocol(3).Detail, -1);  // both sockets unknown
     // The DDP source node 0x1234 node 5.
-    const NODE_STATISTICS ddpSource = m_Tables.Node(static_cast<int>(m_Tables.m_NodeTable.GetCount()) - 2);
+    const NODE_STATISTICS ddpSource = m_Tables.Node(static_cast<int>(m_Tables.NodeTable().GetCount()) - 2);
     EXPECT_EQ(ddpSource.Address[0], 0x12);
     EXPECT_EQ(ddpSource.Address[1], 0x34);
     EXPECT_EQ(ddpSource.Address[2], 0x05);

@@ -1,6 +1,6 @@
 #pragma once
-// Frames with chosen addresses, a table set like the global summary document's, and the program's
-// port definitions installed for the parser.
+// Frames with chosen addresses, a table set, and the program's port definitions installed for the
+// parser.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "StatisticsFilterRules.h"
 #include "PacketRecord.h"
 #include "QueueArray.h"
+#include "StatisticsTableSet.h"
 #include "StatisticsTables.h"
 #include "packet/PacketFrames.h"
 
@@ -104,33 +105,22 @@ private:
     const IPacketServices* m_Previous = nullptr;
 };
 
-// A node, MAC address and protocol table with their indexes.
-class TableSet {
+// A table set without limits, as a loaded file's, with a view of it that a test may strip of
+// tables, and readers of its records.
+class TableSet : public CStatisticsTableSet {
 public:
-    TableSet()
-    {
-        m_NodeTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
-        m_MacTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
-        m_ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
-        m_NodeIndex.Create(4099, sizeof(NODE_KEY), 4);
-        m_MacIndex.Create(4099, sizeof(MAC_KEY), 4);
-        m_ProtocolIndex.Create(1031, sizeof(PROTOCOL_KEY), 4);
-        Set = {&m_NodeIndex, &m_NodeTable, &m_MacIndex, &m_MacTable, &m_ProtocolIndex, &m_ProtocolTable};
-    }
     template <typename Record>
-    Record At(CQueueArray& table, int index)
+    static Record At(CQueueArray& table, int index)
     {
         Record record{};
         table.GetAt(index, nullptr, &record);
         return record;
     }
-    NODE_STATISTICS Node(int i) { return At<NODE_STATISTICS>(m_NodeTable, i); }
-    MAC_ADDRESS_STATISTICS Mac(int i) { return At<MAC_ADDRESS_STATISTICS>(m_MacTable, i); }
-    PROTOCOL_STATISTICS Protocol(int i) { return At<PROTOCOL_STATISTICS>(m_ProtocolTable, i); }
+    NODE_STATISTICS Node(int i) { return At<NODE_STATISTICS>(NodeTable(), i); }
+    MAC_ADDRESS_STATISTICS Mac(int i) { return At<MAC_ADDRESS_STATISTICS>(MacTable(), i); }
+    PROTOCOL_STATISTICS Protocol(int i) { return At<PROTOCOL_STATISTICS>(ProtocolTable(), i); }
 
-    STATISTICS_TABLE_SET Set;
-    CQueueArray m_NodeTable, m_MacTable, m_ProtocolTable;
-    CBinaryHashTable m_NodeIndex, m_MacIndex, m_ProtocolIndex;
+    STATISTICS_TABLE_SET Set = Tables();
 };
 
 // Both tables hold the same records, byte for byte, in the same order.

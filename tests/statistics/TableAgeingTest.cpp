@@ -27,7 +27,7 @@ protected:
             }
             NODE_KEY key;
             CStatisticsTables::MakeNodeKey(&node, &key);
-            ASSERT_GE(CStatisticsTables::AddNodeRecord(&m_Set.m_NodeIndex, &m_Set.m_NodeTable, NO_TABLE_LIMIT, &key,
+            ASSERT_GE(CStatisticsTables::AddNodeRecord(&m_Set.NodeIndex(), &m_Set.NodeTable(), NO_TABLE_LIMIT, &key,
                                                        &node),
                       0);
         }
@@ -40,9 +40,9 @@ protected:
         probe.Address[1] = static_cast<BYTE>(i);
         probe.VlanId = -1;
         NODE_KEY key;
-        return CStatisticsTables::FindNodeRecord(&m_Set.m_NodeIndex, &m_Set.m_NodeTable, &key, &probe);
+        return CStatisticsTables::FindNodeRecord(&m_Set.NodeIndex(), &m_Set.NodeTable(), &key, &probe);
     }
-    BOOL Age() { return AgeTable(NodeAgeingTable(&m_Set.m_NodeTable, &m_Set.m_NodeIndex), AgeingRunTime(kRun)); }
+    BOOL Age() { return AgeTable(NodeAgeingTable(&m_Set.NodeTable(), &m_Set.NodeIndex()), AgeingRunTime(kRun)); }
 
     TableSet m_Set;
 };
@@ -51,20 +51,20 @@ TEST_F(AgeingFixture, ATableOf999IsLeftAlone)
 {
     Fill(999, {});
     EXPECT_FALSE(Age());
-    EXPECT_EQ(m_Set.m_NodeTable.GetCount(), 999u);
+    EXPECT_EQ(m_Set.NodeTable().GetCount(), 999u);
 }
 
 TEST_F(AgeingFixture, ATableOf1000KeepsOnlyRecentRecordsInOrder)
 {
     Fill(1000, {{10, 119}, {20, 120}, {30, 0}, {40, 3660}, {50, -5}});
     EXPECT_TRUE(Age());
-    ASSERT_EQ(m_Set.m_NodeTable.GetCount(), 3u);  // 1:59 idle, just seen, and seen after the run
+    ASSERT_EQ(m_Set.NodeTable().GetCount(), 3u);  // 1:59 idle, just seen, and seen after the run
     EXPECT_EQ(Find(10), 0);
     EXPECT_EQ(Find(30), 1);
     EXPECT_EQ(Find(50), 2);
     EXPECT_EQ(Find(20), -1);  // idle exactly two minutes
     EXPECT_EQ(Find(40), -1);
-    EXPECT_TRUE(m_Set.m_NodeTable.WasPurged());
+    EXPECT_TRUE(m_Set.NodeTable().WasPurged());
 }
 
 TEST_F(AgeingFixture, AProtocolKeyWithExtraIsFoundAfterAgeing)
@@ -79,10 +79,10 @@ TEST_F(AgeingFixture, AProtocolKeyWithExtraIsFoundAfterAgeing)
         record.LastSeen = kRun;
         PROTOCOL_KEY key;
         CStatisticsTables::MakeProtocolKey(&record, &key);
-        m_Set.m_ProtocolTable.Add(sizeof(record), &record);
-        m_Set.m_ProtocolIndex.Add(&key, static_cast<DWORD>(i));
+        m_Set.ProtocolTable().Add(sizeof(record), &record);
+        m_Set.ProtocolIndex().Add(&key, static_cast<DWORD>(i));
     }
-    EXPECT_TRUE(AgeTable(ProtocolAgeingTable(&m_Set.m_ProtocolTable, &m_Set.m_ProtocolIndex), kRun));
+    EXPECT_TRUE(AgeTable(ProtocolAgeingTable(&m_Set.ProtocolTable(), &m_Set.ProtocolIndex()), kRun));
     PROTOCOL_STATISTICS probe{};
     probe.EtherType = 0x0800;
     probe.SubProtocol = 6;
@@ -90,7 +90,7 @@ TEST_F(AgeingFixture, AProtocolKeyWithExtraIsFoundAfterAgeing)
     probe.Extra = 2;
     probe.VlanId = -1;
     PROTOCOL_KEY key;
-    EXPECT_EQ(CStatisticsTables::FindProtocolRecord(&m_Set.m_ProtocolIndex, &m_Set.m_ProtocolTable, &key, &probe),
+    EXPECT_EQ(CStatisticsTables::FindProtocolRecord(&m_Set.ProtocolIndex(), &m_Set.ProtocolTable(), &key, &probe),
               999);
 }
 }  // namespace

@@ -134,13 +134,13 @@ TEST_P(TableKeys, EveryKindOfFrameCountsAsTheOneFramePath)
         for (size_t i = 0; i < frames.size(); ++i)
             tables.CountFrameIntoTables(reference.Set, packets[i], times[i], GLOBAL_TABLE_LIMITS, headersOnly, nullptr);
         const std::string what = "round " + std::to_string(round);
-        ExpectSameTable<NODE_STATISTICS>(cached.m_NodeTable, reference.m_NodeTable, what + ": nodes");
-        ExpectSameTable<MAC_ADDRESS_STATISTICS>(cached.m_MacTable, reference.m_MacTable, what + ": MACs");
-        ExpectSameTable<PROTOCOL_STATISTICS>(cached.m_ProtocolTable, reference.m_ProtocolTable, what + ": protocols");
+        ExpectSameTable<NODE_STATISTICS>(cached.NodeTable(), reference.NodeTable(), what + ": nodes");
+        ExpectSameTable<MAC_ADDRESS_STATISTICS>(cached.MacTable(), reference.MacTable(), what + ": MACs");
+        ExpectSameTable<PROTOCOL_STATISTICS>(cached.ProtocolTable(), reference.ProtocolTable(), what + ": protocols");
     }
     // The payload-dependent keys made records of their own.
     if (!headersOnly) {
-        EXPECT_GE(cached.m_ProtocolTable.GetCount(), 18u);
+        EXPECT_GE(cached.ProtocolTable().GetCount(), 18u);
     }
 }
 
@@ -253,13 +253,13 @@ TEST(TableKeysStaged, PartialSetsAndCountedSidesCountAsTheOneFramePath)
                     tables.CountFrameIntoTables(reference.Set, packets[counted[k]], times[k], GLOBAL_TABLE_LIMITS,
                                                 FALSE, &filter);
             }
-            EXPECT_EQ(cached.m_NodeTable.GetCount(), (missing & 1) != 0 ? 0u : reference.m_NodeTable.GetCount())
+            EXPECT_EQ(cached.NodeTable().GetCount(), (missing & 1) != 0 ? 0u : reference.NodeTable().GetCount())
                 << what;
-            EXPECT_EQ(cached.m_MacTable.GetCount(), (missing & 2) != 0 ? 0u : reference.m_MacTable.GetCount())
+            EXPECT_EQ(cached.MacTable().GetCount(), (missing & 2) != 0 ? 0u : reference.MacTable().GetCount())
                 << what;
-            ExpectSameTable<NODE_STATISTICS>(cached.m_NodeTable, reference.m_NodeTable, what + ": nodes");
-            ExpectSameTable<MAC_ADDRESS_STATISTICS>(cached.m_MacTable, reference.m_MacTable, what + ": MACs");
-            ExpectSameTable<PROTOCOL_STATISTICS>(cached.m_ProtocolTable, reference.m_ProtocolTable,
+            ExpectSameTable<NODE_STATISTICS>(cached.NodeTable(), reference.NodeTable(), what + ": nodes");
+            ExpectSameTable<MAC_ADDRESS_STATISTICS>(cached.MacTable(), reference.MacTable(), what + ": MACs");
+            ExpectSameTable<PROTOCOL_STATISTICS>(cached.ProtocolTable(), reference.ProtocolTable(),
                                                  what + ": protocols");
         }
     }
@@ -298,9 +298,9 @@ TEST_P(FullTables, CountTheirKeysAndRefuseNewOnes)
                                          useCaches ? caches.get() : nullptr);
         }
     }
-    ASSERT_EQ(set.m_NodeTable.GetCount(), 3u);  // the common destination and two sources
-    ASSERT_EQ(set.m_MacTable.GetCount(), 2u);
-    ASSERT_EQ(set.m_ProtocolTable.GetCount(), 2u);
+    ASSERT_EQ(set.NodeTable().GetCount(), 3u);  // the common destination and two sources
+    ASSERT_EQ(set.MacTable().GetCount(), 2u);
+    ASSERT_EQ(set.ProtocolTable().GetCount(), 2u);
     EXPECT_EQ(set.Node(0).Total.Packets, 3.0);  // the first source, once a round
     EXPECT_EQ(set.Node(1).Total.Packets, 18.0);  // the destination, every frame
     EXPECT_EQ(set.Node(2).Total.Packets, 3.0);
