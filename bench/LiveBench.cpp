@@ -46,6 +46,7 @@ public:
     Tcpdump(const std::string& ns, const std::string& interfaceName)
     {
         m_Log = "/tmp/zelna-livebench-tcpdump-" + std::to_string(getpid()) + ".txt";
+        std::fflush(stdout);  // or the child writes the parent's buffered lines again
         m_Pid = fork();
         if (m_Pid == 0) {
             std::freopen(m_Log.c_str(), "w", stderr);
@@ -282,14 +283,17 @@ void Print(const char* rateText, const char* mode, const RunResult& r)
     const double tcpdumpPerFrame =
         r.TcpdumpReceived > 0 ? r.TcpdumpCpu / static_cast<double>(r.TcpdumpReceived) * 1e9 : 0;
     std::printf("%-9s %-10s %10llu %7.2f %10llu %9llu %9llu %10llu %8.0f | %10llu %9llu %8.0f\n", rateText, mode,
-                static_cast<unsigned long long>(r.Sent), r.Sent / r.SendSeconds / 1e6, r.Received, r.KernelDropped,
-                r.QueueLost, r.Stored, perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame);
+                static_cast<unsigned long long>(r.Sent), r.Sent / r.SendSeconds / 1e6,
+                static_cast<unsigned long long>(r.Received), static_cast<unsigned long long>(r.KernelDropped),
+                static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame);
     std::fflush(stdout);
 }
 
 }  // namespace
 
-int main()
+// Without arguments every rate in both modes; "statistics" or "store" and a rate in frames a second
+// (0: full speed) run that one case, for a profiler.
+int main(int argc, char** argv)
 {
     if (geteuid() != 0) {
         std::printf("The live benchmark needs root (network namespaces, a veth pair, raw sockets).\n");
@@ -306,6 +310,11 @@ int main()
     ports.ResetToDefaults();
     std::printf("%-9s %-10s %10s %7s %10s %9s %9s %10s %8s | %10s %9s %8s\n", "rate/s", "engine", "sent", "M/s",
                 "received", "k.dropped", "q.lost", "stored", "ns/frame", "tcpdump rx", "dropped", "ns/frame");
+    if (argc == 3) {
+        const bool store = std::string(argv[1]) == "store";
+        Print(argv[2], store ? "store" : "statistics", Run(pair, ports, std::atof(argv[2]), store));
+        return 0;
+    }
     const struct {
         const char* Text;
         double Rate;

@@ -24,10 +24,14 @@
 class FrameSender {
 public:
     static constexpr size_t kFrameBytes = 60;
+    static constexpr unsigned kBurst = 64;
 
     FrameSender(const std::string& interfaceName, unsigned hosts) : m_Hosts(hosts == 0 ? 1 : hosts)
     {
         m_Socket = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
+        // Straight to the driver: the sender measures the capture, not the queueing discipline.
+        const int bypass = 1;
+        setsockopt(m_Socket, SOL_PACKET, PACKET_QDISC_BYPASS, &bypass, sizeof bypass);
         m_To.sll_family = AF_PACKET;
         m_To.sll_ifindex = static_cast<int>(if_nametoindex(interfaceName.c_str()));
         m_To.sll_halen = 6;
@@ -64,15 +68,27 @@ public:
                     continue;
                 }
             }
-            // At most a few hundred at a time, so that a stop is seen.
-            for (uint64_t end = std::min(due, sent + 256); sent < end; ++sent) {
-                const auto& frame = m_Frames[sent % m_Hosts];
-                while (sendto(m_Socket, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&m_To),
-                              sizeof m_To) < 0) {
-                    if (errno != ENOBUFS && errno != EAGAIN)
-                        return sent;
-                    std::this_thread::yield();
-                }
+            // A system call for up to kBurst frames, so that the sender is not what limits the rate;
+            // a stop is seen between bursts.
+            const auto burst = static_cast<unsigned>(std::min<uint64_t>(due - sent, kBurst));
+            mmsghdr messages[kBurst];
+            iovec parts[kBurst];
+            for (unsigned i = 0; i < burst; ++i) {
+                auto& frame = m_Frames[(sent + i) % m_Hosts];
+                parts[i] = iovec{frame.data(), frame.size()};
+                messages[i] = mmsghdr{};
+                messages[i].msg_hdr.msg_name = &m_To;
+                messages[i].msg_hdr.msg_namelen = sizeof m_To;
+                messages[i].msg_hdr.msg_iov = &parts[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int taken = sendmmsg(m_Socket, messages, burst, 0);
+            if (taken > 0) {
+                sent += static_cast<uint64_t>(taken);
+            } else if (errno == ENOBUFS || errno == EAGAIN) {
+                std::this_thread::yield();
+            } else {
+                return sent;
             }
         }
         return sent;
