@@ -39,20 +39,23 @@ void CQueue::CSpinLock::lock()
     }
 }
 
-void CQueue::DropEntry(DWORD index)
+BOOL CQueue::AllocateRing(size_t bytes, DWORD maxRecords)
 {
-    const BYTE* entry = Entry(index);
-    DWORD length = 0;
-    std::memcpy(&length, entry, sizeof(length));
-    CFrameCopyRef::Adopt(FrameCopyOfRecord(entry + sizeof(DWORD), length)).Reset();
-}
-
-void CQueue::DropAll()
-{
-    const DWORD write = m_Write.load(std::memory_order_relaxed);
-    for (DWORD i = m_Read.load(std::memory_order_relaxed); i != write; i = Next(i))
-        DropEntry(i);
-    m_Read.store(write);
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    DropAll();
+    m_Heap.Free(m_Ring);
+    m_Ring = static_cast<BYTE*>(m_Heap.Alloc(bytes));
+    m_Read = m_Write = 0;
+    m_Count.store(0);
+    m_MaxPayload = MAX_PACKET_RECORD_SIZE;
+    if (m_Ring == nullptr) {
+        m_Size = 0;
+        m_MaxRecords = 0;
+        return FALSE;
+    }
+    m_Size = bytes;
+    m_MaxRecords = maxRecords;
+    return TRUE;
 }
 
 BOOL CQueue::Allocate(LONG entries, LONG maxPayload)
@@ -61,65 +64,144 @@ BOOL CQueue::Allocate(LONG entries, LONG maxPayload)
     if (entries < 2 || maxPayload < 0)
         return FALSE;
     const DWORD payload = std::max(static_cast<DWORD>(maxPayload), MAX_PACKET_RECORD_SIZE);
-    const DWORD entrySize = payload + sizeof(DWORD);
-    const size_t bytes = static_cast<size_t>(entries) * entrySize;
-    std::lock_guard<CSpinLock> guard(m_Lock);
-    DropAll();
-    m_Heap.Free(m_Entries);
-    m_Entries = static_cast<BYTE*>(m_Heap.Alloc(bytes));
-    m_Read.store(0);
-    m_Write.store(0);
-    if (m_Entries == nullptr) {
-        m_Capacity = 0;
-        m_EntrySize = sizeof(DWORD);
+    // entries - 1 records of the longest kind and the unused end of the ring always fit.
+    if (!AllocateRing(static_cast<size_t>(entries) * EntryBytes(payload), static_cast<DWORD>(entries - 1)))
         return FALSE;
-    }
-    m_Capacity = static_cast<DWORD>(entries);
-    m_EntrySize = entrySize;
+    m_MaxPayload = payload;
     return TRUE;
+}
+
+BOOL CQueue::AllocateBytes(ULONGLONG bytes)
+{
+    const ULONGLONG longest = EntryBytes(MAX_PACKET_RECORD_SIZE);
+    if (bytes < 2 * longest || bytes > SIZE_MAX)
+        return FALSE;
+    return AllocateRing(static_cast<size_t>(bytes & ~7ULL), UINT32_MAX);
+}
+
+size_t CQueue::OldestOffset()
+{
+    DWORD length = 0;
+    if (m_Size - m_Read >= kRecordOffset)
+        std::memcpy(&length, m_Ring + m_Read, sizeof(length));
+    if (m_Size - m_Read < kRecordOffset || length == kSkipToStart)
+        m_Read = 0;
+    return m_Read;
+}
+
+DWORD CQueue::Advance()
+{
+    const size_t at = OldestOffset();
+    DWORD length = 0;
+    std::memcpy(&length, m_Ring + at, sizeof(length));
+    m_Read = at + EntryBytes(length);
+    if (m_Count.fetch_sub(1, std::memory_order_relaxed) == 1)
+        m_Read = m_Write = 0;  // an empty ring starts over at its beginning: no unused end to skip
+    return length;
+}
+
+void CQueue::DropOldest()
+{
+    const size_t at = OldestOffset();
+    DWORD length = 0;
+    std::memcpy(&length, m_Ring + at, sizeof(length));
+    CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Ring + at + kRecordOffset, length)).Reset();
+    Advance();
+    m_Lost.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CQueue::DropAll()
+{
+    while (m_Count.load(std::memory_order_relaxed) != 0) {
+        const size_t at = OldestOffset();
+        DWORD length = 0;
+        std::memcpy(&length, m_Ring + at, sizeof(length));
+        CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Ring + at + kRecordOffset, length)).Reset();
+        Advance();
+    }
+}
+
+size_t CQueue::MakeRoom(DWORD need)
+{
+    if (m_Count.load(std::memory_order_relaxed) >= m_MaxRecords)
+        DropOldest();
+    while (m_Count.load(std::memory_order_relaxed) != 0) {
+        const size_t read = OldestOffset();
+        if (m_Write > read) {
+            // Free: from the write offset to the end, and from the start to the oldest record.
+            if (m_Size - m_Write >= need)
+                return m_Write;
+            if (read >= need) {
+                if (m_Size - m_Write >= kRecordOffset) {
+                    const DWORD skip = kSkipToStart;
+                    std::memcpy(m_Ring + m_Write, &skip, sizeof(skip));
+                }
+                return 0;
+            }
+        } else if (read - m_Write >= need) {
+            return m_Write;  // the records wrapped: free is only what lies before the oldest
+        }
+        DropOldest();
+    }
+    return 0;
+}
+
+void CQueue::Append(DWORD length, const void* data)
+{
+    const DWORD need = EntryBytes(length);
+    const size_t at = MakeRoom(need);
+    std::memcpy(m_Ring + at, &length, sizeof(length));
+    std::memcpy(m_Ring + at + kRecordOffset, data, length);
+    m_Write = at + need;
+    // Sequentially consistent with the waiter's announcement: either the waiter sees this record
+    // or this producer sees the waiter.
+    m_Count.fetch_add(1);
 }
 
 BOOL CQueue::Put(DWORD length, const void* data)
 {
     {
         std::lock_guard<CSpinLock> guard(m_Lock);
-        if (m_Entries == nullptr || length > GetMaxPayload()) {
+        if (m_Ring == nullptr || length > GetMaxPayload()) {
             CFrameCopyRef::Adopt(FrameCopyOfRecord(data, length)).Reset();
             m_Lost.fetch_add(1, std::memory_order_relaxed);
             return FALSE;
         }
-        const DWORD write = m_Write.load(std::memory_order_relaxed);
-        BYTE* entry = Entry(write);
-        std::memcpy(entry, &length, sizeof(length));
-        std::memcpy(entry + sizeof(DWORD), data, length);
-        const DWORD next = Next(write);
-        const DWORD read = m_Read.load(std::memory_order_relaxed);
-        if (next == read) {
-            DropEntry(read);
-            m_Read.store(Next(read), std::memory_order_relaxed);
-            m_Lost.fetch_add(1, std::memory_order_relaxed);
-        }
-        // Sequentially consistent with the waiter's announcement: either the waiter sees this
-        // record or this producer sees the waiter.
-        m_Write.store(next);
+        Append(length, data);
     }
     if (m_Waiters.load() != 0)
         WakeWaiter();
     return TRUE;
 }
 
+void CQueue::PutBatch(const void* const* records, const UINT* lengths, int count)
+{
+    {
+        std::lock_guard<CSpinLock> guard(m_Lock);
+        for (int i = 0; i < count; ++i) {
+            if (m_Ring == nullptr || lengths[i] > GetMaxPayload()) {
+                CFrameCopyRef::Adopt(FrameCopyOfRecord(records[i], lengths[i])).Reset();
+                m_Lost.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            Append(lengths[i], records[i]);
+        }
+    }
+    if (m_Waiters.load() != 0)
+        WakeWaiter();
+}
+
 BOOL CQueue::Get(DWORD* length, void* buffer)
 {
     std::lock_guard<CSpinLock> guard(m_Lock);
-    const DWORD read = m_Read.load(std::memory_order_relaxed);
-    if (read == m_Write.load(std::memory_order_relaxed))
+    if (m_Count.load(std::memory_order_relaxed) == 0)
         return FALSE;
-    const BYTE* entry = Entry(read);
+    const size_t at = OldestOffset();
     DWORD stored = 0;
-    std::memcpy(&stored, entry, sizeof(stored));
+    std::memcpy(&stored, m_Ring + at, sizeof(stored));
     *length = stored;
-    std::memcpy(buffer, entry + sizeof(DWORD), stored);
-    m_Read.store(Next(read), std::memory_order_relaxed);
+    std::memcpy(buffer, m_Ring + at + kRecordOffset, stored);
+    Advance();
     return TRUE;
 }
 
@@ -129,22 +211,19 @@ DWORD CQueue::GetBatch(void* buffer, DWORD bufferBytes, DWORD maxRecords)
     DWORD offset = 0;
     DWORD taken = 0;
     std::lock_guard<CSpinLock> guard(m_Lock);
-    DWORD read = m_Read.load(std::memory_order_relaxed);
-    const DWORD write = m_Write.load(std::memory_order_relaxed);
-    while (read != write && taken < maxRecords) {
-        const BYTE* entry = Entry(read);
+    while (m_Count.load(std::memory_order_relaxed) != 0 && taken < maxRecords) {
+        const size_t at = OldestOffset();
         DWORD stored = 0;
-        std::memcpy(&stored, entry, sizeof(stored));
-        const DWORD need = BatchEntryBytes(stored);
+        std::memcpy(&stored, m_Ring + at, sizeof(stored));
+        const DWORD need = EntryBytes(stored);
         if (need > bufferBytes - offset)
             break;
-        std::memcpy(out + offset, &stored, sizeof(stored));
-        std::memcpy(out + offset + kBatchRecordOffset, entry + sizeof(DWORD), stored);
+        // The ring keeps each record as the batch buffer does: one copy with its length.
+        std::memcpy(out + offset, m_Ring + at, kRecordOffset + stored);
         offset += need;
         ++taken;
-        read = Next(read);
+        Advance();
     }
-    m_Read.store(read, std::memory_order_relaxed);
     return taken;
 }
 
@@ -152,8 +231,8 @@ BYTE* CQueue::NextBatchRecord(void* buffer, DWORD* offset, DWORD* length)
 {
     BYTE* entry = static_cast<BYTE*>(buffer) + *offset;
     std::memcpy(length, entry, sizeof(*length));
-    *offset += BatchEntryBytes(*length);
-    return entry + kBatchRecordOffset;
+    *offset += EntryBytes(*length);
+    return entry + kRecordOffset;
 }
 
 BOOL CQueue::WaitForRecords(DWORD milliseconds, DWORD wakeCount)

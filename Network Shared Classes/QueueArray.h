@@ -1,7 +1,8 @@
 #pragma once
 // Two thread-safe containers, each with a private heap and a re-entrant lock of its own:
 //  - CQueue: a first-in, first-out ring of length-prefixed packet records carrying frames between
-//    threads; a full queue never refuses a record, it drops (and counts as lost) its oldest one;
+//    threads, each record taking its own length; a full queue never refuses a record, it drops
+//    (and counts as lost) its oldest one;
 //  - CQueueArray: a table of fixed-size records addressed by logical index (0 = oldest), either a
 //    fixed ring that overwrites its oldest record or a growable array; it hides, sorts and purges
 //    records and tells readers how many were ever added.
@@ -32,9 +33,16 @@ public:
     // MAX_PACKET_RECORD_SIZE bytes, so that any packet record fits whatever payload size the owner
     // names. Called once, before the queue is shared. FALSE when the heap cannot supply the buffer.
     BOOL Allocate(LONG entries, LONG maxPayload);
+    // A queue measured in bytes: records take their own length (and 8 bytes of length and padding),
+    // so a queue of a kernel ring's size holds about as many frames as that ring, short frames and
+    // long ones alike. Every record up to MAX_PACKET_RECORD_SIZE fits. FALSE when the bytes do not
+    // hold two longest records or cannot be had.
+    BOOL AllocateBytes(ULONGLONG bytes);
     // Appends a record, dropping the oldest when the queue is full. FALSE (and the record counted as
     // lost) only when it is longer than GetMaxPayload() or the queue was never allocated.
     BOOL Put(DWORD length, const void* data);
+    // Put for several records with one locking of the queue, the waiting consumer woken once.
+    void PutBatch(const void* const* records, const UINT* lengths, int count);
     // FALSE when empty, leaving length and buffer untouched. The buffer holds GetMaxPayload() bytes.
     BOOL Get(DWORD* length, void* buffer);
     // Takes up to maxRecords of the oldest records at once, as many as fit the buffer, with one
@@ -45,11 +53,12 @@ public:
     // The record at *offset of a GetBatch buffer and its length; moves the offset to the next one.
     static BYTE* NextBatchRecord(void* buffer, DWORD* offset, DWORD* length);
     // Bytes a GetBatch buffer needs for one record of the longest kind.
-    DWORD GetBatchEntryBytes() const { return BatchEntryBytes(GetMaxPayload()); }
+    DWORD GetBatchEntryBytes() const { return EntryBytes(GetMaxPayload()); }
 
     // Waiting for records without polling. A consumer reads the wake count, checks its own reasons
     // to stop, then waits: Wake, called after the stop is asked for, then never goes unnoticed.
-    BOOL IsEmpty() const { return m_Read.load() == m_Write.load(); }
+    BOOL IsEmpty() const { return m_Count.load() == 0; }
+    DWORD GetCount() const { return m_Count.load(std::memory_order_relaxed); }
     DWORD GetWakeCount() const { return m_WakeCount.load(); }
     // Returns when the queue holds a record, Wake was called since wakeCount was read, or the time
     // is up; TRUE when the queue holds a record.
@@ -57,12 +66,14 @@ public:
     // Ends every wait in progress.
     void Wake();
 
-    DWORD GetMaxPayload() const { return m_EntrySize - sizeof(DWORD); }
+    DWORD GetMaxPayload() const { return m_MaxPayload; }
+    // Bytes the records may take, their lengths and padding included.
+    ULONGLONG GetCapacityBytes() const { return m_Size; }
     // Records dropped because the queue was full or the record did not fit.
     ULONGLONG GetLostCount() const { return m_Lost.load(std::memory_order_relaxed); }
 
 private:
-    // The queue's lock is held only for copying one record in or a batch out, so a waiter spins a
+    // The queue's lock is held only for copying records in or a batch out, so a waiter spins a
     // little before it gives up its time slice; a sleeping lock would put the producer to sleep
     // every time it meets the consumer.
     class CSpinLock {
@@ -74,23 +85,34 @@ private:
         std::atomic<bool> m_Held{false};
     };
 
-    // A record in a GetBatch buffer: its length, 4 bytes of padding, the record, padding to 8.
-    static constexpr DWORD kBatchRecordOffset = 8;
-    static DWORD BatchEntryBytes(DWORD length) { return (kBatchRecordOffset + length + 7) & ~7u; }
-    BYTE* Entry(DWORD index) const { return m_Entries + static_cast<size_t>(index) * m_EntrySize; }
-    void DropEntry(DWORD index);
+    // A record in the ring and in a GetBatch buffer alike: its length, 4 bytes of padding, the
+    // record, padding to 8. A length of kSkipToStart marks the unused end of the ring.
+    static constexpr DWORD kRecordOffset = 8;
+    static constexpr DWORD kSkipToStart = 0xFFFFFFFFu;
+    static DWORD EntryBytes(DWORD length) { return (kRecordOffset + length + 7) & ~7u; }
+    BOOL AllocateRing(size_t bytes, DWORD maxRecords);
+    // Where the record of `need` bytes goes, the oldest records dropped to make room. Lock held.
+    size_t MakeRoom(DWORD need);
+    // Copies one record in; lock held, length checked.
+    void Append(DWORD length, const void* data);
+    // The offset of the oldest record, past the ring's unused end. Lock held, queue not empty.
+    size_t OldestOffset();
+    // Takes the oldest record off; lock held, queue not empty. Its length.
+    DWORD Advance();
+    void DropOldest();
     void DropAll();
-    DWORD Next(DWORD index) const { return index + 1 == m_Capacity ? 0 : index + 1; }
     void WakeWaiter();
 
     CSpinLock m_Lock;
     CPrivateHeap m_Heap;
-    BYTE* m_Entries = nullptr;
-    DWORD m_Capacity = 0;
-    DWORD m_EntrySize = sizeof(DWORD);
+    BYTE* m_Ring = nullptr;
+    size_t m_Size = 0;
+    size_t m_Read = 0;
+    size_t m_Write = 0;
+    DWORD m_MaxRecords = 0;
+    DWORD m_MaxPayload = 0;
     // Changed under the lock; read without it only to learn whether the queue is empty.
-    std::atomic<DWORD> m_Read{0};
-    std::atomic<DWORD> m_Write{0};
+    std::atomic<DWORD> m_Count{0};
     std::atomic<ULONGLONG> m_Lost{0};
 
     // A waiting consumer announces itself, so that a producer signals only when someone waits.

@@ -133,6 +133,16 @@ BOOL CNdisAdapter::QueryLinkSpeed()
     return TRUE;
 }
 
+void CNdisAdapter::RefreshDropCounts()
+{
+    ULONGLONG dropped = 0;
+    ULONGLONG interfaceDropped = 0;
+    if (m_Source != nullptr && m_Source->GetDropCounts(&dropped, &interfaceDropped)) {
+        m_State->KernelDropped.store(dropped, std::memory_order_relaxed);
+        m_State->InterfaceDropped.store(interfaceDropped, std::memory_order_relaxed);
+    }
+}
+
 BOOL CNdisAdapter::QueryOid(DWORD oid, DWORD* value)
 {
     if (value == nullptr || m_Source == nullptr || !m_Source->IsOpen())

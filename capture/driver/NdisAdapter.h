@@ -59,7 +59,8 @@ struct ADAPTER_STATE {
     std::atomic<ULONGLONG> SequenceStepsBack{0};
     std::atomic<ULONGLONG> OversizedFrames{0};   // captured beyond the storage limit: dropped
     std::atomic<ULONGLONG> MalformedFrames{0};   // captured length above the wire length
-    std::atomic<ULONGLONG> KernelDropped{0};     // the driver's drop counts, refreshed by the receive thread
+    std::atomic<ULONGLONG> KernelDropped{0};     // the driver's drop counts, refreshed once a second
+                                                 // (RefreshDropCounts, on the engine's timer thread)
     std::atomic<ULONGLONG> InterfaceDropped{0};
     std::atomic<ULONGLONG> ReadErrors{0};
 
@@ -102,6 +103,9 @@ public:
     BOOL DisablePacketFilter();
     BOOL SetAddressFilter();
     BYTE* GetAddress(BYTE* out) const;
+    // Asks the source for its drop counts and keeps them in the state. Asking costs system calls, so
+    // the engine's timer does it once a second rather than the receive path per read.
+    void RefreshDropCounts();
 
     // The receive path's checks of one frame; FALSE when the rest of the current read must be given up
     // (a frame whose captured length exceeds its wire length).

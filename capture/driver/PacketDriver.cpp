@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +14,6 @@
 #include <pcap/pcap.h>
 
 namespace {
-// The kernel's buffer for frames not yet read: room for bursts while the reader works.
-constexpr int kKernelBufferBytes = 4 * 1024 * 1024;
 constexpr ULONGLONG kEpochTicks = 116444736000000000ULL;
 
 std::string DescriptionFor(const CSysfsNetwork& sysfs, const std::string& name, const char* pcapDescription)
@@ -44,6 +43,12 @@ struct DispatchContext {
     bool Nanoseconds;
 };
 }  // namespace
+
+ULONGLONG KernelBufferBytesFor(ULONGLONG linkBitsPerSecond)
+{
+    const ULONGLONG fiftyMilliseconds = linkBitsPerSecond / 8 / 20;
+    return std::clamp(fiftyMilliseconds, DRIVER_MIN_KERNEL_BUFFER_BYTES, DRIVER_MAX_KERNEL_BUFFER_BYTES);
+}
 
 BOOL EnumerateAdapters(std::vector<DRIVER_ADAPTER_INFO>* adapters, std::string* errorText, const CSysfsNetwork& sysfs)
 {
@@ -95,11 +100,17 @@ BOOL CPacketDriver::Open(const char* serviceName)
         m_LastError = errorBuffer;
         return FALSE;
     }
+    DRIVER_ADAPTER_INFO link;
+    const ULONGLONG bufferBytes =
+        KernelBufferBytesFor(m_Sysfs.ReadAdapter(serviceName, &link) ? link.LinkSpeed : 0);
     pcap_set_snaplen(capture, static_cast<int>(CAPTURE_SNAPSHOT_LENGTH));
     pcap_set_promisc(capture, 1);
-    pcap_set_immediate_mode(capture, 1);
+    // Immediate mode means a slot of a page per frame (a ring of a few thousand frames) and a
+    // wake-up per frame. Without it the kernel packs frames into large blocks (TPACKET_V3) and hands
+    // a block over when it is full or the read timeout has passed.
+    pcap_set_immediate_mode(capture, 0);
     pcap_set_timeout(capture, DRIVER_READ_TIMEOUT_MS);
-    pcap_set_buffer_size(capture, kKernelBufferBytes);
+    pcap_set_buffer_size(capture, static_cast<int>(bufferBytes));
     pcap_set_tstamp_precision(capture, PCAP_TSTAMP_PRECISION_NANO);
     const int status = pcap_activate(capture);
     if (status < 0) {
@@ -122,6 +133,8 @@ BOOL CPacketDriver::Open(const char* serviceName)
         return FALSE;
     }
     m_Capture = capture;
+    m_KernelBufferBytes = bufferBytes;
+    m_MorePending = false;
     m_Descriptor = pcap_get_selectable_fd(capture);
     m_NanosecondTimes = pcap_get_tstamp_precision(capture) == PCAP_TSTAMP_PRECISION_NANO;
     if (!m_Sysfs.ReadAdapter(serviceName, &m_Adapter)) {
@@ -143,6 +156,7 @@ void CPacketDriver::Close()
     pcap_close(m_Capture);
     m_Capture = nullptr;
     m_Descriptor = -1;
+    m_KernelBufferBytes = 0;
     m_Adapter = DRIVER_ADAPTER_INFO{};
 }
 
@@ -163,7 +177,7 @@ int CPacketDriver::ReadFrames(DriverFrameCallback callback, void* context, int t
         m_LastError = "The adapter is not open.";
         return -1;
     }
-    if (m_Descriptor >= 0) {
+    if (m_Descriptor >= 0 && !m_MorePending) {
         pollfd waitFor{m_Descriptor, POLLIN, 0};
         const int ready = poll(&waitFor, 1, timeoutMs < 0 ? 0 : timeoutMs);
         if (ready < 0 && errno != EINTR) {
@@ -174,7 +188,9 @@ int CPacketDriver::ReadFrames(DriverFrameCallback callback, void* context, int t
             return 0;
     }
     DispatchContext dispatch{callback, context, m_NanosecondTimes};
-    const int count = pcap_dispatch(m_Capture, -1, &CPacketDriver::OnPacket, reinterpret_cast<unsigned char*>(&dispatch));
+    const int count = pcap_dispatch(m_Capture, DRIVER_READ_MAX_FRAMES, &CPacketDriver::OnPacket,
+                                    reinterpret_cast<unsigned char*>(&dispatch));
+    m_MorePending = count >= DRIVER_READ_MAX_FRAMES;
     if (count == PCAP_ERROR_BREAK)
         return 0;
     if (count < 0) {

@@ -27,8 +27,18 @@ struct DRIVER_DROP_COUNTS {
     uint32_t InterfaceDropped;  // frames the interface or its driver dropped
 };
 
-// Read timeout of the driver: the longest a reader waits before it may look at its stop flag.
-constexpr int DRIVER_READ_TIMEOUT_MS = 100;
+// Read timeout of the driver: the longest a reader waits before it may look at its stop flag, and
+// the longest a frame of a quiet link waits in a partly filled block of the kernel's ring.
+constexpr int DRIVER_READ_TIMEOUT_MS = 50;
+// The most frames one read hands on: a read of a ring that refills as fast as it is emptied still
+// returns, so that the reader sees its stop flag.
+constexpr int DRIVER_READ_MAX_FRAMES = 16384;
+// The kernel's ring for frames not yet read. It must hold a burst while the reader is off the CPU:
+// at least 64 MiB (half a second of 60-byte frames at 1 M frames/s), 50 ms of the link's line
+// rate on faster links, and no more than 256 MiB of memory the kernel keeps locked.
+constexpr ULONGLONG DRIVER_MIN_KERNEL_BUFFER_BYTES = 64ULL * 1024 * 1024;
+constexpr ULONGLONG DRIVER_MAX_KERNEL_BUFFER_BYTES = 256ULL * 1024 * 1024;
+ULONGLONG KernelBufferBytesFor(ULONGLONG linkBitsPerSecond);
 
 
 // The adapters capture can open: interfaces of the system (pseudo-devices such as "any" or the
@@ -56,7 +66,11 @@ public:
     // -1 on an error (LastError() says which; the adapter may have gone).
     int ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
 
+    // Asks the kernel (a system call and, promiscuous, a few sysfs reads): the timer asks once a
+    // second, never the reader per read. May run on another thread than ReadFrames.
     BOOL GetDropCounts(DRIVER_DROP_COUNTS* counts);
+    // Bytes of the kernel's ring the open capture asked for; 0 when closed.
+    ULONGLONG KernelBufferBytes() const { return m_KernelBufferBytes; }
     // One of the adapter's error counters by the identifier the engine uses; FALSE when the adapter
     // does not count it (or the identifier names no counter).
     BOOL QueryOid(uint32_t oid, uint32_t* value) const;
@@ -72,6 +86,9 @@ private:
     pcap* m_Capture = nullptr;
     int m_Descriptor = -1;
     bool m_NanosecondTimes = false;
+    // The last read stopped at DRIVER_READ_MAX_FRAMES: more frames wait, no need to poll for them.
+    bool m_MorePending = false;
+    ULONGLONG m_KernelBufferBytes = 0;
     DRIVER_ADAPTER_INFO m_Adapter;
     std::string m_LastError;
 };

@@ -100,7 +100,11 @@ public:
     virtual void BreakRead() = 0;
 
     // Frames the kernel dropped for want of buffer space, and frames the interface dropped, since open.
+    // Asked once a second by the engine's timer thread, while reads go on on the receive thread.
     virtual BOOL GetDropCounts(ULONGLONG* dropped, ULONGLONG* interfaceDropped) = 0;
+    // Bytes of the kernel's buffer of frames not yet read; 0 when the source has none. The engine
+    // sizes its frame queue to hold as much.
+    virtual ULONGLONG GetKernelBufferBytes() const { return 0; }
     // One of the interface's error counters (NIC_COUNTER_INDEX); FALSE when the system keeps none.
     virtual BOOL ReadErrorCounter(int counter, DWORD* value) = 0;
 };

@@ -49,8 +49,13 @@ BOOL CPcapPacketSource::Open(const char* name, SOURCE_ERROR* error)
 {
     SOURCE_ERROR ignored;
     SOURCE_ERROR& out = error != nullptr ? *error : ignored;
-    m_Sequence = m_Dropped = m_InterfaceDropped = m_DropsNumbered = 0;
-    m_LastDropped = m_LastInterfaceDropped = 0;
+    m_Sequence = m_DropsNumbered = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_DropMutex);
+        m_Dropped = 0;
+        m_InterfaceDropped = 0;
+        m_LastDropped = m_LastInterfaceDropped = 0;
+    }
     if (m_Driver.Open(name)) {
         out = SOURCE_ERROR{};
         m_Medium = MediumOf(m_Driver.Adapter().Medium);
@@ -96,6 +101,7 @@ void CPcapPacketSource::AskInterface(const char* name)
 
 void CPcapPacketSource::Close()
 {
+    std::lock_guard<std::mutex> guard(m_DropMutex);
     m_Driver.Close();
 }
 
@@ -142,7 +148,7 @@ void CPcapPacketSource::RefreshDrops()
     if (!m_Driver.GetDropCounts(&counts))
         return;
     // The library's counts are 32-bit and run on; their differences (modulo 2^32) are added.
-    m_Dropped += static_cast<uint32_t>(counts.Dropped - m_LastDropped);
+    m_Dropped.fetch_add(static_cast<uint32_t>(counts.Dropped - m_LastDropped));
     m_InterfaceDropped += static_cast<uint32_t>(counts.InterfaceDropped - m_LastInterfaceDropped);
     m_LastDropped = counts.Dropped;
     m_LastInterfaceDropped = counts.InterfaceDropped;
@@ -167,10 +173,11 @@ int CPcapPacketSource::Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD t
             *error = SOURCE_ERROR{SOURCE_OPEN_FAILURE::None, EBADF, "The adapter is not open."};
         return SOURCE_READ_ERROR;
     }
-    // Frames lost since the last read are passed over by the numbering: the next frame shows the gap.
-    RefreshDrops();
-    m_Sequence += m_Dropped - m_DropsNumbered;
-    m_DropsNumbered = m_Dropped;
+    // Frames counted lost since the last read are passed over by the numbering: the next frame shows
+    // the gap. The count itself is asked for by the timer, never per read.
+    const ULONGLONG dropped = m_Dropped.load();
+    m_Sequence += dropped - m_DropsNumbered;
+    m_DropsNumbered = dropped;
 
     const int wait = static_cast<int>(std::min<DWORD>(timeoutMs, DRIVER_READ_TIMEOUT_MS));
     Dispatch dispatch{handler, context, this};
@@ -185,6 +192,7 @@ int CPcapPacketSource::Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD t
 
 BOOL CPcapPacketSource::GetDropCounts(ULONGLONG* dropped, ULONGLONG* interfaceDropped)
 {
+    std::lock_guard<std::mutex> guard(m_DropMutex);
     if (!m_Driver.IsOpen())
         return FALSE;
     RefreshDrops();

@@ -1,7 +1,11 @@
 #pragma once
 // The live packet source: one network interface through the libpcap driver layer, its properties
 // from /sys/class/net. Frames are numbered from 1 on; frames the kernel dropped for want of buffer
-// space advance the number before the next frame, so that the receive path sees the gap.
+// space advance the number before the next frame read after the drops were counted (the timer
+// counts them once a second), so that the receive path sees the gap.
+#include <atomic>
+#include <mutex>
+
 #include "PacketDriver.h"
 #include "PacketSource.h"
 #include "SysfsNetwork.h"
@@ -27,7 +31,9 @@ public:
     // Reads wait at most the driver's own timeout, so a stop is seen within it without a wake-up.
     void BreakRead() override {}
 
+    // Asks the kernel; callable on any thread while the source is open, reads go on meanwhile.
     BOOL GetDropCounts(ULONGLONG* dropped, ULONGLONG* interfaceDropped) override;
+    ULONGLONG GetKernelBufferBytes() const override { return m_Driver.KernelBufferBytes(); }
     BOOL ReadErrorCounter(int counter, DWORD* value) override;
 
     // Maps the driver's medium onto the adapter's medium codes.
@@ -40,7 +46,7 @@ private:
         CPcapPacketSource* Self;
     };
     static void OnDriverFrame(void* context, const DRIVER_FRAME& frame);
-    // Brings the 64-bit drop totals up to date from the driver's 32-bit counts.
+    // Brings the 64-bit drop totals up to date from the driver's 32-bit counts; under m_DropMutex.
     void RefreshDrops();
     // What sysfs could not tell (its view belongs to the namespace it was mounted in, not to the
     // opening thread's): the hardware address and type, asked of the interface itself.
@@ -48,10 +54,11 @@ private:
 
     CSysfsNetwork m_Sysfs;
     CPacketDriver m_Driver;
-    ULONGLONG m_Sequence = 0;
-    ULONGLONG m_Dropped = 0;
+    ULONGLONG m_Sequence = 0;       // the reading thread's
+    ULONGLONG m_DropsNumbered = 0;  // drops already passed over by the numbering; the reading thread's
+    std::mutex m_DropMutex;         // one asker of the kernel at a time; guards the four below
+    std::atomic<ULONGLONG> m_Dropped{0};
     ULONGLONG m_InterfaceDropped = 0;
-    ULONGLONG m_DropsNumbered = 0;  // drops already passed over by the numbering
     uint32_t m_LastDropped = 0;
     uint32_t m_LastInterfaceDropped = 0;
     int m_Medium = NDIS_MEDIUM_UNKNOWN;

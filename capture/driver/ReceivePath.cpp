@@ -49,18 +49,7 @@ int CReceivePath::ReadOnce(DWORD timeoutMs)
         state->ReadErrors.fetch_add(1, std::memory_order_relaxed);
         state->SetLastReadError(error.Text.empty() ? std::string("Read error") : error.Text);
     }
-    RefreshDropCounts();
     return result;
-}
-
-void CReceivePath::RefreshDropCounts()
-{
-    ULONGLONG dropped = 0;
-    ULONGLONG interfaceDropped = 0;
-    if (m_Adapter->GetSource()->GetDropCounts(&dropped, &interfaceDropped)) {
-        m_Adapter->GetState()->KernelDropped.store(dropped, std::memory_order_relaxed);
-        m_Adapter->GetState()->InterfaceDropped.store(interfaceDropped, std::memory_order_relaxed);
-    }
 }
 
 void CReceivePath::Run(CWorkerThread& thread)

@@ -22,13 +22,13 @@ public:
     BOOL IsRunning() const { return m_Thread.WasStarted() && !m_Thread.HasEnded(); }
 
     // One read of the source with its frames handed on; what the thread repeats. Returns the read's
-    // result. A read error is counted and its text kept in the adapter state, never dropped.
+    // result. A read error is counted and its text kept in the adapter state, never dropped. Drop
+    // counts are not asked for here (see CNdisAdapter::RefreshDropCounts).
     int ReadOnce(DWORD timeoutMs);
 
 private:
     static void OnSourceFrame(void* context, const SOURCE_FRAME& frame);
     void Run(CWorkerThread& thread);
-    void RefreshDropCounts();
 
     CNdisAdapter* m_Adapter;
     CWorkerThread m_Thread;

@@ -1,10 +1,14 @@
 #pragma once
 // What the processing thread needs of the capture document of the running capture. The document
 // implements it; every call comes from the processing thread under the engine's processing lock.
+#include "PacketDriver.h"
 #include "PacketRecord.h"
 #include "WinTypes.h"
 
 class CQueue;
+
+// The capture document's frame queue: as large as the engine's, for the same bursts.
+constexpr ULONGLONG DOCUMENT_FRAME_QUEUE_BYTES = DRIVER_MIN_KERNEL_BUFFER_BYTES;
 
 class ICaptureDocument {
 public:
@@ -19,6 +23,7 @@ public:
     // The document has its first frame and needs saving.
     virtual void SetModifiedFlag() = 0;
     // The queue the document's statistics thread empties (each record with its own reference to a long
-    // frame's copy); nullptr when the document keeps none.
+    // frame's copy); nullptr when the document keeps none. Allocated with DOCUMENT_FRAME_QUEUE_BYTES
+    // (CQueue::AllocateBytes), so that a kernel ring's worth of stored frames reaches it whole.
     virtual CQueue* GetFrameQueue() = 0;
 };

@@ -66,7 +66,7 @@ CCaptureEngine::CCaptureEngine()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_AdapterState.MarkClosed();
-    m_FrameQueue.Allocate(FRAME_QUEUE_ENTRIES, MAX_PACKET_RECORD_SIZE);
+    m_FrameQueue.AllocateBytes(FRAME_QUEUE_BYTES);
     m_HostIndex.Create(HOST_INDEX_BUCKETS, HOST_KEY_BYTES, HOST_VALUE_BYTES);
     std::memset(m_CaptureProfile.get(), 0, sizeof(CAPTURE_FILTER_PROFILE));
     m_ProcessingStatistics.SetCaptureProfile(&m_Processor.GetCaptureProfile());
@@ -96,6 +96,11 @@ CCaptureEngine::CCaptureEngine()
     m_TimerWork.SetTargets(work);
     m_TimerWork.SetCounterReader([this](int counter, DWORD* value) {
         return m_Adapter != nullptr ? m_Adapter->QueryOid(NIC_COUNTER_OIDS[counter], value) : FALSE;
+    });
+    // The adapter is made before the timer starts and goes after the timer has stopped.
+    m_TimerWork.SetDropCountReader([this] {
+        if (m_Adapter != nullptr)
+            m_Adapter->RefreshDropCounts();
     });
     m_Timer.SetWork(&m_TimerWork);
 
@@ -241,6 +246,11 @@ BOOL CCaptureEngine::OpenAdapter(const std::string& serviceName, std::string& er
         return FailOpen(errorText, text);
     }
 
+    // No thread uses the queue while no adapter is open.
+    const ULONGLONG ringBytes = m_Source->GetKernelBufferBytes();
+    if (ringBytes > m_FrameQueue.GetCapacityBytes())
+        m_FrameQueue.AllocateBytes(ringBytes);
+
     m_AdapterState.MarkClosed();
     std::snprintf(m_AdapterState.ServiceName, sizeof(m_AdapterState.ServiceName), "%s", serviceName.c_str());
     m_AdapterState.Open.store(TRUE);
@@ -323,6 +333,9 @@ void CCaptureEngine::StopEngine()
     m_Timer.StopTimer();
     if (m_Receive != nullptr)
         m_Receive->Stop();
+    // The counts of the last partial second, so that a stopped engine shows its final figures.
+    if (m_Adapter != nullptr)
+        m_Adapter->RefreshDropCounts();
     m_ProcessingThread.Stop();
     if (receiving)
         LogAdapterEvent(IDS_ADAPTER_CLOSED);
@@ -362,16 +375,23 @@ void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
         return;
     }
     INTAKE_RESULT results[INTAKE_BATCH_FRAMES];
+    const void* queued[INTAKE_BATCH_FRAMES];
+    UINT queuedLengths[INTAKE_BATCH_FRAMES];
     for (int first = 0; first < count; first += INTAKE_BATCH_FRAMES) {
         const int n = std::min(count - first, INTAKE_BATCH_FRAMES);
         m_Intake.OnFrames(records + first, lengths + first, n, results);
+        int kept = 0;
         for (int i = 0; i < n; ++i) {
             PACKET_RECORD* record = records[first + i];
-            if (results[i] == INTAKE_QUEUE)
-                m_FrameQueue.Put(lengths[first + i], record);
-            else
+            if (results[i] == INTAKE_QUEUE) {
+                queued[kept] = record;
+                queuedLengths[kept++] = lengths[first + i];
+            } else {
                 CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+            }
         }
+        // One locking of the queue and at most one wake-up of the processing thread per batch.
+        m_FrameQueue.PutBatch(queued, queuedLengths, kept);
     }
 }
 
@@ -527,6 +547,20 @@ BOOL CCaptureEngine::GetLastSecond(DASHBOARD_STATISTICS* out)
     CSingleLock statistics(m_StatisticsLock);
     *out = m_TimerWork.GetLastSecond();
     return TRUE;
+}
+
+void CCaptureEngine::GetLosses(ENGINE_LOSSES* out)
+{
+    if (out == nullptr)
+        return;
+    *out = ENGINE_LOSSES{};
+    out->KernelDropped = m_AdapterState.KernelDropped.load();
+    out->InterfaceDropped = m_AdapterState.InterfaceDropped.load();
+    out->FrameQueueLost = m_FrameQueue.GetLostCount();
+    out->DiskQueueLost = m_Disk.GetQueue().GetLostCount();
+    CSingleLock processing(m_ProcessingLock);
+    if (CQueue* queue = m_Processor.GetDocumentQueue())
+        out->DocumentQueueLost = queue->GetLostCount();
 }
 
 void CCaptureEngine::ResetNetworkStatistics()

@@ -34,6 +34,7 @@
 #include "NdisAdapter.h"
 #include "NetworkIntake.h"
 #include "NetworkNamesService.h"
+#include "PacketDriver.h"
 #include "PacketSource.h"
 #include "ProcessingThread.h"
 #include "QueueArray.h"
@@ -45,7 +46,20 @@ class CPacket;
 class CPacketArray;
 class CPortDefinitions;
 
-constexpr LONG FRAME_QUEUE_ENTRIES = 1000;
+// The frame queue holds at least what the kernel's ring holds (a record takes no more bytes than
+// the kernel's slot of the same frame), so a ring emptied in one burst never overflows it; with a
+// source whose ring is larger the queue grows to match it when the adapter opens.
+constexpr ULONGLONG FRAME_QUEUE_BYTES = DRIVER_MIN_KERNEL_BUFFER_BYTES;
+
+// Every frame the engine received or was offered and did not carry through, by where it was lost;
+// the figures the program shows beside its statistics so that they can be trusted.
+struct ENGINE_LOSSES {
+    ULONGLONG KernelDropped = 0;     // the kernel's ring was full (as of the last second)
+    ULONGLONG InterfaceDropped = 0;  // the interface or its driver dropped them
+    ULONGLONG FrameQueueLost = 0;    // counted by the statistics, dropped before the processing step
+    ULONGLONG DocumentQueueLost = 0; // stored, dropped before the capture document's statistics
+    ULONGLONG DiskQueueLost = 0;     // stored, dropped before the disk thread wrote them
+};
 
 using PacketSourceFactory = std::function<std::unique_ptr<IPacketSource>()>;
 using CapabilityReader = std::function<BOOL(ULONGLONG*)>;
@@ -157,6 +171,7 @@ public:
     BOOL GetNetworkStatistics(NETWORK_STATISTICS* out);
     BOOL GetCaptureStatistics(NETWORK_STATISTICS* out);
     BOOL GetLastSecond(DASHBOARD_STATISTICS* out);
+    void GetLosses(ENGINE_LOSSES* out);
     void ResetNetworkStatistics();
     BOOL ResetCaptureStatistics();
 

@@ -52,6 +52,8 @@ public:
     void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
     const CAPTURE_FILTER_PROFILE& GetCaptureProfile() const { return m_Profile; }
     void SetDocument(ICaptureDocument* document) { m_Document = document; }
+    // The document's frame queue, nullptr without one; the owner holds the processing lock.
+    CQueue* GetDocumentQueue() const { return m_Document != nullptr ? m_Document->GetFrameQueue() : nullptr; }
     void SetDiskCapture(CDiskCapture* disk) { m_Disk = disk; }
     // The figures of the last complete second, for the trigger's statistic condition (one-second timer).
     void SetLastSecond(const TRIGGER_SECOND_SAMPLE& sample);

@@ -18,6 +18,8 @@ constexpr ULONGLONG kTicksPerSecond = 10000000;
 constexpr ULONGLONG kMegabyte = 1048576;
 constexpr ULONGLONG kMinimumLimit = CAPTURE_HEADER_SIZE + MAX_FILE_RECORD_SIZE;
 constexpr int kYieldEvery = 6;
+// An idle disk thread looks at its stop flag at least this often, should a wake ever go astray.
+constexpr DWORD kIdleWaitMs = 100;
 
 ULONGLONG PeriodSeconds(DWORD unit, ULONGLONG amount)
 {
@@ -66,7 +68,7 @@ std::string SeriesFileName(const std::string& base, int number)
 
 CDiskCapture::CDiskCapture()
 {
-    m_Queue.Allocate(DISK_QUEUE_ENTRIES, MAX_PACKET_RECORD_SIZE);
+    m_Queue.AllocateBytes(DISK_QUEUE_BYTES);
 }
 
 CDiskCapture::~CDiskCapture()
@@ -380,9 +382,12 @@ void CDiskCapture::Run(CWorkerThread& thread)
             headerDue = true;
             continue;
         }
+        // Sleeps until frames arrive; the wake count is read before the stop flags, so that the
+        // Stop that follows ends the wait.
+        const DWORD wakeCount = m_Queue.GetWakeCount();
         if (m_StopEvent.IsSet() || thread.StopRequested())
             break;
-        Sleep(1);
+        m_Queue.WaitForRecords(kIdleWaitMs, wakeCount);
     }
 
     // From here on the processing thread queues nothing more; what is left is given back.
@@ -409,6 +414,7 @@ void CDiskCapture::Stop(const CAPTURE_HEADER* captureHeader)
     if (m_Running.load()) {
         m_StopEvent.Set();
         m_Thread.RequestStop();
+        m_Queue.Wake();
         WaitForThreadPumping(m_Thread);
         m_Running = false;
     }

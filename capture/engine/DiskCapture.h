@@ -21,12 +21,15 @@
 #include "CaptureFilterProfile.h"
 #include "CaptureHeader.h"
 #include "Event.h"
+#include "PacketDriver.h"
 #include "PacketRecord.h"
 #include "QueueArray.h"
 #include "WinTypes.h"
 #include "WorkerThread.h"
 
-constexpr LONG DISK_QUEUE_ENTRIES = 2000;
+// The disk queue holds a kernel ring's worth of stored frames, so that a burst the ring took in
+// reaches the file whole while the disk catches up.
+constexpr ULONGLONG DISK_QUEUE_BYTES = DRIVER_MIN_KERNEL_BUFFER_BYTES;
 constexpr DWORD DISK_WRITE_BUFFER_SIZE = 8192;
 // The largest record a file holds: 57 bytes of the record and the whole frame after them.
 constexpr DWORD MAX_FILE_RECORD_SIZE = CAPTURE_SNAPSHOT_LENGTH + PACKET_RECORD_OVERHEAD;

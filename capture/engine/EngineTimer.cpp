@@ -70,6 +70,8 @@ void CEngineTimer::StopTimer()
 
 void CEngineTimer::Tick()
 {
+    if (m_Work != nullptr)
+        m_Work->ReadDropCounts();
     {
         CSingleLock statistics(m_StatisticsLock);
         CSingleLock timer(m_TimerLock);

@@ -31,6 +31,9 @@ double SecondUtilisation(double bytes, ULONGLONG linkSpeed);
 class ITimerWork {
 public:
     virtual ~ITimerWork() = default;
+    // Each tick, before the second is closed and with no engine lock held: what asks the kernel
+    // (the capture's drop counts) must not hold up the receive thread, which takes the statistics lock.
+    virtual void ReadDropCounts() {}
     // At timer start, before the first tick: the adapter counters' base values and the minute.
     virtual void OnTimerStart() = 0;
     virtual void CloseSecond() = 0;

@@ -37,9 +37,15 @@ public:
     void SetTargets(const TIMER_WORK_TARGETS& targets) { m_Targets = targets; }
     void SetClock(IEngineClock* clock) { m_Targets.Clock = clock; }
     void SetCounterReader(NicCounterReader reader) { m_ReadCounter = std::move(reader); }
+    void SetDropCountReader(std::function<void()> reader) { m_ReadDrops = std::move(reader); }
     // Bits per second of the open adapter, 0 when unknown.
     void SetLinkSpeed(ULONGLONG bitsPerSecond) { m_LinkSpeed = bitsPerSecond; }
 
+    void ReadDropCounts() override
+    {
+        if (m_ReadDrops)
+            m_ReadDrops();
+    }
     void OnTimerStart() override;
     void CloseSecond() override;
 
@@ -52,6 +58,7 @@ private:
 
     TIMER_WORK_TARGETS m_Targets;
     NicCounterReader m_ReadCounter;
+    std::function<void()> m_ReadDrops;
     ULONGLONG m_LinkSpeed = 0;
     DASHBOARD_STATISTICS m_LastSecond{};
     CQueueArray m_SecondHistory;

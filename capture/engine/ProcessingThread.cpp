@@ -1,17 +1,14 @@
 #include "ProcessingThread.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "QueueArray.h"
 
 namespace {
 // Frames taken per locking of the queue: enough to make the lock's cost small, few enough that the
 // lock is held only for a few microseconds of copying.
-constexpr DWORD kBatchFrames = 64;
-constexpr DWORD kBatchBytes = 32 * 1024;
-// Empty-queue checks before the thread sleeps, each separated by a yield of the time slice.
-constexpr unsigned kSpinChecks = 200;
+constexpr DWORD kBatchFrames = 256;
+constexpr DWORD kBatchBytes = 64 * 1024;
 // A sleeping thread looks at its stop flag at least this often, should a wake ever go astray.
 constexpr DWORD kIdleWaitMs = 50;
 }  // namespace
@@ -67,13 +64,6 @@ DWORD CProcessingThread::ProcessBatch(BYTE* batch)
 
 bool CProcessingThread::AwaitFrames(CWorkerThread& thread)
 {
-    for (unsigned check = 0; check < kSpinChecks; ++check) {
-        if (thread.StopRequested())
-            return false;
-        if (!m_Queue.IsEmpty())
-            return true;
-        std::this_thread::yield();
-    }
     // The wake count is read before the stop flag, so a Stop that follows finds the wait.
     const DWORD wakeCount = m_Queue.GetWakeCount();
     if (thread.StopRequested())

@@ -1,8 +1,9 @@
 #pragma once
 // The processing thread: takes the frames of the frame queue in batches and hands each to the
 // processing step (the engine's capture processor). A batch costs one locking of the queue, so the
-// receive thread meets the lock free almost every time. When the queue runs dry the thread spins a
-// moment (a busy link refills it within microseconds) and then sleeps until a frame arrives.
+// receive thread meets the lock free almost every time. When the queue runs dry the thread sleeps
+// on the queue's event until frames arrive: the receive thread hands them over a read at a time,
+// so a wake-up brings a batch, and spinning would only take the CPU the receive thread needs.
 #include <memory>
 
 #include "EngineHooks.h"
@@ -33,7 +34,7 @@ private:
     BYTE* BatchBuffer();
     // Takes one batch and processes it; the number of frames.
     DWORD ProcessBatch(BYTE* batch);
-    // Waits for frames, first spinning, then sleeping; FALSE when the thread is to stop.
+    // Sleeps until frames arrive; FALSE when the thread is to stop.
     bool AwaitFrames(CWorkerThread& thread);
 
     CQueue& m_Queue;

@@ -85,7 +85,8 @@ inline CAPTURE_FILTER_PROFILE OpenProfile()
 // Records what the processing thread tells the document; the statistics thread is the test itself.
 class RecordingDocument : public ICaptureDocument {
 public:
-    RecordingDocument() { m_Queue.Allocate(1000, MAX_PACKET_RECORD_SIZE); }
+    // The queue the program's document keeps: a kernel ring's worth of frames.
+    RecordingDocument() { m_Queue.AllocateBytes(DOCUMENT_FRAME_QUEUE_BYTES); }
     ~RecordingDocument() override { DrainQueue(); }
 
     void AddPacket(PACKET_RECORD* record, UINT storedLength) override

@@ -328,3 +328,127 @@ TEST(QueueThreads, BatchConsumerThatSleepsMissesNothing)
     EXPECT_TRUE(ordered);
     EXPECT_EQ(queue.GetLostCount(), 0u);
 }
+
+// A queue measured in bytes keeps as many records as their lengths allow: short frames many, long
+// frames few, and the oldest go (counted) only when the bytes are used up.
+struct BYTE_QUEUE_CASE {
+    const char* Name;
+    DWORD Captured;
+    ULONGLONG Held;  // records of that length a 1 MiB queue holds
+};
+
+class QueueBytes : public ::testing::TestWithParam<BYTE_QUEUE_CASE> {};
+
+TEST_P(QueueBytes, HoldsWhatItsBytesHoldThenDropsTheOldest)
+{
+    const BYTE_QUEUE_CASE& c = GetParam();
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(1 << 20));
+    for (ULONGLONG i = 1; i <= c.Held; ++i)
+        ASSERT_TRUE(queue.Put(StoredRecordSize(c.Captured), Record(i, c.Captured).data()));
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+    EXPECT_EQ(queue.GetCount(), c.Held);
+    ASSERT_TRUE(queue.Put(StoredRecordSize(c.Captured), Record(c.Held + 1, c.Captured).data()));
+    EXPECT_EQ(queue.GetLostCount(), 1u);
+
+    std::vector<BYTE> buffer(queue.GetMaxPayload());
+    DWORD length = 0;
+    for (ULONGLONG expected = 2; expected <= c.Held + 1; ++expected) {
+        ASSERT_TRUE(queue.Get(&length, buffer.data()));
+        ASSERT_EQ(SequenceOf(buffer), expected);
+        ASSERT_EQ(length, StoredRecordSize(c.Captured));
+    }
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+// 8 bytes of length and padding, the record padded to 8: 60 captured bytes take 128.
+INSTANTIATE_TEST_SUITE_P(Lengths, QueueBytes,
+                         ::testing::Values(BYTE_QUEUE_CASE{"Short", 60, (1 << 20) / 128},
+                                           BYTE_QUEUE_CASE{"Full", 1514, (1 << 20) / 1584},
+                                           BYTE_QUEUE_CASE{"Longest", 2078, (1 << 20) / 2120}),
+                         [](const ::testing::TestParamInfo<BYTE_QUEUE_CASE>& info) { return info.param.Name; });
+
+TEST(QueueBytesSizes, RefusesLessThanTwoLongestRecords)
+{
+    CQueue queue;
+    EXPECT_FALSE(queue.AllocateBytes(0));
+    EXPECT_FALSE(queue.AllocateBytes(2 * 2120 - 8));
+    EXPECT_TRUE(queue.AllocateBytes(2 * 2120));
+    EXPECT_EQ(queue.GetMaxPayload(), MAX_PACKET_RECORD_SIZE);
+}
+
+// Records of changing lengths wrap around the end of a small byte ring many times, put one by one and
+// in batches, taken one by one and in batches: each comes out whole and in order, and what is
+// missing is exactly what was counted lost.
+TEST(QueueBytesThreads, MixedLengthsWrapAroundWholeAndInOrder)
+{
+    constexpr ULONGLONG kRecords = 100000;
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(64 * 1024));
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        std::vector<std::vector<BYTE>> batch;
+        auto flush = [&] {
+            std::vector<const void*> records;
+            std::vector<UINT> lengths;
+            for (const auto& record : batch) {
+                records.push_back(record.data());
+                lengths.push_back(static_cast<UINT>(record.size()));
+            }
+            queue.PutBatch(records.data(), lengths.data(), static_cast<int>(batch.size()));
+            batch.clear();
+        };
+        for (ULONGLONG i = 1; i <= kRecords; ++i) {
+            auto record = Record(i, static_cast<DWORD>((i * 37) % 2079));
+            if (i % 10 < 3) {
+                flush();
+                queue.Put(static_cast<DWORD>(record.size()), record.data());
+            } else {
+                batch.push_back(std::move(record));
+                if (batch.size() == 7)
+                    flush();
+            }
+        }
+        flush();
+        done = true;
+    });
+    std::vector<BYTE> buffer(queue.GetBatchEntryBytes() * 3);
+    ULONGLONG received = 0;
+    ULONGLONG last = 0;
+    bool ordered = true;
+    bool intact = true;
+    auto check = [&](const BYTE* record, DWORD length) {
+        PACKET_RECORD header;
+        std::memcpy(&header, record, sizeof(header));
+        ordered = ordered && header.SequenceNumber > last;
+        intact = intact && length == StoredRecordSize(static_cast<DWORD>((header.SequenceNumber * 37) % 2079)) &&
+                 (length == sizeof(header) + 1 || record[length - 1] == static_cast<BYTE>(header.SequenceNumber));
+        last = header.SequenceNumber;
+        ++received;
+    };
+    for (ULONGLONG round = 0;; ++round) {
+        const bool finished = done.load();
+        DWORD taken = 0;
+        if (round % 2 == 0) {
+            DWORD length = 0;
+            if (queue.Get(&length, buffer.data())) {
+                check(buffer.data(), length);
+                taken = 1;
+            }
+        } else {
+            taken = queue.GetBatch(buffer.data(), static_cast<DWORD>(buffer.size()), 5);
+            DWORD offset = 0;
+            for (DWORD i = 0; i < taken; ++i) {
+                DWORD length = 0;
+                const BYTE* record = CQueue::NextBatchRecord(buffer.data(), &offset, &length);
+                check(record, length);
+            }
+        }
+        if (taken == 0 && finished && queue.IsEmpty())
+            break;
+    }
+    producer.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(received + queue.GetLostCount(), kRecords);
+}

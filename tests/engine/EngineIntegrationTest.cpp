@@ -5,6 +5,7 @@
 
 #include "support/Corpus.h"
 #include "support/TestNames.h"
+#include "support/FrameSender.h"
 #include "support/VethPair.h"
 
 #include <chrono>
@@ -510,6 +511,127 @@ TEST(EngineLive, FramesSentOverAVethPairAreCountedByTheEngine)
             EXPECT_GT(udp.Sequences[i], udp.Sequences[i - 1]);
         }
     }
+}
+
+// The engine opened on one end of a veth pair as the program opens it, fed by a sender on the other
+// end. The whole load (200,000 frames of 60 bytes, about 29 MB in the kernel's ring) fits the
+// kernel's ring and each of the engine's queues, so a loaded machine that cannot keep pace only
+// delays the figures, it cannot lose frames: the test holds the engine to carrying every frame it
+// buffered through the statistics, the pair table, the store and the document's queue, and to
+// reporting no drop. A ring or queue sized for less (the old 1,900-frame ring, the 999-record queue)
+// fails it on any machine, at any speed. The sender is paced at 100,000 frames a second; where it
+// cannot keep that rate it sends in bursts, which only tests the buffering harder.
+class EngineLiveLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_Pair.Ready())
+            GTEST_SKIP() << "needs root and the ip command to make network namespaces";
+        m_Engine.SetPortDefinitions(&m_Ports.Ports());
+        m_Engine.GetTimer().SetPostSpacing(0);
+        m_Global.HandTo(m_Engine);
+        std::string error;
+        bool opened = false;
+        // The capture socket belongs to the namespace of the thread that opens it.
+        std::thread opener([&] {
+            if (VethPair::Enter(m_Pair.A()))
+                opened = m_Engine.OpenAdapter("zla", error, FALSE) != FALSE;
+        });
+        opener.join();
+        if (!opened && error.find("CAP_NET") != std::string::npos)
+            GTEST_SKIP() << error;
+        ASSERT_TRUE(opened) << error;
+        ASSERT_TRUE(m_Engine.StartEngine(FALSE));
+    }
+    void TearDown() override { m_Engine.CloseAdapter(); }
+
+    // Sends from the other namespace on a thread of its own; the frames the socket took.
+    std::future<uint64_t> Send(uint64_t frames, double perSecond, const std::atomic<bool>* stop = nullptr)
+    {
+        return std::async(std::launch::async, [this, frames, perSecond, stop]() -> uint64_t {
+            if (!VethPair::Enter(m_Pair.B()))
+                return 0;
+            FrameSender sender("zlb", kHosts);
+            return sender.Ready() ? sender.Send(frames, perSecond, stop) : 0;
+        });
+    }
+    double CountedFrames()
+    {
+        NETWORK_STATISTICS statistics{};
+        m_Engine.GetNetworkStatistics(&statistics);
+        return statistics.Packets;
+    }
+
+    static constexpr unsigned kHosts = 500;
+    VethPair m_Pair{"zelna-load", "zla", "zlb", "10.213.11"};
+    statistics_test::ScopedPorts m_Ports;
+    GlobalTables m_Global;
+    CCaptureEngine m_Engine;
+};
+
+TEST_F(EngineLiveLoad, EveryFrameOfAFastStreamReachesStatisticsPairsAndStore)
+{
+    constexpr uint64_t kFrames = 200000;
+    constexpr double kRate = 100000;
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    m_Engine.SetCaptureProfile(&profile);
+    RecordingDocument document;
+    m_Engine.SetCaptureDocument(&document);
+    CPacketArray store(64 * 1024, FALSE, 0);  // fixed, room for every frame
+    ASSERT_TRUE(m_Engine.StartCapture(64 * 1024, &store));
+
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t sent = Send(kFrames, kRate).get();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(sent, kFrames);
+    RecordProperty("SendSeconds", std::to_string(seconds));
+    // Bounded: a machine too loaded to empty the ring within a minute fails rather than hangs.
+    EXPECT_TRUE(WaitUntil([&] { return m_Engine.GetCaptureProcessor().GetStoredFrames() >= kFrames; }, 60000))
+        << m_Engine.GetCaptureProcessor().GetStoredFrames() << " stored";
+    m_Engine.StopCapture();
+    m_Engine.SetCaptureDocument(nullptr);
+    // Stopping reads the drop counts one last time.
+    m_Engine.StopEngine();
+
+    ENGINE_LOSSES losses;
+    m_Engine.GetLosses(&losses);
+    EXPECT_EQ(losses.KernelDropped, 0u);
+    EXPECT_EQ(losses.FrameQueueLost, 0u);
+    EXPECT_EQ(losses.DocumentQueueLost, 0u);
+    EXPECT_EQ(CountedFrames(), static_cast<double>(kFrames));
+    EXPECT_EQ(m_Engine.GetCaptureProcessor().GetStoredFrames(), kFrames);
+    EXPECT_EQ(store.GetCount(), kFrames);
+    EXPECT_EQ(document.Sequence.size(), kFrames);
+    EXPECT_EQ(document.DrainQueue(), kFrames);
+
+    // One conversation per host, each with its share of the frames.
+    double pairFrames = 0;
+    size_t conversations = 0;
+    for (const auto& pair : m_Global.All<ADDRESS_PAIR_STATISTICS>(m_Global.Pair)) {
+        if (pair.EtherType != 0x0800)
+            continue;
+        pairFrames += pair.Total.Packets;
+        ++conversations;
+    }
+    EXPECT_EQ(conversations, kHosts);
+    EXPECT_EQ(pairFrames, static_cast<double>(kFrames));
+}
+
+TEST_F(EngineLiveLoad, AStopDuringABurstEndsWithinTheReadTimeout)
+{
+    std::atomic<bool> stop{false};
+    auto sending = Send(UINT64_MAX, 0, &stop);
+    // The burst is on once the engine counts it.
+    const bool counting = WaitUntil([&] { return CountedFrames() > 20000; }, 10000);
+    const auto before = std::chrono::steady_clock::now();
+    m_Engine.StopEngine();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    stop = true;
+    const uint64_t sent = sending.get();
+    ASSERT_TRUE(counting) << sent << " frames sent";
+    EXPECT_FALSE(m_Engine.IsEngineRunning());
+    EXPECT_LT(took, static_cast<long long>(RECEIVE_READ_TIMEOUT_MS)) << "ms to stop";
 }
 
 }  // namespace

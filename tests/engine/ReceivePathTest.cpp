@@ -225,10 +225,13 @@ TEST_F(ReceivePathTest, ReadErrorsAreKeptNotIgnored)
     EXPECT_EQ(m_Intake.Count(), 1u);
 }
 
-TEST_F(ReceivePathTest, DropCountsFollowTheDriver)
+TEST_F(ReceivePathTest, DropCountsFollowTheDriverWhenRefreshed)
 {
     m_Source.Dropped = 42;
+    // Asking the driver costs system calls: reads leave it to the timer's refresh.
     m_Path.ReadOnce(0);
+    EXPECT_EQ(m_State.KernelDropped.load(), 0u);
+    m_Adapter.RefreshDropCounts();
     EXPECT_EQ(m_State.KernelDropped.load(), 42u);
 }
 

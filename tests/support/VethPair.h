@@ -19,7 +19,9 @@ public:
         m_B = prefix + "-b-" + id;
         if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
             return;
-        m_Ready = Run("ip netns add " + m_A) && Run("ip netns add " + m_B) &&
+        // Without IPv6 the links stay quiet (no router solicitations, no duplicate address probes):
+        // what a test counts is what it sent.
+        m_Ready = Run("ip netns add " + m_A) && Run("ip netns add " + m_B) && DisableIPv6(m_A) && DisableIPv6(m_B) &&
                   Run("ip -n " + m_A + " link add " + ifA + " type veth peer name " + ifB + " netns " + m_B) &&
                   Run("ip -n " + m_A + " addr add " + subnet + ".1/24 dev " + ifA) &&
                   Run("ip -n " + m_B + " addr add " + subnet + ".2/24 dev " + ifB) &&
@@ -49,6 +51,10 @@ public:
     }
 
 private:
+    static bool DisableIPv6(const std::string& ns)
+    {
+        return Run("ip netns exec " + ns + " sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.default.disable_ipv6=1");
+    }
     static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
     std::string m_A;

@@ -1,0 +1,327 @@
+// Live capture end to end: a sender thread blasts 60-byte frames of 500 hosts into one end of a veth
+// pair, at set rates and at full speed; the engine, opened on the other end as the program opens it,
+// counts them (statistics only) or also stores them (capture into a fixed store), while tcpdump
+// captures the same frames on the same interface in the same run. Prints per rate what was sent,
+// received, dropped by the kernel, lost in the engine's queues and stored, and the CPU time per frame
+// of the engine and of tcpdump. Needs root and the ip and tcpdump programs; builds its own pair of
+// network namespaces and removes them at the end.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "../tests/support/FrameSender.h"
+#include "../tests/support/VethPair.h"
+#include "CaptureEngine.h"
+#include "FrameCopyTable.h"
+#include "PacketArray.h"
+#include "PortDefinitions.h"
+
+namespace {
+
+constexpr unsigned kHosts = 500;
+constexpr double kSeconds = 3.0;
+constexpr ULONGLONG kMaxStoreKB = 768 * 1024;
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// tcpdump with its defaults in a namespace, writing what it captures nowhere.
+class Tcpdump {
+public:
+    Tcpdump(const std::string& ns, const std::string& interfaceName)
+    {
+        m_Log = "/tmp/zelna-livebench-tcpdump-" + std::to_string(getpid()) + ".txt";
+        std::fflush(stdout);  // or the child writes the parent's buffered lines again
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            std::freopen(m_Log.c_str(), "w", stderr);
+            std::freopen("/dev/null", "w", stdout);
+            execlp("ip", "ip", "netns", "exec", ns.c_str(), "tcpdump", "-n", "-i", interfaceName.c_str(), "-s", "2078",
+                   "-w", "/dev/null", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    // Stops it; what it received and dropped, and its CPU seconds.
+    bool Stop(unsigned long long* received, unsigned long long* dropped, double* cpu)
+    {
+        if (m_Pid <= 0)
+            return false;
+        *cpu = ProcessCpuSeconds(m_Pid);
+        kill(m_Pid, SIGINT);
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        std::ifstream log(m_Log);
+        std::stringstream text;
+        text << log.rdbuf();
+        std::remove(m_Log.c_str());
+        std::smatch match;
+        const std::string all = text.str();
+        if (!std::regex_search(all, match, std::regex(R"((\d+) packets? received by filter)")))
+            return false;
+        *received = std::stoull(match[1]);
+        if (!std::regex_search(all, match, std::regex(R"((\d+) packets? dropped by kernel)")))
+            return false;
+        *dropped = std::stoull(match[1]);
+        return true;
+    }
+    // Waits until it listens (it says so on its error output).
+    bool AwaitListening()
+    {
+        for (int i = 0; i < 300; ++i) {
+            std::ifstream log(m_Log);
+            std::string line;
+            if (std::getline(log, line) && line.find("listening") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    static double ProcessCpuSeconds(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = all.rfind(')');
+        if (close == std::string::npos)
+            return 0;
+        std::istringstream fields(all.substr(close + 2));
+        std::string field;
+        unsigned long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14)
+                utime = std::stoull(field);
+            if (i == 15)
+                stime = std::stoull(field);
+        }
+        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
+    pid_t m_Pid = -1;
+    std::string m_Log;
+};
+
+struct Tables {
+    Tables()
+    {
+        Node.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
+        Mac.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
+        Protocol.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
+        Pair.Allocate(5000, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        TcpPair.Allocate(5000, sizeof(TCP_PAIR_STATISTICS), 1024);
+        NodeIndex.Create(4099, sizeof(NODE_KEY), 4);
+        MacIndex.Create(4099, sizeof(MAC_KEY), 4);
+        ProtocolIndex.Create(1031, sizeof(PROTOCOL_KEY), 4);
+        PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
+    }
+    CQueueArray Node, Mac, Protocol, Pair, TcpPair;
+    CBinaryHashTable NodeIndex, MacIndex, ProtocolIndex, PairIndex, TcpPairIndex;
+};
+
+// A document that keeps the program's queue and empties it as its statistics thread would.
+class DrainingDocument : public ICaptureDocument {
+public:
+    DrainingDocument()
+    {
+        m_Queue.AllocateBytes(DOCUMENT_FRAME_QUEUE_BYTES);
+        m_Thread = std::thread([this] {
+            alignas(8) static thread_local BYTE buffer[256 * 1024];
+            while (!m_Stop.load()) {
+                const DWORD wakeCount = m_Queue.GetWakeCount();
+                DWORD taken = m_Queue.GetBatch(buffer, sizeof(buffer), 1024);
+                DWORD offset = 0;
+                for (DWORD i = 0; i < taken; ++i) {
+                    DWORD length = 0;
+                    auto* record = reinterpret_cast<PACKET_RECORD*>(CQueue::NextBatchRecord(buffer, &offset, &length));
+                    CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+                }
+                if (taken == 0)
+                    m_Queue.WaitForRecords(100, wakeCount);
+            }
+        });
+    }
+    ~DrainingDocument() override
+    {
+        m_Stop = true;
+        m_Queue.Wake();
+        m_Thread.join();
+    }
+    void AddPacket(PACKET_RECORD*, UINT) override {}
+    void PostStopCapture() override {}
+    void SetModifiedFlag() override {}
+    CQueue* GetFrameQueue() override { return &m_Queue; }
+
+private:
+    CQueue m_Queue;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
+struct RunResult {
+    uint64_t Sent = 0;
+    double SendSeconds = 0;
+    ULONGLONG Received = 0;
+    ULONGLONG KernelDropped = 0;
+    ULONGLONG QueueLost = 0;
+    ULONGLONG Stored = 0;
+    double EngineCpu = 0;
+    unsigned long long TcpdumpReceived = 0;
+    unsigned long long TcpdumpDropped = 0;
+    double TcpdumpCpu = 0;
+    bool TcpdumpRan = false;
+};
+
+RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, bool store)
+{
+    RunResult result;
+    Tables tables;
+    CCaptureEngine engine;
+    engine.SetPortDefinitions(&ports);
+    engine.SetStatisticsTables(FALSE, &tables.Node, &tables.Mac, &tables.Protocol, &tables.Pair, &tables.TcpPair,
+                               nullptr);
+    engine.SetStatisticsIndexes(FALSE, &tables.NodeIndex, &tables.MacIndex, &tables.ProtocolIndex, &tables.PairIndex,
+                                &tables.TcpPairIndex);
+    std::string error;
+    bool opened = false;
+    std::thread opener([&] {
+        if (VethPair::Enter(pair.A()))
+            opened = engine.OpenAdapter("zba", error, FALSE) != FALSE;
+    });
+    opener.join();
+    if (!opened || !engine.StartEngine(FALSE)) {
+        std::fprintf(stderr, "The engine could not open the pair: %s\n", error.c_str());
+        return result;
+    }
+    const uint64_t frames = rate > 0 ? static_cast<uint64_t>(rate * kSeconds) : UINT64_MAX;
+    DrainingDocument document;
+    std::unique_ptr<CPacketArray> buffer;
+    if (store) {
+        CAPTURE_FILTER_PROFILE profile{};
+        for (DWORD& flag : profile.ProtocolFlags)
+            flag = 1;
+        profile.Buffer.Mode = 1;
+        engine.SetCaptureProfile(&profile);
+        engine.SetCaptureDocument(&document);
+        const double expected = rate > 0 ? rate * kSeconds : 3e6 * kSeconds;
+        const auto kb = static_cast<DWORD>(std::min<double>(kMaxStoreKB, expected * 160 / 1024 + 1024));
+        buffer = std::make_unique<CPacketArray>(kb, FALSE, 0);
+        engine.StartCapture(kb, buffer.get());
+    }
+    Tcpdump tcpdump(pair.A(), "zba");
+    result.TcpdumpRan = tcpdump.AwaitListening();
+
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
+    std::atomic<bool> stop{false};
+    std::atomic<double> senderCpu{0};
+    const auto start = std::chrono::steady_clock::now();
+    auto sending = std::async(std::launch::async, [&]() -> uint64_t {
+        if (!VethPair::Enter(pair.B()))
+            return 0;
+        FrameSender sender("zbb", kHosts);
+        const double before = CpuSeconds(RUSAGE_THREAD);
+        const uint64_t sent = sender.Ready() ? sender.Send(frames, rate, &stop) : 0;
+        senderCpu = CpuSeconds(RUSAGE_THREAD) - before;
+        return sent;
+    });
+    if (rate <= 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        stop = true;
+    }
+    result.Sent = sending.get();
+    result.SendSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    // The engine empties its ring and queues, or gives up after a few seconds.
+    auto accounted = [&] {
+        ENGINE_LOSSES losses;
+        engine.GetLosses(&losses);
+        NETWORK_STATISTICS statistics{};
+        engine.GetNetworkStatistics(&statistics);
+        return statistics.Packets + static_cast<double>(losses.KernelDropped);
+    };
+    for (int i = 0; i < 500 && accounted() < static_cast<double>(result.Sent); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a last look at the drop counts
+    result.EngineCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore - senderCpu.load();
+    result.TcpdumpRan = tcpdump.Stop(&result.TcpdumpReceived, &result.TcpdumpDropped, &result.TcpdumpCpu) &&
+                        result.TcpdumpRan;
+    if (store) {
+        engine.StopCapture();
+        engine.SetCaptureDocument(nullptr);
+        result.Stored = engine.GetCaptureProcessor().GetStoredFrames();
+    }
+    engine.StopEngine();
+    ENGINE_LOSSES losses;
+    engine.GetLosses(&losses);
+    NETWORK_STATISTICS statistics{};
+    engine.GetNetworkStatistics(&statistics);
+    result.Received = static_cast<ULONGLONG>(statistics.Packets);
+    result.KernelDropped = losses.KernelDropped;
+    result.QueueLost = losses.FrameQueueLost + losses.DocumentQueueLost + losses.DiskQueueLost;
+    engine.CloseAdapter();
+    return result;
+}
+
+void Print(const char* rateText, const char* mode, const RunResult& r)
+{
+    const double perFrame = r.Received > 0 ? r.EngineCpu / static_cast<double>(r.Received) * 1e9 : 0;
+    const double tcpdumpPerFrame =
+        r.TcpdumpReceived > 0 ? r.TcpdumpCpu / static_cast<double>(r.TcpdumpReceived) * 1e9 : 0;
+    std::printf("%-9s %-10s %10llu %7.2f %10llu %9llu %9llu %10llu %8.0f | %10llu %9llu %8.0f\n", rateText, mode,
+                static_cast<unsigned long long>(r.Sent), r.Sent / r.SendSeconds / 1e6,
+                static_cast<unsigned long long>(r.Received), static_cast<unsigned long long>(r.KernelDropped),
+                static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+// Without arguments every rate in both modes; "statistics" or "store" and a rate in frames a second
+// (0: full speed) run that one case, for a profiler.
+int main(int argc, char** argv)
+{
+    if (geteuid() != 0) {
+        std::printf("The live benchmark needs root (network namespaces, a veth pair, raw sockets).\n");
+        return 0;
+    }
+    if (std::system("command -v tcpdump >/dev/null 2>&1") != 0)
+        std::printf("tcpdump is not installed: its columns stay empty.\n");
+    VethPair pair("zelna-bench", "zba", "zbb", "10.213.13");
+    if (!pair.Ready()) {
+        std::printf("The network namespaces and the veth pair could not be made.\n");
+        return 1;
+    }
+    CPortDefinitions ports;
+    ports.ResetToDefaults();
+    std::printf("%-9s %-10s %10s %7s %10s %9s %9s %10s %8s | %10s %9s %8s\n", "rate/s", "engine", "sent", "M/s",
+                "received", "k.dropped", "q.lost", "stored", "ns/frame", "tcpdump rx", "dropped", "ns/frame");
+    if (argc == 3) {
+        const bool store = std::string(argv[1]) == "store";
+        Print(argv[2], store ? "store" : "statistics", Run(pair, ports, std::atof(argv[2]), store));
+        return 0;
+    }
+    const struct {
+        const char* Text;
+        double Rate;
+    } rates[] = {{"0.2 M", 200e3}, {"0.5 M", 500e3}, {"1 M", 1e6}, {"full", 0}};
+    for (const auto& rate : rates) {
+        for (bool store : {false, true})
+            Print(rate.Text, store ? "store" : "statistics", Run(pair, ports, rate.Rate, store));
+    }
+    return 0;
+}
