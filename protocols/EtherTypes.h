@@ -1,4 +1,10 @@
 #pragma once
+
+// The C library's <net/ethernet.h> defines several of these names as macros; code that needs the
+// system's Ethernet definitions takes <linux/if_ether.h> (ETH_P_*) instead.
+#if defined(ETHERTYPE_IPV6) || defined(ETHERTYPE_ARP)
+#error "<net/ethernet.h> was included before EtherTypes.h: its ETHERTYPE_* macros clash with these names"
+#endif
 // The EtherType values that the parser, the statistics, the filters and the decoders tell frames
 // apart by. CPacket::GetEtherType answers the effective EtherType: the Ethernet II type after VLAN
 // tags, or for an 802.3 frame a value chosen from its service access points (IPv4, IPX, the SNAP

@@ -5,7 +5,6 @@
 // as fast as the socket takes them. Needs CAP_NET_RAW.
 #include <arpa/inet.h>
 #include <linux/if_packet.h>
-#include <net/ethernet.h>
 #include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
