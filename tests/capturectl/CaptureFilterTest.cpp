@@ -11,12 +11,6 @@ using namespace capture_test;
 
 namespace {
 
-struct Attached {
-    explicit Attached(const Bytes& frame) : queued(frame) { packet.Attach(0, queued.Record(), static_cast<int>(queued.Length()), 0); }
-    QueuedRecord queued;
-    CPacket packet;
-};
-
 ADDRESS_FILTER_RULE Ipv4Rule(std::initializer_list<BYTE> a1, std::initializer_list<BYTE> a2, DWORD direction)
 {
     ADDRESS_FILTER_RULE rule{};

@@ -13,6 +13,7 @@
 #include "CaptureDocument.h"
 #include "CaptureFilterProfile.h"
 #include "FrameCopyTable.h"
+#include "Packet.h"
 #include "PacketRecord.h"
 #include "QueueArray.h"
 #include "packet/PacketFrames.h"
@@ -47,6 +48,13 @@ public:
 
 private:
     Bytes m_Storage;
+};
+
+// A frame as the capture filter and the start trigger see it: a queued record with a packet attached.
+struct Attached {
+    explicit Attached(const Bytes& frame) : queued(frame) { packet.Attach(0, queued.Record(), static_cast<int>(queued.Length()), 0); }
+    QueuedRecord queued;
+    CPacket packet;
 };
 
 // An Ethernet II IPv4 UDP frame of exactly `size` bytes (at least 42).

@@ -8,12 +8,6 @@
 using namespace capture_test;
 
 namespace {
-struct Attached {
-    explicit Attached(const Bytes& frame) : queued(frame) { packet.Attach(0, queued.Record(), static_cast<int>(queued.Length()), 0); }
-    QueuedRecord queued;
-    CPacket packet;
-};
-
 CAPTURE_FILTER_PROFILE TriggerProfile(DWORD required)
 {
     CAPTURE_FILTER_PROFILE profile = OpenProfile();
