@@ -26,6 +26,22 @@ static_assert(offsetof(SUBNET_FILTER_RULE, Address) == 81);
 static_assert(offsetof(SUBNET_FILTER_RULE, Kind) == 100);
 static_assert(offsetof(SUBNET_FILTER_RULE, FilterOn) == 104);
 
+// Whether either of two IPv4 addresses lies in the rule's subnet (a rule byte of 255 matches any
+// byte); a rule that is off admits every frame.
+inline bool SubnetRuleAdmits(const SUBNET_FILTER_RULE& rule, const BYTE* first, const BYTE* second)
+{
+    if (!rule.FilterOn)
+        return true;
+    auto inSubnet = [&rule](const BYTE* address) {
+        for (int i = 0; i < 4; ++i) {
+            if (rule.Address[i] != 255 && rule.Address[i] != address[i])
+                return false;
+        }
+        return true;
+    };
+    return inSubnet(first) || inSubnet(second);
+}
+
 struct NETWORK_STATISTICS_FILTER {
     char Name[84];
 

@@ -424,21 +424,8 @@ int CAddressPairs::ClassifyPairPort(const ADDRESS_PAIR_STATISTICS* record, int32
         return -1;
     if (m_Ports == nullptr || m_Filter == nullptr)
         return -1;
-    const SUBNET_FILTER_RULE& restriction = m_Filter->PortActivityAddress;
-    if (restriction.FilterOn) {
-        BYTE first[4];
-        BYTE second[4];
-        std::memcpy(first, record->Address1, 4);
-        std::memcpy(second, record->Address2, 4);
-        for (int i = 0; i < 4; ++i) {
-            if (restriction.Address[i] == 255) {
-                first[i] = 255;
-                second[i] = 255;
-            }
-        }
-        if (std::memcmp(first, restriction.Address, 4) != 0 && std::memcmp(second, restriction.Address, 4) != 0)
-            return -1;
-    }
+    if (!SubnetRuleAdmits(m_Filter->PortActivityAddress, record->Address1, record->Address2))
+        return -1;
     if (record->Detail < 0)
         return -1;
     int threat = 0;

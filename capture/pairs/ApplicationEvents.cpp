@@ -173,21 +173,7 @@ void CApplicationEvents::ExtractMailAddress(char* text, char* out, int outSize)
 
 bool CApplicationEvents::IsHistoryAddress(const PACKET_ADDRESSES& addresses) const
 {
-    const SUBNET_FILTER_RULE& only = m_Filter->HistoryAddress;
-    if (!only.FilterOn)
-        return true;
-    // A rule byte of 255 matches any byte.
-    BYTE source[4];
-    BYTE destination[4];
-    std::memcpy(source, addresses.Source, 4);
-    std::memcpy(destination, addresses.Destination, 4);
-    for (int i = 0; i < 4; ++i) {
-        if (only.Address[i] == 255) {
-            source[i] = 255;
-            destination[i] = 255;
-        }
-    }
-    return std::memcmp(source, only.Address, 4) == 0 || std::memcmp(destination, only.Address, 4) == 0;
+    return SubnetRuleAdmits(m_Filter->HistoryAddress, addresses.Source, addresses.Destination);
 }
 
 bool CApplicationEvents::Switch(int kind) const
