@@ -15,6 +15,7 @@ using COLORREF = uint32_t;
 using DWORD_PTR = uintptr_t;  // pointer-sized: the item data of lists and trees
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
+using LRESULT = intptr_t;
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,84 @@
+#pragma once
+// The program's single top-level window: menu bar, the main and packet toolbars, the four-pane
+// status bar, the "Dashboard" and "Properties" docking panes around the capture windows. It shows
+// the capture state and the progress of long operations, keeps the Find dialog of the list views,
+// and shuts a running capture down in order when it closes or the machine suspends.
+#include <string>
+
+#include <wx/aui/aui.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/fdrepdlg.h>
+
+#include "CoreMessageTarget.h"
+
+class CAppStatusBar;
+
+using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
+
+// What a list view gets with the find message: the text and the flags of the Find dialog.
+struct FIND_REQUEST {
+    std::string FindWhat;
+    DWORD Flags = 0;
+};
+// The flags of FIND_REQUEST, with the numbers of the Windows find dialog.
+constexpr DWORD FR_DOWN = 0x00000001;
+constexpr DWORD FR_MATCHCASE = 0x00000004;
+
+class CMainFrame : public CMainFrameBase {
+public:
+    explicit CMainFrame(wxDocManager* manager);
+    ~CMainFrame() override;
+
+    // The window handle through which the core and the services post to the frame.
+    CCoreMessageTarget& MessageTarget() { return m_Messages; }
+
+    void UpdateCaptureState();
+    void SetApplicationLook(int look);
+    void HideDashboard();
+    bool IsDashboardShown();
+    void ShowFindDialog(IWindowHandle* target);
+    void CloseFindDialog();
+
+    // The progress bar of pane 0. Set and Step answer true when the shown whole percentage changed.
+    void BeginProgress(unsigned total);
+    bool SetProgress(unsigned done);
+    bool StepProgress();
+    void EndProgress();
+
+    void SetStatusPaneText(int pane, const wxString& text);
+    CAppStatusBar* StatusBar() const { return m_StatusBar; }
+    wxWindow* DashboardHost() const { return m_DashboardHost; }
+    wxWindow* PropertiesHost() const { return m_PropertiesHost; }
+
+    // The machine is about to sleep / has woken up.
+    void OnSuspend();
+    void OnResume();
+
+private:
+    void CreateMenuBar();
+    void CreateToolBars();
+    void CreateStatusPanes();
+    void CreateDockingPanes();
+    void BindCommands();
+    void RegisterCoreMessages();
+    void StopRunningCapture();
+
+    void OnClose(wxCloseEvent& event);
+    void OnFindDialogEvent(wxFindDialogEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+
+    wxAuiManager m_Aui;
+    CCoreMessageTarget m_Messages;
+    CAppStatusBar* m_StatusBar = nullptr;
+    wxWindow* m_DashboardHost = nullptr;
+    wxWindow* m_PropertiesHost = nullptr;
+    wxFindReplaceDialog* m_FindDialog = nullptr;
+    wxFindReplaceData m_FindData;
+    FIND_REQUEST m_FindRequest;
+    IWindowHandle* m_FindTarget = nullptr;
+    double m_dPercent = 0;
+    double m_dShownPercent = 0;
+    double m_dPercentPerUnit = 0;
+    double m_dTotalUnits = 0;
+};

@@ -1,0 +1,86 @@
+// The window tests' own main: gtest lists its cases without a display; to run them it starts wx on
+// the display that ./test.sh provides (Xvfb), keeps one event loop active for the pumps, and turns
+// every wx assertion and every GTK warning into a failure of the running test instead of a dialog.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include "GuiTestSupport.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func.utf8_str() << ": " << cond.utf8_str() << " "
+                                          << msg.utf8_str();
+}
+
+void FailOnGtkWarning(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    const bool serious = (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_ERROR)) != 0;
+    if (serious)
+        ADD_FAILURE() << (domain != nullptr ? domain : "GLib") << ": " << message;
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(CZELNAApp);
+
+void PumpEvents()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (int round = 0; round < 3; ++round) {
+        while (loop->Pending())
+            loop->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        loop->ProcessIdle();
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+
+    setenv("NO_AT_BRIDGE", "1", 0);
+    wxSetAssertHandler(FailOnAssert);
+    for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GLib-GIO", "Pango"})
+        g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL), FailOnGtkWarning,
+                          nullptr);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "The window tests need a display: run them through ./test.sh (Xvfb).\n");
+        return 1;
+    }
+    // The application object exists but has not started: a test starts it when it needs the whole
+    // program, and every test runs in a process of its own.
+    int result = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = RUN_ALL_TESTS();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
