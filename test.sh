@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev
   libpcap-dev libwiretap-dev libwsutil-dev libglib2.0-dev iproute2 zlib1g-dev
-  libwxgtk3.2-dev xvfb xauth ieee-data locales tcpdump)
+  libwxgtk3.2-dev xvfb xauth ieee-data locales tcpdump libcap2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -31,10 +31,13 @@ build_and_test() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
+  "${ctest_prefix[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 }
 
+# The Release build also has the windowed program: its tests get a virtual display of their own.
+ctest_prefix=(env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24")
 build_and_test build/release -DCMAKE_BUILD_TYPE=Release
+ctest_prefix=(env)
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DZELNA_SANITIZE=ON -DZELNA_BUILD_BENCHMARKS=OFF
 # Only the core and zelna_thread_tests (engine, names, capture to disk, queues, worker threads) are
