@@ -1,5 +1,8 @@
 #include "ZelnaApp.h"
 
+#include <csignal>
+
+#include <glib-unix.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
@@ -13,6 +16,16 @@ BOOL g_bApplicationClosing = FALSE;
 namespace {
 
 constexpr UINT kCmdSelectAdapter = 32860;
+
+// A session that ends, or a terminal's Ctrl+C, closes the main window as the user would, so a
+// running capture is stopped and every file saved. GLib delivers the signal on the UI thread.
+gboolean OnTerminateSignal(gpointer data)
+{
+    CMainFrame* frame = static_cast<CZELNAApp*>(data)->MainFrame();
+    if (frame != nullptr)
+        frame->Close();
+    return G_SOURCE_CONTINUE;
+}
 
 }  // namespace
 
@@ -59,6 +72,8 @@ bool CZELNAApp::InitInstance()
     if (!m_AdapterServiceName.empty() && OpenRememberedAdapter())
         m_NoAdapter = FALSE;
     m_MainFrame->Show();
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signalNumber, OnTerminateSignal, this);
 
     if (!m_CaptureFilters.IsCurrentFile())
         m_MainFrame->MessageTarget().PostMessage(QRX_WM_OLD_FILTERS_WARNING, 0, 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
@@ -51,7 +52,8 @@ public:
     CCaptureFilterProfiles& CaptureFilters() { return m_CaptureFilters; }
     CStatisticsFilterProfiles& StatisticsFilters() { return m_StatisticsFilters; }
     CLocaleFormatter& Formatter() { return m_Formatter; }
-    CMainFrame* MainFrame() const { return m_MainFrame; }
+    // Null once the main window is gone.
+    CMainFrame* MainFrame() const { return m_MainFrame.get(); }
 
     std::string m_AdapterServiceName;
     std::string m_AdapterDescription;
@@ -70,7 +72,7 @@ private:
     CCaptureFilterProfiles m_SelectionFilters;
     CLocaleFormatter m_Formatter;
     std::unique_ptr<wxDocManager> m_DocManager;
-    CMainFrame* m_MainFrame = nullptr;
+    wxWeakRef<CMainFrame> m_MainFrame;
     bool m_Started = false;
 };
 
