@@ -137,7 +137,7 @@ TEST_F(CaptureProcessorFixture, StoredFramesOfABatchReachTheDocumentQueueWhenItE
         DWORD length = 0;
         for (ULONGLONG expected = 1; expected <= 3; ++expected) {
             ASSERT_TRUE(queue.Get(&length, buffer));
-            EXPECT_EQ(record->SequenceNumber, expected);
+            EXPECT_EQ(ULONGLONG{record->SequenceNumber}, expected);
             EXPECT_EQ(record->FrameCopy != 0, expected == 2);
             CFrameCopyRef::Adopt(record->FrameCopy).Reset();
         }
