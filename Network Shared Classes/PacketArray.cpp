@@ -132,9 +132,9 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     } else {
         descriptor = &m_Descriptors[m_Held.load(std::memory_order_relaxed)];
     }
-    BYTE* slot = m_Block + m_WriteOffset;
-    std::memcpy(slot, data, length);
-    std::memset(slot + length, 0, m_SlotSize - length);
+    // The rest of the slot is left as it is: a record is only ever read up to its own length, and
+    // clearing a 2 KiB slot behind every short frame cost more than storing it.
+    std::memcpy(m_Block + m_WriteOffset, data, length);
     descriptor->Offset = m_WriteOffset;
     descriptor->Length = length;
     m_WriteOffset += m_SlotSize;

@@ -82,6 +82,25 @@ std::vector<Record> MinimumSizeRecords(int count)
     return records;
 }
 
+// One TCP segment from 10.1.x.y to 10.2.x.y for each of count conversations: enough of them fill the
+// network-wide pair and TCP tables (5000 entries each), so that every conversation seen afterwards
+// is looked up in a full table and turned away.
+std::vector<Record> DistinctConversationRecords(int count)
+{
+    std::vector<Record> records;
+    ULONGLONG time = 0x01CF000000000000ULL;
+    for (int i = 0; i < count; ++i) {
+        const BYTE high = static_cast<BYTE>(i >> 8);
+        const BYTE low = static_cast<BYTE>(i);
+        BYTE f[60] = {0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0x08, 0x00,
+                      0x45, 0, 0, 40, 0, 0, 0, 0, 64, 6, 0, 0, 10, 1, high, low, 10, 2, high, low,
+                      0x30, 0x39, 0x1F, 0x90, 0, 0, 0x10, 0, 0, 0, 0, 0, 0x50, 0x02, 0x20, 0, 0, 0, 0, 0};
+        time += 1000;
+        records.push_back(MakeRecord(f, sizeof(f), sizeof(f), time));
+    }
+    return records;
+}
+
 // The processing side as the engine wires it, with its own tables.
 struct ProcessingRig {
     ProcessingRig() : statistics(&log, nullptr), processor(lock, &statistics, &ports), store(16384, TRUE, MAX_PACKET_RECORD_SIZE)
@@ -115,8 +134,18 @@ struct ProcessingRig {
     CBinaryHashTable PairIndex, TcpPairIndex;
 };
 
+void ProcessInto(ProcessingRig& rig, const std::vector<Record>& records)
+{
+    alignas(8) static BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
+    for (const Record& r : records) {
+        std::memcpy(buffer, r.data(), r.size());
+        rig.processor.ProcessFrame(reinterpret_cast<PACKET_RECORD*>(buffer), static_cast<DWORD>(r.size()));
+    }
+}
+
 // Each frame copied into the working buffer first, as the processing thread receives it from the queue.
-void ProcessRecords(benchmark::State& state, const std::vector<Record>& records)
+// fill: frames processed before the timing starts, to put the tables in the state to measure.
+void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {})
 {
     if (records.empty()) {
         state.SkipWithError("no frames");
@@ -129,6 +158,7 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records)
         state.PauseTiming();
         {
             auto rig = std::make_unique<ProcessingRig>();
+            ProcessInto(*rig, fill);
             state.ResumeTiming();
             for (const Record& r : records) {
                 std::memcpy(buffer, r.data(), r.size());
@@ -160,6 +190,19 @@ void BM_ProcessCorpusWithNames(benchmark::State& state)
     SetPacketServices(nullptr);
 }
 BENCHMARK(BM_ProcessCorpusWithNames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The corpus once the pair and TCP tables hold 5000 other conversations each.
+void BM_ProcessCorpusFullTables(benchmark::State& state)
+{
+    static const std::vector<Record> records = CorpusRecords(20);
+    static const std::vector<Record> fill = DistinctConversationRecords(5000);
+    ProcessRecords(state, records, fill);
+    ProcessingRig check;
+    ProcessInto(check, fill);
+    state.counters["pairs"] = check.Pair.GetCount();
+    state.counters["tcp pairs"] = check.TcpPair.GetCount();
+}
+BENCHMARK(BM_ProcessCorpusFullTables)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_ProcessMinimumSize(benchmark::State& state)
 {

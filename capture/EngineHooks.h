@@ -32,6 +32,13 @@ class IProcessingStep {
 public:
     virtual ~IProcessingStep() = default;
     virtual void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) = 0;
+    // The frames of one taking from the queue, in order. A step that locks once per batch and hands
+    // its results on per batch overrides it; the records are the same as ProcessQueuedFrame's.
+    virtual void ProcessQueuedBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
+    {
+        for (DWORD i = 0; i < count; ++i)
+            ProcessQueuedFrame(records[i], lengths[i]);
+    }
 };
 
 // The capture control: what the engine's own StartCapture and StopCapture do.

@@ -405,6 +405,16 @@ void CCaptureEngine::ProcessQueuedFrame(PACKET_RECORD* record, UINT length)
     m_Processor.ProcessFrame(record, length);
 }
 
+void CCaptureEngine::ProcessQueuedBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
+{
+    if (IProcessingStep* step = m_StepOverride.load(std::memory_order_acquire)) {
+        CSingleLock processing(m_ProcessingLock);
+        step->ProcessQueuedBatch(records, lengths, count);
+        return;
+    }
+    m_Processor.ProcessBatch(records, lengths, count);
+}
+
 BOOL CCaptureEngine::UpdateNetworkStatistics(NETWORK_STATISTICS* block, int service, CPacket* packet)
 {
     if (block == nullptr || packet == nullptr)

@@ -226,6 +226,7 @@ private:
     void OnFrame(PACKET_RECORD* record, UINT length) override { ProcessFrame(record, length); }
     void OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count) override;
     void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) override;
+    void ProcessQueuedBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count) override;
     void LogAdapterEvent(UINT stringId);
     BOOL FailOpen(std::string& errorText, const std::string& text);
     void HandAdapterToComponents();

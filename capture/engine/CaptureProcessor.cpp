@@ -6,6 +6,7 @@
 #include "CaptureFilter.h"
 #include "DiskCapture.h"
 #include "FrameCopyTable.h"
+#include "FrameFacts.h"
 #include "PacketArray.h"
 #include "PortDefinitions.h"
 #include "QueueArray.h"
@@ -177,26 +178,44 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
            CCaptureFilter::FilterDataPatterns(m_Profile, packet);
 }
 
-void CCaptureProcessor::ProcessFrame(PACKET_RECORD* record, DWORD length)
+void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
+{
+    CSingleLock guard(m_ProcessingLock);
+    for (DWORD i = 0; i < count; ++i)
+        ProcessOne(records[i], lengths[i]);
+    // Handed on before the lock is given back, so that a StopCapture that follows finds every stored
+    // frame in the disk queue before it stops the disk thread.
+    m_DocumentBatch.Flush();
+    m_DiskBatch.Flush();
+}
+
+void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
 {
     // The queue's reference, given back on return unless the store takes the record itself over.
     CFrameCopyRef copy = CFrameCopyRef::Adopt(record->FrameCopy);
     CPacket* packet = &m_Packet;
     if (!packet->Attach(0, record, static_cast<int>(length), 0))
         return;
-    CSingleLock guard(m_ProcessingLock);
     const int serviceId = GetServiceId(packet);
     const ULONGLONG timestamp = record->Timestamp;
+    // The frame's headers are read once, for the statistics filter and the capture's counters.
+    FRAME_FACTS facts;
+    GatherFrameFacts(*packet, serviceId, &facts);
 
-    std::memset(m_ConnectionState, 0, sizeof(m_ConnectionState));
+    // Every frame finds the connection state zeroed unless its own TCP step fills it.
+    if (m_ConnectionStateFilled) {
+        std::memset(m_ConnectionState, 0, sizeof(m_ConnectionState));
+        m_ConnectionStateFilled = false;
+    }
     int tcpResult = 0;
-    if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(packet)) {
+    if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {
         m_Statistics->RecordApplicationEvents(serviceId, packet, timestamp);
         m_Statistics->UpdatePairTables(serviceId, packet, timestamp);
-        const int etherType = packet->GetEtherType();
-        if (IsIPEtherType(etherType) && packet->GetIPProtocol() == IP_PROTOCOL_TCP)
+        if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP) {
+            m_ConnectionStateFilled = true;
             tcpResult = m_Statistics->UpdateTcpTables(serviceId, packet, timestamp, GetStoredFrames(), m_State.load(),
                                                       m_ConnectionState);
+        }
     }
 
     if (m_State.load() == CAPTURE_STATE_WAITING_FOR_TRIGGER) {
@@ -211,11 +230,25 @@ void CCaptureProcessor::ProcessFrame(PACKET_RECORD* record, DWORD length)
 
     if (!m_BufferFull.load() && m_State.load() == CAPTURE_STATE_CAPTURING && m_Buffer != nullptr &&
         PassesCaptureFilter(serviceId, packet))
-        StoreFrame(record, copy, serviceId, tcpResult);
+        StoreFrame(record, copy, facts, tcpResult);
 }
 
-void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, int serviceId, int tcpResult)
+void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize)
 {
+    CQueue* queue = m_Document->GetFrameQueue();
+    if (queue == nullptr)
+        return;
+    CFrameCopyRef queued = CFrameCopyRef::ShareOf(stored->FrameCopy);
+    if (stored->FrameCopy != 0 && !queued)
+        return;
+    m_DocumentBatch.Add(queue, stored, recordSize);
+    queued.Detach();  // the batch's copy holds it now
+}
+
+void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, const FRAME_FACTS& facts,
+                                    int tcpResult)
+{
+    const int serviceId = facts.Service;
     CPacket* packet = &m_Packet;
     PACKET_RECORD* stored = record;
     UINT storedLength = record->CapturedLength;
@@ -260,20 +293,13 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, i
         m_Document->AddPacket(stored, storedLength);
     UpdateHeaderCounters(&m_Header, m_AdapterAddress, packet);
     if (m_Disk != nullptr)
-        m_Disk->Queue(stored, recordSize);
+        m_Disk->Queue(stored, recordSize, m_DiskBatch);
     if (m_Header.FramesStored == 1.0 && m_Document != nullptr)
         m_Document->SetModifiedFlag();
-    if (m_Document != nullptr) {
-        if (CQueue* queue = m_Document->GetFrameQueue()) {
-            CFrameCopyRef queued = CFrameCopyRef::ShareOf(stored->FrameCopy);
-            if (stored->FrameCopy == 0 || queued) {
-                queue->Put(recordSize, stored);
-                queued.Detach();  // Put took it over
-            }
-        }
-    }
+    if (m_Document != nullptr)
+        QueueForDocument(stored, recordSize);
     if (m_Statistics != nullptr) {
-        m_Statistics->UpdateCaptureStatistics(serviceId, packet);
+        m_Statistics->UpdateCaptureStatistics(facts);
         m_Statistics->DiagnoseFrame(serviceId, packet, storedBefore, tcpResult, m_ConnectionState);
     }
     // The processing thread is the only writer: no read-modify-write needed.

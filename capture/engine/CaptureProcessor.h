@@ -25,6 +25,7 @@
 #include "Packet.h"
 #include "PacketRecord.h"
 #include "ProcessingStatistics.h"
+#include "QueueBatch.h"
 #include "StartTrigger.h"
 #include "WinTypes.h"
 
@@ -32,6 +33,7 @@ class CFrameCopyRef;
 class CPacketArray;
 class CPortDefinitions;
 class CDiskCapture;
+struct FRAME_FACTS;
 
 class CCaptureProcessor : public IProcessingStep {
 public:
@@ -80,17 +82,28 @@ public:
 
     // One frame taken from the frame queue (length: the queue entry's length). Takes over the reference
     // the record holds to a long frame's copy.
-    void ProcessFrame(PACKET_RECORD* record, DWORD length);
+    void ProcessFrame(PACKET_RECORD* record, DWORD length) { ProcessBatch(&record, &length, 1); }
+    // The frames of one taking from the queue, under one taking of the processing lock; the frames
+    // stored go on to the document's and the disk's queues together when the batch ends.
+    void ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count);
     void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) override { ProcessFrame(record, length); }
+    void ProcessQueuedBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count) override
+    {
+        ProcessBatch(records, lengths, count);
+    }
 
     // The frame's service id: FindService for IPv4 and IPv6 TCP and UDP frames, -1 for every other.
     int GetServiceId(CPacket* packet) const;
 
 private:
+    // One frame of a batch; the processing lock is held.
+    void ProcessOne(PACKET_RECORD* record, DWORD length);
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
     // over the record itself.
-    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, int serviceId, int tcpResult);
+    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, const FRAME_FACTS& facts, int tcpResult);
+    // Gathers the stored record for the document's queue, with a reference of its own.
+    void QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize);
     void StopWhenFull();
     void CloseCaptureHeader();
     ULONGLONG Now() const { return m_Clock ? m_Clock() : 0; }
@@ -118,5 +131,9 @@ private:
     // Working buffers of the processing thread.
     CPacket m_Packet;
     BYTE m_ConnectionState[CONNECTION_STATE_BUFFER_SIZE] = {};
+    bool m_ConnectionStateFilled = false;
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
+    // The stored frames of the batch in progress, bound for the document's and the disk's queues.
+    CQueueBatch m_DocumentBatch;
+    CQueueBatch m_DiskBatch;
 };

@@ -231,6 +231,18 @@ BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length)
     return put;
 }
 
+BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch)
+{
+    if (!IsTakingFrames())
+        return FALSE;
+    CFrameCopyRef queued = CFrameCopyRef::ShareOf(record->FrameCopy);
+    if (record->FrameCopy != 0 && !queued)
+        return FALSE;
+    batch.Add(&m_Queue, record, length);
+    queued.Detach();  // the batch's copy holds it now
+    return TRUE;
+}
+
 bool CDiskCapture::WriteHeader()
 {
     if (!WriteAll(m_File, &m_Header, sizeof(m_Header))) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "FrameFacts.h"
 #include "NetworkCounters.h"
 
 CEngineProcessingStatistics::CEngineProcessingStatistics(CActivityLog* log, const CAPTURE_FILTER_PROFILE* profile)
@@ -37,9 +38,9 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
     m_EventCounter = 0;
 }
 
-BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(CPacket* packet)
+BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
 {
-    return m_Filter.Accepts(*packet) != 0 ? TRUE : FALSE;
+    return m_Filter.Accepts(facts) != 0 ? TRUE : FALSE;
 }
 
 void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp)
@@ -142,9 +143,9 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, CPacket* packet,
     return m_State.Analysed == 255 ? 1 : 0;
 }
 
-void CEngineProcessingStatistics::UpdateCaptureStatistics(int serviceId, CPacket* packet)
+void CEngineProcessingStatistics::UpdateCaptureStatistics(const FRAME_FACTS& facts)
 {
-    UpdateNetworkStatistics(&m_CaptureStatistics, serviceId, *packet);
+    UpdateNetworkStatistics(&m_CaptureStatistics, facts);
 }
 
 void CEngineProcessingStatistics::DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult,

@@ -47,12 +47,12 @@ public:
     ULONGLONG GetEventCounter() const { return m_EventCounter; }
     CBinaryHashTable& GetConnectionStore() { return m_ConnectionStore; }
 
-    BOOL StatisticsFilterAccepts(CPacket* packet) override;
+    BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
     int UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp, ULONGLONG storedFrames,
                         int captureState, BYTE* connectionState) override;
-    void UpdateCaptureStatistics(int serviceId, CPacket* packet) override;
+    void UpdateCaptureStatistics(const FRAME_FACTS& facts) override;
     void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult,
                        const BYTE* connectionState) override;
 

@@ -6,6 +6,7 @@
 #include "WinTypes.h"
 
 class CPacket;
+struct FRAME_FACTS;
 
 // The 328-byte connection state that the TCP step fills and the diagnosis reads.
 constexpr DWORD CONNECTION_STATE_BUFFER_SIZE = 328;
@@ -14,8 +15,9 @@ class IProcessingStatistics {
 public:
     virtual ~IProcessingStatistics() = default;
     // Each step does nothing unless an implementation counts it.
-    // Whether the network-wide conversation tables count the frame.
-    virtual BOOL StatisticsFilterAccepts(CPacket*) { return TRUE; }
+    // Whether the network-wide conversation tables count the frame. The facts are gathered once per
+    // frame, with its service, and serve this step and UpdateCaptureStatistics alike.
+    virtual BOOL StatisticsFilterAccepts(const FRAME_FACTS&) { return TRUE; }
     virtual void RecordApplicationEvents(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/) {}
     virtual void UpdatePairTables(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/) {}
     // Returns the TCP result that the diagnosis reads; fills the connection state buffer.
@@ -25,7 +27,7 @@ public:
         return 0;
     }
     // A frame was stored in the running capture: count it into the capture's statistics block.
-    virtual void UpdateCaptureStatistics(int /*serviceId*/, CPacket*) {}
+    virtual void UpdateCaptureStatistics(const FRAME_FACTS&) {}
     virtual void DiagnoseFrame(int /*serviceId*/, CPacket*, ULONGLONG /*storedFrames*/, int /*tcpResult*/,
                                const BYTE* /*connectionState*/)
     {

@@ -5,8 +5,9 @@
 #include "QueueArray.h"
 
 namespace {
-// Frames taken per locking of the queue: enough to make the lock's cost small, few enough that the
-// lock is held only for a few microseconds of copying.
+// Frames taken per locking of the queue, and processed under one taking of the processing lock:
+// enough to make the locks' cost small, few enough that the processing lock is free again within a
+// few hundred microseconds for the user-interface thread.
 constexpr DWORD kBatchFrames = 256;
 constexpr DWORD kBatchBytes = 64 * 1024;
 // A sleeping thread looks at its stop flag at least this often, should a wake ever go astray.
@@ -53,12 +54,14 @@ void CProcessingThread::Stop()
 DWORD CProcessingThread::ProcessBatch(BYTE* batch)
 {
     const DWORD taken = m_Queue.GetBatch(batch, m_BatchBytes, kBatchFrames);
+    if (taken == 0)
+        return 0;
+    PACKET_RECORD* records[kBatchFrames];
+    UINT lengths[kBatchFrames];
     DWORD offset = 0;
-    for (DWORD i = 0; i < taken; ++i) {
-        DWORD length = 0;
-        BYTE* record = CQueue::NextBatchRecord(batch, &offset, &length);
-        m_Step.ProcessQueuedFrame(reinterpret_cast<PACKET_RECORD*>(record), length);
-    }
+    for (DWORD i = 0; i < taken; ++i)
+        records[i] = reinterpret_cast<PACKET_RECORD*>(CQueue::NextBatchRecord(batch, &offset, &lengths[i]));
+    m_Step.ProcessQueuedBatch(records, lengths, taken);
     return taken;
 }
 

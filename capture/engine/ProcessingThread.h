@@ -1,6 +1,6 @@
 #pragma once
-// The processing thread: takes the frames of the frame queue in batches and hands each to the
-// processing step (the engine's capture processor). A batch costs one locking of the queue, so the
+// The processing thread: takes the frames of the frame queue in batches and hands each batch to the
+// processing step (the engine's capture processor), which locks once per batch. A batch costs one locking of the queue, so the
 // receive thread meets the lock free almost every time. When the queue runs dry the thread sleeps
 // on the queue's event until frames arrive: the receive thread hands them over a read at a time,
 // so a wake-up brings a batch, and spinning would only take the CPU the receive thread needs.

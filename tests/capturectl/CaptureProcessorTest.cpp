@@ -112,6 +112,41 @@ TEST_F(CaptureProcessorFixture, FilteredFramesTakeNoSequenceNumber)
     processor.StopCapture();
 }
 
+// The document's queue gets a batch's stored frames together when the batch ends, in order, each
+// long frame with a reference of its own.
+TEST_F(CaptureProcessorFixture, StoredFramesOfABatchReachTheDocumentQueueWhenItEnds)
+{
+    const size_t liveBefore = CFrameCopyTable::Instance().LiveCopies();
+    {
+        CPacketArray store(64, FALSE, 0);
+        CAPTURE_FILTER_PROFILE profile = OpenProfile();
+        processor.SetCaptureProfile(&profile);
+        ASSERT_TRUE(processor.StartCapture(64, &store));
+        QueuedRecord frames[] = {QueuedRecord(UdpFrame(60)), QueuedRecord(UdpFrame(2070)), QueuedRecord(ArpFrame())};
+        PACKET_RECORD* records[3];
+        UINT lengths[3];
+        for (int i = 0; i < 3; ++i) {
+            records[i] = frames[i].Record();
+            lengths[i] = frames[i].Length();
+        }
+        processor.ProcessBatch(records, lengths, 3);
+        EXPECT_EQ(document.Sequence, (std::vector<ULONGLONG>{1, 2, 3}));
+        CQueue& queue = *document.GetFrameQueue();
+        alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
+        auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
+        DWORD length = 0;
+        for (ULONGLONG expected = 1; expected <= 3; ++expected) {
+            ASSERT_TRUE(queue.Get(&length, buffer));
+            EXPECT_EQ(ULONGLONG{record->SequenceNumber}, expected);
+            EXPECT_EQ(record->FrameCopy != 0, expected == 2);
+            CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+        }
+        EXPECT_TRUE(queue.IsEmpty());
+        processor.StopCapture();
+    }
+    EXPECT_EQ(CFrameCopyTable::Instance().LiveCopies(), liveBefore);
+}
+
 TEST_F(CaptureProcessorFixture, HeadersOnlyShortensTheStoredFrameAndDropsTheLongCopy)
 {
     const size_t liveBefore = CFrameCopyTable::Instance().LiveCopies();

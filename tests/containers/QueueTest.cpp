@@ -11,6 +11,7 @@
 #include "PacketArray.h"
 #include "PacketRecord.h"
 #include "QueueArray.h"
+#include "QueueBatch.h"
 
 namespace {
 // A packet record of the given captured length carrying its sequence number; no long-frame copy.
@@ -451,4 +452,91 @@ TEST(QueueBytesThreads, MixedLengthsWrapAroundWholeAndInOrder)
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(intact);
     EXPECT_EQ(received + queue.GetLostCount(), kRecords);
+}
+
+namespace {
+std::vector<ULONGLONG> TakeSequences(CQueue& queue)
+{
+    std::vector<ULONGLONG> sequences;
+    std::vector<BYTE> buffer(queue.GetMaxPayload());
+    DWORD length = 0;
+    while (queue.Get(&length, buffer.data())) {
+        CFrameCopyRef::Adopt(FrameCopyOfRecord(buffer.data(), length)).Reset();
+        sequences.push_back(SequenceOf(buffer));
+    }
+    return sequences;
+}
+}  // namespace
+
+TEST(QueueBatch, RecordsReachTheQueueOnFlushInOrder)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(1 << 20));
+    CQueueBatch batch;
+    for (ULONGLONG i = 1; i <= 3; ++i) {
+        std::vector<BYTE> record = Record(i, static_cast<DWORD>(60 + i));
+        batch.Add(&queue, record.data(), static_cast<DWORD>(record.size()));
+        record.assign(record.size(), 0);  // the batch keeps its own copy
+    }
+    EXPECT_TRUE(queue.IsEmpty());
+    batch.Flush();
+    EXPECT_EQ(batch.GetCount(), 0);
+    std::vector<BYTE> buffer(queue.GetMaxPayload());
+    DWORD length = 0;
+    for (ULONGLONG i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(queue.Get(&length, buffer.data()));
+        EXPECT_EQ(SequenceOf(buffer), i);
+        EXPECT_EQ(length, StoredRecordSize(static_cast<DWORD>(60 + i)));
+    }
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+// A batch never holds records of two queues, nor more than it can put with one locking.
+TEST(QueueBatch, PutsWhatItHoldsBeforeItChangesQueueOrFillsUp)
+{
+    CQueue first;
+    CQueue second;
+    ASSERT_TRUE(first.AllocateBytes(4 << 20));
+    ASSERT_TRUE(second.AllocateBytes(1 << 20));
+    CQueueBatch batch;
+    const std::vector<BYTE> one = Record(1, 60);
+    batch.Add(&second, one.data(), static_cast<DWORD>(one.size()));
+    std::vector<ULONGLONG> expected;
+    for (ULONGLONG i = 1; i <= 1000; ++i) {
+        const std::vector<BYTE> record = Record(i, i % 7 == 0 ? 1514 : 60);
+        batch.Add(&first, record.data(), static_cast<DWORD>(record.size()));
+        expected.push_back(i);
+        if (i == 1) {
+            EXPECT_EQ(TakeSequences(second), std::vector<ULONGLONG>{1});
+        }
+    }
+    EXPECT_FALSE(first.IsEmpty());
+    EXPECT_LT(batch.GetCount(), 1000);
+    batch.Flush();
+    EXPECT_EQ(TakeSequences(first), expected);
+    EXPECT_EQ(first.GetLostCount(), 0u);
+}
+
+TEST(QueueBatch, DroppingABatchReleasesTheCopiesItHolds)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    const size_t before = copies.LiveCopies();
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(1 << 20));
+    {
+        CQueueBatch batch;
+        const std::vector<BYTE> frame(3000, 0x42);
+        for (ULONGLONG i = 1; i <= 2; ++i) {
+            std::vector<BYTE> record = Record(i, MAX_INLINE_FRAME_LENGTH);
+            PACKET_RECORD header;
+            std::memcpy(&header, record.data(), sizeof(header));
+            header.CapturedLength = 3000;
+            header.FrameCopy = CFrameCopyRef::Create(frame.data(), 3000).Detach();
+            std::memcpy(record.data(), &header, sizeof(header));
+            batch.Add(&queue, record.data(), static_cast<DWORD>(record.size()));
+        }
+        EXPECT_EQ(copies.LiveCopies(), before + 2);
+    }
+    EXPECT_EQ(copies.LiveCopies(), before);
+    EXPECT_TRUE(queue.IsEmpty());
 }
