@@ -10,22 +10,57 @@
 #include "ApplicationInfo.h"
 #include "CaptureState.h"
 #include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "MenuDefinition.h"
 #include "WindowMessages.h"
 #include "ZelnaApp.h"
 
 namespace {
-
-constexpr UINT kCmdExit = 0xE141;
-constexpr UINT kCmdStopCapture = 32781;
-constexpr UINT kCmdViewDashboard = 32925;
-constexpr UINT kCmdHideDashboard = 1009;
-constexpr UINT kCmdFullScreen = 33058;
 
 constexpr int kDashboardPaneId = 10005;
 constexpr int kPropertiesPaneId = 10001;
 
 const char* const kDashboardPane = "Dashboard";
 const char* const kPropertiesPane = "Properties";
+const char* const kMainToolbarPane = "MainToolbar";
+const char* const kPacketToolbarPane = "PacketToolbar";
+
+wxBitmap CommandPicture(UINT command, const wxArtClient& client)
+{
+    const char* name = CommandIconName(command);
+    return name != nullptr ? wxArtProvider::GetBitmap(name, client) : wxNullBitmap;
+}
+
+wxMenu* BuildMenu(std::span<const MenuEntry> entries)
+{
+    auto* menu = new wxMenu;
+    for (const MenuEntry& entry : entries) {
+        switch (entry.kind) {
+        case MenuEntryKind::Separator:
+            menu->AppendSeparator();
+            break;
+        case MenuEntryKind::Submenu:
+            menu->AppendSubMenu(BuildMenu(entry.submenu), wxString::FromUTF8(entry.text));
+            break;
+        case MenuEntryKind::Command: {
+            const wxItemKind kind = entry.style == MenuItemStyle::Check   ? wxITEM_CHECK
+                                    : entry.style == MenuItemStyle::Radio ? wxITEM_RADIO
+                                                                          : wxITEM_NORMAL;
+            auto* item = new wxMenuItem(menu, ToWxId(entry.command), wxString::FromUTF8(entry.text),
+                                        wxString::FromUTF8(entry.prompt), kind);
+            if (kind == wxITEM_NORMAL)
+                item->SetBitmap(CommandPicture(entry.command, wxART_MENU));
+            menu->Append(item);
+            break;
+        }
+        }
+    }
+    return menu;
+}
+
+// The look values that name a visual style, by their command; other stored values keep their number.
+constexpr UINT kFirstLookCommand = ID_LOOK_WINDOWS_XP;
+constexpr UINT kLastLookCommand = ID_LOOK_CARBON;
 
 }  // namespace
 
@@ -53,14 +88,56 @@ CMainFrame::~CMainFrame()
 void CMainFrame::CreateMenuBar()
 {
     auto* menuBar = new wxMenuBar;
-    auto* file = new wxMenu;
-    file->Append(ToWxId(kCmdExit), "E&xit");
-    menuBar->Append(file, "&File");
+    for (const MenuEntry& menu : MainMenuBar())
+        menuBar->Append(BuildMenu(menu.submenu), wxString::FromUTF8(menu.text));
     SetMenuBar(menuBar);
+}
+
+wxAuiToolBar* CMainFrame::CreateToolBar(const ToolbarDefinition& definition)
+{
+    long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER;
+    if (definition.textLabels)
+        style |= wxAUI_TB_TEXT;
+    auto* bar = new wxAuiToolBar(this, ToWxId(definition.windowId), wxDefaultPosition, wxDefaultSize, style);
+    for (const ToolbarButton& button : definition.buttons) {
+        if (button.kind == ToolKind::Separator) {
+            bar->AddSeparator();
+            continue;
+        }
+        wxBitmap picture = CommandPicture(button.command, wxART_TOOLBAR);
+        if (!picture.IsOk())
+            picture = wxArtProvider::GetBitmap(wxART_EXECUTABLE_FILE, wxART_TOOLBAR);
+        const int id = ToWxId(button.command);
+        bar->AddTool(id, wxString::FromUTF8(button.label), picture, wxString::FromUTF8(ButtonToolTip(button)));
+        if (button.kind == ToolKind::DropDown) {
+            bar->SetToolDropDown(id, true);
+            m_DropDowns[id] = button.dropDown;
+        }
+    }
+    bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnToolDropDown, this);
+    bar->Realize();
+    return bar;
 }
 
 void CMainFrame::CreateToolBars()
 {
+    m_Aui.AddPane(CreateToolBar(MainToolbar()),
+                  wxAuiPaneInfo().Name(kMainToolbarPane).ToolbarPane().Top().Row(0).Gripper());
+    m_Aui.AddPane(CreateToolBar(PacketToolbar()),
+                  wxAuiPaneInfo().Name(kPacketToolbarPane).ToolbarPane().Top().Row(1).Gripper());
+}
+
+void CMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)
+{
+    const auto found = m_DropDowns.find(event.GetId());
+    if (!event.IsDropDownClicked() || found == m_DropDowns.end()) {
+        event.Skip();
+        return;
+    }
+    auto* bar = static_cast<wxAuiToolBar*>(event.GetEventObject());
+    std::unique_ptr<wxMenu> menu(BuildMenu(found->second));
+    const wxRect rect = bar->GetToolRect(event.GetId());
+    bar->PopupMenu(menu.get(), rect.GetBottomLeft());
 }
 
 void CMainFrame::CreateStatusPanes()
@@ -103,17 +180,21 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_FIND, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_NEXT, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_CLOSE, &CMainFrame::OnFindDialogEvent, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ToWxId(kCmdExit));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ToWxId(ID_APP_EXIT));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ToWxId(ID_PROPERTIES_PANE));
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { SetApplicationLook(FromWxId(event.GetId()) - kFirstLookCommand); },
+         ToWxId(kFirstLookCommand), ToWxId(kLastLookCommand));
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              wxAuiPaneInfo& pane = m_Aui.GetPane(kDashboardPane);
              pane.Show(!pane.IsShown());
              m_Aui.Update();
          },
-         ToWxId(kCmdViewDashboard));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { HideDashboard(); }, ToWxId(kCmdHideDashboard));
+         ToWxId(ID_VIEW_DASHBOARD));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { HideDashboard(); }, ToWxId(ID_HIDE_DASHBOARD));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
-         ToWxId(kCmdFullScreen));
+         ToWxId(ID_TOGGLE_FULL_SCREEN));
 }
 
 void CMainFrame::RegisterCoreMessages()
@@ -156,9 +237,11 @@ void CMainFrame::SetStatusPaneText(int pane, const wxString& text)
     m_StatusBar->Update();
 }
 
+// GTK draws every window in the desktop's own theme, so the look is remembered and shown checked
+// in its menu, but it changes no drawing.
 void CMainFrame::SetApplicationLook(int look)
 {
-    (void)look;
+    m_ApplicationLook = look;
 }
 
 void CMainFrame::HideDashboard()
@@ -229,7 +312,7 @@ void CMainFrame::StopRunningCapture()
 {
     if (theApp().Engine().GetCaptureState() == CAPTURE_STATE_IDLE)
         return;
-    wxCommandEvent stop(wxEVT_MENU, ToWxId(kCmdStopCapture));
+    wxCommandEvent stop(wxEVT_MENU, ToWxId(ID_CAPTURE_STOP));
     ProcessWindowEvent(stop);
 }
 
@@ -249,9 +332,41 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
+// Reached only when no view on the command's way answered first: the frame's own commands follow
+// their rules, every other command has no window to run it yet and stays disabled.
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    const UINT command = FromWxId(event.GetId());
+    if (command >= kFirstLookCommand && command <= kLastLookCommand) {
+        event.Check(m_ApplicationLook == static_cast<int>(command - kFirstLookCommand));
+        return;
+    }
+    switch (command) {
+    case ID_APP_EXIT:
+    case ID_PROPERTIES_PANE:
+    case ID_HIDE_DASHBOARD:
+    case ID_TOGGLE_FULL_SCREEN:
+        event.Enable(true);
+        break;
+    case ID_VIEW_DASHBOARD:
+        event.Enable(true);
+        event.Check(IsDashboardShown());
+        break;
+    default:
+        if (m_FrameCommands.count(command) != 0)
+            event.Enable(m_FrameCommands[command]());
+        else if (command >= 1000)
+            event.Enable(false);
+        else
+            event.Skip();
+        break;
+    }
+}
+
+void CMainFrame::AddFrameCommand(UINT command, std::function<void()> run, std::function<bool()> enabled)
+{
+    m_FrameCommands[command] = std::move(enabled);
+    Bind(wxEVT_MENU, [run = std::move(run)](wxCommandEvent&) { run(); }, ToWxId(command));
 }
 
 void CMainFrame::OnSuspend()

@@ -3,14 +3,19 @@
 // status bar, the "Dashboard" and "Properties" docking panes around the capture windows. It shows
 // the capture state and the progress of long operations, keeps the Find dialog of the list views,
 // and shuts a running capture down in order when it closes or the machine suspends.
+#include <functional>
+#include <map>
+#include <span>
 #include <string>
 
 #include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 
 #include "CoreMessageTarget.h"
+#include "MenuDefinition.h"
 
 class CAppStatusBar;
 
@@ -33,8 +38,12 @@ public:
     // The window handle through which the core and the services post to the frame.
     CCoreMessageTarget& MessageTarget() { return m_Messages; }
 
+    // A command that the frame runs itself, enabled while the rule says so.
+    void AddFrameCommand(UINT command, std::function<void()> run, std::function<bool()> enabled);
+
     void UpdateCaptureState();
     void SetApplicationLook(int look);
+    int GetApplicationLook() const { return m_ApplicationLook; }
     void HideDashboard();
     bool IsDashboardShown();
     void ShowFindDialog(IWindowHandle* target);
@@ -58,6 +67,8 @@ public:
 private:
     void CreateMenuBar();
     void CreateToolBars();
+    wxAuiToolBar* CreateToolBar(const ToolbarDefinition& definition);
+    void OnToolDropDown(wxAuiToolBarEvent& event);
     void CreateStatusPanes();
     void CreateDockingPanes();
     void BindCommands();
@@ -77,6 +88,9 @@ private:
     wxFindReplaceData m_FindData;
     FIND_REQUEST m_FindRequest;
     IWindowHandle* m_FindTarget = nullptr;
+    std::map<int, std::span<const MenuEntry>> m_DropDowns;
+    std::map<UINT, std::function<bool()>> m_FrameCommands;
+    int m_ApplicationLook = 3;
     double m_dPercent = 0;
     double m_dShownPercent = 0;
     double m_dPercentPerUnit = 0;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/docview.h>
+#include <wx/menu.h>
 
 #include "AppStatusBar.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
 #include "WindowMessages.h"
@@ -18,6 +22,33 @@ TEST(MainFrameTest, ShowsTheCaptureStateAndItsPanes)
     EXPECT_TRUE(frame->IsDashboardShown());
     frame->HideDashboard();
     EXPECT_FALSE(frame->IsDashboardShown());
+    frame->Destroy();
+    PumpEvents();
+}
+
+// A command with no window to run it yet is shown disabled, on the menu and on the toolbars alike.
+TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    PumpEvents();
+    wxMenuBar* menus = frame->GetMenuBar();
+    EXPECT_FALSE(menus->IsEnabled(ToWxId(ID_CAPTURE_WIZARD)));
+    EXPECT_FALSE(menus->IsEnabled(ToWxId(ID_FILE_OPEN)));
+    EXPECT_TRUE(menus->IsEnabled(ToWxId(ID_APP_EXIT)));
+    EXPECT_TRUE(menus->IsChecked(ToWxId(ID_VIEW_DASHBOARD)));
+    auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
+    ASSERT_NE(bar, nullptr);
+    for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+        const wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+        if (tool->GetKind() == wxITEM_SEPARATOR)
+            continue;
+        const bool expected = FromWxId(tool->GetId()) == ID_VIEW_DASHBOARD;
+        EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
+    }
     frame->Destroy();
     PumpEvents();
 }
