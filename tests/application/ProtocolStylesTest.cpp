@@ -116,7 +116,12 @@ TEST(ProtocolStyleDefaults, ColorGroupsAndFont)
     for (const Expected& group : groups)
         for (int row = group.first; row <= group.last; ++row)
             expected[row] = group.colour;
-    for (const int row : {56, 58, 62, 63, 65, 75, 78, 82, 84, 92, 110, 144, 149, 151, 159, 161, 164, 167, 171, 188})
+    const PROTOCOL_ROW textServices[] = {
+        ROW_TCP_FTP,   ROW_TCP_GOPHER, ROW_TCP_IMAP3,  ROW_TCP_IMAP4,   ROW_TCP_IRC,    ROW_TCP_NNTP,   ROW_TCP_POP,
+        ROW_TCP_RTELNET, ROW_TCP_SMTP, ROW_TCP_TELNET, ROW_UDP_TFTP,    ROW_TCP6_FTP,   ROW_TCP6_IMAP4, ROW_TCP6_IRC,
+        ROW_TCP6_NNTP, ROW_TCP6_POP,   ROW_TCP6_RTELNET, ROW_TCP6_SMTP, ROW_TCP6_TELNET, ROW_UDP6_TFTP,
+    };
+    for (const PROTOCOL_ROW row : textServices)
         expected[row] = 0x404080;
     for (int row = 0; row < PROTOCOL_STYLE_COUNT; ++row)
         EXPECT_EQ(table[row].Colour, expected[row]) << "row " << row << " " << GetProtocolName(row);
@@ -199,6 +204,14 @@ TEST_F(ProtocolStylesFile, HundredRecordsSetTheirRowsOnly)
     for (int row = 0; row < 100; ++row)
         ExpectSameStyle(styles.GetStyles()[row], StoredStyle(), row);
     ExpectDefaultsFrom(styles, 100);
+}
+
+TEST_F(ProtocolStylesFile, BytesAfterTheLastRecordAreIgnored)
+{
+    WriteFile(Path(), StylesFile(1280, PROTOCOL_STYLE_COUNT + 3));
+    CProtocolStyles styles;
+    EXPECT_TRUE(styles.LoadProtocolStyles());
+    ExpectSameStyle(styles.GetStyles()[PROTOCOL_STYLE_COUNT - 1], StoredStyle(), PROTOCOL_STYLE_COUNT - 1);
 }
 
 TEST_F(ProtocolStylesFile, RecordCutShortKeepsTheBytesThatArrived)
