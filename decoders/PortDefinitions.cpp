@@ -1,13 +1,9 @@
 #include "PortDefinitions.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "BuiltInPortDefinitions.h"
 #include "IPProtocols.h"
@@ -137,24 +133,7 @@ bool FormatGamingZoneName(UINT port, char* text, int size)
 // opened as a regular file. Non-blocking open, so a FIFO planted under the name cannot hang start-up.
 bool ReadDefinitionsFile(const std::string& path, std::vector<unsigned char>* bytes)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    bytes->assign(kFileSize, 0);
-    size_t done = 0;
-    while (ok && done < kFileSize) {
-        const ssize_t n = read(fd, bytes->data() + done, kFileSize - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    bytes->resize(done);
-    return ok;
+    return ReadFileStart(path, bytes, kFileSize);
 }
 }  // namespace
 

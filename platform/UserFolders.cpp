@@ -107,3 +107,29 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* out, siz
     close(fd);
     return ok;
 }
+
+bool ReadFileStart(const std::string& path, std::vector<unsigned char>* out, size_t length)
+{
+    out->clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        out->resize(length);
+        size_t done = 0;
+        while (done < length) {
+            const ssize_t n = read(fd, out->data() + done, length - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n >= 0;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        out->resize(done);
+    }
+    close(fd);
+    return ok;
+}

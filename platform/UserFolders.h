@@ -20,3 +20,6 @@ bool EnsureFolder(const std::string& path, unsigned mode = 0700);
 bool WriteFileAtomically(const std::string& path, const void* data, size_t length, unsigned mode = 0600);
 // Reads a whole file; false when it cannot be opened or read, or is larger than the limit.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* out, size_t limit = 256u << 20);
+// Reads the first `length` bytes of a regular file, or all of a shorter one, into `out`. A pipe or
+// device in its place is refused without waiting for a writer. False when it cannot be opened or read.
+bool ReadFileStart(const std::string& path, std::vector<unsigned char>* out, size_t length);
