@@ -766,6 +766,13 @@ CBoundedReader CPacket::GetAppleTalkReader()
     return CBoundedReader(data, length);
 }
 
+CBoundedReader CPacket::GetNetBIOSReader()
+{
+    UINT length = 0;
+    const BYTE* data = GetNetBIOSData(&length);
+    return CBoundedReader(data, length);
+}
+
 CBoundedReader CPacket::GetLLCReader()
 {
     const BYTE* llc = GetLLCHeader();
@@ -954,6 +961,7 @@ inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers&
     m_PayloadLength = answers.PayloadLength;
     KeepGatheredAnswers();
     facts->IPHeader = m_Base + p;
+    facts->NetworkLength = m_Captured - p;
     facts->IPProtocol = answers.Protocol;
     facts->SourcePort = answers.SourcePort;
     facts->DestinationPort = answers.DestinationPort;
@@ -1005,6 +1013,7 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     m_PayloadLength = payloadLength;
     KeepEthernetLayers(type, p);
     facts->IPHeader = nullptr;
+    facts->NetworkLength = 0;
     facts->IPProtocol = -1;
     facts->SourcePort = -1;
     facts->DestinationPort = -1;
@@ -1031,6 +1040,7 @@ __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS
     facts->EtherType = GetEtherType();
     facts->VlanId = GetVLANID();
     facts->IPHeader = GetIPHeader(nullptr);
+    facts->NetworkLength = facts->IPHeader != nullptr ? static_cast<UINT>(GetNetworkReader().Length()) : 0;
     facts->IPProtocol = GetIPProtocol();
     facts->SourcePort = GetSourcePort();
     facts->DestinationPort = GetDestinationPort();

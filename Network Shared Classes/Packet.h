@@ -41,6 +41,9 @@ struct PACKET_HEADER_FACTS {
     int EtherType = -1;                    // GetEtherType()
     int VlanId = -1;                       // GetVLANID()
     const BYTE* IPHeader = nullptr;        // GetIPHeader()
+    // GetNetworkReader().Length() of a frame with an IPHeader (its fixed header is captured whole),
+    // else 0.
+    UINT NetworkLength = 0;
     int IPProtocol = -1;                   // GetIPProtocol()
     int SourcePort = -1;                   // GetSourcePort()
     int DestinationPort = -1;              // GetDestinationPort()
@@ -51,6 +54,9 @@ struct PACKET_HEADER_FACTS {
     UINT PayloadLength = 0;
 
     CBoundedReader PayloadReader() const { return CBoundedReader(Payload, PayloadLength); }
+    // GetNetworkReader() of an IPv4 or IPv6 frame: the IP header and every captured byte after it;
+    // empty for any other frame.
+    CBoundedReader IPNetworkReader() const { return CBoundedReader(IPHeader, NetworkLength); }
 };
 
 // A frame's two network-layer addresses, pointing into its header: Length bytes each.
@@ -133,6 +139,7 @@ public:
     CBoundedReader GetTransportReader();  // GetTransportHeader
     CBoundedReader GetPayloadReader();    // GetPayload
     CBoundedReader GetAppleTalkReader();  // GetAppleTalkData
+    CBoundedReader GetNetBIOSReader();    // GetNetBIOSData
     // The LLC header and every captured byte after it (GetLLCHeader), and the 5 SNAP bytes.
     CBoundedReader GetLLCReader();
     CBoundedReader GetSNAPReader();

@@ -34,6 +34,7 @@ FRAME_FACTS FactsByGetters(CPacket& packet)
     f.EtherType = packet.GetEtherType();
     f.VlanId = packet.GetVLANID();
     f.IPHeader = packet.GetIPHeader(nullptr);
+    f.NetworkLength = f.IPHeader != nullptr ? static_cast<UINT>(packet.GetNetworkReader().Length()) : 0;
     f.IPProtocol = packet.GetIPProtocol();
     f.SourcePort = packet.GetSourcePort();
     f.DestinationPort = packet.GetDestinationPort();
@@ -61,6 +62,7 @@ void ExpectSameFacts(const FRAME_FACTS& actual, const FRAME_FACTS& expected)
     EXPECT_EQ(actual.EtherType, expected.EtherType);
     EXPECT_EQ(actual.VlanId, expected.VlanId);
     EXPECT_EQ(actual.IPHeader, expected.IPHeader);
+    EXPECT_EQ(actual.NetworkLength, expected.NetworkLength);
     EXPECT_EQ(actual.IPProtocol, expected.IPProtocol);
     EXPECT_EQ(actual.SourcePort, expected.SourcePort);
     EXPECT_EQ(actual.DestinationPort, expected.DestinationPort);
