@@ -961,7 +961,6 @@ inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers&
     m_PayloadLength = answers.PayloadLength;
     KeepGatheredAnswers();
     facts->IPHeader = m_Base + p;
-    facts->NetworkLength = m_Captured - p;
     facts->IPProtocol = answers.Protocol;
     facts->SourcePort = answers.SourcePort;
     facts->DestinationPort = answers.DestinationPort;
@@ -1013,7 +1012,6 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     m_PayloadLength = payloadLength;
     KeepEthernetLayers(type, p);
     facts->IPHeader = nullptr;
-    facts->NetworkLength = 0;
     facts->IPProtocol = -1;
     facts->SourcePort = -1;
     facts->DestinationPort = -1;
@@ -1040,7 +1038,6 @@ __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS
     facts->EtherType = GetEtherType();
     facts->VlanId = GetVLANID();
     facts->IPHeader = GetIPHeader(nullptr);
-    facts->NetworkLength = facts->IPHeader != nullptr ? static_cast<UINT>(GetNetworkReader().Length()) : 0;
     facts->IPProtocol = GetIPProtocol();
     facts->SourcePort = GetSourcePort();
     facts->DestinationPort = GetDestinationPort();

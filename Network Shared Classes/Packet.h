@@ -41,9 +41,6 @@ struct PACKET_HEADER_FACTS {
     int EtherType = -1;                    // GetEtherType()
     int VlanId = -1;                       // GetVLANID()
     const BYTE* IPHeader = nullptr;        // GetIPHeader()
-    // GetNetworkReader().Length() of a frame with an IPHeader (its fixed header is captured whole),
-    // else 0.
-    UINT NetworkLength = 0;
     int IPProtocol = -1;                   // GetIPProtocol()
     int SourcePort = -1;                   // GetSourcePort()
     int DestinationPort = -1;              // GetDestinationPort()
@@ -54,9 +51,12 @@ struct PACKET_HEADER_FACTS {
     UINT PayloadLength = 0;
 
     CBoundedReader PayloadReader() const { return CBoundedReader(Payload, PayloadLength); }
-    // GetNetworkReader() of an IPv4 or IPv6 frame: the IP header and every captured byte after it;
-    // empty for any other frame.
-    CBoundedReader IPNetworkReader() const { return CBoundedReader(IPHeader, NetworkLength); }
+    // The fixed part of the IP header (20 bytes of IPv4, 40 of IPv6), which the parser answers only
+    // when it was captured whole; empty for a frame without one. Its checks cost a test of IPHeader.
+    CBoundedReader IPFixedHeader() const
+    {
+        return CBoundedReader(IPHeader, EtherType == ETHERTYPE_IPV6 ? 40 : 20);
+    }
 };
 
 // A frame's two network-layer addresses, pointing into its header: Length bytes each.

@@ -189,7 +189,7 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
     // rule matched it and, with include rules, one matched it; the frame passes by the same test on
     // either side. So an exclude rule that matches either side refuses the frame, and the include
     // rules (bit 0 the source, bit 1 the destination) decide which sides are counted.
-    const std::optional<CFixedBytes<20>> ip = facts.IPNetworkReader().Fixed<20>();
+    const std::optional<CFixedBytes<20>> ip = facts.IPFixedHeader().Fixed<20>();
     if (!ip)
         return m_IncludeRules == 0 ? FILTER_ACCEPTS | allSides : 0;
     const DWORD source = ip->BE32<12>();
@@ -210,7 +210,7 @@ int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) con
 {
     if (m_RuleCount == 0 || facts.EtherType != ETHERTYPE_IPV4)
         return 1;
-    const CBoundedReader ip = facts.IPNetworkReader();
+    const CBoundedReader ip = facts.IPFixedHeader();
     DWORD address = 0;
     const bool known = ip.Has(0, 20) && (side == 0 || side == 1);
     if (known)

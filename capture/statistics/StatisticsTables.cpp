@@ -395,7 +395,7 @@ unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*word
     wanted &= SidesWithMac(facts);
     if (wanted == 0)
         return 0;
-    const CBoundedReader network = facts.IPNetworkReader();
+    const CBoundedReader network = facts.IPFixedHeader();
     const uint64_t vlan = static_cast<uint64_t>(static_cast<uint32_t>(facts.VlanId)) << 32;
     if (facts.EtherType == ETHERTYPE_IPV4) {
         const std::optional<CFixedBytes<20>> ip = network.Fixed<20>();

@@ -34,7 +34,6 @@ FRAME_FACTS FactsByGetters(CPacket& packet)
     f.EtherType = packet.GetEtherType();
     f.VlanId = packet.GetVLANID();
     f.IPHeader = packet.GetIPHeader(nullptr);
-    f.NetworkLength = f.IPHeader != nullptr ? static_cast<UINT>(packet.GetNetworkReader().Length()) : 0;
     f.IPProtocol = packet.GetIPProtocol();
     f.SourcePort = packet.GetSourcePort();
     f.DestinationPort = packet.GetDestinationPort();
@@ -62,7 +61,6 @@ void ExpectSameFacts(const FRAME_FACTS& actual, const FRAME_FACTS& expected)
     EXPECT_EQ(actual.EtherType, expected.EtherType);
     EXPECT_EQ(actual.VlanId, expected.VlanId);
     EXPECT_EQ(actual.IPHeader, expected.IPHeader);
-    EXPECT_EQ(actual.NetworkLength, expected.NetworkLength);
     EXPECT_EQ(actual.IPProtocol, expected.IPProtocol);
     EXPECT_EQ(actual.SourcePort, expected.SourcePort);
     EXPECT_EQ(actual.DestinationPort, expected.DestinationPort);
@@ -136,6 +134,11 @@ void CheckRecord(PACKET_RECORD* record, int recordLength, int medium)
     GatherFrameHeaders(gathered, &facts);
     EXPECT_EQ(facts.Packet, &gathered);
     ExpectSameFacts(facts, expected);
+    // The fixed IP header the facts offer without checks lies inside the captured bytes.
+    const CBoundedReader fixed = facts.IPFixedHeader();
+    EXPECT_EQ(fixed.Data(), expected.IPHeader);
+    if (fixed.Data() != nullptr)
+        EXPECT_TRUE(fresh.GetNetworkReader().Has(0, fixed.Length()));
 
     CPacket reference;
     ASSERT_EQ(reference.Attach(1, record, recordLength, medium), 1);
