@@ -6,11 +6,58 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "WinTypes.h"
 
 // The truncation signal. Carries nothing: the guard knows where it stands.
 struct CTruncatedInput {};
+
+// N bytes whose presence was checked once, when CBoundedReader::Fixed made the view. A fixed header
+// read at line rate then needs no check per field: the offsets are template arguments, so a field
+// that does not lie inside the N bytes does not compile.
+template <size_t N>
+class CFixedBytes {
+public:
+    explicit CFixedBytes(const BYTE* data) : m_Data(data) {}
+
+    const BYTE* Data() const { return m_Data; }
+
+    template <size_t Offset>
+    BYTE U8() const
+    {
+        static_assert(Offset < N, "field past the fixed bytes");
+        return m_Data[Offset];
+    }
+    template <size_t Offset>
+    uint16_t BE16() const
+    {
+        return __builtin_bswap16(Raw<Offset, uint16_t>());
+    }
+    template <size_t Offset>
+    uint32_t BE32() const
+    {
+        return __builtin_bswap32(Raw<Offset, uint32_t>());
+    }
+    // The bytes as they lie in memory, for keys that keep them in wire order.
+    template <size_t Offset, typename T>
+    T Raw() const
+    {
+        static_assert(Offset + sizeof(T) <= N, "field past the fixed bytes");
+        T value;
+        std::memcpy(&value, m_Data + Offset, sizeof value);
+        return value;
+    }
+    template <size_t Offset, size_t Count>
+    void Copy(void* out) const
+    {
+        static_assert(Offset + Count <= N, "field past the fixed bytes");
+        std::memcpy(out, m_Data + Offset, Count);
+    }
+
+private:
+    const BYTE* m_Data;
+};
 
 class CBoundedReader {
 public:
@@ -33,8 +80,8 @@ public:
     }
 
     BYTE U8(size_t offset) const { return *Bytes(offset, 1); }
-    uint16_t BE16(size_t offset) const { return static_cast<uint16_t>(BigEndian(offset, 2)); }
-    uint32_t BE32(size_t offset) const { return static_cast<uint32_t>(BigEndian(offset, 4)); }
+    uint16_t BE16(size_t offset) const { return __builtin_bswap16(Load<uint16_t>(offset)); }
+    uint32_t BE32(size_t offset) const { return __builtin_bswap32(Load<uint32_t>(offset)); }
     uint64_t BE64(size_t offset) const { return BigEndian(offset, 8); }
     uint16_t LE16(size_t offset) const { return static_cast<uint16_t>(LittleEndian(offset, 2)); }
     uint32_t LE32(size_t offset) const { return static_cast<uint32_t>(LittleEndian(offset, 4)); }
@@ -69,6 +116,15 @@ public:
     int BE16Or(size_t offset, int absent) const { return Has(offset, 2) ? BE16(offset) : absent; }
     int LE16Or(size_t offset, int absent) const { return Has(offset, 2) ? LE16(offset) : absent; }
 
+    // The N bytes at offset as a view read without further checks; empty when they are not all there.
+    template <size_t N>
+    std::optional<CFixedBytes<N>> Fixed(size_t offset = 0) const
+    {
+        if (!Has(offset, N))
+            return std::nullopt;
+        return CFixedBytes<N>(m_Data + offset);
+    }
+
     void Copy(size_t offset, void* out, size_t count) const { std::memcpy(out, Bytes(offset, count), count); }
 
     // The bytes from offset on, at most count of them (never past the end); throws only when offset is.
@@ -86,6 +142,15 @@ public:
     }
 
 private:
+    // One load of a field, checked once.
+    template <typename T>
+    T Load(size_t offset) const
+    {
+        T value;
+        std::memcpy(&value, Bytes(offset, sizeof value), sizeof value);
+        return value;
+    }
+
     const BYTE* m_Data = nullptr;
     size_t m_Length = 0;
 };

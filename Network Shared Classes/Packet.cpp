@@ -766,6 +766,13 @@ CBoundedReader CPacket::GetAppleTalkReader()
     return CBoundedReader(data, length);
 }
 
+CBoundedReader CPacket::GetNetBIOSReader()
+{
+    UINT length = 0;
+    const BYTE* data = GetNetBIOSData(&length);
+    return CBoundedReader(data, length);
+}
+
 CBoundedReader CPacket::GetLLCReader()
 {
     const BYTE* llc = GetLLCHeader();

@@ -51,6 +51,12 @@ struct PACKET_HEADER_FACTS {
     UINT PayloadLength = 0;
 
     CBoundedReader PayloadReader() const { return CBoundedReader(Payload, PayloadLength); }
+    // The fixed part of the IP header (20 bytes of IPv4, 40 of IPv6), which the parser answers only
+    // when it was captured whole; empty for a frame without one. Its checks cost a test of IPHeader.
+    CBoundedReader IPFixedHeader() const
+    {
+        return CBoundedReader(IPHeader, EtherType == ETHERTYPE_IPV6 ? 40 : 20);
+    }
 };
 
 // A frame's two network-layer addresses, pointing into its header: Length bytes each.
@@ -133,6 +139,7 @@ public:
     CBoundedReader GetTransportReader();  // GetTransportHeader
     CBoundedReader GetPayloadReader();    // GetPayload
     CBoundedReader GetAppleTalkReader();  // GetAppleTalkData
+    CBoundedReader GetNetBIOSReader();    // GetNetBIOSData
     // The LLC header and every captured byte after it (GetLLCHeader), and the 5 SNAP bytes.
     CBoundedReader GetLLCReader();
     CBoundedReader GetSNAPReader();

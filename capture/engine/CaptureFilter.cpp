@@ -20,30 +20,25 @@ ProtocolRowResult Found(int value, int* row)
 
 ProtocolRowResult ClassifyIcmp(RowClassification kind, CPacket* packet, bool ipv6, int* row)
 {
-    UINT length = 0;
-    const BYTE* message = packet->GetPayload(&length);
-    if (message == nullptr || length == 0)
+    const int type = packet->GetPayloadReader().U8Or(0, -1);
+    if (type < 0)
         return kind == RowClassification::CaptureFilter ? ProtocolRowResult::Pass : ProtocolRowResult::NoRow;
-    return Found(ipv6 ? Icmpv6TypeRow(message[0]) : IcmpTypeRow(message[0]), row);
+    return Found(ipv6 ? Icmpv6TypeRow(type) : IcmpTypeRow(type), row);
 }
 
 ProtocolRowResult ClassifyTransport(RowClassification kind, const CAPTURE_FILTER_PROFILE* profile,
                                     int serviceId, CPacket* packet, bool ipv4, int protocol, int* row)
 {
     if (kind == RowClassification::CaptureFilter && profile != nullptr) {
-        if (ipv4 && protocol == IP_PROTOCOL_TCP && profile->PayloadOnly != 0) {
-            UINT length = 0;
-            if (packet->GetPayload(&length) == nullptr || length == 0)
-                return ProtocolRowResult::Reject;
-        }
+        if (ipv4 && protocol == IP_PROTOCOL_TCP && profile->PayloadOnly != 0 && !packet->GetPayloadReader().Has(0))
+            return ProtocolRowResult::Reject;
         int exclude = 0;
         if (profile->PortRuleCount != 0 && CCaptureFilter::FilterPorts(profile, packet, &exclude))
             return exclude ? ProtocolRowResult::Reject : ProtocolRowResult::Pass;
     }
     if (protocol == IP_PROTOCOL_UDP && (serviceId == PORT_SERVICE_BOOTPS || serviceId == PORT_SERVICE_BOOTPC)) {
-        UINT length = 0;
-        const BYTE* data = packet->GetPayload(&length);
-        return Found(BootpRow(!ipv4, data, length), row);
+        const CBoundedReader message = packet->GetPayloadReader();
+        return Found(BootpRow(!ipv4, message.Data(), message.Length()), row);
     }
     const ServiceRowUse use =
         kind == RowClassification::StartTrigger ? ServiceRowUse::StartTrigger : ServiceRowUse::CaptureFilter;
@@ -52,30 +47,26 @@ ProtocolRowResult ClassifyTransport(RowClassification kind, const CAPTURE_FILTER
 
 ProtocolRowResult ClassifyIpx(RowClassification kind, CPacket* packet, int* row)
 {
-    UINT headerLength = 0;
-    const BYTE* ipx = packet->GetIPXHeader(&headerLength);
     const bool trigger = kind == RowClassification::StartTrigger;
-    if (trigger ? packet->IsSPX() != FALSE : (ipx != nullptr && headerLength > 5 && ipx[5] == 5))
+    // The filter reads the packet type inside the length the IPX header claims; the trigger asks the
+    // parser, which holds every raw 802.3 frame for SPX.
+    if (trigger ? packet->IsSPX() != FALSE : packet->GetIPXReader().U8Or(5, -1) == 5)
         return Found(ROW_IPX_SPX, row);
     const int source = packet->GetIPXSourceSocket();
     const int destination = packet->GetIPXDestinationSocket();
     if (trigger)
         return Found(IpxSocketRow(source, destination, -1, -1, IpxRowDetail::Groups), row);
-    UINT dataLength = 0;
-    const BYTE* data = packet->GetPayload(&dataLength);
-    const bool hasData = data != nullptr;
-    const int ncpRequest = hasData && dataLength >= 2 ? static_cast<int>(CPacket::GetBigEndian(data, 2)) : -1;
-    const int nlspType = hasData && dataLength > 4 ? data[4] : -1;
-    return Found(IpxSocketRow(source, destination, ncpRequest, nlspType), row);
+    const CBoundedReader data = packet->GetPayloadReader();
+    return Found(IpxSocketRow(source, destination, data.BE16Or(0, -1), data.U8Or(4, -1)), row);
 }
 
 ProtocolRowResult ClassifyXns(CPacket* packet, int* row)
 {
-    UINT length = 0;
-    const BYTE* data = packet->GetPayload(&length);
-    if (data == nullptr || length < 30)
+    // Only a whole IDP header names its packet type.
+    const CBoundedReader idp = packet->GetPayloadReader();
+    if (!idp.Has(0, 30))
         return ProtocolRowResult::Pass;
-    const int found = XnsPacketTypeRow(data[5]);
+    const int found = XnsPacketTypeRow(idp.U8(5));
     return found != NO_PROTOCOL_ROW ? Found(found, row) : ProtocolRowResult::Pass;
 }
 
@@ -141,50 +132,28 @@ bool RuleMatches(const ADDRESS_FILTER_RULE& rule, const BYTE adapter[6], CPacket
     }
 }
 
-// The bytes a data pattern reads from: its own start point in this frame, bounded by the captured
-// bytes. nullptr when the frame has no such layer.
-const BYTE* PatternRegion(CPacket* packet, DWORD startPoint, UINT* length)
+// The bytes a data pattern reads from: its own start point in this frame, never past the captured
+// bytes whatever a layer's length field claims. Empty when the frame has no such layer.
+CBoundedReader PatternRegion(CPacket* packet, DWORD startPoint)
 {
-    UINT captured = 0;
-    BYTE* frame = packet->GetFrame(&captured);
-    const BYTE* region = nullptr;
     switch (startPoint) {
-    case 0:
-        *length = captured;
-        return frame;
-    case 1:
-        region = packet->GetIPHeader(length);
-        break;
-    case 2:
-        region = packet->GetIPXHeader(length);
-        break;
-    case 3:
-        region = packet->GetLLCHeader();
-        if (region != nullptr)
-            *length = static_cast<UINT>(frame + captured - region);
-        break;
-    case 4:
-        region = packet->GetNetBIOSData(length);
-        break;
+    case 0: {
+        UINT captured = 0;
+        const BYTE* frame = packet->GetFrame(&captured);
+        return CBoundedReader(frame, captured);
+    }
+    case 1: return packet->GetIPReader();
+    case 2: return packet->GetIPXReader();
+    case 3: return packet->GetLLCReader();
+    case 4: return packet->GetNetBIOSReader();
     case 6:
     case 7:
         if (packet->GetIPProtocol() != (startPoint == 6 ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP))
-            return nullptr;
-        region = packet->GetTransportHeader(length);
-        break;
-    case 8:
-        region = packet->GetPayload(length);
-        break;
-    default:
-        return nullptr;
+            return {};
+        return packet->GetTransportReader();
+    case 8: return packet->GetPayloadReader();
+    default: return {};
     }
-    if (region == nullptr)
-        return nullptr;
-    // Whatever a layer's length field claims, nothing beyond the captured bytes is read.
-    const UINT available = region >= frame && region <= frame + captured ? static_cast<UINT>(frame + captured - region) : 0;
-    if (*length > available)
-        *length = available;
-    return region;
 }
 
 int ValueBytes(int valueSize)
@@ -197,6 +166,20 @@ int ValueBytes(int valueSize)
     }
 }
 
+// The value logic of a data pattern: the frame's value against the pattern's.
+bool CompareValues(int logic, UINT frame, UINT pattern)
+{
+    switch (logic) {
+    case 0: return frame == pattern;
+    case 1: return frame != pattern;
+    case 2: return frame > pattern;
+    case 3: return frame < pattern;
+    case 4: return (frame & pattern) != 0;
+    case 5: return (frame & pattern) == 0;
+    default: return false;
+    }
+}
+
 enum class PatternResult { Match, NoMatch, NoPart };
 
 PatternResult TestPattern(const DATA_PATTERN& pattern, CPacket* packet)
@@ -204,29 +187,28 @@ PatternResult TestPattern(const DATA_PATTERN& pattern, CPacket* packet)
     // The SMB start point is not tested: such a pattern neither matches nor rejects.
     if (pattern.StartFrom == 5)
         return PatternResult::NoPart;
-    UINT length = 0;
-    const BYTE* region = PatternRegion(packet, pattern.StartFrom, &length);
-    if (region == nullptr || pattern.Offset >= length)
+    // Even a pattern of no bytes needs its offset inside the region.
+    const CBoundedReader region = PatternRegion(packet, pattern.StartFrom);
+    const size_t offset = pattern.Offset;
+    if (!region.Has(offset))
         return PatternResult::NoMatch;
-    const UINT available = length - pattern.Offset;
-    const BYTE* bytes = region + pattern.Offset;
     switch (pattern.Kind) {
     case 0:
     case 1: {
         const UINT count = pattern.Length;
-        if (count > MAX_PATTERN_BYTES || count > available)
+        if (count > MAX_PATTERN_BYTES || !region.Has(offset, count))
             return PatternResult::NoMatch;
-        const bool equal = std::memcmp(bytes, pattern.Data, count) == 0;
+        const bool equal = std::memcmp(region.Bytes(offset, count), pattern.Data, count) == 0;
         return (pattern.ByteLogic == 0 ? equal : !equal) ? PatternResult::Match : PatternResult::NoMatch;
     }
     case 2: {
         const int size = ValueBytes(static_cast<int>(pattern.ValueType));
-        if (size == 0 || static_cast<UINT>(size) > available)
+        if (size == 0 || !region.Has(offset, static_cast<size_t>(size)))
             return PatternResult::NoMatch;
-        return CCaptureFilter::CompareValue(static_cast<int>(pattern.ValueType), static_cast<int>(pattern.ValueLogic),
-                                            bytes, pattern.Data)
-                   ? PatternResult::Match
-                   : PatternResult::NoMatch;
+        const auto value = static_cast<UINT>(region.BigEndian(offset, static_cast<size_t>(size)));
+        const UINT wanted = CPacket::GetBigEndian(pattern.Data, size);
+        return CompareValues(static_cast<int>(pattern.ValueLogic), value, wanted) ? PatternResult::Match
+                                                                                 : PatternResult::NoMatch;
     }
     default:
         return PatternResult::NoPart;
@@ -286,44 +268,38 @@ bool GetFrameAddresses(CPacket* packet, DWORD kind, BYTE source[16], BYTE destin
         const bool v4 = kind == ADDRESS_KIND_IPV4;
         if (etherType != (v4 ? ETHERTYPE_IPV4 : ETHERTYPE_IPV6))
             return false;
-        UINT headerLength = 0;
-        const BYTE* ip = packet->GetIPHeader(&headerLength);
-        const UINT need = v4 ? 20 : 40;
-        if (ip == nullptr || headerLength < need)
+        // The header as its length field bounds it, which must reach the addresses.
+        const CBoundedReader ip = packet->GetIPReader();
+        if (!ip.Has(0, v4 ? 20 : 40))
             return false;
         *length = v4 ? 4 : 16;
-        std::memcpy(source, ip + (v4 ? 12 : 8), *length);
-        std::memcpy(destination, ip + (v4 ? 16 : 24), *length);
+        ip.Copy(v4 ? 12 : 8, source, static_cast<size_t>(*length));
+        ip.Copy(v4 ? 16 : 24, destination, static_cast<size_t>(*length));
         return true;
     }
     case ADDRESS_KIND_IPX: {
         if (etherType != ETHERTYPE_IPX)
             return false;
-        UINT headerLength = 0;
-        const BYTE* ipx = packet->GetIPXHeader(nullptr);
-        UINT captured = 0;
-        const BYTE* frame = packet->GetFrame(&captured);
-        headerLength = ipx != nullptr ? static_cast<UINT>(frame + captured - ipx) : 0;
-        if (ipx == nullptr || headerLength < 30)
+        // Whatever the IPX length field claims, the addresses are read when captured.
+        const CBoundedReader ipx = packet->GetNetworkReader();
+        if (!ipx.Has(0, 30))
             return false;
-        std::memcpy(source, ipx + 18, 10);
-        std::memcpy(destination, ipx + 6, 10);
+        ipx.Copy(18, source, 10);
+        ipx.Copy(6, destination, 10);
         *length = 10;
         return true;
     }
     case ADDRESS_KIND_APPLETALK: {
         if (etherType != ETHERTYPE_APPLETALK)
             return false;
-        UINT dataLength = 0;
-        const BYTE* ddp = packet->GetAppleTalkData(&dataLength);
-        if (ddp == nullptr || dataLength < 10)
+        // Network and node of each side: the networks at 4 and 6, the nodes at 8 and 9.
+        const std::optional<CFixedBytes<10>> ddp = packet->GetAppleTalkReader().Fixed<10>();
+        if (!ddp)
             return false;
-        source[0] = ddp[6];
-        source[1] = ddp[7];
-        source[2] = ddp[9];
-        destination[0] = ddp[4];
-        destination[1] = ddp[5];
-        destination[2] = ddp[8];
+        ddp->Copy<6, 2>(source);
+        source[2] = ddp->U8<9>();
+        ddp->Copy<4, 2>(destination);
+        destination[2] = ddp->U8<8>();
         *length = 3;
         return true;
     }
@@ -347,17 +323,8 @@ BOOL CCaptureFilter::CompareValue(int valueSize, int logic, const BYTE* frameByt
     const int n = ValueBytes(valueSize);
     if (n == 0)
         return FALSE;
-    const UINT frame = CPacket::GetBigEndian(frameBytes, n);
-    const UINT pattern = CPacket::GetBigEndian(patternBytes, n);
-    switch (logic) {
-    case 0: return frame == pattern;
-    case 1: return frame != pattern;
-    case 2: return frame > pattern;
-    case 3: return frame < pattern;
-    case 4: return (frame & pattern) != 0;
-    case 5: return (frame & pattern) == 0;
-    default: return FALSE;
-    }
+    return CompareValues(logic, CPacket::GetBigEndian(frameBytes, n), CPacket::GetBigEndian(patternBytes, n)) ? TRUE
+                                                                                                                : FALSE;
 }
 
 BOOL CCaptureFilter::FilterAddresses(const CAPTURE_FILTER_PROFILE& profile, const BYTE adapterAddress[6],

@@ -82,16 +82,17 @@ bool TriggerAddresses(CPacket* packet, DWORD kind, BYTE s[16], BYTE d[16], int* 
     case ETHERTYPE_APPLETALK:
         return GetFrameAddresses(packet, ADDRESS_KIND_APPLETALK, s, d, length);
     case ETHERTYPE_AARP: {
-        UINT dataLength = 0;
-        const BYTE* data = packet->GetAppleTalkData(&dataLength);
-        if (data == nullptr || dataLength < 5 || CPacket::GetBigEndian(data + 2, 2) != ETHERTYPE_APPLETALK)
+        // An AARP packet of AppleTalk: up to the hardware address length, then the sender's and the
+        // target's hardware and AppleTalk addresses, of which the last three bytes are kept.
+        const CBoundedReader aarp = packet->GetAppleTalkReader();
+        if (!aarp.Has(0, 5) || aarp.BE16(2) != ETHERTYPE_APPLETALK)
             return false;
-        const UINT hardware = data[4];
-        const UINT source = 9 + hardware, destination = 13 + 2 * hardware;
-        if (destination + 3 > dataLength)
+        const size_t hardware = aarp.U8(4);
+        const size_t source = 9 + hardware, destination = 13 + 2 * hardware;
+        if (!aarp.Has(destination, 3))
             return false;
-        std::memcpy(s, data + source, 3);
-        std::memcpy(d, data + destination, 3);
+        aarp.Copy(source, s, 3);
+        aarp.Copy(destination, d, 3);
         *length = 3;
         return true;
     }

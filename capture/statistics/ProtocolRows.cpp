@@ -6,31 +6,20 @@
 
 namespace {
 
-// The IPv4 and IPv6 rules read only the transport payload: its first byte (ICMP types) and the DHCP
-// cookie of BOOTP messages (BootpRow).
-struct Payload {
-    const BYTE* Bytes = nullptr;
-    UINT Length = 0;
-};
-
 bool IsBootp(int service)
 {
     return service == PORT_SERVICE_BOOTPS || service == PORT_SERVICE_BOOTPC;
 }
 
-// The first byte of a non-empty payload, or -1.
-int FirstPayloadByte(Payload payload)
-{
-    return payload.Bytes != nullptr && payload.Length > 0 ? payload.Bytes[0] : -1;
-}
-
-PROTOCOL_ROWS IPv4Rows(Payload payload, int protocol, int service)
+// The IPv4 and IPv6 rules read only the transport payload: its first byte (ICMP types) and the DHCP
+// cookie of BOOTP messages (BootpRow).
+PROTOCOL_ROWS IPv4Rows(const CBoundedReader& payload, int protocol, int service)
 {
     PROTOCOL_ROWS rows;
     switch (protocol) {
     case IP_PROTOCOL_ICMP: {
         rows.Group = ROW_ICMP;
-        const int type = FirstPayloadByte(payload);
+        const int type = payload.U8Or(0, -1);
         if (type >= 0)
             rows.Leaf = IcmpTypeRow(type);
         return rows;
@@ -42,7 +31,7 @@ PROTOCOL_ROWS IPv4Rows(Payload payload, int protocol, int service)
     case IP_PROTOCOL_UDP:
         rows.Group = ROW_UDP;
         if (IsBootp(service))
-            rows.Leaf = BootpRow(false, payload.Bytes, payload.Length);
+            rows.Leaf = BootpRow(false, payload.Data(), payload.Length());
         else
             rows.Leaf = GetServiceRow(ServiceRowUse::FrameRows, IP_PROTOCOL_UDP, false, service);
         return rows;
@@ -52,13 +41,13 @@ PROTOCOL_ROWS IPv4Rows(Payload payload, int protocol, int service)
     }
 }
 
-PROTOCOL_ROWS IPv6Rows(Payload payload, int protocol, int service)
+PROTOCOL_ROWS IPv6Rows(const CBoundedReader& payload, int protocol, int service)
 {
     PROTOCOL_ROWS rows;
     switch (protocol) {
     case IP_PROTOCOL_ICMPV6: {
         rows.Group = ROW_ICMPV6;
-        const int type = FirstPayloadByte(payload);
+        const int type = payload.U8Or(0, -1);
         if (type >= 0)
             rows.Leaf = Icmpv6TypeRow(type);
         return rows;
@@ -70,7 +59,7 @@ PROTOCOL_ROWS IPv6Rows(Payload payload, int protocol, int service)
     case IP_PROTOCOL_UDP:
         rows.Group = ROW_UDP6;
         if (IsBootp(service))
-            rows.Leaf = BootpRow(true, payload.Bytes, payload.Length);
+            rows.Leaf = BootpRow(true, payload.Data(), payload.Length());
         else
             rows.Leaf = GetServiceRow(ServiceRowUse::FrameRows, IP_PROTOCOL_UDP, true, service);
         return rows;
@@ -82,26 +71,20 @@ PROTOCOL_ROWS IPv6Rows(Payload payload, int protocol, int service)
 
 PROTOCOL_ROW IpxRow(CPacket& packet)
 {
-    UINT length = 0;
-    const BYTE* payload = packet.GetPayload(&length);
-    const bool hasPayload = payload != nullptr;
-    const int ncpRequest = hasPayload && length >= 2 ? (payload[0] << 8) | payload[1] : -1;
-    const int nlspType = hasPayload && length >= 5 ? payload[4] : -1;
-    return IpxSocketRow(packet.GetIPXSourceSocket(), packet.GetIPXDestinationSocket(), ncpRequest, nlspType);
+    const CBoundedReader data = packet.GetPayloadReader();
+    return IpxSocketRow(packet.GetIPXSourceSocket(), packet.GetIPXDestinationSocket(), data.BE16Or(0, -1),
+                        data.U8Or(4, -1));
 }
 
 // XNS frames of 30 bytes or more are placed by their IDP packet type (payload byte 5).
 PROTOCOL_ROW XnsRow(CPacket& packet)
 {
-    UINT length = 0;
-    const BYTE* payload = packet.GetPayload(&length);
-    if (payload == nullptr || length < 30)
-        return NO_PROTOCOL_ROW;
-    return XnsPacketTypeRow(payload[5]);
+    const CBoundedReader idp = packet.GetPayloadReader();
+    return idp.Has(0, 30) ? XnsPacketTypeRow(idp.U8(5)) : NO_PROTOCOL_ROW;
 }
 
 // `ipProtocol` is what GetIPProtocol answers; read only for IPv4 and IPv6 frames.
-PROTOCOL_ROWS PlaceRows(CPacket& packet, Payload payload, int etherType, int ipProtocol, int service,
+PROTOCOL_ROWS PlaceRows(CPacket& packet, const CBoundedReader& payload, int etherType, int ipProtocol, int service,
                         bool ipv6AsIPv4)
 {
     if (etherType == ETHERTYPE_IPV4)
@@ -125,31 +108,20 @@ PROTOCOL_ROWS PlaceRows(CPacket& packet, Payload payload, int etherType, int ipP
 
 PROTOCOL_ROW PlaceLlcRow(CPacket& packet)
 {
-    // The LLC header pointer promises one byte only: the SAP pair is read when both were captured.
-    const BYTE* llc = packet.GetLLCHeader();
-    UINT available = 0;
-    const BYTE* frame = packet.GetFrame(&available);
-    const int saps = llc != nullptr && llc + 2 <= frame + available ? (llc[0] << 8) | llc[1] : -1;
-    const BYTE* snap = packet.GetSNAPHeader();
-    const int snapProtocol = snap != nullptr ? (snap[3] << 8) | snap[4] : -1;
-    return LlcRow(saps, snapProtocol);
+    // The LLC layer may hold one byte only: the SAP pair is read when both were captured.
+    return LlcRow(packet.GetLLCReader().BE16Or(0, -1), packet.GetSNAPReader().BE16Or(3, -1));
 }
 
 PROTOCOL_ROWS PlaceProtocolRows(CPacket& packet, int service, bool ipv6AsIPv4)
 {
     const int etherType = packet.GetEtherType();
     const bool ip = IsIPEtherType(etherType);
-    Payload payload;
-    if (ip) {
-        payload.Bytes = packet.GetPayload(&payload.Length);
-        if (payload.Bytes == nullptr)
-            payload.Length = 0;
-    }
+    const CBoundedReader payload = ip ? packet.GetPayloadReader() : CBoundedReader{};
     return PlaceRows(packet, payload, etherType, ip ? packet.GetIPProtocol() : -1, service, ipv6AsIPv4);
 }
 
 PROTOCOL_ROWS PlaceProtocolRows(const FRAME_FACTS& facts, bool ipv6AsIPv4)
 {
-    return PlaceRows(*facts.Packet, {facts.Payload, facts.PayloadLength}, facts.EtherType, facts.IPProtocol,
+    return PlaceRows(*facts.Packet, facts.PayloadReader(), facts.EtherType, facts.IPProtocol,
                      facts.Service, ipv6AsIPv4);
 }

@@ -5,10 +5,6 @@
 #include "ProtocolRows.h"
 
 namespace {
-DWORD ReadAddress(const BYTE* p)
-{
-    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
-}
 
 int IPv4ProtocolFlag(int protocol)
 {
@@ -85,7 +81,7 @@ void CStatisticsFilterRules::SetFilter(const NETWORK_STATISTICS_FILTER* filter)
             if ((source.Kind & 0xFF) != 1 || ((source.Kind & SUBNET_RULE_EXCLUDE) != 0) != exclude)
                 continue;
             SubnetRule& rule = m_Rules[m_MatchingRules++];
-            rule.Address = ReadAddress(source.Address);
+            rule.Address = CBoundedReader(source.Address, sizeof(source.Address)).BE32(0);
             rule.Wildcard = 0;
             for (int b = 0; b < 4; ++b) {
                 if (source.Address[b] == 255)
@@ -193,11 +189,11 @@ int CStatisticsFilterRules::Decide(const FRAME_FACTS& facts) const
     // rule matched it and, with include rules, one matched it; the frame passes by the same test on
     // either side. So an exclude rule that matches either side refuses the frame, and the include
     // rules (bit 0 the source, bit 1 the destination) decide which sides are counted.
-    const BYTE* ip = facts.IPHeader;
-    if (ip == nullptr)
+    const std::optional<CFixedBytes<20>> ip = facts.IPFixedHeader().Fixed<20>();
+    if (!ip)
         return m_IncludeRules == 0 ? FILTER_ACCEPTS | allSides : 0;
-    const DWORD source = ReadAddress(ip + 12);
-    const DWORD destination = ReadAddress(ip + 16);
+    const DWORD source = ip->BE32<12>();
+    const DWORD destination = ip->BE32<16>();
     for (int i = 0; i < m_ExcludeRules; ++i) {
         if (m_Rules[i].Matches(source) | m_Rules[i].Matches(destination))
             return 0;
@@ -214,11 +210,11 @@ int CStatisticsFilterRules::CountsSideOf(int side, const FRAME_FACTS& facts) con
 {
     if (m_RuleCount == 0 || facts.EtherType != ETHERTYPE_IPV4)
         return 1;
-    const BYTE* ip = facts.IPHeader;
+    const CBoundedReader ip = facts.IPFixedHeader();
     DWORD address = 0;
-    const bool known = ip != nullptr && (side == 0 || side == 1);
+    const bool known = ip.Has(0, 20) && (side == 0 || side == 1);
     if (known)
-        address = ReadAddress(ip + (side == 0 ? 12 : 16));
+        address = ip.BE32(side == 0 ? 12 : 16);
     return SubnetsAccept(&address, 1, known) ? 1 : 0;
 }
 

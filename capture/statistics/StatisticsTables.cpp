@@ -16,11 +16,6 @@
 #include "StatisticsFilterRules.h"
 
 namespace {
-UINT BE16(const BYTE* p)
-{
-    return (static_cast<UINT>(p[0]) << 8) | p[1];
-}
-
 const BYTE* SideMac(int side, const FRAME_FACTS& facts)
 {
     return side == 0 ? facts.SourceMac : facts.DestinationMac;
@@ -30,14 +25,6 @@ const BYTE* SideMac(int side, const FRAME_FACTS& facts)
 unsigned SidesWithMac(const FRAME_FACTS& facts)
 {
     return (facts.SourceMac != nullptr ? 1u : 0u) | (facts.DestinationMac != nullptr ? 2u : 0u);
-}
-
-// The payload when it holds at least `need` bytes, else nullptr; `length` takes what it holds.
-const BYTE* PayloadOf(const FRAME_FACTS& facts, UINT need, UINT* length = nullptr)
-{
-    if (length != nullptr)
-        *length = facts.PayloadLength;
-    return facts.Payload != nullptr && facts.PayloadLength >= need ? facts.Payload : nullptr;
 }
 
 // ---- What is counted ------------------------------------------------------------------------------
@@ -174,9 +161,8 @@ inline void CountIntoMac(MAC_ADDRESS_STATISTICS* record, int side, const StagedF
 // frame then answers as its parser does.
 int OtherFrameTcpFlagBits(CPacket& packet)
 {
-    UINT length = 0;
-    const BYTE* tcp = packet.GetIPProtocol() == 6 ? packet.GetTransportHeader(&length) : nullptr;
-    return tcp != nullptr && length >= 20 ? FlagBits(tcp[13]) : 0;
+    const CBoundedReader tcp = packet.GetIPProtocol() == 6 ? packet.GetTransportReader() : CBoundedReader{};
+    return tcp.Has(0, 20) ? FlagBits(tcp.U8(13)) : 0;
 }
 
 inline void CountIntoProtocol(PROTOCOL_STATISTICS* record, const StagedFrame& frame)
@@ -197,34 +183,29 @@ inline void CountIntoProtocol(PROTOCOL_STATISTICS* record, const StagedFrame& fr
 // The AppleTalk network and node of a DDP header's side, or of an AARP packet's sender or target.
 bool AppleTalkAddress(int side, const FRAME_FACTS& facts, BYTE* address)
 {
-    UINT length = 0;
-    const BYTE* p = PayloadOf(facts, 0, &length);
-    if (p == nullptr)
-        return false;
+    const CBoundedReader p = facts.PayloadReader();
     if (facts.EtherType == ETHERTYPE_APPLETALK) {
-        if (length < 13)
+        // A DDP header through the destination and source nodes (bytes 8 and 9) and its type.
+        if (!p.Has(0, 13))
             return false;
-        address[0] = p[side == 0 ? 6 : 4];
-        address[1] = p[side == 0 ? 7 : 5];
-        address[2] = p[side == 0 ? 9 : 8];
+        p.Copy(side == 0 ? 6 : 4, address, 2);
+        address[2] = p.U8(side == 0 ? 9 : 8);
         return true;
     }
-    if (length < 8)
+    if (!p.Has(0, 8))
         return false;
-    if (BE16(p + 2) != ETHERTYPE_APPLETALK) {
+    if (p.BE16(2) != ETHERTYPE_APPLETALK) {
         std::memcpy(address, SideMac(side, facts), 6);
         return true;
     }
     // Sender hardware and protocol addresses, then the target's: the protocol address is a pad byte,
     // the network and the node.
-    const UINT hardware = p[4];
-    const UINT protocol = p[5];
-    const UINT at = 8 + hardware + (side == 0 ? 0 : hardware + protocol);
-    if (protocol < 4 || at + 4 > length)
+    const size_t hardware = p.U8(4);
+    const size_t protocol = p.U8(5);
+    const size_t at = 8 + hardware + (side == 0 ? 0 : hardware + protocol);
+    if (protocol < 4 || !p.Has(at, 4))
         return false;
-    address[0] = p[at + 1];
-    address[1] = p[at + 2];
-    address[2] = p[at + 3];
+    p.Copy(at + 1, address, 3);
     return true;
 }
 
@@ -237,10 +218,11 @@ bool OtherNodeAddress(int side, const FRAME_FACTS& facts, BYTE* address)
     case ETHERTYPE_AARP:
         return AppleTalkAddress(side, facts, address);
     case ETHERTYPE_IPX: {
-        const BYTE* ipx = facts.Packet->GetIPXHeader(nullptr);
-        if (ipx == nullptr)
+        // The network and node of the side, whatever the IPX length field claims.
+        const CBoundedReader ipx = facts.Packet->GetNetworkReader();
+        if (!ipx.Has(0, 30))
             return false;
-        std::memcpy(address, ipx + (side == 0 ? 18 : 6), 10);
+        ipx.Copy(side == 0 ? 18 : 6, address, 10);
         return true;
     }
     default:
@@ -283,43 +265,35 @@ bool OtherIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity* id)
     CPacket& packet = *facts.Packet;
     switch (facts.EtherType) {
     case ETHERTYPE_ARP:
-    case ETHERTYPE_RARP: {
-        const BYTE* payload = PayloadOf(facts, 8);
-        id->Detail = payload != nullptr ? static_cast<int>(BE16(payload + 6)) : -1;
+    case ETHERTYPE_RARP:
+        id->Detail = facts.PayloadReader().BE16Or(6, -1);  // the operation
         return true;
-    }
     case ETHERTYPE_NETBEUI:
         id->SubProtocol = packet.FindSMBHeader(nullptr) ? 1 : 0;
         id->Detail = packet.GetNetBEUICommand();
         return true;
     case ETHERTYPE_OTHER_LLC: {
-        const BYTE* llc = packet.GetLLCHeader();
-        UINT available = 0;
-        const BYTE* frame = packet.GetFrame(&available);
-        if (llc == nullptr || llc + 2 > frame + available)
+        // The SAP pair without the I/G and C/R bits, and a SNAP header's protocol.
+        const int saps = packet.GetLLCReader().BE16Or(0, -1);
+        if (saps < 0)
             return false;
-        id->Detail = static_cast<int>(BE16(llc) & 0xFEFE);
-        const BYTE* snap = packet.GetSNAPHeader();
-        id->SubProtocol = id->Detail == LLC_SAPS_SNAP && snap != nullptr ? static_cast<int>(BE16(snap + 3)) : -1;
+        id->Detail = saps & 0xFEFE;
+        id->SubProtocol = id->Detail == LLC_SAPS_SNAP ? packet.GetSNAPReader().BE16Or(3, -1) : -1;
         return true;
     }
     case ETHERTYPE_XNS: {
-        const BYTE* payload = PayloadOf(facts, 30);
-        id->Detail = payload != nullptr ? payload[5] : 0;
+        const CBoundedReader idp = facts.PayloadReader();
+        id->Detail = idp.Has(0, 30) ? idp.U8(5) : 0;  // the packet type of a whole IDP header
         return true;
     }
-    case ETHERTYPE_APPLETALK: {
-        const BYTE* payload = PayloadOf(facts, 13);
-        if (payload == nullptr)
-            return false;
-        id->Detail = payload[12];
-        return true;
-    }
+    case ETHERTYPE_APPLETALK:
     case ETHERTYPE_AARP: {
-        const BYTE* payload = PayloadOf(facts, 8);
-        if (payload == nullptr)
+        // The DDP type, or the AARP operation.
+        const CBoundedReader payload = facts.PayloadReader();
+        const int detail = facts.EtherType == ETHERTYPE_APPLETALK ? payload.U8Or(12, -1) : payload.BE16Or(6, -1);
+        if (detail < 0)
             return false;
-        id->Detail = static_cast<int>(BE16(payload + 6));
+        id->Detail = detail;
         return true;
     }
     case ETHERTYPE_IPX: {
@@ -364,15 +338,15 @@ DWORD ServiceExtra(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefini
 {
     // The intake works the matches out once per port pair; other callers' facts leave them to us.
     int matches = facts.ServiceMatches;
-    const BYTE* payload = PayloadOf(facts, 1);
-    if (headersOnly || ports == nullptr || payload == nullptr)
+    const CBoundedReader payload = facts.PayloadReader();
+    if (headersOnly || ports == nullptr || !payload.Has(0))
         return 0;
     if (matches < 0)
         matches = std::max(ServiceMatchesOf(facts, ports), 0);
-    if ((matches & SERVICE_MATCHES_BGP) != 0 && facts.PayloadLength > 18)
-        return payload[18];
+    if ((matches & SERVICE_MATCHES_BGP) != 0 && payload.Has(18))
+        return payload.U8(18);  // the BGP message type
     if ((matches & SERVICE_MATCHES_RIP) != 0)
-        return payload[0];
+        return payload.U8(0);  // the RIP command
     return 0;
 }
 
@@ -421,13 +395,13 @@ unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*word
     wanted &= SidesWithMac(facts);
     if (wanted == 0)
         return 0;
-    const BYTE* ip = facts.IPHeader;
+    const CBoundedReader network = facts.IPFixedHeader();
     const uint64_t vlan = static_cast<uint64_t>(static_cast<uint32_t>(facts.VlanId)) << 32;
     if (facts.EtherType == ETHERTYPE_IPV4) {
-        if (ip == nullptr)
+        const std::optional<CFixedBytes<20>> ip = network.Fixed<20>();
+        if (!ip)
             return 0;
-        uint64_t addresses = 0;  // the source at byte 12, the destination at 16
-        std::memcpy(&addresses, ip + 12, 8);
+        const auto addresses = ip->Raw<12, uint64_t>();  // the source at byte 12, the destination at 16
         words[0][0] = ETHERTYPE_IPV4 | (addresses << 32);
         words[1][0] = ETHERTYPE_IPV4 | (addresses & 0xFFFFFFFF00000000ull);
         words[0][1] = words[1][1] = 0;
@@ -435,20 +409,17 @@ unsigned NodeKeyWords(unsigned wanted, const FRAME_FACTS& facts, uint64_t (*word
         return wanted;
     }
     if (facts.EtherType == ETHERTYPE_IPV6) {
-        if (ip == nullptr)
+        const std::optional<CFixedBytes<40>> ip = network.Fixed<40>();
+        if (!ip)
             return 0;
-        for (int side = 0; side < 2; ++side) {
-            const BYTE* address = ip + (side == 0 ? 8 : 24);
-            uint32_t first = 0;
-            uint64_t middle = 0;
-            uint32_t last = 0;
-            std::memcpy(&first, address, 4);
-            std::memcpy(&middle, address + 4, 8);
-            std::memcpy(&last, address + 12, 4);
-            words[side][0] = ETHERTYPE_IPV6 | (static_cast<uint64_t>(first) << 32);
-            words[side][1] = middle;
-            words[side][2] = last | vlan;
-        }
+        // The source at byte 8, the destination at 24, each as 4, 8 and 4 bytes.
+        auto put = [&](uint64_t* side, uint32_t first, uint64_t middle, uint32_t last) {
+            side[0] = ETHERTYPE_IPV6 | (static_cast<uint64_t>(first) << 32);
+            side[1] = middle;
+            side[2] = last | vlan;
+        };
+        put(words[0], ip->Raw<8, uint32_t>(), ip->Raw<12, uint64_t>(), ip->Raw<20, uint32_t>());
+        put(words[1], ip->Raw<24, uint32_t>(), ip->Raw<28, uint64_t>(), ip->Raw<36, uint32_t>());
         return wanted;
     }
     unsigned found = 0;
@@ -640,16 +611,17 @@ Record* FindOrAddRecord(CQueueArray* table, CBinaryHashTable* index, Cache* cach
 
 // The SNMP PDU name of a BER message: the tag reached by skipping three elements (a constructed
 // element is entered, so this passes the message sequence, the version and the community).
-const char* SnmpPduName(const BYTE* payload, UINT length)
+const char* SnmpPduName(const CBoundedReader& payload)
 {
-    const int limit = static_cast<int>(std::min<UINT>(length, 0x7FFFFFFF));
+    const int limit = static_cast<int>(std::min<size_t>(payload.Length(), 0x7FFFFFFF));
     int position = 0;
     for (int i = 0; i < 3 && position >= 0; ++i)
-        position = CPacket::SkipBERElement(payload, position, limit);
-    if (payload == nullptr || position < 0 || position >= limit)
+        position = CPacket::SkipBERElement(payload.Data(), position, limit);
+    const int tag = position >= 0 ? payload.U8Or(static_cast<size_t>(position), -1) : -1;
+    if (tag < 0)
         return "(malformed)";
-    const BYTE tag = payload[position];
-    return tag >= 0x80 ? GetSNMPPduName(tag) : GetSNMPTypeName(tag);
+    const auto pdu = static_cast<BYTE>(tag);
+    return pdu >= 0x80 ? GetSNMPPduName(pdu) : GetSNMPTypeName(pdu);
 }
 
 // Names longer than the record holds are cut, as the record's readers expect.
@@ -852,11 +824,10 @@ void NameIpxProtocol(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersO
         case 0x452: detailName = GetSAPQueryName(static_cast<UINT>(sub)); break;
         case 0x453: detailName = GetRequestResponseName(static_cast<UINT>(sub)); break;
         case 0x900F: {
-            UINT length = 0;
-            const BYTE* payload = packet.GetPayload(&length);
+            const CBoundedReader payload = packet.GetPayloadReader();
             // Without a readable PDU the base name stands alone.
-            if (payload != nullptr && length >= 1) {
-                const char* pdu = SnmpPduName(payload, length);
+            if (payload.Has(0)) {
+                const char* pdu = SnmpPduName(payload);
                 detailName = std::strcmp(pdu, "(malformed)") != 0 ? pdu : nullptr;
             }
             break;
@@ -878,12 +849,11 @@ void NameSnapOrLlc(CPacket& packet, PROTOCOL_STATISTICS* record)
         return;
     }
     const char* typeName = GetEtherTypeName(sub);
-    const BYTE* snap = packet.GetSNAPHeader();
-    if (std::strcmp(typeName, "unknown") != 0 || snap == nullptr)
+    const CBoundedReader snap = packet.GetSNAPReader();
+    if (std::strcmp(typeName, "unknown") != 0 || !snap.Has(0, 3))
         Format(record->Name, "SNAP %s", typeName);
-    else
-        Format(record->Name, "SNAP 0x%X/0x%X", (static_cast<UINT>(snap[0]) << 16) | BE16(snap + 1),
-               static_cast<UINT>(sub));
+    else  // the organisation code
+        Format(record->Name, "SNAP 0x%X/0x%X", static_cast<UINT>(snap.BigEndian(0, 3)), static_cast<UINT>(sub));
 }
 
 // The names of records outside IPv4, IPv6 and IPX.
@@ -925,20 +895,18 @@ void CStatisticsTables::NameIpProtocol(CPacket& packet, PROTOCOL_STATISTICS* rec
     const char* prefix = record->EtherType == ETHERTYPE_IPV4 ? "IP" : "IPv6";
     char protocolText[PACKET_TEXT_SIZE];
     CPacket::GetIPProtocolText(sub, protocolText);
-    UINT length = 0;
-    const BYTE* payload = headersOnly ? nullptr : packet.GetPayload(&length);
-    if (payload != nullptr && length < 1)
-        payload = nullptr;
+    const CBoundedReader payload = headersOnly ? CBoundedReader{} : packet.GetPayloadReader();
+    const int first = payload.U8Or(0, -1);
     const char* typeName = nullptr;
     switch (sub) {
     case 1: typeName = GetICMPTypeName(detail); break;
     case 58: typeName = GetICMPv6TypeName(detail); break;
     case 89: typeName = GetOSPFTypeName(detail); break;
     case 2:
-        Format(name, "%s %s", prefix, payload != nullptr && (payload[0] & 0x0F) == 3 ? "DVMRP" : protocolText);
+        Format(name, "%s %s", prefix, first >= 0 && (first & 0x0F) == 3 ? "DVMRP" : protocolText);
         return;
     case 88:
-        Format(name, "%s %s", prefix, payload != nullptr && payload[0] < 16 ? "EIGRP" : protocolText);
+        Format(name, "%s %s", prefix, first >= 0 && first < 16 ? "EIGRP" : protocolText);
         return;
     case 6:
     case 17: {
@@ -946,13 +914,13 @@ void CStatisticsTables::NameIpProtocol(CPacket& packet, PROTOCOL_STATISTICS* rec
         packet.GetPortPairText(static_cast<int>(record->Port1), static_cast<int>(record->Port2), sub, pair,
                                sizeof(pair));
         const char* detailName = nullptr;
-        if (payload != nullptr && m_Ports != nullptr) {
+        if (first >= 0 && m_Ports != nullptr) {
             if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_BGP))
-                detailName = length > 18 ? GetBGPTypeName(payload[18]) : nullptr;
+                detailName = payload.Has(18) ? GetBGPTypeName(payload.U8(18)) : nullptr;
             else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_RIP))
-                detailName = GetRIPCommandName(payload[0]);
+                detailName = GetRIPCommandName(static_cast<UINT>(first));
             else if (m_Ports->MatchService(record->Port1, record->Port2, sub, PORT_SERVICE_SNMP_TRAP))
-                detailName = SnmpPduName(payload, length);
+                detailName = SnmpPduName(payload);
         }
         if (detailName != nullptr)
             Format(name, "%s %s %s %s", prefix, protocolText, pair, detailName);

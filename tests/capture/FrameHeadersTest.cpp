@@ -134,6 +134,12 @@ void CheckRecord(PACKET_RECORD* record, int recordLength, int medium)
     GatherFrameHeaders(gathered, &facts);
     EXPECT_EQ(facts.Packet, &gathered);
     ExpectSameFacts(facts, expected);
+    // The fixed IP header the facts offer without checks lies inside the captured bytes.
+    const CBoundedReader fixed = facts.IPFixedHeader();
+    EXPECT_EQ(fixed.Data(), expected.IPHeader);
+    if (fixed.Data() != nullptr) {
+        EXPECT_TRUE(fresh.GetNetworkReader().Has(0, fixed.Length()));
+    }
 
     CPacket reference;
     ASSERT_EQ(reference.Attach(1, record, recordLength, medium), 1);

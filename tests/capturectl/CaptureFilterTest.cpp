@@ -91,6 +91,59 @@ TEST(CaptureFilterAddresses, TruncatedIpHeaderMatchesNoIpRule)
     }
 }
 
+namespace {
+// A frame, an address kind, the shortest capture of it that gives the addresses, and what they are.
+struct CutAddressCase {
+    const char* name;
+    Bytes frame;
+    DWORD kind;
+    size_t foundFrom;
+    Bytes source;
+    Bytes destination;
+};
+
+// 802.3 with an LLC and SNAP header for `protocol` (AppleTalk 08-00-07, AARP 00-00-00), then `data`.
+Bytes SnapFrame(const Bytes& organisation, unsigned protocol, const Bytes& data)
+{
+    FrameBuilder b;
+    b.Ethernet(static_cast<unsigned>(3 + 5 + data.size())).U8(0xAA).U8(0xAA).U8(0x03).Raw(organisation).U16(protocol);
+    return b.Raw(data).Get();
+}
+}  // namespace
+
+// Each kind's addresses are read exactly when the bytes that hold them were captured, whatever a
+// length field claims: an IPX header whose length field is short of its own 30 bytes still gives them.
+TEST(CaptureFilterAddresses, EachKindFromTheBytesThatHoldIt)
+{
+    // DDP: length, checksum, destination network D1-D2, source network 51-52, destination node D3,
+    // source node 53, the sockets and the type.
+    const Bytes ddp = {0x00, 0x0D, 0x00, 0x00, 0xD1, 0xD2, 0x51, 0x52, 0xD3, 0x53, 0x04, 0x05, 0x02};
+    FrameBuilder ipx;
+    ipx.Ethernet(ETHERTYPE_IPX).Ipx(0, 0, 0x451, 0x4000);
+    const CutAddressCase cases[] = {
+        {"IPv4", UdpFrame(60), ADDRESS_KIND_IPV4, 14 + 20, {192, 0, 2, 1}, {192, 0, 2, 2}},
+        {"AppleTalk DDP", SnapFrame({0x08, 0x00, 0x07}, ETHERTYPE_APPLETALK, ddp), ADDRESS_KIND_APPLETALK,
+         14 + 3 + 5 + 10, {0x51, 0x52, 0x53}, {0xD1, 0xD2, 0xD3}},
+        {"IPX with a length field of 0", ipx.Get(), ADDRESS_KIND_IPX, 14 + 30,
+         {0, 0, 0, 2, 6, 5, 4, 3, 2, 1}, {0, 0, 0, 1, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const CutAddressCase& c : cases) {
+        for (size_t cut = 0; cut <= c.frame.size(); ++cut) {
+            SCOPED_TRACE(::testing::Message() << c.name << " cut to " << cut);
+            Attached truncated(Bytes(c.frame.begin(), c.frame.begin() + static_cast<long>(cut)));
+            BYTE source[16] = {}, destination[16] = {};
+            int length = 0;
+            const bool found = GetFrameAddresses(&truncated.packet, c.kind, source, destination, &length);
+            ASSERT_EQ(found, cut >= c.foundFrom);
+            if (!found)
+                continue;
+            ASSERT_EQ(static_cast<size_t>(length), c.source.size());
+            EXPECT_EQ(Bytes(source, source + length), c.source);
+            EXPECT_EQ(Bytes(destination, destination + length), c.destination);
+        }
+    }
+}
+
 TEST(CaptureFilterAddresses, MaskedComparison)
 {
     const BYTE frame[4] = {192, 168, 1, 7};

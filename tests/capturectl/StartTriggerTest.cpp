@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "CaptureTestSupport.h"
 #include "Packet.h"
 #include "PortService.h"
@@ -198,4 +200,31 @@ TEST(StartTrigger, TruncatedFramesNeverReadBeyondTheirBytes)
             EXPECT_EQ(CStartTrigger::Test(profile, 18, &truncated.packet, {}), packet && address && protocol ? TRUE : FALSE);
         }
     }
+}
+
+// An AARP packet gives the trigger its sender's and target's network and node, found past the
+// hardware addresses whose length the packet states: the condition is met only once the target's
+// three bytes were captured.
+TEST(StartTrigger, AarpAddressesFromTheirStatedOffsets)
+{
+    FrameBuilder b;
+    b.Ethernet(3 + 5 + 28).U8(0xAA).U8(0xAA).U8(0x03).Raw({0x00, 0x00, 0x00}).U16(ETHERTYPE_AARP);
+    b.U16(1).U16(ETHERTYPE_APPLETALK).U8(6).U8(4).U16(1);
+    b.Raw({0x08, 0x00, 0x07, 0x00, 0x00, 0x01}).Raw({0x00, 0x51, 0x52, 0x53});  // the sender
+    b.Raw({0x00, 0x00, 0x00, 0x00, 0x00, 0x00}).Raw({0x00, 0xD1, 0xD2, 0xD3});  // the target
+    const Bytes frame = b.Get();
+    CAPTURE_FILTER_PROFILE profile = TriggerProfile(1);
+    profile.TriggerOnAddresses = 1;
+    profile.TriggerAddresses.Kind = ADDRESS_KIND_APPLETALK;
+    profile.TriggerAddresses.Direction = FILTER_DIRECTION_BOTH;
+    const BYTE sender[3] = {0x51, 0x52, 0x53}, target[3] = {0xD1, 0xD2, 0xD3};
+    std::memcpy(profile.TriggerAddresses.Address1, sender, 3);
+    std::memcpy(profile.TriggerAddresses.Address2, target, 3);
+    for (size_t cut = 0; cut <= frame.size(); ++cut) {
+        Attached truncated(Bytes(frame.begin(), frame.begin() + static_cast<long>(cut)));
+        EXPECT_EQ(CStartTrigger::AddressConditionMet(profile, &truncated.packet), cut == frame.size()) << "cut to " << cut;
+    }
+    profile.TriggerAddresses.Address2[2] = 0xD4;
+    Attached whole(frame);
+    EXPECT_FALSE(CStartTrigger::AddressConditionMet(profile, &whole.packet));
 }
