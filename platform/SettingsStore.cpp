@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <utility>
 
 #include "UserFolders.h"
@@ -12,6 +13,14 @@ namespace {
 char FoldCase(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Folded(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = FoldCase(c);
+    return folded;
 }
 
 bool SameName(std::string_view a, std::string_view b)
@@ -271,16 +280,23 @@ std::string CSettingsStore::FormatLocked() const
 }
 
 // A line is a section header, a value of the section above it, blank (dropped: the rewrite puts its
-// own blank line between sections) or text kept as it was.
+// own blank line between sections) or text kept as it was. Keys and values are found through maps
+// while reading, so that a file of a hundred thousand names costs no more than its length.
 void CSettingsStore::Parse(std::string_view text)
 {
-    Key* current = nullptr;
-    auto keepLine = [this, &current](std::string_view line) {
-        if (current == nullptr) {
-            m_Keys.push_back(Key{.Path = {}, .Opaque = true, .HeaderLine = {}, .Entries = {}});
-            current = &m_Keys.back();
-        }
-        current->Entries.push_back(Entry{.IsValue = false, .Name = {}, .Data = {}, .Line = std::string(line)});
+    constexpr size_t NONE = static_cast<size_t>(-1);
+    std::unordered_map<std::string, size_t> keyIndex;
+    std::vector<std::unordered_map<std::string, size_t>> valueIndex;
+    size_t current = NONE;
+    auto addKey = [&](Key key) {
+        m_Keys.push_back(std::move(key));
+        valueIndex.emplace_back();
+        current = m_Keys.size() - 1;
+    };
+    auto keepLine = [&](std::string_view line) {
+        if (current == NONE)
+            addKey(Key{.Path = {}, .Opaque = true, .HeaderLine = {}, .Entries = {}});
+        m_Keys[current].Entries.push_back(Entry{.IsValue = false, .Name = {}, .Data = {}, .Line = std::string(line)});
     };
     size_t start = 0;
     while (start < text.size()) {
@@ -296,20 +312,29 @@ void CSettingsStore::Parse(std::string_view text)
             continue;
         if (line.front() == '[') {
             const std::string_view path = line.size() >= 2 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
-            if (ValidKeyPath(path)) {
-                current = CreateKeyLocked(path);
-            } else {
-                m_Keys.push_back(Key{.Path = {}, .Opaque = true, .HeaderLine = std::string(raw), .Entries = {}});
-                current = &m_Keys.back();
+            if (!ValidKeyPath(path)) {
+                addKey(Key{.Path = {}, .Opaque = true, .HeaderLine = std::string(raw), .Entries = {}});
+                continue;
             }
+            const auto [found, added] = keyIndex.try_emplace(Folded(path), m_Keys.size());
+            if (added)
+                addKey(Key{.Path = std::string(path), .Opaque = false, .HeaderLine = {}, .Entries = {}});
+            else
+                current = found->second;
             continue;
         }
         std::string name;
         Value value;
-        if (current != nullptr && !current->Opaque && ParseValueLine(line, &name, &value))
-            SetValueIn(*current, name, std::move(value));
-        else
+        if (current == NONE || m_Keys[current].Opaque || !ParseValueLine(line, &name, &value)) {
             keepLine(raw);
+            continue;
+        }
+        std::vector<Entry>& entries = m_Keys[current].Entries;
+        const auto [found, added] = valueIndex[current].try_emplace(Folded(name), entries.size());
+        if (added)
+            entries.push_back(Entry{.IsValue = true, .Name = std::move(name), .Data = std::move(value), .Line = {}});
+        else
+            entries[found->second].Data = std::move(value);
     }
 }
 

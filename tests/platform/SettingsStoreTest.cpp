@@ -336,6 +336,25 @@ TEST_F(SettingsStoreTest, AFileAboveTheSizeBoundIsNotReadAndTheStoreStaysEmpty)
     EXPECT_EQ(store.Format(), "");
 }
 
+// Near the size bound a file holds tens of thousands of names; reading it must cost about its length.
+TEST_F(SettingsStoreTest, AFileOfManyKeysAndValuesIsReadWhole)
+{
+    std::string file;
+    for (int i = 0; i < 20000; ++i)
+        file += "[K" + std::to_string(i) + "]\n\"V\"=dword:1\n";
+    file += "[Many]\n";
+    for (int i = 0; i < 20000; ++i)
+        file += "\"V" + std::to_string(i) + "\"=dword:2\n";
+    ASSERT_LT(file.size(), CSettingsStore::MAX_FILE_BYTES);
+    WriteStoreFile(file);
+    CSettingsStore store;
+    ASSERT_TRUE(store.Load());
+    DWORD value = 0;
+    EXPECT_TRUE(store.QueryDword("K19999", "V", &value));
+    EXPECT_TRUE(store.QueryDword("Many", "V19999", &value));
+    EXPECT_EQ(value, 2u);
+}
+
 TEST_F(SettingsStoreTest, AMissingFileIsAnEmptyStore)
 {
     CSettingsStore store;
