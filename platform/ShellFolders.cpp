@@ -1,0 +1,187 @@
+#include "ShellFolders.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+#include <vector>
+
+#include "UserFolders.h"
+
+namespace {
+// The files read here are a few hundred bytes; anything far larger is not what they should be.
+constexpr size_t SMALL_FILE_LIMIT = 64 * 1024;
+
+std::string ReadSmallFile(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, &bytes, SMALL_FILE_LIMIT))
+        return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    const passwd* user = getpwuid(getuid());
+    if (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/')
+        return user->pw_dir;
+    return "/";
+}
+
+std::string_view Trim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// The value of NAME=value in a shell-style assignment file (user-dirs.dirs, os-release): quotes
+// removed and backslash escapes resolved; empty when absent.
+std::string AssignedValue(std::string_view text, std::string_view name)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = Trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.size() <= name.size() || !line.starts_with(name) || line[name.size()] != '=')
+            continue;
+        std::string_view raw = line.substr(name.size() + 1);
+        const char quote = raw.empty() ? '\0' : raw.front();
+        if ((quote == '"' || quote == '\'') && raw.size() >= 2 && raw.back() == quote)
+            raw = raw.substr(1, raw.size() - 2);
+        std::string value;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && quote != '\'' && i + 1 < raw.size())
+                ++i;
+            value += raw[i];
+        }
+        return value;
+    }
+    return {};
+}
+}  // namespace
+
+std::string GetModuleFolderPath(std::string_view fileName)
+{
+    std::string folder;
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length > 0) {
+        const std::string program(buffer, static_cast<size_t>(length));
+        folder = program.substr(0, program.find_last_of('/') + 1);
+    }
+    return folder + std::string(fileName);
+}
+
+std::string DocumentsFolderFromUserDirs(std::string_view userDirs, std::string_view home)
+{
+    std::string value = AssignedValue(userDirs, "XDG_DOCUMENTS_DIR");
+    constexpr std::string_view HOME_PREFIX = "$HOME";
+    if (value.starts_with(HOME_PREFIX) && (value.size() == HOME_PREFIX.size() || value[HOME_PREFIX.size()] == '/'))
+        value = std::string(home) + value.substr(HOME_PREFIX.size());
+    return !value.empty() && value.front() == '/' ? value : std::string();
+}
+
+std::string GetDocumentsFolder()
+{
+    const std::string home = HomeFolder();
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string configFolder = config != nullptr && config[0] == '/' ? config : home + "/.config";
+    const std::string documents = DocumentsFolderFromUserDirs(ReadSmallFile(configFolder + "/user-dirs.dirs"), home);
+    return IsFolder(documents) ? documents : home;
+}
+
+void PrepareFileDialogPaths(std::string_view path, std::string* folder, std::string* fileName)
+{
+    const size_t slash = path.find_last_of('/');
+    if (path.empty() || slash == std::string_view::npos) {
+        *folder = GetDocumentsFolder();
+        fileName->clear();
+        return;
+    }
+    *folder = std::string(path.substr(0, slash == 0 ? 1 : slash));
+    *fileName = std::string(path.substr(slash + 1));
+}
+
+std::string FilterListToWildcard(std::string_view filterList)
+{
+    if (filterList.empty())
+        return {};
+    const char separator = filterList.back();
+    std::vector<std::string_view> entries;
+    size_t start = 0;
+    while (start <= filterList.size()) {
+        const size_t end = std::min(filterList.find(separator, start), filterList.size());
+        entries.push_back(filterList.substr(start, end - start));
+        start = end + 1;
+    }
+    while (!entries.empty() && entries.back().empty())
+        entries.pop_back();
+    std::string wildcard;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            wildcard += '|';
+        if (i % 2 == 0) {
+            wildcard += entries[i];
+            continue;
+        }
+        // A pattern entry may list several patterns separated by ';'.
+        std::string_view patterns = entries[i];
+        for (bool first = true; ; first = false) {
+            const size_t semicolon = patterns.find(';');
+            const std::string_view pattern = patterns.substr(0, semicolon);
+            if (!first)
+                wildcard += ';';
+            wildcard += pattern == "*.*" ? std::string_view("*") : pattern;
+            if (semicolon == std::string_view::npos)
+                break;
+            patterns = patterns.substr(semicolon + 1);
+        }
+    }
+    return wildcard;
+}
+
+std::string FormatSystemVersionText(std::string_view osRelease, std::string_view system, std::string_view release,
+                                    std::string_view machine)
+{
+    std::string name = AssignedValue(osRelease, "PRETTY_NAME");
+    if (name.empty())
+        name = AssignedValue(osRelease, "NAME");
+    std::string text = name;
+    std::string kernel(system);
+    if (!release.empty())
+        kernel += (kernel.empty() ? "" : " ") + std::string(release);
+    for (const std::string_view part : {std::string_view(kernel), machine}) {
+        if (part.empty())
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += part;
+    }
+    return text;
+}
+
+std::string GetSystemVersionText()
+{
+    std::string osRelease = ReadSmallFile("/etc/os-release");
+    if (osRelease.empty())
+        osRelease = ReadSmallFile("/usr/lib/os-release");
+    utsname names {};
+    if (uname(&names) != 0)
+        return FormatSystemVersionText(osRelease, "", "", "");
+    return FormatSystemVersionText(osRelease, names.sysname, names.release, names.machine);
+}
