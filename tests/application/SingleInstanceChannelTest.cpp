@@ -340,20 +340,25 @@ TEST_F(SingleInstanceChannelTest, StopDoesNotWaitForASilentSender)
     close(silent);
 }
 
+// Each start does what the program does: listen, or hand over its request at once.
 TEST_F(SingleInstanceChannelTest, RacingStartsEndWithOneListener)
 {
     constexpr int STARTS = 8;
-    for (int round = 0; round < 10; ++round) {
+    constexpr int ROUNDS = 10;
+    for (int round = 0; round < ROUNDS; ++round) {
         std::vector<std::unique_ptr<CSingleInstanceChannel>> channels;
         for (int i = 0; i < STARTS; ++i)
             channels.push_back(std::make_unique<CSingleInstanceChannel>(m_Folder));
         std::vector<InstanceRole> roles(STARTS, InstanceRole::Failed);
+        std::vector<int> delivered(STARTS, 0);
         std::latch ready(STARTS);
         std::vector<std::thread> starts;
         for (int i = 0; i < STARTS; ++i)
             starts.emplace_back([&, i] {
                 ready.arrive_and_wait();
                 roles[i] = channels[i]->Start(m_Log.Handler());
+                if (roles[i] == InstanceRole::Second)
+                    delivered[i] = channels[i]->Send({}) ? 1 : 0;
             });
         for (auto& start : starts)
             start.join();
@@ -364,11 +369,11 @@ TEST_F(SingleInstanceChannelTest, RacingStartsEndWithOneListener)
             if (roles[i] == InstanceRole::First)
                 ++listeners;
             else
-                EXPECT_TRUE(channels[i]->Send({})) << channels[i]->ErrorText();
+                EXPECT_EQ(delivered[i], 1) << channels[i]->ErrorText();
         }
         ASSERT_EQ(listeners, 1) << "round " << round;
     }
-    EXPECT_EQ(m_Log.Requests().size(), 10u * (STARTS - 1));
+    EXPECT_EQ(m_Log.Requests().size(), static_cast<size_t>(ROUNDS * (STARTS - 1)));
 }
 
 // What a process of another user gets: 0 refused after connecting, 1 taken, 3 not even connected,
