@@ -17,6 +17,7 @@
 #include "PacketRecord.h"
 #include "QueueArray.h"
 #include "packet/PacketFrames.h"
+#include "support/TempFolder.h"
 
 namespace capture_test {
 
@@ -129,26 +130,10 @@ private:
     CQueue m_Queue;
 };
 
-class TempFolder {
+// The capture tests' folders carry their own prefix, so that one left behind says who made it.
+class TempFolder : public test_support::TempFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelna-capture-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-            m_Path = buffer.data();
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Path, ignored);
-    }
-    const std::string& Path() const { return m_Path; }
-    std::string File(const std::string& name) const { return m_Path + "/" + name; }
-
-private:
-    std::string m_Path;
+    TempFolder() : test_support::TempFolder("zelna-capture") {}
 };
 
 inline Bytes ReadFile(const std::string& path)
