@@ -1,21 +1,25 @@
 #include "ZelnaApp.h"
 
 #include <csignal>
+#include <filesystem>
 
 #include <glib-unix.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include "ApplicationInfo.h"
 #include "CommandIdMap.h"
+#include "CommandIds.h"
 #include "MainFrame.h"
+#include "ShellFolders.h"
+#include "StatusTexts.h"
 #include "WindowMessages.h"
 
 BOOL g_bApplicationClosing = FALSE;
 
 namespace {
 
-constexpr UINT kCmdSelectAdapter = 32860;
+constexpr const char* ADAPTER_KEY = "Network Adapter";
+constexpr const char* TUTORIAL_FILE = "ZelnaTutorial.chm";
 
 // A session that ends, or a terminal's Ctrl+C, closes the main window as the user would, so a
 // running capture is stopped and every file saved. GLib delivers the signal on the UI thread.
@@ -34,7 +38,21 @@ int CAppCaptureEngine::OnDnsPacket(int etherType, const BYTE* payload, UINT payl
     return m_Names.QueueDnsPacket(etherType, payload, payloadLength, timestamp);
 }
 
-CZELNAApp::CZELNAApp() : m_Engine(m_NetworkNames)
+bool CStoredProfileIndex::Read(DWORD* value)
+{
+    return m_Store.QueryDword(SETTINGS_KEY, m_Name, value);
+}
+
+void CStoredProfileIndex::Write(DWORD value)
+{
+    m_Store.SetDword(SETTINGS_KEY, m_Name, value);
+}
+
+CZELNAApp::CZELNAApp()
+    : m_CaptureFilterIndex(m_Store, "CaptureFilterIndex"),
+      m_StatisticsFilterIndex(m_Store, "NetworkStatisticsFilterIndex"),
+      m_Engine(m_NetworkNames),
+      m_ProtocolStyles(&m_PortDefinitions)
 {
     SetAppName("zelna");
     SetAppDisplayName(APPLICATION_TITLE);
@@ -55,35 +73,133 @@ int CZELNAApp::OnExit()
 
 bool CZELNAApp::InitInstance()
 {
+    if (!ClaimSingleInstance())
+        return false;
+    if (!m_Store.Load())
+        wxLogWarning("The settings file %s could not be read; the program starts with its default settings.",
+                     wxString::FromUTF8(m_Store.GetPath()));
+    LoadSettings(m_Store, &m_Settings, &m_NameSettings, m_CustomCharts);
+    LoadDataFiles();
+    m_Engine.SetStatisticsFilter(m_StatisticsFilters.GetWorking());
+    m_Engine.SetDisableLoopback(m_Settings.DisableLoopback);
+    m_Formatter.SetUSEnglishFormat(m_Settings.EnglishFormatting);
+    m_NetworkNames.SetOptions(MakeNetworkNameOptions(m_Settings, m_NameSettings));
+    m_NetworkNames.Start();
+
+    m_DocManager = std::make_unique<wxDocManager>();
+    m_MainFrame = new CMainFrame(m_DocManager.get());
+    m_MainFrame->SetApplicationLook(static_cast<int>(m_Settings.ApplicationLook));
+    SetTopWindow(m_MainFrame);
+    m_Started = true;
+
+    ReadRememberedAdapter();
+    if (!m_AdapterServiceName.empty() && OpenRememberedAdapter())
+        m_NoAdapter = FALSE;
+    m_MainFrame->Show();
+    HandleCommandLine();
+    m_TutorialFound = std::filesystem::exists(GetModuleFolderPath(TUTORIAL_FILE));
+
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signalNumber, OnTerminateSignal, this);
+    m_SleepWatcher.Start({[this] {
+                              if (MainFrame() != nullptr)
+                                  MainFrame()->OnSuspend();
+                          },
+                          [this] {
+                              if (MainFrame() != nullptr)
+                                  MainFrame()->OnResume();
+                          }});
+
+    if (!m_CaptureFilters.IsCurrentFile())
+        m_MainFrame->MessageTarget().PostMessage(QRX_WM_OLD_FILTERS_WARNING, 0, 0);
+    if (m_NoAdapter)
+        wxQueueEvent(m_MainFrame, new wxCommandEvent(wxEVT_MENU, ToWxId(ID_SELECT_ADAPTER)));
+    else
+        StartNetworkStatistics();
+    return true;
+}
+
+// A later start hands its command line to the running program and ends without touching a file.
+bool CZELNAApp::ClaimSingleInstance()
+{
+    const InstanceRole role = m_Instance.Start([this](const InstanceRequest& request) {
+        CallAfter([this, request] { OnInstanceRequest(request); });
+    });
+    if (role == InstanceRole::First)
+        return true;
+    if (role == InstanceRole::Failed) {
+        wxLogWarning("%s", wxString::FromUTF8(m_Instance.ErrorText()));
+        return true;
+    }
+    m_SecondInstance = TRUE;
+    InstanceRequest request;
+    if (argc > 1) {
+        request.kind = InstanceRequest::Kind::Open;
+        request.path = AbsolutePath(argv[1].utf8_string());
+    }
+    if (!m_Instance.Send(request))
+        wxLogError("The running program did not answer.");
+    return false;
+}
+
+void CZELNAApp::OnInstanceRequest(const InstanceRequest& request)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr)
+        return;
+    frame->Iconize(false);
+    frame->Raise();
+    if (request.kind == InstanceRequest::Kind::Open)
+        OpenDocumentFile(request.path);
+}
+
+void CZELNAApp::LoadDataFiles()
+{
+    m_CaptureFilters.SetIndexSetting(&m_CaptureFilterIndex);
+    m_StatisticsFilters.SetIndexSetting(&m_StatisticsFilterIndex);
     m_CaptureFilters.Load();
     m_StatisticsFilters.Load();
     m_SelectionFilters.Load();
     m_PortDefinitions.Load();
     m_Engine.SetPortDefinitions(&m_PortDefinitions);
-    m_Engine.SetStatisticsFilter(m_StatisticsFilters.GetWorking());
-    m_NetworkNames.Start();
+    m_ProtocolStyles.LoadProtocolStyles();
+}
 
-    m_DocManager = std::make_unique<wxDocManager>();
-    m_MainFrame = new CMainFrame(m_DocManager.get());
-    SetTopWindow(m_MainFrame);
-    m_Started = true;
+void CZELNAApp::SaveDataFiles()
+{
+    m_ProtocolStyles.SaveProtocolStyles();
+    m_PortDefinitions.Save();
+    m_StatisticsFilters.Save();
+    m_CaptureFilters.Save();
+}
 
-    m_NoAdapter = TRUE;
-    if (!m_AdapterServiceName.empty() && OpenRememberedAdapter())
-        m_NoAdapter = FALSE;
-    m_MainFrame->Show();
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(signalNumber, OnTerminateSignal, this);
+void CZELNAApp::ReadRememberedAdapter()
+{
+    m_Store.CreateKey(ADAPTER_KEY);
+    m_Store.QueryString(ADAPTER_KEY, "ServiceName", &m_AdapterServiceName);
+    m_Store.QueryString(ADAPTER_KEY, "Description", &m_AdapterDescription);
+}
 
-    if (!m_CaptureFilters.IsCurrentFile())
-        m_MainFrame->MessageTarget().PostMessage(QRX_WM_OLD_FILTERS_WARNING, 0, 0);
-    if (m_NoAdapter) {
-        wxCommandEvent select(wxEVT_MENU, ToWxId(kCmdSelectAdapter));
-        wxQueueEvent(m_MainFrame, select.Clone());
-    } else {
-        StartNetworkStatistics();
-    }
-    return true;
+void CZELNAApp::RememberAdapter(const std::string& serviceName, const std::string& description)
+{
+    m_AdapterServiceName = serviceName;
+    m_AdapterDescription = description;
+    m_Store.SetString(ADAPTER_KEY, "ServiceName", serviceName);
+    m_Store.SetString(ADAPTER_KEY, "Description", description);
+}
+
+void CZELNAApp::HandleCommandLine()
+{
+    if (argc > 1)
+        OpenDocumentFile(AbsolutePath(argv[1].utf8_string()));
+}
+
+// Capture windows come with the capture documents; until then the request is kept and the user told.
+void CZELNAApp::OpenDocumentFile(const std::string& path)
+{
+    m_LastOpenRequest = path;
+    wxLogWarning("The capture file %s cannot be opened: this version has no capture windows yet.",
+                 wxString::FromUTF8(path));
 }
 
 void CZELNAApp::ExitInstance()
@@ -91,10 +207,13 @@ void CZELNAApp::ExitInstance()
     if (!m_Started || m_SecondInstance)
         return;
     m_Started = false;
+    m_SleepWatcher.Stop();
+    m_Instance.Stop();
     m_NetworkNames.Stop();
-    m_PortDefinitions.Save();
-    m_StatisticsFilters.Save();
-    m_CaptureFilters.Save();
+    SaveDataFiles();
+    SaveSettings(m_Store, m_Settings, m_NameSettings, m_CustomCharts);
+    if (!m_Store.Save())
+        wxLogError("The settings could not be written to %s.", wxString::FromUTF8(m_Store.GetPath()));
 }
 
 bool CZELNAApp::OpenRememberedAdapter()
@@ -108,12 +227,20 @@ bool CZELNAApp::OpenRememberedAdapter()
 
 void CZELNAApp::StartNetworkStatistics()
 {
+    m_Engine.SetDashboardSettings(&m_Settings.Dashboard);
     m_Engine.LoadHistory();
     m_Engine.StartEngine(FALSE);
+    ShowLinkSpeed();
 }
 
 void CZELNAApp::StopNetworkStatistics()
 {
     m_Engine.CloseAdapter();
     m_Engine.SaveHistory();
+}
+
+void CZELNAApp::ShowLinkSpeed()
+{
+    if (MainFrame() != nullptr)
+        MainFrame()->SetStatusPaneText(STATUS_PANE_WIRE_SPEED, FormatLinkSpeed(m_Engine.GetLinkSpeed()));
 }

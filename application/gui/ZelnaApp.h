@@ -8,11 +8,16 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include "AppSettings.h"
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
 #include "PortDefinitions.h"
+#include "ProtocolStyles.h"
+#include "SettingsStore.h"
+#include "SingleInstanceChannel.h"
+#include "SleepWatcher.h"
 #include "StatisticsFilterProfiles.h"
 
 class CMainFrame;
@@ -26,6 +31,18 @@ public:
 
 private:
     CNetworkNames& m_Names;
+};
+
+// A filter store's current profile index, kept as a value of the "Settings" key.
+class CStoredProfileIndex : public IProfileIndexSetting {
+public:
+    CStoredProfileIndex(CSettingsStore& store, const char* name) : m_Store(store), m_Name(name) {}
+    bool Read(DWORD* value) override;
+    void Write(DWORD value) override;
+
+private:
+    CSettingsStore& m_Store;
+    const char* m_Name;
 };
 
 class CZELNAApp : public wxApp {
@@ -43,18 +60,32 @@ public:
 
     void StartNetworkStatistics();
     void StopNetworkStatistics();
-    // Opens the adapter by its interface name and remembers it; false with the reason shown.
+    // Opens the remembered adapter by its interface name; false with the reason shown.
     bool OpenRememberedAdapter();
+    // Makes the adapter the remembered one ("Network Adapter"), written with the settings.
+    void RememberAdapter(const std::string& serviceName, const std::string& description);
+    // A capture file named on the command line or handed over by a later start.
+    void OpenDocumentFile(const std::string& path);
+    // The wire speed text of the status bar, from the engine's link speed.
+    void ShowLinkSpeed();
 
     CAppCaptureEngine& Engine() { return m_Engine; }
     CNetworkNames& NetworkNames() { return m_NetworkNames; }
     CPortDefinitions& PortDefinitions() { return m_PortDefinitions; }
     CCaptureFilterProfiles& CaptureFilters() { return m_CaptureFilters; }
     CStatisticsFilterProfiles& StatisticsFilters() { return m_StatisticsFilters; }
+    CCaptureFilterProfiles& SelectionFilters() { return m_SelectionFilters; }
     CLocaleFormatter& Formatter() { return m_Formatter; }
+    CProtocolStyles& ProtocolStyles() { return m_ProtocolStyles; }
+    CSettingsStore& SettingsStore() { return m_Store; }
     // Null once the main window is gone.
     CMainFrame* MainFrame() const { return m_MainFrame.get(); }
+    // The path of the last capture file asked for; empty before any.
+    const std::string& LastOpenRequest() const { return m_LastOpenRequest; }
 
+    APP_SETTINGS m_Settings{};
+    NETWORK_NAME_SETTINGS m_NameSettings{};
+    CUSTOM_CHART_SETTINGS m_CustomCharts[CUSTOM_CHART_COUNT]{};
     std::string m_AdapterServiceName;
     std::string m_AdapterDescription;
     BOOL m_SecondInstance = FALSE;
@@ -64,6 +95,16 @@ public:
     BOOL m_TutorialFound = FALSE;
 
 private:
+    bool ClaimSingleInstance();
+    void LoadDataFiles();
+    void SaveDataFiles();
+    void ReadRememberedAdapter();
+    void HandleCommandLine();
+    void OnInstanceRequest(const InstanceRequest& request);
+
+    CSettingsStore m_Store;
+    CStoredProfileIndex m_CaptureFilterIndex;
+    CStoredProfileIndex m_StatisticsFilterIndex;
     CNetworkNames m_NetworkNames;
     CAppCaptureEngine m_Engine;
     CPortDefinitions m_PortDefinitions;
@@ -71,8 +112,12 @@ private:
     CStatisticsFilterProfiles m_StatisticsFilters;
     CCaptureFilterProfiles m_SelectionFilters;
     CLocaleFormatter m_Formatter;
+    CProtocolStyles m_ProtocolStyles;
+    CSingleInstanceChannel m_Instance;
+    CSleepWatcher m_SleepWatcher;
     std::unique_ptr<wxDocManager> m_DocManager;
     wxWeakRef<CMainFrame> m_MainFrame;
+    std::string m_LastOpenRequest;
     bool m_Started = false;
 };
 
