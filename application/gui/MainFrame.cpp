@@ -10,6 +10,7 @@
 #include "ApplicationInfo.h"
 #include "CaptureState.h"
 #include "CommandIdMap.h"
+#include "SelectAdapterDlg.h"
 #include "WindowMessages.h"
 #include "ZelnaApp.h"
 
@@ -20,6 +21,8 @@ constexpr UINT kCmdStopCapture = 32781;
 constexpr UINT kCmdViewDashboard = 32925;
 constexpr UINT kCmdHideDashboard = 1009;
 constexpr UINT kCmdFullScreen = 33058;
+constexpr UINT kCmdSelectAdapter = 32860;
+constexpr UINT kCmdResetWindowContents = 32798;
 
 constexpr int kDashboardPaneId = 10005;
 constexpr int kPropertiesPaneId = 10001;
@@ -114,6 +117,10 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { HideDashboard(); }, ToWxId(kCmdHideDashboard));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
          ToWxId(kCmdFullScreen));
+    Bind(wxEVT_MENU, &CMainFrame::OnSelectAdapter, this, ToWxId(kCmdSelectAdapter));
+    Bind(wxEVT_UPDATE_UI,
+         [](wxUpdateUIEvent& event) { event.Enable(theApp().Engine().GetCaptureState() == CAPTURE_STATE_IDLE); },
+         ToWxId(kCmdSelectAdapter));
 }
 
 void CMainFrame::RegisterCoreMessages()
@@ -247,6 +254,25 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     }
     CloseFindDialog();
     event.Skip();
+}
+
+void CMainFrame::OnSelectAdapter(wxCommandEvent&)
+{
+    CSelectAdapterDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    CZELNAApp& app = theApp();
+    if (app.Engine().IsAdapterOpen())
+        app.StopNetworkStatistics();
+    // What the active window shows came from the adapter just closed.
+    if (wxWindow* active = GetActiveChild()) {
+        wxCommandEvent reset(wxEVT_MENU, ToWxId(kCmdResetWindowContents));
+        reset.SetEventObject(active);
+        active->GetEventHandler()->ProcessEvent(reset);
+    }
+    std::string error;
+    if (!app.OpenSelectedAdapter(&error))
+        wxMessageBox(wxString::FromUTF8(error), APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, this);
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)

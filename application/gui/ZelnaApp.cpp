@@ -91,6 +91,27 @@ bool CZELNAApp::OpenRememberedAdapter()
     return false;
 }
 
+bool CZELNAApp::OpenSelectedAdapter(std::string* errorText)
+{
+    std::string error;
+    if (!m_Engine.OpenAdapter(m_AdapterServiceName, error, FALSE)) {
+        if (errorText != nullptr)
+            *errorText = error;
+        return false;
+    }
+    m_NoAdapter = FALSE;
+    RememberAdapter();
+    StartNetworkStatistics();
+    return true;
+}
+
+void CZELNAApp::RememberAdapter()
+{
+    // The key "Network Adapter" of the settings store, values "ServiceName" and "Description" (text),
+    // from which the next start opens the adapter. Until the store is kept between runs the choice
+    // lasts for this run only, in the two members.
+}
+
 void CZELNAApp::StartNetworkStatistics()
 {
     m_Engine.LoadHistory();

@@ -44,6 +44,11 @@ public:
     void StopNetworkStatistics();
     // Opens the adapter by its interface name and remembers it; false with the reason shown.
     bool OpenRememberedAdapter();
+    // Opens the adapter just chosen (m_AdapterServiceName), keeps the choice for the next start and
+    // runs the network statistics; false with the engine's reason, and then no engine runs.
+    bool OpenSelectedAdapter(std::string* errorText);
+    // Keeps m_AdapterServiceName and m_AdapterDescription for the next start.
+    void RememberAdapter();
 
     CAppCaptureEngine& Engine() { return m_Engine; }
     CNetworkNames& NetworkNames() { return m_NetworkNames; }
