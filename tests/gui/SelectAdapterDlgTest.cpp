@@ -7,9 +7,12 @@
 
 #include <wx/button.h>
 #include <wx/dataview.h>
+#include <wx/docview.h>
 #include <wx/listctrl.h>
 
+#include "CommandIdMap.h"
 #include "GuiTestSupport.h"
+#include "MainFrame.h"
 #include "SelectAdapterDlg.h"
 #include "ZelnaApp.h"
 
@@ -208,4 +211,31 @@ TEST(SelectedAdapter, AnAdapterThatCannotOpenGivesTheEnginesReason)
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(app.Engine().IsAdapterOpen());
     EXPECT_TRUE(app.m_NoAdapter);
+}
+
+// The main frame's command runs the dialog; cancelled, it leaves the adapter as it was.
+TEST(SelectAdapterCommand, CancelledSelectionKeepsTheAdapter)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    theApp().m_AdapterServiceName = "before0";
+    bool dialogShown = false;
+    frame->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CSelectAdapterDlg*>(window);
+            if (dialog == nullptr || !dialog->IsModal())
+                continue;
+            dialogShown = true;
+            PressButton(*dialog, wxID_CANCEL);
+        }
+    });
+    wxCommandEvent select(wxEVT_MENU, ToWxId(32860));
+    frame->ProcessWindowEvent(select);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(theApp().m_AdapterServiceName, "before0");
+    EXPECT_FALSE(theApp().Engine().IsAdapterOpen());
+    frame->Destroy();
+    PumpEvents();
 }
