@@ -12,6 +12,7 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "MenuDefinition.h"
+#include "SelectAdapterDlg.h"
 #include "WindowMessages.h"
 #include "ZelnaApp.h"
 
@@ -195,6 +196,7 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { HideDashboard(); }, ToWxId(ID_HIDE_DASHBOARD));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
          ToWxId(ID_TOGGLE_FULL_SCREEN));
+    Bind(wxEVT_MENU, &CMainFrame::OnSelectAdapter, this, ToWxId(ID_SELECT_ADAPTER));
 }
 
 void CMainFrame::RegisterCoreMessages()
@@ -332,6 +334,25 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
+void CMainFrame::OnSelectAdapter(wxCommandEvent&)
+{
+    CSelectAdapterDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    CZELNAApp& app = theApp();
+    if (app.Engine().IsAdapterOpen())
+        app.StopNetworkStatistics();
+    // What the active window shows came from the adapter just closed.
+    if (wxWindow* active = GetActiveChild()) {
+        wxCommandEvent reset(wxEVT_MENU, ToWxId(ID_RESET_WINDOW_CONTENTS));
+        reset.SetEventObject(active);
+        active->GetEventHandler()->ProcessEvent(reset);
+    }
+    std::string error;
+    if (!app.OpenSelectedAdapter(&error))
+        wxMessageBox(wxString::FromUTF8(error), APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, this);
+}
+
 // Reached only when no view on the command's way answered first: the frame's own commands follow
 // their rules, every other command has no window to run it yet and stays disabled.
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
@@ -351,6 +372,9 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_VIEW_DASHBOARD:
         event.Enable(true);
         event.Check(IsDashboardShown());
+        break;
+    case ID_SELECT_ADAPTER:
+        event.Enable(theApp().Engine().GetCaptureState() == CAPTURE_STATE_IDLE);
         break;
     default:
         if (m_FrameCommands.count(command) != 0)

@@ -78,6 +78,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnFindDialogEvent(wxFindDialogEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    // Runs the adapter selection and, when it is accepted, changes to the chosen adapter.
+    void OnSelectAdapter(wxCommandEvent& event);
 
     wxAuiManager m_Aui;
     CCoreMessageTarget m_Messages;

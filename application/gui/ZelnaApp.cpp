@@ -225,6 +225,20 @@ bool CZELNAApp::OpenRememberedAdapter()
     return false;
 }
 
+bool CZELNAApp::OpenSelectedAdapter(std::string* errorText)
+{
+    std::string error;
+    if (!m_Engine.OpenAdapter(m_AdapterServiceName, error, FALSE)) {
+        if (errorText != nullptr)
+            *errorText = error;
+        return false;
+    }
+    m_NoAdapter = FALSE;
+    RememberAdapter(m_AdapterServiceName, m_AdapterDescription);
+    StartNetworkStatistics();
+    return true;
+}
+
 void CZELNAApp::StartNetworkStatistics()
 {
     m_Engine.SetDashboardSettings(&m_Settings.Dashboard);

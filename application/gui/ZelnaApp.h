@@ -68,6 +68,9 @@ public:
     void OpenDocumentFile(const std::string& path);
     // The wire speed text of the status bar, from the engine's link speed.
     void ShowLinkSpeed();
+    // Opens the adapter just chosen (m_AdapterServiceName), keeps the choice for the next start and
+    // runs the network statistics; false with the engine's reason, and then no engine runs.
+    bool OpenSelectedAdapter(std::string* errorText);
 
     CAppCaptureEngine& Engine() { return m_Engine; }
     CNetworkNames& NetworkNames() { return m_NetworkNames; }

@@ -70,6 +70,8 @@ BOOL EnumerateAdapters(std::vector<DRIVER_ADAPTER_INFO>* adapters, std::string* 
         if (!sysfs.ReadAdapter(device->name, &info))
             info.ServiceName = device->name;
         info.Description = DescriptionFor(sysfs, device->name, device->description);
+        if (device->description != nullptr)
+            info.SystemDescription = CollapseDescription(device->description);
         adapters->push_back(std::move(info));
     }
     pcap_freealldevs(devices);

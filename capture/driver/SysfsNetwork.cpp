@@ -31,6 +31,30 @@ const char* const kCounterFiles[DRIVER_COUNTER_COUNT] = {
 
 constexpr size_t kDescriptionPlaces = 80;  // 79 characters and the terminator
 
+// The kernel's own word for an interface's device type (DEVTYPE of its uevent), as shown.
+struct DEVICE_TYPE_NAME {
+    const char* DevType;
+    const char* Kind;
+};
+const DEVICE_TYPE_NAME kDeviceTypeNames[] = {
+    {"wlan", "wireless"},       {"bridge", "bridge"},  {"bond", "bond"},
+    {"vlan", "VLAN"},           {"macvlan", "MACVLAN"}, {"vxlan", "VXLAN"},
+    {"wwan", "mobile broadband"}, {"ppp", "PPP"},      {"wireguard", "WireGuard"},
+};
+
+// Link types (ARPHRD_*) of interfaces that are not Ethernet.
+struct LINK_TYPE_NAME {
+    uint32_t LinkType;
+    const char* Kind;
+};
+const LINK_TYPE_NAME kLinkTypeNames[] = {
+    {512, "PPP"},          {768, "IP tunnel"},  {769, "IPv6 tunnel"}, {776, "IPv6-in-IPv4 tunnel"},
+    {778, "GRE tunnel"},   {823, "IPv6 GRE tunnel"}, {280, "CAN"},  {801, "wireless"},
+    {803, "wireless monitor"}, {65534, "tunnel"},
+};
+
+constexpr uint32_t kLinkTypeLoopback = 772;
+
 bool ParseHexByte(const std::string& text, size_t at, BYTE* out)
 {
     auto digit = [](char c) -> int {
@@ -161,6 +185,62 @@ std::string CSysfsNetwork::DriverName(const std::string& name) const
     const std::string path(target, static_cast<size_t>(length));
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool CSysfsNetwork::Exists(const std::string& name, const char* file) const
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return false;
+    return access((m_Root + "/" + name + "/" + file).c_str(), F_OK) == 0;
+}
+
+std::string CSysfsNetwork::UeventValue(const std::string& name, const char* key) const
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return "";
+    std::ifstream in(m_Root + "/" + name + "/uevent");
+    const std::string prefix = std::string(key) + "=";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return line.substr(prefix.size());
+    }
+    return "";
+}
+
+std::string CSysfsNetwork::InterfaceKind(const std::string& name) const
+{
+    int64_t type = 0;
+    if (!ReadNumber(name, "type", &type))
+        return "";
+    if (type == kLinkTypeLoopback)
+        return "loopback";
+    // Wireless drivers that predate DEVTYPE still show their phy80211 link.
+    if (Exists(name, "wireless") || Exists(name, "phy80211"))
+        return "wireless";
+    const std::string devType = UeventValue(name, "DEVTYPE");
+    if (!devType.empty()) {
+        for (const auto& row : kDeviceTypeNames)
+            if (devType == row.DevType)
+                return row.Kind;
+        return devType;
+    }
+    if (Exists(name, "tun_flags"))
+        return type == SYSFS_LINK_TYPE_ETHERNET ? "TAP" : "TUN";
+    if (type == SYSFS_LINK_TYPE_ETHERNET) {
+        if (Exists(name, "device"))
+            return "Ethernet";
+        // A veth end names its peer as its link; dummy and ifb interfaces name themselves.
+        int64_t index = 0;
+        int64_t link = 0;
+        if (ReadNumber(name, "ifindex", &index) && ReadNumber(name, "iflink", &link) && index != link)
+            return "virtual Ethernet";
+        return "virtual";
+    }
+    for (const auto& row : kLinkTypeNames)
+        if (type == row.LinkType)
+            return row.Kind;
+    return "link type " + std::to_string(type);
 }
 
 BOOL CSysfsNetwork::ReadCounter(const std::string& name, DRIVER_COUNTER counter, uint32_t* value) const

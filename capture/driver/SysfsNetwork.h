@@ -16,6 +16,7 @@ constexpr uint32_t SYSFS_LINK_TYPE_ETHERNET = 1;
 struct DRIVER_ADAPTER_INFO {
     std::string ServiceName;  // the interface name, by which it is opened
     std::string Description;  // single blanks, at most 79 characters; "Unknown" when nothing says
+    std::string SystemDescription;  // libpcap's own description, single blanks; "" when it has none
     BYTE Address[6] = {};
     BOOL AddressValid = FALSE;
     int32_t Medium = DRIVER_MEDIUM_UNKNOWN;
@@ -59,6 +60,9 @@ public:
     BOOL ReadAdapter(const std::string& name, DRIVER_ADAPTER_INFO* info) const;
     // The driver's name (the device's driver link), "" for virtual interfaces.
     std::string DriverName(const std::string& name) const;
+    // What kind of interface it is, in words a person reads in a list of adapters: "Ethernet",
+    // "virtual Ethernet", "wireless", "loopback", "bridge" ...; "" when it has no folder.
+    std::string InterfaceKind(const std::string& name) const;
     // A counter's current value (its low 32 bits, as the engine counts differences); FALSE when
     // Linux keeps no such counter or the interface does not give it.
     BOOL ReadCounter(const std::string& name, DRIVER_COUNTER counter, uint32_t* value) const;
@@ -66,6 +70,9 @@ public:
 private:
     bool ReadNumber(const std::string& name, const char* file, int64_t* value) const;
     bool ReadLine(const std::string& name, const char* file, std::string* line) const;
+    bool Exists(const std::string& name, const char* file) const;
+    // The value of one "KEY=value" line of the interface's uevent file; "" when it has none.
+    std::string UeventValue(const std::string& name, const char* key) const;
 
     std::string m_Root;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/FakeSysfs.h"
 #include "support/VethPair.h"
 
 #include <arpa/inet.h>
@@ -43,26 +44,6 @@ bool HasCaptureCapabilities()
 }
 
 // --- sysfs ----------------------------------------------------------------------------------
-
-class FakeSysfs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string name = (fs::temp_directory_path() / "zelna-sysfs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        m_Root = name;
-    }
-    void TearDown() override { fs::remove_all(m_Root); }
-
-    void Put(const std::string& interface, const std::string& file, const std::string& text)
-    {
-        const fs::path path = m_Root / interface / file;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-
-    fs::path m_Root;
-};
 
 TEST_F(FakeSysfs, EthernetAdapterIsReadWhole)
 {
