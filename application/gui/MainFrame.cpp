@@ -12,6 +12,7 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "MenuDefinition.h"
+#include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
 #include "WindowMessages.h"
 #include "ZelnaApp.h"
@@ -178,6 +179,7 @@ void CMainFrame::CreateDockingPanes()
 void CMainFrame::BindCommands()
 {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     Bind(wxEVT_FIND, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_NEXT, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_CLOSE, &CMainFrame::OnFindDialogEvent, this);
@@ -226,10 +228,11 @@ void CMainFrame::RegisterCoreMessages()
 
 void CMainFrame::UpdateCaptureState()
 {
-    const bool idle = theApp().Engine().GetCaptureState() == CAPTURE_STATE_IDLE;
+    const int state = theApp().Engine().GetCaptureState();
     m_StatusBar->SetPaneIcon(CAppStatusBar::PANE_CAPTURE,
-                             wxArtProvider::GetBitmap(idle ? "media-playback-stop" : "media-record", wxART_MENU));
-    SetStatusPaneText(CAppStatusBar::PANE_CAPTURE, idle ? "Capture is OFF" : "Capture is ON");
+                             wxArtProvider::GetBitmap(IsCaptureOn(state) ? "media-record" : "media-playback-stop",
+                                                      wxART_MENU));
+    SetStatusPaneText(CAppStatusBar::PANE_CAPTURE, GetCaptureStateText(state));
 }
 
 void CMainFrame::SetStatusPaneText(int pane, const wxString& text)
@@ -244,6 +247,7 @@ void CMainFrame::SetStatusPaneText(int pane, const wxString& text)
 void CMainFrame::SetApplicationLook(int look)
 {
     m_ApplicationLook = look;
+    theApp().m_Settings.ApplicationLook = static_cast<DWORD>(look);
 }
 
 void CMainFrame::HideDashboard()
@@ -287,26 +291,29 @@ void CMainFrame::OnFindDialogEvent(wxFindDialogEvent& event)
 
 void CMainFrame::BeginProgress(unsigned total)
 {
-    m_dTotalUnits = total;
-    m_dPercent = 0;
-    m_dShownPercent = 0;
-    m_dPercentPerUnit = total != 0 ? 100.0 / total : 0;
+    m_Progress.BeginProgress(total);
     m_StatusBar->ShowProgress(0);
 }
 
 bool CMainFrame::SetProgress(unsigned done)
 {
-    (void)done;
-    return false;
+    if (!m_Progress.SetProgress(done))
+        return false;
+    m_StatusBar->ShowProgress(m_Progress.GetShownPercent());
+    return true;
 }
 
 bool CMainFrame::StepProgress()
 {
-    return false;
+    if (!m_Progress.StepProgress())
+        return false;
+    m_StatusBar->ShowProgress(m_Progress.GetShownPercent());
+    return true;
 }
 
 void CMainFrame::EndProgress()
 {
+    m_Progress.EndProgress();
     m_StatusBar->ShowProgress(-1);
 }
 
@@ -391,6 +398,22 @@ void CMainFrame::AddFrameCommand(UINT command, std::function<void()> run, std::f
 {
     m_FrameCommands[command] = std::move(enabled);
     Bind(wxEVT_MENU, [run = std::move(run)](wxCommandEvent&) { run(); }, ToWxId(command));
+}
+
+// The Help menu begins with "Tutorial..." and a separator; without a tutorial both go, the first
+// time the menu opens.
+void CMainFrame::OnMenuOpen(wxMenuEvent& event)
+{
+    wxMenu* menu = event.GetMenu();
+    event.Skip();
+    if (menu == nullptr || theApp().m_TutorialFound)
+        return;
+    wxMenuItem* tutorial = menu->FindChildItem(ToWxId(ID_HELP_TUTORIAL));
+    if (tutorial == nullptr)
+        return;
+    menu->Destroy(tutorial);
+    if (menu->GetMenuItemCount() > 0 && menu->FindItemByPosition(0)->IsSeparator())
+        menu->Destroy(menu->FindItemByPosition(0));
 }
 
 void CMainFrame::OnSuspend()

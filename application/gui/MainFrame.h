@@ -16,6 +16,7 @@
 
 #include "CoreMessageTarget.h"
 #include "MenuDefinition.h"
+#include "ProgressMeter.h"
 
 class CAppStatusBar;
 
@@ -76,6 +77,7 @@ private:
     void StopRunningCapture();
 
     void OnClose(wxCloseEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
     void OnFindDialogEvent(wxFindDialogEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     // Runs the adapter selection and, when it is accepted, changes to the chosen adapter.
@@ -93,8 +95,5 @@ private:
     std::map<int, std::span<const MenuEntry>> m_DropDowns;
     std::map<UINT, std::function<bool()>> m_FrameCommands;
     int m_ApplicationLook = 3;
-    double m_dPercent = 0;
-    double m_dShownPercent = 0;
-    double m_dPercentPerUnit = 0;
-    double m_dTotalUnits = 0;
+    CProgressMeter m_Progress;
 };

@@ -1,0 +1,106 @@
+#include "AppServices.h"
+
+#include <wx/artprov.h>
+
+#include "AppServiceTexts.h"
+#include "MainFrame.h"
+#include "MenuDefinition.h"
+#include "StatusTexts.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+CMainFrame* Frame()
+{
+    return wxTheApp != nullptr ? theApp().MainFrame() : nullptr;
+}
+
+}  // namespace
+
+void BeginProgress(unsigned total)
+{
+    if (CMainFrame* frame = Frame())
+        frame->BeginProgress(total);
+}
+
+bool SetProgress(unsigned done)
+{
+    CMainFrame* frame = Frame();
+    return frame != nullptr && frame->SetProgress(done);
+}
+
+bool StepProgress()
+{
+    CMainFrame* frame = Frame();
+    return frame != nullptr && frame->StepProgress();
+}
+
+void EndProgress()
+{
+    if (CMainFrame* frame = Frame())
+        frame->EndProgress();
+}
+
+void PumpMessages()
+{
+    if (wxTheApp != nullptr)
+        wxTheApp->Yield(true);
+}
+
+void SetStatusText(const std::string& text)
+{
+    if (CMainFrame* frame = Frame())
+        frame->SetStatusPaneText(STATUS_PANE_TEXT, wxString::FromUTF8(text));
+}
+
+void ShowStatusCount(const char* format, int32_t count)
+{
+    if (CMainFrame* frame = Frame())
+        frame->SetStatusPaneText(STATUS_PANE_COUNTS,
+                                 wxString::FromUTF8(FormatStatusCount(format, count, theApp().Formatter())));
+}
+
+void ShowStatusCountUnsigned(const char* format, uint32_t count)
+{
+    if (CMainFrame* frame = Frame())
+        frame->SetStatusPaneText(STATUS_PANE_COUNTS,
+                                 wxString::FromUTF8(FormatStatusCountUnsigned(format, count, theApp().Formatter())));
+}
+
+void ClearStatusCount()
+{
+    if (CMainFrame* frame = Frame())
+        frame->SetStatusPaneText(STATUS_PANE_COUNTS, NO_INFORMATION_TEXT);
+}
+
+std::string GetMenuItemText(UINT command)
+{
+    const MenuEntry* entry = FindMenuCommand(command);
+    if (entry == nullptr)
+        return {};
+    const std::string_view text = entry->text;
+    return std::string(text.substr(0, text.find('\t')));
+}
+
+void ShowFindDialog(IWindowHandle* target)
+{
+    if (CMainFrame* frame = Frame())
+        frame->ShowFindDialog(target);
+}
+
+wxBitmap GetAddressBitmap(int frameType)
+{
+    switch (GetAddressPicture(frameType)) {
+    case ADDRESS_PICTURE::IpFamily:
+        return wxArtProvider::GetBitmap("network-workgroup", wxART_MENU);
+    case ADDRESS_PICTURE::Ipx:
+        return wxArtProvider::GetBitmap("network-server", wxART_MENU);
+    case ADDRESS_PICTURE::NetBios:
+        return wxArtProvider::GetBitmap("computer", wxART_MENU);
+    case ADDRESS_PICTURE::AppleTalk:
+        return wxArtProvider::GetBitmap("user-info", wxART_MENU);
+    case ADDRESS_PICTURE::Adapter:
+        break;
+    }
+    return wxArtProvider::GetBitmap("network-wired", wxART_MENU);
+}
