@@ -31,6 +31,8 @@ public:
     wxImageList m_TabImages;
 
 private:
+    void FitToTabs();
+
     UINT m_FirstPage;
     bool m_bInitialised = false;
 };
