@@ -69,3 +69,34 @@ TEST(CustomPropertySheetTest, TabImagesGoToThePages)
     sheet->Destroy();
     PumpEvents();
 }
+
+namespace {
+
+// Counts its initialisations and closes itself with OK as soon as its modal loop runs.
+class CountingSheet : public TwoPageSheet {
+public:
+    bool OnInitDialog() override
+    {
+        ++m_Initialisations;
+        return CCustomPropertySheet::OnInitDialog();
+    }
+    int m_Initialisations = 0;
+};
+
+}  // namespace
+
+TEST(CustomPropertySheetTest, AModalShowingInitialisesTheSheetOnce)
+{
+    auto* sheet = new CountingSheet;
+    sheet->CallAfter([sheet] { sheet->EndModal(wxID_OK); });
+    EXPECT_EQ(sheet->ShowModal(), wxID_OK);
+    EXPECT_EQ(sheet->m_Initialisations, 1);
+    EXPECT_EQ(sheet->GetBookCtrl()->GetSelection(), 1);
+    EXPECT_FALSE(sheet->m_bClosingWithOk);  // only a derived sheet sets it
+
+    sheet->Show();
+    PumpEvents();
+    EXPECT_EQ(sheet->m_Initialisations, 1);
+    sheet->Destroy();
+    PumpEvents();
+}
