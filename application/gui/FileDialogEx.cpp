@@ -1,0 +1,80 @@
+#include "FileDialogEx.h"
+
+#include <wx/filename.h>
+
+#include "FileDialogFilter.h"
+
+namespace {
+
+wxString FolderOf(const wxString& fileName)
+{
+    return fileName.Contains("/") ? wxFileName(fileName).GetPath() : wxString();
+}
+
+wxString NameOf(const wxString& fileName)
+{
+    return fileName.Contains("/") ? wxFileName(fileName).GetFullName() : fileName;
+}
+
+wxString WildcardOf(const wxString& filter)
+{
+    const std::string wildcard = WildcardFromFilter(filter.utf8_string());
+    return wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wxString::FromUTF8(wildcard);
+}
+
+}  // namespace
+
+CFileDialogEx::CFileDialogEx(bool openFileDialog, const wxString& defaultExtension, const wxString& fileName,
+                             DWORD flags, const wxString& filter, wxWindow* parent)
+    : wxFileDialog(parent, openFileDialog ? "Open" : "Save As", FolderOf(fileName), NameOf(fileName),
+                   WildcardOf(filter), StyleFromFlags(openFileDialog, flags)),
+      m_bOpenFileDialog(openFileDialog),
+      m_DefaultExtension(defaultExtension.StartsWith(".") ? defaultExtension.Mid(1) : defaultExtension)
+{
+}
+
+long CFileDialogEx::StyleFromFlags(bool openFileDialog, DWORD flags)
+{
+    if (!openFileDialog)
+        return wxFD_SAVE | ((flags & OFN_OVERWRITEPROMPT) != 0 ? wxFD_OVERWRITE_PROMPT : 0);
+    long style = wxFD_OPEN;
+    if ((flags & OFN_FILEMUSTEXIST) != 0)
+        style |= wxFD_FILE_MUST_EXIST;
+    if ((flags & OFN_ALLOWMULTISELECT) != 0)
+        style |= wxFD_MULTIPLE;
+    return style;
+}
+
+int CFileDialogEx::DoModal()
+{
+    // The modal loop disables the other windows and gives the focus back to the window that had it.
+    return ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
+}
+
+wxString CFileDialogEx::GetPathName() const
+{
+    const wxString path = GetPath();
+    if (m_bOpenFileDialog)
+        return path;
+    return wxString::FromUTF8(WithDefaultExtension(path.utf8_string(), m_DefaultExtension.utf8_string()));
+}
+
+wxArrayString CFileDialogEx::GetPathNames() const
+{
+    wxArrayString paths;
+    if (HasFlag(wxFD_MULTIPLE))
+        GetPaths(paths);
+    else if (const wxString path = GetPathName(); !path.empty())
+        paths.Add(path);
+    return paths;
+}
+
+wxString CFileDialogEx::GetFileName() const
+{
+    return wxFileName(GetPathName()).GetFullName();
+}
+
+wxString CFileDialogEx::GetFileExt() const
+{
+    return wxFileName(GetPathName()).GetExt();
+}
