@@ -1,5 +1,7 @@
 #include "ShellFolders.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
@@ -117,40 +119,65 @@ void PrepareFileDialogPaths(std::string_view path, std::string* folder, std::str
     *fileName = std::string(path.substr(slash + 1));
 }
 
+namespace {
+
+std::string_view TrimSpaces(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// The patterns as the GTK dialog takes them: literally, so no space after ';', and "*" for "*.*".
+std::string WildcardPatterns(std::string_view patterns)
+{
+    std::string result;
+    for (std::string_view pattern : SplitAt(patterns, ';')) {
+        pattern = TrimSpaces(pattern);
+        if (pattern.empty())
+            continue;
+        if (!result.empty())
+            result += ';';
+        result += pattern == "*.*" ? std::string_view("*") : pattern;
+    }
+    return result;
+}
+
+}  // namespace
+
 std::string FilterListToWildcard(std::string_view filterList)
 {
     if (filterList.empty())
         return {};
-    const char separator = filterList.back();
-    std::vector<std::string_view> entries;
-    size_t start = 0;
-    while (start <= filterList.size()) {
-        const size_t end = std::min(filterList.find(separator, start), filterList.size());
-        entries.push_back(filterList.substr(start, end - start));
-        start = end + 1;
-    }
-    while (!entries.empty() && entries.back().empty())
-        entries.pop_back();
+    // The list names its separator by ending with it; a list cut before its end uses '|'.
+    const char last = filterList.back();
+    const bool endsWithSeparator = !std::isalnum(static_cast<unsigned char>(last)) && last != '*' && last != ')';
+    const std::vector<std::string_view> parts = SplitAt(filterList, endsWithSeparator ? last : '|');
     std::string wildcard;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            wildcard += '|';
-        if (i % 2 == 0) {
-            wildcard += entries[i];
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty())
+            break;  // the empty pair that ends the list
+        const std::string patterns = WildcardPatterns(parts[i + 1]);
+        if (patterns.empty())
             continue;
-        }
-        // A pattern entry may list several patterns separated by ';'.
-        std::string_view patterns = entries[i];
-        for (bool first = true; ; first = false) {
-            const size_t semicolon = patterns.find(';');
-            const std::string_view pattern = patterns.substr(0, semicolon);
-            if (!first)
-                wildcard += ';';
-            wildcard += pattern == "*.*" ? std::string_view("*") : pattern;
-            if (semicolon == std::string_view::npos)
-                break;
-            patterns = patterns.substr(semicolon + 1);
-        }
+        if (!wildcard.empty())
+            wildcard += '|';
+        wildcard.append(parts[i]);
+        wildcard += '|';
+        wildcard += patterns;
     }
     return wildcard;
 }

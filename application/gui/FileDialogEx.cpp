@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include "FileDialogFilter.h"
+#include "ShellFolders.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ wxString NameOf(const wxString& fileName)
 
 wxString WildcardOf(const wxString& filter)
 {
-    const std::string wildcard = WildcardFromFilter(filter.utf8_string());
+    const std::string wildcard = FilterListToWildcard(filter.utf8_string());
     return wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wxString::FromUTF8(wildcard);
 }
 

@@ -32,7 +32,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "Text (*.txt;*.csv)|*.txt;*.csv|Any|*.zcf;*"},
         WildcardCase{"OtherSeparator", "Capture Files (*.zcf)!*.zcf!!", "Capture Files (*.zcf)|*.zcf"},
         WildcardCase{"NoEmptyEnd", "HTML (*.htm)|*.htm|", "HTML (*.htm)|*.htm"},
-        WildcardCase{"Empty", "", ""}, WildcardCase{"OnlySeparators", "||", ""}),
+        WildcardCase{"Empty", "", ""}, WildcardCase{"OnlySeparators", "||", ""},
+        WildcardCase{"SpacesAfterSemicolons", "Libpcap Files (*.cap; *.pcap)|*.cap; *.pcap||",
+                     "Libpcap Files (*.cap; *.pcap)|*.cap;*.pcap"},
+        WildcardCase{"AngleBracketsInText", "Sniffer Files <Network Associates> (*.cap, *.enc)|*.cap; *.enc||",
+                     "Sniffer Files <Network Associates> (*.cap, *.enc)|*.cap;*.enc"},
+        WildcardCase{"WithoutTheEmptyEnd", "Text Files (*.txt)|*.txt", "Text Files (*.txt)|*.txt"},
+        WildcardCase{"DescriptionWithoutPatterns", "Text Files (*.txt)|*.txt|Dangling|",
+                     "Text Files (*.txt)|*.txt"},
+        WildcardCase{"EmptyPatternsLeftOut", "Nothing| ; |Text|*.txt||", "Text|*.txt"}),
     test_support::ParamName());
 
 class ShellFoldersTest : public test_support::TemporaryConfigHome {
