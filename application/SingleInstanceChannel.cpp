@@ -199,9 +199,7 @@ bool PrepareInstanceFolder(const std::string& folder, std::string* errorText)
     return true;
 }
 
-CSingleInstanceChannel::CSingleInstanceChannel(std::string folder)
-    : m_Folder(folder.empty() ? DefaultInstanceFolder() : std::move(folder)),
-      m_SocketPath(m_Folder + "/" + SOCKET_NAME)
+CSingleInstanceChannel::CSingleInstanceChannel(std::string folder) : m_Folder(std::move(folder))
 {
 }
 
@@ -223,6 +221,11 @@ InstanceRole CSingleInstanceChannel::Start(RequestHandler handler)
         return InstanceRole::Failed;
     }
     m_ErrorText.clear();
+    // The default folder is looked up now, not at construction: the program's object may be made
+    // before its environment is final.
+    if (m_Folder.empty())
+        m_Folder = DefaultInstanceFolder();
+    m_SocketPath = m_Folder + "/" + SOCKET_NAME;
     if (!PrepareInstanceFolder(m_Folder, &m_ErrorText))
         return InstanceRole::Failed;
     sockaddr_un address;

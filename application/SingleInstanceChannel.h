@@ -51,7 +51,7 @@ public:
     // Called on the listener's own thread; the window forwards the request to its thread.
     using RequestHandler = std::function<void(const InstanceRequest&)>;
 
-    // An empty folder means DefaultInstanceFolder().
+    // An empty folder means DefaultInstanceFolder(), looked up when the channel starts.
     explicit CSingleInstanceChannel(std::string folder = {});
     ~CSingleInstanceChannel();
     CSingleInstanceChannel(const CSingleInstanceChannel&) = delete;

@@ -39,6 +39,9 @@ public:
 
     static std::string DefaultPath();
     const std::string& GetPath() const { return m_Path; }
+    // The file that Load and Save use from now on; set before the first Load (the user's folders
+    // are known only once the program runs).
+    void SetPath(std::string path) { m_Path = std::move(path); }
 
     // Replaces what is held with the file's contents. A missing file is an empty store (true); a file
     // that cannot be read or exceeds MAX_FILE_BYTES leaves the store empty and gives false.

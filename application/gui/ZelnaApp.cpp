@@ -62,7 +62,13 @@ CZELNAApp::~CZELNAApp() = default;
 
 bool CZELNAApp::OnInit()
 {
-    return InitInstance();
+    if (InitInstance())
+        return true;
+    if (!m_SecondInstance || !m_HandedOver)
+        return false;
+    // The request reached the running program: this start ends at once, successfully.
+    CallAfter([this] { ExitMainLoop(); });
+    return true;
 }
 
 int CZELNAApp::OnExit()
@@ -75,6 +81,7 @@ bool CZELNAApp::InitInstance()
 {
     if (!ClaimSingleInstance())
         return false;
+    m_Store.SetPath(CSettingsStore::DefaultPath());
     if (!m_Store.Load())
         wxLogWarning("The settings file %s could not be read; the program starts with its default settings.",
                      wxString::FromUTF8(m_Store.GetPath()));
@@ -137,7 +144,8 @@ bool CZELNAApp::ClaimSingleInstance()
         request.kind = InstanceRequest::Kind::Open;
         request.path = AbsolutePath(argv[1].utf8_string());
     }
-    if (!m_Instance.Send(request))
+    m_HandedOver = m_Instance.Send(request);
+    if (!m_HandedOver)
         wxLogError("The running program did not answer.");
     return false;
 }

@@ -122,6 +122,7 @@ private:
     wxWeakRef<CMainFrame> m_MainFrame;
     std::string m_LastOpenRequest;
     bool m_Started = false;
+    bool m_HandedOver = false;
 };
 
 wxDECLARE_APP(CZELNAApp);

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "GuiTestSupport.h"
 #include "ZelnaApp.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The window tests need a display: run them through ./test.sh (Xvfb).\n");
         return 1;
     }
+    // Errors and warnings go to the test's output, never into a dialog that would wait for a click.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     // The application object exists but has not started: a test starts it when it needs the whole
     // program, and every test runs in a process of its own.
     int result = 0;

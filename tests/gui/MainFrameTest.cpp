@@ -46,7 +46,8 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
         const wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
         if (tool->GetKind() == wxITEM_SEPARATOR)
             continue;
-        const bool expected = FromWxId(tool->GetId()) == ID_VIEW_DASHBOARD;
+        const UINT command = FromWxId(tool->GetId());
+        const bool expected = command == ID_VIEW_DASHBOARD || command == ID_SELECT_ADAPTER;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
     }
     frame->Destroy();
