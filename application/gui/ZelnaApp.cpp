@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <glib-unix.h>
+#include <wx/dialog.h>
 #include <wx/log.h>
 
 #include "ApplicationInfo.h"
@@ -21,10 +22,28 @@ namespace {
 constexpr const char* ADAPTER_KEY = "Network Adapter";
 constexpr const char* TUTORIAL_FILE = "ZelnaTutorial.chm";
 
+// Cancels the dialogs that run their own loop; true when none is left.
+bool EndModalDialogs()
+{
+    bool none = true;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal()) {
+            dialog->EndModal(wxID_CANCEL);
+            none = false;
+        }
+    }
+    return none;
+}
+
 // A session that ends, or a terminal's Ctrl+C, closes the main window as the user would, so a
-// running capture is stopped and every file saved. GLib delivers the signal on the UI thread.
+// running capture is stopped and every file saved. GLib delivers the signal on the UI thread. A
+// dialog that waits for an answer is cancelled first; the main window closes on the next signal,
+// once no dialog's own loop runs any more.
 gboolean OnTerminateSignal(gpointer data)
 {
+    if (!EndModalDialogs())
+        return G_SOURCE_CONTINUE;
     CMainFrame* frame = static_cast<CZELNAApp*>(data)->MainFrame();
     if (frame != nullptr)
         frame->Close();
