@@ -138,7 +138,8 @@ inline void CountCommon(Record* record, int side, const StagedFrame& frame)
     record->LastSeen = frame.Time;
     Count(record->Total, frame.Step);
     Count(CounterAt(record, offsetof(Record, Broadcast), frame.ClassAt), frame.Step);
-    Count(CounterAt(record, DirectionCounterAt<Record>(side), 0), frame.Step);
+    // The counting loops name each side as a constant, which makes this a fixed displacement.
+    Count(side == 1 ? record->Received : record->Sent, frame.Step);
     Count(CounterAt(record, offsetof(Record, Sizes), frame.SizeAt), frame.Step);
 }
 
