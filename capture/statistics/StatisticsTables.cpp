@@ -952,14 +952,14 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
 // ---- Counting a batch of frames -------------------------------------------------------------------
 // A batch's frames are staged once for all tables: each frame's counting needs, and each side's
 // node and MAC address keys straight from the facts, hashed, with the cache line of their set asked
-// for (stage 1). Then each table in turn, under its lock, looks its keys up in the cache and asks
-// for the counter lines of the records found (stage 2), then counts in frame order (stage 3). Stages
-// 1 and 2 only read: what they find is a guess that stage 3 takes only while the table has had no
-// record added since stage 2 (an add may move the records or, in a ring, renumber them); otherwise,
-// and for every key the cache did not hold, stage 3 asks the index and adds what it does not hold.
-// The cache never gives an answer the index would not give, and adds do not change the index's
-// answers, so the guesses are the answers the index would give. Without caches there are no
-// guesses: every key goes to the index, frame by frame.
+// for (stage 1). Then each table in turn, under its lock, looks its keys up in the cache and, in a
+// large table, asks for the counter lines of the records found (stage 2), then counts in frame order
+// (stage 3). Stages 1 and 2 only read: what they find is a guess that stage 3 takes only while the
+// table has had no record added since stage 2 (an add may move the records or, in a ring, renumber
+// them); otherwise, and for every key the cache did not hold, stage 3 asks the index and adds what
+// it does not hold. The cache never gives an answer the index would not give, and adds do not change
+// the index's answers, so the guesses are the answers the index would give. Without caches there
+// are no guesses: every key goes to the index, frame by frame.
 
 namespace {
 inline void PrefetchForWrite(const void* at)
