@@ -6,6 +6,7 @@
 //  - CQueueArray: a table of fixed-size records addressed by logical index (0 = oldest), either a
 //    fixed ring that overwrites its oldest record or a growable array; it hides, sorts and purges
 //    records and tells readers how many were ever added.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -177,21 +178,22 @@ public:
     public:
         void* At(LONG index) const
         {
+            // The records lie in two runs of slots, from the head to the end and then from slot 0
+            // on; the first run holds all of them until a ring wraps, so it is asked first.
             const auto n = static_cast<DWORD>(index);  // a negative index is never below the count
+            if (n < m_FirstRun)
+                return m_First + static_cast<size_t>(n) * m_Stride;
             if (n >= m_Count)
                 return nullptr;
-            uint64_t slot = static_cast<uint64_t>(m_Head) + n;
-            if (slot >= m_Slots)
-                slot -= m_Slots;
-            return m_Payloads + static_cast<size_t>(slot) * m_Stride;
+            return m_Payloads + static_cast<size_t>(n - m_FirstRun) * m_Stride;
         }
 
     private:
         friend class CQueueArray;
         BYTE* m_Payloads = nullptr;  // the first slot's record
+        BYTE* m_First = nullptr;     // the head slot's record
         size_t m_Stride = 0;
-        DWORD m_Head = 0;
-        DWORD m_Slots = 0;
+        DWORD m_FirstRun = 0;        // the records from the head slot to the last slot
         DWORD m_Count = 0;
     };
     CLockedView LockedView() const
@@ -199,11 +201,12 @@ public:
         CLockedView view;
         if (m_Records == nullptr || m_HiddenCount.load(std::memory_order_relaxed) != 0)
             return view;
+        const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
         view.m_Payloads = m_Records + kPayloadOffset;
+        view.m_First = view.m_Payloads + static_cast<size_t>(m_Head) * m_Stride;
         view.m_Stride = m_Stride;
-        view.m_Head = m_Head;
-        view.m_Slots = m_SlotCount.load(std::memory_order_relaxed);
         view.m_Count = Held();
+        view.m_FirstRun = std::min(view.m_Count, slots - m_Head);
         return view;
     }
     // The next record since the last GetNext, in the order added; FALSE when there is nothing new.

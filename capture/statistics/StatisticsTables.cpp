@@ -138,7 +138,8 @@ inline void CountCommon(Record* record, int side, const StagedFrame& frame)
     record->LastSeen = frame.Time;
     Count(record->Total, frame.Step);
     Count(CounterAt(record, offsetof(Record, Broadcast), frame.ClassAt), frame.Step);
-    Count(CounterAt(record, DirectionCounterAt<Record>(side), 0), frame.Step);
+    // The counting loops name each side as a constant, which makes this a fixed displacement.
+    Count(side == 1 ? record->Received : record->Sent, frame.Step);
     Count(CounterAt(record, offsetof(Record, Sizes), frame.SizeAt), frame.Step);
 }
 
@@ -951,14 +952,14 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
 // ---- Counting a batch of frames -------------------------------------------------------------------
 // A batch's frames are staged once for all tables: each frame's counting needs, and each side's
 // node and MAC address keys straight from the facts, hashed, with the cache line of their set asked
-// for (stage 1). Then each table in turn, under its lock, looks its keys up in the cache and asks
-// for the counter lines of the records found (stage 2), then counts in frame order (stage 3). Stages
-// 1 and 2 only read: what they find is a guess that stage 3 takes only while the table has had no
-// record added since stage 2 (an add may move the records or, in a ring, renumber them); otherwise,
-// and for every key the cache did not hold, stage 3 asks the index and adds what it does not hold.
-// The cache never gives an answer the index would not give, and adds do not change the index's
-// answers, so the guesses are the answers the index would give. Without caches there are no
-// guesses: every key goes to the index, frame by frame.
+// for (stage 1). Then each table in turn, under its lock, looks its keys up in the cache and, in a
+// large table, asks for the counter lines of the records found (stage 2), then counts in frame order
+// (stage 3). Stages 1 and 2 only read: what they find is a guess that stage 3 takes only while the
+// table has had no record added since stage 2 (an add may move the records or, in a ring, renumber
+// them); otherwise, and for every key the cache did not hold, stage 3 asks the index and adds what
+// it does not hold. The cache never gives an answer the index would not give, and adds do not change
+// the index's answers, so the guesses are the answers the index would give. Without caches there
+// are no guesses: every key goes to the index, frame by frame.
 
 namespace {
 inline void PrefetchForWrite(const void* at)
@@ -1016,8 +1017,14 @@ unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& fa
     return (sides->CountsSide(0, facts) != 0 ? 1u : 0u) | (sides->CountsSide(1, facts) != 0 ? 2u : 0u);
 }
 
+// The size from which stage 2 asks for the counter lines of a table's records. Below it the records
+// are still in the core's caches, or near enough that the waits of a batch's frames overlap anyway;
+// asking then costs more instructions than it saves waiting (measured on the intake bench, whose
+// 500-node tables take 0.3 and 0.6 MB).
+constexpr size_t PREFETCHED_TABLE_BYTES = size_t{1} << 20;
+
 // Stage 2 for one keyed table: the cache's records for the batch's keys, side s of frame f at
-// guesses[2f + s], with their counter lines asked for.
+// guesses[2f + s], with their counter lines asked for when the table is large.
 template <typename Record, typename Cache, typename Prefetch>
 void GuessRecords(CQueueArray* table, CBinaryHashTable* index, Cache* cache, const StagedFrame* frames, int count,
                   const StagedKeys<Cache>& keys, Prefetch prefetch, Record** guesses)
@@ -1028,22 +1035,28 @@ void GuessRecords(CQueueArray* table, CBinaryHashTable* index, Cache* cache, con
     }
     cache->Follow(index);
     const CQueueArray::CLockedView view = table->LockedView();
-    // Each frame's sides written out, so that each side's counter offsets are constants.
-    for (int f = 0; f < count; ++f) {
-        const auto guess = [&](int side) -> Record* {
-            if ((keys.Sides[f] & (1u << side)) == 0)
-                return nullptr;
-            const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
-            if (value == nullptr)
-                return nullptr;
-            auto* record = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
-            if (record != nullptr)
-                prefetch(record, side, frames[f]);
-            return record;
-        };
-        guesses[2 * f] = guess(0);
-        guesses[2 * f + 1] = guess(1);
-    }
+    const auto guessAll = [&](auto prefetchRecord) {
+        // Each frame's sides written out, so that each side's counter offsets are constants.
+        for (int f = 0; f < count; ++f) {
+            const auto guess = [&](int side) -> Record* {
+                if ((keys.Sides[f] & (1u << side)) == 0)
+                    return nullptr;
+                const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
+                if (value == nullptr)
+                    return nullptr;
+                auto* record = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
+                if (record != nullptr)
+                    prefetchRecord(record, side, frames[f]);
+                return record;
+            };
+            guesses[2 * f] = guess(0);
+            guesses[2 * f + 1] = guess(1);
+        }
+    };
+    if (static_cast<size_t>(table->GetCount()) * sizeof(Record) > PREFETCHED_TABLE_BYTES)
+        guessAll(prefetch);
+    else
+        guessAll([](const Record*, int, const StagedFrame&) {});
 }
 
 // Stages 2 and 3 for one keyed table (nodes, MAC addresses): both sides of the batch's frames.
