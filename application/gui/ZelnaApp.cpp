@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include "ApplicationInfo.h"
+#include "CaptureState.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "MainFrame.h"
@@ -44,9 +45,12 @@ gboolean OnTerminateSignal(gpointer data)
 {
     if (!EndModalDialogs())
         return G_SOURCE_CONTINUE;
-    CMainFrame* frame = static_cast<CZELNAApp*>(data)->MainFrame();
-    if (frame != nullptr)
-        frame->Close();
+    // Closed from wx's own event handling, whose idle time then deletes the window.
+    auto* app = static_cast<CZELNAApp*>(data);
+    app->CallAfter([app] {
+        if (CMainFrame* frame = app->MainFrame())
+            frame->Close();
+    });
     return G_SOURCE_CONTINUE;
 }
 
@@ -176,7 +180,8 @@ void CZELNAApp::OnInstanceRequest(const InstanceRequest& request)
         return;
     frame->Iconize(false);
     frame->Raise();
-    if (request.kind == InstanceRequest::Kind::Open)
+    // A file handed over while a capture runs is ignored, as the user would expect of a busy window.
+    if (request.kind == InstanceRequest::Kind::Open && m_Engine.GetCaptureState() == CAPTURE_STATE_IDLE)
         OpenDocumentFile(request.path);
 }
 
