@@ -12,6 +12,7 @@ enum STATUS_PANE : int {
     STATUS_PANE_CAPTURE_STATE = 1,  // owned by the main frame
     STATUS_PANE_COUNTS = 2,
     STATUS_PANE_WIRE_SPEED = 3,
+    STATUS_PANE_COUNT = 4,
 };
 
 // The count pane when nothing is counted.

@@ -8,7 +8,7 @@
 namespace {
 
 // The stated widths of panes 1 to 3; pane 0 takes what is left.
-constexpr std::array<int, CAppStatusBar::PANE_COUNT> kStatedWidths = {-1, 97, 128, 135};
+constexpr std::array<int, STATUS_PANE_COUNT> kStatedWidths = {-1, 97, 128, 135};
 constexpr int kIconGap = 4;
 
 }  // namespace
@@ -16,7 +16,7 @@ constexpr int kIconGap = 4;
 CAppStatusBar::CAppStatusBar(wxWindow* parent)
     : wxStatusBarGeneric(parent, wxID_ANY, wxSTB_DEFAULT_STYLE), m_Widths(kStatedWidths)
 {
-    SetFieldsCount(PANE_COUNT);
+    SetFieldsCount(STATUS_PANE_COUNT);
     ApplyWidths();
 }
 
@@ -29,7 +29,7 @@ void CAppStatusBar::SetPaneIcon(int pane, const wxBitmap& icon)
 
 void CAppStatusBar::FitPaneToText(int pane, const wxString& text)
 {
-    if (pane == PANE_TEXT)
+    if (pane == STATUS_PANE_TEXT)
         return;
     const int icon = m_Icons[pane].IsOk() ? m_Icons[pane].GetWidth() + kIconGap : 0;
     const int needed = GetTextExtent(text).GetWidth() + icon + 4 * FromDIP(kIconGap);
@@ -42,21 +42,21 @@ void CAppStatusBar::FitPaneToText(int pane, const wxString& text)
 
 void CAppStatusBar::ApplyWidths()
 {
-    SetStatusWidths(PANE_COUNT, m_Widths.data());
+    SetStatusWidths(STATUS_PANE_COUNT, m_Widths.data());
 }
 
 void CAppStatusBar::ShowProgress(int percent)
 {
     m_Progress = percent;
     wxRect rect;
-    if (GetFieldRect(PANE_TEXT, rect))
+    if (GetFieldRect(STATUS_PANE_TEXT, rect))
         RefreshRect(rect);
     Update();
 }
 
 void CAppStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight)
 {
-    if (pane == PANE_TEXT && m_Progress >= 0) {
+    if (pane == STATUS_PANE_TEXT && m_Progress >= 0) {
         DrawProgress(dc, rect);
         return;
     }

@@ -7,10 +7,10 @@
 #include <wx/bitmap.h>
 #include <wx/statusbr.h>
 
+#include "StatusTexts.h"
+
 class CAppStatusBar : public wxStatusBarGeneric {
 public:
-    enum { PANE_TEXT = 0, PANE_CAPTURE = 1, PANE_COUNTS = 2, PANE_WIRE_SPEED = 3, PANE_COUNT = 4 };
-
     explicit CAppStatusBar(wxWindow* parent);
 
     void SetPaneIcon(int pane, const wxBitmap& icon);
@@ -27,7 +27,7 @@ private:
     void ApplyWidths();
     void DrawProgress(wxDC& dc, const wxRect& rect);
 
-    std::array<wxBitmap, PANE_COUNT> m_Icons;
-    std::array<int, PANE_COUNT> m_Widths;
+    std::array<wxBitmap, STATUS_PANE_COUNT> m_Icons;
+    std::array<int, STATUS_PANE_COUNT> m_Widths;
     int m_Progress = -1;
 };

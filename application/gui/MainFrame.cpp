@@ -146,8 +146,8 @@ void CMainFrame::CreateStatusPanes()
 {
     m_StatusBar = new CAppStatusBar(this);
     SetStatusBar(m_StatusBar);
-    m_StatusBar->SetPaneIcon(CAppStatusBar::PANE_COUNTS, wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_MENU));
-    m_StatusBar->SetPaneIcon(CAppStatusBar::PANE_WIRE_SPEED,
+    m_StatusBar->SetPaneIcon(STATUS_PANE_COUNTS, wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_MENU));
+    m_StatusBar->SetPaneIcon(STATUS_PANE_WIRE_SPEED,
                              wxArtProvider::GetBitmap("network-wired", wxART_MENU));
 }
 
@@ -229,10 +229,10 @@ void CMainFrame::RegisterCoreMessages()
 void CMainFrame::UpdateCaptureState()
 {
     const int state = theApp().Engine().GetCaptureState();
-    m_StatusBar->SetPaneIcon(CAppStatusBar::PANE_CAPTURE,
+    m_StatusBar->SetPaneIcon(STATUS_PANE_CAPTURE_STATE,
                              wxArtProvider::GetBitmap(IsCaptureOn(state) ? "media-record" : "media-playback-stop",
                                                       wxART_MENU));
-    SetStatusPaneText(CAppStatusBar::PANE_CAPTURE, GetCaptureStateText(state));
+    SetStatusPaneText(STATUS_PANE_CAPTURE_STATE, GetCaptureStateText(state));
 }
 
 void CMainFrame::SetStatusPaneText(int pane, const wxString& text)
@@ -384,9 +384,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(theApp().Engine().GetCaptureState() == CAPTURE_STATE_IDLE);
         break;
     default:
-        if (m_FrameCommands.count(command) != 0)
-            event.Enable(m_FrameCommands[command]());
-        else if (command >= 1000)
+        if (command >= 1000)
             event.Enable(false);
         else
             event.Skip();
@@ -394,11 +392,6 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     }
 }
 
-void CMainFrame::AddFrameCommand(UINT command, std::function<void()> run, std::function<bool()> enabled)
-{
-    m_FrameCommands[command] = std::move(enabled);
-    Bind(wxEVT_MENU, [run = std::move(run)](wxCommandEvent&) { run(); }, ToWxId(command));
-}
 
 // The Help menu begins with "Tutorial..." and a separator; without a tutorial both go, the first
 // time the menu opens.

@@ -3,7 +3,6 @@
 // status bar, the "Dashboard" and "Properties" docking panes around the capture windows. It shows
 // the capture state and the progress of long operations, keeps the Find dialog of the list views,
 // and shuts a running capture down in order when it closes or the machine suspends.
-#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -38,9 +37,6 @@ public:
 
     // The window handle through which the core and the services post to the frame.
     CCoreMessageTarget& MessageTarget() { return m_Messages; }
-
-    // A command that the frame runs itself, enabled while the rule says so.
-    void AddFrameCommand(UINT command, std::function<void()> run, std::function<bool()> enabled);
 
     void UpdateCaptureState();
     void SetApplicationLook(int look);
@@ -93,7 +89,6 @@ private:
     FIND_REQUEST m_FindRequest;
     IWindowHandle* m_FindTarget = nullptr;
     std::map<int, std::span<const MenuEntry>> m_DropDowns;
-    std::map<UINT, std::function<bool()>> m_FrameCommands;
     int m_ApplicationLook = 3;
     CProgressMeter m_Progress;
 };

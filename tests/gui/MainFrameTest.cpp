@@ -18,7 +18,7 @@ TEST(MainFrameTest, ShowsTheCaptureStateAndItsPanes)
     auto* frame = new CMainFrame(&manager);
     frame->Show();
     PumpEvents();
-    EXPECT_EQ(frame->StatusBar()->GetStatusText(CAppStatusBar::PANE_CAPTURE), "Capture is OFF");
+    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_CAPTURE_STATE), "Capture is OFF");
     EXPECT_TRUE(frame->IsDashboardShown());
     frame->HideDashboard();
     EXPECT_FALSE(frame->IsDashboardShown());
