@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "TempFolder.h"
+
 namespace test_support {
 
 // Sets an environment variable (or removes it, for nullopt) for one scope.
@@ -41,9 +43,9 @@ class TemporaryConfigHome : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelna-config-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Root = pattern;
+        m_Folder.emplace("zelna-config");
+        ASSERT_FALSE(m_Folder->Path().empty());
+        m_Root = m_Folder->Path();
         m_Config.emplace("XDG_CONFIG_HOME", m_Root + "/config");
         m_Home.emplace("HOME", m_Root + "/home");
         std::filesystem::create_directories(m_Root + "/home");
@@ -53,8 +55,7 @@ protected:
     {
         m_Home.reset();
         m_Config.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        m_Folder.reset();
     }
 
     const std::string& Root() const { return m_Root; }
@@ -64,6 +65,7 @@ protected:
     std::string ConfigFolder() const { return ConfigHome() + "/zelna"; }
 
 private:
+    std::optional<TempFolder> m_Folder;
     std::string m_Root;
     std::optional<ScopedEnvironment> m_Config;
     std::optional<ScopedEnvironment> m_Home;
