@@ -9,6 +9,24 @@ CPacketDissectorView::CPacketDissectorView()
     SetOutputs(nullptr, FALSE);
     SetDecoder(DecoderSlot::ICMP, &m_ICMP);
     SetDecoder(DecoderSlot::IGMP, &m_IGMP);
+    SetApplicationDecoder(ApplicationDecoder::DNS, &m_DNS);
+    SetApplicationDecoder(ApplicationDecoder::FTP, &m_FTP);
+    SetApplicationDecoder(ApplicationDecoder::HTTP, &m_HTTP);
+    SetApplicationDecoder(ApplicationDecoder::IMAP, &m_IMAP);
+    SetApplicationDecoder(ApplicationDecoder::IRC, &m_IRC);
+    SetApplicationDecoder(ApplicationDecoder::LPD, &m_LPD);
+    SetApplicationDecoder(ApplicationDecoder::MSN, &m_MSN);
+    SetApplicationDecoder(ApplicationDecoder::NNTP, &m_NNTP);
+    SetApplicationDecoder(ApplicationDecoder::POP3, &m_POP3);
+    SetApplicationDecoder(ApplicationDecoder::RTSP, &m_RTSP);
+    SetApplicationDecoder(ApplicationDecoder::SIP, &m_SIP);
+    SetApplicationDecoder(ApplicationDecoder::SMTP, &m_SMTP);
+    SetApplicationDecoder(ApplicationDecoder::SNMP, &m_SNMP);
+    SetApplicationDecoder(ApplicationDecoder::SNMPTrap, &m_SNMPTrap);
+    SetApplicationDecoder(ApplicationDecoder::SSDP, &m_SSDP);
+    SetApplicationDecoder(ApplicationDecoder::Syslog, &m_Syslog);
+    SetApplicationDecoder(ApplicationDecoder::Telnet, &m_Telnet);
+    SetApplicationDecoder(ApplicationDecoder::XMLServices, &m_XMLServices);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

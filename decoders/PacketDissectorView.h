@@ -7,13 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "DNSDecoder.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
+#include "LPDDecoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
 #include "ProtocolDecoder.h"
+#include "SNMPDecoder.h"
+#include "SyslogDecoder.h"
+#include "TelnetDecoder.h"
+#include "TextLineDecoder.h"
 #include "TransportDispatchTable.h"
 #include "WinTypes.h"
 #include "WindowHandle.h"
@@ -188,6 +194,25 @@ private:
     CIPv6Decoder m_IPv6;
     CICMPDecoder m_ICMP;
     CIGMPDecoder m_IGMP;
+    // The application decoders behind TCP and UDP, installed in the transport dispatch.
+    CDNSDecoder m_DNS;
+    CFTPDecoder m_FTP;
+    CHTTPDecoder m_HTTP;
+    CIMAPDecoder m_IMAP;
+    CIRCDecoder m_IRC;
+    CLPDDecoder m_LPD;
+    CMSNDecoder m_MSN;
+    CNNTPDecoder m_NNTP;
+    CPOP3Decoder m_POP3;
+    CRTSPDecoder m_RTSP;
+    CSIPDecoder m_SIP;
+    CSMTPDecoder m_SMTP;
+    CSNMPDecoder m_SNMP;
+    CSNMPTrapDecoder m_SNMPTrap;
+    CSSDPDecoder m_SSDP;
+    CSyslogDecoder m_Syslog;
+    CTelnetDecoder m_Telnet;
+    CXMLServicesDecoder m_XMLServices;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};
