@@ -112,8 +112,9 @@ TEST_P(ApplicationCorpus, DecodedValuesAgreeWithReference)
                 continue;
             const HTREEITEM node = FindNode(tree, service.Title);
             // DNS messages with more than 15 entries in a section are left to the port names.
-            if (service.Id != PORT_SERVICE_DNS)
+            if (service.Id != PORT_SERVICE_DNS) {
                 EXPECT_NE(node, 0u) << where << " has no " << service.Title << "\n" << RenderTreeText(tree);
+            }
             if (node == 0)
                 continue;
             ++checked;

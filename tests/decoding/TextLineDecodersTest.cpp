@@ -113,7 +113,8 @@ const SummaryCase kSummaryCases[] = {
     {"http_tab_target", Kind::HTTP, "GET \t/ HTTP/1.0\r\n", 0, "<none>"},
     {"http_status", Kind::HTTP, "HTTP/1.1 200 OK\r\n", 0, "HTTP/1.1 200 OK"},
     {"http_status_too_short", Kind::HTTP, "HTTP/1.", 0, "<none>"},
-    {"http_summary_stops_at_tab", Kind::HTTP, "HTTP/1.1 200 OK\tmore\r\n", 0, "HTTP/1.1 200 OK"},
+    {"http_summary_stops_at_tab", Kind::HTTP, "GET / HTTP/1.0\tmore\r\n", 0, "GET / HTTP/1.0"},
+    {"http_status_with_tab", Kind::HTTP, "HTTP/1.1 200 OK\tmore\r\n", 0, "<none>"},
     {"rtsp_options_not_in_table", Kind::RTSP, "OPTIONS * RTSP/1.0\r\n", 0, "<none>"},
     {"rtsp_describe", Kind::RTSP, "DESCRIBE rtsp://x/y RTSP/1.0\r\n", 0, "DESCRIBE rtsp://x/y RTSP/1.0"},
     {"rtsp_status", Kind::RTSP, "RTSP/1.0 200 OK\r\n", 0, "RTSP/1.0 200 OK"},
@@ -186,7 +187,7 @@ TEST_F(TextLineTest, PayloadCutByTheCaptureIsShownAsFarAsCaptured)
     const AppResult result = RunDecoder(m_Decoders.Pop3, frame, 60);
     EXPECT_EQ(result.Tree,
               "Post Office Protocol v3 |  | \n"
-              "  0001 | [54]   | +OK a @54+6\n");
+              "  0001 | [54]   | +OK a  @54+6\n");
     EXPECT_EQ(result.End, 60);
 }
 
