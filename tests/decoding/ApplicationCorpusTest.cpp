@@ -130,9 +130,16 @@ TEST_P(ApplicationCorpus, DecodedValuesAgreeWithReference)
             }
             if (service.Id == PORT_SERVICE_HTTP && row != fields.end() && row->second.count("http.request.method") &&
                 !row->second.at("http.request.method").empty()) {
-                const HTREEITEM first = tree.GetChildItem(node);
-                ASSERT_NE(first, 0u) << where;
-                const std::string line(tree.GetItemText(first, 2));
+                ASSERT_NE(tree.GetChildItem(node), 0u) << where;
+                // A request line longer than 80 characters is shown on several tree lines: each of
+                // those but the last covers exactly the characters it shows.
+                std::string line;
+                for (HTREEITEM item = tree.GetChildItem(node); item != 0; item = tree.GetNextSiblingItem(item)) {
+                    const std::string part(tree.GetItemText(item, 2));
+                    line += part;
+                    if (FieldItemLength(tree.GetItemData(item)) != part.size())
+                        break;
+                }
                 EXPECT_EQ(line.substr(0, line.rfind(' ')),
                           row->second.at("http.request.method") + " " + row->second.at("http.request.uri"))
                     << where;
