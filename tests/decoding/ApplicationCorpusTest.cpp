@@ -1,7 +1,8 @@
 // The application decoders over real captures, through the decoded view as the program runs it:
 // DNS query names and addresses and HTTP request lines agree with the reference values recorded
 // for each frame, and every frame that the reference names SNMP, Syslog, FTP, SMTP, POP3, SIP, DNS
-// or HTTP on the service's built-in ports is decoded by our decoder of it.
+// or HTTP on the service's built-in ports is decoded by our decoder of it; and every prefix of those
+// frames decodes inside its bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,6 +148,43 @@ TEST_P(ApplicationCorpus, DecodedValuesAgreeWithReference)
         }
     }
     EXPECT_GT(checked, 0) << name;
+}
+
+// The first frames of each capture that our decoders take, cut at every length: the view's offset
+// and every line's bytes stay inside the captured bytes.
+TEST_P(ApplicationCorpus, EveryPrefixOfOurFramesStaysInside)
+{
+    SKIP_WITHOUT_SHARED_CORPUS();
+    constexpr int kFramesPerCapture = 4;
+    const std::string name = GetParam();
+    const auto frames = ReadPcapFrames((test_support::SharedCorpus() / "files" / name).string());
+    int taken = 0;
+    for (size_t i = 0; i < frames.size() && taken < kFramesPerCapture; ++i) {
+        RecordBuffer whole(frames[i]);
+        CPacket packet(1, whole.Record(), whole.Length(), 0);
+        m_View.DecodePacket(&packet);
+        bool ours = false;
+        for (const Service& service : kServices)
+            ours = ours || FindNode(m_View.GetTree(), service.Title) != 0;
+        if (!ours)
+            continue;
+        ++taken;
+        for (size_t captured = 0; captured < frames[i].size(); ++captured) {
+            RecordBuffer record(frames[i], captured);
+            CPacket cut(1, record.Record(), record.Length(), 0);
+            m_View.DecodePacket(&cut);
+            const COXTreeCtrl& tree = m_View.GetTree();
+            EXPECT_LE(m_View.GetOffset(), static_cast<int>(captured)) << name << " frame " << i + 1 << " cut at " << captured;
+            for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item)) {
+                if (!tree.HasItemData(item))
+                    continue;
+                const FIELD_ITEM_DATA data = tree.GetItemData(item);
+                ASSERT_LE(size_t{FieldItemOffset(data)} + FieldItemLength(data), captured)
+                    << name << " frame " << i + 1 << " cut at " << captured << ": " << tree.GetItemText(item, 0);
+            }
+        }
+    }
+    EXPECT_GT(taken, 0) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, ApplicationCorpus,
