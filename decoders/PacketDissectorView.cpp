@@ -9,6 +9,14 @@ CPacketDissectorView::CPacketDissectorView()
     SetOutputs(nullptr, FALSE);
     SetDecoder(DecoderSlot::ICMP, &m_ICMP);
     SetDecoder(DecoderSlot::IGMP, &m_IGMP);
+    SetDecoder(DecoderSlot::EGP, &m_EGP);
+    SetDecoder(DecoderSlot::IGRP, &m_IGRP);
+    SetDecoder(DecoderSlot::OSPF, &m_OSPF);
+    SetDecoder(DecoderSlot::PIM, &m_PIM);
+    SetApplicationDecoder(ApplicationDecoder::BGP, &m_BGP);
+    SetApplicationDecoder(ApplicationDecoder::HSRP, &m_HSRP);
+    SetApplicationDecoder(ApplicationDecoder::RIP, &m_RIP);
+    SetApplicationDecoder(ApplicationDecoder::RIPng, &m_RIPng);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

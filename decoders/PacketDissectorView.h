@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "BGPDecoder.h"
+#include "EGPDecoder.h"
+#include "HSRPDecoder.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
+#include "IGRPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
+#include "OSPFDecoder.h"
 #include "OXTreeCtrl.h"
+#include "PIMDecoder.h"
 #include "PacketSummaryTexts.h"
 #include "ProtocolDecoder.h"
+#include "RIPDecoder.h"
 #include "TransportDispatchTable.h"
 #include "WinTypes.h"
 #include "WindowHandle.h"
@@ -188,6 +195,15 @@ private:
     CIPv6Decoder m_IPv6;
     CICMPDecoder m_ICMP;
     CIGMPDecoder m_IGMP;
+    // The routing protocols: by IP protocol number, and behind TCP or UDP.
+    CEGPDecoder m_EGP;
+    CIGRPDecoder m_IGRP;
+    COSPFDecoder m_OSPF;
+    CPIMDecoder m_PIM;
+    CBGPDecoder m_BGP;
+    CHSRPDecoder m_HSRP;
+    CRIPDecoder m_RIP;
+    CRIPngDecoder m_RIPng;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};
