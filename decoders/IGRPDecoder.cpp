@@ -199,7 +199,9 @@ void AddValueLine(CProtocolDecoder& decoder, HTREEITEM parent, const VALUE_LINE&
 {
     if (decoder.GetOffset() < 0)
         throw CTruncatedInput{};
-    const BYTE* b = decoder.Frame().Bytes(static_cast<size_t>(decoder.GetOffset()), static_cast<size_t>(line.size));
+    const CBoundedReader frame = decoder.Frame();
+    const auto at = static_cast<size_t>(decoder.GetOffset());
+    frame.Require(at, static_cast<size_t>(line.size));
     char text[48];
     switch (line.shown) {
     case Shown::Decimal:
@@ -218,17 +220,16 @@ void AddValueLine(CProtocolDecoder& decoder, HTREEITEM parent, const VALUE_LINE&
         AddIPv4Line(decoder, line.label, parent);
         return;
     case Shown::DotPair:
-        FormatFieldText(text, sizeof(text), "%u.%u", CPacket::GetBigEndian(b, 2), CPacket::GetBigEndian(b + 2, 2));
+        FormatFieldText(text, sizeof(text), "%u.%u", frame.BE16(at), frame.BE16(at + 2));
         break;
     case Shown::RangePair:
-        FormatFieldText(text, sizeof(text), "%u-%u", CPacket::GetBigEndian(b, 2), CPacket::GetBigEndian(b + 2, 2));
+        FormatFieldText(text, sizeof(text), "%u-%u", frame.BE16(at), frame.BE16(at + 2));
         break;
     case Shown::NodeId:
-        FormatFieldText(text, sizeof(text), "%4.4X:%4.4X:%4.4X", CPacket::GetBigEndian(b, 2),
-                        CPacket::GetBigEndian(b + 2, 2), CPacket::GetBigEndian(b + 4, 2));
+        FormatFieldText(text, sizeof(text), "%4.4X:%4.4X:%4.4X", frame.BE16(at), frame.BE16(at + 2), frame.BE16(at + 4));
         break;
     case Shown::ExternalProtocol:
-        FormatFieldText(text, sizeof(text), "%u (%s)", b[0], CIGRPDecoder::GetEIGRPExternalProtocolName(b[0]));
+        FormatFieldText(text, sizeof(text), "%u (%s)", frame.U8(at), CIGRPDecoder::GetEIGRPExternalProtocolName(frame.U8(at)));
         break;
     }
     decoder.AddFieldLine(line.label, parent, line.size, text);
