@@ -27,6 +27,14 @@ CPacketDissectorView::CPacketDissectorView()
     SetApplicationDecoder(ApplicationDecoder::Syslog, &m_Syslog);
     SetApplicationDecoder(ApplicationDecoder::Telnet, &m_Telnet);
     SetApplicationDecoder(ApplicationDecoder::XMLServices, &m_XMLServices);
+    SetDecoder(DecoderSlot::EGP, &m_EGP);
+    SetDecoder(DecoderSlot::IGRP, &m_IGRP);
+    SetDecoder(DecoderSlot::OSPF, &m_OSPF);
+    SetDecoder(DecoderSlot::PIM, &m_PIM);
+    SetApplicationDecoder(ApplicationDecoder::BGP, &m_BGP);
+    SetApplicationDecoder(ApplicationDecoder::HSRP, &m_HSRP);
+    SetApplicationDecoder(ApplicationDecoder::RIP, &m_RIP);
+    SetApplicationDecoder(ApplicationDecoder::RIPng, &m_RIPng);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

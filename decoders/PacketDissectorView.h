@@ -7,22 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "BGPDecoder.h"
 #include "DNSDecoder.h"
+#include "EGPDecoder.h"
+#include "HSRPDecoder.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
+#include "IGRPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
 #include "LPDDecoder.h"
+#include "OSPFDecoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
+#include "PIMDecoder.h"
 #include "ProtocolDecoder.h"
+#include "RIPDecoder.h"
 #include "SNMPDecoder.h"
 #include "SyslogDecoder.h"
 #include "TelnetDecoder.h"
 #include "TextLineDecoder.h"
 #include "TransportDispatchTable.h"
-#include "WinTypes.h"
 #include "WindowHandle.h"
+#include "WinTypes.h"
 
 class CNetworkNames;
 class CPacket;
@@ -213,6 +220,15 @@ private:
     CSyslogDecoder m_Syslog;
     CTelnetDecoder m_Telnet;
     CXMLServicesDecoder m_XMLServices;
+    // The routing protocols: by IP protocol number, and behind TCP or UDP.
+    CEGPDecoder m_EGP;
+    CIGRPDecoder m_IGRP;
+    COSPFDecoder m_OSPF;
+    CPIMDecoder m_PIM;
+    CBGPDecoder m_BGP;
+    CHSRPDecoder m_HSRP;
+    CRIPDecoder m_RIP;
+    CRIPngDecoder m_RIPng;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};

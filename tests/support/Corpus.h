@@ -5,9 +5,13 @@
 // that sweep every capture read the shared corpus beside the checkout and are skipped without it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -32,6 +36,31 @@ inline bool SharedCorpusPresent()
 inline std::string SharedCorpusMissing()
 {
     return "the shared capture corpus is not at " + SharedCorpus().string() + ": the tests that sweep it are skipped";
+}
+
+// The frames of a little-endian microsecond libpcap file with Ethernet link type, each as its
+// captured bytes; empty for any other file.
+inline std::vector<std::vector<uint8_t>> ReadLibpcapEthernetFrames(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<uint8_t>> frames;
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(file[at]) | static_cast<uint32_t>(file[at + 1]) << 8 |
+               static_cast<uint32_t>(file[at + 2]) << 16 | static_cast<uint32_t>(file[at + 3]) << 24;
+    };
+    if (file.size() < 24 || le32(0) != 0xA1B2C3D4u || le32(20) != 1)
+        return frames;
+    for (size_t at = 24; at + 16 <= file.size();) {
+        const uint32_t captured = le32(at + 8);
+        at += 16;
+        if (captured > file.size() - at)
+            break;
+        frames.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
+                            file.begin() + static_cast<std::ptrdiff_t>(at + captured));
+        at += captured;
+    }
+    return frames;
 }
 
 }  // namespace test_support
