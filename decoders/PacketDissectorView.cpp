@@ -9,6 +9,11 @@ CPacketDissectorView::CPacketDissectorView()
     SetOutputs(nullptr, FALSE);
     SetDecoder(DecoderSlot::ICMP, &m_ICMP);
     SetDecoder(DecoderSlot::IGMP, &m_IGMP);
+    SetDecoder(DecoderSlot::NetBEUI, &m_NetBEUI);
+    SetApplicationDecoder(ApplicationDecoder::NetBIOSName, &m_NetBIOSName);
+    SetApplicationDecoder(ApplicationDecoder::NetBIOSDatagram, &m_NetBIOSDatagram);
+    SetApplicationDecoder(ApplicationDecoder::NetBIOSSession, &m_NetBIOSSession);
+    SetApplicationDecoder(ApplicationDecoder::SMB, &m_SMB);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

@@ -11,9 +11,14 @@
 #include "IGMPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
+#include "NetBEUIDecoder.h"
+#include "NetBIOSDatagramDecoder.h"
+#include "NetBIOSNameDecoder.h"
+#include "NetBIOSSessionDecoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
 #include "ProtocolDecoder.h"
+#include "SMBDecoder.h"
 #include "TransportDispatchTable.h"
 #include "WinTypes.h"
 #include "WindowHandle.h"
@@ -82,6 +87,9 @@ public:
     {
         m_PortDefinitions = ports;
         m_Transport.SetPortDefinitions(ports);
+        m_NetBIOSName.SetPortDefinitions(ports);
+        m_NetBIOSDatagram.SetPortDefinitions(ports);
+        m_NetBIOSSession.SetPortDefinitions(ports);
     }
     // Puts a decoder into its place in the dispatch (not owned) and gives it this view's outputs.
     void SetDecoder(DecoderSlot slot, CProtocolDecoder* decoder);
@@ -188,6 +196,11 @@ private:
     CIPv6Decoder m_IPv6;
     CICMPDecoder m_ICMP;
     CIGMPDecoder m_IGMP;
+    CNetBIOSNameDecoder m_NetBIOSName;
+    CNetBIOSDatagramDecoder m_NetBIOSDatagram;
+    CNetBIOSSessionDecoder m_NetBIOSSession;
+    CNetBEUIDecoder m_NetBEUI;
+    CSMBDecoder m_SMB;  // directly hosted SMB, after the 4-byte header the transport dispatch shows
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};
