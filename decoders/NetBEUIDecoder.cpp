@@ -3,6 +3,7 @@
 #include "DecoderLines.h"
 #include "NetBIOSSupport.h"
 #include "ProtocolTables.h"
+#include "TransportFields.h"
 
 namespace {
 
@@ -29,6 +30,19 @@ constexpr BIT_FIELD_ENTRY kDataOnlyLastFlags[] = {
     {0x08, 1, "Acknowledge"},
 };
 
+// The NetBIOS frame and every captured byte after it: the packet model's NetBIOS data ends where the
+// 802.3 length does, and the padding of a short frame counts as data here.
+CBoundedReader NetBIOSToFrameEnd(CPacket* packet)
+{
+    const BYTE* netbios = packet->GetNetBIOSReader().Data();
+    UINT captured = 0;
+    const BYTE* frame = packet->GetFrame(&captured);
+    const int at = FrameOffsetOf(frame, static_cast<int>(captured), netbios);
+    if (netbios == nullptr || at < 0)
+        return {};
+    return CBoundedReader(netbios, captured - static_cast<UINT>(at));
+}
+
 }  // namespace
 
 BOOL CNetBEUIDecoder::Recognise(intptr_t /*start*/)
@@ -41,7 +55,7 @@ int CNetBEUIDecoder::Decode(intptr_t /*start*/)
     if (!Recognise(0))
         return m_Offset;
     const HTREEITEM node = AddProtocolNode("NetBEUI/NetBIOS");
-    const CBoundedReader netbios = m_Packet->GetNetBIOSReader();
+    const CBoundedReader netbios = NetBIOSToFrameEnd(m_Packet);
     const int h = FrameOffsetOf(*this, netbios.Data());
     if (!m_Packet->IsNetBEUISessionFrame() || h < 0 || !netbios.Has(0, 5)) {
         DumpRemaining(node);
@@ -290,7 +304,7 @@ BOOL CNetBEUIDecoder::Summary(int context, const BYTE* /*payload*/, UINT /*paylo
     if (text == nullptr || m_Packet == nullptr)
         return FALSE;
     text[0] = '\0';
-    const CBoundedReader netbios = m_Packet->GetNetBIOSReader();
+    const CBoundedReader netbios = NetBIOSToFrameEnd(m_Packet);
     if (m_Packet->IsNetBEUISessionFrame() && netbios.Length() >= kShortestHeader) {
         AppendSummaryText(text, "NetBIOS ");
         const UINT headerLength = netbios.LE16(0);
