@@ -35,6 +35,11 @@ CPacketDissectorView::CPacketDissectorView()
     SetApplicationDecoder(ApplicationDecoder::HSRP, &m_HSRP);
     SetApplicationDecoder(ApplicationDecoder::RIP, &m_RIP);
     SetApplicationDecoder(ApplicationDecoder::RIPng, &m_RIPng);
+    SetDecoder(DecoderSlot::NetBEUI, &m_NetBEUI);
+    SetApplicationDecoder(ApplicationDecoder::NetBIOSName, &m_NetBIOSName);
+    SetApplicationDecoder(ApplicationDecoder::NetBIOSDatagram, &m_NetBIOSDatagram);
+    SetApplicationDecoder(ApplicationDecoder::NetBIOSSession, &m_NetBIOSSession);
+    SetApplicationDecoder(ApplicationDecoder::SMB, &m_SMB);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

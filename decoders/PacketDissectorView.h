@@ -17,12 +17,17 @@
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
 #include "LPDDecoder.h"
+#include "NetBEUIDecoder.h"
+#include "NetBIOSDatagramDecoder.h"
+#include "NetBIOSNameDecoder.h"
+#include "NetBIOSSessionDecoder.h"
 #include "OSPFDecoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
 #include "PIMDecoder.h"
 #include "ProtocolDecoder.h"
 #include "RIPDecoder.h"
+#include "SMBDecoder.h"
 #include "SNMPDecoder.h"
 #include "SyslogDecoder.h"
 #include "TelnetDecoder.h"
@@ -95,6 +100,9 @@ public:
     {
         m_PortDefinitions = ports;
         m_Transport.SetPortDefinitions(ports);
+        m_NetBIOSName.SetPortDefinitions(ports);
+        m_NetBIOSDatagram.SetPortDefinitions(ports);
+        m_NetBIOSSession.SetPortDefinitions(ports);
     }
     // Puts a decoder into its place in the dispatch (not owned) and gives it this view's outputs.
     void SetDecoder(DecoderSlot slot, CProtocolDecoder* decoder);
@@ -229,6 +237,11 @@ private:
     CHSRPDecoder m_HSRP;
     CRIPDecoder m_RIP;
     CRIPngDecoder m_RIPng;
+    CNetBIOSNameDecoder m_NetBIOSName;
+    CNetBIOSDatagramDecoder m_NetBIOSDatagram;
+    CNetBIOSSessionDecoder m_NetBIOSSession;
+    CNetBEUIDecoder m_NetBEUI;
+    CSMBDecoder m_SMB;  // directly hosted SMB, after the 4-byte header the transport dispatch shows
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};

@@ -152,6 +152,91 @@ TEST_P(CaptureGolden, AddressesAndProtocolsAgreeWithTheReference)
 INSTANTIATE_TEST_SUITE_P(Dissector, CaptureGolden, ::testing::ValuesIn(kOwnCaptureFiles),
                          test_support::ParamName());
 
+// Captures with SMB and NetBIOS name service traffic (over IP, NetBEUI and IPX): the command code of
+// every SMB message and the first name of every name-service message agree with the reference.
+// Messages that the reference reassembles from several segments show in our tree as continuations,
+// so only the frames whose tree holds the field are compared.
+const char* const kFileSharingCaptures[] = {
+    "zeek_smb1_transaction_request.pcap", "pcapplusplus_IgmpPackets.pcap", "zeek_cifs_negotiate_lanman.pcap",
+    "wpdn_fortworth101.pkt",              "wpdn_stats_report_test.pkt",    "zeek_smb2.pcap",
+};
+
+// A NetBIOS name as the reference writes it: the name without its padding, then the suffix in
+// upper case (the reference sometimes adds the suffix's service, which is left out).
+std::string ReferenceNetBIOSName(const std::string& shown)
+{
+    const size_t suffix = shown.find('<');
+    if (suffix == std::string::npos)
+        return shown;
+    std::string name = shown.substr(0, suffix);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name + Upper(shown.substr(suffix, 4));
+}
+
+class FileSharingCorpus : public ::testing::TestWithParam<const char*> {
+protected:
+    ProgramServices services;
+};
+
+TEST_P(FileSharingCorpus, CommandsAndNamesAgreeWithTheReference)
+{
+    fs::path folder = test_support::CopiedCorpus();
+    if (!fs::exists(folder / "files" / GetParam()) || !fs::exists(folder / "reference" / (std::string(GetParam()) + ".fields.tsv"))) {
+        SKIP_WITHOUT_SHARED_CORPUS();
+        folder = test_support::SharedCorpus();
+    }
+    const auto reference = ReadReference(folder / "reference" / (std::string(GetParam()) + ".fields.tsv"));
+    ASSERT_FALSE(reference.empty());
+    Decoder decoder;
+    int commands = 0;
+    int names = 0;
+    const bool read = ForEachFrame(folder / "files" / GetParam(), [&](int number, CPacketDissectorView& view) {
+        const auto found = reference.find(number);
+        if (found == reference.end())
+            return;
+        auto field = [&](const char* name) {
+            const auto it = found->second.find(name);
+            return it == found->second.end() ? std::string() : it->second;
+        };
+        const COXTreeCtrl& tree = view.GetTree();
+        const std::string where = std::string(GetParam()) + " frame " + std::to_string(number);
+        const std::string command = FirstValue(tree, "Command code:");
+        if (!field("smb.cmd").empty() && !command.empty()) {
+            EXPECT_EQ(Upper(command.substr(0, command.find(' '))), Upper(field("smb.cmd"))) << where;
+            ++commands;
+        }
+        std::string name = FirstValue(tree, "Query domain name:");
+        if (name.empty())
+            name = FirstValue(tree, "Resource domain name:");
+        if (!field("nbns.name").empty() && !name.empty()) {
+            EXPECT_EQ(ReferenceNetBIOSName(name), ReferenceNetBIOSName(field("nbns.name"))) << where;
+            ++names;
+        }
+    }, decoder);
+    EXPECT_TRUE(read);
+    EXPECT_GT(commands + names, 0);
+}
+
+// An SMB message split over TCP segments whose session headers do not add up: every segment is a
+// continuation, shown in hex, with no SMB lines.
+TEST(DissectorFileSharing, SplitSessionSegmentsAreContinuations)
+{
+    ProgramServices services;
+    Decoder decoder;
+    int continuations = 0;
+    const bool read = ForEachFrame(kOwnCaptures / "zeek_netbios-split-session-msg.pcap", [&](int number, CPacketDissectorView& view) {
+        const std::string text = RenderTreeText(view.GetTree());
+        EXPECT_EQ(text.find("Server Message Block"), std::string::npos) << "frame " << number;
+        if (text.find("\nNetBIOS Session (continuation) |") != std::string::npos)
+            ++continuations;
+    }, decoder);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(continuations, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dissector, FileSharingCorpus, ::testing::ValuesIn(kFileSharingCaptures),
+                         test_support::ParamName());
+
 TEST(DissectorCorpus, EveryFileDecodesEndToEnd)
 {
     SKIP_WITHOUT_SHARED_CORPUS();
