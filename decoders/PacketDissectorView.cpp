@@ -9,6 +9,11 @@ CPacketDissectorView::CPacketDissectorView()
     SetOutputs(nullptr, FALSE);
     SetDecoder(DecoderSlot::ICMP, &m_ICMP);
     SetDecoder(DecoderSlot::IGMP, &m_IGMP);
+    SetDecoder(DecoderSlot::PPP, &m_PPP);
+    SetApplicationDecoder(ApplicationDecoder::PPTP, &m_PPTP);
+    SetApplicationDecoder(ApplicationDecoder::RTP, &m_RTP);
+    SetApplicationDecoder(ApplicationDecoder::BOOTP, &m_BOOTP);
+    SetApplicationDecoder(ApplicationDecoder::NTP, &m_NTP);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "BOOTPDecoder.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
+#include "NTPDecoder.h"
 #include "OXTreeCtrl.h"
+#include "PPPDecoder.h"
+#include "PPTPDecoder.h"
 #include "PacketSummaryTexts.h"
 #include "ProtocolDecoder.h"
+#include "RTPDecoder.h"
 #include "TransportDispatchTable.h"
 #include "WinTypes.h"
 #include "WindowHandle.h"
@@ -76,12 +81,20 @@ public:
     // Not owned; null: the English forms.
     void SetSummaryTexts(const IPacketSummaryTexts* texts) { m_SummaryTexts = texts; }
     // Not owned; null: no vendor names ("unknown vendor").
-    void SetNetworkNames(const CNetworkNames* names) { m_Names = names; }
+    void SetNetworkNames(const CNetworkNames* names)
+    {
+        m_Names = names;
+        m_BOOTP.SetNetworkNames(names);
+    }
     // Not owned; the application's port definitions, for the transport dispatch.
     void SetPortDefinitions(const CPortDefinitions* ports)
     {
         m_PortDefinitions = ports;
         m_Transport.SetPortDefinitions(ports);
+        m_PPTP.SetPortDefinitions(ports);
+        m_RTP.SetPortDefinitions(ports);
+        m_BOOTP.SetPortDefinitions(ports);
+        m_NTP.SetPortDefinitions(ports);
     }
     // Puts a decoder into its place in the dispatch (not owned) and gives it this view's outputs.
     void SetDecoder(DecoderSlot slot, CProtocolDecoder* decoder);
@@ -188,6 +201,11 @@ private:
     CIPv6Decoder m_IPv6;
     CICMPDecoder m_ICMP;
     CIGMPDecoder m_IGMP;
+    CPPPDecoder m_PPP;
+    CPPTPDecoder m_PPTP;
+    CRTPDecoder m_RTP;
+    CBOOTPDecoder m_BOOTP;
+    CNTPDecoder m_NTP;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};
