@@ -40,6 +40,11 @@ CPacketDissectorView::CPacketDissectorView()
     SetApplicationDecoder(ApplicationDecoder::NetBIOSDatagram, &m_NetBIOSDatagram);
     SetApplicationDecoder(ApplicationDecoder::NetBIOSSession, &m_NetBIOSSession);
     SetApplicationDecoder(ApplicationDecoder::SMB, &m_SMB);
+    SetDecoder(DecoderSlot::PPP, &m_PPP);
+    SetApplicationDecoder(ApplicationDecoder::PPTP, &m_PPTP);
+    SetApplicationDecoder(ApplicationDecoder::RTP, &m_RTP);
+    SetApplicationDecoder(ApplicationDecoder::BOOTP, &m_BOOTP);
+    SetApplicationDecoder(ApplicationDecoder::NTP, &m_NTP);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))

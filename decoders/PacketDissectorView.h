@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BGPDecoder.h"
+#include "BOOTPDecoder.h"
 #include "DNSDecoder.h"
 #include "EGPDecoder.h"
 #include "HSRPDecoder.h"
@@ -21,12 +22,16 @@
 #include "NetBIOSDatagramDecoder.h"
 #include "NetBIOSNameDecoder.h"
 #include "NetBIOSSessionDecoder.h"
+#include "NTPDecoder.h"
 #include "OSPFDecoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
 #include "PIMDecoder.h"
+#include "PPPDecoder.h"
+#include "PPTPDecoder.h"
 #include "ProtocolDecoder.h"
 #include "RIPDecoder.h"
+#include "RTPDecoder.h"
 #include "SMBDecoder.h"
 #include "SNMPDecoder.h"
 #include "SyslogDecoder.h"
@@ -94,7 +99,11 @@ public:
     // Not owned; null: the English forms.
     void SetSummaryTexts(const IPacketSummaryTexts* texts) { m_SummaryTexts = texts; }
     // Not owned; null: no vendor names ("unknown vendor").
-    void SetNetworkNames(const CNetworkNames* names) { m_Names = names; }
+    void SetNetworkNames(const CNetworkNames* names)
+    {
+        m_Names = names;
+        m_BOOTP.SetNetworkNames(names);
+    }
     // Not owned; the application's port definitions, for the transport dispatch.
     void SetPortDefinitions(const CPortDefinitions* ports)
     {
@@ -103,6 +112,10 @@ public:
         m_NetBIOSName.SetPortDefinitions(ports);
         m_NetBIOSDatagram.SetPortDefinitions(ports);
         m_NetBIOSSession.SetPortDefinitions(ports);
+        m_PPTP.SetPortDefinitions(ports);
+        m_RTP.SetPortDefinitions(ports);
+        m_BOOTP.SetPortDefinitions(ports);
+        m_NTP.SetPortDefinitions(ports);
     }
     // Puts a decoder into its place in the dispatch (not owned) and gives it this view's outputs.
     void SetDecoder(DecoderSlot slot, CProtocolDecoder* decoder);
@@ -242,6 +255,11 @@ private:
     CNetBIOSSessionDecoder m_NetBIOSSession;
     CNetBEUIDecoder m_NetBEUI;
     CSMBDecoder m_SMB;  // directly hosted SMB, after the 4-byte header the transport dispatch shows
+    CPPPDecoder m_PPP;
+    CPPTPDecoder m_PPTP;
+    CRTPDecoder m_RTP;
+    CBOOTPDecoder m_BOOTP;
+    CNTPDecoder m_NTP;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};

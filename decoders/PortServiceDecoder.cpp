@@ -1,0 +1,57 @@
+#include "PortServiceDecoder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "AppPortDefinitions.h"
+#include "DecoderLines.h"
+#include "ICMPDecoder.h"
+#include "Packet.h"
+
+APPLICATION_PAYLOAD GetApplicationPayload(const CProtocolDecoder& decoder)
+{
+    APPLICATION_PAYLOAD result;
+    CPacket* packet = decoder.GetPacket();
+    if (packet == nullptr)
+        return result;
+    UINT length = 0;
+    const BYTE* payload = packet->GetPayload(&length);
+    result.Present = payload != nullptr;
+    result.FrameOffset = FrameOffsetOf(decoder, payload);
+    if (result.FrameOffset < 0)
+        return result;
+    // The model's length already stops at the captured bytes; the frame the decoder is attached to
+    // bounds it once more, so that no read can pass what the decoder itself was given.
+    const UINT inFrame = static_cast<UINT>(decoder.GetLength() - result.FrameOffset);
+    result.Bytes = CBoundedReader(payload, length < inFrame ? length : inFrame);
+    return result;
+}
+
+BOOL IsServicePacket(CPacket* packet, const CPortDefinitions* ports, int service)
+{
+    if (packet == nullptr || !IsIPEtherType(packet->GetEtherType()) || !IsTcpOrUdpProtocol(packet->GetIPProtocol()))
+        return FALSE;
+    const int source = packet->GetSourcePort();
+    const int destination = packet->GetDestinationPort();
+    if (source < 0 || destination < 0)
+        return FALSE;
+    if (ports == nullptr)
+        ports = GetAppPortDefinitions();
+    return ports != nullptr &&
+                   ports->MatchService(static_cast<UINT>(source), static_cast<UINT>(destination), packet->GetIPProtocol(), service)
+               ? TRUE
+               : FALSE;
+}
+
+void AppendSummaryText(char* text, const char* format, ...)
+{
+    if (text == nullptr)
+        return;
+    const size_t used = strnlen(text, DECODER_SUMMARY_TEXT_SIZE);
+    if (used >= static_cast<size_t>(DECODER_SUMMARY_TEXT_SIZE) - 1)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text + used, DECODER_SUMMARY_TEXT_SIZE - used, format, args);
+    va_end(args);
+}
