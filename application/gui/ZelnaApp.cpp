@@ -15,6 +15,7 @@
 #include "ShellFolders.h"
 #include "StatusTexts.h"
 #include "WindowMessages.h"
+#include "ZELNADoc.h"
 
 BOOL g_bApplicationClosing = FALSE;
 
@@ -117,10 +118,14 @@ bool CZELNAApp::InitInstance()
     m_NetworkNames.Start();
 
     m_DocManager = std::make_unique<wxDocManager>();
+    CreateDocumentTemplates();
+    BindDocumentCommands();
     m_MainFrame = new CMainFrame(m_DocManager.get());
     m_MainFrame->SetApplicationLook(static_cast<int>(m_Settings.ApplicationLook));
     SetTopWindow(m_MainFrame);
     m_Started = true;
+
+    OnFileNew();
 
     ReadRememberedAdapter();
     if (!m_AdapterServiceName.empty() && OpenRememberedAdapter())
@@ -273,6 +278,8 @@ bool CZELNAApp::OpenSelectedAdapter(std::string* errorText)
 
 void CZELNAApp::StartNetworkStatistics()
 {
+    if (m_pGlobalDoc != nullptr)
+        m_pGlobalDoc->RegisterGlobalTables();
     m_Engine.SetDashboardSettings(&m_Settings.Dashboard);
     m_Engine.LoadHistory();
     m_Engine.StartEngine(FALSE);

@@ -1,0 +1,12 @@
+#pragma once
+// The frame of a capture window: one tab of the main window's document area, holding the capture
+// view of a live capture or of a loaded file.
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+
+using CChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+
+class CChildFrame : public CChildFrameBase {
+public:
+    CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+};
