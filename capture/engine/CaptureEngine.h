@@ -161,6 +161,8 @@ public:
     // TRUE when a full buffer ended the capture and the owner's StopCapture is awaited.
     BOOL IsStopPending() const { return m_Processor.IsStopPending(); }
     BOOL GetCaptureHeader(CAPTURE_HEADER* out) { return m_Processor.GetCaptureHeader(out); }
+    // See CCaptureProcessor::RestartCaptureBuffer.
+    BOOL RestartCaptureBuffer() { return m_Processor.RestartCaptureBuffer(); }
     void SetCaptureDocument(ICaptureDocument* document);
     // Why the last StartCapture failed ("" when it did not).
     std::string GetCaptureError() const;

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "CaptureDocument.h"
+#include "CaptureDocumentInterface.h"
 #include "CaptureFilterProfile.h"
 #include "CaptureHeader.h"
 #include "CaptureState.h"
@@ -77,6 +77,10 @@ public:
     // TRUE when a buffer-full stop waits for the owner's StopCapture.
     BOOL IsStopPending() const { return m_StopPending.load(); }
     BOOL GetCaptureHeader(CAPTURE_HEADER* out);
+    // Empties the capture's buffer while the capture goes on in it (a document that starts its view of
+    // the capture again): the header's frame and byte counts start from zero and the header is stored
+    // anew as the buffer's header record. FALSE without a buffer or when the header is not stored.
+    BOOL RestartCaptureBuffer();
     // Any thread, without the processing lock (progress is polled while frames are stored).
     ULONGLONG GetStoredFrames() const { return m_StoredFrames.load(std::memory_order_relaxed); }
 
