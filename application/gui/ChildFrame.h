@@ -1,6 +1,7 @@
 #pragma once
 // The frame of a capture window: one tab of the main window's document area, holding the capture
 // view of a live capture or of a loaded file.
+#include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The frame of the global summary window ("Network Statistics"). It lives as long as the main
 // window: the user cannot close it, and it goes only when the main window closes.
+#include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 
