@@ -10,4 +10,11 @@ using CChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFra
 class CChildFrame : public CChildFrameBase {
 public:
     CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
+
+#ifdef __WXGTK__
+    // The frame is a tab inside the main window, not a window of the desktop: when it is realised it
+    // takes the handling of a plain window, not the top-level window's, which would treat its
+    // widget as a GtkWindow.
+    void GTKHandleRealized() override { wxWindowGTK::GTKHandleRealized(); }
+#endif
 };

@@ -4,8 +4,9 @@
 
 CGlobalSummaryFrame::CGlobalSummaryFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent,
                                          const wxString& title)
-    : CGlobalSummaryFrameBase(document, view, parent, wxID_ANY, title)
 {
+    // Created here, as the capture windows' frames are (see CChildFrame).
+    Create(document, view, parent, wxID_ANY, title);
     // Bound after the base class's own handler, so this one runs first.
     Bind(wxEVT_CLOSE_WINDOW, &CGlobalSummaryFrame::OnClose, this);
 }

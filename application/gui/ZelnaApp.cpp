@@ -105,6 +105,8 @@ bool CZELNAApp::InitInstance()
 {
     if (!ClaimSingleInstance())
         return false;
+    m_bMainFrameClosing = FALSE;
+    g_bApplicationClosing = FALSE;
     m_Store.SetPath(CSettingsStore::DefaultPath());
     if (!m_Store.Load())
         wxLogWarning("The settings file %s could not be read; the program starts with its default settings.",
