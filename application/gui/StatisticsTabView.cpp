@@ -1,16 +1,18 @@
 #include "StatisticsTabView.h"
 
-#include <wx/numformatter.h>
 #include <wx/sizer.h>
 
 #include "TabPlaceholderView.h"
 #include "ZELNADoc.h"
+#include "ZelnaApp.h"
 
 namespace {
 
 wxString CountLine(DWORD count, const char* oneThing, const char* things)
 {
-    return wxNumberFormatter::ToString(static_cast<long>(count)) + " " + (count == 1 ? oneThing : things);
+    char number[LOCALE_TEXT_SIZE];
+    theApp().Formatter().FormatULong(count, sizeof number, number, NUMBER_STYLE_FULL);
+    return wxString::FromUTF8(number) + " " + (count == 1 ? oneThing : things);
 }
 
 }  // namespace
