@@ -121,6 +121,13 @@ void CQueue::DropAll()
     }
 }
 
+void CQueue::Clear()
+{
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    if (m_Ring != nullptr)
+        DropAll();
+}
+
 size_t CQueue::MakeRoom(DWORD need)
 {
     if (m_Count.load(std::memory_order_relaxed) >= m_MaxRecords)

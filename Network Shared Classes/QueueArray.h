@@ -66,6 +66,9 @@ public:
     BOOL WaitForRecords(DWORD milliseconds, DWORD wakeCount);
     // Ends every wait in progress.
     void Wake();
+    // Drops every record held, giving back the long-frame references they carry. Records dropped
+    // this way are not counted as lost: the owner threw them away, the queue did not overflow.
+    void Clear();
 
     DWORD GetMaxPayload() const { return m_MaxPayload; }
     // Bytes the records may take, their lengths and padding included.

@@ -3,6 +3,8 @@
 // ways. They are posted through IWindowHandle; the GUI carries message, wParam and lParam unchanged.
 #include "WinTypes.h"
 
+// A command posted to a window as a menu choice would send it: wParam the command number, lParam 0.
+constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_USER = 0x0400;
 
 constexpr UINT QRX_WM_FIND_NEXT = WM_USER + 100;              // 0x464

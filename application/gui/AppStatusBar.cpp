@@ -10,6 +10,7 @@ namespace {
 // The stated widths of panes 1 to 3; pane 0 takes what is left.
 constexpr std::array<int, STATUS_PANE_COUNT> kStatedWidths = {-1, 97, 128, 135};
 constexpr int kIconGap = 4;
+constexpr int kSizeGripWidth = 24;
 
 }  // namespace
 
@@ -32,7 +33,9 @@ void CAppStatusBar::FitPaneToText(int pane, const wxString& text)
     if (pane == STATUS_PANE_TEXT)
         return;
     const int icon = m_Icons[pane].IsOk() ? m_Icons[pane].GetWidth() + kIconGap : 0;
-    const int needed = GetTextExtent(text).GetWidth() + icon + 4 * FromDIP(kIconGap);
+    // The last pane shares its width with the window's size grip.
+    const int grip = pane == STATUS_PANE_COUNT - 1 ? FromDIP(kSizeGripWidth) : 0;
+    const int needed = GetTextExtent(text).GetWidth() + icon + 4 * FromDIP(kIconGap) + grip;
     const int width = std::max({kStatedWidths[pane], m_Widths[pane], needed});
     if (width != m_Widths[pane]) {
         m_Widths[pane] = width;

@@ -8,6 +8,7 @@
 
 #include "AppStatusBar.h"
 #include "ApplicationInfo.h"
+#include "CaptureCommandRules.h"
 #include "CaptureState.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
@@ -199,12 +200,25 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
          ToWxId(ID_TOGGLE_FULL_SCREEN));
     Bind(wxEVT_MENU, &CMainFrame::OnSelectAdapter, this, ToWxId(ID_SELECT_ADAPTER));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StartCaptureCommand(FALSE); }, ToWxId(ID_CAPTURE_NEW));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StartCaptureCommand(TRUE); }, ToWxId(ID_CAPTURE_START));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StopCaptureCommand(); }, ToWxId(ID_CAPTURE_STOP));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().PauseCaptureCommand(); }, ToWxId(ID_CAPTURE_PAUSE));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().ToggleDisableLoopback(); }, ToWxId(ID_DISABLE_LOOPBACK));
 }
 
 void CMainFrame::RegisterCoreMessages()
 {
     m_Messages.On(QRX_WM_CAPTURE_STATE_CHANGED, [this](WPARAM, LPARAM) -> LRESULT {
         UpdateCaptureState();
+        return 0;
+    });
+    // The capture document asks for the Stop command when a capture buffer that stops when full is
+    // full; it arrives as the command would from the menu.
+    m_Messages.On(WM_COMMAND, [this](WPARAM command, LPARAM) -> LRESULT {
+        wxCommandEvent event(wxEVT_MENU, ToWxId(static_cast<UINT>(command & 0xFFFF)));
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
         return 0;
     });
     m_Messages.On(QRX_WM_OLD_FILTERS_WARNING, [this](WPARAM, LPARAM) -> LRESULT {
@@ -248,6 +262,14 @@ void CMainFrame::SetApplicationLook(int look)
 {
     m_ApplicationLook = look;
     theApp().m_Settings.ApplicationLook = static_cast<DWORD>(look);
+}
+
+void CMainFrame::SetStayOnTop(bool onTop)
+{
+    const long style = GetWindowStyleFlag();
+    const long wanted = onTop ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
+    if (wanted != style)
+        SetWindowStyleFlag(wanted);
 }
 
 void CMainFrame::HideDashboard()
@@ -381,8 +403,18 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Check(IsDashboardShown());
         break;
     case ID_SELECT_ADAPTER:
-        event.Enable(theApp().Engine().GetCaptureState() == CAPTURE_STATE_IDLE);
+    case ID_CAPTURE_NEW:
+    case ID_CAPTURE_START:
+    case ID_CAPTURE_STOP:
+    case ID_CAPTURE_PAUSE:
+    case ID_DISABLE_LOOPBACK: {
+        const COMMAND_STATE state = GetCaptureCommandState(command, theApp().Engine().GetCaptureState(),
+                                                           static_cast<BOOL>(theApp().m_Settings.DisableLoopback));
+        event.Enable(state.Enabled);
+        if (command == ID_CAPTURE_PAUSE || command == ID_DISABLE_LOOPBACK)
+            event.Check(state.Checked);
         break;
+    }
     default:
         if (command >= 1000)
             event.Enable(false);

@@ -57,6 +57,9 @@ public:
     wxWindow* DashboardHost() const { return m_DashboardHost; }
     wxWindow* PropertiesHost() const { return m_PropertiesHost; }
 
+    // Keeps the window above the others while a capture asks for it.
+    void SetStayOnTop(bool onTop);
+
     // The machine is about to sleep / has woken up.
     void OnSuspend();
     void OnResume();

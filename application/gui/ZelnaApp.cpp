@@ -15,6 +15,7 @@
 #include "ShellFolders.h"
 #include "StatusTexts.h"
 #include "WindowMessages.h"
+#include "ZELNADoc.h"
 
 BOOL g_bApplicationClosing = FALSE;
 
@@ -104,6 +105,8 @@ bool CZELNAApp::InitInstance()
 {
     if (!ClaimSingleInstance())
         return false;
+    m_bMainFrameClosing = FALSE;
+    g_bApplicationClosing = FALSE;
     m_Store.SetPath(CSettingsStore::DefaultPath());
     if (!m_Store.Load())
         wxLogWarning("The settings file %s could not be read; the program starts with its default settings.",
@@ -117,10 +120,14 @@ bool CZELNAApp::InitInstance()
     m_NetworkNames.Start();
 
     m_DocManager = std::make_unique<wxDocManager>();
+    CreateDocumentTemplates();
+    BindDocumentCommands();
     m_MainFrame = new CMainFrame(m_DocManager.get());
     m_MainFrame->SetApplicationLook(static_cast<int>(m_Settings.ApplicationLook));
     SetTopWindow(m_MainFrame);
     m_Started = true;
+
+    OnFileNew();
 
     ReadRememberedAdapter();
     if (!m_AdapterServiceName.empty() && OpenRememberedAdapter())
@@ -273,6 +280,8 @@ bool CZELNAApp::OpenSelectedAdapter(std::string* errorText)
 
 void CZELNAApp::StartNetworkStatistics()
 {
+    if (m_pGlobalDoc != nullptr)
+        m_pGlobalDoc->RegisterGlobalTables();
     m_Engine.SetDashboardSettings(&m_Settings.Dashboard);
     m_Engine.LoadHistory();
     m_Engine.StartEngine(FALSE);

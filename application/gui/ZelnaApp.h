@@ -4,6 +4,7 @@
 // saves their files at exit.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -21,7 +22,9 @@
 #include "StatisticsFilterProfiles.h"
 
 class CMainFrame;
+class CZELNADoc;
 class wxDocManager;
+class wxDocTemplate;
 
 // The engine as the application runs it: DNS answers seen on the wire go to the names database.
 class CAppCaptureEngine : public CCaptureEngine {
@@ -68,6 +71,23 @@ public:
     void OpenDocumentFile(const std::string& path);
     // The wire speed text of the status bar, from the engine's link speed.
     void ShowLinkSpeed();
+
+    // ---- Statistics and capture windows
+    // Creates the global summary window ("Network Statistics"); it becomes m_pGlobalDoc.
+    void OnFileNew();
+    // The capture commands: a capture into a new window, or into the current one when reuse is set.
+    void StartCaptureCommand(BOOL reuse);
+    void StopCaptureCommand();
+    void PauseCaptureCommand();
+    void ToggleDisableLoopback();
+    void FileOpenCommand();
+    // A capture with the working capture profile in a new window; profile gives the window flags.
+    BOOL StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile);
+    // The documents of capture windows (live captures and loaded files), oldest first.
+    std::vector<CZELNADoc*> CaptureDocuments() const;
+    // A document is closing: the application and the engine forget it.
+    void OnDocumentClosing(CZELNADoc* document);
+    wxDocManager* DocManager() const { return m_DocManager.get(); }
     // Opens the adapter just chosen (m_AdapterServiceName), keeps the choice for the next start and
     // runs the network statistics; false with the engine's reason, and then no engine runs.
     bool OpenSelectedAdapter(std::string* errorText);
@@ -96,6 +116,12 @@ public:
     BOOL m_bMainFrameClosing = FALSE;
     BOOL m_NoAdapter = TRUE;
     BOOL m_TutorialFound = FALSE;
+    wxDocTemplate* m_pGlobalTemplate = nullptr;
+    wxDocTemplate* m_pCaptureTemplate = nullptr;
+    CZELNADoc* m_pCaptureDoc = nullptr;
+    CZELNADoc* m_pGlobalDoc = nullptr;
+    DWORD m_OpenFilterIndex = 0;
+    std::string m_LastFolder;
 
 private:
     bool ClaimSingleInstance();
@@ -104,6 +130,16 @@ private:
     void ReadRememberedAdapter();
     void HandleCommandLine();
     void OnInstanceRequest(const InstanceRequest& request);
+    void CreateDocumentTemplates();
+    // The document manager's own commands that this program runs itself, or not yet.
+    void BindDocumentCommands();
+    // A new empty document of a capture window; null when the window cannot be made.
+    CZELNADoc* NewCaptureDocument();
+    CZELNADoc* ReusableCaptureDocument() const;
+    // What a capture start does to the main window while the capture runs, and undoes after it.
+    void ApplyCaptureWindowFlags(const CAPTURE_FILTER_PROFILE& profile, BOOL minimise);
+    void ShowCaptureFailure();
+    std::unique_ptr<wxDocTemplate> m_CaptureTemplateOwner;
 
     CSettingsStore m_Store;
     CStoredProfileIndex m_CaptureFilterIndex;

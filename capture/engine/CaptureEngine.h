@@ -161,7 +161,12 @@ public:
     // TRUE when a full buffer ended the capture and the owner's StopCapture is awaited.
     BOOL IsStopPending() const { return m_Processor.IsStopPending(); }
     BOOL GetCaptureHeader(CAPTURE_HEADER* out) { return m_Processor.GetCaptureHeader(out); }
+    // See CCaptureProcessor::RestartCaptureBuffer.
+    BOOL RestartCaptureBuffer() { return m_Processor.RestartCaptureBuffer(); }
     void SetCaptureDocument(ICaptureDocument* document);
+    // A document that closes: the engine forgets it when it is the capture's document, and forgets its
+    // tables when they are the capture set, so that no thread of the engine writes to them afterwards.
+    void ReleaseCaptureDocument(ICaptureDocument* document, CQueueArray* nodeTable);
     // Why the last StartCapture failed ("" when it did not).
     std::string GetCaptureError() const;
     CCaptureProcessor& GetCaptureProcessor() { return m_Processor; }

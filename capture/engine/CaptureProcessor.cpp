@@ -156,6 +156,20 @@ BOOL CCaptureProcessor::GetCaptureHeader(CAPTURE_HEADER* out)
     return TRUE;
 }
 
+BOOL CCaptureProcessor::RestartCaptureBuffer()
+{
+    CSingleLock guard(m_ProcessingLock);
+    if (m_Buffer == nullptr)
+        return FALSE;
+    m_Buffer->Reset();
+    m_Header.FramesStored = 0.0;
+    m_Header.BytesStored = 0.0;
+    m_Header.FramesCounted = 0.0;
+    m_Header.BytesCounted = 0.0;
+    m_StoredFrames.store(0, std::memory_order_relaxed);
+    return m_Buffer->Add(&m_Header, sizeof(m_Header), PACKET_STORE_HEADER) > 0 ? TRUE : FALSE;
+}
+
 int CCaptureProcessor::GetServiceId(CPacket* packet) const
 {
     const int etherType = packet->GetEtherType();

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "CaptureDocument.h"
+#include "CaptureDocumentInterface.h"
 #include "CaptureFilterProfile.h"
 #include "CaptureHeader.h"
 #include "CaptureState.h"
@@ -54,6 +54,8 @@ public:
     void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
     const CAPTURE_FILTER_PROFILE& GetCaptureProfile() const { return m_Profile; }
     void SetDocument(ICaptureDocument* document) { m_Document = document; }
+    // The owner holds the processing lock.
+    ICaptureDocument* GetDocument() const { return m_Document; }
     // The document's frame queue, nullptr without one; the owner holds the processing lock.
     CQueue* GetDocumentQueue() const { return m_Document != nullptr ? m_Document->GetFrameQueue() : nullptr; }
     void SetDiskCapture(CDiskCapture* disk) { m_Disk = disk; }
@@ -77,6 +79,10 @@ public:
     // TRUE when a buffer-full stop waits for the owner's StopCapture.
     BOOL IsStopPending() const { return m_StopPending.load(); }
     BOOL GetCaptureHeader(CAPTURE_HEADER* out);
+    // Empties the capture's buffer while the capture goes on in it (a document that starts its view of
+    // the capture again): the header's frame and byte counts start from zero and the header is stored
+    // anew as the buffer's header record. FALSE without a buffer or when the header is not stored.
+    BOOL RestartCaptureBuffer();
     // Any thread, without the processing lock (progress is polled while frames are stored).
     ULONGLONG GetStoredFrames() const { return m_StoredFrames.load(std::memory_order_relaxed); }
 

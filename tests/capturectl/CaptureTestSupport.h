@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptureDocument.h"
+#include "CaptureDocumentInterface.h"
 #include "CaptureFilterProfile.h"
 #include "FrameCopyTable.h"
 #include "Packet.h"

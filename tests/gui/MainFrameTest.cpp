@@ -47,7 +47,9 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
         if (tool->GetKind() == wxITEM_SEPARATOR)
             continue;
         const UINT command = FromWxId(tool->GetId());
-        const bool expected = command == ID_VIEW_DASHBOARD || command == ID_SELECT_ADAPTER;
+        // Without a running capture the commands that start one are open too.
+        const bool expected = command == ID_VIEW_DASHBOARD || command == ID_SELECT_ADAPTER ||
+                              command == ID_CAPTURE_NEW || command == ID_CAPTURE_START;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
     }
     frame->Destroy();

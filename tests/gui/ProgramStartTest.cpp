@@ -18,63 +18,18 @@
 #include "CaptureFilterProfiles.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
+#include "RunningProgram.h"
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
-#include "support/TemporaryConfigHome.h"
 #include "support/VethPair.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Private config, data and runtime folders, and a current filters file so that the start shows no
-// warning about old filters.
-class ProgramStartTest : public test_support::TemporaryConfigHome {
-protected:
-    void SetUp() override
-    {
-        TemporaryConfigHome::SetUp();
-        setenv("XDG_DATA_HOME", (Root() + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (Root() + "/run").c_str(), 1);
-        fs::create_directories(Root() + "/run");
-        fs::permissions(Root() + "/run", fs::perms::owner_all);
-        CCaptureFilterProfiles filters;
-        ASSERT_TRUE(filters.Save());
-    }
-
-    // The adapter selection dialog that a start without an adapter opens is noted and cancelled.
-    void CancelAdapterDialogs()
-    {
-        m_Watch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<CSelectAdapterDlg*>(window);
-                if (dialog != nullptr && dialog->IsModal()) {
-                    m_AdapterDialogShown = true;
-                    dialog->EndModal(wxID_CANCEL);
-                }
-            }
-        });
-        m_Watch.Start(20);
-    }
-
-    void CloseProgram()
-    {
-        m_Watch.Stop();
-        CMainFrame* frame = theApp().MainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->Close();
-        ASSERT_TRUE(PumpUntil([] { return theApp().MainFrame() == nullptr; }));
-        theApp().ExitInstance();
-    }
-
-    std::string ConfigFile(const char* name) const { return ConfigFolder() + "/" + name; }
-    std::string DataFile(const char* name) const { return Root() + "/data/zelna/" + name; }
-
-    wxTimer m_Watch;
-    bool m_AdapterDialogShown = false;
-};
+class ProgramStartTest : public test_support::RunningProgramTest {};
 
 }  // namespace
 

@@ -1,0 +1,283 @@
+#pragma once
+// The capture document without its windows: the global summary's tables, or a capture's packet store,
+// packet index, own statistics tables, frame queue and statistics thread, with the operations the
+// capture commands and the views call. The program's wx document class derives from wxDocument and
+// from this class and adds what needs a toolkit (title, views, frames, dialogs).
+//
+// Threads. Everything runs on the user-interface thread except AddPacket, PostStopCapture,
+// SetModifiedFlag and GetFrameQueue (the engine's processing thread, under its processing lock) and
+// the statistics thread. Lock order: the engine's statistics, timer and processing locks, then
+// m_Lock; LockForReset takes them in that order and UnlockAfterReset gives them back in reverse.
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "CaptureDocumentInterface.h"
+#include "CaptureFilterProfile.h"
+#include "CaptureHeader.h"
+#include "CriticalSection.h"
+#include "DocumentStatistics.h"
+#include "DocumentStatisticsThread.h"
+#include "HashTable.h"
+#include "PacketArray.h"
+#include "PacketIndexRecord.h"
+#include "PacketIndexer.h"
+#include "PairRecords.h"
+#include "QueueArray.h"
+#include "StatisticsRecords.h"
+#include "WinTypes.h"
+
+class CCaptureEngine;
+class CCaptureFilterProfiles;
+class CLocaleFormatter;
+class IWindowHandle;
+
+// What a document works with, all owned by the application and outliving every document.
+struct CAPTURE_DOCUMENT_CONTEXT {
+    CCaptureEngine* Engine = nullptr;
+    CCaptureFilterProfiles* CaptureProfiles = nullptr;  // its working profile runs the next capture
+    const CLocaleFormatter* Formatter = nullptr;
+    IWindowHandle* MainWindow = nullptr;                // receives Stop and capture-state messages
+};
+
+enum class CaptureDocumentKind {
+    Capture,        // a live capture, or a loaded file once m_LoadState says so
+    GlobalSummary,  // the network-wide tables the engine fills while the adapter is open
+};
+
+// m_LoadState.
+constexpr LONG DOCUMENT_NOT_LOADED = 0;
+constexpr LONG DOCUMENT_LOADING = 1;
+constexpr LONG DOCUMENT_LOADED = 2;
+
+// Record sizes and index key sizes of the document's tables.
+constexpr LONG HOST_RECORD_BYTES = 880;
+constexpr int DOCUMENT_HOST_KEY_BYTES = 40;
+constexpr LONG PAYLOAD_LINE_BYTES = 192;
+// Slots of a headers-only store (a linear store; the slot size matters to a circular one only).
+constexpr DWORD HEADERS_ONLY_SLOT_BYTES = 512;
+// The store a document holds before its first capture.
+constexpr DWORD INITIAL_PACKET_STORE_KB = 256;
+// Header versions from which stored times are UTC; older files hold local times.
+constexpr DWORD CAPTURE_VERSION_UTC_TIMES = 1280;
+
+class CCaptureDocument : public ICaptureDocument {
+public:
+    explicit CCaptureDocument(const CAPTURE_DOCUMENT_CONTEXT& context);
+    // For a toolkit that creates documents by class: SetContext must follow before any other call.
+    CCaptureDocument();
+    ~CCaptureDocument() override;
+    CCaptureDocument(const CCaptureDocument&) = delete;
+    CCaptureDocument& operator=(const CCaptureDocument&) = delete;
+
+    void SetContext(const CAPTURE_DOCUMENT_CONTEXT& context) { m_Context = context; }
+    const CAPTURE_DOCUMENT_CONTEXT& GetContext() const { return m_Context; }
+
+    // ---- Kind
+    void SetKind(CaptureDocumentKind kind) { m_Kind = kind; }
+    CaptureDocumentKind GetKind() const { return m_Kind; }
+    BOOL IsGlobalSummaryDocument() const { return m_Kind == CaptureDocumentKind::GlobalSummary; }
+    BOOL IsFileDocument() const { return m_LoadState.load() == DOCUMENT_LOADED; }
+    BOOL IsLiveCaptureDocument() const { return !IsGlobalSummaryDocument() && !IsFileDocument(); }
+    LONG GetLoadState() const { return m_LoadState.load(); }
+    void SetLoadState(LONG state) { m_LoadState.store(state); }
+
+    // ---- New document
+    // The global summary's branch: its indexes and fixed rings. FALSE when memory runs out.
+    BOOL CreateGlobalTables();
+    // The global summary's tables become the engine's global set (once, when the engine starts).
+    void RegisterGlobalTables();
+    // Any other document: working profile, capture tables, an empty document.
+    BOOL InitCaptureDocument();
+
+    // ---- Capture life (user-interface thread)
+    // Copies the profile (unless null); unless this is a loaded file, hands it to the engine too.
+    void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
+    const CAPTURE_FILTER_PROFILE& GetCaptureProfile() const { return *m_CaptureProfile; }
+    BOOL CreateCaptureTables();
+    // Starts a capture into this document (new / reused) with the working profile: store, index,
+    // queue, statistics thread, the engine's capture table set and capture document, StartCapture.
+    // FALSE when memory runs out or the engine refuses: nothing is left running then.
+    BOOL PrepareCapture();
+    BOOL PrepareReusedCapture();
+    void LockForReset();
+    void UnlockAfterReset();
+    // Empties the document for a new capture. The caller holds LockForReset.
+    void ResetCapture();
+    // Gives back every stored frame (and the long-frame copies the store holds) and empties the store.
+    void FreePackets();
+    // The document's part of the Stop command, after the engine's StopCapture: state, message, and the
+    // statistics thread counts what is queued and ends.
+    void OnStopCapture();
+    // What closing the document does before the toolkit's close: the thread ends, the frames go
+    // (the global summary's tables stay registered with the engine).
+    void CloseDocument();
+    // Whether the application's current capture document is this one (ResetCapture then also resets
+    // the engine's capture statistics and takes its header). PrepareCapture sets it; the application
+    // clears it on the document it stops remembering.
+    void SetCurrentCaptureDocument(bool current) { m_bCurrentCaptureDocument.store(current); }
+    bool IsCurrentCaptureDocument() const { return m_bCurrentCaptureDocument.load(); }
+    void SetCaptureState(int state) { m_CaptureState.store(state); }
+    int GetCaptureState() const { return m_CaptureState.load(); }
+    BOOL IsCaptureStopped() const { return m_bCaptureStopped.load(); }
+    BOOL GetCloseQuietly() const { return m_bCloseQuietly; }
+    void SetCloseQuietly(BOOL quietly) { m_bCloseQuietly = quietly; }
+    BOOL IsHeadersOnly() const { return m_bHeadersOnly; }
+    ULONGLONG GetBufferSizeKB() const { return m_BufferSizeKB; }
+    DWORD GetBufferMode() const { return m_BufferMode; }
+    // An empty packet index: a ring of `slots` records, or growable with QUEUE_ARRAY_GROWABLE (a linear
+    // store, a loaded file). PrepareCapture makes the capture's own.
+    BOOL AllocatePacketIndex(LONG slots);
+    // The engine's RestartCaptureBuffer, then the payload lines are emptied.
+    BOOL RestartCaptureBuffer();
+
+    // ---- ICaptureDocument (engine's processing thread)
+    // storedLength: the stored captured length; the record lies whole behind `record`.
+    void AddPacket(PACKET_RECORD* record, UINT storedLength) override;
+    void PostStopCapture() override;
+    void SetModifiedFlag() override { m_bModified.store(true); }
+    CQueue* GetFrameQueue() override { return m_bQueueAllocated ? &m_FrameQueue : nullptr; }
+    bool IsModified() const { return m_bModified.load(); }
+    void ClearModifiedFlag() { m_bModified.store(false); }
+
+    // ---- Relays to the packet window's panes (wParam and lParam passed on unchanged)
+    void SetHexView(IWindowHandle* view) { m_pHexView = view; }
+    void SetDecodedView(IWindowHandle* view) { m_pDecodedView = view; }
+    IWindowHandle* GetHexView() const { return m_pHexView; }
+    IWindowHandle* GetDecodedView() const { return m_pDecodedView; }
+    void SetSelectedPacket(DWORD a, DWORD b);
+    void GetSelectedPacket(DWORD out[2]) const;
+    void SelectDecodeItem(WPARAM item);
+    void HighlightHexField(WPARAM wParam, LPARAM lParam);
+    void ClearHexHighlight();
+    // FALSE when no hex pane is registered.
+    BOOL SelectHexRange(LPARAM range);
+
+    // ---- Statistics and records
+    // FALSE for a null pointer or a store without a header record.
+    BOOL GetCaptureHeader(CAPTURE_HEADER* out);
+    void GetStatistics(NETWORK_STATISTICS* out) const;
+    // Refreshes the counters from the engine (global block, capture block, or kept for a loaded file);
+    // their total frames and bytes.
+    void UpdateStatistics(int ignored, double* frames, double* bytes);
+    // The engine's global block; its IPv4 frames and bytes.
+    void UpdateGlobalStatistics(int ignored, double* frames, double* bytes);
+    // Each builds the record's key, looks it up and, when found, copies the record there over *record:
+    // its index, or -1.
+    LONG LookupNode(NODE_STATISTICS* record);
+    LONG LookupMACAddress(MAC_ADDRESS_STATISTICS* record);
+    LONG LookupProtocol(PROTOCOL_STATISTICS* record);
+    LONG LookupAddressPair(ADDRESS_PAIR_STATISTICS* record);
+    LONG LookupConnection(TCP_PAIR_STATISTICS* record);
+    // record: HOST_RECORD_BYTES, keyed by its first DOCUMENT_HOST_KEY_BYTES bytes.
+    LONG LookupHost(void* record);
+    // protocol: the IP protocol (IPv4, IPv6), the detail (other EtherTypes), or 255 for any.
+    BOOL HasProtocol(int etherType, int protocol);
+
+    // ---- Times (FILETIME ticks)
+    void SetTimeReference(ULONGLONG time) { m_TimeReference.store(time); }
+    ULONGLONG GetTimeReference() const { return m_TimeReference.load(); }
+    void MakeRelativeTime(ULONGLONG* time) const { *time -= m_TimeReference.load(); }
+    void SetSecondTimeReference(ULONGLONG time) { m_SecondTimeReference.store(time); }
+    void MakeRelativeTime2(ULONGLONG* time) const { *time -= m_SecondTimeReference.load(); }
+    ULONGLONG GetLastTimestamp() const { return m_LastTimestamp.load(); }
+    ULONGLONG GetCaptureStartTime() const { return m_CaptureStartTime; }
+    // out holds at least 80 characters. A loaded file older than CAPTURE_VERSION_UTC_TIMES holds local
+    // times: shown as they are, with precision 1; every other time is converted from UTC first.
+    char* FormatTimestamp(ULONGLONG time, int ignored, char* out, int precision);
+    // The title for the window: "<base>: <start time>" once the store holds a header record (never
+    // for the global summary), else the base unchanged.
+    std::string MakeTitle(const std::string& baseTitle);
+
+    // ---- What the views read (each table locks itself; the statistics tables change under GetLock)
+    CPacketArray& GetPacketStore() { return *m_PacketStore; }
+    CQueueArray& GetPacketIndex() { return m_PacketIndex; }
+    CCriticalSection& GetLock() { return m_Lock; }
+    DOCUMENT_TABLES GetTables();
+    CQueueArray& GetNodeTable() { return m_NodeTable; }
+    CQueueArray& GetMacTable() { return m_MacTable; }
+    CQueueArray& GetProtocolTable() { return m_ProtocolTable; }
+    CQueueArray& GetPairTable() { return m_PairTable; }
+    CQueueArray& GetTcpPairTable() { return m_TcpPairTable; }
+    CQueueArray& GetHostTable() { return m_HostTable; }
+    CQueueArray& GetDiagnosisEvents() { return m_DiagnosisEvents; }
+    CQueueArray& GetPayloadLines() { return m_PayloadLines; }
+    CBinaryHashTable& GetNodeIndex() { return m_NodeIndex; }
+    CBinaryHashTable& GetMacIndex() { return m_MacIndex; }
+    CBinaryHashTable& GetProtocolIndex() { return m_ProtocolIndex; }
+    CBinaryHashTable& GetPairIndex() { return m_PairIndex; }
+    CBinaryHashTable& GetTcpPairIndex() { return m_TcpPairIndex; }
+    CQueue& GetFrameQueueObject() { return m_FrameQueue; }
+    double GetTotalBytes() const { return m_TotalBytes; }
+    ULONGLONG GetDiagnosisEventCount() const { return m_DiagnosisEventCount; }
+    BOOL GetShowSeverity(int severity) const { return severity >= 0 && severity < 4 ? m_bShowSeverity[severity] : FALSE; }
+    void SetShowSeverity(int severity, BOOL show)
+    {
+        if (severity >= 0 && severity < 4)
+            m_bShowSeverity[severity] = show;
+    }
+    // Frames the statistics thread took from the queue (0 without a thread).
+    ULONGLONG GetFramesCounted() const;
+    BOOL IsStatisticsThreadRunning() const { return m_StatisticsThread && m_StatisticsThread->IsRunning(); }
+
+private:
+    BOOL CreateIndexes();
+    BOOL PrepareSteps();
+    void StopStatisticsThread();
+    void ResetTables();
+    void PostCaptureStateChanged();
+
+    CAPTURE_DOCUMENT_CONTEXT m_Context;
+    CaptureDocumentKind m_Kind = CaptureDocumentKind::Capture;
+
+    std::unique_ptr<CPacketArray> m_PacketStore;
+    IWindowHandle* m_pHexView = nullptr;
+    IWindowHandle* m_pDecodedView = nullptr;
+    NETWORK_STATISTICS m_Statistics{};
+    std::unique_ptr<CAPTURE_FILTER_PROFILE> m_CaptureProfile;
+    ULONGLONG m_CaptureStartTime = 0;
+    DWORD m_SelectedPacket[2] = {0, 0};
+    ULONGLONG m_BufferSizeKB = 0;
+    DWORD m_BufferMode = 1;
+    std::atomic<LONG> m_LoadState{DOCUMENT_NOT_LOADED};
+    BOOL m_bQueueAllocated = FALSE;
+    BOOL m_bCloseQuietly = TRUE;
+    BOOL m_bHeadersOnly = FALSE;
+    BOOL m_bShowSeverity[4] = {TRUE, TRUE, TRUE, TRUE};
+
+    CBinaryHashTable m_NodeIndex;
+    CQueueArray m_NodeTable;
+    CBinaryHashTable m_MacIndex;
+    CQueueArray m_MacTable;
+    CBinaryHashTable m_ProtocolIndex;
+    CQueueArray m_ProtocolTable;
+    CBinaryHashTable m_PairIndex;
+    CQueueArray m_PairTable;
+    CBinaryHashTable m_TcpPairIndex;
+    CQueueArray m_TcpPairTable;
+    TCP_CONNECTION_STATE m_TcpState{};
+    CBinaryHashTable m_HostIndex;
+    CQueueArray m_HostTable;
+    CQueueArray m_DiagnosisEvents;
+    CQueueArray m_PayloadLines;
+    ULONGLONG m_DiagnosisEventCount = 0;
+    bool m_bIndexesCreated = false;
+
+    CCriticalSection m_Lock;
+    CQueueArray m_PacketIndex;
+    CQueue m_FrameQueue;
+    std::unique_ptr<CDocumentStatisticsThread> m_StatisticsThread;
+
+    // The two time blocks a reset zeroes; AddPacket writes them on the processing thread.
+    std::atomic<ULONGLONG> m_LastTimestamp{0};
+    std::atomic<ULONGLONG> m_PayloadStartTime{0};
+    std::atomic<ULONGLONG> m_TimeReference{0};
+    std::atomic<ULONGLONG> m_SecondTimeReference{0};
+    double m_TotalBytes = 0.0;  // processing thread; reset under the processing lock
+    CPacketIndexer m_Indexer;   // processing thread (or the loader while the engine is idle)
+
+    std::atomic<int> m_CaptureState{1};
+    std::atomic<BOOL> m_bCaptureStopped{TRUE};
+    std::atomic<bool> m_bModified{false};
+    std::atomic<bool> m_bCurrentCaptureDocument{false};
+};

@@ -1,0 +1,81 @@
+#include "StatisticsTabView.h"
+
+#include <wx/sizer.h>
+
+#include "TabPlaceholderView.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+wxString CountLine(DWORD count, const char* oneThing, const char* things)
+{
+    char number[LOCALE_TEXT_SIZE];
+    theApp().Formatter().FormatULong(count, sizeof number, number, NUMBER_STYLE_FULL);
+    return wxString::FromUTF8(number) + " " + (count == 1 ? oneThing : things);
+}
+
+}  // namespace
+
+CZELNADoc* CStatisticsTabView::Document() const
+{
+    return static_cast<CZELNADoc*>(GetDocument());
+}
+
+bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
+{
+    if (!wxView::OnCreate(document, flags))
+        return false;
+    wxFrame* frame = CreateFrame(document);
+    SetFrame(frame);
+    m_Notebook = new wxNotebook(frame, wxID_ANY);
+    for (const WINDOW_TAB& tab : Tabs())
+        m_Notebook->AddPage(CreateTabContent(tab), wxString::FromUTF8(tab.Label));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Notebook, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    return true;
+}
+
+// The lists and charts of each tab come as views of their own; until a tab has its view it shows
+// its name and how many records the document's table for it holds.
+wxWindow* CStatisticsTabView::CreateTabContent(const WINDOW_TAB& tab)
+{
+    CZELNADoc* document = Document();
+    CTabPlaceholderView::CountText count;
+    switch (tab.Content) {
+    case TabContent::Packets:
+        count = [document] { return CountLine(document->GetPacketIndex().GetCount(), "packet", "packets"); };
+        break;
+    case TabContent::Nodes:
+        count = [document] { return CountLine(document->GetNodeTable().GetCount(), "node", "nodes"); };
+        break;
+    case TabContent::Protocols:
+        count = [document] { return CountLine(document->GetProtocolTable().GetCount(), "protocol", "protocols"); };
+        break;
+    case TabContent::Conversations:
+        count = [document] {
+            return CountLine(document->GetPairTable().GetCount(), "conversation", "conversations");
+        };
+        break;
+    case TabContent::MacAddresses:
+        count = [document] { return CountLine(document->GetMacTable().GetCount(), "MAC address", "MAC addresses"); };
+        break;
+    case TabContent::Connections:
+        count = [document] {
+            return CountLine(document->GetTcpPairTable().GetCount(), "connection", "connections");
+        };
+        break;
+    default:
+        break;
+    }
+    return new CTabPlaceholderView(m_Notebook, wxString::FromUTF8(tab.Label), std::move(count));
+}
+
+void CStatisticsTabView::ResetView()
+{
+    for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
+        if (auto* placeholder = dynamic_cast<CTabPlaceholderView*>(m_Notebook->GetPage(page)))
+            placeholder->UpdateCount();
+}

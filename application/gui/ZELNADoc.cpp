@@ -1,0 +1,122 @@
+#include "ZELNADoc.h"
+
+#include <wx/msgdlg.h>
+
+#include "ApplicationInfo.h"
+#include "CaptureState.h"
+#include "MainFrame.h"
+#include "WindowTabs.h"
+#include "ZELNAView.h"
+#include "ZelnaApp.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CZELNADoc, wxDocument);
+
+namespace {
+
+CAPTURE_DOCUMENT_CONTEXT ApplicationContext()
+{
+    CZELNAApp& app = theApp();
+    CAPTURE_DOCUMENT_CONTEXT context;
+    context.Engine = &app.Engine();
+    context.CaptureProfiles = &app.CaptureFilters();
+    context.Formatter = &app.Formatter();
+    context.MainWindow = app.MainFrame() != nullptr ? &app.MainFrame()->MessageTarget() : nullptr;
+    return context;
+}
+
+}  // namespace
+
+CZELNADoc::CZELNADoc() : CCaptureDocument(ApplicationContext()) {}
+
+// The document template has made the view (and its frame) already: the first view tells the kind.
+bool CZELNADoc::OnNewDocument()
+{
+    const bool global = dynamic_cast<CZELNAView*>(GetFirstView()) != nullptr;
+    SetKind(global ? CaptureDocumentKind::GlobalSummary : CaptureDocumentKind::Capture);
+    const BOOL created = global ? CreateGlobalTables() : InitCaptureDocument();
+    if (!created)
+        return false;
+    if (!wxDocument::OnNewDocument())
+        return false;
+    SetCaptureTitle(global ? GLOBAL_SUMMARY_TITLE : CAPTURE_STOPPED_TITLE);
+    return true;
+}
+
+bool CZELNADoc::OnCloseDocument()
+{
+    theApp().OnDocumentClosing(this);
+    CloseDocument();
+    return wxDocument::OnCloseDocument();
+}
+
+// A live capture that holds frames asks before its window closes; a running capture stops first in
+// every case. Saving a capture into a file comes with the capture-file writer: until then the answer
+// Yes keeps the window open with the frames, so nothing is lost unasked.
+bool CZELNADoc::OnSaveModified()
+{
+    if (IsGlobalSummaryDocument() || IsFileDocument())
+        return wxDocument::OnSaveModified();
+    CZELNAApp& app = theApp();
+    const bool running = app.Engine().GetCaptureState() != CAPTURE_STATE_IDLE && app.m_pCaptureDoc == this;
+    if (!IsModified()) {
+        if (running)
+            app.StopCaptureCommand();
+        return true;
+    }
+    if (wxWindow* frame = GetFirstFrame())
+        if (auto* child = dynamic_cast<wxAuiMDIChildFrame*>(frame))
+            child->Activate();
+    const wxString question = wxString::Format("Save changes to %s?", GetUserReadableName());
+    const int answer = wxMessageBox(question, APPLICATION_TITLE, wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                                    app.MainFrame());
+    if (answer == wxCANCEL) {
+        app.m_bContinueClosing = FALSE;
+        return false;
+    }
+    if (running)
+        app.StopCaptureCommand();
+    if (answer == wxNO)
+        return true;
+    wxMessageBox("This version cannot save a capture into a file yet; the capture window stays open.",
+                 APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, app.MainFrame());
+    app.m_bContinueClosing = FALSE;
+    return false;
+}
+
+bool CZELNADoc::IsModified() const
+{
+    return wxDocument::IsModified() || CCaptureDocument::IsModified();
+}
+
+void CZELNADoc::Modify(bool modified)
+{
+    if (!modified)
+        ClearModifiedFlag();
+    wxDocument::Modify(modified);
+}
+
+void CZELNADoc::SetCaptureTitle(const std::string& title)
+{
+    SetTitle(wxString::FromUTF8(MakeTitle(title)));
+    for (wxView* view : GetViewsVector())
+        view->OnChangeFilename();
+}
+
+void CZELNADoc::OnStopCapture()
+{
+    CCaptureDocument::OnStopCapture();
+    SetCaptureTitle(CAPTURE_STOPPED_TITLE);
+}
+
+void CZELNADoc::ResetViews()
+{
+    for (wxView* view : GetViewsVector())
+        if (auto* tabs = dynamic_cast<CStatisticsTabView*>(view))
+            tabs->ResetView();
+}
+
+wxWindow* CZELNADoc::GetFirstFrame() const
+{
+    wxView* view = GetFirstView();
+    return view != nullptr ? view->GetFrame() : nullptr;
+}

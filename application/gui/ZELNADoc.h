@@ -1,0 +1,32 @@
+#pragma once
+// The document of every statistics window: the global summary window's network-wide tables, a live
+// capture, or a loaded capture file. The capture document itself (tables, store, index, statistics
+// thread) lives in CCaptureDocument; this class adds what the document/view framework asks of a
+// document: its kind from its first view, the window title, closing and the save question.
+#include <wx/docview.h>
+
+#include "CaptureDocument.h"
+
+class CZELNADoc : public wxDocument, public CCaptureDocument {
+public:
+    CZELNADoc();
+
+    bool OnNewDocument() override;
+    bool OnCloseDocument() override;
+    bool OnSaveModified() override;
+    bool IsModified() const override;
+    void Modify(bool modified) override;
+    // The window title: the given one, followed by ": " and the capture's start time once the
+    // document holds a capture.
+    void SetCaptureTitle(const std::string& title);
+
+    // The capture window's title after a stop: "Capture" and the capture's start time.
+    void OnStopCapture();
+    // Every view shows the emptied document (a capture restarted in this window).
+    void ResetViews();
+    // The frame of the document's first view, or null.
+    wxWindow* GetFirstFrame() const;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CZELNADoc);
+};

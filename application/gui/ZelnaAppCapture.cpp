@@ -1,0 +1,253 @@
+// The application's capture commands and its two document templates: the global summary window
+// (its one document holds the network-wide tables) and the capture windows.
+#include <wx/docview.h>
+#include <wx/msgdlg.h>
+
+#include "ApplicationInfo.h"
+#include "CaptureDocumentChoice.h"
+#include "CaptureState.h"
+#include "CaptureView.h"
+#include "CommandIds.h"
+#include "FileDialogEx.h"
+#include "MainFrame.h"
+#include "WindowTabs.h"
+#include "ZELNADoc.h"
+#include "ZELNAView.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+constexpr const char* kDocumentDescription = "Veltrix/Ethernet";
+constexpr const char* kCaptureFilesFilter = "Capture Files (*.zcf)|*.zcf";
+constexpr const char* kDocumentTypeName = "ZELNA.Document";
+constexpr const char* kOpenFilter =
+    "All Supported Formats|*.zcf; *.cap; *.caz; *.pcap; *.pkt; *.tr1; *.enc; *.gz|Capture Files (*.zcf)|*.zcf|"
+    "EtherPeek Files (*.pkt)|*.pkt|LANAnalyzer Files (*.tr1)|*.tr1|Libpcap Files (*.cap; *.pcap)|*.cap; *.pcap|"
+    "Microsoft Network Monitor Files (*.cap)|*.cap|Sniffer Files (*.cap, *.caz, *.enc)|*.cap; *.caz; *.enc|"
+    "Gzipped Capture Files (*.gz)|*.gz|Sun SNOOP Files (*.*)|*.*|Tcpdump Files (*.*)|*.*|All Files (*.*)|*.*||";
+
+wxDocTemplate* MakeTemplate(wxDocManager* manager, wxClassInfo* view)
+{
+    return new wxDocTemplate(manager, kDocumentDescription, kCaptureFilesFilter, wxEmptyString, "zcf",
+                             kDocumentTypeName, "Veltrix Packet Capture", CLASSINFO(CZELNADoc), view);
+}
+
+}  // namespace
+
+void CZELNAApp::CreateDocumentTemplates()
+{
+    m_pGlobalTemplate = MakeTemplate(m_DocManager.get(), CLASSINFO(CZELNAView));
+    // The capture windows' template is kept apart from the document manager, which then creates
+    // only the global summary window by itself.
+    m_pCaptureTemplate = MakeTemplate(m_DocManager.get(), CLASSINFO(CCaptureView));
+    m_DocManager->DisassociateTemplate(m_pCaptureTemplate);
+    m_CaptureTemplateOwner.reset(m_pCaptureTemplate);
+}
+
+void CZELNAApp::OnFileNew()
+{
+    if (m_pGlobalDoc != nullptr)
+        return;
+    wxDocument* document = m_DocManager->CreateDocument(wxEmptyString, wxDOC_NEW);
+    m_pGlobalDoc = dynamic_cast<CZELNADoc*>(document);
+    if (m_pGlobalDoc != nullptr && m_Engine.IsEngineRunning())
+        m_pGlobalDoc->RegisterGlobalTables();
+}
+
+CZELNADoc* CZELNAApp::NewCaptureDocument()
+{
+    wxDocument* created = m_pCaptureTemplate->CreateDocument(wxEmptyString, wxDOC_NEW);
+    auto* document = dynamic_cast<CZELNADoc*>(created);
+    if (document == nullptr)
+        return nullptr;
+    if (!document->OnNewDocument()) {
+        document->DeleteAllViews();
+        return nullptr;
+    }
+    return document;
+}
+
+std::vector<CZELNADoc*> CZELNAApp::CaptureDocuments() const
+{
+    std::vector<CZELNADoc*> documents;
+    if (!m_DocManager)
+        return documents;
+    for (wxDocument* document : m_DocManager->GetDocumentsVector())
+        if (document->GetDocumentTemplate() == m_pCaptureTemplate)
+            if (auto* capture = dynamic_cast<CZELNADoc*>(document))
+                documents.push_back(capture);
+    return documents;
+}
+
+CZELNADoc* CZELNAApp::ReusableCaptureDocument() const
+{
+    const std::vector<CZELNADoc*> documents = CaptureDocuments();
+    std::vector<CAPTURE_DOCUMENT_CANDIDATE> candidates;
+    for (CZELNADoc* document : documents)
+        candidates.push_back({document == m_pCaptureDoc, document->IsFileDocument() != FALSE,
+                              document->IsGlobalSummaryDocument() != FALSE});
+    const int chosen = ChooseCaptureDocument(true, candidates);
+    return chosen >= 0 ? documents[chosen] : nullptr;
+}
+
+void CZELNAApp::OnDocumentClosing(CZELNADoc* document)
+{
+    if (m_pGlobalDoc == document)
+        m_pGlobalDoc = nullptr;
+    if (m_pCaptureDoc != document)
+        return;
+    m_Engine.SetCaptureDocument(nullptr);
+    m_pCaptureDoc = nullptr;
+}
+
+void CZELNAApp::ShowCaptureFailure()
+{
+    wxMessageBox("Unable to open capture window due to a low memory condition.", APPLICATION_TITLE,
+                 wxOK | wxICON_EXCLAMATION, MainFrame());
+}
+
+// The capture runs with the working capture profile as the user left it (the capture settings
+// sheet that would show it first comes with the filter windows).
+void CZELNAApp::StartCaptureCommand(BOOL reuse)
+{
+    if (MainFrame() == nullptr)
+        return;
+    const CAPTURE_FILTER_PROFILE* profile = m_CaptureFilters.GetWorking();
+    m_Engine.SetCaptureProfile(profile);
+
+    CZELNADoc* document = reuse ? ReusableCaptureDocument() : nullptr;
+    if (document != nullptr) {
+        if (auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(document->GetFirstFrame()))
+            frame->Activate();
+        document->SetCaptureProfile(profile);
+        if (m_pCaptureDoc != nullptr && m_pCaptureDoc != document)
+            m_pCaptureDoc->SetCurrentCaptureDocument(false);
+        m_pCaptureDoc = document;
+        document->SetCurrentCaptureDocument(true);
+        document->LockForReset();
+        document->ResetCapture();
+        document->UnlockAfterReset();
+        document->ResetViews();
+        if (!document->PrepareReusedCapture()) {
+            ShowCaptureFailure();
+            return;
+        }
+    } else {
+        document = NewCaptureDocument();
+        if (document == nullptr) {
+            ShowCaptureFailure();
+            return;
+        }
+        if (m_pCaptureDoc != nullptr)
+            m_pCaptureDoc->SetCurrentCaptureDocument(false);
+        m_pCaptureDoc = document;
+        document->SetCurrentCaptureDocument(true);
+        if (!document->PrepareCapture()) {
+            if (wxWindow* frame = document->GetFirstFrame())
+                frame->Close(true);
+            ShowCaptureFailure();
+            return;
+        }
+    }
+    document->SetCaptureTitle(CAPTURE_RUNNING_TITLE);
+    ApplyCaptureWindowFlags(*profile, m_Settings.MinimizeStatisticsWindow);
+}
+
+BOOL CZELNAApp::StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile)
+{
+    CZELNADoc* document = NewCaptureDocument();
+    if (document == nullptr) {
+        ShowCaptureFailure();
+        return FALSE;
+    }
+    if (m_pCaptureDoc != nullptr)
+        m_pCaptureDoc->SetCurrentCaptureDocument(false);
+    m_pCaptureDoc = document;
+    document->SetCurrentCaptureDocument(true);
+    if (!document->PrepareCapture()) {
+        if (wxWindow* frame = document->GetFirstFrame())
+            frame->Close(true);
+        ShowCaptureFailure();
+        return FALSE;
+    }
+    document->SetCaptureTitle(CAPTURE_RUNNING_TITLE);
+    const BOOL minimise = m_Settings.MinimizeStatisticsWindow == 1 || (profile != nullptr && profile->Buffer.Minimise == 1);
+    ApplyCaptureWindowFlags(profile != nullptr ? *profile : *m_CaptureFilters.GetWorking(), minimise);
+    return TRUE;
+}
+
+void CZELNAApp::ApplyCaptureWindowFlags(const CAPTURE_FILTER_PROFILE& profile, BOOL minimise)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr)
+        return;
+    if (minimise == 1)
+        frame->Iconize(true);
+    frame->SetStayOnTop(profile.Buffer.Topmost != 0);
+}
+
+void CZELNAApp::StopCaptureCommand()
+{
+    m_Engine.StopCapture();
+    if (m_pCaptureDoc == nullptr)
+        return;
+    m_pCaptureDoc->OnStopCapture();
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || m_pCaptureDoc->GetFirstView() == nullptr)
+        return;
+    if (m_Settings.MinimizeStatisticsWindow == 1 || m_CaptureFilters.GetWorking()->Buffer.Minimise == 1)
+        frame->Iconize(false);
+    frame->SetStayOnTop(false);
+}
+
+void CZELNAApp::PauseCaptureCommand()
+{
+    if (m_pCaptureDoc == nullptr)
+        return;
+    if (m_Engine.GetCaptureState() == CAPTURE_STATE_PAUSED) {
+        // Frames hidden while the capture was paused show again with the frames that follow.
+        m_pCaptureDoc->GetPacketIndex().UnhideAll();
+        m_Engine.ResumeCapture();
+    } else {
+        m_Engine.PauseCapture();
+    }
+    m_pCaptureDoc->SetCaptureState(m_Engine.GetCaptureState());
+    if (MainFrame() != nullptr)
+        MainFrame()->UpdateCaptureState();
+}
+
+void CZELNAApp::ToggleDisableLoopback()
+{
+    m_Settings.DisableLoopback = m_Settings.DisableLoopback == 1 ? 0 : 1;
+    m_Engine.SetDisableLoopback(m_Settings.DisableLoopback);
+}
+
+void CZELNAApp::FileOpenCommand()
+{
+    CFileDialogEx dialog(true, "ZCF", wxEmptyString, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, kOpenFilter, MainFrame());
+    if (!m_LastFolder.empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(m_LastFolder));
+    dialog.SetOfnFilterIndex(m_OpenFilterIndex);
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    m_OpenFilterIndex = dialog.GetOfnFilterIndex();
+    OpenDocumentFile(dialog.GetPathName().utf8_string());
+}
+
+// The document manager answers the stock file commands before any window does. New and Open are
+// the application's; saving and printing belong to the capture document and its views, and stay
+// disabled until a window that can do them exists.
+void CZELNAApp::BindDocumentCommands()
+{
+    m_DocManager->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, wxID_NEW);
+    m_DocManager->Bind(wxEVT_MENU, [this](wxCommandEvent&) { FileOpenCommand(); }, wxID_OPEN);
+    m_DocManager->Bind(wxEVT_UPDATE_UI,
+                       [this](wxUpdateUIEvent& event) {
+                           event.Enable(m_Engine.GetCaptureState() == CAPTURE_STATE_IDLE);
+                       },
+                       wxID_OPEN);
+    for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_REVERT, wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP}) {
+        m_DocManager->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id);
+        m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+    }
+}

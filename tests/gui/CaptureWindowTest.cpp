@@ -1,0 +1,186 @@
+// The statistics windows of the running program: the global summary window that the start opens,
+// and the capture windows that Start and New Capture open and reuse, over one end of a veth pair.
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+
+#include "CaptureState.h"
+#include "CaptureView.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "RunningProgram.h"
+#include "StatisticsTabView.h"
+#include "ZELNADoc.h"
+#include "ZELNAView.h"
+#include "ZelnaApp.h"
+#include "support/FrameSender.h"
+#include "support/VethPair.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CaptureWindowTest : public test_support::RunningProgramTest {
+protected:
+    void Command(UINT command)
+    {
+        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
+        theApp().MainFrame()->ProcessWindowEvent(event);
+        PumpEvents();
+    }
+
+    static std::vector<wxString> TabLabels(wxView* view)
+    {
+        std::vector<wxString> labels;
+        auto* tabs = dynamic_cast<CStatisticsTabView*>(view);
+        if (tabs == nullptr)
+            return labels;
+        for (size_t page = 0; page < tabs->Notebook()->GetPageCount(); ++page)
+            labels.push_back(tabs->Notebook()->GetPageText(page));
+        return labels;
+    }
+
+    static DWORD StoredPackets(CZELNADoc* document) { return document->GetPacketIndex().GetCount(); }
+
+    // Frames of 20 made-up hosts sent into the pair from the other namespace.
+    static void SendFrames(const VethPair& pair, unsigned count)
+    {
+        std::thread sender([&pair, count] {
+            if (!VethPair::Enter(pair.A()))
+                return;
+            FrameSender frames("zwa", 20);
+            frames.Send(count, 5000);
+        });
+        sender.join();
+    }
+
+    // Starts the program on the pair's second end; false (and the test skipped) without root.
+    bool StartOnVeth(VethPair& pair)
+    {
+        if (!pair.Ready())
+            return false;
+        CSettingsStore store(ConfigFile("zelna.settings"));
+        store.SetString("Network Adapter", "ServiceName", "zwb");
+        store.SetString("Network Adapter", "Description", "zwb (virtual Ethernet)");
+        EXPECT_TRUE(store.Save());
+        EXPECT_TRUE(VethPair::Enter(pair.B()));
+        CancelAdapterDialogs();
+        EXPECT_TRUE(theApp().InitInstance());
+        return theApp().Engine().IsEngineRunning();
+    }
+};
+
+}  // namespace
+
+TEST_F(CaptureWindowTest, TheStartOpensTheNetworkStatisticsWindowThatCannotBeClosed)
+{
+    CancelAdapterDialogs();
+    ASSERT_TRUE(theApp().InitInstance());
+    CZELNADoc* global = theApp().m_pGlobalDoc;
+    ASSERT_NE(global, nullptr);
+    EXPECT_TRUE(global->IsGlobalSummaryDocument());
+    EXPECT_EQ(global->GetTitle(), "Network Statistics");
+    ASSERT_NE(dynamic_cast<CZELNAView*>(global->GetFirstView()), nullptr);
+    const std::vector<wxString> expected = {"Nodes",        "Protocols", "Conversations",
+                                            "MAC Addresses", "Bandwidth by IP", "History",
+                                            "Connections",  "Port Activity", "Charts"};
+    EXPECT_EQ(TabLabels(global->GetFirstView()), expected);
+
+    wxWindow* frame = global->GetFirstFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->Close(false));
+    PumpEvents();
+    EXPECT_EQ(theApp().m_pGlobalDoc, global);
+    EXPECT_TRUE(theApp().CaptureDocuments().empty());
+    CloseProgram();
+}
+
+TEST_F(CaptureWindowTest, StartCountsIntoACaptureWindowThatStopAndStartReuse)
+{
+    VethPair pair("zelna-capwin", "zwa", "zwb", "10.213.22");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+
+    Command(ID_CAPTURE_START);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    EXPECT_TRUE(capture->GetTitle().StartsWith("Capture (Running)"));
+    ASSERT_NE(dynamic_cast<CCaptureView*>(capture->GetFirstView()), nullptr);
+    const std::vector<wxString> expected = {"Packets", "Nodes", "Protocols", "MAC Addresses", "Conversations"};
+    EXPECT_EQ(TabLabels(capture->GetFirstView()), expected);
+
+    SendFrames(pair, 300);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 300; }, 10s)) << StoredPackets(capture);
+    EXPECT_TRUE(PumpUntil([&] { return capture->GetNodeTable().GetCount() >= 20; }, 10s));
+    const DWORD first = StoredPackets(capture);
+    SendFrames(pair, 200);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= first + 200; }, 10s));
+
+    Command(ID_CAPTURE_STOP);
+    EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_IDLE);
+    EXPECT_TRUE(capture->IsCaptureStopped());
+    EXPECT_TRUE(capture->GetTitle().StartsWith("Capture: ")) << capture->GetTitle();
+
+    // Start reuses the stopped capture's window and empties it.
+    Command(ID_CAPTURE_START);
+    EXPECT_EQ(theApp().m_pCaptureDoc, capture);
+    EXPECT_EQ(theApp().CaptureDocuments().size(), 1u);
+    EXPECT_LT(StoredPackets(capture), 100u);
+    SendFrames(pair, 100);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 100; }, 10s));
+    Command(ID_CAPTURE_STOP);
+
+    // New Capture always opens a window of its own.
+    Command(ID_CAPTURE_NEW);
+    EXPECT_NE(theApp().m_pCaptureDoc, capture);
+    EXPECT_EQ(theApp().CaptureDocuments().size(), 2u);
+    Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}
+
+TEST_F(CaptureWindowTest, PauseHoldsTheCaptureAndPauseAgainResumesIt)
+{
+    VethPair pair("zelna-pause", "zwa", "zwb", "10.213.23");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_CAPTURE_NEW);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    Command(ID_CAPTURE_PAUSE);
+    EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_PAUSED);
+    EXPECT_EQ(capture->GetCaptureState(), CAPTURE_STATE_PAUSED);
+    SendFrames(pair, 100);
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(StoredPackets(capture), 0u);
+    Command(ID_CAPTURE_PAUSE);
+    EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    SendFrames(pair, 100);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 100; }, 10s));
+    Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}
+
+TEST_F(CaptureWindowTest, ClosingARunningCaptureWindowStopsTheCapture)
+{
+    VethPair pair("zelna-close", "zwa", "zwb", "10.213.24");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_CAPTURE_NEW);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    EXPECT_NE(theApp().Engine().GetCaptureState(), CAPTURE_STATE_IDLE);
+    ASSERT_TRUE(capture->GetFirstFrame()->Close(false));
+    EXPECT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
+    EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_IDLE);
+    EXPECT_EQ(theApp().m_pCaptureDoc, nullptr);
+    // Start without a window to reuse opens a new one.
+    Command(ID_CAPTURE_START);
+    EXPECT_NE(theApp().m_pCaptureDoc, nullptr);
+    Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The whole program started in the test process: its start-up sequence runs against private user
+// folders, and the test ends it as the user would, by closing the main window.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include "CaptureFilterProfiles.h"
+#include "GuiTestSupport.h"
+#include "MainFrame.h"
+#include "SelectAdapterDlg.h"
+#include "SettingsStore.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+#include "support/TemporaryConfigHome.h"
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+// Private config, data and runtime folders, and a current filters file so that the start shows no
+// warning about old filters.
+class RunningProgramTest : public test_support::TemporaryConfigHome {
+protected:
+    void SetUp() override
+    {
+        TemporaryConfigHome::SetUp();
+        setenv("XDG_DATA_HOME", (Root() + "/data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (Root() + "/run").c_str(), 1);
+        fs::create_directories(Root() + "/run");
+        fs::permissions(Root() + "/run", fs::perms::owner_all);
+        CCaptureFilterProfiles filters;
+        ASSERT_TRUE(filters.Save());
+    }
+
+    // The adapter selection dialog that a start without an adapter opens is noted and cancelled.
+    void CancelAdapterDialogs()
+    {
+        m_Watch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<CSelectAdapterDlg*>(window);
+                if (dialog != nullptr && dialog->IsModal()) {
+                    m_AdapterDialogShown = true;
+                    dialog->EndModal(wxID_CANCEL);
+                }
+            }
+        });
+        m_Watch.Start(20);
+    }
+
+    // Captures taken in a test are not saved: the windows close without asking.
+    void CloseProgram()
+    {
+        m_Watch.Stop();
+        for (CZELNADoc* document : theApp().CaptureDocuments())
+            document->Modify(false);
+        CMainFrame* frame = theApp().MainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->Close();
+        ASSERT_TRUE(PumpUntil([] { return theApp().MainFrame() == nullptr; }));
+        theApp().ExitInstance();
+    }
+
+    std::string ConfigFile(const char* name) const { return ConfigFolder() + "/" + name; }
+    std::string DataFile(const char* name) const { return Root() + "/data/zelna/" + name; }
+
+    wxTimer m_Watch;
+    bool m_AdapterDialogShown = false;
+};
+
+
+}  // namespace test_support
