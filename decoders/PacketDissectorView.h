@@ -7,10 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "ARPDecoder.h"
+#include "AppleTalkDecoders.h"
+#include "CDPDecoder.h"
+#include "CGMPDecoder.h"
+#include "GREDecoder.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
+#include "IPXDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
+#include "LoopbackDecoder.h"
+#include "STPDecoder.h"
+#include "VTPDecoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
 #include "ProtocolDecoder.h"
@@ -72,11 +81,18 @@ public:
     // whether the capture kept headers only; passed on to every member decoder.
     void SetOutputs(IWindowHandle* hexPane, BOOL headersOnly);
     void SetHeadersOnly(BOOL headersOnly);
+    // The headers-only flag of the decoders for one frame: the capture's, or TRUE for a frame that
+    // the capturing tool cut to a snapshot length (its wire length exceeds its captured length).
+    void SetFrameHeadersOnly(BOOL headersOnly);
     void SetTimes(int64_t deltaTime, int64_t relativeTime);
     // Not owned; null: the English forms.
     void SetSummaryTexts(const IPacketSummaryTexts* texts) { m_SummaryTexts = texts; }
     // Not owned; null: no vendor names ("unknown vendor").
-    void SetNetworkNames(const CNetworkNames* names) { m_Names = names; }
+    void SetNetworkNames(const CNetworkNames* names)
+    {
+        m_Names = names;
+        m_Loopback.SetNetworkNames(names);
+    }
     // Not owned; the application's port definitions, for the transport dispatch.
     void SetPortDefinitions(const CPortDefinitions* ports)
     {
@@ -88,6 +104,7 @@ public:
     CProtocolDecoder* GetDecoder(DecoderSlot slot) const { return m_Slots[static_cast<int>(slot)]; }
     // Puts an application decoder into its place in the transport dispatch (not owned).
     void SetApplicationDecoder(ApplicationDecoder which, CProtocolDecoder* decoder) { m_Transport.SetDecoder(which, decoder); }
+    CProtocolDecoder* GetApplicationDecoder(ApplicationDecoder which) const { return m_Transport.GetDecoder(which); }
 
     COXTreeCtrl& GetTree() { return m_Tree; }
     const COXTreeCtrl& GetTree() const { return m_Tree; }
@@ -188,6 +205,17 @@ private:
     CIPv6Decoder m_IPv6;
     CICMPDecoder m_ICMP;
     CIGMPDecoder m_IGMP;
+    CARPDecoder m_ARP;
+    CRARPDecoder m_RARP;
+    CAARPDecoder m_AARP;
+    CDDPDecoder m_DDP;
+    CGREDecoder m_GRE;
+    CLoopbackDecoder m_Loopback;
+    CIPXDecoder m_IPX;
+    CCDPDecoder m_CDP;
+    CCGMPDecoder m_CGMP;
+    CSTPDecoder m_STP;
+    CVTPDecoder m_VTP;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};
@@ -196,7 +224,8 @@ private:
     // The view's own lines and its current offset, on the same frame as the decoders.
     CProtocolDecoder m_Lines;
     IWindowHandle* m_HexPane = nullptr;
-    BOOL m_HeadersOnly = FALSE;
+    BOOL m_HeadersOnly = FALSE;  // for the frame being decoded: the capture's choice, or a frame cut on purpose
+    BOOL m_CaptureHeadersOnly = FALSE;
     CEnglishSummaryTexts m_EnglishTexts;
     const IPacketSummaryTexts* m_SummaryTexts = nullptr;
     const CNetworkNames* m_Names = nullptr;
