@@ -24,12 +24,11 @@ bool IsSpanningTreeLlc(CPacket* packet)
 
 }  // namespace
 
+// Every frame of the spanning-tree SAP or SNAP protocol, also one too short for a configuration BPDU
+// (a topology change notification is 4 bytes): Decode shows it under the protocol's node as a dump.
 BOOL CSTPDecoder::Recognise(intptr_t /*start*/)
 {
-    if (!IsSpanningTreeLlc(m_Packet) && !IsSnapProtocol(m_Packet, kSnapProtocolPVST))
-        return FALSE;
-    UINT length = 0;
-    return m_Packet->GetPayload(&length) != nullptr && length >= kBPDUSize ? TRUE : FALSE;
+    return IsSpanningTreeLlc(m_Packet) || IsSnapProtocol(m_Packet, kSnapProtocolPVST) ? TRUE : FALSE;
 }
 
 int CSTPDecoder::Decode(intptr_t /*start*/)
