@@ -97,6 +97,10 @@ int CPacketDissectorView::DecodePacket(CPacket* packet)
     if (packet == nullptr)
         return 0;
     AddPacketSummary(packet);
+    // A frame that the capturing tool cut to its snapshot length was cut on purpose, as every frame
+    // of a headers-only capture is: its headers are decoded and the cut payload is left out.
+    const PACKET_RECORD* record = packet->GetRecord();
+    SetFrameHeadersOnly(m_CaptureHeadersOnly || (record != nullptr && record->WireLength > record->CapturedLength));
     m_Lines.Attach(packet, 0);
     // A frame too short for a layer ends the walk there; the FCS node comes in any case.
     CProtocolDecoder::ReadGuard([&] {
@@ -468,6 +472,8 @@ void CPacketDissectorView::DecodeIPv6(CPacket* packet)
         DecodeICMPv6(packet, payload);
         return;
     }
+    if (protocol == IP_PROTOCOL_GRE && TrySlot(DecoderSlot::GRE, packet))
+        return;
     char title[32];
     FormatFieldText(title, sizeof(title), "IPv6 Protocol #%d", protocol >= 0 ? protocol : IP_PROTOCOL_IPV6_NO_NEXT_HEADER);
     const HTREEITEM node = AddProtocolNode(title);

@@ -45,6 +45,18 @@ CPacketDissectorView::CPacketDissectorView()
     SetApplicationDecoder(ApplicationDecoder::RTP, &m_RTP);
     SetApplicationDecoder(ApplicationDecoder::BOOTP, &m_BOOTP);
     SetApplicationDecoder(ApplicationDecoder::NTP, &m_NTP);
+    SetDecoder(DecoderSlot::ARP, &m_ARP);
+    SetDecoder(DecoderSlot::RARP, &m_RARP);
+    SetDecoder(DecoderSlot::AARP, &m_AARP);
+    SetDecoder(DecoderSlot::DDP, &m_DDP);
+    SetDecoder(DecoderSlot::GRE, &m_GRE);
+    SetDecoder(DecoderSlot::Loopback, &m_Loopback);
+    SetDecoder(DecoderSlot::IPX, &m_IPX);
+    m_IPX.SetHandOverView(this);
+    SetDecoder(DecoderSlot::CDP, &m_CDP);
+    SetDecoder(DecoderSlot::CGMP, &m_CGMP);
+    SetDecoder(DecoderSlot::STP, &m_STP);
+    SetDecoder(DecoderSlot::VTP, &m_VTP);
 }
 
 void CPacketDissectorView::ForEachDecoder(void (*action)(CProtocolDecoder&, CPacketDissectorView&))
@@ -60,6 +72,7 @@ void CPacketDissectorView::SetOutputs(IWindowHandle* hexPane, BOOL headersOnly)
 {
     m_HexPane = hexPane;
     m_HeadersOnly = headersOnly;
+    m_CaptureHeadersOnly = headersOnly;
     m_Lines.SetOutput(&m_Tree, m_HexPane, m_HeadersOnly);
     ForEachDecoder([](CProtocolDecoder& decoder, CPacketDissectorView& view) {
         decoder.SetOutput(&view.m_Tree, view.m_HexPane, view.m_HeadersOnly);
@@ -69,6 +82,17 @@ void CPacketDissectorView::SetOutputs(IWindowHandle* hexPane, BOOL headersOnly)
 void CPacketDissectorView::SetHeadersOnly(BOOL headersOnly)
 {
     SetOutputs(m_HexPane, headersOnly);
+}
+
+void CPacketDissectorView::SetFrameHeadersOnly(BOOL headersOnly)
+{
+    if (headersOnly == m_HeadersOnly)
+        return;
+    m_HeadersOnly = headersOnly;
+    m_Lines.SetOutput(&m_Tree, m_HexPane, m_HeadersOnly);
+    ForEachDecoder([](CProtocolDecoder& decoder, CPacketDissectorView& view) {
+        decoder.SetOutput(&view.m_Tree, view.m_HexPane, view.m_HeadersOnly);
+    });
 }
 
 void CPacketDissectorView::SetTimes(int64_t deltaTime, int64_t relativeTime)

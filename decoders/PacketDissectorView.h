@@ -7,16 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "AppleTalkDecoders.h"
+#include "ARPDecoder.h"
 #include "BGPDecoder.h"
 #include "BOOTPDecoder.h"
+#include "CDPDecoder.h"
+#include "CGMPDecoder.h"
 #include "DNSDecoder.h"
 #include "EGPDecoder.h"
+#include "GREDecoder.h"
 #include "HSRPDecoder.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
 #include "IGRPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
+#include "IPXDecoder.h"
+#include "LoopbackDecoder.h"
 #include "LPDDecoder.h"
 #include "NetBEUIDecoder.h"
 #include "NetBIOSDatagramDecoder.h"
@@ -34,10 +41,12 @@
 #include "RTPDecoder.h"
 #include "SMBDecoder.h"
 #include "SNMPDecoder.h"
+#include "STPDecoder.h"
 #include "SyslogDecoder.h"
 #include "TelnetDecoder.h"
 #include "TextLineDecoder.h"
 #include "TransportDispatchTable.h"
+#include "VTPDecoder.h"
 #include "WindowHandle.h"
 #include "WinTypes.h"
 
@@ -95,6 +104,9 @@ public:
     // whether the capture kept headers only; passed on to every member decoder.
     void SetOutputs(IWindowHandle* hexPane, BOOL headersOnly);
     void SetHeadersOnly(BOOL headersOnly);
+    // The headers-only flag of the decoders for one frame: the capture's, or TRUE for a frame that
+    // the capturing tool cut to a snapshot length (its wire length exceeds its captured length).
+    void SetFrameHeadersOnly(BOOL headersOnly);
     void SetTimes(int64_t deltaTime, int64_t relativeTime);
     // Not owned; null: the English forms.
     void SetSummaryTexts(const IPacketSummaryTexts* texts) { m_SummaryTexts = texts; }
@@ -103,6 +115,7 @@ public:
     {
         m_Names = names;
         m_BOOTP.SetNetworkNames(names);
+        m_Loopback.SetNetworkNames(names);
     }
     // Not owned; the application's port definitions, for the transport dispatch.
     void SetPortDefinitions(const CPortDefinitions* ports)
@@ -122,6 +135,7 @@ public:
     CProtocolDecoder* GetDecoder(DecoderSlot slot) const { return m_Slots[static_cast<int>(slot)]; }
     // Puts an application decoder into its place in the transport dispatch (not owned).
     void SetApplicationDecoder(ApplicationDecoder which, CProtocolDecoder* decoder) { m_Transport.SetDecoder(which, decoder); }
+    CProtocolDecoder* GetApplicationDecoder(ApplicationDecoder which) const { return m_Transport.GetDecoder(which); }
 
     COXTreeCtrl& GetTree() { return m_Tree; }
     const COXTreeCtrl& GetTree() const { return m_Tree; }
@@ -260,6 +274,17 @@ private:
     CRTPDecoder m_RTP;
     CBOOTPDecoder m_BOOTP;
     CNTPDecoder m_NTP;
+    CARPDecoder m_ARP;
+    CRARPDecoder m_RARP;
+    CAARPDecoder m_AARP;
+    CDDPDecoder m_DDP;
+    CGREDecoder m_GRE;
+    CLoopbackDecoder m_Loopback;
+    CIPXDecoder m_IPX;
+    CCDPDecoder m_CDP;
+    CCGMPDecoder m_CGMP;
+    CSTPDecoder m_STP;
+    CVTPDecoder m_VTP;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};
@@ -268,7 +293,8 @@ private:
     // The view's own lines and its current offset, on the same frame as the decoders.
     CProtocolDecoder m_Lines;
     IWindowHandle* m_HexPane = nullptr;
-    BOOL m_HeadersOnly = FALSE;
+    BOOL m_HeadersOnly = FALSE;  // for the frame being decoded: the capture's choice, or a frame cut on purpose
+    BOOL m_CaptureHeadersOnly = FALSE;
     CEnglishSummaryTexts m_EnglishTexts;
     const IPacketSummaryTexts* m_SummaryTexts = nullptr;
     const CNetworkNames* m_Names = nullptr;

@@ -13,6 +13,7 @@
 #include "PortPacketServices.h"
 #include "ProtocolTables.h"
 #include "WindowMessages.h"
+#include "decoding/LinkDecoderFrames.h"
 #include "packet/PacketFrames.h"
 #include "support/GoldenFile.h"
 
@@ -82,6 +83,8 @@ public:
 struct HandFrame {
     const char* Name;  // also the expected file's name in tests/data/dissector
     Bytes Frame;
+    // Slots emptied for the expected tree: the path of a frame whose decoder is not installed.
+    std::vector<DecoderSlot> EmptySlots = {};
 };
 
 // An IPv4 header with options (their bytes given), a correct checksum unless told otherwise.
@@ -126,14 +129,16 @@ inline std::vector<HandFrame> HandFrames()
                      .Raw({0x01, 0x00, 0x5E, 0x01, 0x02, 0x03, 0x00, 0x0C, 0x29, 0xAA, 0xBB, 0xCC})
                      .Raw({0x01, 0x00, 0x5E, 0x04, 0x05, 0x06, 0x00, 0x0C, 0x29, 0xDD, 0xEE, 0xFF})
                      .Fill(10, 0)
-                     .Get()});
+                     .Get(),
+                 {DecoderSlot::CGMP}});
     f.push_back({"snap_cgmp_count_past_frame",
                  FrameBuilder().Ethernet(8 + 20).Raw({0xAA, 0xAA, 0x03, 0x00, 0x00, 0x0C, 0x20, 0x01})
                      .Raw({0x10, 0x00, 0x00, 0x05})
                      .Raw({0x01, 0x00, 0x5E, 0x01, 0x02, 0x03, 0x00, 0x0C, 0x29, 0xAA, 0xBB, 0xCC})
                      .Fill(4, 0x77)
-                     .Get()});
-    f.push_back({"raw_8023_ipx", FrameBuilder().Ethernet(35).Ipx(35, 4, 0x452, 0x4000).Fill(5).Get()});
+                     .Get(),
+                 {DecoderSlot::CGMP}});
+    f.push_back({"raw_8023_ipx", FrameBuilder().Ethernet(35).Ipx(35, 4, 0x452, 0x4000).Fill(5).Get(), {DecoderSlot::IPX}});
     {
         Bytes frame = FrameBuilder().Ethernet(0x0800).IPv4(17, 20).Fill(20, 0x33).Get();
         frame[14 + 6] = 0x00;  // fragment offset 0x00B9: 1480 bytes
@@ -223,8 +228,11 @@ inline std::vector<HandFrame> HandFrames()
                                .Fill(10, 0x58)
                                .Get()});
     f.push_back({"xns_idp_short_payload", FrameBuilder().Ethernet(0x0600).Fill(20, 0x58).Get()});
-    f.push_back({"arp_without_decoder", FrameBuilder().Ethernet(0x0806).Raw({0, 1, 8, 0, 6, 4, 0, 1}).Fill(20, 0x0A).Get()});
+    f.push_back({"arp_without_decoder", FrameBuilder().Ethernet(0x0806).Raw({0, 1, 8, 0, 6, 4, 0, 1}).Fill(20, 0x0A).Get(),
+                 {DecoderSlot::ARP}});
     f.push_back({"unknown_ethertype", FrameBuilder().Ethernet(0x1234).Fill(20, 0x12).Get()});
+    for (NamedFrame& frame : LinkDecoderFrames())
+        f.push_back({frame.Name, std::move(frame.Frame)});
     return f;
 }
 

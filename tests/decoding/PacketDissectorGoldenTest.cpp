@@ -21,6 +21,8 @@ protected:
 TEST_P(HandFrameGolden, MatchesExpectedTree)
 {
     Decoder decoder;
+    for (DecoderSlot slot : GetParam().EmptySlots)
+        decoder.View.SetDecoder(slot, nullptr);
     const std::string actual = decoder.Decode(GetParam().Frame);
     test_support::ExpectMatchesGoldenFile(ExpectedPath(GetParam().Name), actual);
 }
