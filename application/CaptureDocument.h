@@ -123,10 +123,14 @@ public:
     BOOL IsHeadersOnly() const { return m_bHeadersOnly; }
     ULONGLONG GetBufferSizeKB() const { return m_BufferSizeKB; }
     DWORD GetBufferMode() const { return m_BufferMode; }
+    // An empty packet index: a ring of `slots` records, or growable with QUEUE_ARRAY_GROWABLE (a linear
+    // store, a loaded file). PrepareCapture makes the capture's own.
+    BOOL AllocatePacketIndex(LONG slots);
     // The engine's RestartCaptureBuffer, then the payload lines are emptied.
     BOOL RestartCaptureBuffer();
 
     // ---- ICaptureDocument (engine's processing thread)
+    // storedLength: the stored captured length; the record lies whole behind `record`.
     void AddPacket(PACKET_RECORD* record, UINT storedLength) override;
     void PostStopCapture() override;
     void SetModifiedFlag() override { m_bModified.store(true); }

@@ -44,7 +44,7 @@ public:
 private:
     void Run();
     // Takes one batch and counts it under the document's lock; the number of frames taken.
-    DWORD CountBatch();
+    DWORD CountBatch(CPacket& packet);
 
     CCaptureEngine& m_Engine;
     CQueue& m_Queue;

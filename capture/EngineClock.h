@@ -1,6 +1,7 @@
 #pragma once
 // Where the engine's components read the time. Tests hand a clock they move by hand, so that no test
 // waits for a second or a minute to pass.
+#include "FileTime.h"
 #include "Timing.h"
 #include "WinTypes.h"
 
@@ -22,5 +23,4 @@ public:
 };
 
 constexpr ULONGLONG FILETIME_TICKS_PER_MILLISECOND = 10000;
-constexpr ULONGLONG FILETIME_TICKS_PER_SECOND = 10000000;
 constexpr ULONGLONG FILETIME_TICKS_PER_MINUTE = 600000000;

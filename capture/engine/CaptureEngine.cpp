@@ -181,6 +181,20 @@ void CCaptureEngine::SetCaptureDocument(ICaptureDocument* document)
     m_Processor.SetDocument(document);
 }
 
+void CCaptureEngine::ReleaseCaptureDocument(ICaptureDocument* document, CQueueArray* nodeTable)
+{
+    {
+        CSingleLock processing(m_ProcessingLock);
+        if (document != nullptr && m_Processor.GetDocument() == document)
+            m_Processor.SetDocument(nullptr);
+    }
+    CSingleLock statistics(m_StatisticsLock);
+    if (nodeTable != nullptr && m_CaptureTables.NodeTable == nodeTable) {
+        SetStatisticsTables(TRUE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        SetStatisticsIndexes(TRUE, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
 std::string CCaptureEngine::GetCaptureError() const
 {
     std::lock_guard<std::mutex> guard(m_CaptureErrorMutex);

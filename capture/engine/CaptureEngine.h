@@ -170,6 +170,9 @@ public:
     // See CCaptureProcessor::RestartCaptureBuffer.
     BOOL RestartCaptureBuffer() { return m_Processor.RestartCaptureBuffer(); }
     void SetCaptureDocument(ICaptureDocument* document);
+    // A document that closes: the engine forgets it when it is the capture's document, and forgets its
+    // tables when they are the capture set, so that no thread of the engine writes to them afterwards.
+    void ReleaseCaptureDocument(ICaptureDocument* document, CQueueArray* nodeTable);
     // Why the last StartCapture failed ("" when it did not).
     std::string GetCaptureError() const;
     CCaptureProcessor& GetCaptureProcessor() { return m_Processor; }

@@ -54,6 +54,8 @@ public:
     void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
     const CAPTURE_FILTER_PROFILE& GetCaptureProfile() const { return m_Profile; }
     void SetDocument(ICaptureDocument* document) { m_Document = document; }
+    // The owner holds the processing lock.
+    ICaptureDocument* GetDocument() const { return m_Document; }
     // The document's frame queue, nullptr without one; the owner holds the processing lock.
     CQueue* GetDocumentQueue() const { return m_Document != nullptr ? m_Document->GetFrameQueue() : nullptr; }
     void SetDiskCapture(CDiskCapture* disk) { m_Disk = disk; }

@@ -1,0 +1,549 @@
+#include "CaptureDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "AddressPairs.h"
+#include "CaptureEngine.h"
+#include "CaptureFilterProfiles.h"
+#include "CommandIds.h"
+#include "EtherTypes.h"
+#include "FileTime.h"
+#include "IPProtocols.h"
+#include "LocaleFormatter.h"
+#include "StatisticsTables.h"
+#include "TcpConnections.h"
+#include "WindowHandle.h"
+#include "WindowMessages.h"
+
+namespace {
+
+constexpr DWORD INDEX_BUCKETS = 1000;
+constexpr int INDEX_VALUE_BYTES = 4;
+constexpr LONG TABLE_GROW_STEP = 1024;
+constexpr size_t TIMESTAMP_TEXT_SIZE = 80;
+// The largest store a packet store addresses (its size field keeps 24 bits of KB).
+constexpr ULONGLONG MAX_PACKET_STORE_KB = 0xFFFFFF;
+
+struct TABLE_SIZES {
+    LONG Nodes, MacAddresses, Protocols, Pairs, TcpPairs, Hosts, DiagnosisEvents;
+};
+constexpr TABLE_SIZES GLOBAL_TABLE_SLOTS{5000, 5000, 1000, 5000, 5000, 500, 1};
+constexpr TABLE_SIZES CAPTURE_TABLE_SLOTS{2000, 2000, 1000, 2000, 2000, 1, 3000};
+
+// Rows of the protocol flags that stand for TCP and UDP services (each range without its "other" row).
+constexpr int TCP_SERVICE_FIRST_ROW = 53, TCP_SERVICE_LAST_ROW = 94, TCP_OTHER_ROW = 70;
+constexpr int UDP_SERVICE_FIRST_ROW = 96, UDP_SERVICE_LAST_ROW = 112, UDP_OTHER_ROW = 100;
+constexpr int ANY_PROTOCOL = 255;
+
+bool AnyRowSet(const DWORD* flags, int first, int last, int skipped)
+{
+    for (int row = first; row <= last; ++row) {
+        if (row != skipped && flags[row] != 0)
+            return true;
+    }
+    return false;
+}
+
+BOOL AllocateTables(const TABLE_SIZES& slots, CQueueArray& nodes, CQueueArray& macs, CQueueArray& protocols,
+                    CQueueArray& pairs, CQueueArray& tcpPairs, CQueueArray& hosts, CQueueArray& events)
+{
+    return nodes.Allocate(slots.Nodes, sizeof(NODE_STATISTICS), 0) &&
+           macs.Allocate(slots.MacAddresses, sizeof(MAC_ADDRESS_STATISTICS), 0) &&
+           protocols.Allocate(slots.Protocols, sizeof(PROTOCOL_STATISTICS), 0) &&
+           pairs.Allocate(slots.Pairs, sizeof(ADDRESS_PAIR_STATISTICS), 0) &&
+           tcpPairs.Allocate(slots.TcpPairs, sizeof(TCP_PAIR_STATISTICS), 0) &&
+           hosts.Allocate(slots.Hosts, HOST_RECORD_BYTES, 0) &&
+           events.Allocate(slots.DiagnosisEvents, sizeof(DIAGNOSIS_EVENT), 0);
+}
+
+// The record at the index the key maps to, copied over *record; its index or -1.
+template <typename Record>
+LONG LookupRecord(CBinaryHashTable& index, CQueueArray& table, const void* key, Record* record)
+{
+    DWORD at = 0;
+    if (!index.Lookup(key, &at))
+        return -1;
+    DWORD length = 0;
+    if (!table.GetAt(static_cast<LONG>(at), &length, record))
+        return -1;
+    return static_cast<LONG>(at);
+}
+
+}  // namespace
+
+CCaptureDocument::CCaptureDocument()
+    : m_PacketStore(std::make_unique<CPacketArray>(INITIAL_PACKET_STORE_KB, FALSE, 0)),
+      m_CaptureProfile(std::make_unique<CAPTURE_FILTER_PROFILE>())
+{
+}
+
+CCaptureDocument::CCaptureDocument(const CAPTURE_DOCUMENT_CONTEXT& context) : CCaptureDocument()
+{
+    m_Context = context;
+}
+
+CCaptureDocument::~CCaptureDocument()
+{
+    StopStatisticsThread();
+    if (m_Context.Engine != nullptr)
+        m_Context.Engine->ReleaseCaptureDocument(this, &m_NodeTable);
+}
+
+// ---- New document ------------------------------------------------------------------------------
+
+BOOL CCaptureDocument::CreateIndexes()
+{
+    if (m_bIndexesCreated)
+        return TRUE;
+    if (!m_NodeIndex.Create(INDEX_BUCKETS, sizeof(NODE_KEY), INDEX_VALUE_BYTES) ||
+        !m_MacIndex.Create(INDEX_BUCKETS, sizeof(MAC_KEY), INDEX_VALUE_BYTES) ||
+        !m_ProtocolIndex.Create(INDEX_BUCKETS, sizeof(PROTOCOL_KEY), INDEX_VALUE_BYTES) ||
+        !m_PairIndex.Create(INDEX_BUCKETS, sizeof(PAIR_KEY), INDEX_VALUE_BYTES) ||
+        !m_TcpPairIndex.Create(INDEX_BUCKETS, sizeof(TCP_PAIR_KEY), INDEX_VALUE_BYTES) ||
+        !m_HostIndex.Create(INDEX_BUCKETS, HOST_KEY_BYTES_OF_DOCUMENT, INDEX_VALUE_BYTES))
+        return FALSE;
+    m_bIndexesCreated = true;
+    return TRUE;
+}
+
+BOOL CCaptureDocument::CreateGlobalTables()
+{
+    m_Kind = CaptureDocumentKind::GlobalSummary;
+    return CreateIndexes() && AllocateTables(GLOBAL_TABLE_SLOTS, m_NodeTable, m_MacTable, m_ProtocolTable,
+                                             m_PairTable, m_TcpPairTable, m_HostTable, m_DiagnosisEvents);
+}
+
+void CCaptureDocument::RegisterGlobalTables()
+{
+    CCaptureEngine& engine = *m_Context.Engine;
+    engine.SetStatisticsTables(FALSE, &m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable,
+                               &m_DiagnosisEvents);
+    engine.SetStatisticsIndexes(FALSE, &m_NodeIndex, &m_MacIndex, &m_ProtocolIndex, &m_PairIndex, &m_TcpPairIndex);
+    engine.SetHostTable(&m_HostTable);
+}
+
+BOOL CCaptureDocument::InitCaptureDocument()
+{
+    SetCaptureProfile(m_Context.CaptureProfiles != nullptr ? m_Context.CaptureProfiles->GetWorking() : nullptr);
+    if (!CreateIndexes() || !CreateCaptureTables())
+        return FALSE;
+    ResetCapture();
+    return TRUE;
+}
+
+BOOL CCaptureDocument::CreateCaptureTables()
+{
+    m_DiagnosisEventCount = 0;
+    return CreateIndexes() && AllocateTables(CAPTURE_TABLE_SLOTS, m_NodeTable, m_MacTable, m_ProtocolTable,
+                                             m_PairTable, m_TcpPairTable, m_HostTable, m_DiagnosisEvents);
+}
+
+DOCUMENT_TABLES CCaptureDocument::GetTables()
+{
+    return DOCUMENT_TABLES{&m_NodeIndex,  &m_NodeTable,     &m_MacIndex,  &m_MacTable,
+                           &m_ProtocolIndex, &m_ProtocolTable, &m_PairIndex, &m_PairTable,
+                           &m_TcpPairIndex,  &m_TcpPairTable,  &m_DiagnosisEvents};
+}
+
+// ---- Capture life ------------------------------------------------------------------------------
+
+void CCaptureDocument::SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile)
+{
+    if (profile == nullptr)
+        return;
+    std::memcpy(m_CaptureProfile.get(), profile, sizeof(CAPTURE_FILTER_PROFILE));
+    if (!IsFileDocument() && m_Context.Engine != nullptr)
+        m_Context.Engine->SetCaptureProfile(profile);
+}
+
+BOOL CCaptureDocument::PrepareCapture()
+{
+    return PrepareSteps();
+}
+
+BOOL CCaptureDocument::PrepareReusedCapture()
+{
+    if (!CreateCaptureTables())
+        return FALSE;
+    return PrepareSteps();
+}
+
+BOOL CCaptureDocument::PrepareSteps()
+{
+    CCaptureEngine& engine = *m_Context.Engine;
+    const CAPTURE_FILTER_PROFILE* profile =
+        m_Context.CaptureProfiles != nullptr ? m_Context.CaptureProfiles->GetWorking() : m_CaptureProfile.get();
+    m_BufferSizeKB = std::min<ULONGLONG>(profile->Buffer.SizeKB, MAX_PACKET_STORE_KB);
+    m_BufferMode = profile->Buffer.Mode;
+    m_bHeadersOnly = m_BufferMode == 1 && profile->Buffer.HeadersOnly != 0 ? TRUE : FALSE;
+
+    m_PacketIndex.UnhideAll();
+    const BOOL circular = m_BufferMode == 0 ? TRUE : FALSE;
+    // Every slot holds the longest record: a long frame keeps 2048 bytes inline behind its header.
+    const DWORD slotBytes = m_bHeadersOnly ? HEADERS_ONLY_SLOT_BYTES : MAX_PACKET_RECORD_SIZE;
+    if (!m_PacketStore->Recreate(static_cast<DWORD>(m_BufferSizeKB), circular, slotBytes))
+        return FALSE;
+    // A circular store's index is a ring of as many records, so index i stays the store's record i.
+    if (!AllocatePacketIndex(circular ? static_cast<LONG>(m_PacketStore->GetCapacity()) : QUEUE_ARRAY_GROWABLE))
+        return FALSE;
+    const LONG payloadLines = std::max<LONG>(1, static_cast<LONG>(std::min<DWORD>(profile->PayloadStoreCapacity, 0x7FFFFFFF)));
+    if (!m_PayloadLines.Allocate(payloadLines, PAYLOAD_LINE_BYTES, 0))
+        return FALSE;
+    if (!m_bQueueAllocated) {
+        if (!m_FrameQueue.AllocateBytes(DOCUMENT_FRAME_QUEUE_BYTES))
+            return FALSE;
+        m_bQueueAllocated = TRUE;
+    }
+    engine.SetCaptureProfile(profile);
+    if (profile != m_CaptureProfile.get())
+        std::memcpy(m_CaptureProfile.get(), profile, sizeof(CAPTURE_FILTER_PROFILE));
+
+    m_bCaptureStopped.store(FALSE);
+    if (!m_StatisticsThread)
+        m_StatisticsThread = std::make_unique<CDocumentStatisticsThread>(engine, m_FrameQueue, GetTables(), m_Lock);
+    if (!m_StatisticsThread->IsRunning() && !m_StatisticsThread->Start()) {
+        m_bCaptureStopped.store(TRUE);
+        return FALSE;
+    }
+    engine.SetStatisticsTables(TRUE, &m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable,
+                               &m_DiagnosisEvents);
+    engine.SetStatisticsIndexes(TRUE, &m_NodeIndex, &m_MacIndex, &m_ProtocolIndex, &m_PairIndex, &m_TcpPairIndex);
+    engine.SetCaptureDocument(this);
+    m_bCurrentCaptureDocument.store(true);
+
+    m_CaptureState.store(CAPTURE_STATE_IDLE);
+    if (!engine.StartCapture(static_cast<UINT>(m_BufferSizeKB), m_PacketStore.get())) {
+        // Nothing is left running for a capture that did not start.
+        StopStatisticsThread();
+        m_bCaptureStopped.store(TRUE);
+        return FALSE;
+    }
+    m_CaptureState.store(CAPTURE_STATE_CAPTURING);
+    PostCaptureStateChanged();
+    CAPTURE_HEADER header;
+    if (GetCaptureHeader(&header))
+        m_CaptureStartTime = header.StartTime;
+    return TRUE;
+}
+
+BOOL CCaptureDocument::AllocatePacketIndex(LONG slots)
+{
+    if (slots == QUEUE_ARRAY_GROWABLE)
+        return m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), TABLE_GROW_STEP);
+    return m_PacketIndex.Allocate(slots, sizeof(PACKET_INDEX_RECORD), 0);
+}
+
+void CCaptureDocument::LockForReset()
+{
+    CCaptureEngine& engine = *m_Context.Engine;
+    engine.GetStatisticsLock().Lock();
+    engine.GetTimerLock().Lock();
+    engine.GetProcessingLock().Lock();
+    m_Lock.Lock();
+}
+
+void CCaptureDocument::UnlockAfterReset()
+{
+    CCaptureEngine& engine = *m_Context.Engine;
+    m_Lock.Unlock();
+    engine.GetProcessingLock().Unlock();
+    engine.GetTimerLock().Unlock();
+    engine.GetStatisticsLock().Unlock();
+}
+
+void CCaptureDocument::ResetCapture()
+{
+    m_CaptureState.store(CAPTURE_STATE_IDLE);
+    m_LoadState.store(DOCUMENT_NOT_LOADED);
+    m_bCloseQuietly = TRUE;
+    m_SelectedPacket[0] = m_SelectedPacket[1] = 0;
+    // Frames of the old capture still queued would be counted into the new one; dropping them gives
+    // their long-frame references back.
+    m_FrameQueue.Clear();
+    FreePackets();
+    m_PacketIndex.Reset();
+    m_LastTimestamp.store(0);
+    m_PayloadStartTime.store(0);
+    m_TimeReference.store(0);
+    m_SecondTimeReference.store(0);
+    m_TotalBytes = 0.0;
+    std::memset(&m_Statistics, 0, sizeof(m_Statistics));
+    ResetTables();
+    m_PayloadLines.Reset();
+    if (IsCurrentCaptureDocument() && m_Context.Engine != nullptr) {
+        CCaptureEngine& engine = *m_Context.Engine;
+        engine.ResetCaptureStatistics();
+        CAPTURE_HEADER header;
+        if (engine.GetCaptureHeader(&header))
+            m_PacketStore->Add(&header, sizeof(header), PACKET_STORE_HEADER);
+    }
+}
+
+void CCaptureDocument::ResetTables()
+{
+    m_NodeTable.Reset();
+    m_NodeIndex.Clear();
+    m_MacTable.Reset();
+    m_MacIndex.Clear();
+    m_ProtocolTable.Reset();
+    m_ProtocolIndex.Clear();
+    m_PairTable.Reset();
+    m_PairIndex.Clear();
+    m_TcpPairTable.Reset();
+    m_TcpPairIndex.Clear();
+    m_HostTable.Reset();
+    m_HostIndex.Clear();
+    m_DiagnosisEvents.Reset();
+    m_DiagnosisEventCount = 0;
+}
+
+void CCaptureDocument::FreePackets()
+{
+    // The store holds one reference to each stored long frame's copy and gives them back itself.
+    m_PacketStore->Reset();
+}
+
+void CCaptureDocument::OnStopCapture()
+{
+    m_CaptureState.store(CAPTURE_STATE_IDLE);
+    m_bCaptureStopped.store(TRUE);
+    PostCaptureStateChanged();
+    StopStatisticsThread();
+}
+
+void CCaptureDocument::CloseDocument()
+{
+    StopStatisticsThread();
+    if (m_Context.Engine != nullptr && !IsGlobalSummaryDocument())
+        m_Context.Engine->ReleaseCaptureDocument(this, &m_NodeTable);
+    m_bCurrentCaptureDocument.store(false);
+    if (!IsGlobalSummaryDocument())
+        FreePackets();
+}
+
+void CCaptureDocument::StopStatisticsThread()
+{
+    if (m_StatisticsThread)
+        m_StatisticsThread->Stop();
+}
+
+ULONGLONG CCaptureDocument::GetFramesCounted() const
+{
+    return m_StatisticsThread ? m_StatisticsThread->GetFramesCounted() : 0;
+}
+
+BOOL CCaptureDocument::RestartCaptureBuffer()
+{
+    CCaptureEngine& engine = *m_Context.Engine;
+    BOOL stored = FALSE;
+    {
+        // Under the processing lock no frame is stored between emptying the buffer and the index, so
+        // the index keeps one record per stored frame.
+        CSingleLock processing(engine.GetProcessingLock());
+        stored = engine.RestartCaptureBuffer();
+        m_PacketIndex.Reset();
+        m_TotalBytes = 0.0;
+    }
+    m_PayloadLines.Reset();
+    return stored;
+}
+
+void CCaptureDocument::PostCaptureStateChanged()
+{
+    PostToWindow(m_Context.MainWindow, QRX_WM_CAPTURE_STATE_CHANGED, 0, 0);
+}
+
+// ---- Processing thread -------------------------------------------------------------------------
+
+void CCaptureDocument::AddPacket(PACKET_RECORD* record, UINT storedLength)
+{
+    PACKET_INDEX_RECORD entry;
+    // The record lies whole in the store: header, inline bytes and the trailing byte.
+    m_Indexer.BuildIndexRecord(record, StoredRecordSize(storedLength), &entry, &m_TotalBytes);
+    m_LastTimestamp.store(entry.Timestamp);
+    ULONGLONG unset = 0;
+    m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
+    m_PacketIndex.Add(sizeof(entry), &entry);
+}
+
+void CCaptureDocument::PostStopCapture()
+{
+    PostToWindow(m_Context.MainWindow, WM_COMMAND, ID_CAPTURE_STOP, 0);
+}
+
+// ---- Relays ------------------------------------------------------------------------------------
+
+void CCaptureDocument::SetSelectedPacket(DWORD a, DWORD b)
+{
+    m_SelectedPacket[0] = a;
+    m_SelectedPacket[1] = b;
+    PostToWindow(m_pHexView, QRX_WM_PACKET_SELECTED, a, b);
+    PostToWindow(m_pDecodedView, QRX_WM_PACKET_SELECTED, a, b);
+}
+
+void CCaptureDocument::GetSelectedPacket(DWORD out[2]) const
+{
+    out[0] = m_SelectedPacket[0];
+    out[1] = m_SelectedPacket[1];
+}
+
+void CCaptureDocument::SelectDecodeItem(WPARAM item)
+{
+    PostToWindow(m_pDecodedView, QRX_WM_SELECT_DECODE_ITEM, item, 0);
+}
+
+void CCaptureDocument::HighlightHexField(WPARAM wParam, LPARAM lParam)
+{
+    PostToWindow(m_pHexView, QRX_WM_DECODE_FIELD, wParam, lParam);
+}
+
+void CCaptureDocument::ClearHexHighlight()
+{
+    PostToWindow(m_pHexView, QRX_WM_DECODE_RESET, 0, 0);
+}
+
+BOOL CCaptureDocument::SelectHexRange(LPARAM range)
+{
+    if (m_pHexView == nullptr)
+        return FALSE;
+    m_pHexView->PostMessage(QRX_WM_DECODE_SELECT, 0, range);
+    return TRUE;
+}
+
+// ---- Statistics and records --------------------------------------------------------------------
+
+BOOL CCaptureDocument::GetCaptureHeader(CAPTURE_HEADER* out)
+{
+    if (out == nullptr)
+        return FALSE;
+    CAPTURE_HEADER header;
+    if (m_PacketStore->Get(PACKET_STORE_HEADER, &header, sizeof(header)) != static_cast<LONG>(sizeof(header)))
+        return FALSE;
+    *out = header;
+    return TRUE;
+}
+
+void CCaptureDocument::GetStatistics(NETWORK_STATISTICS* out) const
+{
+    std::memcpy(out, &m_Statistics, sizeof(*out));
+}
+
+void CCaptureDocument::UpdateStatistics(int, double* frames, double* bytes)
+{
+    if (IsGlobalSummaryDocument())
+        m_Context.Engine->GetNetworkStatistics(&m_Statistics);
+    else if (IsLiveCaptureDocument())
+        m_Context.Engine->GetCaptureStatistics(&m_Statistics);
+    if (frames != nullptr)
+        *frames = m_Statistics.Packets;
+    if (bytes != nullptr)
+        *bytes = m_Statistics.Bytes;
+}
+
+void CCaptureDocument::UpdateGlobalStatistics(int, double* frames, double* bytes)
+{
+    m_Context.Engine->GetNetworkStatistics(&m_Statistics);
+    if (frames != nullptr)
+        *frames = m_Statistics.Slots[SLOT_IPV4].Packets;
+    if (bytes != nullptr)
+        *bytes = m_Statistics.Slots[SLOT_IPV4].Bytes;
+}
+
+LONG CCaptureDocument::LookupNode(NODE_STATISTICS* record)
+{
+    NODE_KEY key;
+    CStatisticsTables::MakeNodeKey(record, &key);
+    return LookupRecord(m_NodeIndex, m_NodeTable, &key, record);
+}
+
+LONG CCaptureDocument::LookupMACAddress(MAC_ADDRESS_STATISTICS* record)
+{
+    MAC_KEY key;
+    CStatisticsTables::MakeMacKey(record, &key);
+    return LookupRecord(m_MacIndex, m_MacTable, &key, record);
+}
+
+LONG CCaptureDocument::LookupProtocol(PROTOCOL_STATISTICS* record)
+{
+    PROTOCOL_KEY key;
+    CStatisticsTables::MakeProtocolKey(record, &key);
+    return LookupRecord(m_ProtocolIndex, m_ProtocolTable, &key, record);
+}
+
+LONG CCaptureDocument::LookupAddressPair(ADDRESS_PAIR_STATISTICS* record)
+{
+    PAIR_KEY key;
+    CAddressPairs::BuildPairKey(record, &key);
+    return LookupRecord(m_PairIndex, m_PairTable, &key, record);
+}
+
+LONG CCaptureDocument::LookupConnection(TCP_PAIR_STATISTICS* record)
+{
+    TCP_PAIR_KEY key;
+    CTcpConnections::BuildTcpPairKey(record, &key);
+    return LookupRecord(m_TcpPairIndex, m_TcpPairTable, &key, record);
+}
+
+LONG CCaptureDocument::LookupHost(void* record)
+{
+    BYTE key[HOST_KEY_BYTES_OF_DOCUMENT];
+    std::memcpy(key, record, sizeof(key));
+    return LookupRecord(m_HostIndex, m_HostTable, key, static_cast<BYTE*>(record));
+}
+
+BOOL CCaptureDocument::HasProtocol(int etherType, int protocol)
+{
+    const bool ip = IsIPEtherType(etherType);
+    if (IsFileDocument()) {
+        m_ProtocolTable.Lock();
+        const DWORD count = m_ProtocolTable.GetCount();
+        BOOL found = FALSE;
+        for (DWORD i = 0; i < count && !found; ++i) {
+            const auto* record = static_cast<const PROTOCOL_STATISTICS*>(m_ProtocolTable.LockedRecordAt(static_cast<LONG>(i)));
+            if (record == nullptr || record->EtherType != static_cast<DWORD>(etherType))
+                continue;
+            const int value = ip ? record->SubProtocol : record->Detail;
+            found = protocol == ANY_PROTOCOL || value == protocol ? TRUE : FALSE;
+        }
+        m_ProtocolTable.Unlock();
+        return found;
+    }
+    if (!ip)
+        return TRUE;
+    const CAPTURE_FILTER_PROFILE* profile =
+        m_Context.CaptureProfiles != nullptr ? m_Context.CaptureProfiles->GetWorking() : m_CaptureProfile.get();
+    const DWORD* flags = profile->ProtocolFlags;
+    if ((protocol == IP_PROTOCOL_TCP || protocol == ANY_PROTOCOL) &&
+        AnyRowSet(flags, TCP_SERVICE_FIRST_ROW, TCP_SERVICE_LAST_ROW, TCP_OTHER_ROW))
+        return TRUE;
+    if ((protocol == IP_PROTOCOL_UDP || protocol == ANY_PROTOCOL) &&
+        AnyRowSet(flags, UDP_SERVICE_FIRST_ROW, UDP_SERVICE_LAST_ROW, UDP_OTHER_ROW))
+        return TRUE;
+    return FALSE;
+}
+
+// ---- Times -------------------------------------------------------------------------------------
+
+char* CCaptureDocument::FormatTimestamp(ULONGLONG time, int, char* out, int precision)
+{
+    CAPTURE_HEADER header;
+    if (IsFileDocument() && GetCaptureHeader(&header) && header.Version < CAPTURE_VERSION_UTC_TIMES)
+        return m_Context.Formatter->FormatDateTime(static_cast<int64_t>(time), TIMESTAMP_TEXT_SIZE, out, 1);
+    const FILETIME utc{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+    FILETIME local{};
+    ULONGLONG shown = time;
+    if (FileTimeToLocalFileTime(&utc, &local))
+        shown = (static_cast<ULONGLONG>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+    return m_Context.Formatter->FormatDateTime(static_cast<int64_t>(shown), TIMESTAMP_TEXT_SIZE, out, precision);
+}
+
+std::string CCaptureDocument::MakeTitle(const std::string& baseTitle)
+{
+    CAPTURE_HEADER header;
+    if (IsGlobalSummaryDocument() || !GetCaptureHeader(&header))
+        return baseTitle;
+    char text[TIMESTAMP_TEXT_SIZE + 1] = {};
+    FormatTimestamp(header.StartTime, 0, text, 0);
+    return baseTitle + ": " + text;
+}
