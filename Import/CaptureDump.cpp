@@ -11,6 +11,18 @@
 #include "CaptureFileReader.h"
 #include "WiretapLibrary.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The Network Monitor 2.x writer of Debian's libwiretap 13 never frees its frame table (4 KB a
+// written file). What the library allocates while writing a frame is its own: the leak checker of
+// the sanitizer builds is told to pass over it rather than report the library's leak as ours.
+#define LIBRARY_ALLOCATIONS_NOT_CHECKED() __lsan::ScopedDisabler libraryAllocations
+#else
+#define LIBRARY_ALLOCATIONS_NOT_CHECKED() \
+    do {                                  \
+    } while (0)
+#endif
+
 struct CaptureDumpState {
     wtap_dumper* Dumper = nullptr;
     std::string ErrorText;
@@ -119,6 +131,7 @@ BOOL WriteCaptureDump(CAPTURE_DUMP* dump, ULONGLONG timestamp, const BYTE* frame
     // Ethernet's pseudo-header: the frame check sequence is not part of the frame.
     rec.rec_header.packet_header.pseudo_header.eth.fcs_len = 0;
     gchar* detail = nullptr;
+    LIBRARY_ALLOCATIONS_NOT_CHECKED();
     const gboolean ok = wtap_dump(dump->State->Dumper, &rec, frame, error, &detail);
     wtap_rec_cleanup(&rec);
     if (!ok) {

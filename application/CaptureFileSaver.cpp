@@ -16,6 +16,7 @@
 #include "ApplicationInfo.h"
 #include "CaptureDocument.h"
 #include "CaptureDump.h"
+#include "CaptureFileReader.h"
 #include "CaptureFileTexts.h"
 #include "CaptureFileWriter.h"
 #include "FileTime.h"
@@ -408,7 +409,7 @@ BOOL SaveAsZip(const std::string& path, std::string* zipPathOut)
     const size_t slash = path.find_last_of('/');
     const std::string entry = slash == std::string::npos ? path : path.substr(slash + 1);
     bool added = false;
-    zip_source_t* source = zip_source_file(archive, path.c_str(), 0, ZIP_LENGTH_TO_END);
+    zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
     if (source != nullptr) {
         if (zip_file_add(archive, entry.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0)
             added = true;

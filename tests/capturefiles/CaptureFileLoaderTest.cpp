@@ -253,13 +253,15 @@ TEST(CaptureFileRoundTrip, OwnFileWithLongFramesLoadsSavesAndLoadsAgain)
     TempFolder folder;
     const size_t liveBefore = CFrameCopyTable::Instance().LiveCopies();
     {
+        // Whole microseconds, which every format keeps.
+        const ULONGLONG base = kStart - kStart % 10;
         ZcfBuilder builder;
-        builder.Frame(UdpFrame(60, 1), kStart + 1)
-            .Frame(UdpFrame(2048, 2), kStart + 2)
-            .Frame(UdpFrame(2049, 3), kStart + 3)
-            .Frame(UdpFrame(9000, 4), kStart + 4)
-            .Frame(UdpFrame(65535, 5), kStart + 5)
-            .Frame(UdpFrame(42, 6), kStart + 6);
+        builder.Frame(UdpFrame(60, 1), base + 10)
+            .Frame(UdpFrame(2048, 2), base + 20)
+            .Frame(UdpFrame(2049, 3), base + 30)
+            .Frame(UdpFrame(9000, 4), base + 40)
+            .Frame(UdpFrame(65535, 5), base + 50)
+            .Frame(UdpFrame(42, 6), base + 60);
         const std::vector<BYTE> bytes = builder.Bytes();
         WriteBytes(folder.File("a.zcf"), bytes);
 
@@ -272,7 +274,7 @@ TEST(CaptureFileRoundTrip, OwnFileWithLongFramesLoadsSavesAndLoadsAgain)
         ASSERT_EQ(frames.size(), 6u);
         EXPECT_EQ(frames[3].Bytes, UdpFrame(9000, 4));
         EXPECT_EQ(frames[4].Bytes, UdpFrame(65535, 5));
-        EXPECT_EQ(frames[5].Timestamp, kStart + 6);
+        EXPECT_EQ(frames[5].Timestamp, base + 60);
 
         const auto saved = SaveCaptureDocument(first.Get(), folder.File("b.zcf"), nullptr);
         ASSERT_TRUE(saved.Saved) << saved.Message << " " << saved.Detail;
