@@ -112,6 +112,47 @@ struct RecordBuffer {
     PACKET_RECORD* Record() { return reinterpret_cast<PACKET_RECORD*>(Bytes); }
 };
 
+// The header of an own file in its current form: FALSE when the file has none that passes the checks.
+bool ReadOwnHeader(int fd, ULONGLONG fileLength, int year, CAPTURE_HEADER* header, ULONGLONG* headerSize,
+                   BOOL* countsKnown)
+{
+    BYTE raw[OLD_HEADER_2504_SIZE] = {};
+    const ssize_t got = pread(fd, raw, sizeof(raw), 0);
+    if (got < static_cast<ssize_t>(CAPTURE_HEADER_SIZE))
+        return false;
+    std::memcpy(header, raw, CAPTURE_HEADER_SIZE);
+    const CaptureHeaderLayout layout = ChooseHeaderLayout(*header, year);
+    *headerSize = CAPTURE_HEADER_SIZE;
+    if (layout != CaptureHeaderLayout::Current) {
+        *headerSize = layout == CaptureHeaderLayout::Old1576 ? OLD_HEADER_1576_SIZE : OLD_HEADER_2504_SIZE;
+        if (got < static_cast<ssize_t>(*headerSize))
+            return false;
+        ConvertOldHeader(layout, raw, header);
+    }
+    *countsKnown = layout != CaptureHeaderLayout::Old2504;
+    if (!IsAcceptableHeader(*header, fileLength, *countsKnown))
+        return false;
+    // A name record offset inside the header would read the header again as records.
+    return !(header->NameRecordCount > 0 && header->NamesFlag != 0 && header->NamesFlag < *headerSize);
+}
+
+// Whether the file is one of the program's own. Asked before the foreign readers: some of them
+// recognise an own file by their heuristics and would read it as something else.
+bool IsOwnCaptureFile(const char* name, int year)
+{
+    const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    CFileCloser closer(fd);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    CAPTURE_HEADER header{};
+    ULONGLONG headerSize = 0;
+    BOOL countsKnown = FALSE;
+    return ReadOwnHeader(fd, static_cast<ULONGLONG>(info.st_size), year, &header, &headerSize, &countsKnown);
+}
+
 CAPTURE_LOAD_RESULT Refuse(CCaptureDocument& document, UINT id, const std::string& text)
 {
     document.SetLoadState(DOCUMENT_NOT_LOADED);
@@ -333,27 +374,12 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
         return NotRecognized(m_Document);
     const auto fileLength = static_cast<ULONGLONG>(info.st_size);
 
-    BYTE raw[OLD_HEADER_2504_SIZE] = {};
-    const ssize_t got = pread(fd, raw, sizeof(raw), 0);
-    if (got < static_cast<ssize_t>(CAPTURE_HEADER_SIZE))
-        return NotRecognized(m_Document);
     CAPTURE_HEADER header{};
-    std::memcpy(&header, raw, CAPTURE_HEADER_SIZE);
-    const CaptureHeaderLayout layout = ChooseHeaderLayout(header, ModificationYear(m_Info));
-    ULONGLONG headerSize = CAPTURE_HEADER_SIZE;
-    if (layout != CaptureHeaderLayout::Current) {
-        headerSize = layout == CaptureHeaderLayout::Old1576 ? OLD_HEADER_1576_SIZE : OLD_HEADER_2504_SIZE;
-        if (got < static_cast<ssize_t>(headerSize))
-            return NotRecognized(m_Document);
-        ConvertOldHeader(layout, raw, &header);
-    }
-    const BOOL countsKnown = layout != CaptureHeaderLayout::Old2504;
-    if (!IsAcceptableHeader(header, fileLength, countsKnown))
+    ULONGLONG headerSize = 0;
+    BOOL countsKnown = FALSE;
+    if (!ReadOwnHeader(fd, fileLength, ModificationYear(m_Info), &header, &headerSize, &countsKnown))
         return NotRecognized(m_Document);
-    // A name record offset inside the header would read the header again as records.
     const bool names = header.NameRecordCount > 0 && header.NamesFlag != 0;
-    if (names && header.NamesFlag < headerSize)
-        return NotRecognized(m_Document);
 
     ULONGLONG limit = 0;
     CAPTURE_LOAD_RESULT refusal;
@@ -464,7 +490,8 @@ CAPTURE_LOAD_RESULT CLoad::Run(const char* path)
     const char* name = m_Result.Compressed ? inflated.Name.c_str() : path;
     int error = 0;
     CForeignCloser foreign;
-    foreign.File = OpenCaptureFile(name, &error, 0);
+    if (!IsOwnCaptureFile(name, ModificationYear(m_Info)))
+        foreign.File = OpenCaptureFile(name, &error, 0);
     CAPTURE_LOAD_RESULT result = foreign.File != nullptr ? LoadForeign(foreign.File) : LoadOwn(name);
     if (result.Outcome == CaptureLoadOutcome::Loaded && m_Result.Compressed && !complete)
         result.Partial = TRUE;

@@ -15,6 +15,8 @@
 //    record longer than OWN_FILE_MAX_FRAME bytes ends the load as damaged;
 //  - a long frame's first 2048 bytes go where a stored record keeps them (right after the record
 //    header), its whole copy out of line;
+//  - an own file is recognised by its header before the foreign readers are asked: some of their
+//    heuristics take an own file for one of theirs;
 //  - a header in the 2504-byte layout, which keeps no frame or byte counts where the loader looks,
 //    is accepted without them and counted from its records, as a foreign file is.
 #include <string>
