@@ -188,7 +188,8 @@ public:
     std::string MakeTitle(const std::string& baseTitle);
 
     // ---- Loading a capture file (CaptureFileLoader reads it; these fill the document)
-    // OnOpenDocument's part: the statistics tables become growable tables (1024 slots, grow by 1024).
+    // OnOpenDocument's part: the statistics tables become growable tables (1024 slots, grow by 1024),
+    // their indexes get room for the records of a whole file.
     BOOL CreateLoadTables();
     // The start of a load: load state 1, no selection, no frames.
     void StartLoad();

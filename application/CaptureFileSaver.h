@@ -26,6 +26,18 @@ constexpr int SAVE_FILTER_NETMON2 = 3;
 constexpr int SAVE_FILTER_SNIFFER_WINDOWS = 4;
 constexpr int SAVE_FILTER_SNIFFER_DOS = 5;
 
+// Whether Save As may run: the engine idle (state 1), a capture window's document, frames stored.
+inline bool CanSaveAs(int engineState, bool globalSummary, unsigned long storedRecords)
+{
+    return engineState == 1 && !globalSummary && storedRecords > 0;
+}
+// Whether Save as ZIP may run: not while capturing (state 0), a capture window's document, frames
+// stored (also while paused or waiting for a trigger).
+inline bool CanSaveAsZip(int engineState, bool globalSummary, unsigned long storedRecords)
+{
+    return engineState != 0 && !globalSummary && storedRecords > 0;
+}
+
 // The wiretap library's name of the type a filter index writes; nullptr for the own format and
 // any index outside 1 to 5.
 const char* ForeignFileTypeName(int filterIndex);

@@ -107,3 +107,23 @@ TEST(CaptureDumpTime, FileTimesRoundToTheNearestMicrosecond)
         EXPECT_EQ(micro, row.micro) << row.ticks;
     }
 }
+
+// Save As waits for an idle engine; Save as ZIP only for the end of capturing (paused or waiting
+// for a trigger will do); neither for the global summary or an empty store.
+TEST(CaptureSaveCommands, EnabledByEngineStateKindAndStoredFrames)
+{
+    const struct {
+        int state;
+        bool global;
+        unsigned long records;
+        bool saveAs, saveAsZip;
+    } rows[] = {
+        {1, false, 5, true, true},   {0, false, 5, false, false}, {2, false, 5, false, true},
+        {3, false, 5, false, true},  {1, true, 5, false, false},  {1, false, 0, false, false},
+        {3, true, 5, false, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(CanSaveAs(row.state, row.global, row.records), row.saveAs) << row.state << row.global << row.records;
+        EXPECT_EQ(CanSaveAsZip(row.state, row.global, row.records), row.saveAsZip) << row.state << row.global << row.records;
+    }
+}
