@@ -1,5 +1,7 @@
 #include "PacketArray.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 
 #include "FrameCopyTable.h"
@@ -49,6 +51,24 @@ void CPacketArray::Release()
     m_Wrapped.store(FALSE, std::memory_order_relaxed);
 }
 
+namespace {
+
+// A store is written slot after slot across its whole block, a circular one 2 KB apart for every
+// frame however short: with 4 KB pages nearly every frame costs a TLB miss (and, the first time
+// round, a page fault). Huge pages, where the system grants them, take both away.
+void AdviseHugePages(BYTE* block, size_t bytes)
+{
+    constexpr size_t kHugePage = 2 * 1024 * 1024;
+    if (bytes < 2 * kHugePage)
+        return;
+    const auto start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 BOOL CPacketArray::Create(DWORD sizeKB, BOOL circular, DWORD slotSize)
 {
     Release();
@@ -66,6 +86,7 @@ BOOL CPacketArray::Create(DWORD sizeKB, BOOL circular, DWORD slotSize)
         Release();
         return FALSE;
     }
+    AdviseHugePages(m_Block, blockSize);
     m_BlockSize = blockSize;
     m_DescriptorCapacity = capacity;
     m_SlotSize = isCircular ? slotSize : 0;

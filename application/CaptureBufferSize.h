@@ -11,8 +11,8 @@ struct MEMORY_SIZES {
     ULONGLONG Available = 0;  // MemAvailable (MemFree on kernels without it)
 };
 
-// The default capture buffer in KB for a machine of totalBytes: 32,768 KB per 250 MiB-ish step of
-// 262,144,000 bytes, at least one step and at most thirteen.
+// The default capture buffer in KB for a machine of totalBytes: 32,768 KB for every whole 262,144,000
+// bytes of memory, at least once and at most thirteen times.
 ULONGLONG GetDefaultBufferSize(ULONGLONG totalBytes);
 // The largest buffer, not above the request and lower only by whole MiB, whose bytes with the index
 // and the program's own margin fit the available memory; 0 when none does.

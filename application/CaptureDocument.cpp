@@ -101,7 +101,7 @@ BOOL CCaptureDocument::CreateIndexes()
         !m_ProtocolIndex.Create(INDEX_BUCKETS, sizeof(PROTOCOL_KEY), INDEX_VALUE_BYTES) ||
         !m_PairIndex.Create(INDEX_BUCKETS, sizeof(PAIR_KEY), INDEX_VALUE_BYTES) ||
         !m_TcpPairIndex.Create(INDEX_BUCKETS, sizeof(TCP_PAIR_KEY), INDEX_VALUE_BYTES) ||
-        !m_HostIndex.Create(INDEX_BUCKETS, HOST_KEY_BYTES_OF_DOCUMENT, INDEX_VALUE_BYTES))
+        !m_HostIndex.Create(INDEX_BUCKETS, DOCUMENT_HOST_KEY_BYTES, INDEX_VALUE_BYTES))
         return FALSE;
     m_bIndexesCreated = true;
     return TRUE;
@@ -487,7 +487,7 @@ LONG CCaptureDocument::LookupConnection(TCP_PAIR_STATISTICS* record)
 
 LONG CCaptureDocument::LookupHost(void* record)
 {
-    BYTE key[HOST_KEY_BYTES_OF_DOCUMENT];
+    BYTE key[DOCUMENT_HOST_KEY_BYTES];
     std::memcpy(key, record, sizeof(key));
     return LookupRecord(m_HostIndex, m_HostTable, key, static_cast<BYTE*>(record));
 }

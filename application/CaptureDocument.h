@@ -52,7 +52,7 @@ constexpr LONG DOCUMENT_LOADED = 2;
 
 // Record sizes and index key sizes of the document's tables.
 constexpr LONG HOST_RECORD_BYTES = 880;
-constexpr int HOST_KEY_BYTES_OF_DOCUMENT = 40;
+constexpr int DOCUMENT_HOST_KEY_BYTES = 40;
 constexpr LONG PAYLOAD_LINE_BYTES = 192;
 // Slots of a headers-only store (a linear store; the slot size matters to a circular one only).
 constexpr DWORD HEADERS_ONLY_SLOT_BYTES = 512;
@@ -95,8 +95,9 @@ public:
     void SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile);
     const CAPTURE_FILTER_PROFILE& GetCaptureProfile() const { return *m_CaptureProfile; }
     BOOL CreateCaptureTables();
-    // Starts a capture into this document (new / reused); FALSE when memory runs out or the engine
-    // refuses: nothing is left running then.
+    // Starts a capture into this document (new / reused) with the working profile: store, index,
+    // queue, statistics thread, the engine's capture table set and capture document, StartCapture.
+    // FALSE when memory runs out or the engine refuses: nothing is left running then.
     BOOL PrepareCapture();
     BOOL PrepareReusedCapture();
     void LockForReset();
@@ -112,7 +113,8 @@ public:
     // (the global summary's tables stay registered with the engine).
     void CloseDocument();
     // Whether the application's current capture document is this one (ResetCapture then also resets
-    // the engine's capture statistics and takes its header).
+    // the engine's capture statistics and takes its header). PrepareCapture sets it; the application
+    // clears it on the document it stops remembering.
     void SetCurrentCaptureDocument(bool current) { m_bCurrentCaptureDocument.store(current); }
     bool IsCurrentCaptureDocument() const { return m_bCurrentCaptureDocument.load(); }
     void SetCaptureState(int state) { m_CaptureState.store(state); }
@@ -167,7 +169,7 @@ public:
     LONG LookupProtocol(PROTOCOL_STATISTICS* record);
     LONG LookupAddressPair(ADDRESS_PAIR_STATISTICS* record);
     LONG LookupConnection(TCP_PAIR_STATISTICS* record);
-    // record: HOST_RECORD_BYTES, keyed by its first HOST_KEY_BYTES_OF_DOCUMENT bytes.
+    // record: HOST_RECORD_BYTES, keyed by its first DOCUMENT_HOST_KEY_BYTES bytes.
     LONG LookupHost(void* record);
     // protocol: the IP protocol (IPv4, IPv6), the detail (other EtherTypes), or 255 for any.
     BOOL HasProtocol(int etherType, int protocol);

@@ -2,7 +2,8 @@
 // frame over: the packet store (circular, 1,000,000 slots of the longest record), the packet index
 // (AddPacket), the document's frame queue in batches, and the document's statistics thread draining
 // that queue into the document's node, MAC, protocol and pair tables. Synthetic 60-byte frames of many
-// hosts. Prints the hand-over rate, the rate at which the statistics thread keeps up (frames counted
+// hosts. Prints, after a first pass over the whole store (whose pages the kernel clears then), the
+// hand-over rate, the rate at which the statistics thread keeps up (frames counted
 // per second of the whole run), the frames the queue dropped, and the memory the store and the index
 // hold per stored frame. Compare the rate with bench_IntakeBench's on the same machine.
 #include <benchmark/benchmark.h>
@@ -28,7 +29,6 @@ namespace {
 
 constexpr ULONGLONG kStoredFrames = 1000000;
 constexpr unsigned kDistinctFrames = 65536;
-constexpr unsigned kHosts = 4093;
 // Frames handed over per batch of the processing thread (one taking of its frame queue).
 constexpr unsigned kBatch = 64;
 
@@ -38,11 +38,11 @@ void Put16(std::vector<BYTE>& b, unsigned v)
     b.push_back(static_cast<BYTE>(v));
 }
 
-// A 60-byte TCP or UDP frame between two of kHosts hosts.
-std::vector<BYTE> MakeFrame(unsigned i)
+// A 60-byte TCP or UDP frame between two of `hosts` hosts.
+std::vector<BYTE> MakeFrame(unsigned i, unsigned hosts)
 {
-    const unsigned a = i % kHosts;
-    const unsigned b = (i * 7 + 3) % kHosts;
+    const unsigned a = i % hosts;
+    const unsigned b = (i * 7 + 3) % hosts;
     std::vector<BYTE> f = {0x00, 0x10, 0x00, 0x00, static_cast<BYTE>(b >> 8), static_cast<BYTE>(b),
                            0x00, 0x20, 0x00, 0x00, static_cast<BYTE>(a >> 8), static_cast<BYTE>(a)};
     const bool tcp = i % 3 != 0;
@@ -91,7 +91,7 @@ void BM_DocumentHandover(benchmark::State& state)
     const ULONGLONG residentBefore = ResidentBytes();
     std::vector<std::vector<BYTE>> records(kDistinctFrames);
     for (unsigned i = 0; i < kDistinctFrames; ++i) {
-        const std::vector<BYTE> frame = MakeFrame(i);
+        const std::vector<BYTE> frame = MakeFrame(i, static_cast<unsigned>(state.range(0)));
         records[i].assign(StoredRecordSize(static_cast<DWORD>(frame.size())), 0);
         auto* record = reinterpret_cast<PACKET_RECORD*>(records[i].data());
         record->CapturedLength = record->WireLength = static_cast<DWORD>(frame.size());
@@ -120,9 +120,9 @@ void BM_DocumentHandover(benchmark::State& state)
     CQueue* queue = document->GetFrameQueue();
     CQueueBatch batch;
     ULONGLONG sequence = 0;
-    double handoverSeconds = 0;
-    double frames = 0;
-    for (auto _ : state) {
+    // One pass over the whole store as the processing thread makes it: every frame stored, indexed and
+    // queued, then the statistics thread's queue drained. The seconds of the hand-over and of the pass.
+    auto pass = [&](double* handoverSeconds) {
         const auto start = std::chrono::steady_clock::now();
         for (ULONGLONG n = 0; n < kStoredFrames; ++n) {
             auto* record = reinterpret_cast<PACKET_RECORD*>(records[sequence % kDistinctFrames].data());
@@ -136,16 +136,25 @@ void BM_DocumentHandover(benchmark::State& state)
                 batch.Flush();
         }
         batch.Flush();
-        const auto handedOver = std::chrono::steady_clock::now();
+        *handoverSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // Empty queue, then the batch in hand: the thread counts a batch under the document's lock.
         while (!queue->IsEmpty())
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         {
             CSingleLock counted(document->GetLock());
         }
-        const auto drained = std::chrono::steady_clock::now();
-        handoverSeconds += std::chrono::duration<double>(handedOver - start).count();
-        state.SetIterationTime(std::chrono::duration<double>(drained - start).count());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The first pass also has the kernel clear every page of the store (once per capture): shown apart.
+    double firstHandover = 0;
+    const double firstPass = pass(&firstHandover);
+    const ULONGLONG lostInFirstPass = queue->GetLostCount();
+    double handoverSeconds = 0;
+    double frames = 0;
+    for (auto _ : state) {
+        double handover = 0;
+        state.SetIterationTime(pass(&handover));
+        handoverSeconds += handover;
         frames += static_cast<double>(kStoredFrames);
     }
     engine.StopCapture();
@@ -156,14 +165,16 @@ void BM_DocumentHandover(benchmark::State& state)
     const double indexBytes = static_cast<double>(document->GetPacketIndex().GetAllocatedSlots()) * (104 + 16);
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["handover frames/s"] = frames / handoverSeconds;
+    state.counters["first pass frames/s"] = static_cast<double>(kStoredFrames) / firstPass;
     state.counters["counted"] = static_cast<double>(document->GetFramesCounted());
-    state.counters["queue lost"] = static_cast<double>(queue->GetLostCount());
+    state.counters["queue lost"] = static_cast<double>(queue->GetLostCount() - lostInFirstPass);
     state.counters["slots"] = slots;
     state.counters["bytes/stored frame"] = (storeBytes + indexBytes) / slots;
     state.counters["resident bytes/stored frame"] =
         static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(slots);
     document->CloseDocument();
 }
-BENCHMARK(BM_DocumentHandover)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Hosts: within the capture tables' limits (2000 nodes and MAC addresses), and beyond them.
+BENCHMARK(BM_DocumentHandover)->Arg(500)->Arg(4093)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -139,6 +139,37 @@ TEST(Queue, DroppedAndLeftOverRecordsReleaseTheirCopies)
     EXPECT_EQ(copies.LiveCopies(), before);
 }
 
+// A cleared queue gives its records' copies back at once and counts none of them lost; it takes
+// records again afterwards.
+TEST(Queue, ClearReleasesEveryCopyWithoutCountingLosses)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    const size_t before = copies.LiveCopies();
+    std::vector<BYTE> frame(3000, 0x3C);
+    CQueue queue;
+    queue.Clear();  // never allocated: nothing to do
+    ASSERT_TRUE(queue.Allocate(8, 2048));
+    for (ULONGLONG i = 0; i < 5; ++i) {
+        auto record = Record(i, 3000);
+        PACKET_RECORD header;
+        std::memcpy(&header, record.data(), sizeof(header));
+        header.FrameCopy = CFrameCopyRef::Create(frame.data(), 3000).Detach();
+        std::memcpy(record.data(), &header, sizeof(header));
+        queue.Put(static_cast<DWORD>(record.size()), record.data());
+    }
+    EXPECT_EQ(copies.LiveCopies(), before + 5);
+    queue.Clear();
+    EXPECT_EQ(copies.LiveCopies(), before);
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+    auto record = Record(9, 60);
+    ASSERT_TRUE(queue.Put(static_cast<DWORD>(record.size()), record.data()));
+    std::vector<BYTE> out(queue.GetMaxPayload());
+    DWORD length = 0;
+    ASSERT_TRUE(queue.Get(&length, out.data()));
+    EXPECT_EQ(length, record.size());
+}
+
 // One producer, one consumer, a small queue: every record arrives at most once, in order, and what
 // does not arrive is counted lost.
 TEST(QueueThreads, ProducerConsumerKeepsOrderAndCountsLosses)
