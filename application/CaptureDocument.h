@@ -189,6 +189,22 @@ public:
     // for the global summary), else the base unchanged.
     std::string MakeTitle(const std::string& baseTitle);
 
+    // ---- Loading a capture file (CaptureFileLoader reads it; these fill the document)
+    // OnOpenDocument's part: the statistics tables become growable tables (1024 slots, grow by 1024),
+    // their indexes get room for the records of a whole file.
+    BOOL CreateLoadTables();
+    // The start of a load: load state 1, no selection, no frames.
+    void StartLoad();
+    // Sets the document up for loadBytes of a file: the default profile, a linear store that holds
+    // them, payload lines, a growable packet index, and the header as record -1. FALSE with *lowMemory
+    // when memory runs out, without when the header could not be stored.
+    BOOL BeginLoad(ULONGLONG loadBytes, const CAPTURE_HEADER& header, BOOL* lowMemory);
+    // What a loaded frame counts into: the document's counters, event numbers and profile.
+    DOCUMENT_LOAD_STATE MakeLoadState(CBinaryHashTable* connectionStore);
+    // The end of a load: event numbers kept, the header stored again when asked, buffer settings from
+    // the header, load state 2.
+    void EndLoad(const DOCUMENT_LOAD_STATE& state, const CAPTURE_HEADER& header, BOOL storeHeader);
+
     // ---- What the views read (each table locks itself; the statistics tables change under GetLock)
     CPacketArray& GetPacketStore() { return *m_PacketStore; }
     CQueueArray& GetPacketIndex() { return m_PacketIndex; }

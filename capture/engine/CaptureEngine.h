@@ -121,6 +121,12 @@ public:
     {
         return m_DocumentStatistics.UpdateDocumentStatistics(tables, limits, headersOnly, packet);
     }
+    // The capture-file loader's step: the same without limits, then the counter block, the TCP
+    // connection and the diagnosis (see CDocumentStatistics::UpdateLoadedFrame).
+    BOOL UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket& packet) const
+    {
+        return m_DocumentStatistics.UpdateLoadedFrame(tables, state, packet);
+    }
 
     void SetDisableLoopback(BOOL disable) { m_AdapterState.DisableLoopback.store(disable); }
     // Bits per second, 0 when unknown.

@@ -150,6 +150,7 @@ bool CDiskCapture::CreateFile(const std::string& path)
         return false;
     }
     m_File = fd;
+    m_Writer.Attach(fd);
     m_Path = path;
     m_FileSize = 0;
     m_FileRecords = 0;
@@ -255,11 +256,10 @@ bool CDiskCapture::WriteHeader()
 
 bool CDiskCapture::Flush()
 {
-    if (m_Buffered == 0)
+    // A long frame may have gone to the file directly, so the counters can wait with nothing buffered.
+    if (m_Writer.GetBuffered() == 0 && m_Pending.FramesCounted == 0.0)
         return true;
-    const bool written = WriteAll(m_File, m_Buffer, m_Buffered);
-    m_Buffered = 0;
-    if (!written) {
+    if (!m_Writer.Flush()) {
         ResetHeaderCounters(&m_Pending);
         Fail("Could not write to the capture file " + m_Path, errno);
         return false;
@@ -270,26 +270,18 @@ bool CDiskCapture::Flush()
     return true;
 }
 
-// Appends one record in its file form: a record of a long frame is its first 57 bytes followed by
-// the whole frame from the out-of-line copy; FrameCopy is written as 0.
-void CDiskCapture::Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength)
+// Appends one record in its file form (see CCaptureFileWriter); a frame too long for the buffer
+// follows what is buffered directly.
+bool CDiskCapture::Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength)
 {
-    PACKET_RECORD head = *record;
-    head.FrameCopy = 0;
-    BYTE* out = m_Buffer + m_Buffered;
-    if (record->FrameCopy != 0) {
-        DWORD copyLength = 0;
-        const BYTE* frame = CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength);
-        std::memcpy(out, &head, sizeof(head));
-        out[sizeof(head)] = record->InlineFrame()[0];
-        std::memcpy(out + PACKET_RECORD_OVERHEAD, frame, fileLength - PACKET_RECORD_OVERHEAD);
-    } else {
-        std::memcpy(out, &head, sizeof(head));
-        std::memcpy(out + sizeof(head), reinterpret_cast<const BYTE*>(record) + sizeof(head), queueLength - sizeof(head));
+    if (!m_Writer.Append(record, queueLength)) {
+        ResetHeaderCounters(&m_Pending);
+        Fail("Could not write to the capture file " + m_Path, errno);
+        return false;
     }
-    m_Buffered += fileLength;
     m_FileSize += fileLength;
     ++m_FileRecords;
+    return true;
 }
 
 bool CDiskCapture::RollOver(ULONGLONG lastFrameTime)
@@ -326,7 +318,7 @@ void CDiskCapture::Run(CWorkerThread& thread)
     alignas(8) BYTE recordBuffer[MAX_PACKET_RECORD_SIZE + 8];
     auto* record = reinterpret_cast<PACKET_RECORD*>(recordBuffer);
     CPacket packet;
-    m_Buffered = 0;
+    m_Writer.Attach(m_File);
     m_Pending = CAPTURE_HEADER{};
     m_Pending.HeadersOnly = m_Header.HeadersOnly;
     m_FileSeconds = 0;
@@ -355,19 +347,17 @@ void CDiskCapture::Run(CWorkerThread& thread)
                 holding = true;
             }
             length = holdingLength;
-            const DWORD fileLength =
-                record->FrameCopy != 0 ? record->CapturedLength + PACKET_RECORD_OVERHEAD : length;
+            const DWORD fileLength = CCaptureFileWriter::FileRecordLength(record, length);
             const bool periodOver = m_Settings.Period != 0 && m_FileSeconds.load() >= m_Settings.Period;
             // A file takes at least one record before it may roll over, so no file is left empty.
             if (m_FileRecords > 0 && (m_FileSize + fileLength > m_Settings.Limit || periodOver)) {
                 rollDue = true;
                 break;
             }
-            if (m_Buffered + fileLength > DISK_WRITE_BUFFER_SIZE && !Flush()) {
+            if ((!m_Writer.Fits(fileLength) && !Flush()) || !Append(record, length, fileLength)) {
                 writing = false;
                 break;
             }
-            Append(record, length, fileLength);
             if (packet.Attach(0, record, static_cast<int>(length), 0)) {
                 UpdateHeaderCounters(&m_Pending, m_AdapterAddress, &packet);
                 m_Pending.FramesCounted += 1.0;

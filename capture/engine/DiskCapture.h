@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureFileWriter.h"
 #include "CaptureFilterProfile.h"
 #include "CaptureHeader.h"
 #include "Event.h"
@@ -104,7 +105,7 @@ private:
     void CloseFile();
     bool WriteHeader();
     bool Flush();
-    void Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength);
+    bool Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength);
     bool RollOver(ULONGLONG lastFrameTime);
     void Fail(const std::string& what, int error);
 
@@ -128,8 +129,7 @@ private:
     CAPTURE_HEADER m_Header{};
     CAPTURE_HEADER m_Pending{};     // counters of buffered frames not yet in the file
     BYTE m_AdapterAddress[6] = {};
-    BYTE m_Buffer[DISK_WRITE_BUFFER_SIZE];
-    DWORD m_Buffered = 0;
+    CCaptureFileWriter m_Writer{DISK_WRITE_BUFFER_SIZE};
     ULONGLONG m_FileSize = 0;
     ULONGLONG m_FileRecords = 0;
 

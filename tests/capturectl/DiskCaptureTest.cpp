@@ -337,6 +337,33 @@ TEST(DiskCapture, LongFramesThroughEveryQueueGiveEveryCopyBack)
     }
 }
 
+// A loaded capture may hold frames far longer than the write buffer: they reach the file whole,
+// between the short frames around them, and no byte is written past the buffer.
+TEST(DiskCapture, AFrameLongerThanTheWriteBufferReachesTheFileWhole)
+{
+    TempFolder folder;
+    const std::string path = folder.File("jumbo.zcf");
+    DiskRig rig(SingleFileProfile(path));
+    ASSERT_TRUE(rig.Start());
+    std::vector<Bytes> sent;
+    for (size_t size : {60u, 9000u, 60u, 8136u, 20000u, 70u}) {
+        Bytes frame = UdpFrame(size);
+        frame.back() = static_cast<BYTE>(size);
+        sent.push_back(frame);
+        rig.Feed(frame, kStart + size);
+    }
+    rig.clock = kStart + 100000;
+    ASSERT_EQ(rig.processor.StopCapture(), &rig.store);
+    EXPECT_FALSE(rig.disk.HasFailed()) << rig.disk.GetErrorText();
+    EXPECT_EQ(rig.disk.GetFramesWritten(), sent.size());
+
+    std::vector<Bytes> written;
+    const auto records = RecordsOf(ReadFile(path), &written);
+    ASSERT_EQ(records.size(), sent.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(written[i], sent[i]) << i;
+}
+
 TEST(DiskCapture, CaptureFileReplayedThroughTheProcessorReachesTheZcfFile)
 {
     char errors[PCAP_ERRBUF_SIZE] = {};

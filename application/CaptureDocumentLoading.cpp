@@ -1,0 +1,90 @@
+// The capture document's operations for loading a capture file; CaptureFileLoader reads the file.
+#include <cstring>
+
+#include "CaptureDocument.h"
+#include "CaptureFilterProfiles.h"
+
+namespace {
+// A loaded file's statistics tables grow with the file instead of ageing out old records.
+constexpr LONG kLoadTableStep = 1024;
+// Nor are its indexes sized for the few thousand records a live capture keeps: a file of a busy
+// network holds hundreds of thousands of conversations, and chains over a capture's 1000 buckets
+// made the look-ups most of a load's time.
+constexpr DWORD kLoadIndexBuckets = 65521;  // prime: the hash's low bits alone spread keys poorly
+constexpr int kIndexValueBytes = 4;
+}  // namespace
+
+BOOL CCaptureDocument::CreateLoadTables()
+{
+    return m_NodeIndex.Create(kLoadIndexBuckets, sizeof(NODE_KEY), kIndexValueBytes) &&
+           m_MacIndex.Create(kLoadIndexBuckets, sizeof(MAC_KEY), kIndexValueBytes) &&
+           m_ProtocolIndex.Create(kLoadIndexBuckets, sizeof(PROTOCOL_KEY), kIndexValueBytes) &&
+           m_PairIndex.Create(kLoadIndexBuckets, sizeof(PAIR_KEY), kIndexValueBytes) &&
+           m_TcpPairIndex.Create(kLoadIndexBuckets, sizeof(TCP_PAIR_KEY), kIndexValueBytes) &&
+           m_NodeTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), kLoadTableStep) &&
+           m_MacTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), kLoadTableStep) &&
+           m_ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), kLoadTableStep) &&
+           m_PairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), kLoadTableStep) &&
+           m_TcpPairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), kLoadTableStep) &&
+           m_DiagnosisEvents.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), kLoadTableStep);
+}
+
+void CCaptureDocument::StartLoad()
+{
+    m_LoadState.store(DOCUMENT_LOADING);
+    m_SelectedPacket[0] = m_SelectedPacket[1] = 0;
+    FreePackets();
+}
+
+BOOL CCaptureDocument::BeginLoad(ULONGLONG loadBytes, const CAPTURE_HEADER& header, BOOL* lowMemory)
+{
+    *lowMemory = FALSE;
+    CCaptureFilterProfiles::SetDefaults(m_CaptureProfile.get());
+    const ULONGLONG kb = loadBytes / 1024 + 1;
+    m_BufferMode = 1;
+    m_BufferSizeKB = kb;
+    m_bHeadersOnly = FALSE;
+    // A store holds at most 0xFFFFFF KB; the memory check keeps loads far below it.
+    if (kb > 0xFFFFFF || !m_PacketStore->Recreate(static_cast<DWORD>(kb), FALSE, 0) ||
+        !m_PayloadLines.Allocate(static_cast<LONG>(m_CaptureProfile->PayloadStoreCapacity > 0
+                                                       ? m_CaptureProfile->PayloadStoreCapacity
+                                                       : 1),
+                                 PAYLOAD_LINE_BYTES, 0) ||
+        !m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), kLoadTableStep)) {
+        *lowMemory = TRUE;
+        return FALSE;
+    }
+    m_TotalBytes = 0.0;
+    m_LastTimestamp.store(0);
+    m_PayloadStartTime.store(0);
+    m_TimeReference.store(0);
+    m_SecondTimeReference.store(0);
+    std::memset(&m_Statistics, 0, sizeof(m_Statistics));
+    m_DiagnosisEventCount = 0;
+    if (m_PacketStore->Add(&header, sizeof(header), PACKET_STORE_HEADER) < 0)
+        return FALSE;
+    m_CaptureStartTime = header.StartTime;
+    return TRUE;
+}
+
+DOCUMENT_LOAD_STATE CCaptureDocument::MakeLoadState(CBinaryHashTable* connectionStore)
+{
+    DOCUMENT_LOAD_STATE state;
+    state.Counters = &m_Statistics;
+    state.ConnectionStore = connectionStore;
+    state.Profile = m_CaptureProfile.get();
+    state.FramesCounted = 0;
+    state.EventCounter = m_DiagnosisEventCount;
+    return state;
+}
+
+void CCaptureDocument::EndLoad(const DOCUMENT_LOAD_STATE& state, const CAPTURE_HEADER& header, BOOL storeHeader)
+{
+    m_DiagnosisEventCount = state.EventCounter;
+    if (storeHeader)
+        m_PacketStore->Add(&header, sizeof(header), PACKET_STORE_HEADER);
+    m_BufferSizeKB = header.BufferKB;
+    m_BufferMode = header.BufferMode;
+    m_bHeadersOnly = header.HeadersOnly != 0 ? TRUE : FALSE;
+    m_LoadState.store(DOCUMENT_LOADED);
+}

@@ -1,0 +1,580 @@
+#include "CaptureFileLoader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "ArchiveBuffer.h"
+#include "CaptureBufferSize.h"
+#include "CaptureDocument.h"
+#include "CaptureEngine.h"
+#include "CaptureFileReader.h"
+#include "CaptureFileTexts.h"
+#include "FrameCopyTable.h"
+#include "NetworkNameRecord.h"
+#include "NetworkNames.h"
+#include "Packet.h"
+#include "TcpConnections.h"
+
+namespace {
+constexpr ULONGLONG kMegabyte = 1048576;
+constexpr DWORD kVersionOldNameRecords = 660;
+constexpr DWORD kVersionOldest1576 = 544;
+constexpr int kYearOld660Files = 2003;
+
+template <typename T>
+T ReadAt(const BYTE* bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof(value));
+    return value;
+}
+
+// A text field of an older header: its bytes up to the first zero, within the field.
+void CopyText(const BYTE* from, size_t length, char* to, size_t room)
+{
+    const size_t n = strnlen(reinterpret_cast<const char*>(from), length < room ? length : room - 1);
+    std::memcpy(to, from, n);
+    std::memset(to + n, 0, room - n);
+}
+
+double* CounterAt(CAPTURE_HEADER* header, size_t offset)
+{
+    return reinterpret_cast<double*>(reinterpret_cast<BYTE*>(header) + offset);
+}
+
+// Reads an open file for the archive buffer.
+class CFileArchive : public IArchiveSource {
+public:
+    explicit CFileArchive(int fd) : m_File(fd) {}
+    int64_t Read(void* buffer, uint32_t bytes) override
+    {
+        for (;;) {
+            const ssize_t n = read(m_File, buffer, bytes);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n > 0)
+                m_Position += static_cast<uint64_t>(n);
+            return n;
+        }
+    }
+    uint64_t GetPosition() const override { return m_Position; }
+    bool Seek(uint64_t offset)
+    {
+        if (lseek(m_File, static_cast<off_t>(offset), SEEK_SET) < 0)
+            return false;
+        m_Position = offset;
+        return true;
+    }
+
+private:
+    int m_File;
+    uint64_t m_Position = 0;
+};
+
+class CFileCloser {
+public:
+    explicit CFileCloser(int fd) : m_File(fd) {}
+    ~CFileCloser()
+    {
+        if (m_File >= 0)
+            close(m_File);
+    }
+    CFileCloser(const CFileCloser&) = delete;
+    CFileCloser& operator=(const CFileCloser&) = delete;
+
+private:
+    int m_File;
+};
+
+class CTempFileRemover {
+public:
+    ~CTempFileRemover() { RemoveTempFile(Name); }
+    std::string Name;
+};
+
+class CForeignCloser {
+public:
+    ~CForeignCloser() { CloseCaptureFile(File); }
+    CAPTURE_FILE* File = nullptr;
+};
+
+// The record buffer of a load: one stored record, as large as the largest.
+struct RecordBuffer {
+    alignas(8) BYTE Bytes[MAX_PACKET_RECORD_SIZE + 8] = {};
+    PACKET_RECORD* Record() { return reinterpret_cast<PACKET_RECORD*>(Bytes); }
+};
+
+// The header of an own file in its current form: FALSE when the file has none that passes the checks.
+bool ReadOwnHeader(int fd, ULONGLONG fileLength, int year, CAPTURE_HEADER* header, ULONGLONG* headerSize,
+                   BOOL* countsKnown)
+{
+    BYTE raw[OLD_HEADER_2504_SIZE] = {};
+    const ssize_t got = pread(fd, raw, sizeof(raw), 0);
+    if (got < static_cast<ssize_t>(CAPTURE_HEADER_SIZE))
+        return false;
+    std::memcpy(header, raw, CAPTURE_HEADER_SIZE);
+    const CaptureHeaderLayout layout = ChooseHeaderLayout(*header, year);
+    *headerSize = CAPTURE_HEADER_SIZE;
+    if (layout != CaptureHeaderLayout::Current) {
+        *headerSize = layout == CaptureHeaderLayout::Old1576 ? OLD_HEADER_1576_SIZE : OLD_HEADER_2504_SIZE;
+        if (got < static_cast<ssize_t>(*headerSize))
+            return false;
+        ConvertOldHeader(layout, raw, header);
+    }
+    *countsKnown = layout != CaptureHeaderLayout::Old2504;
+    if (!IsAcceptableHeader(*header, fileLength, *countsKnown))
+        return false;
+    // A name record offset inside the header would read the header again as records.
+    return !(header->NameRecordCount > 0 && header->NamesFlag != 0 && header->NamesFlag < *headerSize);
+}
+
+// Whether the file is one of the program's own. Asked before the foreign readers: some of them
+// recognise an own file by their heuristics and would read it as something else.
+bool IsOwnCaptureFile(const char* name, int year)
+{
+    const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    CFileCloser closer(fd);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    CAPTURE_HEADER header{};
+    ULONGLONG headerSize = 0;
+    BOOL countsKnown = FALSE;
+    return ReadOwnHeader(fd, static_cast<ULONGLONG>(info.st_size), year, &header, &headerSize, &countsKnown);
+}
+
+CAPTURE_LOAD_RESULT Refuse(CCaptureDocument& document, UINT id, const std::string& text)
+{
+    document.SetLoadState(DOCUMENT_NOT_LOADED);
+    CAPTURE_LOAD_RESULT result;
+    result.Outcome = CaptureLoadOutcome::Refused;
+    result.MessageId = id;
+    result.Message = text;
+    return result;
+}
+
+CAPTURE_LOAD_RESULT NotRecognized(CCaptureDocument& document)
+{
+    return Refuse(document, IDS_LOAD_NOT_RECOGNIZED, LOAD_NOT_RECOGNIZED_TEXT);
+}
+
+CAPTURE_LOAD_RESULT LowMemory(CCaptureDocument& document)
+{
+    return Refuse(document, IDS_LOW_MEMORY, LOW_MEMORY_TEXT);
+}
+
+int ModificationYear(const struct stat& info)
+{
+    struct tm local {};
+    const time_t when = info.st_mtime;
+    if (localtime_r(&when, &local) == nullptr)
+        return 1970;
+    return local.tm_year + 1900;
+}
+
+// Everything one load works with.
+class CLoad {
+public:
+    CLoad(CCaptureDocument& document, const CAPTURE_LOAD_OPTIONS& options) : m_Document(document), m_Options(options) {}
+    CAPTURE_LOAD_RESULT Run(const char* path);
+
+private:
+    CAPTURE_LOAD_RESULT LoadForeign(CAPTURE_FILE* file);
+    CAPTURE_LOAD_RESULT LoadOwn(const char* name);
+    // Memory: the bytes a load may use, or a result that ends it.
+    bool FitToMemory(ULONGLONG size, ULONGLONG* limit, CAPTURE_LOAD_RESULT* refusal);
+    bool ReadNameRecords(CFileArchive& archive, CArchiveBuffer& buffer, BOOL& restart, const CAPTURE_HEADER& header);
+    // One read record into the document: stored, indexed and counted. false when the store is full.
+    bool TakeRecord(PACKET_RECORD* record, DWORD length, CAPTURE_HEADER* header, bool foreign, DOCUMENT_LOAD_STATE* state);
+    CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, const DOCUMENT_LOAD_STATE& state, bool storeHeader);
+
+    CCaptureDocument& m_Document;
+    const CAPTURE_LOAD_OPTIONS& m_Options;
+    CAPTURE_LOAD_RESULT m_Result;
+    struct stat m_Info {};
+    CPacket m_Packet;
+    CBinaryHashTable m_Connections;
+};
+
+bool CLoad::FitToMemory(ULONGLONG size, ULONGLONG* limit, CAPTURE_LOAD_RESULT* refusal)
+{
+    const ULONGLONG fit =
+        m_Options.AvailableMemory != 0 ? FitBufferToMemory(size, m_Options.AvailableMemory) : FitBufferToMemory(size);
+    if (fit >= size) {
+        *limit = size;
+        return true;
+    }
+    if (fit == 0) {
+        *refusal = LowMemory(m_Document);
+        return false;
+    }
+    char question[512];
+    std::snprintf(question, sizeof(question), LOAD_FILE_TOO_LARGE_TEXT,
+                  static_cast<double>(m_Info.st_size) / static_cast<double>(kMegabyte),
+                  static_cast<unsigned long>(fit / kMegabyte + 1));
+    if (m_Options.Host == nullptr || !m_Options.Host->AskLoadFirstPart(question)) {
+        m_Document.SetLoadState(DOCUMENT_NOT_LOADED);
+        refusal->Outcome = CaptureLoadOutcome::Declined;
+        refusal->MessageId = 0;
+        refusal->Message.clear();
+        return false;
+    }
+    *limit = fit;
+    return true;
+}
+
+bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, CAPTURE_HEADER* header, bool foreign,
+                       DOCUMENT_LOAD_STATE* state)
+{
+    record->Reserved0 = 0;
+    CPacketArray& store = m_Document.GetPacketStore();
+    // The store first: a record it cannot take is neither indexed nor counted, and its copy goes.
+    if (store.Add(record, length, PACKET_STORE_APPEND) <= 0) {
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+        return false;
+    }
+    m_Document.AddPacket(record, length);
+    if (m_Packet.Attach(0, record, static_cast<int>(length), 0)) {
+        if (foreign)
+            UpdateHeaderCounters(header, header->AdapterAddress, &m_Packet);
+        header->FramesCounted += 1.0;
+        header->BytesCounted += record->CapturedLength;
+        const CCaptureEngine* engine = m_Document.GetContext().Engine;
+        if (engine != nullptr) {
+            const DOCUMENT_TABLES tables = m_Document.GetTables();
+            CSingleLock guard(m_Document.GetLock());
+            engine->UpdateLoadedFrame(tables, state, m_Packet);
+        }
+    }
+    ++m_Result.FramesLoaded;
+    return true;
+}
+
+CAPTURE_LOAD_RESULT CLoad::Finish(const CAPTURE_HEADER& header, const DOCUMENT_LOAD_STATE& state, bool storeHeader)
+{
+    m_Document.EndLoad(state, header, storeHeader ? TRUE : FALSE);
+    m_Result.Outcome = CaptureLoadOutcome::Loaded;
+    return m_Result;
+}
+
+CAPTURE_LOAD_RESULT CLoad::LoadForeign(CAPTURE_FILE* file)
+{
+    m_Result.Foreign = TRUE;
+    if (!IsEthernetCaptureFile(file))
+        return Refuse(m_Document, IDS_LOAD_NOT_ETHERNET, CAPTURE_FILE_NOT_ETHERNET_TEXT);
+
+    CAPTURE_HEADER header{};
+    InitCaptureHeader(&header);
+    header.HeadersOnly = 0;
+    RecordBuffer buffer;
+    PACKET_RECORD* record = buffer.Record();
+    int error = 0;
+    // First pass: counts, sizes and times.
+    while (ReadCaptureFile(file, &error, nullptr, record)) {
+        if (record->Timestamp > header.StopTime)
+            header.StopTime = record->Timestamp;
+        const DWORD length = StoredRecordSize(record->CapturedLength);
+        if (m_Packet.Attach(0, record, static_cast<int>(length), 0))
+            UpdateHeaderCounters(&header, header.AdapterAddress, &m_Packet);
+        if (header.FramesStored == 1.0)
+            header.StartTime = header.StopTime;
+        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+    }
+    const double estimate = (header.FramesStored * PACKET_RECORD_OVERHEAD + header.BytesStored) / 1024.0 + 1.0;
+    const auto size = static_cast<ULONGLONG>(estimate * 1024.0);
+    header.BufferKB = static_cast<DWORD>(size / 1024 > 0xFFFFFFFFULL ? 0xFFFFFFFFULL : size / 1024);
+    header.Duration = header.StopTime - header.StartTime + 1;
+    if (!RewindCaptureFile(file, &error))
+        return Refuse(m_Document, IDS_LOAD_REOPEN_FAILED, LOAD_REOPEN_FAILED_TEXT);
+
+    ULONGLONG limit = 0;
+    CAPTURE_LOAD_RESULT refusal;
+    if (!FitToMemory(size, &limit, &refusal))
+        return refusal;
+    BOOL lowMemory = FALSE;
+    header.BufferMode = 1;
+    header.BufferKB = static_cast<DWORD>(limit / 1024 + 1);
+    header.BufferBytes = static_cast<DWORD>(limit > 0xFFFFFFFFULL ? 0xFFFFFFFFULL : limit);
+    if (!m_Document.BeginLoad(limit, header, &lowMemory))
+        return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");
+
+    const int64_t fileSize = CaptureFileSize(file);
+    CFileProgress progress(m_Options.Host, fileSize > 0 ? static_cast<ULONGLONG>(fileSize) : 0);
+    ClearHeaderCounters(&header);
+    if (!CTcpConnections::CreateConnectionStore(&m_Connections))
+        return LowMemory(m_Document);
+    DOCUMENT_LOAD_STATE state = m_Document.MakeLoadState(&m_Connections);
+    ULONGLONG counter = 0;
+    ULONGLONG used = 0;
+    // Second pass: the frames.
+    while (ReadCaptureFile(file, &error, nullptr, record)) {
+        record->SequenceNumber = counter + 1;
+        const DWORD length = StoredRecordSize(record->CapturedLength);
+        used += static_cast<ULONGLONG>(record->CapturedLength) + PACKET_RECORD_OVERHEAD;
+        if (used > limit) {
+            CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+            m_Result.Partial = TRUE;
+            break;
+        }
+        if (!TakeRecord(record, length, &header, true, &state)) {
+            m_Result.Partial = TRUE;
+            break;
+        }
+        ++counter;
+        progress.Set(static_cast<ULONGLONG>(CaptureFilePosition(file)));
+    }
+    if (error != 0)
+        m_Result.Partial = TRUE;
+    return Finish(header, state, true);
+}
+
+bool CLoad::ReadNameRecords(CFileArchive& archive, CArchiveBuffer& buffer, BOOL& restart, const CAPTURE_HEADER& header)
+{
+    const bool old = header.Version <= kVersionOldNameRecords;
+    for (DWORD i = 0; i < header.NameRecordCount; ++i) {
+        NETWORK_NAME_RECORD record{};
+        int got = 0;
+        if (old) {
+            NETWORK_NAME_RECORD_V500 oldRecord{};
+            got = buffer.Read(archive, sizeof(oldRecord), &oldRecord, restart);
+            if (got != 1)
+                break;
+            if (!ConvertOldNameRecord(oldRecord, &record))
+                continue;
+        } else {
+            got = buffer.Read(archive, sizeof(record), &record, restart);
+            if (got != 1)
+                break;
+        }
+        TerminateRecordName(&record);
+        if (m_Options.Names != nullptr)
+            m_Options.Names->AddFileName(&record);
+    }
+    return true;
+}
+
+CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
+{
+    const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return NotRecognized(m_Document);
+    CFileCloser closer(fd);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return NotRecognized(m_Document);
+    const auto fileLength = static_cast<ULONGLONG>(info.st_size);
+
+    CAPTURE_HEADER header{};
+    ULONGLONG headerSize = 0;
+    BOOL countsKnown = FALSE;
+    if (!ReadOwnHeader(fd, fileLength, ModificationYear(m_Info), &header, &headerSize, &countsKnown))
+        return NotRecognized(m_Document);
+    const bool names = header.NameRecordCount > 0 && header.NamesFlag != 0;
+
+    ULONGLONG limit = 0;
+    CAPTURE_LOAD_RESULT refusal;
+    if (!FitToMemory(fileLength, &limit, &refusal))
+        return refusal;
+    header.BufferMode = 1;
+    header.BufferKB = static_cast<DWORD>(limit / 1024 + 1);
+    header.BufferBytes = static_cast<DWORD>(limit > 0xFFFFFFFFULL ? 0xFFFFFFFFULL : limit);
+    BOOL lowMemory = FALSE;
+    if (!m_Document.BeginLoad(limit, header, &lowMemory))
+        return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");
+
+    CFileArchive archive(fd);
+    CArchiveBuffer buffer;
+    BOOL restart = TRUE;
+    if (!archive.Seek(headerSize))
+        return NotRecognized(m_Document);
+    if (names) {
+        ReadNameRecords(archive, buffer, restart, header);
+        if (!archive.Seek(header.NamesFlag))
+            return NotRecognized(m_Document);
+        restart = TRUE;
+    }
+
+    const ULONGLONG start = archive.GetPosition();
+    CFileProgress progress(m_Options.Host, fileLength > start ? fileLength - start : 0);
+    if (!CTcpConnections::CreateConnectionStore(&m_Connections))
+        return LowMemory(m_Document);
+    DOCUMENT_LOAD_STATE state = m_Document.MakeLoadState(&m_Connections);
+    CAPTURE_HEADER counted = header;
+    if (!countsKnown)
+        ClearHeaderCounters(&counted);
+    RecordBuffer recordBuffer;
+    PACKET_RECORD* record = recordBuffer.Record();
+    std::vector<BYTE> longFrame;
+    for (;;) {
+        BYTE head[PACKET_RECORD_OVERHEAD];
+        const ULONGLONG before = restart ? archive.GetPosition() : buffer.GetPosition(archive);
+        const int lead = buffer.Read(archive, sizeof(head), head, restart);
+        if (lead != 1) {
+            if (lead < 0 || before != fileLength)
+                m_Result.Partial = TRUE;  // a cut or unreadable record
+            break;
+        }
+        std::memcpy(record, head, sizeof(head));
+        record->FrameCopy = 0;
+        const DWORD captured = record->CapturedLength;
+        if (captured > OWN_FILE_MAX_FRAME) {
+            m_Result.Partial = TRUE;
+            break;
+        }
+        DWORD length = captured + PACKET_RECORD_OVERHEAD;
+        if (captured <= MAX_INLINE_FRAME_LENGTH) {
+            if (captured > 0 && buffer.Read(archive, captured, record->InlineFrame() + 1, restart) != 1) {
+                m_Result.Partial = TRUE;
+                break;
+            }
+        } else {
+            // The file holds the whole frame after the record's first 57 bytes.
+            longFrame.resize(captured);
+            if (buffer.Read(archive, captured, longFrame.data(), restart) != 1) {
+                m_Result.Partial = TRUE;
+                break;
+            }
+            CFrameCopyRef copy = CFrameCopyRef::Create(longFrame.data(), captured);
+            if (!copy) {
+                m_Document.ResetCapture();
+                m_Result.Outcome = CaptureLoadOutcome::Failed;
+                return m_Result;
+            }
+            std::memcpy(record->InlineFrame(), longFrame.data(), MAX_INLINE_FRAME_LENGTH);
+            record->InlineFrame()[MAX_INLINE_FRAME_LENGTH] = 0;
+            record->FrameCopy = copy.Detach();
+            length = MAX_PACKET_RECORD_SIZE;
+        }
+        if (buffer.GetPosition(archive) > limit) {
+            CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+            m_Result.Partial = TRUE;
+            break;
+        }
+        if (!TakeRecord(record, length, &counted, !countsKnown, &state)) {
+            m_Result.Partial = TRUE;
+            break;
+        }
+        progress.Set(buffer.GetPosition(archive) - start);
+    }
+    if (!countsKnown)
+        return Finish(counted, state, true);
+    return Finish(header, state, false);
+}
+
+CAPTURE_LOAD_RESULT CLoad::Run(const char* path)
+{
+    m_Document.StartLoad();
+    if (path == nullptr || stat(path, &m_Info) != 0)
+        return NotRecognized(m_Document);
+    if (!m_Document.CreateLoadTables())
+        return LowMemory(m_Document);
+    CTempFileRemover inflated;
+    BOOL complete = FALSE;
+    if (InflateToTempFile(path, &inflated.Name, m_Options.InflateLimit, &complete)) {
+        m_Result.Compressed = TRUE;
+        // The size that counts is the inflated one.
+        struct stat info {};
+        if (stat(inflated.Name.c_str(), &info) == 0)
+            m_Info.st_size = info.st_size;
+    }
+    const char* name = m_Result.Compressed ? inflated.Name.c_str() : path;
+    int error = 0;
+    CForeignCloser foreign;
+    if (!IsOwnCaptureFile(name, ModificationYear(m_Info)))
+        foreign.File = OpenCaptureFile(name, &error, 0);
+    CAPTURE_LOAD_RESULT result = foreign.File != nullptr ? LoadForeign(foreign.File) : LoadOwn(name);
+    if (result.Outcome == CaptureLoadOutcome::Loaded && m_Result.Compressed && !complete)
+        result.Partial = TRUE;
+    result.Compressed = m_Result.Compressed;
+    return result;
+}
+}  // namespace
+
+CaptureHeaderLayout ChooseHeaderLayout(const CAPTURE_HEADER& header, int modificationYear)
+{
+    static const char kZero[4] = {};
+    if (std::memcmp(header.Tag, kZero, 4) == 0 || header.Version <= kVersionOldest1576 ||
+        (header.Version == kVersionOldNameRecords && modificationYear < kYearOld660Files))
+        return CaptureHeaderLayout::Old1576;
+    if (header.Version < CAPTURE_HEADER_VERSION)
+        return CaptureHeaderLayout::Old2504;
+    return CaptureHeaderLayout::Current;
+}
+
+void ConvertOldHeader(CaptureHeaderLayout layout, const BYTE* old, CAPTURE_HEADER* out)
+{
+    CAPTURE_HEADER header{};
+    InitCaptureHeader(&header);
+    std::memcpy(header.Tag, old, 4);
+    header.Format = ReadAt<DWORD>(old, 4);
+    CopyText(old + 8, 36, reinterpret_cast<char*>(header.Reserved8), sizeof(header.Reserved8));
+    header.NamesFlag = ReadAt<DWORD>(old, 44);
+    header.NameRecordCount = ReadAt<DWORD>(old, 48);
+    header.Version = ReadAt<DWORD>(old, 52);
+    header.BufferMode = ReadAt<DWORD>(old, 56);
+    header.HeadersOnly = ReadAt<DWORD>(old, 60);
+    CopyText(old + 64, 260, header.ComputerName, sizeof(header.ComputerName));
+    CopyText(old + 324, 260, reinterpret_cast<char*>(header.Reserved324), sizeof(header.Reserved324));
+    std::memcpy(header.AdapterAddress, old + 584, 6);
+    constexpr size_t kTwentyCounters = offsetof(CAPTURE_HEADER, FramesFromOthers);
+    if (layout == CaptureHeaderLayout::Old1576) {
+        for (size_t i = 0; i < 20; ++i)
+            *CounterAt(&header, kTwentyCounters + i * 8) = ReadAt<DWORD>(old, 608 + i * 4);
+        header.FramesStored = ReadAt<DWORD>(old, 1456);
+        header.BytesStored = ReadAt<DWORD>(old, 1460);
+        header.FramesCounted = ReadAt<DWORD>(old, 1464);
+        header.BytesCounted = ReadAt<DWORD>(old, 1468);
+        header.BufferKB = ReadAt<DWORD>(old, 1472);
+        header.BufferBytes = ReadAt<DWORD>(old, 1476);
+        std::memcpy(header.Reserved792, old + 1480, 4);
+        header.StartTime = ReadAt<ULONGLONG>(old, 1552);
+        header.StopTime = ReadAt<ULONGLONG>(old, 1560);
+        header.Duration = ReadAt<ULONGLONG>(old, 1568);
+    } else {
+        for (size_t i = 0; i < 20; ++i)
+            *CounterAt(&header, kTwentyCounters + i * 8) = ReadAt<double>(old, 608 + i * 8);
+        header.StartTime = ReadAt<ULONGLONG>(old, 2480);
+        header.StopTime = ReadAt<ULONGLONG>(old, 2488);
+        header.Duration = ReadAt<ULONGLONG>(old, 2496);
+    }
+    *out = header;
+}
+
+BOOL IsAcceptableHeader(const CAPTURE_HEADER& header, ULONGLONG fileLength, BOOL countsKnown)
+{
+    static const char kZero[4] = {};
+    if (std::memcmp(header.Tag, kZero, 4) != 0 && std::memcmp(header.Tag, "QRX", 3) != 0)
+        return FALSE;
+    if (header.Version < 256 && header.Version != 0)
+        return FALSE;
+    if (header.BufferMode > 2 || header.HeadersOnly > 1)
+        return FALSE;
+    if (header.NamesFlag > fileLength)
+        return FALSE;
+    if (header.StartTime > header.StopTime)
+        return FALSE;
+    if (!countsKnown)
+        return TRUE;
+    const double frames = header.FramesStored, bytes = header.BytesStored;
+    // Counts are doubles from the file: only finite, positive ones are counts at all.
+    if (!std::isfinite(frames) || !std::isfinite(bytes) || !std::isfinite(header.FramesCounted) ||
+        !std::isfinite(header.BytesCounted) || frames <= 0.0 || bytes <= 0.0)
+        return FALSE;
+    return frames <= header.FramesCounted && bytes <= header.BytesCounted ? TRUE : FALSE;
+}
+
+CAPTURE_LOAD_RESULT LoadCaptureFile(CCaptureDocument& document, const char* path, const CAPTURE_LOAD_OPTIONS& options)
+{
+    CLoad load(document, options);
+    return load.Run(path);
+}

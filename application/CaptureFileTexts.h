@@ -1,0 +1,23 @@
+#pragma once
+// The messages of loading and saving capture files, by their string numbers.
+#include "WinTypes.h"
+
+constexpr UINT IDS_LOAD_FILE_TOO_LARGE = 1164;
+constexpr UINT IDS_LOW_MEMORY = 1169;
+constexpr UINT IDS_COULD_NOT_CREATE_FILE = 1173;
+constexpr UINT IDS_LOAD_NOT_ETHERNET = 5055;
+constexpr UINT IDS_LOAD_REOPEN_FAILED = 5056;
+constexpr UINT IDS_LOAD_NOT_RECOGNIZED = 5057;
+constexpr UINT IDS_WRITE_FAILED = 5059;
+
+// Asked with Yes and No: the file size in MB ("%.3f") and the MB that fit ("%lu").
+inline constexpr const char LOAD_FILE_TOO_LARGE_TEXT[] =
+    "The size of this file (%.3f MB) is too large for Veltrix to load.\n\n"
+    "If you continue, the first %lu MB of the file will be loaded.";
+inline constexpr const char LOW_MEMORY_TEXT[] = "Unable to open capture window due to a low memory condition.";
+inline constexpr const char COULD_NOT_CREATE_FILE_TEXT[] = "Could not create file %s.";
+inline constexpr const char LOAD_REOPEN_FAILED_TEXT[] =
+    "First pass through file was successful, but could not reopen file  a second time.";
+inline constexpr const char LOAD_NOT_RECOGNIZED_TEXT[] = "The file format is not recognized and cannot be loaded.";
+inline constexpr const char WRITE_FAILED_TEXT[] =
+    "An error occurred while writing to the specified file. You could be low on disk space.";

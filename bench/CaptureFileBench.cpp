@@ -1,0 +1,227 @@
+// Loading and saving capture files: frames per second and megabytes per second of
+//  - loading an own .zcf file (one pass: store, packet index, statistics tables, TCP connections and
+//    diagnosis per frame),
+//  - loading the same frames from a libpcap file (two passes through the wiretap library),
+//  - saving a loaded document in the own format and exporting it as libpcap.
+// 1,000,000 synthetic frames of 60 to 1514 bytes between many hosts, TCP and UDP; files in $TMPDIR.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CaptureDocument.h"
+#include "CaptureEngine.h"
+#include "CaptureFileLoader.h"
+#include "CaptureFileSaver.h"
+#include "CaptureFilterProfiles.h"
+#include "CaptureHeader.h"
+#include "PacketRecord.h"
+
+namespace {
+
+constexpr unsigned kFrames = 1000000;
+constexpr unsigned kHosts = 4093;
+constexpr ULONGLONG kStart = 0x01D9000000000000ULL;
+constexpr ULONGLONG kRecordSizes[] = {60, 590, 1514, 60, 120, 1514, 60, 400};
+
+void Put16(BYTE* p, unsigned v)
+{
+    p[0] = static_cast<BYTE>(v >> 8);
+    p[1] = static_cast<BYTE>(v);
+}
+
+// Frame i: TCP or UDP over IPv4 between two of kHosts hosts.
+void MakeFrame(unsigned i, std::vector<BYTE>& f)
+{
+    const unsigned size = static_cast<unsigned>(kRecordSizes[i % 8]);
+    f.assign(size, 0x33);
+    const unsigned a = i % kHosts, b = (i * 7 + 3) % kHosts;
+    const BYTE mac[12] = {0x00, 0x10, 0x00, 0x00, static_cast<BYTE>(b >> 8), static_cast<BYTE>(b),
+                          0x00, 0x20, 0x00, 0x00, static_cast<BYTE>(a >> 8), static_cast<BYTE>(a)};
+    std::memcpy(f.data(), mac, 12);
+    Put16(&f[12], 0x0800);
+    const bool tcp = i % 3 != 0;
+    f[14] = 0x45;
+    f[15] = 0;
+    Put16(&f[16], size - 14);
+    Put16(&f[18], i);
+    f[22] = 64;
+    f[23] = tcp ? 6 : 17;
+    const BYTE ips[8] = {10, 1, static_cast<BYTE>(a >> 8), static_cast<BYTE>(a),
+                         10, 2, static_cast<BYTE>(b >> 8), static_cast<BYTE>(b)};
+    std::memcpy(&f[26], ips, 8);
+    Put16(&f[34], 40000 + a % 1000);
+    Put16(&f[36], tcp ? 80 : 53);
+    if (tcp) {
+        Put16(&f[40], i);
+        f[46] = 0x50;
+        f[47] = 0x18;
+    } else {
+        Put16(&f[38], size - 34);
+    }
+}
+
+std::string TempDir()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && dir[0] == '/' ? dir : "/tmp";
+}
+
+// The own file of the benchmark, written once.
+const std::string& OwnFile(double* bytes)
+{
+    static std::string path;
+    static double size = 0;
+    if (path.empty()) {
+        path = TempDir() + "/zelna-bench-" + std::to_string(getpid()) + ".zcf";
+        FILE* out = std::fopen(path.c_str(), "wb");
+        CAPTURE_HEADER header{};
+        InitCaptureHeader(&header);
+        header.BufferMode = 1;
+        header.StartTime = kStart;
+        header.StopTime = kStart + kFrames;
+        std::vector<BYTE> frame;
+        std::vector<BYTE> records;
+        records.reserve(64 << 20);
+        double frameBytes = 0;
+        std::fwrite(&header, sizeof(header), 1, out);
+        for (unsigned i = 0; i < kFrames; ++i) {
+            MakeFrame(i, frame);
+            PACKET_RECORD record{};
+            record.SequenceNumber = i + 1;
+            record.Timestamp = kStart + i;
+            record.CapturedLength = record.WireLength = static_cast<DWORD>(frame.size());
+            const BYTE* head = reinterpret_cast<const BYTE*>(&record);
+            records.insert(records.end(), head, head + sizeof(record));
+            records.insert(records.end(), frame.begin(), frame.end());
+            records.push_back(0);
+            frameBytes += static_cast<double>(frame.size());
+            if (records.size() > (60 << 20)) {
+                std::fwrite(records.data(), 1, records.size(), out);
+                records.clear();
+            }
+        }
+        std::fwrite(records.data(), 1, records.size(), out);
+        header.FramesStored = header.FramesCounted = kFrames;
+        header.BytesStored = header.BytesCounted = frameBytes;
+        header.Duration = kFrames + 1;
+        std::fseek(out, 0, SEEK_SET);
+        std::fwrite(&header, sizeof(header), 1, out);
+        std::fclose(out);
+        size = static_cast<double>(sizeof(header)) + frameBytes + static_cast<double>(kFrames) * PACKET_RECORD_OVERHEAD;
+        std::atexit([] { unlink(path.c_str()); });
+    }
+    *bytes = size;
+    return path;
+}
+
+struct BenchDocument {
+    BenchDocument()
+    {
+        CAPTURE_DOCUMENT_CONTEXT context;
+        context.Engine = &engine;
+        context.CaptureProfiles = &profiles;
+        document = std::make_unique<CCaptureDocument>(context);
+        document->InitCaptureDocument();
+    }
+    CCaptureEngine engine;
+    CCaptureFilterProfiles profiles;
+    std::unique_ptr<CCaptureDocument> document;
+};
+
+double FileBytes(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return 0;
+    std::fseek(f, 0, SEEK_END);
+    const double size = static_cast<double>(std::ftell(f));
+    std::fclose(f);
+    return size;
+}
+
+void Report(benchmark::State& state, double frames, double bytes)
+{
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(bytes / 1048576.0, benchmark::Counter::kIsRate);
+}
+
+void BM_LoadOwnFile(benchmark::State& state)
+{
+    double bytes = 0;
+    const std::string& path = OwnFile(&bytes);
+    double frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<BenchDocument>();
+        state.ResumeTiming();
+        const CAPTURE_LOAD_RESULT result = LoadCaptureFile(*document->document, path.c_str(), {});
+        frames += static_cast<double>(result.FramesLoaded);
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    Report(state, frames, bytes * static_cast<double>(state.iterations()));
+}
+
+void BM_LoadPcapFile(benchmark::State& state)
+{
+    double ignored = 0;
+    const std::string pcap = TempDir() + "/zelna-bench-" + std::to_string(getpid()) + ".pcap";
+    {
+        BenchDocument source;
+        LoadCaptureFile(*source.document, OwnFile(&ignored).c_str(), {});
+        ExportPackets(*source.document, SAVE_FILTER_LIBPCAP, pcap);
+    }
+    const double bytes = FileBytes(pcap);
+    double frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<BenchDocument>();
+        state.ResumeTiming();
+        frames += static_cast<double>(LoadCaptureFile(*document->document, pcap.c_str(), {}).FramesLoaded);
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    unlink(pcap.c_str());
+    Report(state, frames, bytes * static_cast<double>(state.iterations()));
+}
+
+void BM_SaveOwnFile(benchmark::State& state)
+{
+    double bytes = 0;
+    BenchDocument source;
+    LoadCaptureFile(*source.document, OwnFile(&bytes).c_str(), {});
+    const std::string target = TempDir() + "/zelna-bench-save-" + std::to_string(getpid()) + ".zcf";
+    double frames = 0;
+    for (auto _ : state)
+        frames += static_cast<double>(SaveCaptureDocument(*source.document, target, nullptr).FramesWritten);
+    Report(state, frames, FileBytes(target) * static_cast<double>(state.iterations()));
+    unlink(target.c_str());
+}
+
+void BM_ExportPcapFile(benchmark::State& state)
+{
+    double bytes = 0;
+    BenchDocument source;
+    LoadCaptureFile(*source.document, OwnFile(&bytes).c_str(), {});
+    const std::string target = TempDir() + "/zelna-bench-export-" + std::to_string(getpid()) + ".pcap";
+    double frames = 0;
+    for (auto _ : state)
+        frames += static_cast<double>(ExportPackets(*source.document, SAVE_FILTER_LIBPCAP, target).FramesWritten);
+    Report(state, frames, FileBytes(target) * static_cast<double>(state.iterations()));
+    unlink(target.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadPcapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportPcapFile)->Unit(benchmark::kMillisecond)->Iterations(3);

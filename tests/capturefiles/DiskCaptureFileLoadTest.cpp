@@ -1,0 +1,64 @@
+// A file written by capture to disk loads back as it was captured: the writer and the loader agree
+// on the own format, long frames included.
+#include <gtest/gtest.h>
+
+#include "CaptureFileTestSupport.h"
+#include "CaptureProcessor.h"
+#include "DiskCapture.h"
+#include "capturectl/CaptureTestSupport.h"
+
+TEST(DiskCaptureFileLoad, WhatCaptureToDiskWroteLoadsFrameForFrame)
+{
+    capture_files_test::TempFolder folder;
+    const std::string path = folder.File("disk.zcf");
+    std::vector<capture_test::Bytes> sent;
+    const ULONGLONG start = 0x01D9000000000000ULL;
+    {
+        CCriticalSection lock;
+        CPacketArray store(4096, FALSE, 0);
+        CDiskCapture disk;
+        capture_test::RecordingDocument document;
+        CCaptureProcessor processor(lock, nullptr, nullptr);
+        ULONGLONG clock = start;
+        processor.SetClock([&clock] { return clock; });
+        processor.SetAdapterAddress(capture_test::kAdapter);
+        processor.SetDocument(&document);
+        processor.SetDiskCapture(&disk);
+        CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+        profile.CaptureFile.Enabled = 1;
+        profile.CaptureFile.SingleLimitMB = 10;
+        std::snprintf(profile.CaptureFile.FileName, sizeof(profile.CaptureFile.FileName), "%s", path.c_str());
+        processor.SetCaptureProfile(&profile);
+        std::string error;
+        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
+        ASSERT_TRUE(processor.StartCapture(4096, &store));
+        ULONGLONG time = start;
+        for (size_t size : {60u, 1514u, 2078u, 9000u, 64u, 590u}) {
+            capture_test::Bytes frame = capture_test::UdpFrame(size);
+            frame.back() = static_cast<BYTE>(size);
+            sent.push_back(frame);
+            capture_test::QueuedRecord queued(frame, time += 10);
+            processor.ProcessFrame(queued.Record(), queued.Length());
+        }
+        clock = time + 10;
+        processor.StopCapture();
+        document.DrainQueue();
+        ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+    }
+
+    capture_files_test::FileDocument loaded;
+    const CAPTURE_LOAD_RESULT result = loaded.Load(path);
+    ASSERT_EQ(result.Outcome, CaptureLoadOutcome::Loaded) << result.Message;
+    EXPECT_FALSE(result.Foreign);
+    EXPECT_FALSE(result.Partial);
+    const auto frames = capture_files_test::StoredFrames(loaded.Get());
+    ASSERT_EQ(frames.size(), sent.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].Bytes, sent[i]) << i;
+        EXPECT_EQ(frames[i].Timestamp, start + 10 * (i + 1)) << i;
+    }
+    CAPTURE_HEADER header{};
+    ASSERT_TRUE(loaded->GetCaptureHeader(&header));
+    EXPECT_EQ(header.FramesStored, 6.0);
+    EXPECT_EQ(loaded->GetCaptureStartTime(), header.StartTime);
+}
