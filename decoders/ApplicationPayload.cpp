@@ -38,15 +38,3 @@ int FindPacketService(CPacket* packet)
                               packet->GetIPProtocol());
 }
 
-void AppendSummaryText(char* text, const char* format, ...)
-{
-    if (text == nullptr)
-        return;
-    const size_t used = strnlen(text, APPLICATION_SUMMARY_SIZE);
-    if (used >= APPLICATION_SUMMARY_SIZE - 1)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text + used, APPLICATION_SUMMARY_SIZE - used, format, args);
-    va_end(args);
-}

@@ -3,6 +3,7 @@
 // UDP, the port-service tests against the application's port definitions, and a bounded append to
 // the packet list's summary text.
 #include "ProtocolDecoder.h"
+#include "SummaryText.h"
 #include "WinTypes.h"
 
 class CPacket;
@@ -16,7 +17,3 @@ bool IsIPTransportPacket(CPacket* packet);
 bool MatchPacketService(CPacket* packet, int service);
 // The lowest service the packet's port pair belongs to, or -1 (CPortDefinitions::FindService).
 int FindPacketService(CPacket* packet);
-
-// Appends the formatted text to text, which holds APPLICATION_SUMMARY_SIZE characters with its
-// terminator; what does not fit is cut. Allocates nothing.
-void AppendSummaryText(char* text, const char* format, ...) __attribute__((format(printf, 2, 3)));

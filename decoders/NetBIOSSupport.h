@@ -10,18 +10,7 @@
 #include "ICMPDecoder.h"
 #include "Packet.h"
 #include "ProtocolDecoder.h"
-
-// Appends to a summary text of DECODER_SUMMARY_TEXT_SIZE characters, never past its end.
-__attribute__((format(printf, 2, 3))) inline void AppendSummaryText(char* text, const char* format, ...)
-{
-    const size_t used = std::strlen(text);
-    if (used + 1 >= static_cast<size_t>(DECODER_SUMMARY_TEXT_SIZE))
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text + used, DECODER_SUMMARY_TEXT_SIZE - used, format, args);
-    va_end(args);
-}
+#include "SummaryText.h"
 
 // TRUE for a TCP or UDP frame over IP whose ports belong to the service (ports null: the
 // application's definitions).

@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "ProtocolDecoder.h"
+#include "SummaryText.h"
 
 class CPacket;
 class CPortDefinitions;
@@ -36,6 +37,3 @@ protected:
 private:
     const CPortDefinitions* m_Ports = nullptr;
 };
-
-// Appends to a summary line of DECODER_SUMMARY_TEXT_SIZE characters, never past its end.
-void AppendSummaryText(char* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
