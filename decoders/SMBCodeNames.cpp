@@ -180,3 +180,62 @@ const char* GetSMBPipeFunctionName(UINT code)           { return GetCodeName(kPi
 const char* GetTrans2SubcommandName(UINT code)          { return GetCodeName(kTrans2Subcommands, static_cast<int32_t>(code)); }
 const char* GetSMBNTTransactionFunctionName(UINT code)  { return GetCodeName(kNTTransactionFunctions, Low16(code)); }
 const char* GetLANMANApiName(UINT code)                 { return GetCodeName(kLANMANApis, Low16(code)); }
+
+namespace {
+
+// The short names that an AndX block gives its next command.
+constexpr CODE_NAME_ENTRY kAndXCommands[] = {
+    {0x00, "Create Directory"}, {0x01, "Delete Directory"}, {0x02, "Open"}, {0x03, "Create"}, {0x04, "Close"},
+    {0x05, "Flush"}, {0x06, "Delete"}, {0x07, "Rename"}, {0x08, "Query Information"}, {0x09, "Set Information"},
+    {0x0A, "Read"}, {0x0B, "Write"}, {0x0C, "Lock Byte Range"}, {0x0D, "Unlock Byte Range"}, {0x0E, "Create Temp"},
+    {0x0F, "Create New"}, {0x10, "Check Directory"}, {0x11, "Process Exit"}, {0x12, "Seek"},
+    {0x13, "Lock And Read"}, {0x14, "Write And Unlock"}, {0x1A, "Read Raw"}, {0x1B, "Read MPX"},
+    {0x1C, "Read MPX Secondary"}, {0x1D, "Write Raw"}, {0x1E, "Write MPX"}, {0x1F, "Write MPX Secondary"},
+    {0x20, "Write Complete"}, {0x22, "Set Information2"}, {0x23, "Query Information2"}, {0x24, "Locking AndX"},
+    {0x25, "Trans"}, {0x26, "Trans Secondary"}, {0x27, "IOCTL"}, {0x28, "IOCTL Secondary"}, {0x29, "Copy"},
+    {0x2A, "Move"}, {0x2B, "Echo"}, {0x2C, "Write And Close"}, {0x2D, "Open AndX"}, {0x2E, "Read AndX"},
+    {0x2F, "Write AndX"}, {0x31, "Close And Tree Disconnect"}, {0x32, "Trans2"}, {0x33, "Trans2 Secondary"},
+    {0x34, "Find Close2"}, {0x35, "Find Notify Close"}, {0x70, "Tree Connect"}, {0x71, "Tree Disconnect"},
+    {0x72, "Negotiate Protocol"}, {0x73, "Session Setup AndX"}, {0x74, "Logoff AndX"}, {0x75, "Tree Connect AndX"},
+    {0x80, "Query Information Disk"}, {0x81, "Search"}, {0x82, "Find"}, {0x83, "Find Unique"}, {0x84, "Find Close"},
+    {0xA0, "NT Trans"}, {0xA1, "NT Trans Secondary"}, {0xA2, "NT Create AndX"}, {0xA4, "NT Cancel"},
+    {0xA5, "NT Rename"}, {0xC0, "Open Print File"}, {0xC1, "Write Print File"}, {0xC2, "Close Print File"},
+    {0xC3, "Get Print Queue"}, {0xD0, "Send Single Block Message"}, {0xD1, "Send Broadcast Message"},
+    {0xD2, "Forward User Name"}, {0xD3, "Cancel Forward"}, {0xD4, "Get Machine Name"},
+    {0xD5, "Send Start of Multi-block Message"}, {0xD6, "Send End of Multi-block Message"},
+    {0xD7, "Send Text of Multi-block Message"}, {0xD8, "SMBreadbulk"}, {0xD9, "SMBwritebulk"},
+    {0xDA, "SMBwritebulkdata"}, {0xFE, "SMBinvalid"}, {0, nullptr},
+};
+static_assert(std::size(kAndXCommands) == 79 + 1);
+
+constexpr CODE_NAME_ENTRY kOplockLevels[] = {
+    {0, "Client is not holding oplock on this file"}, {1, "Level 2 oplock currently held by client"}, {0, nullptr},
+};
+
+constexpr CODE_NAME_ENTRY kOpenFunctions[] = {
+    {0, "Fail if file exists"}, {1, "Open file if it exists"}, {2, "Truncate file if it exists"}, {0, nullptr},
+};
+
+constexpr CODE_NAME_ENTRY kOpenActions[] = {
+    {0x0000, "No action taken"},
+    {0x0001, "The file existed and was opened"},
+    {0x0002, "The file did not exist but was created"},
+    {0x0003, "The file existed and was truncated"},
+    {0x8001, "The file existed and was opened and an OpLock was granted"},
+    {0x8002, "The file did not exist but was created and an OpLock was granted"},
+    {0x8003, "The file existed and was truncated and an OpLock was granted"},
+    {0, nullptr},
+};
+
+constexpr CODE_NAME_ENTRY kFileTypes[] = {
+    {0, "Disk file or directory"}, {1, "Named pipe in byte mode"}, {2, "Named pipe in message mode"},
+    {3, "Spooled printer"}, {0, nullptr},
+};
+
+}  // namespace
+
+const char* GetSMBAndXCommandName(UINT code)            { return GetCodeName(kAndXCommands, static_cast<int32_t>(code & 0xFFu)); }
+const char* GetSMBOplockLevelName(UINT level)           { return GetCodeName(kOplockLevels, static_cast<int32_t>(level & 0xFFu)); }
+const char* GetSMBOpenFunctionName(UINT function)       { return GetCodeName(kOpenFunctions, static_cast<int32_t>(function & 0x7u)); }
+const char* GetSMBOpenActionName(UINT action)           { return GetCodeName(kOpenActions, static_cast<int32_t>(action)); }
+const char* GetSMBFileTypeName(UINT type)               { return GetCodeName(kFileTypes, static_cast<int32_t>(type & 0xFFu)); }

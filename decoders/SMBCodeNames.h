@@ -14,3 +14,9 @@ const char* GetTrans2SubcommandName(UINT code);
 const char* GetSMBNTTransactionFunctionName(UINT code);  // by the low 16 bits
 // The function number that begins a remote API call on \PIPE\LANMAN, by its low 16 bits.
 const char* GetLANMANApiName(UINT code);
+// The short command names of an "AndX Command:" value, by the low 8 bits (0xFF: "unknown").
+const char* GetSMBAndXCommandName(UINT code);
+const char* GetSMBOplockLevelName(UINT level);          // by the low 8 bits
+const char* GetSMBOpenFunctionName(UINT function);      // by the low three bits
+const char* GetSMBOpenActionName(UINT action);          // by the whole value
+const char* GetSMBFileTypeName(UINT type);              // by the low 8 bits

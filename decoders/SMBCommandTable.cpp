@@ -4,11 +4,15 @@
 #include <initializer_list>
 
 #include "DecoderLines.h"
+#include "SMBBlockFields.h"
 
 namespace {
 
 // The rows of each command group, from the group's own file; a new group adds its span here.
-const std::initializer_list<std::span<const SMB_COMMAND_DECODER>> kCommandGroups = {};
+const std::initializer_list<std::span<const SMB_COMMAND_DECODER>> kCommandGroups = {
+    SMBCoreFileCommands(), SMBWriteLockCommands(), SMBRawCommands(), SMBLockingAndXCommand(),
+    SMBTransactionCommands(), SMBCopyMoveCommands(), SMBAndXFileCommands(),
+};
 
 using CommandArray = std::array<SMBCommandDecoder, 256>;
 

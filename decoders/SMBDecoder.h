@@ -60,6 +60,7 @@ public:
     const SMB_MESSAGE_STATE& Message() const { return m_Message; }
     // The formatter of NT times; null (the default): the fixed English form.
     void SetFormatter(const CLocaleFormatter* formatter) { m_Formatter = formatter; }
+    const CLocaleFormatter* Formatter() const { return m_Formatter; }
 
     // ---- Field routines (SMBFieldRoutines.cpp) ----------------------------------------------------
     // Reads the string at frame offset at (8-bit, or 16-bit units with unicode) into text (size

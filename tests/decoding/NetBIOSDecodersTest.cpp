@@ -428,16 +428,31 @@ Server Message Block |  |
   Multiplex ID (MID): | [154]   | 5 @154+2
   Transaction Request |  | 
     Word Count: | [156]   | 17 @156+1
-    Parameter Words: |  | 
-      0000 | [157]   | 00 00 21 00 00 00 00 00-00 00 00 00 00 00 00 00   ..!............. @157+16
-      0010 | [173]   | 00 00 00 00 00 00 21 00-56 00 03 00 01 00 01 00   ......!.V....... @173+16
-      0020 | [189]   | 02 00                                             .. @189+2
+    Total Parameter Count: | [157]   | 0 @157+2
+    Total Data Count: | [159]   | 33 @159+2
+    Max Parameter Count: | [161]   | 0 @161+2
+    Max Data Count: | [163]   | 0 @163+2
+    Max Setup Count: | [165]   | 0 @165+1
+    Reserved: | [166]   | 0 @166+1
+    Flags: | [167]   | 0x0000 @167+2
+      0000000000000000 |  | (no flags)
+    Timeout: | [169]   | 0 @169+4
+    Reserved: | [173]   | 0 @173+2
+    Parameter Count: | [175]   | 0 @175+2
+    Parameter Offset: | [177]   | 0 @177+2
+    Data Count: | [179]   | 33 @179+2
+    Data Offset: | [181]   | 86 @181+2
+    Setup Count: | [183]   | 3 @183+1
+    Reserved: | [184]   | 0 @184+1
+    Subcommand Code | [185]   | 1 (Write Mail Slot) @185+2
+    Setup: |  | 
+      0000 | [187]   | 01 00 02 00                                       .... @187+4
     Byte Count: | [191]   | 50 @191+2
-    Data: |  | 
-      0000 | [193]   | 5C 4D 41 49 4C 53 4C 4F-54 5C 42 52 4F 57 53 45   \MAILSLOT\BROWSE @193+16
-      0010 | [209]   | 00 01 01 01 01 01 01 01-01 01 01 01 01 01 01 01   ................ @209+16
-      0020 | [225]   | 01 01 01 01 01 01 01 01-01 01 01 01 01 01 01 01   ................ @225+16
-      0030 | [241]   | 01 01                                             .. @241+2
+    Name: | [193]   | \MAILSLOT\BROWSE @193+17
+    Mailslot Write |  | 
+      0000 | [210]   | 01 01 01 01 01 01 01 01-01 01 01 01 01 01 01 01   ................ @210+16
+      0010 | [226]   | 01 01 01 01 01 01 01 01-01 01 01 01 01 01 01 01   ................ @226+16
+      0020 | [242]   | 01                                                . @242+1
 )",
                  "SMB Transaction Request, Write Mail Slot"});
     c.push_back({"datagram_flags_m_node_not_smb", Kind::Datagram,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include "CaptureTreeText.h"
 #include "DissectorTestSupport.h"
 #include "FrameCopyTable.h"
+#include "SMBCommandTable.h"
 #include "support/Corpus.h"
 #include "support/TestNames.h"
 
@@ -215,6 +217,42 @@ TEST_P(FileSharingCorpus, CommandsAndNamesAgreeWithTheReference)
     }, decoder);
     EXPECT_TRUE(read);
     EXPECT_GT(commands + names, 0);
+}
+
+// Every SMB block of these captures whose command has a decoder of its own is decoded by it: no
+// frame whose commands (the header's and the chained ones) all have one shows the unknown-command
+// decode's parameter words.
+TEST_P(FileSharingCorpus, CommandsWithDecodersNeverFallBackToTheUnknownDecode)
+{
+    fs::path folder = test_support::CopiedCorpus();
+    if (!fs::exists(folder / "files" / GetParam())) {
+        SKIP_WITHOUT_SHARED_CORPUS();
+        folder = test_support::SharedCorpus();
+    }
+    Decoder decoder;
+    const bool read = ForEachFrame(folder / "files" / GetParam(), [&](int number, CPacketDissectorView& view) {
+        const COXTreeCtrl& tree = view.GetTree();
+        bool own = false;
+        bool foreign = false;
+        int parameterWords = 0;
+        for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item)) {
+            const std::string label(tree.GetItemText(item, 0));
+            const std::string value(tree.GetItemText(item, 2));
+            long code = -1;
+            if (label == "Command code:")
+                code = std::strtol(value.c_str(), nullptr, 16);
+            else if (label == "AndX Command:" && std::strtol(value.c_str(), nullptr, 10) != 0xFF)
+                code = std::strtol(value.c_str(), nullptr, 10);
+            else if (label == "Parameter Words:")
+                ++parameterWords;
+            if (code >= 0 && code <= 0xFF)
+                (GetSMBCommandDecoder(static_cast<BYTE>(code)) != &DecodeSMBUnknownCommand ? own : foreign) = true;
+        }
+        if (own && !foreign) {
+            EXPECT_EQ(parameterWords, 0) << GetParam() << " frame " << number;
+        }
+    }, decoder);
+    EXPECT_TRUE(read);
 }
 
 // An SMB message split over TCP segments whose session headers do not add up: every segment is a
