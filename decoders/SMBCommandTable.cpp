@@ -8,7 +8,12 @@
 namespace {
 
 // The rows of each command group, from the group's own file; a new group adds its span here.
-const std::initializer_list<std::span<const SMB_COMMAND_DECODER>> kCommandGroups = {};
+const std::initializer_list<std::span<const SMB_COMMAND_DECODER>> kCommandGroups = {
+    SMBSessionCommandRows(),
+    SMBTransaction2CommandRows(),
+    SMBNTCommandRows(),
+    SMBSearchPrintCommandRows(),
+};
 
 using CommandArray = std::array<SMBCommandDecoder, 256>;
 
