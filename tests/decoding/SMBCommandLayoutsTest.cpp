@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <regex>
 
 #include "SMBBlockLines.h"
 #include "SMBDecoder.h"
@@ -31,13 +32,14 @@ std::string DecodeTree(const Bytes& message, size_t captured = SIZE_MAX, int* en
     return run.Text();
 }
 
-// The lines from the first command node on (the header's lines are the SMB decoder's own tests').
+// The lines from the first command node on (the header's lines are the SMB decoder's own tests'),
+// with the NT times, which are shown in the machine's time zone, as "<local time>".
 std::string CommandLines(const std::string& tree)
 {
     const size_t at = tree.find("Multiplex ID (MID):");
-    if (at == std::string::npos)
-        return tree;
-    return tree.substr(tree.find('\n', at) + 1);
+    const std::string lines = at == std::string::npos ? tree : tree.substr(tree.find('\n', at) + 1);
+    static const std::regex localTime(R"(\d+/\d+/\d+ \d+:\d+:\d+\.\d+ @)");
+    return std::regex_replace(lines, localTime, "<local time> @");
 }
 
 FrameBuilder& LE32(FrameBuilder& b, uint32_t value)
@@ -211,7 +213,7 @@ Protocol Data |  |
       00000000000000000000000000001000 |  | Large files
       00000000000000000000000000000100 |  | Unicode strings
       00000000000000000000000000000001 |  | Raw Mode
-    System Time: | [56]   | 1/16/2001 21:05:54.416724 @56+8
+    System Time: | [56]   | <local time> @56+8
     System Timezone: | [64]   | 65476 minutes from UTC @64+2
     Key Length: | [66]   | 0 @66+1
     Byte Count (BCC): | [67]   | 16 @67+2
@@ -245,7 +247,7 @@ Protocol Data |  |
       00000000000000000000000000001000 |  | Large files
       00000000000000000000000000000100 |  | Unicode strings
       00000000000000000000000000000001 |  | Raw Mode
-    System Time: | [56]   | 1/16/2001 21:05:54.416724 @56+8
+    System Time: | [56]   | <local time> @56+8
     System Timezone: | [64]   | 65476 minutes from UTC @64+2
     Key Length: | [66]   | 0 @66+1
     Byte Count (BCC): | [67]   | 19 @67+2
@@ -569,7 +571,7 @@ Protocol Data |  |
         // A chained block at an odd offset from the header: the padding before a 16-bit string
         // follows the block's real place.
         const Bytes logoff = Block({kTreeConnectAndX, 39}, {});
-        const Bytes tree = Block({0xFF, 0, 0, 1}, Join({{0}, Utf16("\\S\X"), Text("IPC")}));
+        const Bytes tree = Block({0xFF, 0, 0, 1}, Join({{0}, {0}, Utf16("\\\\S\\X"), Text("IPC")}));
         c.push_back({"chain_logoff_then_tree_connect_at_an_odd_offset",
                      Smb(kLogoff, kRequest, kLongNames | kUnicode, 0, Join({logoff, tree})),
                      R"(  User Logoff And X Request |  | 
@@ -586,13 +588,11 @@ Protocol Data |  |
     Flags: | [44]   | 0x0000 @44+2
       0000000000000000 |  | (no flags)
     Password Length: | [46]   | 1 @46+2
-    Byte Count: | [48]   | 13 @48+2
+    Byte Count: | [48]   | 18 @48+2
     Password: | [50]   | 00  @50+1
-    Padding: | [51]   | 0x5C @51+1
-    Path: | [52]   | 匀堀 @52+6
-    Service: | [58]   | (empty) @58+1
-Protocol Data |  | 
-  0000 | [59]   | 49 50 43 00                                       IPC. @59+4
+    Padding: | [51]   | 0x00 @51+1
+    Path: | [52]   | \\S\X @52+12
+    Service: | [64]   | IPC @64+4
 )"});
     }
     return c;
@@ -616,36 +616,208 @@ std::vector<LayoutCase> Transaction2Cases()
     std::vector<LayoutCase> c;
     c.push_back({"request_find_first2_after_a_gap",
                  Smb(0x32, kRequest, kLongNames, 0, Trans2Request(68, {1}, Join({{0, 0, 0}, kFindFirstParameters}))),
-                 R"(@@request_find_first2_after_a_gap@@)"});
+                 R"(  Transaction2 Request |  | 
+    Word Count: | [32]   | 15 @32+1
+    Total Parameter Count: | [33]   | 12 @33+2
+    Total Data Count: | [35]   | 0 @35+2
+    Max Parameter Count: | [37]   | 10 @37+2
+    Max Data Count: | [39]   | 4096 @39+2
+    Max Setup Count: | [41]   | 0 @41+1
+    Reserved: | [42]   | 0 @42+1
+    Flags: | [43]   | 0x0000 @43+2
+      0000000000000000 |  | (no flags)
+    Timeout: | [45]   | 0 @45+4
+    Reserved: | [49]   | 0 @49+2
+    Parameter Count: | [51]   | 12 @51+2
+    Parameter Offset: | [53]   | 68 @53+2
+    Data Count: | [55]   | 0 @55+2
+    Data Offset: | [57]   | 0 @57+2
+    Setup Count: | [59]   | 1 @59+1
+    Reserved: | [60]   | 0 @60+1
+    Subcommand Code | [61]   | 1 (FIND_FIRST2) @61+2
+    Byte Count: | [63]   | 18 @63+2
+    Padding: | [65]   | 00 00 00  @65+3
+    FIND_FIRST2 Request |  | 
+      0000 | [68]   | 16 00 56 05 06 00 04 01-00 00 00 00 5C 2A 00      ..V.........\*. @68+15
+)"});
     c.push_back({"request_set_fs_quota_goes_under_data",
-                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(65, {4}, {1, 2, 3, 4})), R"(@@request_set_fs_quota_goes_under_data@@)"});
+                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(65, {4}, {1, 2, 3, 4})), R"(  Transaction2 Request |  | 
+    Word Count: | [32]   | 15 @32+1
+    Total Parameter Count: | [33]   | 12 @33+2
+    Total Data Count: | [35]   | 0 @35+2
+    Max Parameter Count: | [37]   | 10 @37+2
+    Max Data Count: | [39]   | 4096 @39+2
+    Max Setup Count: | [41]   | 0 @41+1
+    Reserved: | [42]   | 0 @42+1
+    Flags: | [43]   | 0x0000 @43+2
+      0000000000000000 |  | (no flags)
+    Timeout: | [45]   | 0 @45+4
+    Reserved: | [49]   | 0 @49+2
+    Parameter Count: | [51]   | 12 @51+2
+    Parameter Offset: | [53]   | 65 @53+2
+    Data Count: | [55]   | 0 @55+2
+    Data Offset: | [57]   | 0 @57+2
+    Setup Count: | [59]   | 1 @59+1
+    Reserved: | [60]   | 0 @60+1
+    Subcommand Code | [61]   | 4 (SET_FS_QUOTA) @61+2
+    Byte Count: | [63]   | 4 @63+2
+    Data: |  | 
+      0000 | [65]   | 01 02 03 04                                       .... @65+4
+)"});
     c.push_back({"request_without_setup_words",
-                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(60, {}, {1, 2, 3, 4})), R"(@@request_without_setup_words@@)"});
+                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(60, {}, {1, 2, 3, 4})), R"(  Transaction2 Request |  | 
+    Word Count: | [32]   | 14 @32+1
+    Total Parameter Count: | [33]   | 12 @33+2
+    Total Data Count: | [35]   | 0 @35+2
+    Max Parameter Count: | [37]   | 10 @37+2
+    Max Data Count: | [39]   | 4096 @39+2
+    Max Setup Count: | [41]   | 0 @41+1
+    Reserved: | [42]   | 0 @42+1
+    Flags: | [43]   | 0x0000 @43+2
+      0000000000000000 |  | (no flags)
+    Timeout: | [45]   | 0 @45+4
+    Reserved: | [49]   | 0 @49+2
+    Parameter Count: | [51]   | 12 @51+2
+    Parameter Offset: | [53]   | 60 @53+2
+    Data Count: | [55]   | 0 @55+2
+    Data Offset: | [57]   | 0 @57+2
+    Setup Count: | [59]   | 0 @59+1
+    Reserved: | [60]   | 0 @60+1
+    Byte Count: | [61]   | 4 @61+2
+    Data: |  | 
+      0000 | [63]   | 01 02 03 04                                       .... @63+4
+)"});
     c.push_back({"request_with_three_setup_words",
-                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(0, {5, 0xAAAA, 0xBBBB}, {9, 9})), R"(@@request_with_three_setup_words@@)"});
+                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(0, {5, 0xAAAA, 0xBBBB}, {9, 9})), R"(  Transaction2 Request |  | 
+    Word Count: | [32]   | 17 @32+1
+    Total Parameter Count: | [33]   | 12 @33+2
+    Total Data Count: | [35]   | 0 @35+2
+    Max Parameter Count: | [37]   | 10 @37+2
+    Max Data Count: | [39]   | 4096 @39+2
+    Max Setup Count: | [41]   | 0 @41+1
+    Reserved: | [42]   | 0 @42+1
+    Flags: | [43]   | 0x0000 @43+2
+      0000000000000000 |  | (no flags)
+    Timeout: | [45]   | 0 @45+4
+    Reserved: | [49]   | 0 @49+2
+    Parameter Count: | [51]   | 12 @51+2
+    Parameter Offset: | [53]   | 0 @53+2
+    Data Count: | [55]   | 0 @55+2
+    Data Offset: | [57]   | 0 @57+2
+    Setup Count: | [59]   | 3 @59+1
+    Reserved: | [60]   | 0 @60+1
+    Subcommand Code | [61]   | 5 (QUERY_PATH_INFO) @61+2
+    Setup: |  | 
+      0000 | [63]   | AA AA BB BB                                       .... @63+4
+    Byte Count: | [67]   | 2 @67+2
+    QUERY_PATH_INFO Request |  | 
+      0000 | [69]   | 09 09                                             .. @69+2
+)"});
     c.push_back({"request_whose_bytes_are_all_gap",
-                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(68, {1}, {0, 0, 0})), R"(@@request_whose_bytes_are_all_gap@@)"});
+                 Smb(0x32, kRequest, kLongNames, 0, Trans2Request(68, {1}, {0, 0, 0})), R"(  Transaction2 Request |  | 
+    Word Count: | [32]   | 15 @32+1
+    Total Parameter Count: | [33]   | 12 @33+2
+    Total Data Count: | [35]   | 0 @35+2
+    Max Parameter Count: | [37]   | 10 @37+2
+    Max Data Count: | [39]   | 4096 @39+2
+    Max Setup Count: | [41]   | 0 @41+1
+    Reserved: | [42]   | 0 @42+1
+    Flags: | [43]   | 0x0000 @43+2
+      0000000000000000 |  | (no flags)
+    Timeout: | [45]   | 0 @45+4
+    Reserved: | [49]   | 0 @49+2
+    Parameter Count: | [51]   | 12 @51+2
+    Parameter Offset: | [53]   | 68 @53+2
+    Data Count: | [55]   | 0 @55+2
+    Data Offset: | [57]   | 0 @57+2
+    Setup Count: | [59]   | 1 @59+1
+    Reserved: | [60]   | 0 @60+1
+    Subcommand Code | [61]   | 1 (FIND_FIRST2) @61+2
+    Byte Count: | [63]   | 3 @63+2
+    Padding: | [65]   | 00 00 00  @65+3
+)"});
     c.push_back({"response_after_a_gap",
-                 Smb(0x32, kResponse, kLongNames, 0, Block({2, 0, 0, 2, 56, 0, 0, 0, 0, 0}, {0, 0x10, 0x00})), R"(@@response_after_a_gap@@)"});
+                 Smb(0x32, kResponse, kLongNames, 0, Block({2, 0, 0, 2, 56, 0, 0, 0, 0, 0}, {0, 0x10, 0x00})), R"(  Transaction2 Response |  | 
+    Word Count: | [32]   | 10 @32+1
+    Total Parameter Count: | [33]   | 2 @33+2
+    Total Data Count: | [35]   | 0 @35+2
+    Reserved: | [37]   | 0 @37+2
+    Parameter Count: | [39]   | 2 @39+2
+    Parameter Offset: | [41]   | 56 @41+2
+    Parameter Displacement: | [43]   | 0 @43+2
+    Data Count: | [45]   | 0 @45+2
+    Data Offset: | [47]   | 0 @47+2
+    Data Displacement: | [49]   | 0 @49+2
+    Setup Count: | [51]   | 0 @51+1
+    Reserved: | [52]   | 0 @52+1
+    Byte Count: | [53]   | 3 @53+2
+    Padding: | [55]   | 00  @55+1
+    Data: |  | 
+      0000 | [56]   | 10 00                                             .. @56+2
+)"});
     c.push_back({"secondary_request_data_only",
                  Smb(0x33, kRequest, kLongNames, 0,
                      Block({0, 10, 0, 0, 0, 10, 54, 0, 7}, Join({{0xEE}, Text("ABCDEFGHI")}))),
-                 R"(@@secondary_request_data_only@@)"});
+                 R"(  Secondary Transaction2 Request |  | 
+    Word Count: | [32]   | 9 @32+1
+    Total Parameter Count: | [33]   | 0 @33+2
+    Total Data Count: | [35]   | 10 @35+2
+    Parameter Count: | [37]   | 0 @37+2
+    Parameter Offset: | [39]   | 0 @39+2
+    Parameter Displacement: | [41]   | 0 @41+2
+    Data Count: | [43]   | 10 @43+2
+    Data Offset: | [45]   | 54 @45+2
+    Data Displacement: | [47]   | 0 @47+2
+    File Handle: | [49]   | 7 @49+2
+    Byte Count: | [51]   | 11 @51+2
+    Padding: | [53]   | EE  @53+1
+    Data: |  | 
+      0000 | [54]   | 41 42 43 44 45 46 47 48-49 00                     ABCDEFGHI. @54+10
+)"});
     c.push_back({"secondary_response_both_areas",
                  Smb(0x33, kResponse, kLongNames, 0,
                      Block({2, 2, 0, 2, 56, 0, 2, 58, 0, 0}, {0xEE, 1, 2, 3, 4})),
-                 R"(@@secondary_response_both_areas@@)"});
-    c.push_back({"close_search_request", Smb(0x34, kRequest, kLongNames, 0, Block({0x0800}, {})), R"(@@close_search_request@@)"});
-    c.push_back({"find_notify_close_response", Smb(0x35, kResponse, kLongNames, 0, Block({}, {0})), R"(@@find_notify_close_response@@)"});
+                 R"(  Secondary Transaction2 Response |  | 
+    Word Count: | [32]   | 10 @32+1
+    Total Parameter Count: | [33]   | 2 @33+2
+    Total Data Count: | [35]   | 2 @35+2
+    Reserved: | [37]   | 0 @37+2
+    Parameter Count: | [39]   | 2 @39+2
+    Parameter Offset: | [41]   | 56 @41+2
+    Parameter Displacement: | [43]   | 0 @43+2
+    Data Count: | [45]   | 2 @45+2
+    Data Offset: | [47]   | 58 @47+2
+    Data Displacement: | [49]   | 0 @49+2
+    Setup Count: | [51]   | 0 @51+1
+    Reserved: | [52]   | 0 @52+1
+    Byte Count: | [53]   | 5 @53+2
+    Padding: | [55]   | EE  @55+1
+    Parameters: |  | 
+      0000 | [56]   | 01 02                                             .. @56+2
+    Data: |  | 
+      0000 | [58]   | 03 04                                             .. @58+2
+)"});
+    c.push_back({"close_search_request", Smb(0x34, kRequest, kLongNames, 0, Block({0x0800}, {})), R"(  Close Search Request |  | 
+    Word Count: | [32]   | 1 @32+1
+    Find Handle: | [33]   | 2048 @33+2
+    Byte Count: | [35]   | 0 @35+2
+)"});
+    c.push_back({"find_notify_close_response", Smb(0x35, kResponse, kLongNames, 0, Block({}, {0})), R"(  Find Notify Close Response |  | 
+    Word Count: | [32]   | 0 @32+1
+    Byte Count: | [33]   | 1 @33+2
+Protocol Data |  | 
+  0000 | [35]   | 00                                                . @35+1
+)"});
     return c;
 }
 
 // ---- NT commands ------------------------------------------------------------------------------
 
-Bytes NTCreateRequest(unsigned next, unsigned offset, const Bytes& name)
+// An NT Create And X request; bytes is its byte section (the name, after a padding byte if any).
+Bytes NTCreateRequest(unsigned next, unsigned offset, const Bytes& bytes)
 {
     FrameBuilder b;
-    b.U8(24).U8(next).U8(0).LE16(offset).U8(0).LE16(static_cast<unsigned>(name.size()));
+    b.U8(24).U8(next).U8(0).LE16(offset).U8(0).LE16(static_cast<unsigned>(bytes.size()));
     LE32(b, 0x16);
     LE32(b, 0);
     LE32(b, 0x00120089);
@@ -657,7 +829,7 @@ Bytes NTCreateRequest(unsigned next, unsigned offset, const Bytes& name)
     LE32(b, 0x40);
     LE32(b, 0x00010002);
     b.U8(3);
-    return b.LE16(static_cast<unsigned>(name.size() + 1)).U8(0).Raw(name).Get();
+    return b.LE16(static_cast<unsigned>(bytes.size())).Raw(bytes).Get();
 }
 
 Bytes NTCreateResponse(uint32_t action)
@@ -717,32 +889,294 @@ std::vector<LayoutCase> NTCases()
 {
     std::vector<LayoutCase> c;
     c.push_back({"create_request_unicode_padded_name",
-                 Smb(0xA2, kRequest, kLongNames | kUnicode, 0, NTCreateRequest(0xFF, 0, Utf16("\\a.txt"))), R"(@@create_request_unicode_padded_name@@)"});
+                 Smb(0xA2, kRequest, kLongNames | kUnicode, 0, NTCreateRequest(0xFF, 0, Join({{0}, Utf16("\\a.txt")}))), R"(  NT Create And X Request |  | 
+    Word Count: | [32]   | 24 @32+1
+    AndX Command: | [33]   | 255 (unknown) @33+1
+    AndX Reserved: | [34]   | 0 @34+1
+    AndX Offset: | [35]   | 0 @35+2
+    Reserved: | [37]   | 0 @37+1
+    Name Length: | [38]   | 15 @38+2
+    Flags: | [40]   | 0x00000016 @40+4
+      00000000000000000000000000010000 |  | Extended Response
+      00000000000000000000000000000100 |  | Batch Oplock
+      00000000000000000000000000000010 |  | Exclusive Oplock
+    Root Directory File Handle: | [44]   | 0 @44+4
+    Desired Access: | [48]   | 0x00120089 @48+4
+      00000000000100000000000000000000 |  | Synchronize
+      00000000000000100000000000000000 |  | Read Control
+      00000000000000000000000010000000 |  | Read Attributes
+      00000000000000000000000000001000 |  | Read EA
+      00000000000000000000000000000001 |  | Read
+    Allocation Size: | [52]   | 4,096 @52+8
+    File Attributes: | [60]   | 0x00000080 @60+4
+      00000000000000000000000010000000 |  | Normal
+    Share Access: | [64]   | 0x00000007 @64+4
+      0000000000000100 |  | Delete
+      0000000000000010 |  | Write
+      0000000000000001 |  | Read
+    Create Disposition: | [68]   | 1 @68+4
+    Create Options: | [72]   | 0x00000040 @72+4
+      00000000000000000000000001000000 |  | Non-directory file
+    Impersonation Level: | [76]   | 65538 (Impersonation) @76+4
+    Security Flags: | [80]   | 3 @80+1
+      00000010 |  | Effective Only
+      00000001 |  | Context Tracking
+    Byte Count: | [81]   | 15 @81+2
+    Padding: | [83]   | 0x00 @83+1
+    Name: | [84]   | \a.txt @84+14
+)"});
     c.push_back({"create_request_8_bit_name",
-                 Smb(0xA2, kRequest, kLongNames, 0, NTCreateRequest(0xFF, 0, Text("\\a.txt"))), R"(@@create_request_8_bit_name@@)"});
-    c.push_back({"create_response", Smb(0xA2, kResponse, kLongNames, 0, NTCreateResponse(0x8001)), R"(@@create_response@@)"});
+                 Smb(0xA2, kRequest, kLongNames, 0, NTCreateRequest(0xFF, 0, Text("\\a.txt"))), R"(  NT Create And X Request |  | 
+    Word Count: | [32]   | 24 @32+1
+    AndX Command: | [33]   | 255 (unknown) @33+1
+    AndX Reserved: | [34]   | 0 @34+1
+    AndX Offset: | [35]   | 0 @35+2
+    Reserved: | [37]   | 0 @37+1
+    Name Length: | [38]   | 7 @38+2
+    Flags: | [40]   | 0x00000016 @40+4
+      00000000000000000000000000010000 |  | Extended Response
+      00000000000000000000000000000100 |  | Batch Oplock
+      00000000000000000000000000000010 |  | Exclusive Oplock
+    Root Directory File Handle: | [44]   | 0 @44+4
+    Desired Access: | [48]   | 0x00120089 @48+4
+      00000000000100000000000000000000 |  | Synchronize
+      00000000000000100000000000000000 |  | Read Control
+      00000000000000000000000010000000 |  | Read Attributes
+      00000000000000000000000000001000 |  | Read EA
+      00000000000000000000000000000001 |  | Read
+    Allocation Size: | [52]   | 4,096 @52+8
+    File Attributes: | [60]   | 0x00000080 @60+4
+      00000000000000000000000010000000 |  | Normal
+    Share Access: | [64]   | 0x00000007 @64+4
+      0000000000000100 |  | Delete
+      0000000000000010 |  | Write
+      0000000000000001 |  | Read
+    Create Disposition: | [68]   | 1 @68+4
+    Create Options: | [72]   | 0x00000040 @72+4
+      00000000000000000000000001000000 |  | Non-directory file
+    Impersonation Level: | [76]   | 65538 (Impersonation) @76+4
+    Security Flags: | [80]   | 3 @80+1
+      00000010 |  | Effective Only
+      00000001 |  | Context Tracking
+    Byte Count: | [81]   | 7 @81+2
+    Name: | [83]   | \a.txt @83+7
+)"});
+    c.push_back({"create_response", Smb(0xA2, kResponse, kLongNames, 0, NTCreateResponse(0x8001)), R"(  NT Create And X Response |  | 
+    Word Count: | [32]   | 34 @32+1
+    AndX Command: | [33]   | 255 (unknown) @33+1
+    AndX Reserved: | [34]   | 0 @34+1
+    AndX Offset: | [35]   | 0 @35+2
+    Oplock Level: | [37]   | 1 @37+1
+    File Handle: | [38]   | 16385 @38+2
+    Create Action: | [40]   | 32769 (The file existed and was opened and an OpLock was granted) @40+4
+    Creation Time: | [44]   | <local time> @44+8
+    Last Access Time: | [52]   | <local time> @52+8
+    Last Modified Time: | [60]   | <local time> @60+8
+    Change Time: | [68]   | <local time> @68+8
+    File Attributes: | [76]   | 0x00000030 @76+4
+      00000000000000000000000000100000 |  | Archive
+      00000000000000000000000000010000 |  | Directory
+    Allocation Size: | [80]   | 2.097M @80+8
+    End Of File: | [88]   | 1,234 @88+8
+    File Type: | [96]   | 258 (Named pipe in message mode) @96+2
+    Device State: | [98]   | 0x0005 @98+2
+    Is Directory: | [100]   | Yes @100+1
+    Byte Count: | [101]   | 0 @101+2
+)"});
     c.push_back({"create_response_action_past_16_bits",
-                 Smb(0xA2, kResponse, kLongNames, 0, NTCreateResponse(0x00018001)), R"(@@create_response_action_past_16_bits@@)"});
+                 Smb(0xA2, kResponse, kLongNames, 0, NTCreateResponse(0x00018001)), R"(  NT Create And X Response |  | 
+    Word Count: | [32]   | 34 @32+1
+    AndX Command: | [33]   | 255 (unknown) @33+1
+    AndX Reserved: | [34]   | 0 @34+1
+    AndX Offset: | [35]   | 0 @35+2
+    Oplock Level: | [37]   | 1 @37+1
+    File Handle: | [38]   | 16385 @38+2
+    Create Action: | [40]   | 98305 (unknown) @40+4
+    Creation Time: | [44]   | <local time> @44+8
+    Last Access Time: | [52]   | <local time> @52+8
+    Last Modified Time: | [60]   | <local time> @60+8
+    Change Time: | [68]   | <local time> @68+8
+    File Attributes: | [76]   | 0x00000030 @76+4
+      00000000000000000000000000100000 |  | Archive
+      00000000000000000000000000010000 |  | Directory
+    Allocation Size: | [80]   | 2.097M @80+8
+    End Of File: | [88]   | 1,234 @88+8
+    File Type: | [96]   | 258 (Named pipe in message mode) @96+2
+    Device State: | [98]   | 0x0005 @98+2
+    Is Directory: | [100]   | Yes @100+1
+    Byte Count: | [101]   | 0 @101+2
+)"});
     c.push_back({"transaction_request_create_after_a_gap",
-                 Smb(0xA0, kRequest, kLongNames, 0, NTTransactionRequest(1, {}, 76, Filler(80))), R"(@@transaction_request_create_after_a_gap@@)"});
+                 Smb(0xA0, kRequest, kLongNames, 0, NTTransactionRequest(1, {}, 76, Filler(80))), R"(  NT Transaction Request |  | 
+    Word Count: | [32]   | 19 @32+1
+    Max Setup Count: | [33]   | 0 @33+1
+    Reserved: | [34]   | 0 @34+2
+    Total Parameter Count: | [36]   | 4 @36+4
+    Total Data Count: | [40]   | 0 @40+4
+    Max Parameter Count: | [44]   | 4 @44+4
+    Max Data Count: | [48]   | 0 @48+4
+    Parameter Count: | [52]   | 4 @52+4
+    Parameter Offset: | [56]   | 76 @56+4
+    Data Count: | [60]   | 0 @60+4
+    Data Offset: | [64]   | 0 @64+4
+    Setup Count: | [68]   | 0 @68+1
+    Function: | [69]   | 1 (NT_CREATE) @69+2
+    Byte Count: | [71]   | 80 @71+2
+    Padding: | [73]   | 00 01 02  @73+3
+    NT_CREATE Request |  | 
+      0000 | [76]   | 03 04 05 06 07 08 09 0A-0B 0C 0D 0E 0F 10 11 12   ................ @76+16
+      0010 | [92]   | 13 14 15 16 17 18 19 1A-1B 1C 1D 1E 1F 20 21 22   ............. !" @92+16
+      0020 | [108]   | 23 24 25 26 27 28 29 2A-2B 2C 2D 2E 2F 30 31 32   #$%&'()*+,-./012 @108+16
+      0030 | [124]   | 33 34 35 36 37 38 39 3A-3B 3C 3D 3E 3F 40 41 42   3456789:;<=>?@AB @124+16
+      0040 | [140]   | 43 44 45 46 47 48 49 4A-4B 4C 4D 4E 4F            CDEFGHIJKLMNO @140+13
+)"});
     c.push_back({"transaction_request_unknown_function_with_setup",
-                 Smb(0xA0, kRequest, kLongNames, 0, NTTransactionRequest(9, {0x1111, 0x2222}, 0, Filler(3))), R"(@@transaction_request_unknown_function_with_setup@@)"});
-    c.push_back({"transaction_response", Smb(0xA0, kResponse, kLongNames, 0, NTTransactionResponse(72, Filler(5))), R"(@@transaction_response@@)"});
+                 Smb(0xA0, kRequest, kLongNames, 0, NTTransactionRequest(9, {0x1111, 0x2222}, 0, Filler(3))), R"(  NT Transaction Request |  | 
+    Word Count: | [32]   | 21 @32+1
+    Max Setup Count: | [33]   | 0 @33+1
+    Reserved: | [34]   | 0 @34+2
+    Total Parameter Count: | [36]   | 4 @36+4
+    Total Data Count: | [40]   | 0 @40+4
+    Max Parameter Count: | [44]   | 4 @44+4
+    Max Data Count: | [48]   | 0 @48+4
+    Parameter Count: | [52]   | 4 @52+4
+    Parameter Offset: | [56]   | 0 @56+4
+    Data Count: | [60]   | 0 @60+4
+    Data Offset: | [64]   | 0 @64+4
+    Setup Count: | [68]   | 2 @68+1
+    Function: | [69]   | 9 (unknown) @69+2
+    Setup: |  | 
+      0000 | [71]   | 11 11 22 22                                       .."" @71+4
+    Byte Count: | [75]   | 3 @75+2
+    Data: |  | 
+      0000 | [77]   | 00 01 02                                          ... @77+3
+)"});
+    c.push_back({"transaction_response", Smb(0xA0, kResponse, kLongNames, 0, NTTransactionResponse(72, Filler(5))), R"(  NT Transaction Response |  | 
+    Word Count: | [32]   | 18 @32+1
+    Reserved: | [33]   | 00 00 00  @33+3
+    Total Parameter Count: | [36]   | 4 @36+4
+    Total Data Count: | [40]   | 0 @40+4
+    Parameter Count: | [44]   | 4 @44+4
+    Parameter Offset: | [48]   | 72 @48+4
+    Parameter Displacement: | [52]   | 0 @52+4
+    Data Count: | [56]   | 0 @56+4
+    Data Offset: | [60]   | 0 @60+4
+    Data Displacement: | [64]   | 0 @64+4
+    Setup Count: | [68]   | 0 @68+1
+    Byte Count: | [69]   | 5 @69+2
+    Padding: | [71]   | 00  @71+1
+    Data: |  | 
+      0000 | [72]   | 01 02 03 04                                       .... @72+4
+)"});
     c.push_back({"secondary_request_both_areas",
-                 Smb(0xA1, kRequest, kLongNames, 0, SecondaryNTTransactionRequest(2, 3, Filler(7))), R"(@@secondary_request_both_areas@@)"});
+                 Smb(0xA1, kRequest, kLongNames, 0, SecondaryNTTransactionRequest(2, 3, Filler(7))), R"(  Secondary NT Transaction Request |  | 
+    Word Count: | [32]   | 18 @32+1
+    Reserved: | [33]   | 00 00 00  @33+3
+    Total Parameter Count: | [36]   | 2 @36+4
+    Total Data Count: | [40]   | 3 @40+4
+    Parameter Count: | [44]   | 2 @44+4
+    Parameter Offset: | [48]   | 72 @48+4
+    Parameter Displacement: | [52]   | 0 @52+4
+    Data Count: | [56]   | 3 @56+4
+    Data Offset: | [60]   | 0 @60+4
+    Data Displacement: | [64]   | 0 @64+4
+    Reserved: | [68]   | 0 @68+1
+    Byte Count: | [69]   | 7 @69+2
+    Padding: | [71]   | 0 @71+1
+    Parameters: |  | 
+      0000 | [72]   | 01 02                                             .. @72+2
+    Data: |  | 
+      0000 | [74]   | 03 04 05                                          ... @74+3
+Protocol Data |  | 
+  0000 | [77]   | 06                                                . @77+1
+)"});
     c.push_back({"secondary_request_parameters_none",
-                 Smb(0xA1, kRequest, kLongNames, 0, SecondaryNTTransactionRequest(0, 3, Filler(4))), R"(@@secondary_request_parameters_none@@)"});
-    c.push_back({"cancel_request", Smb(0xA4, kRequest, kLongNames, 0, Block({}, {0})), R"(@@cancel_request@@)"});
+                 Smb(0xA1, kRequest, kLongNames, 0, SecondaryNTTransactionRequest(0, 3, Filler(4))), R"(  Secondary NT Transaction Request |  | 
+    Word Count: | [32]   | 18 @32+1
+    Reserved: | [33]   | 00 00 00  @33+3
+    Total Parameter Count: | [36]   | 0 @36+4
+    Total Data Count: | [40]   | 3 @40+4
+    Parameter Count: | [44]   | 0 @44+4
+    Parameter Offset: | [48]   | 72 @48+4
+    Parameter Displacement: | [52]   | 0 @52+4
+    Data Count: | [56]   | 3 @56+4
+    Data Offset: | [60]   | 0 @60+4
+    Data Displacement: | [64]   | 0 @64+4
+    Reserved: | [68]   | 0 @68+1
+    Byte Count: | [69]   | 4 @69+2
+    Padding: | [71]   | 0 @71+1
+    Data: |  | 
+      0000 | [72]   | 01 02 03                                          ... @72+3
+)"});
+    c.push_back({"cancel_request", Smb(0xA4, kRequest, kLongNames, 0, Block({}, {0})), R"(  NT Cancel Request |  | 
+    Word Count: | [32]   | 0 @32+1
+    Byte Count: | [33]   | 1 @33+2
+Protocol Data |  | 
+  0000 | [35]   | 00                                                . @35+1
+)"});
     c.push_back({"rename_request_unicode",
                  Smb(0xA5, kRequest, kLongNames | kUnicode, 0,
                      Block({0x16, 0x0103, 0, 0}, Join({{4}, Utf16("A"), {4}, {0}, Utf16("B")}))),
-                 R"(@@rename_request_unicode@@)"});
+                 R"(  unknown Request |  | 
+    Word Count: | [32]   | 4 @32+1
+    Search Attributes: | [33]   | 0x0016 @33+2
+    Level of Interest: | [35]   | 259 @35+2
+    Cluster Count: | [37]   | 0 @37+4
+    Byte Count: | [41]   | 11 @41+2
+    Old Filename |  | 
+      Buffer Format: | [43]   | 4 (ASCII) @43+1
+      Filename: | [44]   | A @44+4
+    New Filename |  | 
+      Buffer Format: | [48]   | 4 (ASCII) @48+1
+      Filename: | [50]   | B @50+4
+    Padding: | [49]   | 0x00 @49+1
+)"});
     {
-        // NT Create And X chained to a Read And X block that this branch shows through the table.
-        const Bytes create = NTCreateRequest(0x2E, 0, Text("\\a.txt"));
-        const Bytes chained = NTCreateRequest(0x2E, static_cast<unsigned>(32 + create.size()), Text("\\a.txt"));
+        // NT Create And X chained to a User Logoff And X block.
+        const Bytes create = NTCreateRequest(kLogoff, 0, Text("\\a.txt"));
+        const Bytes chained = NTCreateRequest(kLogoff, static_cast<unsigned>(32 + create.size()), Text("\\a.txt"));
         c.push_back({"create_request_chained",
-                     Smb(0xA2, kRequest, kLongNames, 0, Join({chained, Block({0xFF, 0}, {})})), R"(@@create_request_chained@@)"});
+                     Smb(0xA2, kRequest, kLongNames, 0, Join({chained, Block({0xFF, 0}, {})})), R"(  NT Create And X Request |  | 
+    Word Count: | [32]   | 24 @32+1
+    AndX Command: | [33]   | 116 (Logoff AndX) @33+1
+    AndX Reserved: | [34]   | 0 @34+1
+    AndX Offset: | [35]   | 90 @35+2
+    Reserved: | [37]   | 0 @37+1
+    Name Length: | [38]   | 7 @38+2
+    Flags: | [40]   | 0x00000016 @40+4
+      00000000000000000000000000010000 |  | Extended Response
+      00000000000000000000000000000100 |  | Batch Oplock
+      00000000000000000000000000000010 |  | Exclusive Oplock
+    Root Directory File Handle: | [44]   | 0 @44+4
+    Desired Access: | [48]   | 0x00120089 @48+4
+      00000000000100000000000000000000 |  | Synchronize
+      00000000000000100000000000000000 |  | Read Control
+      00000000000000000000000010000000 |  | Read Attributes
+      00000000000000000000000000001000 |  | Read EA
+      00000000000000000000000000000001 |  | Read
+    Allocation Size: | [52]   | 4,096 @52+8
+    File Attributes: | [60]   | 0x00000080 @60+4
+      00000000000000000000000010000000 |  | Normal
+    Share Access: | [64]   | 0x00000007 @64+4
+      0000000000000100 |  | Delete
+      0000000000000010 |  | Write
+      0000000000000001 |  | Read
+    Create Disposition: | [68]   | 1 @68+4
+    Create Options: | [72]   | 0x00000040 @72+4
+      00000000000000000000000001000000 |  | Non-directory file
+    Impersonation Level: | [76]   | 65538 (Impersonation) @76+4
+    Security Flags: | [80]   | 3 @80+1
+      00000010 |  | Effective Only
+      00000001 |  | Context Tracking
+    Byte Count: | [81]   | 7 @81+2
+    Name: | [83]   | \a.txt @83+7
+  User Logoff And X Request |  | 
+    Word Count: | [90]   | 2 @90+1
+    AndX Command: | [91]   | 255 (unknown) @91+1
+    AndX Reserved: | [92]   | 0 @92+1
+    AndX Offset: | [93]   | 0 @93+2
+    Byte Count: | [95]   | 0 @95+2
+)"});
     }
     return c;
 }
@@ -774,32 +1208,164 @@ std::vector<LayoutCase> SearchPrintCases()
 {
     std::vector<LayoutCase> c;
     c.push_back({"disk_attributes_response",
-                 Smb(0x80, kResponse, kLongNames, 0, Block({1000, 64, 512, 100, 0}, {})), R"(@@disk_attributes_response@@)"});
+                 Smb(0x80, kResponse, kLongNames, 0, Block({1000, 64, 512, 100, 0}, {})), R"(  Get Disk Attributes Response |  | 
+    Word Count: | [32]   | 5 @32+1
+    Units: | [33]   | 1000 @33+2
+    Bytes Per Unit: | [35]   | 64 @35+2
+    Block Size: | [37]   | 512 @37+2
+    Free Units: | [39]   | 100 @39+2
+    Reserved: | [41]   | 0 @41+2
+    Byte Count: | [43]   | 0 @43+2
+)"});
     c.push_back({"search_request_without_resume_key",
-                 Smb(0x81, kRequest, kLongNames, 0, Block({10, 0x16}, Join({{4}, Text("\\*.*"), {5}, {0, 0}}))), R"(@@search_request_without_resume_key@@)"});
+                 Smb(0x81, kRequest, kLongNames, 0, Block({10, 0x16}, Join({{4}, Text("\\*.*"), {5}, {0, 0}}))), R"(  Search Directory Request |  | 
+    Word Count: | [32]   | 2 @32+1
+    Max Count: | [33]   | 10 @33+2
+    Search Attributes: | [35]   | 0x0016 @35+2
+    Byte Count: | [37]   | 9 @37+2
+    Filename |  | 
+      Buffer Format: | [39]   | 4 (ASCII) @39+1
+      Filename: | [40]   | \*.* @40+5
+    Buffer Format: | [45]   | 5 (Variable Block) @45+1
+    Resume Key Length: | [46]   | 0 @46+2
+)"});
     c.push_back({"search_request_with_resume_key",
                  Smb(0x81, kRequest, kLongNames, 0,
                      Block({10, 0x16}, Join({{4}, Text(""), {5}, {21, 0}, ResumeKeyBytes("FILE    TXT")}))),
-                 R"(@@search_request_with_resume_key@@)"});
+                 R"(  Search Directory Request |  | 
+    Word Count: | [32]   | 2 @32+1
+    Max Count: | [33]   | 10 @33+2
+    Search Attributes: | [35]   | 0x0016 @35+2
+    Byte Count: | [37]   | 26 @37+2
+    Filename |  | 
+      Buffer Format: | [39]   | 4 (ASCII) @39+1
+      Filename: | [40]   | (empty) @40+1
+    Buffer Format: | [41]   | 5 (Variable Block) @41+1
+    Resume Key Length: | [42]   | 21 @42+2
+    Resume Key: |  | 
+      Reserved: | [44]   | 0 @44+1
+      Filename: | [45]   | FILE    TXT @45+11
+      Reserved for Server: | [56]   | 01 02 03 04 05  @56+5
+      Reserved for Consumer: | [61]   | 06 07 08 09  @61+4
+)"});
     c.push_back({"search_response_two_entries",
                  Smb(0x81, kResponse, kLongNames, 0,
                      Block({2}, Join({{5, 86, 0}, DirectoryEntryBytes("FILE    TXT", 0x30, "FILE.TXT"),
-                                      DirectoryEntryBytes("B       ", 0x00, "B")}))),
-                 R"(@@search_response_two_entries@@)"});
-    c.push_back({"search_response_no_entries", Smb(0x81, kResponse, kLongNames, 0, Block({0}, {5, 0, 0})), R"(@@search_response_no_entries@@)"});
-    c.push_back({"find_close_response_empty_data", Smb(0x84, kResponse, kLongNames, 0, Block({0}, {5, 0, 0})), R"(@@find_close_response_empty_data@@)"});
+                                      DirectoryEntryBytes("B          ", 0x00, "B")}))),
+                 R"(  Search Directory Response |  | 
+    Word Count: | [32]   | 1 @32+1
+    Count: | [33]   | 2 @33+2
+    Byte Count: | [35]   | 89 @35+2
+    Buffer Format: | [37]   | 5 (Variable Block) @37+1
+    Data Length: | [38]   | 86 @38+2
+    Directory Entry #1 |  | 
+      Resume Key: |  | 
+        Reserved: | [40]   | 0 @40+1
+        Filename: | [41]   | FILE    TXT @41+11
+        Reserved for Server: | [52]   | 01 02 03 04 05  @52+5
+        Reserved for Consumer: | [57]   | 06 07 08 09  @57+4
+      File Attributes: | [61]   | 0x30 @61+1
+        00100000 |  | Archive
+        00010000 |  | Directory
+      Last Write Time: | [62]   | Jan  1, 2001 13:17:00.000000000 @62+4
+      File Size: | [66]   | 12345 @66+4
+      Filename: | [70]   | FILE.TXT @70+13
+    Directory Entry #2 |  | 
+      Resume Key: |  | 
+        Reserved: | [83]   | 0 @83+1
+        Filename: | [84]   | B           @84+11
+        Reserved for Server: | [95]   | 01 02 03 04 05  @95+5
+        Reserved for Consumer: | [100]   | 06 07 08 09  @100+4
+      File Attributes: | [104]   | 0x00 @104+1
+        00000000 |  | (no flags)
+      Last Write Time: | [105]   | Jan  1, 2001 13:17:00.000000000 @105+4
+      File Size: | [109]   | 12345 @109+4
+      Filename: | [113]   | B @113+13
+)"});
+    c.push_back({"search_response_no_entries", Smb(0x81, kResponse, kLongNames, 0, Block({0}, {5, 0, 0})), R"(  Search Directory Response |  | 
+    Word Count: | [32]   | 1 @32+1
+    Count: | [33]   | 0 @33+2
+    Byte Count: | [35]   | 3 @35+2
+    Buffer Format: | [37]   | 5 (Variable Block) @37+1
+    Data Length: | [38]   | 0 @38+2
+)"});
+    c.push_back({"find_close_response_empty_data", Smb(0x84, kResponse, kLongNames, 0, Block({0}, {5, 0, 0})), R"(  Find Close Response |  | 
+    Word Count: | [32]   | 1 @32+1
+    Reserved: | [33]   | 0 @33+2
+    Byte Count: | [35]   | 3 @35+2
+    Buffer Format: | [37]   | 5 (Variable Block) @37+1
+    Data Length: | [38]   | 0 @38+2
+    Data: |  | 
+)"});
     c.push_back({"create_print_spool_file_request",
-                 Smb(0xC0, kRequest, kLongNames, 0, Block({0, 1}, Join({{4}, Text("job")}))), R"(@@create_print_spool_file_request@@)"});
+                 Smb(0xC0, kRequest, kLongNames, 0, Block({0, 1}, Join({{4}, Text("job")}))), R"(  Create Print Spool file Request |  | 
+    Word Count: | [32]   | 2 @32+1
+    Setup Length: | [33]   | 0x0000 @33+2
+    Mode: | [35]   | 1 @35+2
+    Byte Count: | [37]   | 5 @37+2
+    Buffer Format: | [39]   | 4 (ASCII) @39+1
+    Identifier String: | [40]   | job @40+4
+)"});
     c.push_back({"write_to_print_file_request",
-                 Smb(0xC1, kRequest, kLongNames, 0, Block({0x4001}, Join({{1}, {5, 0}, Text("hello", false)}))), R"(@@write_to_print_file_request@@)"});
-    c.push_back({"close_and_spool_request", Smb(0xC2, kRequest, kLongNames, 0, Block({0x4001}, {})), R"(@@close_and_spool_request@@)"});
-    c.push_back({"printer_queue_request", Smb(0xC3, kRequest, kLongNames, 0, Block({10, 0}, {})), R"(@@printer_queue_request@@)"});
+                 Smb(0xC1, kRequest, kLongNames, 0, Block({0x4001}, Join({{1}, {5, 0}, Text("hello", false)}))), R"(  Write to Print File Request |  | 
+    Word Count: | [32]   | 1 @32+1
+    File Handle: | [33]   | 16385 @33+2
+    Byte Count: | [35]   | 8 @35+2
+    Buffer Format: | [37]   | 1 (Data Block) @37+1
+    Data Length: | [38]   | 5 @38+2
+    Data: |  | 
+      0000 | [40]   | 68 65 6C 6C 6F                                    hello @40+5
+)"});
+    c.push_back({"close_and_spool_request", Smb(0xC2, kRequest, kLongNames, 0, Block({0x4001}, {})), R"(  Close and Spool Print Job Request |  | 
+    Word Count: | [32]   | 1 @32+1
+    File Handle: | [33]   | 16385 @33+2
+    Byte Count: | [35]   | 0 @35+2
+)"});
+    c.push_back({"printer_queue_request", Smb(0xC3, kRequest, kLongNames, 0, Block({10, 0}, {})), R"(  Get Printer Queue Entries Request |  | 
+    Word Count: | [32]   | 2 @32+1
+    Max Count: | [33]   | 0x000A @33+2
+    Start Index: | [35]   | 0 @35+2
+    Byte Count: | [37]   | 0 @37+2
+)"});
     c.push_back({"printer_queue_response_two_entries",
                  Smb(0xC3, kResponse, kLongNames, 0,
                      Block({2, 0}, Join({{1, 56, 0}, QueueEntryBytes(1, "alice"), QueueEntryBytes(2, "bob")}))),
-                 R"(@@printer_queue_response_two_entries@@)"});
-    c.push_back({"unknown_command_bytes_only", Smb(0xD0, kRequest, kLongNames, 0, Block({}, Text("message", false))), R"(@@unknown_command_bytes_only@@)"});
-    c.push_back({"unknown_command_with_parameter_words", Smb(0xE0, kRequest, kLongNames, 0, Block({7, 8}, {1})), R"(@@unknown_command_with_parameter_words@@)"});
+                 R"(  Get Printer Queue Entries Response |  | 
+    Word Count: | [32]   | 2 @32+1
+    Count: | [33]   | 2 @33+2
+    Restart Index: | [35]   | 0 @35+2
+    Byte Count: | [37]   | 59 @37+2
+    Buffer Format: | [39]   | 1 (Data Block) @39+1
+    Data Length: | [40]   | 56 @40+2
+    Queue Entry #0 |  | 
+      File Time: | [42]   | Jan  1, 2001 13:17:00.000000000 @42+4
+      Status: | [46]   | 1 @46+1
+      Spool File Number: | [47]   | 1 @47+2
+      Spool File Size: | [49]   | 4096 @49+4
+      Reserved: | [53]   | 0 @53+1
+      Reserved: | [54]   | alice........... @54+16
+    Queue Entry #1 |  | 
+      File Time: | [70]   | Jan  1, 2001 13:17:00.000000000 @70+4
+      Status: | [74]   | 1 @74+1
+      Spool File Number: | [75]   | 2 @75+2
+      Spool File Size: | [77]   | 4096 @77+4
+      Reserved: | [81]   | 0 @81+1
+      Reserved: | [82]   | bob............. @82+16
+)"});
+    c.push_back({"unknown_command_bytes_only", Smb(0xD0, kRequest, kLongNames, 0, Block({}, Text("message", false))), R"(  Send Single Block Request |  | 
+    Word Count: | [32]   | 0 @32+1
+    Byte Count: | [33]   | 7 @33+2
+    Data: |  | 
+      0000 | [35]   | 6D 65 73 73 61 67 65                              message @35+7
+)"});
+    c.push_back({"unknown_command_with_parameter_words", Smb(0xE0, kRequest, kLongNames, 0, Block({7, 8}, {1})), R"(  unknown Request |  | 
+    Word Count: | [32]   | 2 @32+1
+    Parameter Words: |  | 
+      0000 | [33]   | 07 00 08 00                                       .... @33+4
+    Byte Count: | [37]   | 1 @37+2
+    Data: |  | 
+      0000 | [39]   | 01                                                . @39+1
+)"});
     return c;
 }
 
