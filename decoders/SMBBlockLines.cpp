@@ -161,12 +161,12 @@ void CSMBBlockLines::Dump(HTREEITEM node, size_t length)
     m_Frame.Bytes(at, length);  // the truncation signal when the frame ends inside them
 }
 
-void CSMBBlockLines::Printable(const char* label, size_t length)
+void CSMBBlockLines::Printable(const char* label, size_t length, HTREEITEM parent)
 {
     const size_t at = At();
     char text[SMB_NAME_TEXT_SIZE - 1];
     CPacket::GetPrintableText(m_Frame.Bytes(at, length), static_cast<int>(length), text, sizeof(text));
-    AddFormattedField(m_Smb, label, m_Node, static_cast<int>(length), TRUE, "%s", text);
+    AddFormattedField(m_Smb, label, Parent(parent), static_cast<int>(length), TRUE, "%s", text);
 }
 
 void CSMBBlockLines::HexText(const char* label, size_t length, HTREEITEM parent)

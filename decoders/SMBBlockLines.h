@@ -45,7 +45,7 @@ public:
     // An expanded node holding length bytes in hex, as far as the frame holds them.
     void Block(const char* label, size_t length, HTREEITEM parent = 0);
     // length bytes shown as printable text (one character a byte, "." for the others).
-    void Printable(const char* label, size_t length);
+    void Printable(const char* label, size_t length, HTREEITEM parent = 0);
     // length bytes shown as "%2.2X " hex text (as many as the value's 260 characters hold).
     void HexText(const char* label, size_t length, HTREEITEM parent = 0);
     HTREEITEM Group(const char* label);

@@ -1,7 +1,6 @@
 // The core disk and search commands (disk attributes, search, find, find unique, find close) and
 // the print-file commands.
 #include "DecoderLines.h"
-#include "Packet.h"
 #include "SMBBlockLines.h"
 #include "SMBCommandTable.h"
 
@@ -16,19 +15,11 @@ constexpr size_t kResumeKeySize = 21;
 constexpr size_t kEntryNameSize = 13;
 constexpr size_t kQueueNameSize = 16;
 
-void PrintableField(CSMBBlockLines& lines, const char* label, size_t length, HTREEITEM parent)
-{
-    char text[SMB_NAME_TEXT_SIZE - 1];
-    const size_t at = lines.At();
-    CPacket::GetPrintableText(lines.Frame().Bytes(at, length), static_cast<int>(length), text, sizeof(text));
-    AddFormattedField(lines.Smb(), label, parent, static_cast<int>(length), TRUE, "%s", text);
-}
-
 void ResumeKey(CSMBBlockLines& lines, HTREEITEM parent)
 {
     const HTREEITEM key = lines.Smb().AddExpandedField("Resume Key:", parent, 0);
     lines.U8("Reserved:", "%u", key);
-    PrintableField(lines, "Filename:", 11, key);
+    lines.Printable("Filename:", 11, key);
     lines.HexText("Reserved for Server:", 5, key);
     lines.HexText("Reserved for Consumer:", 4, key);
 }
@@ -179,7 +170,7 @@ void QueueEntry(CSMBBlockLines& lines, int number)
     lines.U16("Spool File Number:", "%u", entry);
     lines.U32("Spool File Size:", "%u", entry);
     lines.U8("Reserved:", "%u", entry);
-    PrintableField(lines, "Reserved:", kQueueNameSize, entry);
+    lines.Printable("Reserved:", kQueueNameSize, entry);
 }
 
 size_t DecodeGetPrinterQueueEntries(CSMBDecoder& smb, HTREEITEM node, size_t block)
