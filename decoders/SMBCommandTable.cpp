@@ -12,6 +12,10 @@ namespace {
 const std::initializer_list<std::span<const SMB_COMMAND_DECODER>> kCommandGroups = {
     SMBCoreFileCommands(), SMBWriteLockCommands(), SMBRawCommands(), SMBLockingAndXCommand(),
     SMBTransactionCommands(), SMBCopyMoveCommands(), SMBAndXFileCommands(),
+    SMBSessionCommandRows(),
+    SMBTransaction2CommandRows(),
+    SMBNTCommandRows(),
+    SMBSearchPrintCommandRows(),
 };
 
 using CommandArray = std::array<SMBCommandDecoder, 256>;

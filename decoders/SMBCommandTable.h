@@ -35,6 +35,12 @@ SMBCommandDecoder GetSMBCommandDecoder(BYTE code);
 // messages are decoded on another thread.
 SMBCommandDecoder ReplaceSMBCommandDecoder(BYTE code, SMBCommandDecoder decoder);
 
+// The rows of each command group, from the group's own file.
+std::span<const SMB_COMMAND_DECODER> SMBSessionCommandRows();  // negotiate, session, tree connect
+std::span<const SMB_COMMAND_DECODER> SMBTransaction2CommandRows();
+std::span<const SMB_COMMAND_DECODER> SMBNTCommandRows();  // NT create, transaction, cancel, rename
+std::span<const SMB_COMMAND_DECODER> SMBSearchPrintCommandRows();
+
 // Any command without a decoder of its own, both directions: "Word Count:", the parameter words in
 // hex, "Byte Count:" and a "Data:" node with the byte section in hex.
 size_t DecodeSMBUnknownCommand(CSMBDecoder& smb, HTREEITEM node, size_t block);

@@ -83,6 +83,9 @@ public:
     char* FormatUTime(size_t at, char* text) const;
     char* FormatDosDateTime(size_t at, char* text, bool timeFirst) const;
     char* FormatFileTime(size_t at, char* text) const;
+    // The signed 64-bit size at frame offset at, grouped, from a million as millions ("%.3fM");
+    // text holds SMB_TIME_TEXT_SIZE characters (SMBBlockLines.cpp).
+    char* FormatSize64(size_t at, char* text) const;
     // The pure forms of the same, for values already read.
     static char* FormatUTimeValue(uint32_t seconds, char* text);
     static char* FormatDosDateTimeValue(UINT date, UINT time, char* text);

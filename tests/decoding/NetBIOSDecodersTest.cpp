@@ -283,8 +283,9 @@ Server Message Block |  |
   Negotiate Protocol Request |  | 
     Word Count: | [90]   | 0 @90+1
     Byte Count: | [91]   | 12 @91+2
-    Data: |  | 
-      0000 | [93]   | 02 4E 54 20 4C 4D 20 30-2E 31 32 00               .NT LM 0.12. @93+12
+    Dialect #1 |  | 
+      Buffer Format: | [93]   | 2 (Dialect) @93+1
+      Name: | [94]   | NT LM 0.12 @94+11
 )",
                  "SMB Negotiate Protocol Request"});
     c.push_back({"session_length_extension", Kind::Session, OverTcp(1025, 139, Join({{0, 1, 0, 16}, Bytes(16, 0x61)})),
@@ -389,8 +390,9 @@ Server Message Block |  |
   Negotiate Protocol Request |  | 
     Word Count: | [90]   | 0 @90+1
     Byte Count: | [91]   | 12 @91+2
-    Data: |  | 
-      0000 | [93]   | 02 4E 54 20 4C 4D 20 30-2E 31 32 00               .NT LM 0.12. @93+12
+    Dialect #1 |  | 
+      Buffer Format: | [93]   | 2 (Dialect) @93+1
+      Name: | [94]   | NT LM 0.12 @94+11
 )",
                  "SMB Negotiate Protocol Request"});
     // Datagram service.
@@ -742,8 +744,9 @@ Server Message Block |  |
   Negotiate Protocol Request |  | 
     Word Count: | [63]   | 0 @63+1
     Byte Count: | [64]   | 12 @64+2
-    Data: |  | 
-      0000 | [66]   | 02 4E 54 20 4C 4D 20 30-2E 31 32 00               .NT LM 0.12. @66+12
+    Dialect #1 |  | 
+      Buffer Format: | [66]   | 2 (Dialect) @66+1
+      Name: | [67]   | NT LM 0.12 @67+11
 )",
                  "NetBIOS SMB Negotiate Protocol Request"});
     c.push_back({"netbeui_datagram_permanent_sender", Kind::NetBEUI,

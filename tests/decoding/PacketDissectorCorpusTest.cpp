@@ -275,6 +275,31 @@ TEST(DissectorFileSharing, SplitSessionSegmentsAreContinuations)
 INSTANTIATE_TEST_SUITE_P(Dissector, FileSharingCorpus, ::testing::ValuesIn(kFileSharingCaptures),
                          test_support::ParamName());
 
+// The negotiate, session, tree, Transaction2, NT, search and print commands of the same captures
+// are decoded by their own layouts: none of their messages falls back to the unknown-command lines
+// (the only ones that show "Parameter Words:").
+TEST_P(FileSharingCorpus, NamedCommandsHaveTheirOwnLayouts)
+{
+    fs::path folder = test_support::CopiedCorpus();
+    if (!fs::exists(folder / "files" / GetParam())) {
+        SKIP_WITHOUT_SHARED_CORPUS();
+        folder = test_support::SharedCorpus();
+    }
+    auto named = [](unsigned code) {
+        return (code >= 0x32 && code <= 0x35) || (code >= 0x70 && code <= 0x75) || (code >= 0x80 && code <= 0x84) ||
+               (code >= 0xA0 && code <= 0xA2) || code == 0xA4 || code == 0xA5 || (code >= 0xC0 && code <= 0xC3);
+    };
+    Decoder decoder;
+    const bool read = ForEachFrame(folder / "files" / GetParam(), [&](int number, CPacketDissectorView& view) {
+        const std::string command = FirstValue(view.GetTree(), "Command code:");
+        if (command.empty() || !named(static_cast<unsigned>(std::strtoul(command.c_str(), nullptr, 16))))
+            return;
+        EXPECT_EQ(RenderTreeText(view.GetTree()).find("Parameter Words:"), std::string::npos)
+            << GetParam() << " frame " << number << ": " << command;
+    }, decoder);
+    EXPECT_TRUE(read);
+}
+
 TEST(DissectorCorpus, EveryFileDecodesEndToEnd)
 {
     SKIP_WITHOUT_SHARED_CORPUS();
