@@ -41,12 +41,6 @@ void EndProgress()
         frame->EndProgress();
 }
 
-void PumpMessages()
-{
-    if (wxTheApp != nullptr)
-        wxTheApp->Yield(true);
-}
-
 void SetStatusText(const std::string& text)
 {
     if (CMainFrame* frame = Frame())

@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 
 #include "WinTypes.h"
+#include "WorkerThread.h"
 
 class IWindowHandle;
 
@@ -16,8 +17,8 @@ void BeginProgress(unsigned total);
 bool SetProgress(unsigned done);
 bool StepProgress();
 void EndProgress();
-// Handles what is waiting for the windows, so a long loop on the UI thread keeps them alive.
-void PumpMessages();
+// PumpMessages (WorkerThread.h) handles what is waiting for the windows, so a long loop on the UI
+// thread keeps them alive; the application registers how at start-up.
 
 void SetStatusText(const std::string& text);
 // Pane 2: the format holds one "%s" that receives the number, grouped by the locale formatter.

@@ -1,9 +1,13 @@
 #include "ZELNADoc.h"
 
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include "ApplicationInfo.h"
+#include "CaptureFileSaver.h"
 #include "CaptureState.h"
+#include "FileDialogEx.h"
+#include "FileProgressHost.h"
 #include "MainFrame.h"
 #include "WindowTabs.h"
 #include "ZELNAView.h"
@@ -50,8 +54,7 @@ bool CZELNADoc::OnCloseDocument()
 }
 
 // A live capture that holds frames asks before its window closes; a running capture stops first in
-// every case. Saving a capture into a file comes with the capture-file writer: until then the answer
-// Yes keeps the window open with the frames, so nothing is lost unasked.
+// every case. A save that fails or is cancelled keeps the window open with its frames.
 bool CZELNADoc::OnSaveModified()
 {
     if (IsGlobalSummaryDocument() || IsFileDocument())
@@ -77,10 +80,54 @@ bool CZELNADoc::OnSaveModified()
         app.StopCaptureCommand();
     if (answer == wxNO)
         return true;
-    wxMessageBox("This version cannot save a capture into a file yet; the capture window stays open.",
-                 APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, app.MainFrame());
+    if (SaveWithDialog(SAVE_FILTER_OWN, "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||"))
+        return true;
     app.m_bContinueClosing = FALSE;
     return false;
+}
+
+// The save dialog, then the file written in the chosen format; a failure is shown. True when saved.
+bool CZELNADoc::SaveWithDialog(int fixedFilterIndex, const char* filter)
+{
+    CZELNAApp& app = theApp();
+    wxString initialName;
+    if (!GetFilename().empty())
+        initialName = wxFileName(GetFilename()).GetName();
+    CFileDialogEx dialog(false, "ZCF", initialName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+                         filter, app.MainFrame());
+    if (!app.m_LastFolder.empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(app.m_LastFolder));
+    if (fixedFilterIndex == 0)
+        dialog.SetOfnFilterIndex(app.m_SaveFilterIndex);
+    if (dialog.DoModal() != wxID_OK)
+        return false;
+    const std::string path = dialog.GetPathName().utf8_string();
+    const int filterIndex = fixedFilterIndex != 0 ? fixedFilterIndex : static_cast<int>(dialog.GetOfnFilterIndex());
+    if (fixedFilterIndex == 0)
+        app.m_SaveFilterIndex = dialog.GetOfnFilterIndex();
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos)
+        app.m_LastFolder = path.substr(0, slash + 1);
+
+    CFileProgressHost host;
+    const CAPTURE_SAVE_RESULT result = SaveCaptureDocumentAs(*this, filterIndex, path, &app.NetworkNames(), &host);
+    if (!result.Saved) {
+        wxString message = wxString::FromUTF8(result.Message);
+        if (!result.Detail.empty())
+            message += "\n\n" + wxString::FromUTF8(result.Detail);
+        wxMessageBox(message, APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, app.MainFrame());
+        return false;
+    }
+    if (filterIndex == SAVE_FILTER_OWN) {
+        SetFilename(wxString::FromUTF8(path), true);
+        Modify(false);
+    }
+    return true;
+}
+
+void CZELNADoc::SaveAsCommand()
+{
+    SaveWithDialog(0, CAPTURE_SAVE_FILTER);
 }
 
 bool CZELNADoc::IsModified() const

@@ -24,9 +24,14 @@ public:
     void OnStopCapture();
     // Every view shows the emptied document (a capture restarted in this window).
     void ResetViews();
+    // Save As: the own format or another analyser's, as the user chooses in the dialog.
+    void SaveAsCommand();
     // The frame of the document's first view, or null.
     wxWindow* GetFirstFrame() const;
 
 private:
+    // fixedFilterIndex 0 lets the user choose the format in the dialog.
+    bool SaveWithDialog(int fixedFilterIndex, const char* filter);
+
     wxDECLARE_DYNAMIC_CLASS(CZELNADoc);
 };

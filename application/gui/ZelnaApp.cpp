@@ -4,17 +4,25 @@
 #include <filesystem>
 
 #include <glib-unix.h>
+#include <wx/aui/aui.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 
+#include "AppServices.h"
 #include "ApplicationInfo.h"
+#include "CaptureFileLoader.h"
 #include "CaptureState.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "FileProgressHost.h"
 #include "MainFrame.h"
 #include "ShellFolders.h"
 #include "StatusTexts.h"
 #include "WindowMessages.h"
+#include "WorkerThread.h"
 #include "ZELNADoc.h"
 
 BOOL g_bApplicationClosing = FALSE;
@@ -107,6 +115,8 @@ bool CZELNAApp::InitInstance()
         return false;
     m_bMainFrameClosing = FALSE;
     g_bApplicationClosing = FALSE;
+    // Waits for worker threads and long loops on this thread keep the windows served.
+    SetUserInterfacePump([] { wxTheApp->Yield(true); }, [](int) { return wxTheApp->ProcessIdle(); });
     m_Store.SetPath(CSettingsStore::DefaultPath());
     if (!m_Store.Load())
         wxLogWarning("The settings file %s could not be read; the program starts with its default settings.",
@@ -233,12 +243,43 @@ void CZELNAApp::HandleCommandLine()
         OpenDocumentFile(AbsolutePath(argv[1].utf8_string()));
 }
 
-// Capture windows come with the capture documents; until then the request is kept and the user told.
+// A capture file into a new capture window. The window shows before the file is read, so the load
+// reports its progress in it; a file that cannot be loaded leaves the window open and empty, with
+// the reason shown.
 void CZELNAApp::OpenDocumentFile(const std::string& path)
 {
     m_LastOpenRequest = path;
-    wxLogWarning("The capture file %s cannot be opened: this version has no capture windows yet.",
-                 wxString::FromUTF8(path));
+    if (m_pGlobalDoc == nullptr)
+        OnFileNew();
+    CZELNADoc* document = NewCaptureDocument();
+    if (document == nullptr) {
+        ShowCaptureFailure();
+        return;
+    }
+    if (auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(document->GetFirstFrame()))
+        frame->Activate();
+    PumpMessages();
+
+    CFileProgressHost host;
+    CAPTURE_LOAD_OPTIONS options;
+    options.Names = &m_NetworkNames;
+    options.Host = &host;
+    const CAPTURE_LOAD_RESULT result = LoadCaptureFile(*document, path.c_str(), options);
+    if (result.Outcome != CaptureLoadOutcome::Loaded) {
+        if (!result.Message.empty())
+            wxMessageBox(wxString::FromUTF8(result.Message), APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION,
+                         MainFrame());
+        document->ResetViews();
+        return;
+    }
+    document->SetFilename(wxString::FromUTF8(path), false);
+    document->SetCaptureTitle(wxFileName(wxString::FromUTF8(path)).GetFullName().utf8_string());
+    document->Modify(false);
+    document->ResetViews();
+    m_DocManager->AddFileToHistory(wxString::FromUTF8(path));
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos)
+        m_LastFolder = path.substr(0, slash + 1);
 }
 
 void CZELNAApp::ExitInstance()

@@ -121,6 +121,7 @@ public:
     CZELNADoc* m_pCaptureDoc = nullptr;
     CZELNADoc* m_pGlobalDoc = nullptr;
     DWORD m_OpenFilterIndex = 0;
+    DWORD m_SaveFilterIndex = 0;
     std::string m_LastFolder;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "ApplicationInfo.h"
 #include "CaptureDocumentChoice.h"
+#include "CaptureFileSaver.h"
 #include "CaptureState.h"
 #include "CaptureView.h"
 #include "CommandIds.h"
@@ -234,9 +235,9 @@ void CZELNAApp::FileOpenCommand()
     OpenDocumentFile(dialog.GetPathName().utf8_string());
 }
 
-// The document manager answers the stock file commands before any window does. New and Open are
-// the application's; saving and printing belong to the capture document and its views, and stay
-// disabled until a window that can do them exists.
+// The document manager answers the stock file commands before any window does. New, Open and Save
+// As are the application's and the capture document's; printing belongs to the views and stays
+// disabled until a view that can print exists.
 void CZELNAApp::BindDocumentCommands()
 {
     m_DocManager->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, wxID_NEW);
@@ -246,7 +247,21 @@ void CZELNAApp::BindDocumentCommands()
                            event.Enable(m_Engine.GetCaptureState() == CAPTURE_STATE_IDLE);
                        },
                        wxID_OPEN);
-    for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_REVERT, wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP}) {
+    m_DocManager->Bind(wxEVT_MENU,
+                       [this](wxCommandEvent&) {
+                           if (auto* document = dynamic_cast<CZELNADoc*>(m_DocManager->GetCurrentDocument()))
+                               document->SaveAsCommand();
+                       },
+                       wxID_SAVEAS);
+    m_DocManager->Bind(wxEVT_UPDATE_UI,
+                       [this](wxUpdateUIEvent& event) {
+                           auto* document = dynamic_cast<CZELNADoc*>(m_DocManager->GetCurrentDocument());
+                           event.Enable(document != nullptr &&
+                                        CanSaveAs(m_Engine.GetCaptureState(), document->IsGlobalSummaryDocument() != FALSE,
+                                                  document->GetPacketIndex().GetCount()));
+                       },
+                       wxID_SAVEAS);
+    for (int id : {wxID_SAVE, wxID_REVERT, wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP}) {
         m_DocManager->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id);
         m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
     }

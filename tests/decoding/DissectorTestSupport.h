@@ -231,8 +231,13 @@ inline std::vector<HandFrame> HandFrames()
     f.push_back({"arp_without_decoder", FrameBuilder().Ethernet(0x0806).Raw({0, 1, 8, 0, 6, 4, 0, 1}).Fill(20, 0x0A).Get(),
                  {DecoderSlot::ARP}});
     f.push_back({"unknown_ethertype", FrameBuilder().Ethernet(0x1234).Fill(20, 0x12).Get()});
-    for (NamedFrame& frame : LinkDecoderFrames())
-        f.push_back({frame.Name, std::move(frame.Frame)});
+    // The frames named "without decoder" show the path of an empty slot: IGRP over IPX.
+    for (NamedFrame& frame : LinkDecoderFrames()) {
+        std::vector<DecoderSlot> empty;
+        if (std::string(frame.Name) == "ipx_igrp_without_decoder")
+            empty.push_back(DecoderSlot::IGRP);
+        f.push_back({frame.Name, std::move(frame.Frame), std::move(empty)});
+    }
     return f;
 }
 

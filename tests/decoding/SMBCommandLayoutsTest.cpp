@@ -85,9 +85,9 @@ struct LayoutCase {
     const char* Lines;
 };
 
-class SMBCommandLayout : public ::testing::TestWithParam<LayoutCase> {};
+class SMBSessionTreeNTLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(SMBCommandLayout, Lines)
+TEST_P(SMBSessionTreeNTLayout, Lines)
 {
     const LayoutCase& c = GetParam();
     const std::string lines = CommandLines(DecodeTree(c.Message));
@@ -101,11 +101,11 @@ std::vector<LayoutCase> Transaction2Cases();
 std::vector<LayoutCase> NTCases();
 std::vector<LayoutCase> SearchPrintCases();
 
-INSTANTIATE_TEST_SUITE_P(Session, SMBCommandLayout, ::testing::ValuesIn(SessionCases()), test_support::ParamName());
-INSTANTIATE_TEST_SUITE_P(Transaction2, SMBCommandLayout, ::testing::ValuesIn(Transaction2Cases()),
+INSTANTIATE_TEST_SUITE_P(Session, SMBSessionTreeNTLayout, ::testing::ValuesIn(SessionCases()), test_support::ParamName());
+INSTANTIATE_TEST_SUITE_P(Transaction2, SMBSessionTreeNTLayout, ::testing::ValuesIn(Transaction2Cases()),
                          test_support::ParamName());
-INSTANTIATE_TEST_SUITE_P(NT, SMBCommandLayout, ::testing::ValuesIn(NTCases()), test_support::ParamName());
-INSTANTIATE_TEST_SUITE_P(SearchPrint, SMBCommandLayout, ::testing::ValuesIn(SearchPrintCases()),
+INSTANTIATE_TEST_SUITE_P(NT, SMBSessionTreeNTLayout, ::testing::ValuesIn(NTCases()), test_support::ParamName());
+INSTANTIATE_TEST_SUITE_P(SearchPrint, SMBSessionTreeNTLayout, ::testing::ValuesIn(SearchPrintCases()),
                          test_support::ParamName());
 
 TEST(SMBCommandDamage, EveryPrefixOfEveryMessage)

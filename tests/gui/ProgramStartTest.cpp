@@ -97,6 +97,8 @@ TEST_F(ProgramStartTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     CancelAdapterDialogs();
     ASSERT_TRUE(theApp().InitInstance());
     const std::string folder = Root();
+    // A real capture under the name the second start is given.
+    fs::copy_file(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ndpi_NTPv2.pcap", folder + "/capture.zcf");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -115,5 +117,10 @@ TEST_F(ProgramStartTest, ASecondStartHandsItsFileToTheFirstAndEnds)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(PumpUntil([&] { return theApp().LastOpenRequest() == folder + "/capture.zcf"; }));
+    // The file opens in a capture window of its own.
+    EXPECT_TRUE(PumpUntil([] {
+        const auto documents = theApp().CaptureDocuments();
+        return documents.size() == 1 && documents[0]->IsFileDocument() && documents[0]->GetPacketIndex().GetCount() > 0;
+    }));
     CloseProgram();
 }
