@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "PacketView.h"
 #include "TabPlaceholderView.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -42,12 +43,27 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
 // its name and how many records the document's table for it holds.
 wxWindow* CStatisticsTabView::CreateTabContent(const WINDOW_TAB& tab)
 {
+    if (wxWindow* view = CreateTabView(tab))
+        return view;
+    return CreatePlaceholder(tab);
+}
+
+// The tabs whose views exist; null for the others.
+wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
+{
+    switch (tab.Content) {
+    case TabContent::Packets:
+        return new CPacketView(m_Notebook, Document());
+    default:
+        return nullptr;
+    }
+}
+
+wxWindow* CStatisticsTabView::CreatePlaceholder(const WINDOW_TAB& tab)
+{
     CZELNADoc* document = Document();
     CTabPlaceholderView::CountText count;
     switch (tab.Content) {
-    case TabContent::Packets:
-        count = [document] { return CountLine(document->GetPacketIndex().GetCount(), "packet", "packets"); };
-        break;
     case TabContent::Nodes:
         count = [document] { return CountLine(document->GetNodeTable().GetCount(), "node", "nodes"); };
         break;
@@ -78,4 +94,16 @@ void CStatisticsTabView::ResetView()
     for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
         if (auto* placeholder = dynamic_cast<CTabPlaceholderView*>(m_Notebook->GetPage(page)))
             placeholder->UpdateCount();
+        else if (auto* packets = dynamic_cast<CPacketView*>(m_Notebook->GetPage(page)))
+            packets->ResetView();
+}
+
+wxPrintout* CStatisticsTabView::OnCreatePrintout()
+{
+    const int page = m_Notebook->GetSelection();
+    if (page == wxNOT_FOUND)
+        return nullptr;
+    if (auto* packets = dynamic_cast<CPacketView*>(m_Notebook->GetPage(static_cast<size_t>(page))))
+        return packets->CreatePrintout(m_Notebook->GetPageText(static_cast<size_t>(page)));
+    return nullptr;
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The packet list of a capture window's "Packets" tab: the packet list grid over the window's
+// document, refreshed every second while the capture runs, following its end when "Auto Scroll" is on.
+#include <wx/panel.h>
+#include <wx/print.h>
+#include <wx/timer.h>
+
+class CPacketListGrid;
+class CZELNADoc;
+
+class CPacketView : public wxPanel {
+public:
+    CPacketView(wxWindow* parent, CZELNADoc* document);
+    ~CPacketView() override;
+
+    CPacketListGrid* Grid() const { return m_Grid; }
+    // Re-reads the document's rows now.
+    void RefreshList();
+    // The document was emptied for a new capture.
+    void ResetView();
+    // A printout of the list (Sequence, Source over Destination, Summary, Size, Delta Time) titled
+    // with the tab's label and the document's title.
+    wxPrintout* CreatePrintout(const wxString& tabLabel);
+
+private:
+    CZELNADoc* m_Document;
+    CPacketListGrid* m_Grid = nullptr;
+    wxTimer m_Timer;
+};
