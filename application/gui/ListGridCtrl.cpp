@@ -58,6 +58,27 @@ wxArrayInt CListGridCtrl::SelectedRows() const
     return rows;
 }
 
+bool CListGridCtrl::FindNext(const std::string& text, bool down, bool matchCase)
+{
+    if (text.empty())
+        return false;
+    const wxString wanted = matchCase ? wxString::FromUTF8(text) : wxString::FromUTF8(text).Lower();
+    const int columns = GetNumberCols();
+    for (int row : GetFindOrder(GetNumberRows(), GetGridCursorRow(), down)) {
+        for (int column = 0; column < columns; ++column) {
+            const wxString cell = matchCase ? GetCellValue(row, column) : GetCellValue(row, column).Lower();
+            if (cell.Find(wanted) == wxNOT_FOUND)
+                continue;
+            ClearSelection();
+            SetGridCursor(row, column);
+            MakeCellVisible(row, column);
+            SelectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- Printing --------------------------------------------------------------------------------------
 
 namespace {

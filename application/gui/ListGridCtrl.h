@@ -28,6 +28,10 @@ public:
     // The rows the user selected, in ascending order.
     wxArrayInt SelectedRows() const;
 
+    // Finds the next row, after or before the current one, that has a cell containing text; it
+    // becomes the current and only selected row. False, with nothing changed, without a match.
+    bool FindNext(const std::string& text, bool down, bool matchCase);
+
     // ---- Printing: a paged table of 40 lines a page, landscape
     // One printed column: a grid column, the column printed one line below it in the same cell (-1:
     // none), its place and width in inches from the left margin, and PT_RIGHT for numbers.

@@ -5,6 +5,9 @@
 #include <wx/print.h>
 #include <wx/timer.h>
 
+#include "CoreMessageTarget.h"
+#include "WinTypes.h"
+
 class CPacketListGrid;
 class CZELNADoc;
 
@@ -22,8 +25,23 @@ public:
     // with the tab's label and the document's title.
     wxPrintout* CreatePrintout(const wxString& tabLabel);
 
+    // The list's commands, reached from the window's menus through the tab view: false when the
+    // command is not one of the list's.
+    bool RunCommand(UINT command);
+    bool GetCommandState(UINT command, bool* enabled, bool* checked);
+    // The row of the packet becomes the only selected row and the current row; false when no row
+    // shows it.
+    bool GoToPacket(ULONGLONG number);
+
 private:
+    // row becomes the only selected row and the current row.
+    void SelectOnly(int row);
+    void AfterHideChange();
+    void ApplySummaryOptions();
+
     CZELNADoc* m_Document;
     CPacketListGrid* m_Grid = nullptr;
     wxTimer m_Timer;
+    // Where the main frame's Find dialog sends its requests while it searches this list.
+    CCoreMessageTarget m_Messages{this};
 };

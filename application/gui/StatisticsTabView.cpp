@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "CommandIdMap.h"
 #include "PacketView.h"
 #include "TabPlaceholderView.h"
 #include "ZELNADoc.h"
@@ -30,6 +31,24 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
     wxFrame* frame = CreateFrame(document);
     SetFrame(frame);
     m_Notebook = new wxNotebook(frame, wxID_ANY);
+    // The list on the current tab runs its own commands and says whether they are enabled.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        CPacketView* packets = CurrentPacketView();
+        if (packets == nullptr || !packets->RunCommand(FromWxId(event.GetId())))
+            event.Skip();
+    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        CPacketView* packets = CurrentPacketView();
+        bool enabled = false;
+        bool checked = false;
+        if (packets == nullptr || !packets->GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
+            event.Skip();
+            return;
+        }
+        event.Enable(enabled);
+        if (event.IsCheckable())
+            event.Check(checked);
+    });
     for (const WINDOW_TAB& tab : Tabs())
         m_Notebook->AddPage(CreateTabContent(tab), wxString::FromUTF8(tab.Label));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -106,4 +125,10 @@ wxPrintout* CStatisticsTabView::OnCreatePrintout()
     if (auto* packets = dynamic_cast<CPacketView*>(m_Notebook->GetPage(static_cast<size_t>(page))))
         return packets->CreatePrintout(m_Notebook->GetPageText(static_cast<size_t>(page)));
     return nullptr;
+}
+
+CPacketView* CStatisticsTabView::CurrentPacketView() const
+{
+    const int page = m_Notebook != nullptr ? m_Notebook->GetSelection() : wxNOT_FOUND;
+    return page == wxNOT_FOUND ? nullptr : dynamic_cast<CPacketView*>(m_Notebook->GetPage(static_cast<size_t>(page)));
 }

@@ -9,6 +9,7 @@
 
 #include "WindowTabs.h"
 
+class CPacketView;
 class CZELNADoc;
 
 class CStatisticsTabView : public wxView {
@@ -31,6 +32,8 @@ private:
     wxWindow* CreateTabContent(const WINDOW_TAB& tab);
     wxWindow* CreateTabView(const WINDOW_TAB& tab);
     wxWindow* CreatePlaceholder(const WINDOW_TAB& tab);
+    // The packet list when it is the current tab, else null.
+    CPacketView* CurrentPacketView() const;
 
     wxNotebook* m_Notebook = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
@@ -138,6 +139,59 @@ TEST_F(PacketListRowsTest, FindsTheRowOfAPacketNumber)
     EXPECT_EQ(m_Rows.FindRowOfPacket(24), 19);
     EXPECT_EQ(m_Rows.FindRowOfPacket(4), -1);
     EXPECT_EQ(m_Rows.FindRowOfPacket(25), -1);
+}
+
+TEST_F(PacketListRowsTest, HighlightCommandsChangeTheFlagOfTheIndexRecords)
+{
+    for (ULONGLONG n = 1; n <= 6; ++n)
+        Add(UdpDns(), n, kTime);
+    EXPECT_TRUE(m_Rows.ToggleHighlight(2));
+    EXPECT_TRUE(m_Rows.GetRow(2)->Highlighted);
+    EXPECT_TRUE(m_Rows.ToggleHighlight(2));
+    EXPECT_FALSE(m_Rows.GetRow(2)->Highlighted);
+    EXPECT_FALSE(m_Rows.ToggleHighlight(6));
+    m_Rows.HighlightRows({1, 4});
+    EXPECT_EQ(m_Rows.FindHighlighted(CPacketListRows::Move::First, -1), 1);
+    EXPECT_EQ(m_Rows.FindHighlighted(CPacketListRows::Move::Last, -1), 4);
+    EXPECT_EQ(m_Rows.FindHighlighted(CPacketListRows::Move::Next, 1), 4);
+    EXPECT_EQ(m_Rows.FindHighlighted(CPacketListRows::Move::Next, 4), 1);      // wraps to the top
+    EXPECT_EQ(m_Rows.FindHighlighted(CPacketListRows::Move::Previous, 1), 4);  // wraps to the bottom
+    EXPECT_EQ(m_Rows.FindHighlighted(CPacketListRows::Move::Next, -1), -1);    // no current row
+    m_Rows.SetAllHighlights(true);
+    for (LONG row = 0; row < 6; ++row)
+        EXPECT_TRUE(m_Rows.GetRow(row)->Highlighted) << row;
+    m_Rows.SetAllHighlights(false);
+    EXPECT_EQ(m_Rows.FindHighlighted(CPacketListRows::Move::First, -1), -1);
+}
+
+TEST(PacketListMoves, TheOnlyFlaggedRowIsNotFoundAgainFromItself)
+{
+    const std::vector<bool> flags{false, false, true, false};
+    EXPECT_EQ(CPacketListRows::FindFlagged(flags, CPacketListRows::Move::Next, 2), -1);
+    EXPECT_EQ(CPacketListRows::FindFlagged(flags, CPacketListRows::Move::Previous, 2), -1);
+    EXPECT_EQ(CPacketListRows::FindFlagged(flags, CPacketListRows::Move::Next, 3), 2);
+}
+
+TEST_F(PacketListRowsTest, HiddenRowsLeaveTheListAndComeBack)
+{
+    for (ULONGLONG n = 1; n <= 5; ++n)
+        Add(UdpDns(), n, kTime);
+    m_Rows.HideRows({false, true, false, true}, true);  // rows 1 and 3
+    ASSERT_EQ(m_Rows.GetRowCount(), 3);
+    EXPECT_TRUE(m_Rows.HasHiddenRows());
+    EXPECT_EQ(Cell(0, PacketListColumn::Sequence), "1");
+    EXPECT_EQ(Cell(1, PacketListColumn::Sequence), "3");
+    EXPECT_EQ(Cell(2, PacketListColumn::Sequence), "5");
+    // The summary still comes from each row's own frame.
+    EXPECT_EQ(Cell(2, PacketListColumn::Summary), "UDP DNS (53->40001) CHECKSUM= 0x1111");
+    EXPECT_EQ(m_Rows.FindRowOfPacket(5), 2);
+    EXPECT_EQ(m_Rows.FindRowOfPacket(4), -1);
+    m_Rows.HideRows({true}, false);  // all but row 0
+    EXPECT_EQ(m_Rows.GetRowCount(), 1);
+    m_Rows.UnhideAll();
+    EXPECT_EQ(m_Rows.GetRowCount(), 5);
+    EXPECT_FALSE(m_Rows.HasHiddenRows());
+    EXPECT_EQ(Cell(3, PacketListColumn::Sequence), "4");
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/paper.h>
 #include <wx/print.h>
 
+#include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "PacketListGrid.h"
 #include "PacketView.h"
@@ -138,6 +140,63 @@ TEST_F(PacketListTest, AnEmptiedIndexLeavesNoRows)
     EXPECT_EQ(m_Document->GetPacketIndex().GetCount(), 0u);
 }
 
+TEST_F(PacketListTest, HideAndUnhideActOnTheGrid)
+{
+    Add(10);
+    m_View->RefreshList();
+    Grid().SelectRow(2);
+    Grid().SelectRow(5, true);
+    bool enabled = false;
+    bool checked = false;
+    ASSERT_TRUE(m_View->GetCommandState(ID_UNHIDE_ALL, &enabled, &checked));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(m_View->RunCommand(ID_HIDE_SELECTED));
+    ASSERT_EQ(Grid().GetNumberRows(), 8);
+    EXPECT_EQ(Grid().GetCellValue(2, 0), "4");
+    EXPECT_EQ(Grid().GetCellValue(4, 0), "7");
+    ASSERT_TRUE(m_View->GetCommandState(ID_UNHIDE_ALL, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(m_View->RunCommand(ID_UNHIDE_ALL));
+    EXPECT_EQ(Grid().GetNumberRows(), 10);
+    EXPECT_EQ(Grid().GetCellValue(5, 0), "6");
+}
+
+TEST_F(PacketListTest, GoToAndHighlightMoveTheCurrentRow)
+{
+    Add(40);
+    m_View->RefreshList();
+    EXPECT_TRUE(m_View->GoToPacket(17));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 16);
+    const wxArrayInt selected = Grid().SelectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], 16);
+    EXPECT_FALSE(m_View->GoToPacket(41));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 16);
+
+    EXPECT_TRUE(m_View->RunCommand(ID_TOGGLE_HIGHLIGHT));
+    EXPECT_TRUE(Grid().Rows().GetRow(16)->Highlighted);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_FIRST));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 0);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_NEXT_HIGHLIGHTED));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 16);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_LAST));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 39);
+    EXPECT_FALSE(m_View->RunCommand(ID_CAPTURE_START));  // not one of the list's
+}
+
+TEST_F(PacketListTest, FindGoesToTheNextRowHoldingTheText)
+{
+    Add(12);
+    m_View->RefreshList();
+    Grid().SetGridCursor(8, 0);
+    EXPECT_TRUE(Grid().FindNext("(1030->", true, true));  // wraps past the end to row 6
+    EXPECT_EQ(Grid().GetGridCursorRow(), 6);
+    EXPECT_TRUE(Grid().FindNext("udp (1025->", false, false));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 1);
+    EXPECT_FALSE(Grid().FindNext("udp (1025->", true, true));  // case matters; nothing changes
+    EXPECT_EQ(Grid().GetGridCursorRow(), 1);
+}
+
 // Prints the list to a PostScript file; its page count.
 int PrintedPages(CPacketView& view, const std::string& path)
 {
@@ -154,6 +213,8 @@ int PrintedPages(CPacketView& view, const std::string& path)
     dialogData.SetMaxPage(maxPage);
     dialogData.SetFromPage(from);
     dialogData.SetToPage(to);
+    // Without font metrics files the PostScript context logs every text it measures.
+    wxLogNull quiet;
     wxPostScriptPrinter printer(&dialogData);
     if (!printer.Print(nullptr, printout.get(), false))
         return -1;
@@ -167,7 +228,7 @@ int PrintedPages(CPacketView& view, const std::string& path)
 
 TEST_F(PacketListTest, PrintsTwentyRowsAPage)
 {
-    const std::string path = ConfigFolder() + "/list.ps";
+    const std::string path = Root() + "/list.ps";
     EXPECT_EQ(PrintedPages(*m_View, path), 1);  // an empty list prints one page
     Add(20);
     m_View->RefreshList();
