@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "FieldValidators.h"
+#include "XmlDocument.h"
 
 int GetPrintPageCount(int rows, int linesPerRow)
 {
@@ -75,6 +76,38 @@ std::string MakeXmlElementName(const std::string& heading)
     ReplaceAll(&name, "bytes", "Bytes");
     ReplaceAll(&name, "ms", "MS");
     return name;
+}
+
+std::string BuildListXml(const std::string& title, const std::vector<LIST_EXPORT_COLUMN>& columns, int rows,
+                         const std::function<std::string(int row, int column)>& cell,
+                         const std::string& groupingSeparator)
+{
+    std::string root = title;
+    std::erase_if(root, [](char c) { return c == ' ' || c == '(' || c == ')' || c == '<' || c == '>'; });
+    CXmlDocument document;
+    document.AddElement(root.empty() ? "List" : root.c_str(), nullptr);
+    std::vector<std::string> names;
+    for (const LIST_EXPORT_COLUMN& column : columns)
+        names.push_back(MakeXmlElementName(column.Heading));
+    for (int row = 0; row < rows; ++row) {
+        document.AddChildElement("Row", nullptr);
+        document.EnterElement();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].Heading == "C")
+                continue;
+            std::string text = cell(row, static_cast<int>(c));
+            // Frames and names can carry bytes that XML 1.0 forbids.
+            std::erase_if(text, [](char ch) {
+                const auto u = static_cast<unsigned char>(ch);
+                return u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+            });
+            if (!text.empty() && columns[c].RightAligned && !groupingSeparator.empty())
+                ReplaceAll(&text, groupingSeparator, "");
+            document.AddChildElement(names[c].c_str(), text.c_str());
+        }
+        document.LeaveElement();
+    }
+    return "<?xml version=\"1.0\"?>\r\n" + document.GetDocument();
 }
 
 BOOL ValidatePacketNumber(const std::string& text, int total, int* number, std::string* message)

@@ -2,6 +2,7 @@
 // The rules of the list grids that need no window: printed page counts, the sort direction of a
 // heading click, the order in which Find tests rows, the element names of the XML export, and the
 // range check of the "Go to Packet Number" dialog.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ std::vector<int> GetFindOrder(int rows, int current, bool down);
 
 // A heading made an XML element name ("% Bandwidth" gives "PercentBandwidth").
 std::string MakeXmlElementName(const std::string& heading);
+
+// One column of an XML export: its heading and whether its cells are right-aligned numbers (their
+// digit grouping is removed).
+struct LIST_EXPORT_COLUMN {
+    std::string Heading;
+    bool RightAligned;
+};
+// The XML export of a list: the declaration, then a root element named after title with one "Row"
+// element per row, one element per column named after its heading ("C" columns left out). Control
+// characters that XML cannot carry are dropped from the cell texts.
+std::string BuildListXml(const std::string& title, const std::vector<LIST_EXPORT_COLUMN>& columns, int rows,
+                         const std::function<std::string(int row, int column)>& cell,
+                         const std::string& groupingSeparator);
 
 // The "Go to Packet Number" check: the number read from text as leading digits (empty: 0) when it
 // lies in 1..total; otherwise FALSE with the message to show.

@@ -130,6 +130,24 @@ INSTANTIATE_TEST_SUITE_P(Numbers, GotoPacketTest,
                                          GotoCase{"NoPackets", "1", 0, false, 0}),
                          [](const testing::TestParamInfo<GotoCase>& info) { return std::string(info.param.name); });
 
+TEST(ListXml, RowsOfNamedElementsWithoutGroupingOfNumbers)
+{
+    const std::vector<LIST_EXPORT_COLUMN> columns{{"Sequence", true}, {"C", false}, {"Summary", false}};
+    const std::string xml = BuildListXml("Packets (a)", columns, 2, [](int row, int column) -> std::string {
+        if (column == 0)
+            return row == 0 ? "1,234" : "5";
+        return row == 0 ? std::string("a<b\x01") : std::string();
+    }, ",");
+    EXPECT_EQ(xml, "<?xml version=\"1.0\"?>\r\n<Packetsa>\r\n<Row>\r\n<Sequence>1234</Sequence>\r\n<Summary>a&lt;b</Summary>\r\n"
+                   "</Row>\r\n<Row>\r\n<Sequence>5</Sequence>\r\n<Summary/>\r\n</Row>\r\n</Packetsa>\r\n");
+}
+
+TEST(ListXml, AnEmptyListIsTheDeclarationAndAnEmptyRoot)
+{
+    EXPECT_EQ(BuildListXml("Nodes", {{"Name", false}}, 0, [](int, int) { return std::string(); }, ","),
+              "<?xml version=\"1.0\"?>\r\n<Nodes/>\r\n");
+}
+
 TEST(GotoPacket, TheTotalLine)
 {
     EXPECT_EQ(FormatPacketTotalLine("1,500"), "This document contains 1,500 packets");
