@@ -191,9 +191,11 @@ TEST_F(PacketListTest, FindGoesToTheNextRowHoldingTheText)
     Grid().SetGridCursor(8, 0);
     EXPECT_TRUE(Grid().FindNext("(1030->", true, true));  // wraps past the end to row 6
     EXPECT_EQ(Grid().GetGridCursorRow(), 6);
-    EXPECT_TRUE(Grid().FindNext("udp (1025->", false, false));
+    EXPECT_TRUE(Grid().FindNext("udp", false, false));  // any case: the row above
+    EXPECT_EQ(Grid().GetGridCursorRow(), 5);
+    EXPECT_TRUE(Grid().FindNext("1025->", false, true));
     EXPECT_EQ(Grid().GetGridCursorRow(), 1);
-    EXPECT_FALSE(Grid().FindNext("udp (1025->", true, true));  // case matters; nothing changes
+    EXPECT_FALSE(Grid().FindNext("udp", true, true));  // case matters; nothing changes
     EXPECT_EQ(Grid().GetGridCursorRow(), 1);
 }
 
