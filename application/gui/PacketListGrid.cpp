@@ -1,5 +1,6 @@
 #include "PacketListGrid.h"
 
+#include <wx/bookctrl.h>
 #include <wx/settings.h>
 
 #include "ZELNADoc.h"
@@ -135,6 +136,11 @@ BOOL CPacketListGrid::GetCurrentRecord(PACKET_INDEX_RECORD* out)
 void CPacketListGrid::OnRowChange(int row)
 {
     if (row < 0)
+        return;
+    // A list on a tab the user does not see leaves the decoded and hex panes alone.
+    wxWindow* view = GetParent();
+    if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(view != nullptr ? view->GetParent() : nullptr);
+        tabs != nullptr && tabs->GetCurrentPage() != view)
         return;
     PACKET_INDEX_RECORD record{};
     if (!m_Rows.GetRecord(row, &record))
