@@ -6,6 +6,8 @@
 
 #include "ApplicationInfo.h"
 #include "ListGridRules.h"
+#include "UserFolders.h"
+#include "ZelnaApp.h"
 
 CListGridCtrl::CListGridCtrl(wxWindow* parent, wxWindowID id)
     : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE)
@@ -77,6 +79,23 @@ bool CListGridCtrl::FindNext(const std::string& text, bool down, bool matchCase)
         }
     }
     return false;
+}
+
+bool CListGridCtrl::SaveAsXml(const std::string& path, const std::string& title)
+{
+    std::vector<LIST_EXPORT_COLUMN> columns;
+    for (int column = 0; column < GetNumberCols(); ++column) {
+        int horizontal = wxALIGN_LEFT;
+        int vertical = wxALIGN_CENTRE;
+        if (GetNumberRows() > 0)  // an empty list has no numbers to ungroup
+            GetCellAlignment(0, column, &horizontal, &vertical);
+        columns.push_back({GetColLabelValue(column).utf8_string(), horizontal == wxALIGN_RIGHT});
+    }
+    const std::string xml = BuildListXml(
+        title, columns, GetNumberRows(),
+        [this](int row, int column) { return GetCellValue(row, column).utf8_string(); },
+        theApp().Formatter().GetThousandSeparator());
+    return WriteFileAtomically(path, xml.data(), xml.size());
 }
 
 // ---- Printing --------------------------------------------------------------------------------------

@@ -32,6 +32,10 @@ public:
     // becomes the current and only selected row. False, with nothing changed, without a match.
     bool FindNext(const std::string& text, bool down, bool matchCase);
 
+    // Writes the rows as XML to path (mode 0600); false when the file cannot be written. title names
+    // the root element.
+    bool SaveAsXml(const std::string& path, const std::string& title);
+
     // ---- Printing: a paged table of 40 lines a page, landscape
     // One printed column: a grid column, the column printed one line below it in the same cell (-1:
     // none), its place and width in inches from the left margin, and PT_RIGHT for numbers.

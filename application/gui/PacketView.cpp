@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "ApplicationInfo.h"
 #include "CaptureState.h"
 #include "CommandIds.h"
+#include "FileDialogEx.h"
 #include "GoToPacketDialog.h"
 #include "MainFrame.h"
 #include "WindowMessages.h"
@@ -185,6 +188,9 @@ bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
     case ID_EDIT_FIND:
         *enabled = rows > 1;
         return true;
+    case ID_SAVE_VIEW_AS_XML:
+        *enabled = hasRows;
+        return true;
     default:
         return false;
     }
@@ -296,6 +302,13 @@ bool CPacketView::RunCommand(UINT command)
         settings.ShowProtocolSummary = settings.ShowProtocolSummary != 0 ? 0 : 1;
         ApplySummaryOptions();
         break;
+    case ID_SAVE_VIEW_AS_XML: {
+        CFileDialogEx dialog(false, "XML", wxString(), 0x0E, "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", this);
+        if (dialog.DoModal() == wxID_OK && !m_Grid->SaveAsXml(dialog.GetPathName().utf8_string(), "Packets"))
+            wxMessageBox(wxString::Format("Could not create file %s.", dialog.GetPathName()), APPLICATION_TITLE,
+                         wxOK | wxICON_ERROR, this);
+        break;
+    }
     case ID_EDIT_FIND:
         if (CMainFrame* frame = theApp().MainFrame())
             frame->ShowFindDialog(&m_Messages);

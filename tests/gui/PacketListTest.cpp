@@ -199,6 +199,21 @@ TEST_F(PacketListTest, FindGoesToTheNextRowHoldingTheText)
     EXPECT_EQ(Grid().GetGridCursorRow(), 1);
 }
 
+TEST_F(PacketListTest, SavesTheListAsXml)
+{
+    Add(3);
+    m_View->RefreshList();
+    const std::string path = Root() + "/list.xml";
+    ASSERT_TRUE(Grid().SaveAsXml(path, "Packets"));
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\r\n<Packets>\r\n<Row>\r\n<Sequence>1</Sequence>\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("<AbsoluteTime>"), std::string::npos);
+    EXPECT_NE(text.find("<IPID>4660</IPID>"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // Prints the list to a PostScript file; its page count.
 int PrintedPages(CPacketView& view, const std::string& path)
 {
