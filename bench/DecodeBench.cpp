@@ -1,6 +1,7 @@
 // Decoding speed over a mix of real frames: detail trees built per second (the decoded view's walk)
 // and summary lines per second (the parse and texts a packet list row needs). Targets: 1,000,000
-// detail trees in 3.5 s, 1,000,000 summary lines in 0.8 s.
+// detail trees in 3.5 s, 1,000,000 summary lines in 0.8 s (both the parse-and-texts line and the
+// packet list's BuildSummary).
 //
 // The frames come from captures of the shared corpus, read once through the import layer and kept
 // in memory: web and mail over TCP, DNS and other UDP, ARP, IPv6 and VLAN-tagged traffic, as a
@@ -18,6 +19,7 @@
 #include "Packet.h"
 #include "PacketDissectorView.h"
 #include "PacketRecord.h"
+#include "PacketSummaryLine.h"
 #include "PacketServices.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
@@ -212,5 +214,29 @@ void BM_SummaryLines(benchmark::State& state)
     TheRecords().Report(state);
 }
 BENCHMARK(BM_SummaryLines);
+
+// The packet list's summary column: BuildSummary over the same mix, with the list's decoders.
+void BM_BuildSummary(benchmark::State& state)
+{
+    Services services;
+    std::vector<Bytes> records = TheRecords().data;
+    if (!TheRecords().Usable(state))
+        return;
+    CPacketSummaryBuilder builder;
+    builder.SetPortDefinitions(&services.ports);
+    CPacketSummaryDecoders decoders(builder);
+    CPacket packet;
+    char line[PACKET_SUMMARY_TEXT_SIZE];
+    size_t i = 0;
+    for (auto _ : state) {
+        Bytes& record = records[i++ % records.size()];
+        packet.Attach(1, reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<int>(record.size()), 0);
+        builder.BuildSummary(static_cast<int>(i), &packet, line);
+        benchmark::DoNotOptimize(line);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    TheRecords().Report(state);
+}
+BENCHMARK(BM_BuildSummary);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include "CommandIdMap.h"
+#include "PacketView.h"
 #include "TabPlaceholderView.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -29,6 +31,24 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
     wxFrame* frame = CreateFrame(document);
     SetFrame(frame);
     m_Notebook = new wxNotebook(frame, wxID_ANY);
+    // The list on the current tab runs its own commands and says whether they are enabled.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        CPacketView* packets = CurrentPacketView();
+        if (packets == nullptr || !packets->RunCommand(FromWxId(event.GetId())))
+            event.Skip();
+    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        CPacketView* packets = CurrentPacketView();
+        bool enabled = false;
+        bool checked = false;
+        if (packets == nullptr || !packets->GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
+            event.Skip();
+            return;
+        }
+        event.Enable(enabled);
+        if (event.IsCheckable())
+            event.Check(checked);
+    });
     for (const WINDOW_TAB& tab : Tabs())
         m_Notebook->AddPage(CreateTabContent(tab), wxString::FromUTF8(tab.Label));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -42,12 +62,27 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
 // its name and how many records the document's table for it holds.
 wxWindow* CStatisticsTabView::CreateTabContent(const WINDOW_TAB& tab)
 {
+    if (wxWindow* view = CreateTabView(tab))
+        return view;
+    return CreatePlaceholder(tab);
+}
+
+// The tabs whose views exist; null for the others.
+wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
+{
+    switch (tab.Content) {
+    case TabContent::Packets:
+        return new CPacketView(m_Notebook, Document());
+    default:
+        return nullptr;
+    }
+}
+
+wxWindow* CStatisticsTabView::CreatePlaceholder(const WINDOW_TAB& tab)
+{
     CZELNADoc* document = Document();
     CTabPlaceholderView::CountText count;
     switch (tab.Content) {
-    case TabContent::Packets:
-        count = [document] { return CountLine(document->GetPacketIndex().GetCount(), "packet", "packets"); };
-        break;
     case TabContent::Nodes:
         count = [document] { return CountLine(document->GetNodeTable().GetCount(), "node", "nodes"); };
         break;
@@ -78,4 +113,22 @@ void CStatisticsTabView::ResetView()
     for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
         if (auto* placeholder = dynamic_cast<CTabPlaceholderView*>(m_Notebook->GetPage(page)))
             placeholder->UpdateCount();
+        else if (auto* packets = dynamic_cast<CPacketView*>(m_Notebook->GetPage(page)))
+            packets->ResetView();
+}
+
+wxPrintout* CStatisticsTabView::OnCreatePrintout()
+{
+    const int page = m_Notebook->GetSelection();
+    if (page == wxNOT_FOUND)
+        return nullptr;
+    if (auto* packets = dynamic_cast<CPacketView*>(m_Notebook->GetPage(static_cast<size_t>(page))))
+        return packets->CreatePrintout(m_Notebook->GetPageText(static_cast<size_t>(page)));
+    return nullptr;
+}
+
+CPacketView* CStatisticsTabView::CurrentPacketView() const
+{
+    const int page = m_Notebook != nullptr ? m_Notebook->GetSelection() : wxNOT_FOUND;
+    return page == wxNOT_FOUND ? nullptr : dynamic_cast<CPacketView*>(m_Notebook->GetPage(static_cast<size_t>(page)));
 }

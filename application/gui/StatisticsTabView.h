@@ -9,12 +9,15 @@
 
 #include "WindowTabs.h"
 
+class CPacketView;
 class CZELNADoc;
 
 class CStatisticsTabView : public wxView {
 public:
     bool OnCreate(wxDocument* document, long flags) override;
     void OnDraw(wxDC*) override {}
+    // The printout of the list on the current tab; null when the tab has nothing to print.
+    wxPrintout* OnCreatePrintout() override;
     // A capture that starts again in the same window: every tab shows the emptied document.
     void ResetView();
 
@@ -27,6 +30,10 @@ protected:
 
 private:
     wxWindow* CreateTabContent(const WINDOW_TAB& tab);
+    wxWindow* CreateTabView(const WINDOW_TAB& tab);
+    wxWindow* CreatePlaceholder(const WINDOW_TAB& tab);
+    // The packet list when it is the current tab, else null.
+    CPacketView* CurrentPacketView() const;
 
     wxNotebook* m_Notebook = nullptr;
 };

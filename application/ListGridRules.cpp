@@ -1,0 +1,125 @@
+#include "ListGridRules.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "FieldValidators.h"
+#include "XmlDocument.h"
+
+int GetPrintPageCount(int rows, int linesPerRow)
+{
+    const int rowsPerPage = LIST_PRINT_LINES_PER_PAGE / std::max(1, linesPerRow);
+    const int pages = std::max(0, rows) / rowsPerPage;
+    return pages + ((rows % rowsPerPage) != 0 || pages == 0 ? 1 : 0);
+}
+
+void GetPrintPageRows(int page, int rows, int linesPerRow, int* first, int* end)
+{
+    const int rowsPerPage = LIST_PRINT_LINES_PER_PAGE / std::max(1, linesPerRow);
+    *first = (page - 1) * rowsPerPage;
+    *end = std::min(*first + rowsPerPage, rows);
+}
+
+BOOL GetNextSortDirection(BOOL ascending, int column, int sortColumn)
+{
+    return column != sortColumn ? TRUE : !ascending;
+}
+
+std::vector<int> GetFindOrder(int rows, int current, bool down)
+{
+    std::vector<int> order;
+    if (rows <= 0)
+        return order;
+    if (down) {
+        const int c = current < 0 ? 0 : current;
+        for (int row = c + 1; row < rows; ++row)
+            order.push_back(row);
+        for (int row = 0; row < c; ++row)
+            order.push_back(row);
+        return order;
+    }
+    if (current < 0) {
+        for (int row = rows - 2; row >= 0; --row)
+            order.push_back(row);
+        order.push_back(rows - 1);
+        return order;
+    }
+    for (int row = current - 1; row >= 0; --row)
+        order.push_back(row);
+    for (int row = rows - 1; row > current; --row)
+        order.push_back(row);
+    return order;
+}
+
+namespace {
+
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+        text->replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string MakeXmlElementName(const std::string& heading)
+{
+    std::string name = heading;
+    ReplaceAll(&name, "->", "To");
+    std::erase_if(name, [](char c) {
+        return c == ' ' || c == '/' || c == ':' || c == '(' || c == ')' || c == '<' || c == '>' || c == '\n' ||
+               c == '\'';
+    });
+    if (name == "#")
+        name = "Number";
+    ReplaceAll(&name, "%", "Percent");
+    ReplaceAll(&name, "-", "_");
+    ReplaceAll(&name, "bytes", "Bytes");
+    ReplaceAll(&name, "ms", "MS");
+    return name;
+}
+
+std::string BuildListXml(const std::string& title, const std::vector<LIST_EXPORT_COLUMN>& columns, int rows,
+                         const std::function<std::string(int row, int column)>& cell,
+                         const std::string& groupingSeparator)
+{
+    std::string root = title;
+    std::erase_if(root, [](char c) { return c == ' ' || c == '(' || c == ')' || c == '<' || c == '>'; });
+    CXmlDocument document;
+    document.AddElement(root.empty() ? "List" : root.c_str(), nullptr);
+    std::vector<std::string> names;
+    for (const LIST_EXPORT_COLUMN& column : columns)
+        names.push_back(MakeXmlElementName(column.Heading));
+    for (int row = 0; row < rows; ++row) {
+        document.AddChildElement("Row", nullptr);
+        document.EnterElement();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].Heading == "C")
+                continue;
+            std::string text = cell(row, static_cast<int>(c));
+            // Frames and names can carry bytes that XML 1.0 forbids.
+            std::erase_if(text, [](char ch) {
+                const auto u = static_cast<unsigned char>(ch);
+                return u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+            });
+            if (!text.empty() && columns[c].RightAligned && !groupingSeparator.empty())
+                ReplaceAll(&text, groupingSeparator, "");
+            document.AddChildElement(names[c].c_str(), text.c_str());
+        }
+        document.LeaveElement();
+    }
+    return "<?xml version=\"1.0\"?>\r\n" + document.GetDocument();
+}
+
+BOOL ValidatePacketNumber(const std::string& text, int total, int* number, std::string* message)
+{
+    // A total of 0 makes the range 1..0, which refuses every number.
+    if (!ValidateIntRange(text.c_str(), 1, total, message))
+        return FALSE;
+    *number = std::atoi(text.c_str());
+    return TRUE;
+}
+
+std::string FormatPacketTotalLine(const std::string& groupedTotal)
+{
+    return "This document contains " + groupedTotal + " packets";
+}

@@ -1,0 +1,360 @@
+#include "PacketListRows.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "CaptureDocument.h"
+#include "LocaleFormatter.h"
+#include "NetworkNames.h"
+#include "Packet.h"
+#include "ProtocolStyles.h"
+
+const PACKET_LIST_COLUMN PACKET_LIST_COLUMNS[PACKET_LIST_COLUMN_COUNT] = {
+    {"Sequence", true, 85},       {"Source", false, 215}, {"Destination", false, 215}, {"Summary", false, 550},
+    {"Size", true, 50},           {"Cumulative", true, 85}, {"IP ID", true, 50},       {"VLAN", true, 50},
+    {"Delta Time", true, 85},     {"Relative Time", true, 97}, {"Absolute Time", false, 160},
+};
+
+namespace {
+
+// Enough rows for a tall window and the rows a scroll step brings, so a repaint never formats.
+constexpr size_t kCachedRows = 512;
+constexpr size_t kAddressText = 1024;
+constexpr int kNameText = 81;
+
+}  // namespace
+
+CPacketListRows::CPacketListRows(const PACKET_LIST_CONTEXT& context) : m_Context(context), m_Cache(kCachedRows)
+{
+}
+
+void CPacketListRows::SetSummaryOptions(const PACKET_SUMMARY_OPTIONS& options)
+{
+    m_Builder.SetOptions(options);
+    Invalidate();
+}
+
+LONG CPacketListRows::GetRowCount() const
+{
+    return m_Context.Document != nullptr ? static_cast<LONG>(m_Context.Document->GetPacketIndex().GetCount()) : 0;
+}
+
+void CPacketListRows::Invalidate()
+{
+    for (PACKET_LIST_ROW& row : m_Cache)
+        row.Row = -1;
+}
+
+BOOL CPacketListRows::GetRecord(LONG row, PACKET_INDEX_RECORD* out) const
+{
+    if (m_Context.Document == nullptr || row < 0)
+        return FALSE;
+    DWORD length = 0;
+    PACKET_INDEX_RECORD record{};
+    if (!m_Context.Document->GetPacketIndex().GetAt(row, &length, &record) || length != sizeof(record))
+        return FALSE;
+    *out = record;
+    return TRUE;
+}
+
+const PACKET_LIST_ROW* CPacketListRows::GetRow(LONG row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return nullptr;
+    PACKET_LIST_ROW& cached = m_Cache[static_cast<size_t>(row) % m_Cache.size()];
+    if (cached.Row != row) {
+        cached.Row = -1;
+        Format(row, &cached);
+    }
+    return cached.Row == row ? &cached : nullptr;
+}
+
+DWORD CPacketListRows::ReadFrame(LONG row, const PACKET_INDEX_RECORD& record, BYTE* buffer) const
+{
+    CPacketArray& store = m_Context.Document->GetPacketStore();
+    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    const ULONGLONG capacity = store.GetCapacity();
+    const ULONGLONG stored = store.GetCount();
+    ULONGLONG slot = 0;
+    if (capacity != 0 && stored > capacity) {
+        // A circular store that wrapped holds the last `capacity` frames by number.
+        if (record.SequenceNumber > stored || stored - record.SequenceNumber + 1 > capacity)
+            return 0;
+        slot = capacity - (stored - record.SequenceNumber + 1);
+    } else {
+        index.Lock();
+        const LONG at = index.IndexToSlot(row, FALSE);
+        index.Unlock();
+        if (at < 0)
+            return 0;
+        slot = static_cast<ULONGLONG>(at);
+    }
+    if (capacity != 0 && slot >= capacity)
+        return 0;
+    const LONG length = store.Get(static_cast<LONG>(slot), buffer, PACKET_LIST_FRAME_BYTES);
+    return length > 0 ? static_cast<DWORD>(length) : 0;
+}
+
+char* CPacketListRows::BuildSummary(LONG row, const PACKET_INDEX_RECORD& record, char* text)
+{
+    text[0] = '\0';
+    alignas(8) BYTE frame[PACKET_LIST_FRAME_BYTES];
+    const DWORD length = ReadFrame(row, record, frame);
+    if (length == 0)
+        return text;
+    CPacket packet;
+    if (!packet.Attach(0, reinterpret_cast<PACKET_RECORD*>(frame), static_cast<int>(length), 0))
+        return text;
+    return m_Builder.BuildSummary(row, &packet, text);
+}
+
+LONG CPacketListRows::FindRowOfPacket(ULONGLONG number) const
+{
+    // Rows are in capture order unless hidden rows leave gaps: start where the number would be
+    // without gaps and walk back.
+    const LONG count = GetRowCount();
+    PACKET_INDEX_RECORD record{};
+    LONG row = count - 1;
+    if (GetRecord(0, &record) && number >= record.SequenceNumber) {
+        const ULONGLONG guess = number - record.SequenceNumber;
+        if (guess < static_cast<ULONGLONG>(count))
+            row = static_cast<LONG>(guess);
+    }
+    for (; row >= 0; --row) {
+        if (!GetRecord(row, &record))
+            continue;
+        if (record.SequenceNumber == number)
+            return row;
+        if (record.SequenceNumber < number)
+            break;
+    }
+    for (LONG i = 0; i < count; ++i)
+        if (GetRecord(i, &record) && record.SequenceNumber == number)
+            return i;
+    return -1;
+}
+
+void CPacketListRows::Format(LONG row, PACKET_LIST_ROW* out)
+{
+    PACKET_INDEX_RECORD& record = out->Record;
+    if (!GetRecord(row, &record))
+        return;
+    const CLocaleFormatter* formatter = m_Context.Formatter;
+    char text[PACKET_SUMMARY_TEXT_SIZE];
+    auto cell = [&](PacketListColumn column) -> std::string& { return out->Cells[static_cast<int>(column)]; };
+
+    if (formatter != nullptr)
+        formatter->FormatInt64(static_cast<int64_t>(record.SequenceNumber), LOCALE_TEXT_SIZE, text, NUMBER_STYLE_FULL);
+    else
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(record.SequenceNumber));
+    cell(PacketListColumn::Sequence) = text;
+
+    auto address = [&](const BYTE* bytes, std::string& target) {
+        char name[kNameText] = "";
+        char display[kAddressText] = "";
+        if (m_Context.Names != nullptr) {
+            m_Context.Names->LookupAddressName(record.EtherType, bytes, name, kNameText);
+            m_Context.Names->FormatAddressDisplay(record.EtherType, bytes, name, display, kAddressText);
+        }
+        target = display;
+    };
+    address(record.SourceAddress, cell(PacketListColumn::Source));
+    address(record.DestinationAddress, cell(PacketListColumn::Destination));
+
+    cell(PacketListColumn::Summary) = BuildSummary(row, record, text);
+
+    if (formatter != nullptr)
+        formatter->FormatULong(record.CapturedLength, LOCALE_TEXT_SIZE, text, NUMBER_STYLE_FULL);
+    else
+        std::snprintf(text, sizeof text, "%u", record.CapturedLength);
+    cell(PacketListColumn::Size) = text;
+    if (formatter != nullptr)
+        formatter->FormatDouble(record.TotalBytes, LOCALE_TEXT_SIZE, text, NUMBER_STYLE_WHOLE);
+    else
+        std::snprintf(text, sizeof text, "%.0f", record.TotalBytes);
+    cell(PacketListColumn::Cumulative) = text;
+
+    text[0] = '\0';
+    if (record.EtherType == 0x0800)
+        std::snprintf(text, sizeof text, "%d", record.IpIdentification);
+    cell(PacketListColumn::IPID) = text;
+    text[0] = '\0';
+    if (record.VlanId > 0)
+        std::snprintf(text, sizeof text, "%d", record.VlanId);
+    else if (record.VlanId == 0)
+        std::snprintf(text, sizeof text, "(PRTY)");
+    cell(PacketListColumn::VLAN) = text;
+
+    PACKET_INDEX_RECORD previous{};
+    const int64_t delta = row > 0 && GetRecord(row - 1, &previous)
+                              ? static_cast<int64_t>(record.Timestamp - previous.Timestamp)
+                              : 0;
+    ULONGLONG relative = record.Timestamp;
+    m_Context.Document->MakeRelativeTime(&relative);
+    if (formatter != nullptr) {
+        cell(PacketListColumn::DeltaTime) = formatter->FormatTimeSpan(delta, text, TIME_PRECISION_MICROSECONDS);
+        cell(PacketListColumn::RelativeTime) =
+            formatter->FormatTimeSpan(static_cast<int64_t>(relative), text, TIME_PRECISION_MICROSECONDS);
+        cell(PacketListColumn::AbsoluteTime) =
+            m_Context.Document->FormatTimestamp(record.Timestamp, 0, text, TIME_PRECISION_MICROSECONDS);
+    } else {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(delta));
+        cell(PacketListColumn::DeltaTime) = text;
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(relative));
+        cell(PacketListColumn::RelativeTime) = text;
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(record.Timestamp));
+        cell(PacketListColumn::AbsoluteTime) = text;
+    }
+
+    out->TextColour = m_Context.Styles != nullptr
+                          ? m_Context.Styles->GetProtocolColor(record.EtherType, record.Protocol, record.Detail,
+                                                              static_cast<UINT>(record.SourcePort),
+                                                              static_cast<UINT>(record.DestinationPort))
+                          : 0;
+    out->Highlighted = (record.Flags & INDEX_FLAG_HIGHLIGHTED) != 0;
+    out->Row = row;
+}
+
+// ---- Highlighting --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kClear = 0;
+constexpr int kSet = 1;
+constexpr int kFlip = 2;
+
+}  // namespace
+
+bool CPacketListRows::ChangeHighlight(LONG row, int change)
+{
+    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    PACKET_INDEX_RECORD record{};
+    DWORD length = 0;
+    if (!index.GetAt(row, &length, &record) || length != sizeof(record))
+        return false;
+    const bool was = (record.Flags & INDEX_FLAG_HIGHLIGHTED) != 0;
+    const bool now = change == kFlip ? !was : change == kSet;
+    if (now == was)
+        return false;
+    record.Flags = static_cast<BYTE>(now ? record.Flags | INDEX_FLAG_HIGHLIGHTED : record.Flags & ~INDEX_FLAG_HIGHLIGHTED);
+    index.SetAt(row, sizeof(record), &record);
+    return true;
+}
+
+BOOL CPacketListRows::ToggleHighlight(LONG row)
+{
+    if (m_Context.Document == nullptr || row < 0 || row >= GetRowCount())
+        return FALSE;
+    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    index.Lock();
+    ChangeHighlight(row, kFlip);
+    index.Unlock();
+    Invalidate();
+    return TRUE;
+}
+
+void CPacketListRows::HighlightRows(const std::vector<int>& rows)
+{
+    if (m_Context.Document == nullptr)
+        return;
+    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    index.Lock();
+    for (int row : rows)
+        ChangeHighlight(row, kSet);
+    index.Unlock();
+    Invalidate();
+}
+
+void CPacketListRows::SetAllHighlights(bool on)
+{
+    if (m_Context.Document == nullptr)
+        return;
+    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    index.Lock();
+    const LONG count = GetRowCount();
+    for (LONG row = 0; row < count; ++row)
+        ChangeHighlight(row, on ? kSet : kClear);
+    index.Unlock();
+    Invalidate();
+}
+
+LONG CPacketListRows::FindFlagged(const std::vector<bool>& flags, Move move, LONG current)
+{
+    const LONG count = static_cast<LONG>(flags.size());
+    auto flagged = [&](LONG row) { return row >= 0 && row < count && flags[static_cast<size_t>(row)]; };
+    switch (move) {
+    case Move::First:
+        for (LONG row = 0; row < count; ++row)
+            if (flagged(row))
+                return row;
+        return -1;
+    case Move::Last:
+        for (LONG row = count - 1; row >= 0; --row)
+            if (flagged(row))
+                return row;
+        return -1;
+    case Move::Next:
+        if (current < 0)
+            return -1;
+        for (LONG row = current + 1; row < count; ++row)
+            if (flagged(row))
+                return row;
+        for (LONG row = 0; row < current; ++row)
+            if (flagged(row))
+                return row;
+        return -1;
+    case Move::Previous:
+        if (current < 0)
+            return -1;
+        for (LONG row = current - 1; row >= 0; --row)
+            if (flagged(row))
+                return row;
+        for (LONG row = count - 1; row > current; --row)
+            if (flagged(row))
+                return row;
+        return -1;
+    }
+    return -1;
+}
+
+LONG CPacketListRows::FindHighlighted(Move move, LONG current) const
+{
+    const LONG count = GetRowCount();
+    std::vector<bool> flags(static_cast<size_t>(count));
+    PACKET_INDEX_RECORD record{};
+    for (LONG row = 0; row < count; ++row)
+        flags[static_cast<size_t>(row)] = GetRecord(row, &record) && (record.Flags & INDEX_FLAG_HIGHLIGHTED) != 0;
+    return FindFlagged(flags, move, current);
+}
+
+// ---- Hiding --------------------------------------------------------------------------------------
+
+void CPacketListRows::HideRows(const std::vector<bool>& flags, bool hideFlagged)
+{
+    if (m_Context.Document == nullptr)
+        return;
+    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    index.BeginHide();
+    // The edit marks rows by their numbers before it began, so the order does not matter.
+    const LONG count = static_cast<LONG>(index.GetCount());
+    for (LONG row = 0; row < count; ++row) {
+        const bool flagged = row < static_cast<LONG>(flags.size()) && flags[static_cast<size_t>(row)];
+        if (flagged == hideFlagged)
+            index.MarkHidden(row);
+    }
+    index.EndHide();
+    Invalidate();
+}
+
+void CPacketListRows::UnhideAll()
+{
+    if (m_Context.Document == nullptr)
+        return;
+    m_Context.Document->GetPacketIndex().UnhideAll();
+    Invalidate();
+}
+
+BOOL CPacketListRows::HasHiddenRows() const
+{
+    return m_Context.Document != nullptr && m_Context.Document->GetPacketIndex().GetHiddenCount() != 0;
+}

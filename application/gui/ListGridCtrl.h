@@ -1,0 +1,67 @@
+#pragma once
+// The base of the program's list grids: a wxGrid over a virtual table, one heading row and no row
+// headings, whole-row selection, the system's GUI font, and cell tips. A derived grid supplies the
+// table and the column table; the rows are never held by the control.
+#include <string>
+#include <vector>
+
+#include <wx/grid.h>
+#include <wx/print.h>
+
+#include "PrintPage.h"
+
+struct LIST_GRID_COLUMN {
+    const char* Heading;
+    bool RightAligned;
+    int Width;  // pixels at 96 dots per inch
+};
+
+class CListGridCtrl : public wxGrid {
+public:
+    CListGridCtrl(wxWindow* parent, wxWindowID id);
+
+    // Heading and width of every column; the table must already be set.
+    void SetupColumns(const LIST_GRID_COLUMN* columns, int count);
+    // Tells the control that the table now has rows rows (appended or removed at the end), or only
+    // repaints when the count did not change.
+    void SyncRowCount(int rows);
+    // The rows the user selected, in ascending order.
+    wxArrayInt SelectedRows() const;
+
+    // Finds the next row, after or before the current one, that has a cell containing text; it
+    // becomes the current and only selected row. False, with nothing changed, without a match.
+    bool FindNext(const std::string& text, bool down, bool matchCase);
+
+    // Writes the rows as XML to path (mode 0600); false when the file cannot be written. title names
+    // the root element.
+    bool SaveAsXml(const std::string& path, const std::string& title);
+
+    // ---- Printing: a paged table of 40 lines a page, landscape
+    // One printed column: a grid column, the column printed one line below it in the same cell (-1:
+    // none), its place and width in inches from the left margin, and PT_RIGHT for numbers.
+    struct LIST_PRINT_COLUMN {
+        int Column;
+        int Paired;
+        double Left;
+        double Width;
+        UINT Format;
+    };
+    void PrintStart(const wxString& title);
+    void AddPrintColumn(int column, int paired, double left, double width, UINT format);
+    void SetPrintLinesPerRow(int lines) { m_PrintLinesPerRow = lines == 2 ? 2 : 1; }
+    int GetPrintPageCount() const;
+    // Lays out page (from 1) of lastPage on dc over rect (device units); firstPage and lastChosen
+    // are the range the user chose.
+    void PrintPage(wxDC& dc, const wxRect& rect, int page, int lastPage, int firstChosen, int lastChosen);
+    void PrintEnd();
+    // A printout of this grid for the print and preview framework; the columns must be added first.
+    wxPrintout* CreatePrintout();
+
+private:
+    std::vector<LIST_PRINT_COLUMN> m_PrintColumns;
+    CPrintTableInfo m_PrintTable;
+    wxString m_PrintTitle;
+    wxDateTime m_PrintTime;
+    int m_PrintTopRow = 0;
+    int m_PrintLinesPerRow = 1;
+};

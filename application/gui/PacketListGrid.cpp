@@ -1,0 +1,150 @@
+#include "PacketListGrid.h"
+
+#include <wx/bookctrl.h>
+#include <wx/settings.h>
+
+#include "ZELNADoc.h"
+
+namespace {
+
+wxColour FromColourRef(COLORREF colour)
+{
+    return wxColour(static_cast<unsigned char>(colour & 0xFF), static_cast<unsigned char>((colour >> 8) & 0xFF),
+                    static_cast<unsigned char>((colour >> 16) & 0xFF));
+}
+
+}  // namespace
+
+// The control's view of the rows: texts and colours come from the formatted rows.
+class CPacketListGrid::Table : public wxGridTableBase {
+public:
+    explicit Table(CPacketListRows& rows) : m_Rows(rows)
+    {
+        for (int column = 0; column < PACKET_LIST_COLUMN_COUNT; ++column) {
+            m_Alignments[column] = PACKET_LIST_COLUMNS[column].RightAligned ? wxALIGN_RIGHT : wxALIGN_LEFT;
+        }
+    }
+    // The row count the control was last told.
+    int m_RowCount = 0;
+
+    int GetNumberRows() override { return m_RowCount; }
+    int GetNumberCols() override { return PACKET_LIST_COLUMN_COUNT; }
+    wxString GetValue(int row, int col) override
+    {
+        const PACKET_LIST_ROW* formatted = m_Rows.GetRow(row);
+        if (formatted == nullptr || col < 0 || col >= PACKET_LIST_COLUMN_COUNT)
+            return wxString();
+        return wxString::FromUTF8(formatted->Cells[static_cast<size_t>(col)]);
+    }
+    void SetValue(int, int, const wxString&) override {}
+    bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
+    wxString GetColLabelValue(int col) override
+    {
+        return col >= 0 && col < PACKET_LIST_COLUMN_COUNT ? wxString::FromUTF8(PACKET_LIST_COLUMNS[col].Heading)
+                                                          : wxString();
+    }
+    bool CanHaveAttributes() override { return true; }
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
+    {
+        auto* attr = new wxGridCellAttr;
+        attr->SetAlignment(col >= 0 && col < PACKET_LIST_COLUMN_COUNT ? m_Alignments[col] : wxALIGN_LEFT,
+                           wxALIGN_CENTRE);
+        attr->SetOverflow(false);
+        const PACKET_LIST_ROW* formatted = m_Rows.GetRow(row);
+        if (formatted != nullptr) {
+            attr->SetTextColour(FromColourRef(formatted->TextColour));
+            if (formatted->Highlighted)
+                attr->SetBackgroundColour(FromColourRef(PACKET_LIST_HIGHLIGHT_COLOUR));
+        }
+        return attr;
+    }
+
+private:
+    CPacketListRows& m_Rows;
+    int m_Alignments[PACKET_LIST_COLUMN_COUNT] = {};
+};
+
+CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CZELNADoc* document,
+                                 const PACKET_LIST_CONTEXT& context)
+    : CListGridCtrl(parent, id), m_Document(document), m_Rows(context)
+{
+    m_Table = new Table(m_Rows);
+    SetTable(m_Table, true, wxGridSelectRows);
+    LIST_GRID_COLUMN columns[PACKET_LIST_COLUMN_COUNT];
+    for (int i = 0; i < PACKET_LIST_COLUMN_COUNT; ++i)
+        columns[i] = {PACKET_LIST_COLUMNS[i].Heading, PACKET_LIST_COLUMNS[i].RightAligned, PACKET_LIST_COLUMNS[i].Width};
+    SetupColumns(columns, PACKET_LIST_COLUMN_COUNT);
+    Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+        OnRowChange(event.GetRow());
+        event.Skip();
+    });
+    RefreshRows(false);
+}
+
+CPacketListGrid::~CPacketListGrid() = default;
+
+void CPacketListGrid::RefreshRows(bool follow)
+{
+    m_Rows.Invalidate();
+    const int count = static_cast<int>(m_Rows.GetRowCount());
+    const DWORD added = m_Document->GetPacketIndex().GetAddedCount();
+    m_Table->m_RowCount = count;
+    SyncRowCount(count);
+    if (count == 0) {
+        m_LastAddedCount = added;
+        m_LastFollowRowCount = -1;
+        return;
+    }
+    if (follow && m_LastAddedCount < added) {
+        // A full ring keeps its row count while its rows move on: the panes still learn of the
+        // newest frame.
+        if (count == m_LastFollowRowCount && GetGridCursorRow() == count - 1)
+            OnRowChange(count - 1);
+        else
+            GotoRowQuietly(count - 1);
+        m_LastFollowRowCount = count;
+    }
+    m_LastAddedCount = added;
+}
+
+void CPacketListGrid::ResetRows()
+{
+    m_Table->m_RowCount = 0;
+    SyncRowCount(0);
+    m_Document->GetPacketIndex().Reset();
+    m_Rows.Invalidate();
+    m_LastAddedCount = 0;
+    m_LastFollowRowCount = -1;
+}
+
+void CPacketListGrid::GotoRowQuietly(int row)
+{
+    if (row < 0 || row >= GetNumberRows())
+        return;
+    SetGridCursor(row, GetGridCursorCol() >= 0 ? GetGridCursorCol() : 0);
+    MakeCellVisible(row, 0);
+}
+
+BOOL CPacketListGrid::GetCurrentRecord(PACKET_INDEX_RECORD* out)
+{
+    const int row = GetGridCursorRow();
+    if (GetNumberRows() == 0 || row < 0)
+        return FALSE;
+    return m_Rows.GetRecord(row, out);
+}
+
+void CPacketListGrid::OnRowChange(int row)
+{
+    if (row < 0)
+        return;
+    // A list on a tab the user does not see leaves the decoded and hex panes alone.
+    wxWindow* view = GetParent();
+    if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(view != nullptr ? view->GetParent() : nullptr);
+        tabs != nullptr && tabs->GetCurrentPage() != view)
+        return;
+    PACKET_INDEX_RECORD record{};
+    if (!m_Rows.GetRecord(row, &record))
+        return;
+    m_Document->SetSelectedPacket(static_cast<DWORD>(record.SequenceNumber & 0xFFFFFFFFu),
+                                  static_cast<DWORD>(record.SequenceNumber >> 32));
+}

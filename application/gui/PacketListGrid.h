@@ -1,0 +1,40 @@
+#pragma once
+// The grid of the packet list: one row per record of the capture document's packet index, drawn in
+// the colour of its protocol on the highlight colour of highlighted frames. The rows are formatted
+// by CPacketListRows, once per refresh, and the control asks only for the rows on screen.
+#include <memory>
+
+#include "ListGridCtrl.h"
+#include "PacketListRows.h"
+
+class CZELNADoc;
+
+class CPacketListGrid : public CListGridCtrl {
+public:
+    CPacketListGrid(wxWindow* parent, wxWindowID id, CZELNADoc* document, const PACKET_LIST_CONTEXT& context);
+    ~CPacketListGrid() override;
+
+    CPacketListRows& Rows() { return m_Rows; }
+    CZELNADoc* Document() const { return m_Document; }
+
+    // Re-reads the row count from the document; with follow set and frames added since the last
+    // refresh, the last row becomes the current row. Formatted rows are dropped.
+    void RefreshRows(bool follow);
+    // No rows, and the document's packet index is emptied.
+    void ResetRows();
+    // Makes row current and visible without changing which rows are selected.
+    void GotoRowQuietly(int row);
+    // The current row's index record; FALSE without rows or a current row.
+    BOOL GetCurrentRecord(PACKET_INDEX_RECORD* out);
+    // The packet of the new current row is told to the document when the list is on screen.
+    void OnRowChange(int row);
+
+private:
+    class Table;
+
+    CZELNADoc* m_Document;
+    CPacketListRows m_Rows;
+    Table* m_Table = nullptr;  // owned by the control
+    DWORD m_LastAddedCount = 0;
+    int m_LastFollowRowCount = -1;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The packet list of a capture window's "Packets" tab: the packet list grid over the window's
+// document, refreshed every second while the capture runs, following its end when "Auto Scroll" is on.
+#include <wx/panel.h>
+#include <wx/print.h>
+#include <wx/timer.h>
+
+#include "CoreMessageTarget.h"
+#include "WinTypes.h"
+
+class CPacketListGrid;
+class CZELNADoc;
+
+class CPacketView : public wxPanel {
+public:
+    CPacketView(wxWindow* parent, CZELNADoc* document);
+    ~CPacketView() override;
+
+    CPacketListGrid* Grid() const { return m_Grid; }
+    // Re-reads the document's rows now.
+    void RefreshList();
+    // The document was emptied for a new capture.
+    void ResetView();
+    // A printout of the list (Sequence, Source over Destination, Summary, Size, Delta Time) titled
+    // with the tab's label and the document's title.
+    wxPrintout* CreatePrintout(const wxString& tabLabel);
+
+    // The list's commands, reached from the window's menus through the tab view: false when the
+    // command is not one of the list's.
+    bool RunCommand(UINT command);
+    bool GetCommandState(UINT command, bool* enabled, bool* checked);
+    // The row of the packet becomes the only selected row and the current row; false when no row
+    // shows it.
+    bool GoToPacket(ULONGLONG number);
+
+private:
+    // row becomes the only selected row and the current row.
+    void SelectOnly(int row);
+    void AfterHideChange();
+    void ApplySummaryOptions();
+
+    CZELNADoc* m_Document;
+    CPacketListGrid* m_Grid = nullptr;
+    wxTimer m_Timer;
+    // Where the main frame's Find dialog sends its requests while it searches this list.
+    CCoreMessageTarget m_Messages{this};
+};

@@ -1,0 +1,156 @@
+// The list grids' rules without a window: page counts, sort direction, find order, XML element
+// names and the go-to range check.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ListGridRules.h"
+
+namespace {
+
+struct PageCase {
+    const char* name;
+    int rows;
+    int linesPerRow;
+    int pages;
+};
+
+class PrintPageCountTest : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PrintPageCountTest, CountsPagesOfFortyLines)
+{
+    EXPECT_EQ(GetPrintPageCount(GetParam().rows, GetParam().linesPerRow), GetParam().pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PrintPageCountTest,
+                         testing::Values(PageCase{"NoRows", 0, 1, 1}, PageCase{"OneRow", 1, 1, 1},
+                                         PageCase{"FortyRows", 40, 1, 1}, PageCase{"FortyOneRows", 41, 1, 2},
+                                         PageCase{"EightyRows", 80, 1, 2}, PageCase{"TwentyRowsOfTwoLines", 20, 2, 1},
+                                         PageCase{"TwentyOneRowsOfTwoLines", 21, 2, 2},
+                                         PageCase{"FortyOneRowsOfTwoLines", 41, 2, 3}),
+                         [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(PrintPageRows, TheLastPageEndsAtTheLastRow)
+{
+    int first = 0;
+    int end = 0;
+    GetPrintPageRows(2, 41, 1, &first, &end);
+    EXPECT_EQ(first, 40);
+    EXPECT_EQ(end, 41);
+    GetPrintPageRows(2, 45, 2, &first, &end);
+    EXPECT_EQ(first, 20);
+    EXPECT_EQ(end, 40);
+}
+
+TEST(SortDirection, AscendingDescendingAscendingOnOneColumn)
+{
+    BOOL ascending = GetNextSortDirection(TRUE, 3, -1);
+    EXPECT_TRUE(ascending);
+    ascending = GetNextSortDirection(ascending, 3, 3);
+    EXPECT_FALSE(ascending);
+    ascending = GetNextSortDirection(ascending, 3, 3);
+    EXPECT_TRUE(ascending);
+    EXPECT_TRUE(GetNextSortDirection(FALSE, 4, 3));  // another column starts ascending
+}
+
+struct FindCase {
+    const char* name;
+    int rows;
+    int current;
+    bool down;
+    std::vector<int> order;
+};
+
+class FindOrderTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindOrderTest, TestsEveryRowButTheCurrentOne)
+{
+    EXPECT_EQ(GetFindOrder(GetParam().rows, GetParam().current, GetParam().down), GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FindOrderTest,
+    testing::Values(FindCase{"DownFromFirst", 4, 0, true, {1, 2, 3}}, FindCase{"DownFromMiddle", 5, 2, true, {3, 4, 0, 1}},
+                    FindCase{"DownFromLast", 4, 3, true, {0, 1, 2}}, FindCase{"DownWithoutCurrent", 4, -1, true, {1, 2, 3}},
+                    FindCase{"UpFromFirst", 4, 0, false, {3, 2, 1}}, FindCase{"UpFromMiddle", 5, 2, false, {1, 0, 4, 3}},
+                    FindCase{"UpFromLast", 4, 3, false, {2, 1, 0}}, FindCase{"UpWithoutCurrent", 4, -1, false, {2, 1, 0, 3}},
+                    FindCase{"NoRows", 0, -1, true, {}}),
+    [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
+struct NameCase {
+    const char* name;
+    const char* heading;
+    const char* element;
+};
+
+class XmlElementNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(XmlElementNameTest, MakesAnElementName)
+{
+    EXPECT_EQ(MakeXmlElementName(GetParam().heading), GetParam().element);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, XmlElementNameTest,
+                         testing::Values(NameCase{"Percent", "% Bandwidth", "PercentBandwidth"},
+                                         NameCase{"Arrow", "Packets (1 -> 2)", "Packets1To2"},
+                                         NameCase{"Blank", "First Seen", "FirstSeen"}, NameCase{"Hash", "#", "Number"},
+                                         NameCase{"Dash", "Delta-Time", "Delta_Time"},
+                                         NameCase{"BytesAndMs", "Avg bytes/ms", "AvgBytesMS"},
+                                         NameCase{"Punctuation", "Name: (a/b) <c>'d'", "Nameabcd"}),
+                         [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+struct GotoCase {
+    const char* name;
+    const char* text;
+    int total;
+    bool valid;
+    int number;
+};
+
+class GotoPacketTest : public testing::TestWithParam<GotoCase> {};
+
+TEST_P(GotoPacketTest, AcceptsOneToTheTotal)
+{
+    int number = -7;
+    std::string message;
+    EXPECT_EQ(ValidatePacketNumber(GetParam().text, GetParam().total, &number, &message) != FALSE, GetParam().valid);
+    if (GetParam().valid) {
+        EXPECT_EQ(number, GetParam().number);
+    } else {
+        EXPECT_EQ(number, -7);
+        EXPECT_EQ(message, "The value specified must be between 1 and " + std::to_string(GetParam().total) + ".");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, GotoPacketTest,
+                         testing::Values(GotoCase{"Last", "1500", 1500, true, 1500}, GotoCase{"First", "1", 1500, true, 1},
+                                         GotoCase{"PastTheEnd", "1501", 1500, false, 0},
+                                         GotoCase{"Zero", "0", 1500, false, 0}, GotoCase{"Empty", "", 1500, false, 0},
+                                         GotoCase{"NoPackets", "1", 0, false, 0}),
+                         [](const testing::TestParamInfo<GotoCase>& info) { return std::string(info.param.name); });
+
+TEST(ListXml, RowsOfNamedElementsWithoutGroupingOfNumbers)
+{
+    const std::vector<LIST_EXPORT_COLUMN> columns{{"Sequence", true}, {"C", false}, {"Summary", false}};
+    const std::string xml = BuildListXml("Packets (a)", columns, 2, [](int row, int column) -> std::string {
+        if (column == 0)
+            return row == 0 ? "1,234" : "5";
+        return row == 0 ? std::string("a<b\x01") : std::string();
+    }, ",");
+    EXPECT_EQ(xml, "<?xml version=\"1.0\"?>\r\n<Packetsa>\r\n<Row>\r\n<Sequence>1234</Sequence>\r\n<Summary>a&lt;b</Summary>\r\n"
+                   "</Row>\r\n<Row>\r\n<Sequence>5</Sequence>\r\n<Summary/>\r\n</Row>\r\n</Packetsa>\r\n");
+}
+
+TEST(ListXml, AnEmptyListIsTheDeclarationAndAnEmptyRoot)
+{
+    EXPECT_EQ(BuildListXml("Nodes", {{"Name", false}}, 0, [](int, int) { return std::string(); }, ","),
+              "<?xml version=\"1.0\"?>\r\n<Nodes/>\r\n");
+}
+
+TEST(GotoPacket, TheTotalLine)
+{
+    EXPECT_EQ(FormatPacketTotalLine("1,500"), "This document contains 1,500 packets");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The packet list of a capture window's "Packets" tab over a document filled as a capture fills it:
+// its rows, the packet it tells the document when the current row changes, following the end, and
+// its printout to a PostScript file.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/generic/prntdlgg.h>
+#include <wx/paper.h>
+#include <wx/print.h>
+
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "PacketListGrid.h"
+#include "PacketView.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+#include "packet/PacketFrames.h"
+#include "support/TemporaryConfigHome.h"
+
+namespace {
+
+using packet_test::Bytes;
+using packet_test::FrameBuilder;
+using packet_test::RecordBuffer;
+
+constexpr ULONGLONG kTime = 0x01D0000000000000ULL;
+
+Bytes UdpFrame(unsigned sourcePort)
+{
+    FrameBuilder b;
+    b.Ethernet(0x0800).IPv4(17, 8 + 4).Udp(sourcePort, 53, 4).Fill(4, 0);
+    return b.Get();
+}
+
+class PacketListTest : public test_support::TemporaryConfigHome {
+protected:
+    void SetUp() override
+    {
+        TemporaryConfigHome::SetUp();
+        m_Document = new CZELNADoc;
+        CAPTURE_DOCUMENT_CONTEXT context;
+        context.Formatter = &theApp().Formatter();
+        m_Document->SetContext(context);
+        ASSERT_TRUE(m_Document->InitCaptureDocument());
+        ASSERT_TRUE(m_Document->AllocatePacketIndex(QUEUE_ARRAY_GROWABLE));
+        ASSERT_TRUE(m_Document->GetPacketStore().Recreate(4096, FALSE, 0));
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "Packets", wxDefaultPosition, wxSize(1100, 600));
+        m_View = new CPacketView(m_Frame, m_Document);
+        m_Frame->Show();
+        PumpEvents();
+    }
+    void TearDown() override
+    {
+        m_Frame->Destroy();
+        PumpEvents();
+        delete m_Document;
+        TemporaryConfigHome::TearDown();
+    }
+
+    void Add(unsigned count)
+    {
+        for (unsigned i = 0; i < count; ++i) {
+            RecordBuffer buffer(UdpFrame(1024 + m_Added));
+            buffer.Record()->SequenceNumber = ++m_Added;
+            buffer.Record()->Timestamp = kTime + m_Added * 1000;
+            Bytes record(buffer.Record()->CapturedLength + PACKET_RECORD_OVERHEAD, 0);
+            std::memcpy(record.data(), buffer.Record(), static_cast<size_t>(buffer.Length()));
+            ASSERT_GT(m_Document->GetPacketStore().Add(record.data(), static_cast<DWORD>(record.size()),
+                                                      PACKET_STORE_APPEND),
+                      0);
+            auto* stored = reinterpret_cast<PACKET_RECORD*>(record.data());
+            m_Document->AddPacket(stored, stored->CapturedLength);
+        }
+    }
+
+    CPacketListGrid& Grid() { return *m_View->Grid(); }
+
+    CZELNADoc* m_Document = nullptr;
+    wxFrame* m_Frame = nullptr;
+    CPacketView* m_View = nullptr;
+    unsigned m_Added = 0;
+};
+
+TEST_F(PacketListTest, ListsEveryStoredFrameWithItsSummary)
+{
+    Add(250);
+    m_View->RefreshList();
+    PumpEvents();
+    ASSERT_EQ(Grid().GetNumberRows(), 250);
+    EXPECT_EQ(Grid().GetNumberCols(), PACKET_LIST_COLUMN_COUNT);
+    EXPECT_EQ(Grid().GetColLabelValue(3), "Summary");
+    EXPECT_EQ(Grid().GetCellValue(0, 0), "1");
+    EXPECT_EQ(Grid().GetCellValue(249, 0), "250");
+    EXPECT_TRUE(Grid().GetCellValue(7, 3).StartsWith("UDP ")) << Grid().GetCellValue(7, 3);
+    EXPECT_EQ(Grid().GetCellValue(7, 4), "46");
+}
+
+TEST_F(PacketListTest, TheCurrentRowTellsTheDocumentItsPacket)
+{
+    Add(30);
+    m_View->RefreshList();
+    Grid().SetGridCursor(12, 0);
+    PumpEvents();
+    DWORD selected[2] = {0, 0};
+    m_Document->GetSelectedPacket(selected);
+    EXPECT_EQ(selected[0], 13u);
+    EXPECT_EQ(selected[1], 0u);
+}
+
+TEST_F(PacketListTest, FollowsTheEndWhenAskedTo)
+{
+    Add(10);
+    Grid().RefreshRows(true);
+    EXPECT_EQ(Grid().GetGridCursorRow(), 9);
+    Add(5);
+    Grid().RefreshRows(false);
+    EXPECT_EQ(Grid().GetNumberRows(), 15);
+    EXPECT_EQ(Grid().GetGridCursorRow(), 9);
+    Grid().RefreshRows(true);  // nothing added since the last refresh
+    EXPECT_EQ(Grid().GetGridCursorRow(), 9);
+    Add(1);
+    Grid().RefreshRows(true);
+    EXPECT_EQ(Grid().GetGridCursorRow(), 15);
+}
+
+TEST_F(PacketListTest, AnEmptiedIndexLeavesNoRows)
+{
+    Add(10);
+    m_View->RefreshList();
+    Grid().ResetRows();
+    EXPECT_EQ(Grid().GetNumberRows(), 0);
+    EXPECT_EQ(m_Document->GetPacketIndex().GetCount(), 0u);
+}
+
+TEST_F(PacketListTest, HideAndUnhideActOnTheGrid)
+{
+    Add(10);
+    m_View->RefreshList();
+    Grid().SelectRow(2);
+    Grid().SelectRow(5, true);
+    bool enabled = false;
+    bool checked = false;
+    ASSERT_TRUE(m_View->GetCommandState(ID_UNHIDE_ALL, &enabled, &checked));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(m_View->RunCommand(ID_HIDE_SELECTED));
+    ASSERT_EQ(Grid().GetNumberRows(), 8);
+    EXPECT_EQ(Grid().GetCellValue(2, 0), "4");
+    EXPECT_EQ(Grid().GetCellValue(4, 0), "7");
+    ASSERT_TRUE(m_View->GetCommandState(ID_UNHIDE_ALL, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(m_View->RunCommand(ID_UNHIDE_ALL));
+    EXPECT_EQ(Grid().GetNumberRows(), 10);
+    EXPECT_EQ(Grid().GetCellValue(5, 0), "6");
+}
+
+TEST_F(PacketListTest, GoToAndHighlightMoveTheCurrentRow)
+{
+    Add(40);
+    m_View->RefreshList();
+    EXPECT_TRUE(m_View->GoToPacket(17));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 16);
+    const wxArrayInt selected = Grid().SelectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], 16);
+    EXPECT_FALSE(m_View->GoToPacket(41));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 16);
+
+    EXPECT_TRUE(m_View->RunCommand(ID_TOGGLE_HIGHLIGHT));
+    EXPECT_TRUE(Grid().Rows().GetRow(16)->Highlighted);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_FIRST));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 0);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_NEXT_HIGHLIGHTED));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 16);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_LAST));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 39);
+    EXPECT_FALSE(m_View->RunCommand(ID_CAPTURE_START));  // not one of the list's
+}
+
+TEST_F(PacketListTest, FindGoesToTheNextRowHoldingTheText)
+{
+    Add(12);
+    m_View->RefreshList();
+    Grid().SetGridCursor(8, 0);
+    EXPECT_TRUE(Grid().FindNext("(1030->", true, true));  // wraps past the end to row 6
+    EXPECT_EQ(Grid().GetGridCursorRow(), 6);
+    EXPECT_TRUE(Grid().FindNext("udp", false, false));  // any case: the row above
+    EXPECT_EQ(Grid().GetGridCursorRow(), 5);
+    EXPECT_TRUE(Grid().FindNext("1025->", false, true));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 1);
+    EXPECT_FALSE(Grid().FindNext("udp", true, true));  // case matters; nothing changes
+    EXPECT_EQ(Grid().GetGridCursorRow(), 1);
+}
+
+TEST_F(PacketListTest, SavesTheListAsXml)
+{
+    Add(3);
+    m_View->RefreshList();
+    const std::string path = Root() + "/list.xml";
+    ASSERT_TRUE(Grid().SaveAsXml(path, "Packets"));
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\r\n<Packets>\r\n<Row>\r\n<Sequence>1</Sequence>\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("<AbsoluteTime>"), std::string::npos);
+    EXPECT_NE(text.find("<IPID>4660</IPID>"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Prints the list to a PostScript file; its page count.
+int PrintedPages(CPacketView& view, const std::string& path)
+{
+    std::unique_ptr<wxPrintout> printout(view.CreatePrintout("Packets"));
+    wxPrintData data;
+    data.SetFilename(path);
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    data.SetOrientation(wxLANDSCAPE);
+    data.SetPaperId(wxPAPER_LETTER);
+    wxPrintDialogData dialogData(data);
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout->GetPageInfo(&minPage, &maxPage, &from, &to);
+    dialogData.SetMinPage(minPage);
+    dialogData.SetMaxPage(maxPage);
+    dialogData.SetFromPage(from);
+    dialogData.SetToPage(to);
+    // Without font metrics files the PostScript context logs every text it measures.
+    wxLogNull quiet;
+    wxPostScriptPrinter printer(&dialogData);
+    if (!printer.Print(nullptr, printout.get(), false))
+        return -1;
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (size_t at = text.find("%%Page:"); at != std::string::npos; at = text.find("%%Page:", at + 1))
+        ++pages;
+    return pages;
+}
+
+TEST_F(PacketListTest, PrintsTwentyRowsAPage)
+{
+    const std::string path = Root() + "/list.ps";
+    EXPECT_EQ(PrintedPages(*m_View, path), 1);  // an empty list prints one page
+    Add(20);
+    m_View->RefreshList();
+    EXPECT_EQ(PrintedPages(*m_View, path), 1);
+    Add(21);
+    m_View->RefreshList();
+    EXPECT_EQ(PrintedPages(*m_View, path), 3);
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Page 3 of 3"), std::string::npos);
+    EXPECT_NE(text.find("Sequence"), std::string::npos);
+}
+
+}  // namespace
