@@ -87,7 +87,7 @@ TEST_F(PacketListRowsTest, RowsShowTheIndexAndTheSummaryOfTheStoredFrame)
     EXPECT_EQ(Cell(0, PacketListColumn::Size), "46");
     EXPECT_EQ(Cell(0, PacketListColumn::DeltaTime), Cell(0, PacketListColumn::RelativeTime));  // both 0
 
-    EXPECT_EQ(Cell(1, PacketListColumn::Summary), "ARP (0x0806)");
+    EXPECT_EQ(Cell(1, PacketListColumn::Summary), "ARP Who has 165.165.165.165? Tell 165.165.165.165");
     EXPECT_EQ(Cell(1, PacketListColumn::IPID), "");
     EXPECT_EQ(Cell(1, PacketListColumn::VLAN), "(PRTY)");
     EXPECT_EQ(Cell(2, PacketListColumn::VLAN), "12");

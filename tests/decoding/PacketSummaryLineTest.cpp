@@ -93,7 +93,7 @@ std::vector<SummaryCase> Cases()
     PACKET_SUMMARY_OPTIONS headersOnly;
     headersOnly.HeadersOnly = TRUE;
     return {
-        {"ArpWithoutDecoder", FrameBuilder().Ethernet(0x0806).Fill(28).Get(), "ARP (0x0806)"},
+        {"ArpThroughItsDecoder", FrameBuilder().Ethernet(0x0806).Fill(28).Get(), "ARP Who has 165.165.165.165? Tell 165.165.165.165"},
         {"IPv4Fragment", FragmentFrame(), "UDP (fragmented), Offset= 1480"},
         {"TcpShortPayload", FrameBuilder().Ethernet(0x0800).IPv4(6, 19).Fill(19).Get(), "IP TCP [19] TTL= 64"},
         {"IPv6TcpShortPayload", FrameBuilder().Ethernet(0x86DD).IPv6(6, 19).Fill(19).Get(), "IPv6 TCP [19] TTL= 64"},
@@ -107,8 +107,8 @@ std::vector<SummaryCase> Cases()
         {"TcpDataUnknownPorts", TcpFrame(40001, 40000, 0x18, Text("abc", false)),
          "TCP 40001->40000 SEQ=1000, ACK=2000, Window= 8192/PSH/ACK"},
         {"TcpDataKnownPortNoDetails", TcpFrame(51000, 80, 0x18, Text("GET", false)), "TCP HTTP (51000->80)", noDetails},
-        {"SmbOver139", SmbFrame(139), "TCP NetBIOS Session (50000->139) SEQ=1000, ACK=2000, Window= 8192/PSH/ACK"},
-        {"SmbOver445", SmbFrame(445), "TCP SMB <MS> (50000->445) SEQ=1000, ACK=2000, Window= 8192/PSH/ACK"},
+        {"SmbOver139", SmbFrame(139), "TCP NetBIOS Session (50000->139) SMB Negotiate Protocol Request"},
+        {"SmbOver445", SmbFrame(445), "TCP SMB <MS> (50000->445) SMB Negotiate Protocol Request"},
         {"TftpReadRequest", UdpFrame(1024, 69, Concat(Concat({0, 1}, Text("boot.bin")), Text("octet"))),
          "UDP TFTP (1024->69)  RRQ boot.bin, MODE octet"},
         {"TftpError", UdpFrame(69, 1024, Concat({0, 5, 0, 1}, Text("File not found"))),
