@@ -105,9 +105,7 @@ bool CZELNADoc::SaveWithDialog(int fixedFilterIndex, const char* filter)
     const int filterIndex = fixedFilterIndex != 0 ? fixedFilterIndex : static_cast<int>(dialog.GetOfnFilterIndex());
     if (fixedFilterIndex == 0)
         app.m_SaveFilterIndex = dialog.GetOfnFilterIndex();
-    const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos)
-        app.m_LastFolder = path.substr(0, slash + 1);
+    app.RememberFolderOf(path);
 
     CFileProgressHost host;
     const CAPTURE_SAVE_RESULT result = SaveCaptureDocumentAs(*this, filterIndex, path, &app.NetworkNames(), &host);

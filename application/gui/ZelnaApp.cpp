@@ -277,9 +277,7 @@ void CZELNAApp::OpenDocumentFile(const std::string& path)
     document->Modify(false);
     document->ResetViews();
     m_DocManager->AddFileToHistory(wxString::FromUTF8(path));
-    const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos)
-        m_LastFolder = path.substr(0, slash + 1);
+    RememberFolderOf(path);
 }
 
 void CZELNAApp::ExitInstance()

@@ -85,6 +85,8 @@ public:
     BOOL StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile);
     // The documents of capture windows (live captures and loaded files), oldest first.
     std::vector<CZELNADoc*> CaptureDocuments() const;
+    // The folder of a file just opened or saved, where the next file dialog starts.
+    void RememberFolderOf(const std::string& path);
     // A document is closing: the application and the engine forget it.
     void OnDocumentClosing(CZELNADoc* document);
     wxDocManager* DocManager() const { return m_DocManager.get(); }
@@ -137,6 +139,9 @@ private:
     // A new empty document of a capture window; null when the window cannot be made.
     CZELNADoc* NewCaptureDocument();
     CZELNADoc* ReusableCaptureDocument() const;
+    void MakeCurrentCaptureDocument(CZELNADoc* document);
+    CZELNADoc* StartCaptureInNewDocument();
+    bool RestartCaptureInDocument(CZELNADoc* document, const CAPTURE_FILTER_PROFILE* profile);
     // What a capture start does to the main window while the capture runs, and undoes after it.
     void ApplyCaptureWindowFlags(const CAPTURE_FILTER_PROFILE& profile, BOOL minimise);
     void ShowCaptureFailure();

@@ -107,6 +107,51 @@ void CZELNAApp::ShowCaptureFailure()
                  wxOK | wxICON_EXCLAMATION, MainFrame());
 }
 
+void CZELNAApp::MakeCurrentCaptureDocument(CZELNADoc* document)
+{
+    if (m_pCaptureDoc != nullptr && m_pCaptureDoc != document)
+        m_pCaptureDoc->SetCurrentCaptureDocument(false);
+    m_pCaptureDoc = document;
+    document->SetCurrentCaptureDocument(true);
+}
+
+// A new capture window with a capture running in it; null (the window closed and the user told)
+// when either cannot be had.
+CZELNADoc* CZELNAApp::StartCaptureInNewDocument()
+{
+    CZELNADoc* document = NewCaptureDocument();
+    if (document == nullptr) {
+        ShowCaptureFailure();
+        return nullptr;
+    }
+    MakeCurrentCaptureDocument(document);
+    if (!document->PrepareCapture()) {
+        if (wxWindow* frame = document->GetFirstFrame())
+            frame->Close(true);
+        ShowCaptureFailure();
+        return nullptr;
+    }
+    return document;
+}
+
+// Empties the window of the last capture and starts the next one in it; false when the capture
+// could not start (the user told).
+bool CZELNAApp::RestartCaptureInDocument(CZELNADoc* document, const CAPTURE_FILTER_PROFILE* profile)
+{
+    if (auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(document->GetFirstFrame()))
+        frame->Activate();
+    document->SetCaptureProfile(profile);
+    MakeCurrentCaptureDocument(document);
+    document->LockForReset();
+    document->ResetCapture();
+    document->UnlockAfterReset();
+    document->ResetViews();
+    if (document->PrepareReusedCapture())
+        return true;
+    ShowCaptureFailure();
+    return false;
+}
+
 // The capture runs with the working capture profile as the user left it (the capture settings
 // sheet that would show it first comes with the filter windows).
 void CZELNAApp::StartCaptureCommand(BOOL reuse)
@@ -118,37 +163,12 @@ void CZELNAApp::StartCaptureCommand(BOOL reuse)
 
     CZELNADoc* document = reuse ? ReusableCaptureDocument() : nullptr;
     if (document != nullptr) {
-        if (auto* frame = dynamic_cast<wxAuiMDIChildFrame*>(document->GetFirstFrame()))
-            frame->Activate();
-        document->SetCaptureProfile(profile);
-        if (m_pCaptureDoc != nullptr && m_pCaptureDoc != document)
-            m_pCaptureDoc->SetCurrentCaptureDocument(false);
-        m_pCaptureDoc = document;
-        document->SetCurrentCaptureDocument(true);
-        document->LockForReset();
-        document->ResetCapture();
-        document->UnlockAfterReset();
-        document->ResetViews();
-        if (!document->PrepareReusedCapture()) {
-            ShowCaptureFailure();
+        if (!RestartCaptureInDocument(document, profile))
             return;
-        }
     } else {
-        document = NewCaptureDocument();
-        if (document == nullptr) {
-            ShowCaptureFailure();
+        document = StartCaptureInNewDocument();
+        if (document == nullptr)
             return;
-        }
-        if (m_pCaptureDoc != nullptr)
-            m_pCaptureDoc->SetCurrentCaptureDocument(false);
-        m_pCaptureDoc = document;
-        document->SetCurrentCaptureDocument(true);
-        if (!document->PrepareCapture()) {
-            if (wxWindow* frame = document->GetFirstFrame())
-                frame->Close(true);
-            ShowCaptureFailure();
-            return;
-        }
     }
     document->SetCaptureTitle(CAPTURE_RUNNING_TITLE);
     ApplyCaptureWindowFlags(*profile, m_Settings.MinimizeStatisticsWindow);
@@ -156,21 +176,9 @@ void CZELNAApp::StartCaptureCommand(BOOL reuse)
 
 BOOL CZELNAApp::StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile)
 {
-    CZELNADoc* document = NewCaptureDocument();
-    if (document == nullptr) {
-        ShowCaptureFailure();
+    CZELNADoc* document = StartCaptureInNewDocument();
+    if (document == nullptr)
         return FALSE;
-    }
-    if (m_pCaptureDoc != nullptr)
-        m_pCaptureDoc->SetCurrentCaptureDocument(false);
-    m_pCaptureDoc = document;
-    document->SetCurrentCaptureDocument(true);
-    if (!document->PrepareCapture()) {
-        if (wxWindow* frame = document->GetFirstFrame())
-            frame->Close(true);
-        ShowCaptureFailure();
-        return FALSE;
-    }
     document->SetCaptureTitle(CAPTURE_RUNNING_TITLE);
     const BOOL minimise = m_Settings.MinimizeStatisticsWindow == 1 || (profile != nullptr && profile->Buffer.Minimise == 1);
     ApplyCaptureWindowFlags(profile != nullptr ? *profile : *m_CaptureFilters.GetWorking(), minimise);
@@ -221,6 +229,13 @@ void CZELNAApp::ToggleDisableLoopback()
 {
     m_Settings.DisableLoopback = m_Settings.DisableLoopback == 1 ? 0 : 1;
     m_Engine.SetDisableLoopback(m_Settings.DisableLoopback);
+}
+
+void CZELNAApp::RememberFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos)
+        m_LastFolder = path.substr(0, slash + 1);
 }
 
 void CZELNAApp::FileOpenCommand()
