@@ -7,46 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "AppleTalkDecoders.h"
-#include "ARPDecoder.h"
-#include "BGPDecoder.h"
-#include "BOOTPDecoder.h"
-#include "CDPDecoder.h"
-#include "CGMPDecoder.h"
-#include "DNSDecoder.h"
-#include "EGPDecoder.h"
-#include "GREDecoder.h"
-#include "HSRPDecoder.h"
+#include "DecoderSet.h"
+#include "DecoderSlot.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
-#include "IGRPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
-#include "IPXDecoder.h"
-#include "LoopbackDecoder.h"
-#include "LPDDecoder.h"
-#include "NetBEUIDecoder.h"
-#include "NetBIOSDatagramDecoder.h"
-#include "NetBIOSNameDecoder.h"
-#include "NetBIOSSessionDecoder.h"
-#include "NTPDecoder.h"
-#include "OSPFDecoder.h"
 #include "OXTreeCtrl.h"
 #include "PacketSummaryTexts.h"
-#include "PIMDecoder.h"
-#include "PPPDecoder.h"
-#include "PPTPDecoder.h"
 #include "ProtocolDecoder.h"
-#include "RIPDecoder.h"
-#include "RTPDecoder.h"
-#include "SMBDecoder.h"
-#include "SNMPDecoder.h"
-#include "STPDecoder.h"
-#include "SyslogDecoder.h"
-#include "TelnetDecoder.h"
-#include "TextLineDecoder.h"
 #include "TransportDispatchTable.h"
-#include "VTPDecoder.h"
 #include "WindowHandle.h"
 #include "WinTypes.h"
 
@@ -64,32 +34,6 @@ constexpr DECODE_TREE_COLUMN DECODE_TREE_COLUMNS[TREE_COLUMN_COUNT] = {
     {"Element", 260, false},
     {"Offset ", 50, true},
     {"Value", 580, false},
-};
-
-// Places in the dispatch for decoder classes that other parts of the program provide. The
-// dissector tries the decoder in a slot where the walk names it; an empty slot takes the path of a
-// layer that no decoder knows (the layer's bytes in hex under a node that names it).
-enum class DecoderSlot : int {
-    NetBEUI,
-    VTP,
-    STP,
-    CDP,
-    CGMP,
-    ARP,
-    RARP,
-    DDP,
-    AARP,
-    IPX,
-    PPP,
-    Loopback,
-    ICMP,
-    IGMP,
-    EGP,
-    GRE,
-    IGRP,
-    OSPF,
-    PIM,
-    Count
 };
 
 class CPacketDissectorView {
@@ -114,21 +58,14 @@ public:
     void SetNetworkNames(const CNetworkNames* names)
     {
         m_Names = names;
-        m_BOOTP.SetNetworkNames(names);
-        m_Loopback.SetNetworkNames(names);
+        m_Decoders.SetNetworkNames(names);
     }
     // Not owned; the application's port definitions, for the transport dispatch.
     void SetPortDefinitions(const CPortDefinitions* ports)
     {
         m_PortDefinitions = ports;
         m_Transport.SetPortDefinitions(ports);
-        m_NetBIOSName.SetPortDefinitions(ports);
-        m_NetBIOSDatagram.SetPortDefinitions(ports);
-        m_NetBIOSSession.SetPortDefinitions(ports);
-        m_PPTP.SetPortDefinitions(ports);
-        m_RTP.SetPortDefinitions(ports);
-        m_BOOTP.SetPortDefinitions(ports);
-        m_NTP.SetPortDefinitions(ports);
+        m_Decoders.SetPortDefinitions(ports);
     }
     // Puts a decoder into its place in the dispatch (not owned) and gives it this view's outputs.
     void SetDecoder(DecoderSlot slot, CProtocolDecoder* decoder);
@@ -237,54 +174,9 @@ private:
     CICMPDecoder m_ICMP;
     CIGMPDecoder m_IGMP;
     // The application decoders behind TCP and UDP, installed in the transport dispatch.
-    CDNSDecoder m_DNS;
-    CFTPDecoder m_FTP;
-    CHTTPDecoder m_HTTP;
-    CIMAPDecoder m_IMAP;
-    CIRCDecoder m_IRC;
-    CLPDDecoder m_LPD;
-    CMSNDecoder m_MSN;
-    CNNTPDecoder m_NNTP;
-    CPOP3Decoder m_POP3;
-    CRTSPDecoder m_RTSP;
-    CSIPDecoder m_SIP;
-    CSMTPDecoder m_SMTP;
-    CSNMPDecoder m_SNMP;
-    CSNMPTrapDecoder m_SNMPTrap;
-    CSSDPDecoder m_SSDP;
-    CSyslogDecoder m_Syslog;
-    CTelnetDecoder m_Telnet;
-    CXMLServicesDecoder m_XMLServices;
     // The routing protocols: by IP protocol number, and behind TCP or UDP.
-    CEGPDecoder m_EGP;
-    CIGRPDecoder m_IGRP;
-    COSPFDecoder m_OSPF;
-    CPIMDecoder m_PIM;
-    CBGPDecoder m_BGP;
-    CHSRPDecoder m_HSRP;
-    CRIPDecoder m_RIP;
-    CRIPngDecoder m_RIPng;
-    CNetBIOSNameDecoder m_NetBIOSName;
-    CNetBIOSDatagramDecoder m_NetBIOSDatagram;
-    CNetBIOSSessionDecoder m_NetBIOSSession;
-    CNetBEUIDecoder m_NetBEUI;
-    CSMBDecoder m_SMB;  // directly hosted SMB, after the 4-byte header the transport dispatch shows
-    CPPPDecoder m_PPP;
-    CPPTPDecoder m_PPTP;
-    CRTPDecoder m_RTP;
-    CBOOTPDecoder m_BOOTP;
-    CNTPDecoder m_NTP;
-    CARPDecoder m_ARP;
-    CRARPDecoder m_RARP;
-    CAARPDecoder m_AARP;
-    CDDPDecoder m_DDP;
-    CGREDecoder m_GRE;
-    CLoopbackDecoder m_Loopback;
-    CIPXDecoder m_IPX;
-    CCDPDecoder m_CDP;
-    CCGMPDecoder m_CGMP;
-    CSTPDecoder m_STP;
-    CVTPDecoder m_VTP;
+    // Every other decoder class, installed at its place.
+    CDecoderSet m_Decoders;
     // The TCP and UDP decoders and the application entries behind them.
     CTransportDispatchTable m_Transport;
     CProtocolDecoder* m_Slots[static_cast<int>(DecoderSlot::Count)] = {};

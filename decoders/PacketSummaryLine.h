@@ -8,45 +8,14 @@
 //
 // The builder keeps no state between frames beyond what Attach sets in its decoders, and formats
 // into the caller's buffer without allocating. One builder per thread.
-#include "AppleTalkDecoders.h"
-#include "ARPDecoder.h"
-#include "BGPDecoder.h"
-#include "BOOTPDecoder.h"
-#include "CDPDecoder.h"
-#include "CGMPDecoder.h"
-#include "DNSDecoder.h"
-#include "EGPDecoder.h"
-#include "GREDecoder.h"
-#include "HSRPDecoder.h"
+#include "DecoderSet.h"
 #include "ICMPDecoder.h"
 #include "IGMPDecoder.h"
-#include "IGRPDecoder.h"
 #include "IPv4Decoder.h"
 #include "IPv6Decoder.h"
-#include "IPXDecoder.h"
-#include "LoopbackDecoder.h"
-#include "LPDDecoder.h"
-#include "NetBEUIDecoder.h"
-#include "NetBIOSDatagramDecoder.h"
-#include "NetBIOSNameDecoder.h"
-#include "NetBIOSSessionDecoder.h"
-#include "NTPDecoder.h"
-#include "OSPFDecoder.h"
 #include "PacketDissectorView.h"
-#include "PIMDecoder.h"
-#include "PPPDecoder.h"
-#include "PPTPDecoder.h"
 #include "ProtocolDecoder.h"
-#include "RIPDecoder.h"
-#include "RTPDecoder.h"
-#include "SMBDecoder.h"
-#include "SNMPDecoder.h"
-#include "STPDecoder.h"
-#include "SyslogDecoder.h"
-#include "TelnetDecoder.h"
-#include "TextLineDecoder.h"
 #include "TransportDispatchTable.h"
-#include "VTPDecoder.h"
 #include "WinTypes.h"
 
 class CNetworkNames;
@@ -117,51 +86,5 @@ public:
 private:
     CICMPDecoder m_ICMP;
     CIGMPDecoder m_IGMP;
-    CDNSDecoder m_DNS;
-    CFTPDecoder m_FTP;
-    CHTTPDecoder m_HTTP;
-    CIMAPDecoder m_IMAP;
-    CIRCDecoder m_IRC;
-    CLPDDecoder m_LPD;
-    CMSNDecoder m_MSN;
-    CNNTPDecoder m_NNTP;
-    CPOP3Decoder m_POP3;
-    CRTSPDecoder m_RTSP;
-    CSIPDecoder m_SIP;
-    CSMTPDecoder m_SMTP;
-    CSNMPDecoder m_SNMP;
-    CSNMPTrapDecoder m_SNMPTrap;
-    CSSDPDecoder m_SSDP;
-    CSyslogDecoder m_Syslog;
-    CTelnetDecoder m_Telnet;
-    CXMLServicesDecoder m_XMLServices;
-    CEGPDecoder m_EGP;
-    CIGRPDecoder m_IGRP;
-    COSPFDecoder m_OSPF;
-    CPIMDecoder m_PIM;
-    CBGPDecoder m_BGP;
-    CHSRPDecoder m_HSRP;
-    CRIPDecoder m_RIP;
-    CRIPngDecoder m_RIPng;
-    CNetBIOSNameDecoder m_NetBIOSName;
-    CNetBIOSDatagramDecoder m_NetBIOSDatagram;
-    CNetBIOSSessionDecoder m_NetBIOSSession;
-    CNetBEUIDecoder m_NetBEUI;
-    CSMBDecoder m_SMB;  // directly hosted SMB, after the 4-byte header the transport dispatch shows
-    CPPPDecoder m_PPP;
-    CPPTPDecoder m_PPTP;
-    CRTPDecoder m_RTP;
-    CBOOTPDecoder m_BOOTP;
-    CNTPDecoder m_NTP;
-    CARPDecoder m_ARP;
-    CRARPDecoder m_RARP;
-    CAARPDecoder m_AARP;
-    CDDPDecoder m_DDP;
-    CGREDecoder m_GRE;
-    CLoopbackDecoder m_Loopback;
-    CIPXDecoder m_IPX;
-    CCDPDecoder m_CDP;
-    CCGMPDecoder m_CGMP;
-    CSTPDecoder m_STP;
-    CVTPDecoder m_VTP;
+    CDecoderSet m_Decoders;
 };
