@@ -309,6 +309,9 @@ void CCaptureEngine::CloseAdapter()
     m_Adapter->DisablePacketFilter();
     // The threads end before the source closes: a read must never run on a closed handle.
     StopEngine();
+    // Frames the processing thread did not reach belong to no capture any more; dropping them gives
+    // their long-frame copies back now rather than when the engine is destroyed.
+    m_FrameQueue.Clear();
     m_Receive.reset();
     m_Source->Close();
     m_AdapterState.MarkClosed();
