@@ -13,6 +13,7 @@
 #include "GoToPacketDialog.h"
 #include "MainFrame.h"
 #include "WindowMessages.h"
+#include "PacketListCommands.h"
 #include "PacketListGrid.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -50,6 +51,7 @@ CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
             RefreshList();
     });
     m_Timer.Start(1000);
+    m_Operations = std::make_unique<CPacketListCommands>(this, m_Grid, document);
     m_Messages.On(QRX_WM_FIND_NEXT, [this](WPARAM, LPARAM request) -> LRESULT {
         const auto* find = reinterpret_cast<const FIND_REQUEST*>(request);
         if (find != nullptr)
@@ -61,6 +63,8 @@ CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
 CPacketView::~CPacketView()
 {
     m_Timer.Stop();
+    // A run of the list's worker ends before the grid goes.
+    m_Operations.reset();
 }
 
 void CPacketView::RefreshList()
@@ -127,6 +131,8 @@ void CPacketView::AfterHideChange()
 
 bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
+    if (m_Operations->GetCommandState(command, enabled, checked))
+        return true;
     const int rows = m_Grid->GetNumberRows();
     const int current = m_Grid->GetGridCursorRow();
     const bool hasRows = rows > 0 && current >= 0;
@@ -198,6 +204,8 @@ bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 
 bool CPacketView::RunCommand(UINT command)
 {
+    if (m_Operations->RunCommand(command))
+        return true;
     bool enabled = false;
     bool checked = false;
     if (!GetCommandState(command, &enabled, &checked))

@@ -1,6 +1,8 @@
 #pragma once
 // The packet list of a capture window's "Packets" tab: the packet list grid over the window's
 // document, refreshed every second while the capture runs, following its end when "Auto Scroll" is on.
+#include <memory>
+
 #include <wx/panel.h>
 #include <wx/print.h>
 #include <wx/timer.h>
@@ -8,6 +10,7 @@
 #include "CoreMessageTarget.h"
 #include "WinTypes.h"
 
+class CPacketListCommands;
 class CPacketListGrid;
 class CZELNADoc;
 
@@ -17,6 +20,8 @@ public:
     ~CPacketView() override;
 
     CPacketListGrid* Grid() const { return m_Grid; }
+    // Select related, hide conversation, copy and follow stream.
+    CPacketListCommands& Operations() { return *m_Operations; }
     // Re-reads the document's rows now.
     void RefreshList();
     // The document was emptied for a new capture.
@@ -44,4 +49,5 @@ private:
     wxTimer m_Timer;
     // Where the main frame's Find dialog sends its requests while it searches this list.
     CCoreMessageTarget m_Messages{this};
+    std::unique_ptr<CPacketListCommands> m_Operations;
 };
