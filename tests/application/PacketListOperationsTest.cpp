@@ -259,3 +259,28 @@ TEST_F(SelectRelatedTest, AWorkerDestroyedWhileBusyEndsItsThread)
 }
 
 }  // namespace
+
+namespace {
+
+// A circular store that dropped its oldest frames while the index still lists them.
+class SelectInCircularStoreTest : public list_ops_test::DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        ASSERT_TRUE(m_Document.GetPacketStore().Recreate(1, TRUE, 256));
+        ASSERT_EQ(m_Document.GetPacketStore().GetCapacity(), 4u);
+        for (int i = 0; i < 8; ++i)
+            Add(i % 2 == 0 ? list_ops_test::Tcp(1, 1000, 2, 80) : list_ops_test::Tcp(2, 80, 1, 1000));
+    }
+};
+
+TEST_F(SelectInCircularStoreTest, ARemovedReferenceStillSelectsTheStoredRowsAndNeverTheRemovedOnes)
+{
+    ASSERT_EQ(m_Document.GetPacketIndex().GetCount(), 8u);
+    const PACKET_LIST_OUTCOME outcome = SelectRelatedRows(m_Document, Record(0), RelatedMode::Conversation, {});
+    EXPECT_EQ(outcome.Selected, (std::vector<bool>{false, false, false, false, true, true, true, true}));
+    EXPECT_EQ(outcome.FirstMatch, 4);
+}
+
+}  // namespace
