@@ -317,6 +317,8 @@ void CDecodedTreeCtrl::AfterUserChange()
 void CDecodedTreeCtrl::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
+    if (OnUserInput)
+        OnUserInput();
     const int row = HitRow(event.GetPosition());
     if (row < 0)
         return;
@@ -344,6 +346,8 @@ void CDecodedTreeCtrl::OnLeftDClick(wxMouseEvent& event)
 
 void CDecodedTreeCtrl::OnRightUp(wxMouseEvent& event)
 {
+    if (OnUserInput)
+        OnUserInput();
     const int row = HitRow(event.GetPosition());
     // A right click on a line outside the selection selects it, as list controls do.
     if (row >= 0 && !m_Model.IsItemSelected(m_Model.ShownRows()[static_cast<size_t>(row)]))
@@ -354,6 +358,8 @@ void CDecodedTreeCtrl::OnRightUp(wxMouseEvent& event)
 
 void CDecodedTreeCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    if (OnUserInput)
+        OnUserInput();
     const auto& rows = m_Model.ShownRows();
     const int count = static_cast<int>(rows.size());
     if (count == 0) {

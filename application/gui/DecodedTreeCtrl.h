@@ -34,6 +34,8 @@ public:
 
     // Called after the user changed the selection or the expansion (the view updates its commands).
     std::function<void()> OnSelectionChanged;
+    // Called when the user clicks or types in the tree, before the tree acts.
+    std::function<void()> OnUserInput;
     // Called on a right click at a client point.
     std::function<void(const wxPoint&)> OnContextMenu;
 

@@ -5,6 +5,8 @@
 
 #include "CommandIds.h"
 #include "DecodedPacketView.h"
+#include "DecodedTreeCtrl.h"
+#include "PacketListGrid.h"
 #include "HexPacketView.h"
 #include "PacketView.h"
 #include "PaneSplitterWnd.h"
@@ -96,6 +98,18 @@ CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
         else if (Decoded() != nullptr && IsInside(focus, Decoded()))
             m_bDecodedActive = true;
     });
+    // Clicks and keys say so too, where the focus events do not come (a window not yet activated).
+    wxWindow* listWindow = PacketList()->Grid()->GetGridWindow();
+    auto listClicked = [this](wxMouseEvent& event) {
+        m_bDecodedActive = false;
+        event.Skip();
+    };
+    listWindow->Bind(wxEVT_LEFT_DOWN, listClicked);
+    listWindow->Bind(wxEVT_RIGHT_DOWN, listClicked);
+    listWindow->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        m_bDecodedActive = false;
+        event.Skip();
+    });
     const APP_SETTINGS& settings = theApp().m_Settings;
     SetLayout(ClampPacketLayout(settings.PacketLayout), ClampPaneMode(settings.PacketViewLayout));
 }
@@ -151,6 +165,14 @@ void CPacketSplitterView::SetLayout(int layout, int mode)
     wxWindow* decode = CreateDecodePane(mode, shape);
     m_DecodePane = decode;
     m_bDecodedActive = false;
+    if (CDecodedPacketView* decoded = Decoded()) {
+        decoded->Tree()->OnUserInput = [this] { m_bDecodedActive = true; };
+        // Go to Packet Number... selects the row in the list, and the panes follow.
+        decoded->GoToPacket = [this](ULONGLONG number) {
+            if (PacketList()->GoToPacket(number))
+                PacketList()->Grid()->OnRowChange(PacketList()->Grid()->GetGridCursorRow());
+        };
+    }
     m_Splitter->SetOrientation(shape.SideBySide);
     wxWindow* first = shape.ListFirst ? static_cast<wxWindow*>(m_TabView) : decode;
     wxWindow* second = shape.ListFirst ? decode : static_cast<wxWindow*>(m_TabView);
