@@ -17,6 +17,9 @@
 
 namespace {
 
+// The size from which the panes are shown.
+constexpr int kShownSize = 240;
+
 bool IsInside(const wxWindow* window, const wxWindow* ancestor)
 {
     for (; window != nullptr && ancestor != nullptr; window = window->GetParent())
@@ -71,7 +74,9 @@ CPacketTabView::CPacketTabView(wxWindow* parent, CZELNADoc* document) : wxNotebo
 CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
     : wxPanel(parent, wxID_ANY), m_Document(document)
 {
-    m_Splitter = new CPaneSplitterWnd(this);
+    // Made at a size that holds the list's tabs: GTK refuses to squeeze a notebook narrower than its
+    // tabs, and the splitter sizes its panes from its own size even before it is laid out.
+    m_Splitter = new CPaneSplitterWnd(this, false, wxID_ANY, wxDefaultPosition, wxSize(kShownSize * 2, kShownSize * 2));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Splitter, 1, wxEXPAND);
     SetSizer(sizer);
@@ -84,8 +89,16 @@ CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
         SetLayout(static_cast<int>(layout), static_cast<int>(mode));
         return 0;
     });
+    // A window that is still being made is a few pixels large: the panes wait, hidden, for a size
+    // that holds them.
+    m_Splitter->Hide();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        const wxSize size = event.GetSize();
+        if (!m_Splitter->IsShown() && size.x >= kShownSize && size.y >= kShownSize) {
+            m_Splitter->Show();
+            Layout();
+        }
         if (m_bSizesPending)
             CallAfter([this] { ApplyPaneSizes(); });
     });
