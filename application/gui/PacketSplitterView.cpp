@@ -43,16 +43,12 @@ CDecodeSplitterView::CDecodeSplitterView(wxWindow* parent, CZELNADoc* document, 
     else
         SplitHorizontally(m_Decoded, m_Hex);
     SetSashGravity(0.5);
-    // The first real size shares the length: the tree gets half of it and a pixel.
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        const wxSize size = event.GetSize();
-        const int length = GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
-        if (!m_bSized && length > 2 * GetMinimumPaneSize()) {
-            m_bSized = true;
-            SetSashPosition(DecodeSplitterFirstPane(length));
-        }
-    });
+}
+
+void CDecodeSplitterView::ShareHalf()
+{
+    const wxSize size = GetClientSize();
+    SetSashPosition(DecodeSplitterFirstPane(GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y));
 }
 
 // ---- Tab pane ---------------------------------------------------------------------------------------
@@ -217,6 +213,9 @@ void CPacketSplitterView::ApplyPaneSizes()
         return;
     m_bSizesPending = false;
     m_Splitter->SetSashPosition(PacketSashPosition(shape, length, list, m_Splitter->GetSashSize()));
+    // The decode pane has its size now: the tree takes half of it.
+    if (auto* both = dynamic_cast<CDecodeSplitterView*>(m_DecodePane))
+        both->ShareHalf();
 }
 
 CDecodedPacketView* CPacketSplitterView::ActiveDecoded() const

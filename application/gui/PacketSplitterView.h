@@ -27,11 +27,13 @@ public:
 
     CDecodedPacketView* Decoded() const { return m_Decoded; }
     CHexPacketView* Hex() const { return m_Hex; }
+    // The tree gets half the splitter's length and a pixel; the owner calls it once the splitter has
+    // its real size.
+    void ShareHalf();
 
 private:
     CDecodedPacketView* m_Decoded = nullptr;
     CHexPacketView* m_Hex = nullptr;
-    bool m_bSized = false;
 };
 
 // The tab pane of the packet list: "Packets" and "Diagnosis".

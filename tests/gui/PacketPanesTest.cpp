@@ -50,6 +50,8 @@ protected:
         // The display has no window manager to activate the window: the menus reach its view once
         // the view is the document manager's current one.
         m_Document->GetFirstView()->Activate(true);
+        if (std::getenv("ZELNA_SHOT_DIR") != nullptr)
+            theApp().MainFrame()->SetSize(0, 0, 1280, 800);
         m_Window->PacketList()->RefreshList();
         PumpEvents();
     }
@@ -99,7 +101,8 @@ protected:
         const char* folder = std::getenv("ZELNA_SHOT_DIR");
         if (folder == nullptr)
             return;
-        PumpEvents();
+        // GTK paints on its frame clock: give it a few frames.
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
         const std::string command = "import -window root " + std::string(folder) + "/" + name + ".png";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
