@@ -42,8 +42,6 @@ public:
     // A record the caller holds (the viewer's own copy): the record and the one before it (its
     // timestamp only; 0 when none). The record stays the caller's and must outlive the tree.
     void DecodeRecord(PACKET_RECORD* record, DWORD length, ULONGLONG previousTimestamp);
-    // Without a document: the pane that hears the line messages (the viewer's hex pane).
-    void SetHexPane(IWindowHandle* hexPane, BOOL headersOnly) { SetOutputs(hexPane, headersOnly); }
     // Empties the tree and tells the hex pane (the document's views are reset for a new capture).
     void Reset();
     ULONGLONG GetPacketNumber() const { return m_PacketNumber; }

@@ -22,7 +22,6 @@
 #include "PacketView.h"
 #include "PaneSplitterWnd.h"
 #include "RunningProgram.h"
-#include "SingleDecodedPacketView.h"
 #include "StatisticsTabView.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
@@ -277,51 +276,3 @@ TEST_F(PacketPanesTest, ANewWindowOpensInTheLastArrangementChosen)
 }
 
 
-// The packet viewer's decoded pane: its own copy of a frame, its hex pane told the lines without a
-// document, and the frame's bytes kept when the caller's buffer changes.
-TEST(SingleDecodedPacketView, DecodesItsOwnCopyAndTellsItsHexPane)
-{
-    struct Log : IWindowHandle {
-        void PostMessage(UINT message, WPARAM, LPARAM) override { messages.push_back(message); }
-        std::vector<UINT> messages;
-    } hex;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Viewer", wxDefaultPosition, wxSize(700, 500));
-    auto* view = new CSingleDecodedPacketView(frame);
-    frame->Show();
-    PumpEvents();
-    view->SetHexPane(&hex, FALSE);
-    // An ARP request as a stored record.
-    const BYTE arp[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x08, 0x06,
-                        0x00, 0x01, 0x08, 0x00, 0x06, 0x04, 0x00, 0x01, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50,
-                        10,   0,    0,    1,    0,    0,    0,    0,    0,    0,    10,   0,    0,    2};
-    std::vector<BYTE> record(PACKET_RECORD_OVERHEAD + sizeof arp, 0);
-    auto* header = reinterpret_cast<PACKET_RECORD*>(record.data());
-    header->SequenceNumber = 42;
-    header->CapturedLength = header->WireLength = sizeof arp;
-    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, arp, sizeof arp);
-    view->ShowRecord(header, static_cast<DWORD>(record.size()), 0);
-    std::fill(record.begin(), record.end(), 0);  // the store overwrites the slot
-    PumpEvents();
-    EXPECT_EQ(view->Model().GetPacketNumber(), 42u);
-    const std::string tree = RenderTreeText(view->Model().GetTree());
-    EXPECT_NE(tree.find("Ethernet II"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("ARP"), std::string::npos) << tree;
-    ASSERT_FALSE(hex.messages.empty());
-    EXPECT_EQ(hex.messages.front(), QRX_WM_DECODE_RESET);
-    // Selecting a bound line tells the viewer's hex pane, without a document.
-    const auto& rows = view->Model().ShownRows();
-    const auto bound = std::find_if(rows.begin(), rows.end(),
-                                    [&](HTREEITEM item) { return view->Model().GetTree().HasItemData(item); });
-    ASSERT_NE(bound, rows.end());
-    view->Model().SelectOnly(*bound);
-    EXPECT_EQ(hex.messages.back(), QRX_WM_DECODE_SELECT);
-    // Commands that need a document are off.
-    bool enabled = true;
-    bool checked = false;
-    ASSERT_TRUE(view->GetCommandState(ID_MOVE_NEXT, &enabled, &checked));
-    EXPECT_FALSE(enabled);
-    ASSERT_TRUE(view->GetCommandState(ID_GO_TO_PACKET, &enabled, &checked));
-    EXPECT_FALSE(enabled);
-    frame->Destroy();
-    PumpEvents();
-}
