@@ -1,0 +1,33 @@
+#pragma once
+// A frame of a capture's packet store copied out whole, so that it stays readable after the store
+// overwrites or frees its slot: the stored record, and one reference of its own to a long frame's
+// out-of-line bytes. The packet viewer window keeps one; the hex pane copies the frame it shows.
+#include <vector>
+
+#include "FrameCopyTable.h"
+#include "Packet.h"
+#include "WinTypes.h"
+
+class CPacketArray;
+
+class CPacketCopy {
+public:
+    CPacketCopy() = default;
+    CPacketCopy(const CPacketCopy&) = delete;
+    CPacketCopy& operator=(const CPacketCopy&) = delete;
+
+    // Copies packet `number` under the store's lock. FALSE, leaving the copy as it was, when the store
+    // no longer holds it or the record cannot be read.
+    bool CopyFrom(CPacketArray& store, ULONGLONG number);
+    bool IsEmpty() const { return m_Record.empty(); }
+    CPacket& Packet() { return m_Packet; }
+    ULONGLONG GetNumber() const;
+    // The frame's bytes: all of them, or with headersOnly those before the payload (a capture that kept
+    // only headers holds nothing trustworthy after them).
+    const BYTE* GetShownBytes(bool headersOnly, UINT* length);
+
+private:
+    std::vector<BYTE> m_Record;
+    CFrameCopyRef m_LongFrame;
+    CPacket m_Packet;
+};
