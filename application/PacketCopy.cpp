@@ -8,8 +8,13 @@ bool CPacketCopy::CopyFrom(CPacketArray& store, ULONGLONG number)
     std::vector<BYTE> record(MAX_PACKET_RECORD_SIZE);
     CFrameCopyRef longFrame;
     store.Lock();
-    const LONG index = StoreIndexOfPacket(number, store.GetCapacity(), store.GetCount());
-    const LONG length = index >= 0 ? store.Get(index, record.data(), static_cast<DWORD>(record.size())) : -1;
+    // The store's own count of the frames it took stands for the capture's frame counter: a loaded
+    // file's header may count frames the file never held.
+    const DWORD capacity = store.GetCapacity();
+    const DWORD index = PacketStoreIndex(capacity, static_cast<double>(store.GetCount()), number);
+    const LONG length = IsPacketStored(capacity, index) && index <= 0x7FFFFFFF
+                            ? store.Get(static_cast<LONG>(index), record.data(), static_cast<DWORD>(record.size()))
+                            : -1;
     // While the lock is held the store keeps the long frame's bytes alive; the reference taken here
     // keeps them after it lets go.
     if (length >= static_cast<LONG>(PACKET_RECORD_HEADER_SIZE))

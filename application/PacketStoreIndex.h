@@ -1,25 +1,34 @@
 #pragma once
-// Where a packet number lies in a capture's packet store. Numbers count from 1 in a capture; a
-// circular store that has dropped its oldest frames holds the last `capacity` of the `counted` frames,
-// so packet N sits `counted - N` slots before the end.
+// Where a packet number lies in a capture's packet store: one rule for the packet list, the decoded
+// and hex panes and the packet viewer. A circular store that has dropped its oldest frames holds
+// the last `capacity` of them; any other store holds packet N at N - 1.
+#include <cstdint>
+
 #include "WinTypes.h"
 
-// What the panes show when the selected frame has left a circular store.
-inline constexpr char PACKET_NOT_IN_BUFFER_TEXT[] = "Selected packet no longer in buffer.";
+// An index at or beyond the capacity: the frame is no longer stored.
+constexpr DWORD PACKET_NOT_STORED = 0xFFFFFFFF;
 
-// The store index of packet `number`, or -1 when the store no longer (or never) holds it. The test is
-// unsigned throughout: a number above the count must not map to the header record (index -1) or wrap.
-inline LONG StoreIndexOfPacket(ULONGLONG number, ULONGLONG capacity, ULONGLONG counted)
+// capacity: the store's record capacity; framesCaptured: the capture header's frame counter.
+// The index of packet `number`, or an index at or beyond the capacity when the store no longer
+// holds it (packet 0 of an unwrapped store maps to 4294967295, which is never held).
+constexpr DWORD PacketStoreIndex(DWORD capacity, double framesCaptured, ULONGLONG number)
 {
-    if (number == 0)
-        return -1;
-    ULONGLONG index = number - 1;
-    if (capacity < counted) {
-        if (number > counted || counted - number + 1 > capacity)
-            return -1;
-        index = capacity - (counted - number + 1);
+    if (static_cast<double>(capacity) < framesCaptured) {
+        // C - (F - N + 1), the difference truncated to an integer; a number past F or before the
+        // stored ones gives an index outside [0, C).
+        const double index = static_cast<double>(capacity) - (framesCaptured - static_cast<double>(number) + 1.0);
+        if (index < 0.0 || index >= static_cast<double>(capacity))
+            return PACKET_NOT_STORED;
+        return static_cast<DWORD>(index);
     }
-    if (index >= capacity || index > 0x7FFFFFFF)
-        return -1;
-    return static_cast<LONG>(index);
+    return static_cast<DWORD>(number - 1);
 }
+
+constexpr bool IsPacketStored(DWORD capacity, DWORD index)
+{
+    return index < capacity;
+}
+
+// The status-bar text when the selected packet's frame has been overwritten.
+constexpr const char* PACKET_NO_LONGER_IN_BUFFER = "Selected packet no longer in buffer.";

@@ -43,7 +43,7 @@ CPacketViewerDialog* CPacketViewerDialog::Open(CZELNADoc* document, ULONGLONG nu
         return nullptr;
     auto copy = std::make_unique<CPacketCopy>();
     if (!copy->CopyFrom(document->GetPacketStore(), number)) {
-        SetStatusText(PACKET_NOT_IN_BUFFER_TEXT);
+        SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
         return nullptr;
     }
     auto* viewer = new CPacketViewerDialog(std::move(copy), document, deltaTime, relativeTime);

@@ -25,7 +25,7 @@ struct StoreIndexCase {
     ULONGLONG number;
     ULONGLONG capacity;
     ULONGLONG counted;
-    LONG index;
+    LONG index;  // -1: not stored
 };
 
 class StoreIndexTest : public testing::TestWithParam<StoreIndexCase> {};
@@ -33,7 +33,9 @@ class StoreIndexTest : public testing::TestWithParam<StoreIndexCase> {};
 TEST_P(StoreIndexTest, MapsThePacketNumber)
 {
     const StoreIndexCase& c = GetParam();
-    EXPECT_EQ(StoreIndexOfPacket(c.number, c.capacity, c.counted), c.index);
+    const DWORD capacity = static_cast<DWORD>(c.capacity);
+    const DWORD index = PacketStoreIndex(capacity, static_cast<double>(c.counted), c.number);
+    EXPECT_EQ(IsPacketStored(capacity, index) ? static_cast<LONG>(index) : -1, c.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,11 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreIndexCase{"NumberZero", 0, 1000, 10, -1},
                     StoreIndexCase{"EmptyStore", 1, 0, 0, -1}),
     [](const testing::TestParamInfo<StoreIndexCase>& info) { return std::string(info.param.name); });
-
-TEST(StoreIndexTest, StatusTextOfADroppedFrame)
-{
-    EXPECT_STREQ(PACKET_NOT_IN_BUFFER_TEXT, "Selected packet no longer in buffer.");
-}
 
 // ---- Rows ---------------------------------------------------------------------------------------
 
