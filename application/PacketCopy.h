@@ -21,6 +21,10 @@ public:
     bool CopyFrom(CPacketArray& store, ULONGLONG number);
     bool IsEmpty() const { return m_Record.empty(); }
     CPacket& Packet() { return m_Packet; }
+    // The copied record (header, inline bytes, trailing byte) for whoever attaches a parser of its
+    // own; it names the long frame's bytes, which this copy keeps alive.
+    PACKET_RECORD* GetRecord() { return m_Record.empty() ? nullptr : reinterpret_cast<PACKET_RECORD*>(m_Record.data()); }
+    DWORD GetRecordLength() const { return static_cast<DWORD>(m_Record.size()); }
     ULONGLONG GetNumber() const;
     // The frame's bytes: all of them, or with headersOnly those before the payload (a capture that kept
     // only headers holds nothing trustworthy after them).

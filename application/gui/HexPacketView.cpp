@@ -45,6 +45,12 @@ CHexPacketView::CHexPacketView(wxWindow* parent, CZELNADoc* document)
     });
     m_Grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent&) { ShowContextMenu(); });
     m_Grid->Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [this](wxGridEvent&) { ShowContextMenu(); });
+    m_Grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'C')
+            m_Grid->CopyToClipboard();
+        else
+            event.Skip();
+    });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_Grid->SetFocus(); });
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         if (!RunCommand(static_cast<UINT>(FromWxId(event.GetId()))))

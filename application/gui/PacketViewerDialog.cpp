@@ -6,9 +6,10 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/stattext.h>
 
 #include "AppServices.h"
+#include "DecodedPacketView.h"
+#include "DecodedTreeCtrl.h"
 #include "HexPacketView.h"
 #include "LocaleFormatter.h"
 #include "PacketStoreIndex.h"
@@ -82,16 +83,15 @@ CPacketViewerDialog::CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZEL
     m_HexPane = new CHexPacketView(m_Splitter, nullptr);
 
     VIEWER_PANE_CONTEXT context;
-    context.Packet = &m_Copy->Packet();
+    context.Packet = m_Copy.get();
     context.Document = document;
     context.HexPane = m_HexPane->NotifyHandle();
     context.HeadersOnly = headersOnly;
     context.DeltaTime = deltaTime;
     context.RelativeTime = relativeTime;
-    VIEWER_DECODED_PANE decoded;
-    if (DecodedPaneFactory())
-        decoded = DecodedPaneFactory()(m_Splitter, context);
-    m_DecodedPane = decoded.Window != nullptr ? decoded.Window : MakePlaceholder(m_Splitter);
+    const VIEWER_DECODED_PANE decoded =
+        DecodedPaneFactory() ? DecodedPaneFactory()(m_Splitter, context) : MakeDecodedPane(m_Splitter, context);
+    m_DecodedPane = decoded.Window;
     m_HexPane->SetDecodedPane(decoded.Handle);
 
     UINT length = 0;
@@ -125,12 +125,17 @@ CPacketViewerDialog::~CPacketViewerDialog()
     viewers.erase(std::remove(viewers.begin(), viewers.end(), this), viewers.end());
 }
 
-wxWindow* CPacketViewerDialog::MakePlaceholder(wxWindow* parent)
+VIEWER_DECODED_PANE CPacketViewerDialog::MakeDecodedPane(wxWindow* parent, const VIEWER_PANE_CONTEXT& context)
 {
-    // Stands where the decoded tree goes until a decoded pane is installed with SetDecodedPaneFactory.
-    auto* panel = new wxPanel(parent);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(panel, wxID_ANY, "The decoded view of this packet is not available."), 0, wxALL, panel->FromDIP(8));
-    panel->SetSizer(sizer);
-    return panel;
+    // The capture window's decoded view without a document: it decodes the viewer's copy once and
+    // tells this window's hex pane, never the document's, about its lines.
+    auto* pane = new CDecodedPacketView(parent, nullptr);
+    CDecodedPacketModel& model = pane->Model();
+    model.SetOutputs(context.HexPane, context.HeadersOnly ? TRUE : FALSE);
+    const ULONGLONG timestamp = context.Packet->GetRecord()->Timestamp;
+    // The previous frame's time, from which the decode takes the delta it shows.
+    const ULONGLONG previous = context.DeltaTime != 0 ? timestamp - static_cast<ULONGLONG>(context.DeltaTime) : 0;
+    model.DecodeRecord(context.Packet->GetRecord(), context.Packet->GetRecordLength(), previous);
+    pane->Tree()->ModelChanged();
+    return VIEWER_DECODED_PANE{pane, pane->MessageHandle()};
 }

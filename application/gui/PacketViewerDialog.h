@@ -16,11 +16,12 @@ class CHexPacketView;
 class CZELNADoc;
 class IWindowHandle;
 
-// What the viewer gives its decoded pane: the frame (the viewer's copy), the document it came from
-// (for names and time formats; it may close before the viewer), where the pane posts the hex pane's
-// messages, whether the capture kept headers only, and the frame's delta and relative times.
+// What the viewer gives its decoded pane: the frame (the viewer's copy, which it keeps for its
+// lifetime), the document it came from (it may close before the viewer: use it while the pane is
+// made only), where the pane posts the hex pane's messages, whether the capture kept headers only,
+// and the frame's delta and relative times.
 struct VIEWER_PANE_CONTEXT {
-    CPacket* Packet = nullptr;
+    CPacketCopy* Packet = nullptr;
     CZELNADoc* Document = nullptr;
     IWindowHandle* HexPane = nullptr;
     bool HeadersOnly = false;
@@ -43,7 +44,8 @@ public:
     // The main window is closing: every viewer goes.
     static void CloseAll();
     static size_t GetOpenCount();
-    // The decoded pane above the hex pane; without one the viewer shows a placeholder there.
+    // Replaces the decoded pane above the hex pane (the capture window's decoded view without a
+    // document); null restores it.
     static void SetDecodedPaneFactory(ViewerDecodedPaneFactory factory);
 
     ~CPacketViewerDialog() override;
@@ -55,7 +57,7 @@ public:
 
 private:
     CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZELNADoc* document, LONGLONG deltaTime, LONGLONG relativeTime);
-    static wxWindow* MakePlaceholder(wxWindow* parent);
+    static VIEWER_DECODED_PANE MakeDecodedPane(wxWindow* parent, const VIEWER_PANE_CONTEXT& context);
 
     std::unique_ptr<CPacketCopy> m_Copy;
     wxSplitterWindow* m_Splitter = nullptr;

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/splitter.h>
 
+#include "DecodedPacketView.h"
 #include "FieldItemData.h"
 #include "GuiTestSupport.h"
 #include "HexDumpGrid.h"
@@ -190,6 +191,28 @@ TEST_F(HexPacketViewFileTest, ClickingAByteSelectsTheFirstLineHoldingIt)
     m_View->Grid()->ClickByte(1, 4);
     PumpEvents();
     EXPECT_EQ(m_Decoded.Posts.size(), 1u);
+}
+
+TEST_F(HexPacketViewFileTest, TheViewersPanesTalkToEachOtherOnly)
+{
+    CPacketViewerDialog* viewer = CPacketViewerDialog::Open(m_Document, 3);
+    ASSERT_NE(viewer, nullptr);
+    auto* decoded = dynamic_cast<CDecodedPacketView*>(viewer->DecodedPane());
+    ASSERT_NE(decoded, nullptr);
+    CHexDumpGrid* grid = viewer->HexPane()->Grid();
+    // The decode told the viewer's hex pane every line, then the caret line's bytes.
+    ASSERT_TRUE(PumpUntil([grid] { return grid->FieldRanges().GetCount() > 3 && !grid->Rows().GetHighlight().IsEmpty(); }));
+    EXPECT_EQ(grid->Rows().GetBytes(), StoredBytes(m_Document, 3));
+    const HEX_FIELD_RANGE* expected = grid->FieldRanges().FindCell(1, 4);
+    ASSERT_NE(expected, nullptr);
+    m_Decoded.Posts.clear();
+    grid->ClickByte(1, 4);
+    ASSERT_TRUE(PumpUntil([&] { return decoded->Model().GetCaret() == static_cast<HTREEITEM>(expected->Line); }));
+    EXPECT_EQ(grid->Rows().GetHighlight(), expected->Span);
+    // Nothing reached the capture window's panes.
+    EXPECT_TRUE(m_Decoded.Posts.empty());
+    viewer->Close();
+    EXPECT_TRUE(PumpUntil([] { return CPacketViewerDialog::GetOpenCount() == 0; }));
 }
 
 // ---- A circular capture ----------------------------------------------------------------------------
