@@ -8,6 +8,7 @@
 #include "CoreMessageTarget.h"
 #include "WinTypes.h"
 
+class CHexDumpGrid;
 class CZELNADoc;
 
 class CHexPacketView : public wxPanel {
@@ -20,7 +21,26 @@ public:
     // this pane shows, and where the decoded pane posts QRX_WM_DECODE_SELECT.
     IWindowHandle* NotifyHandle() { return &m_Messages; }
 
+    // Without a document: where a clicked byte's line goes (QRX_WM_SELECT_DECODE_ITEM), and the
+    // bytes to show.
+    void SetDecodedPane(IWindowHandle* pane) { m_DecodedPane = pane; }
+    void ShowBytes(const BYTE* data, size_t length);
+
+    // The document was emptied for a new capture.
+    void ResetView();
+    CHexDumpGrid* Grid() const { return m_Grid; }
+    // The packet number last selected, 0 before the first.
+    ULONGLONG GetPacketNumber() const { return m_PacketNumber; }
+    bool RunCommand(UINT command);
+
 private:
+    void OnPacketSelected(ULONGLONG number);
+    void ShowContextMenu();
+    void SizePanes(bool maximize);
+
     CZELNADoc* m_Document;
+    CHexDumpGrid* m_Grid = nullptr;
+    IWindowHandle* m_DecodedPane = nullptr;
+    ULONGLONG m_PacketNumber = 0;
     CCoreMessageTarget m_Messages{this};
 };
