@@ -19,6 +19,8 @@ namespace {
 
 // The size from which the panes are shown.
 constexpr int kShownSize = 240;
+// The least a pane of the packet window takes (the splitter's own minimum).
+constexpr int kMinimumPane = 100;
 
 bool IsInside(const wxWindow* window, const wxWindow* ancestor)
 {
@@ -33,9 +35,13 @@ bool IsInside(const wxWindow* window, const wxWindow* ancestor)
 // ---- Decode splitter --------------------------------------------------------------------------------
 
 CDecodeSplitterView::CDecodeSplitterView(wxWindow* parent, CZELNADoc* document, bool sideBySide)
-    : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NOBORDER)
+    // Made large enough for the hex grid's scroll bars in either pane; the packet window sizes it.
+    : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(kShownSize * 2, kShownSize * 2),
+                       wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NOBORDER)
 {
-    SetMinimumPaneSize(40);
+    // The size it was made with is no minimum: the packet window may make it much smaller.
+    SetMinSize(wxSize(kMinimumPane, kMinimumPane));
+    SetMinimumPaneSize(kMinimumPane / 2);
     m_Decoded = new CDecodedPacketView(this, document);
     m_Hex = new CHexPacketView(this, document);
     if (sideBySide)
@@ -73,6 +79,7 @@ CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
     // Made at a size that holds the list's tabs: GTK refuses to squeeze a notebook narrower than its
     // tabs, and the splitter sizes its panes from its own size even before it is laid out.
     m_Splitter = new CPaneSplitterWnd(this, false, wxID_ANY, wxDefaultPosition, wxSize(kShownSize * 2, kShownSize * 2));
+    m_Splitter->SetMinSize(wxSize(2 * kMinimumPane, 2 * kMinimumPane));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Splitter, 1, wxEXPAND);
     SetSizer(sizer);
