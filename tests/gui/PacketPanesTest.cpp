@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/print.h>
 #include <wx/notebook.h>
 
 #include "CommandIdMap.h"
@@ -23,6 +28,7 @@
 #include "PaneSplitterWnd.h"
 #include "RunningProgram.h"
 #include "StatisticsTabView.h"
+#include "TreeListPrinter.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -276,3 +282,40 @@ TEST_F(PacketPanesTest, ANewWindowOpensInTheLastArrangementChosen)
 }
 
 
+
+TEST_F(PacketPanesTest, TheTreePrintsEveryLineWithPageNumbers)
+{
+    Grid().GotoRowQuietly(3);
+    PumpEvents();
+    CDecodedPacketView& decoded = *m_Window->Decoded();
+    ASSERT_TRUE(PumpUntil([&] { return decoded.Model().GetPacketNumber() == 4; }));
+    std::unique_ptr<wxPrintout> printout(decoded.CreatePrintout());
+    ASSERT_NE(printout, nullptr);
+    EXPECT_NE(printout->GetTitle().Find("(Packet Details View)"), wxNOT_FOUND) << printout->GetTitle();
+    const std::string path = Root() + "/tree.ps";
+    wxPrintData data;
+    data.SetFilename(path);
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    data.SetPaperId(wxPAPER_A5);
+    wxPrintDialogData dialogData(data);
+    // Every page the printout has: the range must be set, or nothing prints.
+    dialogData.SetMinPage(1);
+    dialogData.SetMaxPage(1000);
+    dialogData.SetFromPage(1);
+    dialogData.SetToPage(1000);
+    wxLogNull quiet;
+    wxPostScriptPrinter printer(&dialogData);
+    ASSERT_TRUE(printer.Print(nullptr, printout.get(), false));
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (size_t at = text.find("%%Page:"); at != std::string::npos; at = text.find("%%Page:", at + 1))
+        ++pages;
+    const int lines = static_cast<CTreeListPrinter*>(printout.get())->GetLinesPerPage();
+    const auto items = static_cast<int>(decoded.Model().GetTree().GetCount());
+    EXPECT_EQ(pages, (items + lines - 1) / lines);
+    EXPECT_GT(pages, 1);
+    EXPECT_NE(text.find("Page " + std::to_string(pages) + " of " + std::to_string(pages)), std::string::npos);
+    EXPECT_NE(text.find("Element"), std::string::npos);
+    EXPECT_NE(text.find("Ethernet II"), std::string::npos);
+}
