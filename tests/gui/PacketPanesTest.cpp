@@ -21,6 +21,9 @@
 #include "DecodedPacketView.h"
 #include "DecodedTreeCtrl.h"
 #include "GuiTestSupport.h"
+#include "FieldItemData.h"
+#include "HexDumpGrid.h"
+#include "HexDumpRows.h"
 #include "HexPacketView.h"
 #include "PacketListGrid.h"
 #include "PacketSplitterView.h"
@@ -162,6 +165,19 @@ TEST_F(PacketPanesTest, FramesChosenWithTheKeyboardDecodeIntoTheTree)
     EXPECT_EQ(decoded.Model().RowOf(caret), 8);
     EXPECT_TRUE(decoded.Model().IsItemSelected(caret));
     Shoot("tree-caret");
+    // Down to the next line bound to bytes: the hex pane highlights exactly its bytes.
+    while (!tree.HasItemData(decoded.Model().GetCaret()) &&
+           decoded.Model().RowOf(decoded.Model().GetCaret()) + 1 < static_cast<int>(decoded.Model().ShownRows().size()))
+        Key(&control, WXK_DOWN);
+    const HTREEITEM bound = decoded.Model().GetCaret();
+    ASSERT_TRUE(tree.HasItemData(bound));
+    const HEX_CELL_SPAN expected = HexSpanOfRange(tree.GetItemData(bound));
+    ASSERT_FALSE(expected.IsEmpty());
+    CHexDumpGrid* hex = m_Window->Hex()->Grid();
+    EXPECT_TRUE(PumpUntil([&] { return hex->Rows().GetHighlight() == expected; }))
+        << tree.GetItemText(bound) << " " << FieldItemOffset(tree.GetItemData(bound)) << "+"
+        << FieldItemLength(tree.GetItemData(bound));
+    Shoot("tree-bound-line");
 }
 
 TEST_F(PacketPanesTest, TheHexPanesLineRequestSelectsTheTreeLine)
