@@ -1,4 +1,4 @@
-// The decoded pane's part of a selection: the frame read from the store under its lock, decoded
+// What the decoded pane does for a selection: the frame read from the store under its lock, decoded
 // into the tree with the top line and the caret kept, the shown rows rebuilt and the hex pane told
 // every line's bytes. Target: under 10 µs a frame. Frames of corpus captures in a loaded document.
 #include <benchmark/benchmark.h>
