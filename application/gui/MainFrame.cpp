@@ -13,6 +13,7 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "MenuDefinition.h"
+#include "PacketViewerDialog.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
 #include "WindowMessages.h"
@@ -360,6 +361,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     CloseFindDialog();
+    CPacketViewerDialog::CloseAll();
     event.Skip();
 }
 

@@ -15,6 +15,7 @@
 #include "WindowMessages.h"
 #include "PacketListCommands.h"
 #include "PacketListGrid.h"
+#include "PacketViewerDialog.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 
@@ -166,6 +167,9 @@ bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
     case ID_GO_TO_PACKET:
         *enabled = rows >= 2;
         return true;
+    case ID_SHOW_PACKET_IN_NEW_WINDOW:
+        *enabled = hasRows;
+        return true;
     case ID_HIDE_SELECTED:
         *enabled = selection;
         return true;
@@ -288,6 +292,16 @@ bool CPacketView::RunCommand(UINT command)
                                  static_cast<int>(std::min(total, 2147483647.0)));
         if (dialog.ShowModal() == wxID_OK)
             GoToPacket(static_cast<ULONGLONG>(dialog.GetPacketNumber()));
+        break;
+    }
+    case ID_SHOW_PACKET_IN_NEW_WINDOW: {
+        PACKET_INDEX_RECORD record{};
+        if (!m_Grid->GetCurrentRecord(&record))
+            break;
+        PACKET_INDEX_RECORD previous{};
+        const ULONGLONG before = rows.GetRecord(current - 1, &previous) ? previous.Timestamp : record.Timestamp;
+        CPacketViewerDialog::Open(m_Document, record.SequenceNumber, static_cast<LONGLONG>(record.Timestamp - before),
+                                  static_cast<LONGLONG>(record.Timestamp - m_Document->GetTimeReference()));
         break;
     }
     case ID_SET_RELATIVE_TIME: {

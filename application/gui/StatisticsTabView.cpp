@@ -3,7 +3,7 @@
 #include <wx/sizer.h>
 
 #include "CommandIdMap.h"
-#include "PacketView.h"
+#include "PacketSplitterView.h"
 #include "TabPlaceholderView.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -33,12 +33,12 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
     m_Notebook = new wxNotebook(frame, wxID_ANY);
     // The list on the current tab runs its own commands and says whether they are enabled.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        CPacketView* packets = CurrentPacketView();
+        CPacketSplitterView* packets = CurrentPacketView();
         if (packets == nullptr || !packets->RunCommand(FromWxId(event.GetId())))
             event.Skip();
     });
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        CPacketView* packets = CurrentPacketView();
+        CPacketSplitterView* packets = CurrentPacketView();
         bool enabled = false;
         bool checked = false;
         if (packets == nullptr || !packets->GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
@@ -72,7 +72,7 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
 {
     switch (tab.Content) {
     case TabContent::Packets:
-        return new CPacketView(m_Notebook, Document());
+        return new CPacketSplitterView(m_Notebook, Document());
     default:
         return nullptr;
     }
@@ -113,7 +113,7 @@ void CStatisticsTabView::ResetView()
     for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
         if (auto* placeholder = dynamic_cast<CTabPlaceholderView*>(m_Notebook->GetPage(page)))
             placeholder->UpdateCount();
-        else if (auto* packets = dynamic_cast<CPacketView*>(m_Notebook->GetPage(page)))
+        else if (auto* packets = dynamic_cast<CPacketSplitterView*>(m_Notebook->GetPage(page)))
             packets->ResetView();
 }
 
@@ -122,13 +122,14 @@ wxPrintout* CStatisticsTabView::OnCreatePrintout()
     const int page = m_Notebook->GetSelection();
     if (page == wxNOT_FOUND)
         return nullptr;
-    if (auto* packets = dynamic_cast<CPacketView*>(m_Notebook->GetPage(static_cast<size_t>(page))))
+    if (auto* packets = dynamic_cast<CPacketSplitterView*>(m_Notebook->GetPage(static_cast<size_t>(page))))
         return packets->CreatePrintout(m_Notebook->GetPageText(static_cast<size_t>(page)));
     return nullptr;
 }
 
-CPacketView* CStatisticsTabView::CurrentPacketView() const
+CPacketSplitterView* CStatisticsTabView::CurrentPacketView() const
 {
     const int page = m_Notebook != nullptr ? m_Notebook->GetSelection() : wxNOT_FOUND;
-    return page == wxNOT_FOUND ? nullptr : dynamic_cast<CPacketView*>(m_Notebook->GetPage(static_cast<size_t>(page)));
+    return page == wxNOT_FOUND ? nullptr
+                               : dynamic_cast<CPacketSplitterView*>(m_Notebook->GetPage(static_cast<size_t>(page)));
 }

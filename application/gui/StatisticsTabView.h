@@ -9,7 +9,7 @@
 
 #include "WindowTabs.h"
 
-class CPacketView;
+class CPacketSplitterView;
 class CZELNADoc;
 
 class CStatisticsTabView : public wxView {
@@ -32,8 +32,8 @@ private:
     wxWindow* CreateTabContent(const WINDOW_TAB& tab);
     wxWindow* CreateTabView(const WINDOW_TAB& tab);
     wxWindow* CreatePlaceholder(const WINDOW_TAB& tab);
-    // The packet list when it is the current tab, else null.
-    CPacketView* CurrentPacketView() const;
+    // The packet window when it is the current tab, else null.
+    CPacketSplitterView* CurrentPacketView() const;
 
     wxNotebook* m_Notebook = nullptr;
 };

@@ -1,0 +1,240 @@
+#include "DecodedPacketView.h"
+
+#include <algorithm>
+
+#include <wx/clipbrd.h>
+#include <wx/datetime.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+#include "AppServices.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "DecodedTreeCtrl.h"
+#include "GoToPacketDialog.h"
+#include "PacketStoreIndex.h"
+#include "TreeListPrinter.h"
+#include "WindowMessages.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+// The tree's control id in its view.
+constexpr wxWindowID kTreeId = 100;
+
+ULONGLONG PacketNumberOf(WPARAM low, LPARAM high)
+{
+    return (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | static_cast<DWORD>(low);
+}
+
+// The context menu's commands in order; 0 is a separator.
+constexpr UINT kContextMenu[] = {
+    ID_GO_TO_PACKET, 0, ID_MOVE_FIRST, ID_MOVE_PREVIOUS, ID_MOVE_NEXT, ID_MOVE_LAST, 0, ID_EDIT_COPY, 0,
+    ID_EDIT_SELECT_ALL, 0, ID_FILE_PRINT, 0, ID_EXPAND_ALL, ID_COLLAPSE_ALL,
+};
+
+}  // namespace
+
+CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CZELNADoc* document)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100)),
+      m_Document(document),
+      m_Model(std::make_unique<CDecodedPacketModel>(document))
+{
+    CZELNAApp& app = theApp();
+    m_Model->SetPortDefinitions(&app.PortDefinitions());
+    m_Model->SetNetworkNames(&app.NetworkNames());
+    m_Tree = new CDecodedTreeCtrl(this, kTreeId, *m_Model);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Tree, 1, wxEXPAND);
+    SetSizer(sizer);
+    m_Tree->OnContextMenu = [this](const wxPoint& point) { ShowContextMenu(m_Tree->ClientToScreen(point)); };
+
+    m_Messages.On(QRX_WM_PACKET_SELECTED, [this](WPARAM low, LPARAM high) -> LRESULT {
+        OnPacketSelected(PacketNumberOf(low, high));
+        return 0;
+    });
+    m_Messages.On(QRX_WM_SELECT_DECODE_ITEM, [this](WPARAM item, LPARAM) -> LRESULT {
+        if (m_Model->SelectDecodeItem(static_cast<HTREEITEM>(item))) {
+            m_Tree->ModelChanged();
+            m_Tree->EnsureCaretVisible();
+        }
+        return 0;
+    });
+    // The context menu's commands come back to the pane.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (!RunCommand(FromWxId(event.GetId())))
+            event.Skip();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_Tree->SetFocus(); });
+
+    if (m_Document == nullptr)
+        return;
+    m_Document->SetDecodedView(&m_Messages);
+    // A loaded file shows its first frame until a packet is selected; a selected packet comes from
+    // whoever made the pane (the packet window posts it to every new pane).
+    DWORD selected[2] = {0, 0};
+    m_Document->GetSelectedPacket(selected);
+    if ((selected[0] | selected[1]) != 0 || !m_Document->IsFileDocument())
+        return;
+    alignas(8) BYTE first[PACKET_RECORD_HEADER_SIZE + 1];
+    if (m_Document->GetPacketStore().Get(0, first, sizeof first) >= static_cast<LONG>(PACKET_RECORD_HEADER_SIZE)) {
+        const ULONGLONG number = reinterpret_cast<const PACKET_RECORD*>(first)->SequenceNumber;
+        m_Messages.PostMessage(QRX_WM_PACKET_SELECTED, static_cast<DWORD>(number), static_cast<LPARAM>(number >> 32));
+    }
+}
+
+CDecodedPacketView::~CDecodedPacketView()
+{
+    if (m_Document != nullptr && m_Document->GetDecodedView() == &m_Messages)
+        m_Document->SetDecodedView(nullptr);
+}
+
+void CDecodedPacketView::OnPacketSelected(ULONGLONG number)
+{
+    switch (m_Model->OnPacketSelected(number)) {
+    case PacketDecodeResult::NotStored:
+        SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
+        return;
+    case PacketDecodeResult::Decoded:
+        SetStatusText("");
+        m_Tree->ModelChanged();
+        m_Tree->Update();
+        return;
+    default:
+        return;
+    }
+}
+
+void CDecodedPacketView::ResetView()
+{
+    m_Model->Reset();
+    m_Tree->ModelChanged();
+}
+
+void CDecodedPacketView::CopySelection()
+{
+    const std::string text = m_Model->CopySelectedText();
+    if (text.empty() || !wxTheClipboard->Open())
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    wxTheClipboard->Close();
+    m_Model->CollapseSelectionToFirst();
+    m_Tree->Refresh(false);
+}
+
+void CDecodedPacketView::ShowContextMenu(const wxPoint& screenPoint)
+{
+    // Built afresh each time, with the texts of the main menu.
+    wxMenu menu;
+    for (UINT command : kContextMenu) {
+        if (command == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        std::string text = GetMenuItemText(command);
+        if (command == ID_EXPAND_ALL)
+            text = "Expand All";
+        else if (command == ID_COLLAPSE_ALL)
+            text = "Collapse All";
+        menu.Append(ToWxId(command), wxString::FromUTF8(text));
+    }
+    for (UINT command : kContextMenu) {
+        bool enabled = false;
+        bool checked = false;
+        if (command != 0 && GetCommandState(command, &enabled, &checked))
+            menu.Enable(ToWxId(command), enabled);
+    }
+    PopupMenu(&menu, ScreenToClient(screenPoint));
+}
+
+bool CDecodedPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    *checked = false;
+    switch (command) {
+    case ID_EDIT_COPY:
+        *enabled = m_Model->HasSelection();
+        return true;
+    case ID_EDIT_SELECT_ALL:
+    case ID_EXPAND_ALL:
+    case ID_COLLAPSE_ALL:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        *enabled = true;
+        return true;
+    case ID_MOVE_FIRST:
+    case ID_MOVE_LAST:
+    case ID_MOVE_NEXT:
+    case ID_MOVE_PREVIOUS:
+        *enabled = m_Model->MoveState(command).Enabled;
+        return true;
+    case ID_GO_TO_PACKET: {
+        DWORD held = 0;
+        if (m_Document != nullptr)
+            m_Document->GetPacketStore().GetInfo(&held);
+        *enabled = held > 1;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CDecodedPacketView::RunCommand(UINT command)
+{
+    bool enabled = false;
+    bool checked = false;
+    if (!GetCommandState(command, &enabled, &checked))
+        return false;
+    if (!enabled)
+        return true;
+    switch (command) {
+    case ID_EDIT_COPY:
+        CopySelection();
+        break;
+    case ID_EDIT_SELECT_ALL:
+        m_Model->SelectAll();
+        m_Tree->Refresh(false);
+        break;
+    case ID_EXPAND_ALL:
+    case ID_COLLAPSE_ALL:
+        m_Model->ExpandAll(command == ID_EXPAND_ALL);
+        m_Tree->ModelChanged();
+        break;
+    case ID_MOVE_FIRST:
+    case ID_MOVE_LAST:
+    case ID_MOVE_NEXT:
+    case ID_MOVE_PREVIOUS: {
+        const ULONGLONG target = m_Model->MoveState(command).Target;
+        m_Document->SetSelectedPacket(static_cast<DWORD>(target), static_cast<DWORD>(target >> 32));
+        break;
+    }
+    case ID_GO_TO_PACKET: {
+        NETWORK_STATISTICS statistics{};
+        m_Document->GetStatistics(&statistics);
+        CGoToPacketDialog dialog(this, static_cast<int>(m_Model->GetPacketNumber() & 0x7FFFFFFF),
+                                 static_cast<int>(std::min(statistics.Packets, 2147483647.0)));
+        if (dialog.ShowModal() == wxID_OK) {
+            const auto number = static_cast<ULONGLONG>(dialog.GetPacketNumber());
+            if (GoToPacket)
+                GoToPacket(number);
+            else
+                m_Document->SetSelectedPacket(static_cast<DWORD>(number), static_cast<DWORD>(number >> 32));
+        }
+        break;
+    }
+    default:
+        // Print and preview run in the document manager, which asks for CreatePrintout.
+        return false;
+    }
+    return true;
+}
+
+wxPrintout* CDecodedPacketView::CreatePrintout()
+{
+    if (m_Model->GetTree().GetCount() == 0)
+        return nullptr;
+    const wxString title = wxString::Format("%s (%s)", m_Document != nullptr ? m_Document->GetUserReadableName() : wxString("Packet"),
+                                            "Packet Details View");
+    return new CTreeListPrinter(m_Model->GetTree(), title, wxDateTime::Now().Format("%c"));
+}

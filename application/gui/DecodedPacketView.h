@@ -1,0 +1,52 @@
+#pragma once
+// The decoded pane of a capture window: the selected packet's detail tree. It registers with its
+// document as the decoded view, decodes the packet that the document selects, tells the hex pane
+// (through the document) which bytes the caret line covers, and selects the line the hex pane asks
+// for. Copy, select all, expand and collapse all, the packet moves, go to packet and printing are
+// its commands.
+#include <functional>
+#include <memory>
+
+#include <wx/panel.h>
+#include <wx/print.h>
+
+#include "CoreMessageTarget.h"
+#include "DecodedPacketModel.h"
+#include "WinTypes.h"
+
+class CDecodedTreeCtrl;
+class CZELNADoc;
+
+class CDecodedPacketView : public wxPanel {
+public:
+    CDecodedPacketView(wxWindow* parent, CZELNADoc* document);
+    ~CDecodedPacketView() override;
+
+    CDecodedPacketModel& Model() { return *m_Model; }
+    CDecodedTreeCtrl* Tree() const { return m_Tree; }
+    // Where the document posts QRX_WM_PACKET_SELECTED and QRX_WM_SELECT_DECODE_ITEM.
+    IWindowHandle* MessageHandle() { return &m_Messages; }
+
+    // The document's views are reset for a new capture: the tree empties.
+    void ResetView();
+    // A printout of the tree titled "<document> (Packet Details View)"; null without lines.
+    wxPrintout* CreatePrintout();
+
+    // The pane's commands: false when the command is not one of the pane's.
+    bool RunCommand(UINT command);
+    bool GetCommandState(UINT command, bool* enabled, bool* checked);
+
+    // Where "Go to Packet Number..." sends the chosen number: the window's packet list, which selects
+    // its row and so the panes follow. Unset, the document selects the packet itself.
+    std::function<void(ULONGLONG)> GoToPacket;
+
+private:
+    void OnPacketSelected(ULONGLONG number);
+    void ShowContextMenu(const wxPoint& point);
+    void CopySelection();
+
+    CZELNADoc* m_Document;
+    std::unique_ptr<CDecodedPacketModel> m_Model;
+    CDecodedTreeCtrl* m_Tree = nullptr;
+    CCoreMessageTarget m_Messages{this};
+};

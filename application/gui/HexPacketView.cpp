@@ -1,0 +1,166 @@
+#include "HexPacketView.h"
+
+#include <algorithm>
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "FieldItemData.h"
+#include "HexDumpGrid.h"
+#include "PacketCopy.h"
+#include "WindowMessages.h"
+#include "ZELNADoc.h"
+
+namespace {
+
+// The control id the grid has in its pane.
+constexpr wxWindowID kGridId = 1234;
+// A splitter pane never shrinks below this when the other one is maximized.
+constexpr int kMinimumPaneSize = 11;
+
+ULONGLONG PacketNumberOf(WPARAM low, LPARAM high)
+{
+    return (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | static_cast<DWORD>(low);
+}
+
+}  // namespace
+
+CHexPacketView::CHexPacketView(wxWindow* parent, CZELNADoc* document)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+      m_Document(document)
+{
+    m_Grid = new CHexDumpGrid(this, kGridId);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Grid, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    m_Grid->SetLineHandler([this](WPARAM line) {
+        if (m_Document != nullptr)
+            m_Document->SelectDecodeItem(line);
+        else if (m_DecodedPane != nullptr)
+            m_DecodedPane->PostMessage(QRX_WM_SELECT_DECODE_ITEM, line, 0);
+    });
+    m_Grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent&) { ShowContextMenu(); });
+    m_Grid->Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [this](wxGridEvent&) { ShowContextMenu(); });
+    m_Grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'C')
+            m_Grid->CopyToClipboard();
+        else
+            event.Skip();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_Grid->SetFocus(); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (!RunCommand(static_cast<UINT>(FromWxId(event.GetId()))))
+            event.Skip();
+    });
+
+    m_Messages.On(QRX_WM_PACKET_SELECTED, [this](WPARAM low, LPARAM high) -> LRESULT {
+        OnPacketSelected(PacketNumberOf(low, high));
+        return 0;
+    });
+    m_Messages.On(QRX_WM_DECODE_RESET, [this](WPARAM, LPARAM) -> LRESULT {
+        m_Grid->ClearFieldRanges();
+        return 0;
+    });
+    m_Messages.On(QRX_WM_DECODE_FIELD, [this](WPARAM line, LPARAM range) -> LRESULT {
+        m_Grid->AddFieldRange(line, FieldItemDataOf(range));
+        return 0;
+    });
+    m_Messages.On(QRX_WM_DECODE_SELECT, [this](WPARAM, LPARAM range) -> LRESULT {
+        m_Grid->HighlightRange(FieldItemDataOf(range));
+        return 0;
+    });
+
+    if (m_Document == nullptr)
+        return;
+    m_Document->SetHexView(&m_Messages);
+    // A loaded file shows its first frame at once; a live capture waits for a selection.
+    if (m_Document->IsFileDocument()) {
+        alignas(8) BYTE record[MAX_PACKET_RECORD_SIZE];
+        if (m_Document->GetPacketStore().Get(0, record, sizeof(record)) >= static_cast<LONG>(PACKET_RECORD_HEADER_SIZE)) {
+            const ULONGLONG number = reinterpret_cast<const PACKET_RECORD*>(record)->SequenceNumber;
+            m_Messages.PostMessage(QRX_WM_PACKET_SELECTED, static_cast<DWORD>(number), static_cast<LPARAM>(number >> 32));
+        }
+    }
+}
+
+CHexPacketView::~CHexPacketView()
+{
+    if (m_Document != nullptr && m_Document->GetHexView() == &m_Messages)
+        m_Document->SetHexView(nullptr);
+}
+
+void CHexPacketView::ShowBytes(const BYTE* data, size_t length)
+{
+    m_Grid->LoadBytes(data, length);
+}
+
+void CHexPacketView::ResetView()
+{
+    m_Grid->ClearFieldRanges();
+    m_Grid->Clear();
+}
+
+void CHexPacketView::OnPacketSelected(ULONGLONG number)
+{
+    if (m_Document == nullptr)
+        return;
+    m_PacketNumber = number;
+    // A frame the store no longer holds leaves the previous bytes; the decoded pane says why.
+    CPacketCopy copy;
+    if (!copy.CopyFrom(m_Document->GetPacketStore(), number))
+        return;
+    UINT length = 0;
+    const BYTE* bytes = copy.GetShownBytes(m_Document->IsHeadersOnly() != FALSE, &length);
+    m_Grid->LoadBytes(bytes, length);
+}
+
+bool CHexPacketView::RunCommand(UINT command)
+{
+    switch (command) {
+    case ID_EDIT_COPY:
+        m_Grid->CopyToClipboard();
+        return true;
+    case ID_MAXIMIZE_PANE:
+    case ID_RESTORE_PANES:
+        SizePanes(command == ID_MAXIMIZE_PANE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CHexPacketView::ShowContextMenu()
+{
+    wxMenu menu;
+    menu.Append(ToWxId(ID_EDIT_COPY), "&Copy");
+    menu.Enable(ToWxId(ID_EDIT_COPY), m_Grid->GetNumberRows() > 0);
+    menu.AppendSeparator();
+    menu.Append(ToWxId(ID_MAXIMIZE_PANE), "&Maximize Pane");
+    menu.Append(ToWxId(ID_RESTORE_PANES), "&Restore Pane");
+    const bool inSplitter = wxDynamicCast(GetParent(), wxSplitterWindow) != nullptr;
+    menu.Enable(ToWxId(ID_MAXIMIZE_PANE), inSplitter);
+    menu.Enable(ToWxId(ID_RESTORE_PANES), inSplitter);
+    PopupMenu(&menu);
+}
+
+void CHexPacketView::SizePanes(bool maximize)
+{
+    // The pane this view fills takes the splitter's whole extent, or both share it.
+    wxWindow* pane = this;
+    wxSplitterWindow* splitter = nullptr;
+    while (pane->GetParent() != nullptr && (splitter = wxDynamicCast(pane->GetParent(), wxSplitterWindow)) == nullptr)
+        pane = pane->GetParent();
+    if (splitter == nullptr || !splitter->IsSplit())
+        return;
+    const bool vertical = splitter->GetSplitMode() == wxSPLIT_VERTICAL;
+    const int extent = vertical ? splitter->GetClientSize().GetWidth() : splitter->GetClientSize().GetHeight();
+    const int size = std::max(kMinimumPaneSize, extent - kMinimumPaneSize);
+    if (!maximize)
+        splitter->SetSashPosition(extent / 2);
+    else
+        splitter->SetSashPosition(pane == splitter->GetWindow1() ? size : extent - size);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The hex pane of a packet window: the selected frame's bytes as offset, hex and text columns, the
+// byte range of the decoded pane's selected line highlighted, and a click on a byte selecting the
+// decoded line that covers it. In a capture window it registers with its document as the document's
+// hex view; in a packet viewer (no document) its owner passes the frame and the messages itself.
+#include <wx/panel.h>
+
+#include "CoreMessageTarget.h"
+#include "WinTypes.h"
+
+class CHexDumpGrid;
+class CZELNADoc;
+
+class CHexPacketView : public wxPanel {
+public:
+    // document: null in a packet viewer window.
+    CHexPacketView(wxWindow* parent, CZELNADoc* document);
+    ~CHexPacketView() override;
+
+    // Where the decoders post QRX_WM_DECODE_RESET / QRX_WM_DECODE_FIELD while they decode the frame
+    // this pane shows, and where the decoded pane posts QRX_WM_DECODE_SELECT.
+    IWindowHandle* NotifyHandle() { return &m_Messages; }
+
+    // Without a document: where a clicked byte's line goes (QRX_WM_SELECT_DECODE_ITEM), and the
+    // bytes to show.
+    void SetDecodedPane(IWindowHandle* pane) { m_DecodedPane = pane; }
+    void ShowBytes(const BYTE* data, size_t length);
+
+    // The document was emptied for a new capture.
+    void ResetView();
+    CHexDumpGrid* Grid() const { return m_Grid; }
+    // The packet number last selected, 0 before the first.
+    ULONGLONG GetPacketNumber() const { return m_PacketNumber; }
+    bool RunCommand(UINT command);
+
+private:
+    void OnPacketSelected(ULONGLONG number);
+    void ShowContextMenu();
+    void SizePanes(bool maximize);
+
+    CZELNADoc* m_Document;
+    CHexDumpGrid* m_Grid = nullptr;
+    IWindowHandle* m_DecodedPane = nullptr;
+    ULONGLONG m_PacketNumber = 0;
+    CCoreMessageTarget m_Messages{this};
+};

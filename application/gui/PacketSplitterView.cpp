@@ -1,0 +1,271 @@
+#include "PacketSplitterView.h"
+
+#include <wx/sizer.h>
+#include <wx/wupdlock.h>
+
+#include "CommandIds.h"
+#include "DecodedPacketView.h"
+#include "DecodedTreeCtrl.h"
+#include "PacketListGrid.h"
+#include "HexPacketView.h"
+#include "PacketView.h"
+#include "PaneSplitterWnd.h"
+#include "TabPlaceholderView.h"
+#include "WindowMessages.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+// The size from which the panes are shown.
+constexpr int kShownSize = 240;
+// The least a pane of the packet window takes (the splitter's own minimum).
+constexpr int kMinimumPane = 100;
+
+bool IsInside(const wxWindow* window, const wxWindow* ancestor)
+{
+    for (; window != nullptr && ancestor != nullptr; window = window->GetParent())
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- Decode splitter --------------------------------------------------------------------------------
+
+CDecodeSplitterView::CDecodeSplitterView(wxWindow* parent, CZELNADoc* document, bool sideBySide)
+    // Made large enough for the hex grid's scroll bars in either pane; the packet window sizes it.
+    : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(kShownSize * 2, kShownSize * 2),
+                       wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NOBORDER)
+{
+    // The size it was made with is no minimum: the packet window may make it much smaller.
+    SetMinSize(wxSize(kMinimumPane, kMinimumPane));
+    SetMinimumPaneSize(kMinimumPane / 2);
+    m_Decoded = new CDecodedPacketView(this, document);
+    m_Hex = new CHexPacketView(this, document);
+    if (sideBySide)
+        SplitVertically(m_Decoded, m_Hex);
+    else
+        SplitHorizontally(m_Decoded, m_Hex);
+    SetSashGravity(0.5);
+}
+
+void CDecodeSplitterView::ShareHalf()
+{
+    const wxSize size = GetClientSize();
+    SetSashPosition(DecodeSplitterFirstPane(GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y));
+}
+
+// ---- Tab pane ---------------------------------------------------------------------------------------
+
+CPacketTabView::CPacketTabView(wxWindow* parent, CZELNADoc* document) : wxNotebook(parent, wxID_ANY)
+{
+    m_Packets = new CPacketView(this, document);
+    AddPage(m_Packets, "Packets");
+    AddPage(new CTabPlaceholderView(this, "Diagnosis",
+                                    [document] {
+                                        return wxString::Format("%llu events", static_cast<unsigned long long>(
+                                                                                   document->GetDiagnosisEventCount()));
+                                    }),
+            "Diagnosis");
+}
+
+// ---- Packet window ----------------------------------------------------------------------------------
+
+CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
+    : wxPanel(parent, wxID_ANY), m_Document(document)
+{
+    // Made at a size that holds the list's tabs: GTK refuses to squeeze a notebook narrower than its
+    // tabs, and the splitter sizes its panes from its own size even before it is laid out.
+    m_Splitter = new CPaneSplitterWnd(this, false, wxID_ANY, wxDefaultPosition, wxSize(kShownSize * 2, kShownSize * 2));
+    m_Splitter->SetMinSize(wxSize(2 * kMinimumPane, 2 * kMinimumPane));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Splitter, 1, wxEXPAND);
+    SetSizer(sizer);
+    // The list moves between the panes; it is made once, in place of the first blank pane.
+    m_TabView = new CPacketTabView(m_Splitter, document);
+    m_Splitter->ReplaceView(0, 0, m_TabView, false);
+    m_DecodePane = m_Splitter->GetPane(1, 0);
+
+    m_Messages.On(QRX_WM_SET_LAYOUT, [this](WPARAM layout, LPARAM mode) -> LRESULT {
+        SetLayout(static_cast<int>(layout), static_cast<int>(mode));
+        return 0;
+    });
+    // A window that is still being made is a few pixels large: the panes wait, hidden, for a size
+    // that holds them.
+    m_Splitter->Hide();
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const wxSize size = event.GetSize();
+        if (!m_Splitter->IsShown() && size.x >= kShownSize && size.y >= kShownSize) {
+            m_Splitter->Show();
+            Layout();
+        }
+        if (m_bSizesPending)
+            CallAfter([this] { ApplyPaneSizes(); });
+    });
+    // Which pane's commands the menus reach: the decoded pane's while it had the focus last.
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        const wxWindow* focus = wxWindow::FindFocus();
+        if (IsInside(focus, m_TabView))
+            m_bDecodedActive = false;
+        else if (Decoded() != nullptr && IsInside(focus, Decoded()))
+            m_bDecodedActive = true;
+    });
+    // Clicks and keys say so too, where the focus events do not come (a window not yet activated).
+    wxWindow* listWindow = PacketList()->Grid()->GetGridWindow();
+    auto listClicked = [this](wxMouseEvent& event) {
+        m_bDecodedActive = false;
+        event.Skip();
+    };
+    listWindow->Bind(wxEVT_LEFT_DOWN, listClicked);
+    listWindow->Bind(wxEVT_RIGHT_DOWN, listClicked);
+    listWindow->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        m_bDecodedActive = false;
+        event.Skip();
+    });
+    const APP_SETTINGS& settings = theApp().m_Settings;
+    SetLayout(ClampPacketLayout(settings.PacketLayout), ClampPaneMode(settings.PacketViewLayout));
+}
+
+CPacketView* CPacketSplitterView::PacketList() const
+{
+    return m_TabView->Packets();
+}
+
+CDecodedPacketView* CPacketSplitterView::Decoded() const
+{
+    if (auto* both = dynamic_cast<CDecodeSplitterView*>(m_DecodePane))
+        return both->Decoded();
+    return dynamic_cast<CDecodedPacketView*>(m_DecodePane);
+}
+
+CHexPacketView* CPacketSplitterView::Hex() const
+{
+    if (auto* both = dynamic_cast<CDecodeSplitterView*>(m_DecodePane))
+        return both->Hex();
+    return dynamic_cast<CHexPacketView*>(m_DecodePane);
+}
+
+wxWindow* CPacketSplitterView::CreateDecodePane(int mode, const PACKET_LAYOUT& layout)
+{
+    switch (mode) {
+    case PANE_MODE_DECODED:
+        return new CDecodedPacketView(m_Splitter, m_Document);
+    case PANE_MODE_HEX:
+        return new CHexPacketView(m_Splitter, m_Document);
+    default:
+        return new CDecodeSplitterView(m_Splitter, m_Document, layout.DecodeSideBySide);
+    }
+}
+
+void CPacketSplitterView::SetLayout(int layout, int mode)
+{
+    layout = ClampPacketLayout(static_cast<DWORD>(layout));
+    mode = ClampPaneMode(static_cast<DWORD>(mode));
+    if (!LayoutRequestRebuilds(m_bFirstLayout, layout, mode, m_Layout, m_Mode))
+        return;
+    m_bFirstLayout = false;
+    m_Layout = layout;
+    m_Mode = mode;
+    APP_SETTINGS& settings = theApp().m_Settings;
+    settings.PacketLayout = static_cast<DWORD>(layout);
+    settings.PacketViewLayout = static_cast<DWORD>(mode);
+
+    // The old panes unregister as they go; the new ones register as they are made.
+    const PACKET_LAYOUT& shape = PacketLayoutOf(layout);
+    wxWindowUpdateLocker freeze(this);
+    wxWindow* old = m_DecodePane;
+    wxWindow* decode = CreateDecodePane(mode, shape);
+    m_DecodePane = decode;
+    m_bDecodedActive = false;
+    if (CDecodedPacketView* decoded = Decoded()) {
+        decoded->Tree()->OnUserInput = [this] { m_bDecodedActive = true; };
+        // Go to Packet Number... selects the row in the list, and the panes follow.
+        decoded->GoToPacket = [this](ULONGLONG number) {
+            if (PacketList()->GoToPacket(number))
+                PacketList()->Grid()->OnRowChange(PacketList()->Grid()->GetGridCursorRow());
+        };
+    }
+    m_Splitter->SetOrientation(shape.SideBySide);
+    wxWindow* first = shape.ListFirst ? static_cast<wxWindow*>(m_TabView) : decode;
+    wxWindow* second = shape.ListFirst ? decode : static_cast<wxWindow*>(m_TabView);
+    // Slot by slot, the old pane still in its slot: the list may move from one slot to the other.
+    if (m_Splitter->GetWindow1() != first)
+        m_Splitter->ReplaceWindow(m_Splitter->GetWindow1(), first);
+    if (m_Splitter->GetWindow2() != second)
+        m_Splitter->ReplaceWindow(m_Splitter->GetWindow2(), second);
+    old->Destroy();
+    decode->Show();
+    m_TabView->Show();
+    m_bSizesPending = true;
+    ApplyPaneSizes();
+
+    // The list keeps its row; the new panes show the document's selected packet.
+    DWORD selected[2] = {0, 0};
+    m_Document->GetSelectedPacket(selected);
+    if ((selected[0] | selected[1]) != 0)
+        m_Document->SetSelectedPacket(selected[0], selected[1]);
+}
+
+void CPacketSplitterView::ApplyPaneSizes()
+{
+    const PACKET_LAYOUT& shape = PacketLayoutOf(m_Layout);
+    const wxSize client = m_Splitter->GetClientSize();
+    const int length = shape.SideBySide ? client.x : client.y;
+    const int list = PacketListPaneSize(length);
+    if (list < 0)
+        return;
+    m_bSizesPending = false;
+    m_Splitter->SetSashPosition(PacketSashPosition(shape, length, list, m_Splitter->GetSashSize()));
+    // The decode pane has its size now: the tree takes half of it.
+    if (auto* both = dynamic_cast<CDecodeSplitterView*>(m_DecodePane))
+        both->ShareHalf();
+}
+
+CDecodedPacketView* CPacketSplitterView::ActiveDecoded() const
+{
+    return m_bDecodedActive ? Decoded() : nullptr;
+}
+
+bool CPacketSplitterView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    LAYOUT_REQUEST request{};
+    if (LayoutRequestOfCommand(command, m_Layout, m_Mode, &request)) {
+        *enabled = true;
+        *checked = IsLayoutCommandChecked(command, m_Layout, m_Mode);
+        return true;
+    }
+    if (CDecodedPacketView* decoded = ActiveDecoded())
+        return decoded->GetCommandState(command, enabled, checked);
+    return PacketList()->GetCommandState(command, enabled, checked);
+}
+
+bool CPacketSplitterView::RunCommand(UINT command)
+{
+    LAYOUT_REQUEST request{};
+    if (LayoutRequestOfCommand(command, m_Layout, m_Mode, &request)) {
+        // Posted: the pane whose menu chose the command may be one that the rebuild destroys.
+        m_Messages.PostMessage(QRX_WM_SET_LAYOUT, static_cast<WPARAM>(request.Layout), request.Mode);
+        return true;
+    }
+    if (CDecodedPacketView* decoded = ActiveDecoded())
+        return decoded->RunCommand(command);
+    return PacketList()->RunCommand(command);
+}
+
+void CPacketSplitterView::ResetView()
+{
+    PacketList()->ResetView();
+    if (CDecodedPacketView* decoded = Decoded())
+        decoded->ResetView();
+}
+
+wxPrintout* CPacketSplitterView::CreatePrintout(const wxString& tabLabel)
+{
+    if (CDecodedPacketView* decoded = ActiveDecoded())
+        return decoded->CreatePrintout();
+    return PacketList()->CreatePrintout(tabLabel);
+}
