@@ -204,8 +204,9 @@ TEST_F(DecodedPacketModelTest, CopyTakesTheSelectedLinesThatAreShown)
     EXPECT_EQ(static_cast<size_t>(std::count(shown.begin(), shown.end(), '\n')), topLevel);
 
     m_Model.CollapseSelectionToFirst();
-    EXPECT_EQ(m_Model.CopySelectedText().find("Packet Summary"), 0u);
-    EXPECT_EQ(std::count(m_Model.CopySelectedText().begin(), m_Model.CopySelectedText().end(), '\n'), 1);
+    const std::string first = m_Model.CopySelectedText();
+    EXPECT_EQ(first.find("Packet Summary"), 0u);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
 }
 
 TEST_F(DecodedPacketModelTest, ExpandAllOpensEveryNodeCollapseAllClosesThemAll)
