@@ -94,6 +94,8 @@ void CDecodedPacketModel::DecodeAttached(ULONGLONG previousTimestamp)
     if (m_Document != nullptr) {
         m_Document->MakeRelativeTime(&relative);
         SetHeadersOnly(m_Document->IsHeadersOnly());
+    } else {
+        relative -= m_TimeReference;
     }
     SetTimes(delta, static_cast<int64_t>(relative));
     ClearSelection();

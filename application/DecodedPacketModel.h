@@ -42,6 +42,9 @@ public:
     // A record the caller holds (the viewer's own copy): the record and the one before it (its
     // timestamp only; 0 when none). The record stays the caller's and must outlive the tree.
     void DecodeRecord(PACKET_RECORD* record, DWORD length, ULONGLONG previousTimestamp);
+    // Without a document: the time the relative times count from (the document's time reference
+    // when the frame was copied out of it).
+    void SetTimeReference(ULONGLONG reference) { m_TimeReference = reference; }
     // Empties the tree and tells the hex pane (the document's views are reset for a new capture).
     void Reset();
     ULONGLONG GetPacketNumber() const { return m_PacketNumber; }
@@ -111,6 +114,7 @@ private:
     CFrameCopyRef m_FrameCopy;
     CPacket m_Packet;
     DWORD m_ShownIndex = 0;
+    ULONGLONG m_TimeReference = 0;
     ULONGLONG m_PacketNumber = 0;
     std::vector<HTREEITEM> m_Shown;
     HTREEITEM m_Caret = 0;

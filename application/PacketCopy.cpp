@@ -19,6 +19,11 @@ bool CPacketCopy::CopyFrom(CPacketArray& store, ULONGLONG number)
     // keeps them after it lets go.
     if (length >= static_cast<LONG>(PACKET_RECORD_HEADER_SIZE))
         longFrame = CFrameCopyRef::ShareOf(FrameCopyOfRecord(record.data(), static_cast<DWORD>(length)));
+    ULONGLONG previousTimestamp = 0;
+    alignas(8) BYTE previous[PACKET_RECORD_HEADER_SIZE + 1];
+    if (length > 0 && index > 0 &&
+        store.Get(static_cast<LONG>(index - 1), previous, sizeof(previous)) >= static_cast<LONG>(PACKET_RECORD_HEADER_SIZE))
+        previousTimestamp = reinterpret_cast<const PACKET_RECORD*>(previous)->Timestamp;
     store.Unlock();
     if (length < static_cast<LONG>(PACKET_RECORD_HEADER_SIZE))
         return false;
@@ -34,6 +39,7 @@ bool CPacketCopy::CopyFrom(CPacketArray& store, ULONGLONG number)
         return false;
     m_Record = std::move(record);
     m_LongFrame = std::move(longFrame);
+    m_PreviousTimestamp = previousTimestamp;
     return m_Packet.Attach(0, reinterpret_cast<PACKET_RECORD*>(m_Record.data()), static_cast<int>(m_Record.size()), 0) != 0;
 }
 

@@ -26,6 +26,8 @@ public:
     PACKET_RECORD* GetRecord() { return m_Record.empty() ? nullptr : reinterpret_cast<PACKET_RECORD*>(m_Record.data()); }
     DWORD GetRecordLength() const { return static_cast<DWORD>(m_Record.size()); }
     ULONGLONG GetNumber() const;
+    // The time of the frame stored before it, 0 for the oldest one held.
+    ULONGLONG GetPreviousTimestamp() const { return m_PreviousTimestamp; }
     // The frame's bytes: all of them, or with headersOnly those before the payload (a capture that kept
     // only headers holds nothing trustworthy after them).
     const BYTE* GetShownBytes(bool headersOnly, UINT* length);
@@ -34,4 +36,5 @@ private:
     std::vector<BYTE> m_Record;
     CFrameCopyRef m_LongFrame;
     CPacket m_Packet;
+    ULONGLONG m_PreviousTimestamp = 0;
 };

@@ -298,10 +298,7 @@ bool CPacketView::RunCommand(UINT command)
         PACKET_INDEX_RECORD record{};
         if (!m_Grid->GetCurrentRecord(&record))
             break;
-        PACKET_INDEX_RECORD previous{};
-        const ULONGLONG before = rows.GetRecord(current - 1, &previous) ? previous.Timestamp : record.Timestamp;
-        CPacketViewerDialog::Open(m_Document, record.SequenceNumber, static_cast<LONGLONG>(record.Timestamp - before),
-                                  static_cast<LONGLONG>(record.Timestamp - m_Document->GetTimeReference()));
+        CPacketViewerDialog::Open(m_Document, record.SequenceNumber);
         break;
     }
     case ID_SET_RELATIVE_TIME: {

@@ -37,8 +37,7 @@ constexpr int kInitialPaneSize = 100;
 
 }  // namespace
 
-CPacketViewerDialog* CPacketViewerDialog::Open(CZELNADoc* document, ULONGLONG number, LONGLONG deltaTime,
-                                               LONGLONG relativeTime)
+CPacketViewerDialog* CPacketViewerDialog::Open(CZELNADoc* document, ULONGLONG number)
 {
     if (document == nullptr)
         return nullptr;
@@ -47,7 +46,7 @@ CPacketViewerDialog* CPacketViewerDialog::Open(CZELNADoc* document, ULONGLONG nu
         SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
         return nullptr;
     }
-    auto* viewer = new CPacketViewerDialog(std::move(copy), document, deltaTime, relativeTime);
+    auto* viewer = new CPacketViewerDialog(std::move(copy), document);
     viewer->Show();
     return viewer;
 }
@@ -70,8 +69,7 @@ void CPacketViewerDialog::SetDecodedPaneFactory(ViewerDecodedPaneFactory factory
     DecodedPaneFactory() = std::move(factory);
 }
 
-CPacketViewerDialog::CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZELNADoc* document, LONGLONG deltaTime,
-                                         LONGLONG relativeTime)
+CPacketViewerDialog::CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZELNADoc* document)
     : wxDialog(nullptr, wxID_ANY, "Packet Viewer", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
       m_Copy(std::move(copy))
@@ -87,8 +85,10 @@ CPacketViewerDialog::CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZEL
     context.Document = document;
     context.HexPane = m_HexPane->NotifyHandle();
     context.HeadersOnly = headersOnly;
-    context.DeltaTime = deltaTime;
-    context.RelativeTime = relativeTime;
+    const ULONGLONG timestamp = m_Copy->GetRecord()->Timestamp;
+    const ULONGLONG previous = m_Copy->GetPreviousTimestamp();
+    context.DeltaTime = previous != 0 ? static_cast<LONGLONG>(timestamp - previous) : 0;
+    context.RelativeTime = static_cast<LONGLONG>(timestamp - document->GetTimeReference());
     const VIEWER_DECODED_PANE decoded =
         DecodedPaneFactory() ? DecodedPaneFactory()(m_Splitter, context) : MakeDecodedPane(m_Splitter, context);
     m_DecodedPane = decoded.Window;
@@ -135,6 +135,7 @@ VIEWER_DECODED_PANE CPacketViewerDialog::MakeDecodedPane(wxWindow* parent, const
     const ULONGLONG timestamp = context.Packet->GetRecord()->Timestamp;
     // The previous frame's time, from which the decode takes the delta it shows.
     const ULONGLONG previous = context.DeltaTime != 0 ? timestamp - static_cast<ULONGLONG>(context.DeltaTime) : 0;
+    model.SetTimeReference(timestamp - static_cast<ULONGLONG>(context.RelativeTime));
     model.DecodeRecord(context.Packet->GetRecord(), context.Packet->GetRecordLength(), previous);
     pane->Tree()->ModelChanged();
     return VIEWER_DECODED_PANE{pane, pane->MessageHandle()};

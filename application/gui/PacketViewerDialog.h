@@ -19,7 +19,8 @@ class IWindowHandle;
 // What the viewer gives its decoded pane: the frame (the viewer's copy, which it keeps for its
 // lifetime), the document it came from (it may close before the viewer: use it while the pane is
 // made only), where the pane posts the hex pane's messages, whether the capture kept headers only,
-// and the frame's delta and relative times.
+// and the frame's times as the capture window shows them: since the frame before it and since the
+// document's time reference.
 struct VIEWER_PANE_CONTEXT {
     CPacketCopy* Packet = nullptr;
     CZELNADoc* Document = nullptr;
@@ -39,8 +40,7 @@ class CPacketViewerDialog : public wxDialog {
 public:
     // Opens a viewer of packet `number` of the document; nullptr, with the status text
     // "Selected packet no longer in buffer.", when the store no longer holds it.
-    static CPacketViewerDialog* Open(CZELNADoc* document, ULONGLONG number, LONGLONG deltaTime = 0,
-                                     LONGLONG relativeTime = 0);
+    static CPacketViewerDialog* Open(CZELNADoc* document, ULONGLONG number);
     // The main window is closing: every viewer goes.
     static void CloseAll();
     static size_t GetOpenCount();
@@ -56,7 +56,7 @@ public:
     ULONGLONG GetPacketNumber() const { return m_Copy->GetNumber(); }
 
 private:
-    CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZELNADoc* document, LONGLONG deltaTime, LONGLONG relativeTime);
+    CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZELNADoc* document);
     static VIEWER_DECODED_PANE MakeDecodedPane(wxWindow* parent, const VIEWER_PANE_CONTEXT& context);
 
     std::unique_ptr<CPacketCopy> m_Copy;

@@ -28,6 +28,7 @@ protected:
         std::vector<BYTE> record(StoredRecordSize(captured));
         PACKET_RECORD header{};
         header.SequenceNumber = number;
+        header.Timestamp = 1000 + number;
         header.CapturedLength = captured;
         header.WireLength = captured;
         if (longFrame)
@@ -59,6 +60,7 @@ TEST_F(PacketCopyTest, KeepsTheFrameAfterTheStoreOverwritesIt)
     for (ULONGLONG n = 5; n <= 9; ++n)
         Add(n);
     EXPECT_EQ(copy.GetNumber(), 2u);
+    EXPECT_EQ(copy.GetPreviousTimestamp(), 1001u);
     ExpectFrame(copy, 2, 62);
 }
 
@@ -88,6 +90,7 @@ TEST_F(PacketCopyTest, ADroppedFrameIsNotCopied)
     EXPECT_FALSE(copy.CopyFrom(m_Store, 7));
     ASSERT_TRUE(copy.CopyFrom(m_Store, 3));
     ExpectFrame(copy, 3, 63);
+    EXPECT_EQ(copy.GetPreviousTimestamp(), 0u);  // the oldest frame held
     // A failed copy keeps the frame it had.
     EXPECT_FALSE(copy.CopyFrom(m_Store, 1));
     EXPECT_EQ(copy.GetNumber(), 3u);

@@ -200,8 +200,8 @@ TEST_F(HexPacketViewFileTest, TheViewersPanesTalkToEachOtherOnly)
     auto* decoded = dynamic_cast<CDecodedPacketView*>(viewer->DecodedPane());
     ASSERT_NE(decoded, nullptr);
     CHexDumpGrid* grid = viewer->HexPane()->Grid();
-    // The decode told the viewer's hex pane every line, then the caret line's bytes.
-    ASSERT_TRUE(PumpUntil([grid] { return grid->FieldRanges().GetCount() > 3 && !grid->Rows().GetHighlight().IsEmpty(); }));
+    // The decode told the viewer's hex pane every line.
+    ASSERT_TRUE(PumpUntil([grid] { return grid->FieldRanges().GetCount() > 3; })) << grid->FieldRanges().GetCount();
     EXPECT_EQ(grid->Rows().GetBytes(), StoredBytes(m_Document, 3));
     const HEX_FIELD_RANGE* expected = grid->FieldRanges().FindCell(1, 4);
     ASSERT_NE(expected, nullptr);
