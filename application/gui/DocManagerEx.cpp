@@ -38,9 +38,10 @@ void CRecentFileHistory::RemoveFileFromHistory(size_t index)
     RefreshMenu();
 }
 
-void CRecentFileHistory::ShowInMenu(wxMenu* menu, int beforeId)
+void CRecentFileHistory::ShowInMenu(wxMenu* menu, int beforeId, wxWindow* owner)
 {
     m_Menu = menu;
+    m_Owner = owner;
     m_BeforeId = beforeId;
     RefreshMenu();
 }
@@ -71,7 +72,7 @@ void CRecentFileHistory::SaveTo(CSettingsStore& store) const
 // below them, in front of the Exit item, or nothing when the list is empty.
 void CRecentFileHistory::RefreshMenu()
 {
-    if (m_Menu == nullptr)
+    if (m_Menu == nullptr || !m_Owner || m_Owner->IsBeingDeleted())
         return;
     for (int index = 0; index < RECENT_FILE_COUNT; ++index)
         if (wxMenuItem* item = m_Menu->FindChildItem(GetBaseId() + index))

@@ -7,6 +7,8 @@
 
 #include <wx/docview.h>
 #include <wx/filehistory.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include "WinTypes.h"
 
@@ -23,8 +25,9 @@ public:
     void AddFileToHistory(const wxString& file) override;
     void RemoveFileFromHistory(size_t index) override;
 
-    // The menu that shows the list: its entries go in before the item `beforeId`.
-    void ShowInMenu(wxMenu* menu, int beforeId);
+    // The menu that shows the list: its entries go in before the item `beforeId`. The menu is the
+    // owner window's; once that window is gone the list is no longer shown.
+    void ShowInMenu(wxMenu* menu, int beforeId, wxWindow* owner);
     std::vector<std::string> Files() const;
     void LoadFrom(const CSettingsStore& store);
     void SaveTo(CSettingsStore& store) const;
@@ -33,6 +36,7 @@ private:
     void RefreshMenu();
 
     wxMenu* m_Menu = nullptr;
+    wxWeakRef<wxWindow> m_Owner;
     int m_BeforeId = wxID_NONE;
     wxMenuItem* m_Separator = nullptr;
 };

@@ -265,7 +265,7 @@ void CZELNAApp::ShowRecentFiles()
     wxMenu* fileMenu = nullptr;
     if (MainFrame() != nullptr && MainFrame()->GetMenuBar() != nullptr &&
         MainFrame()->GetMenuBar()->FindItem(ToWxId(ID_APP_EXIT), &fileMenu) != nullptr)
-        recent->ShowInMenu(fileMenu, ToWxId(ID_APP_EXIT));
+        recent->ShowInMenu(fileMenu, ToWxId(ID_APP_EXIT), MainFrame());
 }
 
 void CZELNAApp::OpenRecentFile(size_t index)
