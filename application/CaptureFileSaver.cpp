@@ -380,6 +380,11 @@ std::string ZipPathFor(const std::string& path)
     return path.substr(0, dot) + ".ZIP";
 }
 
+bool ZipWouldReplaceCapture(const std::string& path)
+{
+    return strcasecmp(ZipPathFor(path).c_str(), path.c_str()) == 0;
+}
+
 std::string ZipComment(const char* title, int month, int day, int year, int hour, int minute, int second)
 {
     char text[512];
@@ -395,7 +400,7 @@ BOOL SaveAsZip(const std::string& path, std::string* zipPathOut)
         *zipPathOut = zipPath;
     struct stat info {};
     // The archive must never replace the file it is to hold.
-    if (strcasecmp(zipPath.c_str(), path.c_str()) == 0 || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (ZipWouldReplaceCapture(path) || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return FALSE;
     int error = 0;
     zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);

@@ -89,6 +89,9 @@ private:
 // The zip archive's path for a capture file: its extension (from the last '.' of the file name)
 // replaced by ".ZIP", or ".ZIP" appended.
 std::string ZipPathFor(const std::string& path);
+// Whether the archive for a capture file would be that file itself ("x.zip" packs into "x.ZIP"):
+// the names are compared without case, as the Windows file system does.
+bool ZipWouldReplaceCapture(const std::string& path);
 // Packs the capture file at path into ZipPathFor(path), with the comment "<title> (Created
 // MM/DD/YYYY at hh:mm:ss)", and deletes the capture file. FALSE when the archive would be the capture
 // file itself (names compared without case) or anything failed: the capture file then stays and no

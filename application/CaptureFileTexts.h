@@ -21,3 +21,10 @@ inline constexpr const char LOAD_REOPEN_FAILED_TEXT[] =
 inline constexpr const char LOAD_NOT_RECOGNIZED_TEXT[] = "The file format is not recognized and cannot be loaded.";
 inline constexpr const char WRITE_FAILED_TEXT[] =
     "An error occurred while writing to the specified file. You could be low on disk space.";
+
+// Save as ZIP: the archive would be the capture file itself (the path), could not be made (the
+// archive's path and the capture file's, which stays), or its name is taken (the archive's path).
+inline constexpr const char ZIP_SAME_NAME_TEXT[] =
+    "The ZIP file would replace the capture file %s.\n\nChoose a file name with another extension.";
+inline constexpr const char ZIP_FAILED_TEXT[] = "Could not create the ZIP file %s.\n\nThe capture was saved as %s.";
+inline constexpr const char ZIP_REPLACE_TEXT[] = "%s already exists.\nDo you want to replace it?";

@@ -1,6 +1,7 @@
 #include "CaptureFileType.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <vector>
@@ -113,20 +114,69 @@ std::string FindPatternOwner(const std::string& mimePackagesFolder, const char* 
     return owner;
 }
 
-BOOL RegisterCaptureFileType(const std::string& dataHome, const std::string& programPath, BOOL compat)
+namespace {
+
+enum class WritePolicy { Always, WhenOlderThanProgram };
+
+// Writes the file unless the policy keeps the one that is there; TRUE when it is in place.
+BOOL PlaceFile(const std::string& folder, const std::string& path, const std::string& text, WritePolicy policy,
+               const std::string& programPath, BOOL* written)
 {
+    *written = FALSE;
+    if (policy == WritePolicy::WhenOlderThanProgram) {
+        struct stat existing {};
+        if (stat(path.c_str(), &existing) == 0) {
+            std::vector<unsigned char> bytes;
+            if (ReadWholeFile(path, &bytes, 1u << 20) && std::string(bytes.begin(), bytes.end()) == text)
+                return TRUE;
+            struct stat program {};
+            // A program file that cannot be found leaves every existing file alone.
+            if (stat(programPath.c_str(), &program) != 0 || existing.st_mtime >= program.st_mtime)
+                return TRUE;
+        }
+    }
+    if (!EnsureFolder(folder, 0755) || !WriteFileAtomically(path, text.data(), text.size(), 0644))
+        return FALSE;
+    *written = TRUE;
+    return TRUE;
+}
+
+CAPTURE_TYPE_REGISTRATION Register(const std::string& dataHome, const std::string& programPath, BOOL compat,
+                                   WritePolicy policy)
+{
+    CAPTURE_TYPE_REGISTRATION result;
     const std::string packages = dataHome + "/mime/packages";
     const std::string applications = dataHome + "/applications";
     const std::string owner = FindPatternOwner(packages, CAPTURE_FILE_PATTERN, kPackageName);
     if (owner.empty() || owner == CAPTURE_FILE_MIME_TYPE) {
         const std::string xml = MakeCaptureMimePackage(DOCUMENT_TYPE_NAME);
-        if (!EnsureFolder(packages, 0755) ||
-            !WriteFileAtomically(packages + "/" + kPackageName, xml.data(), xml.size(), 0644))
-            return FALSE;
+        if (!PlaceFile(packages, packages + "/" + kPackageName, xml, policy, programPath, &result.MimePackage)) {
+            result.Ok = FALSE;
+            return result;
+        }
     }
     const std::string entry = MakeCaptureDesktopEntry(programPath, APPLICATION_TITLE, compat);
-    if (!EnsureFolder(applications, 0755) ||
-        !WriteFileAtomically(applications + "/zelna.desktop", entry.data(), entry.size(), 0644))
-        return FALSE;
-    return TRUE;
+    if (!PlaceFile(applications, applications + "/zelna.desktop", entry, policy, programPath, &result.DesktopEntry))
+        result.Ok = FALSE;
+    return result;
+}
+
+}  // namespace
+
+BOOL RegisterCaptureFileType(const std::string& dataHome, const std::string& programPath, BOOL compat)
+{
+    return Register(dataHome, programPath, compat, WritePolicy::Always).Ok;
+}
+
+CAPTURE_TYPE_REGISTRATION RegisterCaptureFileTypeAtStart(const std::string& dataHome, const std::string& programPath,
+                                                         BOOL compat)
+{
+    return Register(dataHome, programPath, compat, WritePolicy::WhenOlderThanProgram);
+}
+
+std::string GetUserDataHome()
+{
+    const std::string folder = GetUserDataFolder();
+    const size_t slash = folder.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? folder : folder.substr(0, slash);
 }

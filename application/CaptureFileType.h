@@ -24,3 +24,19 @@ std::string FindPatternOwner(const std::string& mimePackagesFolder, const char* 
 // applications/zelna.desktop. A pattern that another type already claims is left to it: then only
 // the desktop entry is written. FALSE when a file could not be written.
 BOOL RegisterCaptureFileType(const std::string& dataHome, const std::string& programPath, BOOL compat);
+
+// The folder the desktop reads types and entries from ($XDG_DATA_HOME, or ~/.local/share).
+std::string GetUserDataHome();
+
+// What a start-up registration wrote (Ok FALSE when a file could not be written).
+struct CAPTURE_TYPE_REGISTRATION {
+    BOOL Ok = TRUE;
+    BOOL MimePackage = FALSE;
+    BOOL DesktopEntry = FALSE;
+};
+// The registration of every start: as RegisterCaptureFileType, but a file is written only when it is
+// missing or older than the program file (an update of the program brings its own). A file that is
+// newer, because a later version wrote it or the user edited it, stays as it is; so does one that
+// holds already what would be written.
+CAPTURE_TYPE_REGISTRATION RegisterCaptureFileTypeAtStart(const std::string& dataHome, const std::string& programPath,
+                                                         BOOL compat);

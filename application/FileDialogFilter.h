@@ -1,8 +1,10 @@
 #pragma once
 // What the file dialog does to the name the user chose. (Its filters are converted by
 // FilterListToWildcard of ShellFolders.h.)
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The chosen name with the default extension appended when the name has none, as the Windows
 // dialog does for a name typed without one. The extension is given without its dot.
@@ -19,4 +21,26 @@ inline std::string WithDefaultExtension(const std::string& path, std::string_vie
     if (dot != std::string_view::npos && dot != 0)
         return path;
     return path + '.' + std::string(defaultExtension);
+}
+
+// The filter list of the document manager's own open and save prompts: each document type's
+// "description|pattern" once (the capture windows' types share theirs), then "All Files (*.*)".
+struct DOCUMENT_FILE_TYPE {
+    std::string Description;  // "Capture Files (*.zcf)"
+    std::string Pattern;      // "*.zcf"
+};
+inline std::string MakeDocumentPromptFilter(const std::vector<DOCUMENT_FILE_TYPE>& types)
+{
+    std::string filter;
+    std::vector<std::string> seen;
+    for (const DOCUMENT_FILE_TYPE& type : types) {
+        if (type.Description.empty() || type.Pattern.empty())
+            continue;
+        const std::string entry = type.Description + "|" + type.Pattern + "|";
+        if (std::find(seen.begin(), seen.end(), entry) != seen.end())
+            continue;
+        seen.push_back(entry);
+        filter += entry;
+    }
+    return filter + "All Files (*.*)|*.*||";
 }

@@ -34,6 +34,16 @@ CFileDialogEx::CFileDialogEx(bool openFileDialog, const wxString& defaultExtensi
 {
 }
 
+void CFileDialogEx::SetDefaultExtension(const wxString& extension)
+{
+    m_DefaultExtension = extension.StartsWith(".") ? extension.Mid(1) : extension;
+}
+
+void CFileDialogEx::SetFilter(const wxString& filter)
+{
+    SetWildcard(WildcardOf(filter));
+}
+
 long CFileDialogEx::StyleFromFlags(bool openFileDialog, DWORD flags)
 {
     if (!openFileDialog)

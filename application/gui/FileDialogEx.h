@@ -49,6 +49,9 @@ public:
     void SetOfnFilterIndex(DWORD index) { SetFilterIndex(index > 0 ? static_cast<int>(index) - 1 : 0); }
 
     const wxString& GetDefaultExtension() const { return m_DefaultExtension; }
+    void SetDefaultExtension(const wxString& extension);
+    // The filter list in the Windows form ("Text|*.ext||"), as the constructor takes it.
+    void SetFilter(const wxString& filter);
 
 private:
     bool m_bOpenFileDialog;

@@ -186,6 +186,8 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_FIND_NEXT, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_CLOSE, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+    DragAcceptFiles(true);
+    Bind(wxEVT_DROP_FILES, &CZELNAApp::OnDropFiles, &theApp());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ToWxId(ID_APP_EXIT));
     Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ToWxId(ID_PROPERTIES_PANE));
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { SetApplicationLook(FromWxId(event.GetId()) - kFirstLookCommand); },

@@ -1,10 +1,12 @@
 #include "ZELNADoc.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include "ApplicationInfo.h"
 #include "CaptureFileSaver.h"
+#include "CaptureFileTexts.h"
 #include "CaptureState.h"
 #include "FileDialogEx.h"
 #include "FileProgressHost.h"
@@ -80,14 +82,15 @@ bool CZELNADoc::OnSaveModified()
         app.StopCaptureCommand();
     if (answer == wxNO)
         return true;
-    if (SaveWithDialog(SAVE_FILTER_OWN, "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||"))
+    if (SaveAs())
         return true;
     app.m_bContinueClosing = FALSE;
     return false;
 }
 
-// The save dialog, then the file written in the chosen format; a failure is shown. True when saved.
-bool CZELNADoc::SaveWithDialog(int fixedFilterIndex, const char* filter)
+// The save dialog of Save As and Save as ZIP (fixedFilterIndex 0 lets the user choose the format);
+// false when cancelled.
+bool CZELNADoc::PromptSavePath(int fixedFilterIndex, const char* filter, std::string* path, int* filterIndex)
 {
     CZELNAApp& app = theApp();
     wxString initialName;
@@ -101,31 +104,113 @@ bool CZELNADoc::SaveWithDialog(int fixedFilterIndex, const char* filter)
         dialog.SetOfnFilterIndex(app.m_SaveFilterIndex);
     if (dialog.DoModal() != wxID_OK)
         return false;
-    const std::string path = dialog.GetPathName().utf8_string();
-    const int filterIndex = fixedFilterIndex != 0 ? fixedFilterIndex : static_cast<int>(dialog.GetOfnFilterIndex());
+    *path = dialog.GetPathName().utf8_string();
+    *filterIndex = fixedFilterIndex != 0 ? fixedFilterIndex : static_cast<int>(dialog.GetOfnFilterIndex());
     if (fixedFilterIndex == 0)
         app.m_SaveFilterIndex = dialog.GetOfnFilterIndex();
-    app.RememberFolderOf(path);
+    app.RememberFolderOf(*path);
+    return true;
+}
 
+// The file written in the type of the filter index; a failure is shown. True when written.
+bool CZELNADoc::WriteCapture(int filterIndex, const std::string& path)
+{
+    CZELNAApp& app = theApp();
     CFileProgressHost host;
     const CAPTURE_SAVE_RESULT result = SaveCaptureDocumentAs(*this, filterIndex, path, &app.NetworkNames(), &host);
-    if (!result.Saved) {
-        wxString message = wxString::FromUTF8(result.Message);
-        if (!result.Detail.empty())
-            message += "\n\n" + wxString::FromUTF8(result.Detail);
-        wxMessageBox(message, APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, app.MainFrame());
+    if (result.Saved)
+        return true;
+    wxString message = wxString::FromUTF8(result.Message);
+    if (!result.Detail.empty())
+        message += "\n\n" + wxString::FromUTF8(result.Detail);
+    ShowMessage(message);
+    return false;
+}
+
+void CZELNADoc::ShowMessage(const wxString& message) const
+{
+    wxMessageBox(message, APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, theApp().MainFrame());
+}
+
+// The save dialog, then the file written in the chosen format. True when saved.
+bool CZELNADoc::SaveWithDialog(int fixedFilterIndex, const char* filter)
+{
+    std::string path;
+    int filterIndex = 0;
+    if (!PromptSavePath(fixedFilterIndex, filter, &path, &filterIndex) || !WriteCapture(filterIndex, path))
         return false;
-    }
-    if (filterIndex == SAVE_FILTER_OWN) {
-        SetFilename(wxString::FromUTF8(path), true);
-        Modify(false);
-    }
+    if (filterIndex == SAVE_FILTER_OWN)
+        TakeSavedPath(path);
     return true;
+}
+
+// The document manager's own save prompt (the one closing a window with an unsaved capture asks
+// through), then the capture in the own format.
+bool CZELNADoc::SaveAs()
+{
+    CZELNAApp& app = theApp();
+    // A loaded file of another format is offered under its name with the own extension.
+    wxString fileName;
+    if (!GetFilename().empty()) {
+        wxFileName name(GetFilename());
+        if (GetDocumentTemplate() != nullptr)
+            name.SetExt(GetDocumentTemplate()->GetDefaultExtension());
+        fileName = name.GetFullPath();
+    } else if (!app.m_LastFolder.empty()) {
+        fileName = wxString::FromUTF8(app.m_LastFolder);
+    }
+    if (!app.DocManager()->DoPromptFileName(fileName, "Save As", OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false,
+                                            GetDocumentTemplate()))
+        return false;
+    const std::string path = fileName.utf8_string();
+    app.RememberFolderOf(path);
+    if (!WriteCapture(SAVE_FILTER_OWN, path))
+        return false;
+    TakeSavedPath(path);
+    return true;
+}
+
+// A capture saved in the own format is that file from now on, and one of the recent files.
+void CZELNADoc::TakeSavedPath(const std::string& path)
+{
+    SetFilename(wxString::FromUTF8(path), true);
+    Modify(false);
+    theApp().DocManager()->AddFileToHistory(wxString::FromUTF8(path));
 }
 
 void CZELNADoc::SaveAsCommand()
 {
     SaveWithDialog(0, CAPTURE_SAVE_FILTER);
+}
+
+// The capture is written as Save As writes it and then packed into an archive beside it, which
+// takes the file's place. The archive's name is checked before anything is written, so a capture
+// named like its archive ("x.zip") is refused rather than overwritten.
+void CZELNADoc::SaveAsZipCommand()
+{
+    std::string path;
+    int filterIndex = 0;
+    if (!PromptSavePath(0, CAPTURE_SAVE_FILTER, &path, &filterIndex))
+        return;
+    const wxString capturePath = wxString::FromUTF8(path);
+    if (ZipWouldReplaceCapture(path)) {
+        ShowMessage(wxString::Format(ZIP_SAME_NAME_TEXT, capturePath));
+        return;
+    }
+    const wxString zipPath = wxString::FromUTF8(ZipPathFor(path));
+    if (wxFileExists(zipPath) &&
+        wxMessageBox(wxString::Format(ZIP_REPLACE_TEXT, zipPath), APPLICATION_TITLE,
+                     wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, theApp().MainFrame()) != wxYES)
+        return;
+    if (!WriteCapture(filterIndex, path))
+        return;
+    if (!SaveAsZip(path)) {
+        ShowMessage(wxString::Format(ZIP_FAILED_TEXT, zipPath, capturePath));
+        return;
+    }
+    // The frames are kept in the archive; the document keeps no path, as its file is gone.
+    if (filterIndex == SAVE_FILTER_OWN)
+        Modify(false);
 }
 
 bool CZELNADoc::IsModified() const

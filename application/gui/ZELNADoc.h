@@ -3,6 +3,8 @@
 // capture, or a loaded capture file. The capture document itself (tables, store, index, statistics
 // thread) lives in CCaptureDocument; this class adds what the document/view framework asks of a
 // document: its kind from its first view, the window title, closing and the save question.
+#include <string>
+
 #include <wx/docview.h>
 
 #include "CaptureDocument.h"
@@ -15,6 +17,8 @@ public:
     bool OnCloseDocument() override;
     bool OnSaveModified() override;
     bool IsModified() const override;
+    // The document manager's save prompt, then the capture written in the own format.
+    bool SaveAs() override;
     void Modify(bool modified) override;
     // The window title: the given one, followed by ": " and the capture's start time once the
     // document holds a capture.
@@ -26,12 +30,18 @@ public:
     void ResetViews();
     // Save As: the own format or another analyser's, as the user chooses in the dialog.
     void SaveAsCommand();
+    // Save as ZIP: written as Save As writes, then packed into a .ZIP archive that replaces the file.
+    void SaveAsZipCommand();
     // The frame of the document's first view, or null.
     wxWindow* GetFirstFrame() const;
 
 private:
     // fixedFilterIndex 0 lets the user choose the format in the dialog.
     bool SaveWithDialog(int fixedFilterIndex, const char* filter);
+    bool PromptSavePath(int fixedFilterIndex, const char* filter, std::string* path, int* filterIndex);
+    bool WriteCapture(int filterIndex, const std::string& path);
+    void ShowMessage(const wxString& message) const;
+    void TakeSavedPath(const std::string& path);
 
     wxDECLARE_DYNAMIC_CLASS(CZELNADoc);
 };

@@ -129,13 +129,15 @@ bool CZELNAApp::InitInstance()
     m_NetworkNames.SetOptions(MakeNetworkNameOptions(m_Settings, m_NameSettings));
     m_NetworkNames.Start();
 
-    m_DocManager = std::make_unique<wxDocManager>();
+    m_DocManager = std::make_unique<CDocManagerEx>();
     CreateDocumentTemplates();
     BindDocumentCommands();
     m_MainFrame = new CMainFrame(m_DocManager.get());
     m_MainFrame->SetApplicationLook(static_cast<int>(m_Settings.ApplicationLook));
     SetTopWindow(m_MainFrame);
     m_Started = true;
+    ShowRecentFiles();
+    RegisterShellFileTypes(FALSE);
 
     OnFileNew();
 
@@ -289,6 +291,8 @@ void CZELNAApp::ExitInstance()
     m_Instance.Stop();
     m_NetworkNames.Stop();
     SaveDataFiles();
+    if (m_DocManager)
+        m_DocManager->RecentFiles()->SaveTo(m_Store);
     SaveSettings(m_Store, m_Settings, m_NameSettings, m_CustomCharts);
     if (!m_Store.Save())
         wxLogError("The settings could not be written to %s.", wxString::FromUTF8(m_Store.GetPath()));

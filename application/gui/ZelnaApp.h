@@ -12,6 +12,7 @@
 #include "AppSettings.h"
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
+#include "DocManagerEx.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
 #include "PortDefinitions.h"
@@ -69,6 +70,11 @@ public:
     void RememberAdapter(const std::string& serviceName, const std::string& description);
     // A capture file named on the command line or handed over by a later start.
     void OpenDocumentFile(const std::string& path);
+    // Files dropped on the main window or a capture window: each opens as File Open opens it.
+    void OpenDroppedFiles(const wxArrayString& paths);
+    void OnDropFiles(wxDropFilesEvent& event);
+    // Entry `index` of the recent-file list; a file that is gone leaves the list with a message.
+    void OpenRecentFile(size_t index);
     // The wire speed text of the status bar, from the engine's link speed.
     void ShowLinkSpeed();
 
@@ -89,7 +95,7 @@ public:
     void RememberFolderOf(const std::string& path);
     // A document is closing: the application and the engine forget it.
     void OnDocumentClosing(CZELNADoc* document);
-    wxDocManager* DocManager() const { return m_DocManager.get(); }
+    CDocManagerEx* DocManager() const { return m_DocManager.get(); }
     // Opens the adapter just chosen (m_AdapterServiceName), keeps the choice for the next start and
     // runs the network statistics; false with the engine's reason, and then no engine runs.
     bool OpenSelectedAdapter(std::string* errorText);
@@ -136,6 +142,10 @@ private:
     void CreateDocumentTemplates();
     // The document manager's own commands that this program runs itself, or not yet.
     void BindDocumentCommands();
+    // The recent-file list from the settings store, shown in the File menu above Exit.
+    void ShowRecentFiles();
+    // The capture file type made known to the desktop, as far as not done before.
+    void RegisterShellFileTypes(BOOL compat);
     // A new empty document of a capture window; null when the window cannot be made.
     CZELNADoc* NewCaptureDocument();
     CZELNADoc* ReusableCaptureDocument() const;
@@ -160,7 +170,7 @@ private:
     CProtocolStyles m_ProtocolStyles;
     CSingleInstanceChannel m_Instance;
     CSleepWatcher m_SleepWatcher;
-    std::unique_ptr<wxDocManager> m_DocManager;
+    std::unique_ptr<CDocManagerEx> m_DocManager;
     wxWeakRef<CMainFrame> m_MainFrame;
     std::string m_LastOpenRequest;
     bool m_Started = false;

@@ -1,16 +1,24 @@
 // The application's capture commands and its two document templates: the global summary window
 // (its one document holds the network-wide tables) and the capture windows.
+#include <glib.h>
 #include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 
 #include "ApplicationInfo.h"
 #include "CaptureDocumentChoice.h"
 #include "CaptureFileSaver.h"
+#include "CaptureFileType.h"
 #include "CaptureState.h"
 #include "CaptureView.h"
+#include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "MainFrame.h"
+#include "RecentFiles.h"
+#include "UserFolders.h"
 #include "WindowTabs.h"
 #include "ZELNADoc.h"
 #include "ZELNAView.h"
@@ -250,6 +258,71 @@ void CZELNAApp::FileOpenCommand()
     OpenDocumentFile(dialog.GetPathName().utf8_string());
 }
 
+void CZELNAApp::ShowRecentFiles()
+{
+    CRecentFileHistory* recent = m_DocManager->RecentFiles();
+    recent->LoadFrom(m_Store);
+    wxMenu* fileMenu = nullptr;
+    if (MainFrame() != nullptr && MainFrame()->GetMenuBar() != nullptr &&
+        MainFrame()->GetMenuBar()->FindItem(ToWxId(ID_APP_EXIT), &fileMenu) != nullptr)
+        recent->ShowInMenu(fileMenu, ToWxId(ID_APP_EXIT), MainFrame());
+}
+
+void CZELNAApp::OpenRecentFile(size_t index)
+{
+    CRecentFileHistory* recent = m_DocManager->RecentFiles();
+    if (index >= recent->GetCount())
+        return;
+    const wxString path = recent->GetHistoryFile(index);
+    if (!wxFileName::FileExists(path)) {
+        recent->RemoveFileFromHistory(index);
+        wxMessageBox(wxString::Format(RECENT_FILE_MISSING_TEXT, path), APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION,
+                     MainFrame());
+        return;
+    }
+    OpenDocumentFile(path.utf8_string());
+}
+
+// A drop while a capture runs is ignored, as File Open is not offered then.
+void CZELNAApp::OpenDroppedFiles(const wxArrayString& paths)
+{
+    for (const wxString& path : paths) {
+        if (m_Engine.GetCaptureState() != CAPTURE_STATE_IDLE)
+            return;
+        OpenDocumentFile(path.utf8_string());
+    }
+}
+
+void CZELNAApp::OnDropFiles(wxDropFilesEvent& event)
+{
+    wxArrayString paths;
+    const wxString* files = event.GetFiles();
+    for (int index = 0; index < event.GetNumberOfFiles(); ++index)
+        paths.Add(files[index]);
+    // The files open after the drop is over, so the source of the drop is not kept waiting.
+    CallAfter([this, paths] { OpenDroppedFiles(paths); });
+}
+
+// The desktop learns the type from files in the user's data folder. Each start writes only what is
+// missing or older than the program file, so a newer registration (a later version's, or one the
+// user edited) stays; the desktop's type database is rebuilt when the type was written.
+void CZELNAApp::RegisterShellFileTypes(BOOL compat)
+{
+    const std::string program = wxStandardPaths::Get().GetExecutablePath().utf8_string();
+    const std::string dataHome = GetUserDataHome();
+    const CAPTURE_TYPE_REGISTRATION written = RegisterCaptureFileTypeAtStart(dataHome, program, compat);
+    if (!written.MimePackage)
+        return;
+    gchar* tool = g_find_program_in_path("update-mime-database");
+    if (tool == nullptr)
+        return;
+    const std::string mimeFolder = dataHome + "/mime";
+    gchar* arguments[] = {tool, const_cast<gchar*>(mimeFolder.c_str()), nullptr};
+    const auto quiet = static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    g_spawn_async(nullptr, arguments, nullptr, quiet, nullptr, nullptr, nullptr, nullptr);
+    g_free(tool);
+}
+
 // The document manager answers the stock file commands before any window does. New, Open and Save
 // As are the application's and the capture document's; printing belongs to the views and stays
 // disabled until a view that can print exists.
@@ -276,6 +349,29 @@ void CZELNAApp::BindDocumentCommands()
                                                   document->GetPacketIndex().GetCount()));
                        },
                        wxID_SAVEAS);
+    m_DocManager->Bind(wxEVT_MENU,
+                       [this](wxCommandEvent&) {
+                           if (auto* document = dynamic_cast<CZELNADoc*>(m_DocManager->GetCurrentDocument()))
+                               document->SaveAsZipCommand();
+                       },
+                       ToWxId(ID_FILE_SAVE_AS_ZIP));
+    m_DocManager->Bind(wxEVT_UPDATE_UI,
+                       [this](wxUpdateUIEvent& event) {
+                           auto* document = dynamic_cast<CZELNADoc*>(m_DocManager->GetCurrentDocument());
+                           event.Enable(document != nullptr &&
+                                        CanSaveAsZip(m_Engine.GetCaptureState(),
+                                                     document->IsGlobalSummaryDocument() != FALSE,
+                                                     document->GetPacketIndex().GetCount()));
+                       },
+                       ToWxId(ID_FILE_SAVE_AS_ZIP));
+    m_DocManager->Bind(wxEVT_MENU,
+                       [this](wxCommandEvent& event) { OpenRecentFile(static_cast<size_t>(event.GetId() - wxID_FILE1)); },
+                       wxID_FILE1, wxID_FILE1 + RECENT_FILE_COUNT - 1);
+    m_DocManager->Bind(wxEVT_UPDATE_UI,
+                       [this](wxUpdateUIEvent& event) {
+                           event.Enable(m_Engine.GetCaptureState() == CAPTURE_STATE_IDLE);
+                       },
+                       wxID_FILE1, wxID_FILE1 + RECENT_FILE_COUNT - 1);
     for (int id : {wxID_SAVE, wxID_REVERT, wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP}) {
         m_DocManager->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id);
         m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);

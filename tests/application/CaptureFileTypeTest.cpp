@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,4 +68,60 @@ TEST(CaptureFileType, APatternOfAnotherTypeIsLeftToIt)
     ASSERT_TRUE(RegisterCaptureFileType(home.Path(), "/usr/bin/zelna", FALSE));
     EXPECT_FALSE(std::filesystem::exists(home.File("mime/packages/zelna.xml")));
     EXPECT_TRUE(std::filesystem::exists(home.File("applications/zelna.desktop")));
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// A stand-in program file with a given age, and a registration file with another.
+void SetAge(const std::string& path, std::chrono::hours age)
+{
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+}  // namespace
+
+TEST(CaptureFileTypeAtStart, TheFirstStartWritesBothFilesAndTheNextNone)
+{
+    TempFolder home;
+    std::ofstream(home.File("zelna")) << "program";
+    SetAge(home.File("zelna"), std::chrono::hours(48));
+    const CAPTURE_TYPE_REGISTRATION first = RegisterCaptureFileTypeAtStart(home.Path(), home.File("zelna"), FALSE);
+    EXPECT_TRUE(first.Ok);
+    EXPECT_TRUE(first.MimePackage);
+    EXPECT_TRUE(first.DesktopEntry);
+    EXPECT_EQ(fs::status(home.File("applications/zelna.desktop")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    const CAPTURE_TYPE_REGISTRATION second = RegisterCaptureFileTypeAtStart(home.Path(), home.File("zelna"), FALSE);
+    EXPECT_TRUE(second.Ok);
+    EXPECT_FALSE(second.MimePackage);
+    EXPECT_FALSE(second.DesktopEntry);
+}
+
+// An entry the user changed after the program was installed stays; an older one is brought up to
+// date by the program that is newer than it.
+TEST(CaptureFileTypeAtStart, ANewerEntryStaysAndAnOlderOneIsReplaced)
+{
+    TempFolder home;
+    std::ofstream(home.File("zelna")) << "program";
+    fs::create_directories(home.File("applications"));
+    std::ofstream(home.File("applications/zelna.desktop")) << "[Desktop Entry]\nExec=mine %f\n";
+    SetAge(home.File("zelna"), std::chrono::hours(48));
+    SetAge(home.File("applications/zelna.desktop"), std::chrono::hours(1));
+    CAPTURE_TYPE_REGISTRATION result = RegisterCaptureFileTypeAtStart(home.Path(), home.File("zelna"), FALSE);
+    EXPECT_TRUE(result.Ok);
+    EXPECT_FALSE(result.DesktopEntry);
+    EXPECT_EQ(ReadText(home.File("applications/zelna.desktop")), "[Desktop Entry]\nExec=mine %f\n");
+
+    SetAge(home.File("applications/zelna.desktop"), std::chrono::hours(72));
+    result = RegisterCaptureFileTypeAtStart(home.Path(), home.File("zelna"), FALSE);
+    EXPECT_TRUE(result.DesktopEntry);
+    EXPECT_NE(ReadText(home.File("applications/zelna.desktop")).find("MimeType=application/x-zelna-capture;"),
+              std::string::npos);
+}
+
+TEST(CaptureFileTypeAtStart, AnUnwritableFolderIsReported)
+{
+    TempFolder home;
+    std::ofstream(home.File("applications")) << "a file where the folder should be";
+    EXPECT_FALSE(RegisterCaptureFileTypeAtStart(home.Path(), "/usr/bin/zelna", FALSE).Ok);
 }

@@ -28,3 +28,16 @@ TEST(DefaultExtensionTest, NothingToAppendOrNothingToAppendTo)
     EXPECT_EQ(WithDefaultExtension("", "ZCF"), "");
     EXPECT_EQ(WithDefaultExtension("/tmp/", "ZCF"), "/tmp/");
 }
+
+TEST(DocumentPromptFilterTest, TwoTemplatesOfOneTypeGiveOneEntryAndAllFiles)
+{
+    const DOCUMENT_FILE_TYPE capture{"Capture Files (*.zcf)", "*.zcf"};
+    EXPECT_EQ(MakeDocumentPromptFilter({capture, capture}), "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||");
+}
+
+TEST(DocumentPromptFilterTest, TypesWithoutAFilterAreLeftOut)
+{
+    EXPECT_EQ(MakeDocumentPromptFilter({{"", "*.x"}, {"Text (*.txt)", "*.txt"}, {"Nothing", ""}}),
+              "Text (*.txt)|*.txt|All Files (*.*)|*.*||");
+    EXPECT_EQ(MakeDocumentPromptFilter({}), "All Files (*.*)|*.*||");
+}

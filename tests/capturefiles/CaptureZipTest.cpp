@@ -26,6 +26,20 @@ TEST(CaptureZip, ArchivePathReplacesTheExtension)
         EXPECT_EQ(ZipPathFor(row.path), row.zip) << row.path;
 }
 
+TEST(CaptureZip, OnlyACaptureNamedLikeItsArchiveWouldBeReplaced)
+{
+    const struct {
+        const char* path;
+        bool replaced;
+    } rows[] = {
+        {"/a/cap.zip", true}, {"/a/cap.ZIP", true}, {"/a/cap.Zip", true},
+        {"/a/cap.zcf", false}, {"/a/cap", false},   {"/a/zip", false},
+        {"/a/cap.zip.zcf", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ZipWouldReplaceCapture(row.path), row.replaced) << row.path;
+}
+
 TEST(CaptureZip, CommentNamesTheProgramAndTheTime)
 {
     EXPECT_EQ(ZipComment("Veltrix/Ethernet", 3, 7, 2026, 9, 5, 1), "Veltrix/Ethernet (Created 03/07/2026 at 09:05:01)");
