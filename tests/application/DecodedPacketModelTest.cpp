@@ -218,9 +218,11 @@ TEST_F(DecodedPacketModelTest, ExpandAllOpensEveryNodeCollapseAllClosesThemAll)
     m_Model.ExpandAll(true);
     EXPECT_EQ(m_Model.ShownRows().size(), tree.GetCount());
     m_Model.ExpandAll(false);
-    for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item))
-        if (tree.GetChildItem(item) != 0)
+    for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item)) {
+        if (tree.GetChildItem(item) != 0) {
             EXPECT_FALSE(tree.IsExpanded(item)) << tree.GetItemText(item);
+        }
+    }
     // The caret climbed to its top-level line.
     EXPECT_EQ(tree.GetItemDepth(m_Model.GetCaret()), 0);
 }
