@@ -69,7 +69,7 @@ const PACKET_LIST_ROW* CPacketListRows::GetRow(LONG row)
     return cached.Row == row ? &cached : nullptr;
 }
 
-DWORD CPacketListRows::ReadFrame(LONG row, const PACKET_INDEX_RECORD& record, BYTE* buffer) const
+LONG CPacketListRows::GetStoreIndex(LONG row, const PACKET_INDEX_RECORD& record) const
 {
     CPacketArray& store = m_Context.Document->GetPacketStore();
     CQueueArray& index = m_Context.Document->GetPacketIndex();
@@ -79,19 +79,27 @@ DWORD CPacketListRows::ReadFrame(LONG row, const PACKET_INDEX_RECORD& record, BY
     if (capacity != 0 && stored > capacity) {
         // A circular store that wrapped holds the last `capacity` frames by number.
         if (record.SequenceNumber > stored || stored - record.SequenceNumber + 1 > capacity)
-            return 0;
+            return -1;
         slot = capacity - (stored - record.SequenceNumber + 1);
     } else {
         index.Lock();
         const LONG at = index.IndexToSlot(row, FALSE);
         index.Unlock();
         if (at < 0)
-            return 0;
+            return -1;
         slot = static_cast<ULONGLONG>(at);
     }
     if (capacity != 0 && slot >= capacity)
+        return -1;
+    return static_cast<LONG>(slot);
+}
+
+DWORD CPacketListRows::ReadFrame(LONG row, const PACKET_INDEX_RECORD& record, BYTE* buffer) const
+{
+    const LONG slot = GetStoreIndex(row, record);
+    if (slot < 0)
         return 0;
-    const LONG length = store.Get(static_cast<LONG>(slot), buffer, PACKET_LIST_FRAME_BYTES);
+    const LONG length = m_Context.Document->GetPacketStore().Get(slot, buffer, PACKET_LIST_FRAME_BYTES);
     return length > 0 ? static_cast<DWORD>(length) : 0;
 }
 

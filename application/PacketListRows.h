@@ -82,6 +82,8 @@ public:
     void Invalidate();
     // The row's index record; FALSE beyond the index.
     BOOL GetRecord(LONG row, PACKET_INDEX_RECORD* out) const;
+    // Where the row's frame lies in the document's packet store; -1 when it has left the store.
+    LONG GetStoreIndex(LONG row, const PACKET_INDEX_RECORD& record) const;
     // Copies the row's stored frame record into buffer (PACKET_LIST_FRAME_BYTES); its length, or 0
     // when the frame has left the store.
     DWORD ReadFrame(LONG row, const PACKET_INDEX_RECORD& record, BYTE* buffer) const;

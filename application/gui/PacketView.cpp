@@ -13,6 +13,7 @@
 #include "GoToPacketDialog.h"
 #include "MainFrame.h"
 #include "WindowMessages.h"
+#include "PacketListCommands.h"
 #include "PacketListGrid.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -34,6 +35,10 @@ CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
     context.Names = &app.NetworkNames();
     context.Styles = &app.ProtocolStyles();
     m_Grid = new CPacketListGrid(this, kGridId, document, context);
+    m_ListCommands = std::make_unique<CPacketListCommands>(this, m_Grid, document);
+    m_ListCommands->SetViewCommands(
+        [this](UINT command, bool* enabled, bool* checked) { return GetCommandState(command, enabled, checked); },
+        [this](UINT command) { return RunCommand(command); });
     ApplySummaryOptions();
     m_Grid->Rows().GetSummaryBuilder().SetPortDefinitions(&app.PortDefinitions());
     m_Grid->Rows().GetSummaryBuilder().SetNetworkNames(&app.NetworkNames());
@@ -192,7 +197,7 @@ bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
         *enabled = hasRows;
         return true;
     default:
-        return false;
+        return m_ListCommands->GetCommandState(command, enabled, checked);
     }
 }
 
@@ -315,7 +320,7 @@ bool CPacketView::RunCommand(UINT command)
         break;
     default:
         // Print and preview run in the document manager.
-        return false;
+        return m_ListCommands->RunCommand(command);
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The packet list of a capture window's "Packets" tab: the packet list grid over the window's
 // document, refreshed every second while the capture runs, following its end when "Auto Scroll" is on.
+#include <memory>
+
 #include <wx/panel.h>
 #include <wx/print.h>
 #include <wx/timer.h>
@@ -8,6 +10,7 @@
 #include "CoreMessageTarget.h"
 #include "WinTypes.h"
 
+class CPacketListCommands;
 class CPacketListGrid;
 class CZELNADoc;
 
@@ -17,6 +20,7 @@ public:
     ~CPacketView() override;
 
     CPacketListGrid* Grid() const { return m_Grid; }
+    CPacketListCommands& ListCommands() { return *m_ListCommands; }
     // Re-reads the document's rows now.
     void RefreshList();
     // The document was emptied for a new capture.
@@ -41,6 +45,7 @@ private:
 
     CZELNADoc* m_Document;
     CPacketListGrid* m_Grid = nullptr;
+    std::unique_ptr<CPacketListCommands> m_ListCommands;
     wxTimer m_Timer;
     // Where the main frame's Find dialog sends its requests while it searches this list.
     CCoreMessageTarget m_Messages{this};
