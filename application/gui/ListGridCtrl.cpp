@@ -24,12 +24,23 @@ CListGridCtrl::CListGridCtrl(wxWindow* parent, wxWindowID id)
         event.Skip();
     });
     Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &CListGridCtrl::OnHeadingClick, this);
+    // The native heading reports its clicks as a sort request; the grid sorts and sets the arrow
+    // itself, so the control's own arrow rule is vetoed.
+    Bind(wxEVT_GRID_COL_SORT, [this](wxGridEvent& event) {
+        ClickHeading(event.GetCol());
+        event.Veto();
+    });
     GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, &CListGridCtrl::OnRightDown, this);
     GetGridWindow()->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { OnRightUp(event, false); });
-    GetGridColLabelWindow()->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { OnRightUp(event, true); });
+    BindHeadingMouse();
     // Right presses on headings do nothing; the release asks for the menu.
     Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [](wxGridEvent&) {});
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [](wxGridEvent&) {});
+}
+
+void CListGridCtrl::BindHeadingMouse()
+{
+    GetGridColLabelWindow()->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { OnRightUp(event, true); });
 }
 
 void CListGridCtrl::RefreshRow(int row)
@@ -108,7 +119,7 @@ void CListGridCtrl::ClickHeading(int column, int headingRow)
 
 void CListGridCtrl::OnHeadingClick(wxGridEvent& event)
 {
-    if (!m_bSortEnabled || event.GetRow() >= 0 || event.GetCol() < 0) {
+    if (!m_bSortEnabled || event.GetRow() >= 0 || event.GetCol() < 0 || IsUsingNativeHeader()) {
         event.Skip();
         return;
     }
@@ -213,6 +224,9 @@ void CListGridCtrl::SetupColumns(const LIST_GRID_COLUMN* columns, int count)
     SetDefaultCellFont(font);
     SetLabelFont(font);
     SetRowLabelSize(0);
+    // The native heading draws in the theme's look and shows the sort arrow.
+    UseNativeColHeader(true);
+    BindHeadingMouse();
     SetColLabelSize(FromDIP(22));
     SetDefaultRowSize(GetCharHeight() + FromDIP(6), true);
     DisableDragRowSize();

@@ -94,6 +94,8 @@ public:
     wxPrintout* CreatePrintout();
 
 private:
+    // The heading window changes when the native heading is switched on.
+    void BindHeadingMouse();
     void OnHeadingClick(wxGridEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event, bool heading);

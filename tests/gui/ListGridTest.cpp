@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/headerctrl.h>
 #include <wx/panel.h>
 #include <wx/splitter.h>
 
@@ -26,6 +27,8 @@ public:
         CreateGrid(static_cast<int>(m_Rows.size()), 2, wxGridSelectRows);
         SetColLabelValue(0, "Count");
         SetColLabelValue(1, "Name");
+        const LIST_GRID_COLUMN columns[] = {{"Count", true, 80}, {"Name", false, 150}};
+        SetupColumns(columns, 2);
         Fill();
     }
     void SortRows(int column, bool ascending) override
@@ -83,11 +86,15 @@ protected:
         m_Frame->Destroy();
         PumpEvents();
     }
-    // A left press on the heading of column, as the control reports it.
+    // A click on the heading of column, as the native heading reports it.
     void ClickHeading(int column)
     {
-        wxGridEvent event(m_Grid->GetId(), wxEVT_GRID_LABEL_LEFT_CLICK, m_Grid, -1, column);
-        m_Grid->ProcessWindowEvent(event);
+        wxHeaderCtrl* header = m_Grid->GetGridColHeader();
+        ASSERT_NE(header, nullptr);
+        wxHeaderCtrlEvent event(wxEVT_HEADER_CLICK, header->GetId());
+        event.SetEventObject(header);
+        event.SetColumn(column);
+        header->ProcessWindowEvent(event);
     }
 
     wxFrame* m_Frame = nullptr;
