@@ -75,13 +75,14 @@ void CListGridCtrl::ClearSelectionToFirstRow()
 
 void CListGridCtrl::SetSortIndicator(bool enable, int column, int headingRow, bool ascending)
 {
+    // headingRow is kept as given; the grid's one heading row is where the arrow goes.
     m_bSortEnabled = enable;
     m_SortColumn = column;
     m_SortHeadingRow = headingRow;
     m_bAscending = ascending;
     // One heading row: its cell is the title cell when it has text.
     const bool titled = column >= 0 && column < GetNumberCols() && !GetColLabelValue(column).empty();
-    const int titleRow = titled ? FindSortTitleRow(headingRow, true, false) : 0;
+    const int titleRow = FindSortTitleRow(LIST_LOWER_HEADING, titled, false);
     if (titleRow != 0)
         m_SortHeadingRow = titleRow;
     if (titleRow != 0 && enable)

@@ -160,9 +160,13 @@ void CPacketListCommands::Export(UINT command)
         filter = "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||";
     }
     CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, m_View);
+    CZELNAApp& app = theApp();
+    if (!app.m_LastFolder.empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(app.m_LastFolder));
     if (dialog.DoModal() != wxID_OK)
         return;
     const std::string path = dialog.GetPathName().utf8_string();
+    app.RememberFolderOf(path);
     std::string message;
     bool written = false;
     if (command == ID_SAVE_SELECTED) {
