@@ -4,6 +4,7 @@
 // the window turns it into a popup menu. A menu without counted items is not shown.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WinTypes.h"

@@ -49,10 +49,7 @@ int FindSortTitleRow(int clickedRow, bool lowerHasText, bool upperHasText)
     return upperHasText ? LIST_UPPER_HEADING : 0;
 }
 
-int CompareInt(int32_t first, int32_t second)
-{
-    return first > second ? 1 : (first < second ? -1 : 0);
-}
+namespace ListGridSort {
 
 int CompareDouble(double first, double second)
 {
@@ -70,6 +67,8 @@ int CompareDuration(int64_t firstSeen1, int64_t lastSeen1, int64_t firstSeen2, i
 {
     return CompareInt64(lastSeen1 - firstSeen1 + 1, lastSeen2 - firstSeen2 + 1);
 }
+
+}  // namespace ListGridSort
 
 std::vector<int> GetSortedRowOrder(int rows, const std::function<int(int first, int second)>& compare,
                                    bool ascending)

@@ -34,13 +34,16 @@ constexpr int LIST_UPPER_HEADING = -2;
 // joined group heading above a titled column, or on a column without any heading text).
 int FindSortTitleRow(int clickedRow, bool lowerHasText, bool upperHasText);
 
-// Sort comparisons for the derived grids: 1 when the first is greater, -1 when smaller, 0 when equal.
-int CompareInt(int32_t first, int32_t second);
+// The list grids' own sort comparisons, beside the shared ones of Compare.h (CompareInt): 1 when
+// the first is greater, -1 when smaller, 0 when equal.
+namespace ListGridSort {
 // A value that is neither greater than nor equal to the other (NaN) counts as smaller.
 int CompareDouble(double first, double second);
 int CompareInt64(int64_t first, int64_t second);
 // Compares the active spans (last - first + 1) of two records.
 int CompareDuration(int64_t firstSeen1, int64_t lastSeen1, int64_t firstSeen2, int64_t lastSeen2);
+}  // namespace ListGridSort
+
 // The rows 0..rows-1 in the order of compare (a stable sort: equal rows keep their order), or in
 // the reverse of that order when ascending is false.
 std::vector<int> GetSortedRowOrder(int rows, const std::function<int(int first, int second)>& compare,

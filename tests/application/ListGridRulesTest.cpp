@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Compare.h"
 #include "ListGridRules.h"
 #include "PaneMaximize.h"
 
@@ -189,9 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SortCompare, GreaterSmallerEqual)
 {
-    EXPECT_EQ(CompareInt(5, 3), 1);
-    EXPECT_EQ(CompareInt(-5, 3), -1);
-    EXPECT_EQ(CompareInt(7, 7), 0);
+    using ListGridSort::CompareDouble;
+    using ListGridSort::CompareInt64;
     EXPECT_EQ(CompareInt64(1LL << 40, 1), 1);
     EXPECT_EQ(CompareInt64(-(1LL << 40), 1), -1);
     EXPECT_EQ(CompareDouble(2.5, 2.25), 1);
@@ -201,6 +201,7 @@ TEST(SortCompare, GreaterSmallerEqual)
 
 TEST(SortCompare, NotANumberCountsAsSmallerOnEitherSide)
 {
+    using ListGridSort::CompareDouble;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(CompareDouble(nan, 1.0), -1);
     EXPECT_EQ(CompareDouble(1.0, nan), -1);
@@ -208,6 +209,7 @@ TEST(SortCompare, NotANumberCountsAsSmallerOnEitherSide)
 
 TEST(SortCompare, DurationsCompareTheActiveSpans)
 {
+    using ListGridSort::CompareDuration;
     EXPECT_EQ(CompareDuration(100, 109, 500, 504), 1);  // 10 against 5
     EXPECT_EQ(CompareDuration(0, 4, 1000, 1004), 0);
     EXPECT_EQ(CompareDuration(7, 7, 0, 1), -1);  // 1 against 2

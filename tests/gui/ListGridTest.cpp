@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/splitter.h>
 
+#include "Compare.h"
 #include "GuiTestSupport.h"
 #include "ListGridCtrl.h"
 #include "ListGridRules.h"
