@@ -335,7 +335,8 @@ TEST(CaptureFileRoundTrip, SelectedRecordsMakeAFileOfTheirOwn)
         ASSERT_GT(store.Get(i, record, sizeof record), 0);
         PACKET_RECORD header{};
         std::memcpy(&header, record, sizeof header);
-        EXPECT_EQ(header.SequenceNumber, static_cast<ULONGLONG>(i + 1));
+        const ULONGLONG number = header.SequenceNumber;  // a packed field
+        EXPECT_EQ(number, static_cast<ULONGLONG>(i + 1));
     }
 }
 
