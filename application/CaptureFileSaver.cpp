@@ -178,8 +178,12 @@ const char* ForeignFileTypeName(int filterIndex)
     }
 }
 
-CAPTURE_SAVE_RESULT SaveCaptureDocument(CCaptureDocument& document, const std::string& path, CNetworkNames* names,
-                                        ICaptureFileHost* host)
+namespace {
+
+// The own format with every stored record, or with the records at the store indexes of selection
+// numbered anew from 1 (a file of its own, whose header counts only them).
+CAPTURE_SAVE_RESULT SaveOwnFile(CCaptureDocument& document, const std::string& path, CNetworkNames* names,
+                                ICaptureFileHost* host, const std::vector<LONG>* selection)
 {
     std::string tempPath;
     const int fd = CreateTempBeside(path, &tempPath);
@@ -202,21 +206,32 @@ CAPTURE_SAVE_RESULT SaveCaptureDocument(CCaptureDocument& document, const std::s
         return fail(errno);
 
     CPacketArray& store = document.GetPacketStore();
-    const DWORD records = StoredRecords(document);
+    const DWORD records = selection != nullptr ? static_cast<DWORD>(selection->size()) : StoredRecords(document);
     CAPTURE_SAVE_RESULT result;
+    double bytes = 0;
     {
         CFileProgress progress(host, records);
         RecordBuffer buffer;
         for (DWORD i = 0; i < records; ++i) {
             DWORD length = 0;
             CFrameCopyRef copy;
-            if (!ReadStoredRecord(store, static_cast<LONG>(i), buffer, &length, &copy))
+            const LONG index = selection != nullptr ? (*selection)[i] : static_cast<LONG>(i);
+            if (!ReadStoredRecord(store, index, buffer, &length, &copy))
                 continue;
+            if (selection != nullptr)
+                buffer.Record()->SequenceNumber = result.FramesWritten + 1;
             if (!writer.Append(buffer.Record(), length))
                 return fail(errno);
             ++result.FramesWritten;
+            bytes += buffer.Record()->WireLength;
             progress.Set(i + 1);
         }
+    }
+    if (selection != nullptr) {
+        header.FramesStored = static_cast<double>(result.FramesWritten);
+        header.FramesCounted = static_cast<double>(result.FramesWritten);
+        header.BytesStored = bytes;
+        header.BytesCounted = bytes;
     }
     if (!writer.Flush() || pwrite(fd, &header, sizeof(header), 0) != static_cast<ssize_t>(sizeof(header)) ||
         fsync(fd) != 0)
@@ -233,6 +248,20 @@ CAPTURE_SAVE_RESULT SaveCaptureDocument(CCaptureDocument& document, const std::s
     }
     result.Saved = TRUE;
     return result;
+}
+
+}  // namespace
+
+CAPTURE_SAVE_RESULT SaveCaptureDocument(CCaptureDocument& document, const std::string& path, CNetworkNames* names,
+                                        ICaptureFileHost* host)
+{
+    return SaveOwnFile(document, path, names, host, nullptr);
+}
+
+CAPTURE_SAVE_RESULT SaveSelectedPackets(CCaptureDocument& document, const std::vector<LONG>& storeIndexes,
+                                        const std::string& path, CNetworkNames* names, ICaptureFileHost* host)
+{
+    return SaveOwnFile(document, path, names, host, &storeIndexes);
 }
 
 CCaptureExport::~CCaptureExport()

@@ -7,6 +7,7 @@
 // and no half-written file is left behind. Times go out as UTC: the records hold UTC, except those
 // of an own file older than header version 1280, which hold local times and are converted.
 #include <string>
+#include <vector>
 
 #include "CaptureFileHost.h"
 #include "WinTypes.h"
@@ -52,6 +53,11 @@ struct CAPTURE_SAVE_RESULT {
 
 // The document in the own format; names (may be null) gives the name records of its nodes.
 CAPTURE_SAVE_RESULT SaveCaptureDocument(CCaptureDocument& document, const std::string& path, CNetworkNames* names,
+                                        ICaptureFileHost* host = nullptr);
+// The records at storeIndexes (in that order) in the own format, numbered anew from 1, with the
+// header's frame and byte counts of those records only.
+CAPTURE_SAVE_RESULT SaveSelectedPackets(CCaptureDocument& document, const std::vector<LONG>& storeIndexes,
+                                        const std::string& path, CNetworkNames* names,
                                         ICaptureFileHost* host = nullptr);
 // The document through the wiretap library, in the type of filter index 2 to 5.
 CAPTURE_SAVE_RESULT ExportPackets(CCaptureDocument& document, int filterIndex, const std::string& path,

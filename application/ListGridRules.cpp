@@ -1,6 +1,7 @@
 #include "ListGridRules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "FieldValidators.h"
@@ -20,9 +21,83 @@ void GetPrintPageRows(int page, int rows, int linesPerRow, int* first, int* end)
     *end = std::min(*first + rowsPerPage, rows);
 }
 
+std::string FormatPrintPageLine(int page, int lastPage, int firstChosen, int lastChosen)
+{
+    char line[80];
+    if (firstChosen != 1 || (lastChosen != 65535 && lastChosen != lastPage))
+        std::snprintf(line, sizeof line, "Page %d (%d - %d)", page, firstChosen, lastChosen);
+    else
+        std::snprintf(line, sizeof line, "Page %d of %d", page, lastPage);
+    return line;
+}
+
 BOOL GetNextSortDirection(BOOL ascending, int column, int sortColumn)
 {
     return column != sortColumn ? TRUE : !ascending;
+}
+
+int FindSortTitleRow(int clickedRow, bool lowerHasText, bool upperHasText)
+{
+    if (clickedRow == LIST_UPPER_HEADING) {
+        if (upperHasText)
+            return LIST_UPPER_HEADING;
+        // An empty stretch of a group heading above a column that has its own title.
+        return lowerHasText ? 0 : LIST_UPPER_HEADING;
+    }
+    if (lowerHasText)
+        return LIST_LOWER_HEADING;
+    return upperHasText ? LIST_UPPER_HEADING : 0;
+}
+
+namespace ListGridSort {
+
+int CompareDouble(double first, double second)
+{
+    if (first > second)
+        return 1;
+    return first == second ? 0 : -1;
+}
+
+int CompareInt64(int64_t first, int64_t second)
+{
+    return first > second ? 1 : (first < second ? -1 : 0);
+}
+
+int CompareDuration(int64_t firstSeen1, int64_t lastSeen1, int64_t firstSeen2, int64_t lastSeen2)
+{
+    return CompareInt64(lastSeen1 - firstSeen1 + 1, lastSeen2 - firstSeen2 + 1);
+}
+
+}  // namespace ListGridSort
+
+std::vector<int> GetSortedRowOrder(int rows, const std::function<int(int first, int second)>& compare,
+                                   bool ascending)
+{
+    std::vector<int> order(static_cast<size_t>(std::max(0, rows)));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    // Descending reverses the comparison, not the result, so equal rows stay in their order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int result = compare(a, b);
+        return ascending ? result < 0 : result > 0;
+    });
+    return order;
+}
+
+std::vector<std::pair<int, int>> GetInvertedRowRanges(const std::vector<int>& selected, int rows)
+{
+    std::vector<std::pair<int, int>> ranges;
+    int next = 0;
+    for (int row : selected) {
+        if (row < next || row >= rows)
+            continue;
+        if (row > next)
+            ranges.emplace_back(next, row - 1);
+        next = row + 1;
+    }
+    if (next < rows)
+        ranges.emplace_back(next, rows - 1);
+    return ranges;
 }
 
 std::vector<int> GetFindOrder(int rows, int current, bool down)

@@ -1,17 +1,222 @@
 #include "ListGridCtrl.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 
 #include "ApplicationInfo.h"
+#include "ListExport.h"
 #include "ListGridRules.h"
 #include "UserFolders.h"
 #include "ZelnaApp.h"
 
+wxDEFINE_EVENT(EVT_LIST_GRID_CONTEXT_MENU, wxCommandEvent);
+
 CListGridCtrl::CListGridCtrl(wxWindow* parent, wxWindowID id)
     : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE)
 {
+    Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+        // The cursor's row is drawn across the grid: the row it leaves and the row it reaches.
+        RefreshRow(GetGridCursorRow());
+        RefreshRow(event.GetRow());
+        event.Skip();
+    });
+    Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &CListGridCtrl::OnHeadingClick, this);
+    // The native heading reports its clicks as a sort request; the grid sorts and sets the arrow
+    // itself, so the control's own arrow rule is vetoed.
+    Bind(wxEVT_GRID_COL_SORT, [this](wxGridEvent& event) {
+        ClickHeading(event.GetCol());
+        event.Veto();
+    });
+    GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, &CListGridCtrl::OnRightDown, this);
+    GetGridWindow()->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { OnRightUp(event, false); });
+    BindHeadingMouse();
+    // Right presses on headings do nothing; the release asks for the menu.
+    Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, [](wxGridEvent&) {});
+    Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [](wxGridEvent&) {});
+}
+
+void CListGridCtrl::BindHeadingMouse()
+{
+    GetGridColLabelWindow()->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { OnRightUp(event, true); });
+}
+
+void CListGridCtrl::RefreshRow(int row)
+{
+    if (row >= 0 && row < GetNumberRows() && GetNumberCols() > 0)
+        RefreshBlock(row, 0, row, GetNumberCols() - 1);
+}
+
+void CListGridCtrl::ApplyRowLook(wxGridCellAttr* attr, int row) const
+{
+    if (row < 0 || row != GetGridCursorRow())
+        return;
+    attr->SetBackgroundColour(GetSelectionBackground());
+    attr->SetTextColour(GetSelectionForeground());
+}
+
+void CListGridCtrl::SelectAllRows()
+{
+    if (GetNumberRows() > 0)
+        SelectAll();
+}
+
+void CListGridCtrl::ClearSelectionToFirstRow()
+{
+    ClearSelection();
+    ForceRefresh();
+    if (GetNumberRows() > 0)
+        SetGridCursor(0, std::max(0, GetGridCursorCol()));
+}
+
+// ---- Sorting ---------------------------------------------------------------------------------------
+
+void CListGridCtrl::SetSortIndicator(bool enable, int column, int headingRow, bool ascending)
+{
+    // headingRow is kept as given; the grid's one heading row is where the arrow goes.
+    m_bSortEnabled = enable;
+    m_SortColumn = column;
+    m_SortHeadingRow = headingRow;
+    m_bAscending = ascending;
+    // One heading row: its cell is the title cell when it has text.
+    const bool titled = column >= 0 && column < GetNumberCols() && !GetColLabelValue(column).empty();
+    const int titleRow = FindSortTitleRow(LIST_LOWER_HEADING, titled, false);
+    if (titleRow != 0)
+        m_SortHeadingRow = titleRow;
+    if (titleRow != 0 && enable)
+        SetSortingColumn(column, ascending);
+    else
+        UnsetSortingColumn();
+}
+
+void CListGridCtrl::GetSortState(int* column, bool* ascending) const
+{
+    *column = m_SortColumn;
+    *ascending = m_bAscending;
+}
+
+void CListGridCtrl::SortRows(int, bool) {}
+
+void CListGridCtrl::ClickHeading(int column, int headingRow)
+{
+    if (!m_bSortEnabled || column < 0 || column >= GetNumberCols())
+        return;
+    const bool lowerHasText = !GetColLabelValue(column).empty();
+    // The grid has no upper heading row: a group heading is never above a column.
+    const int titleRow = FindSortTitleRow(headingRow, lowerHasText, false);
+    if (titleRow == 0)
+        return;
+    m_bAscending = GetNextSortDirection(m_bAscending, column, m_SortColumn) != FALSE;
+    if (column != m_SortColumn) {
+        m_SortColumn = column;
+        m_SortHeadingRow = titleRow;
+    }
+    SortRows(m_SortColumn, m_bAscending);
+    SetSortingColumn(m_SortColumn, m_bAscending);
+    ForceRefresh();
+}
+
+void CListGridCtrl::OnHeadingClick(wxGridEvent& event)
+{
+    if (!m_bSortEnabled || event.GetRow() >= 0 || event.GetCol() < 0 || IsUsingNativeHeader()) {
+        event.Skip();
+        return;
+    }
+    ClickHeading(event.GetCol());
+}
+
+// ---- Context menu ----------------------------------------------------------------------------------
+
+// A right press on a row outside the selection makes it the current and only selected row; inside
+// the selection it only moves the current row, so the menu acts on the whole selection.
+void CListGridCtrl::OnRightDown(wxMouseEvent& event)
+{
+    const wxPoint point = CalcUnscrolledPosition(event.GetPosition());
+    const int row = YToRow(point.y);
+    const int column = std::max(0, XToCol(point.x, true));
+    if (row < 0)
+        return;
+    if (!IsInSelection(row, 0)) {
+        ClearSelection();
+        SetGridCursor(row, column);
+        SelectRow(row);
+    } else {
+        SetGridCursor(row, column);
+    }
+}
+
+void CListGridCtrl::OnRightUp(wxMouseEvent& event, bool heading)
+{
+    const wxPoint point = CalcUnscrolledPosition(event.GetPosition());
+    const int column = XToCol(point.x, true);
+    const int row = heading ? -1 : YToRow(point.y);
+    if (!heading && row < 0)
+        return;
+    auto* menu = new wxCommandEvent(EVT_LIST_GRID_CONTEXT_MENU, GetId());
+    menu->SetEventObject(this);
+    menu->SetInt(static_cast<int>((static_cast<unsigned>(row) << 16) | (static_cast<unsigned>(column) & 0xFFFFu)));
+    if (GetParent() != nullptr)
+        wxQueueEvent(GetParent(), menu);
+    else
+        delete menu;
+}
+
+// ---- Copy and exports ------------------------------------------------------------------------------
+
+std::vector<std::string> CListGridCtrl::GetHeadingNames() const
+{
+    std::vector<std::string> headings;
+    for (int column = 0; column < GetNumberCols(); ++column)
+        headings.push_back(GetColLabelValue(column).utf8_string());
+    return headings;
+}
+
+bool CListGridCtrl::CopyToClipboard(bool* limited)
+{
+    const wxArrayInt selected = SelectedRows();
+    if (selected.empty())
+        return false;
+    const std::vector<int> rows(selected.begin(), selected.end());
+    bool cut = false;
+    const std::string text = BuildListCopyText(
+        GetHeadingNames(), rows, [this](int row, int column) { return GetCellValue(row, column).utf8_string(); },
+        LIST_COPY_LIMIT, &cut);
+    if (limited != nullptr)
+        *limited = cut;
+    wxClipboardLocker locker;
+    if (!locker)
+        return false;
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    ClearSelection();
+    ForceRefresh();
+    SetGridCursor(rows.front(), std::max(0, GetGridCursorCol()));
+    MakeCellVisible(rows.front(), 0);
+    return true;
+}
+
+bool CListGridCtrl::SaveAsTab(const std::string& path)
+{
+    const std::string text = BuildListTabText(GetHeadingNames(), GetNumberRows(), [this](int row, int column) {
+        return GetCellValue(row, column).utf8_string();
+    });
+    return WriteFileAtomically(path, text.data(), text.size());
+}
+
+bool CListGridCtrl::SaveAsHtml(const std::string& path, const std::string& documentTitle, const std::string& caption,
+                               int viewNumber)
+{
+    const std::string html = BuildListHtml(
+        documentTitle, caption, viewNumber, GetHeadingNames(), GetNumberRows(),
+        [this](int row, int column) { return GetCellValue(row, column).utf8_string(); },
+        [this](int row) { return GetRowColor(row); });
+    return WriteFileAtomically(path, html.data(), html.size());
+}
+
+std::string CListGridCtrl::GetRowColor(int)
+{
+    return {};
 }
 
 void CListGridCtrl::SetupColumns(const LIST_GRID_COLUMN* columns, int count)
@@ -20,6 +225,9 @@ void CListGridCtrl::SetupColumns(const LIST_GRID_COLUMN* columns, int count)
     SetDefaultCellFont(font);
     SetLabelFont(font);
     SetRowLabelSize(0);
+    // The native heading draws in the theme's look and shows the sort arrow.
+    UseNativeColHeader(true);
+    BindHeadingMouse();
     SetColLabelSize(FromDIP(22));
     SetDefaultRowSize(GetCharHeight() + FromDIP(6), true);
     DisableDragRowSize();
@@ -115,6 +323,13 @@ public:
         *pageTo = m_Pages;
     }
     bool HasPage(int page) override { return page >= 1 && page <= m_Pages; }
+    // The range the user chose in the print dialog.
+    bool OnBeginDocument(int startPage, int endPage) override
+    {
+        m_FirstChosen = startPage;
+        m_LastChosen = endPage;
+        return wxPrintout::OnBeginDocument(startPage, endPage);
+    }
     bool OnPrintPage(int page) override
     {
         wxDC* dc = GetDC();
@@ -123,7 +338,7 @@ public:
         // The page's drawing rectangle in device units, as the printer reports it.
         FitThisSizeToPaper(GetPaperRectPixels().GetSize());
         const wxRect rect = GetLogicalPageRect();
-        m_Grid->PrintPage(*dc, rect, page, m_Pages, 1, m_Pages);
+        m_Grid->PrintPage(*dc, rect, page, m_Pages, m_FirstChosen, m_LastChosen);
         return true;
     }
     void OnEndPrinting() override { m_Grid->PrintEnd(); }
@@ -131,6 +346,8 @@ public:
 private:
     CListGridCtrl* m_Grid;
     int m_Pages = 1;
+    int m_FirstChosen = 1;
+    int m_LastChosen = 65535;
 };
 
 }  // namespace
@@ -193,10 +410,8 @@ void CListGridCtrl::PrintPage(wxDC& dc, const wxRect& rect, int page, int lastPa
     int row = printPage.PrintInRegion(header, 0, 0, PT_CENTER, 10, "%s", APPLICATION_TITLE);
     printPage.PrintInRegion(header, row, 0, PT_CENTER, 10, "%s", m_PrintTitle.utf8_string().c_str());
     printPage.PrintInRegion(footer, 0, 0, 0x20, 10, "%s", m_PrintTime.Format("%c").utf8_string().c_str());
-    if (firstChosen != 1 || (lastChosen != 65535 && lastChosen != lastPage))
-        printPage.PrintInRegion(footer, 0, 0, PT_RIGHT, 10, "Page %u (%u - %u)", page, firstChosen, lastChosen);
-    else
-        printPage.PrintInRegion(footer, 0, 0, PT_RIGHT, 10, "Page %u of %u", page, lastPage);
+    printPage.PrintInRegion(footer, 0, 0, PT_RIGHT, 10, "%s",
+                            FormatPrintPageLine(page, lastPage, firstChosen, lastChosen).c_str());
 
     int line = 0;
     for (int r = first; r < end; ++r) {

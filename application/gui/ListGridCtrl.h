@@ -10,6 +10,10 @@
 
 #include "PrintPage.h"
 
+// Posted to the grid's parent when the right mouse button is released over a cell or a heading;
+// its int is the row (heading rows negative) in the high 16 bits and the column in the low 16 bits.
+wxDECLARE_EVENT(EVT_LIST_GRID_CONTEXT_MENU, wxCommandEvent);
+
 struct LIST_GRID_COLUMN {
     const char* Heading;
     bool RightAligned;
@@ -27,6 +31,38 @@ public:
     void SyncRowCount(int rows);
     // The rows the user selected, in ascending order.
     wxArrayInt SelectedRows() const;
+    // Every row selected, or none and row 0 current.
+    void SelectAllRows();
+    void ClearSelectionToFirstRow();
+    bool HasSelection() const { return IsSelection(); }
+
+    // The current row is drawn across the whole row in the selection colours; a derived grid's
+    // table calls this for every cell attribute it makes.
+    void ApplyRowLook(wxGridCellAttr* attr, int row) const;
+
+    // ---- Sorting by a click on a column heading
+    // Switches heading clicks on (or off) and puts the arrow on the column's heading.
+    void SetSortIndicator(bool enable, int column, int headingRow, bool ascending);
+    void GetSortState(int* column, bool* ascending) const;
+    bool IsSortEnabled() const { return m_bSortEnabled; }
+    // A click on the heading of column (what the left button does).
+    void ClickHeading(int column, int headingRow = -1);
+    // Sorts the rows by a column; the base keeps its rows as they are.
+    virtual void SortRows(int column, bool ascending);
+
+    // ---- Copy and exports
+    // The headings as the copy and the exports name the columns.
+    std::vector<std::string> GetHeadingNames() const;
+    // Copies the selected rows (with the heading line) to the clipboard as text, then clears the
+    // selection and makes the first copied row current. False without a selected row or when the
+    // clipboard cannot be had; *limited says whether rows past LIST_COPY_LIMIT were left out.
+    bool CopyToClipboard(bool* limited = nullptr);
+    // The tab-delimited and HTML exports (mode 0600); false when the file cannot be written.
+    bool SaveAsTab(const std::string& path);
+    bool SaveAsHtml(const std::string& path, const std::string& documentTitle, const std::string& caption,
+                    int viewNumber);
+    // A row's text colour for the HTML export ("#RRGGBB"); empty for the default colour.
+    virtual std::string GetRowColor(int row);
 
     // Finds the next row, after or before the current one, that has a cell containing text; it
     // becomes the current and only selected row. False, with nothing changed, without a match.
@@ -50,7 +86,7 @@ public:
     void AddPrintColumn(int column, int paired, double left, double width, UINT format);
     void SetPrintLinesPerRow(int lines) { m_PrintLinesPerRow = lines == 2 ? 2 : 1; }
     int GetPrintPageCount() const;
-    // Lays out page (from 1) of lastPage on dc over rect (device units); firstPage and lastChosen
+    // Lays out page (from 1) of lastPage on dc over rect (device units); firstChosen and lastChosen
     // are the range the user chose.
     void PrintPage(wxDC& dc, const wxRect& rect, int page, int lastPage, int firstChosen, int lastChosen);
     void PrintEnd();
@@ -58,6 +94,18 @@ public:
     wxPrintout* CreatePrintout();
 
 private:
+    // The heading window changes when the native heading is switched on.
+    void BindHeadingMouse();
+    void OnHeadingClick(wxGridEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event, bool heading);
+    void RefreshRow(int row);
+
+    bool m_bSortEnabled = false;
+    int m_SortColumn = -1;
+    int m_SortHeadingRow = -1;
+    bool m_bAscending = true;
+
     std::vector<LIST_PRINT_COLUMN> m_PrintColumns;
     CPrintTableInfo m_PrintTable;
     wxString m_PrintTitle;

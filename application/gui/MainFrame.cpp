@@ -390,6 +390,11 @@ void CMainFrame::OnSelectAdapter(wxCommandEvent&)
 // their rules, every other command has no window to run it yet and stays disabled.
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
+    // A window asking about itself (its own id) is no command: greying it would disable it and
+    // every window inside it.
+    if (const auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        window != nullptr && window->GetId() == event.GetId())
+        return;
     const UINT command = FromWxId(event.GetId());
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {
         event.Check(m_ApplicationLook == static_cast<int>(command - kFirstLookCommand));

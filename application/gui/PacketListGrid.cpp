@@ -3,6 +3,10 @@
 #include <wx/bookctrl.h>
 #include <wx/settings.h>
 
+#include <cstdio>
+#include <vector>
+
+#include "ListGridRules.h"
 #include "ZELNADoc.h"
 
 namespace {
@@ -52,10 +56,14 @@ public:
         attr->SetOverflow(false);
         const PACKET_LIST_ROW* formatted = m_Rows.GetRow(row);
         if (formatted != nullptr) {
-            attr->SetTextColour(FromColourRef(formatted->TextColour));
+            // Black is every protocol's default style: it stands for the theme's own text colour.
+            if (formatted->TextColour != 0)
+                attr->SetTextColour(FromColourRef(formatted->TextColour));
             if (formatted->Highlighted)
                 attr->SetBackgroundColour(FromColourRef(PACKET_LIST_HIGHLIGHT_COLOUR));
         }
+        if (const auto* grid = dynamic_cast<const CListGridCtrl*>(GetView()))
+            grid->ApplyRowLook(attr, row);
         return attr;
     }
 
@@ -123,6 +131,29 @@ void CPacketListGrid::GotoRowQuietly(int row)
         return;
     SetGridCursor(row, GetGridCursorCol() >= 0 ? GetGridCursorCol() : 0);
     MakeCellVisible(row, 0);
+}
+
+int CPacketListGrid::InvertSelection()
+{
+    const wxArrayInt selected = SelectedRows();
+    const auto ranges = GetInvertedRowRanges(std::vector<int>(selected.begin(), selected.end()), GetNumberRows());
+    ClearSelection();
+    const int lastColumn = GetNumberCols() - 1;
+    for (const auto& [first, last] : ranges)
+        SelectBlock(first, 0, last, lastColumn, true);
+    ForceRefresh();
+    return ranges.empty() ? -1 : ranges.front().first;
+}
+
+std::string CPacketListGrid::GetRowColor(int row)
+{
+    const PACKET_LIST_ROW* formatted = m_Rows.GetRow(row);
+    if (formatted == nullptr || formatted->TextColour == 0)
+        return {};
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%2.2X%2.2X%2.2X", formatted->TextColour & 0xFF,
+                  (formatted->TextColour >> 8) & 0xFF, (formatted->TextColour >> 16) & 0xFF);
+    return colour;
 }
 
 BOOL CPacketListGrid::GetCurrentRecord(PACKET_INDEX_RECORD* out)

@@ -3,6 +3,7 @@
 // the colour of its protocol on the highlight colour of highlighted frames. The rows are formatted
 // by CPacketListRows, once per refresh, and the control asks only for the rows on screen.
 #include <memory>
+#include <string>
 
 #include "ListGridCtrl.h"
 #include "PacketListRows.h"
@@ -24,6 +25,10 @@ public:
     void ResetRows();
     // Makes row current and visible without changing which rows are selected.
     void GotoRowQuietly(int row);
+    // Selects exactly the rows that were not selected; the first of them, or -1 when none.
+    int InvertSelection();
+    // The protocol colour of the row, for the HTML export.
+    std::string GetRowColor(int row) override;
     // The current row's index record; FALSE without rows or a current row.
     BOOL GetCurrentRecord(PACKET_INDEX_RECORD* out);
     // The packet of the new current row is told to the document when the list is on screen.

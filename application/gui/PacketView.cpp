@@ -14,6 +14,7 @@
 #include "MainFrame.h"
 #include "WindowMessages.h"
 #include "PacketListCommands.h"
+#include "PacketListRowCommands.h"
 #include "PacketListGrid.h"
 #include "PacketViewerDialog.h"
 #include "ZELNADoc.h"
@@ -36,6 +37,10 @@ CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
     context.Names = &app.NetworkNames();
     context.Styles = &app.ProtocolStyles();
     m_Grid = new CPacketListGrid(this, kGridId, document, context);
+    m_ListCommands = std::make_unique<CPacketListRowCommands>(this, m_Grid, document);
+    m_ListCommands->SetViewCommands(
+        [this](UINT command, bool* enabled, bool* checked) { return GetCommandState(command, enabled, checked); },
+        [this](UINT command) { return RunCommand(command); });
     ApplySummaryOptions();
     m_Grid->Rows().GetSummaryBuilder().SetPortDefinitions(&app.PortDefinitions());
     m_Grid->Rows().GetSummaryBuilder().SetNetworkNames(&app.NetworkNames());
@@ -202,7 +207,7 @@ bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
         *enabled = hasRows;
         return true;
     default:
-        return false;
+        return m_ListCommands->GetCommandState(command, enabled, checked);
     }
 }
 
@@ -334,7 +339,7 @@ bool CPacketView::RunCommand(UINT command)
         break;
     default:
         // Print and preview run in the document manager.
-        return false;
+        return m_ListCommands->RunCommand(command);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "WinTypes.h"
 
 class CPacketListCommands;
+class CPacketListRowCommands;
 class CPacketListGrid;
 class CZELNADoc;
 
@@ -22,6 +23,8 @@ public:
     CPacketListGrid* Grid() const { return m_Grid; }
     // Select related, hide conversation, copy and follow stream.
     CPacketListCommands& Operations() { return *m_Operations; }
+    // Copying, selecting, saving and exporting the rows, and the context menu.
+    CPacketListRowCommands& ListCommands() { return *m_ListCommands; }
     // Re-reads the document's rows now.
     void RefreshList();
     // The document was emptied for a new capture.
@@ -46,6 +49,7 @@ private:
 
     CZELNADoc* m_Document;
     CPacketListGrid* m_Grid = nullptr;
+    std::unique_ptr<CPacketListRowCommands> m_ListCommands;
     wxTimer m_Timer;
     // Where the main frame's Find dialog sends its requests while it searches this list.
     CCoreMessageTarget m_Messages{this};

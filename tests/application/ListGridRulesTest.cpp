@@ -1,11 +1,15 @@
-// The list grids' rules without a window: page counts, sort direction, find order, XML element
-// names and the go-to range check.
+// The list grids' rules without a window: page counts and page lines, heading sort, find order,
+// XML element names, inverted selections, pane sizes and the go-to range check.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Compare.h"
 #include "ListGridRules.h"
+#include "PaneMaximize.h"
 
 namespace {
 
@@ -151,6 +155,119 @@ TEST(ListXml, AnEmptyListIsTheDeclarationAndAnEmptyRoot)
 TEST(GotoPacket, TheTotalLine)
 {
     EXPECT_EQ(FormatPacketTotalLine("1,500"), "This document contains 1,500 packets");
+}
+
+
+// ---- Heading sort ----------------------------------------------------------------------------------
+
+struct TitleCase {
+    const char* name;
+    int clickedRow;
+    bool lowerHasText;
+    bool upperHasText;
+    int titleRow;  // 0: the click is ignored
+};
+
+class SortTitleRowTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(SortTitleRowTest, FindsTheColumnsTitleCell)
+{
+    const TitleCase& c = GetParam();
+    EXPECT_EQ(FindSortTitleRow(c.clickedRow, c.lowerHasText, c.upperHasText), c.titleRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headings, SortTitleRowTest,
+    testing::Values(TitleCase{"LowerTitled", LIST_LOWER_HEADING, true, false, LIST_LOWER_HEADING},
+                    TitleCase{"LowerTitledUnderAGroup", LIST_LOWER_HEADING, true, true, LIST_LOWER_HEADING},
+                    TitleCase{"EmptyLowerTakesTheUpper", LIST_LOWER_HEADING, false, true, LIST_UPPER_HEADING},
+                    TitleCase{"NoTextAnywhereIsIgnored", LIST_LOWER_HEADING, false, false, 0},
+                    TitleCase{"UpperTitled", LIST_UPPER_HEADING, false, true, LIST_UPPER_HEADING},
+                    TitleCase{"EmptyUpperAboveATitleIsIgnored", LIST_UPPER_HEADING, true, false, 0},
+                    TitleCase{"EmptyUpperAboveNothingIsTaken", LIST_UPPER_HEADING, false, false,
+                              LIST_UPPER_HEADING}),
+    [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+TEST(SortCompare, GreaterSmallerEqual)
+{
+    using ListGridSort::CompareDouble;
+    using ListGridSort::CompareInt64;
+    EXPECT_EQ(CompareInt64(1LL << 40, 1), 1);
+    EXPECT_EQ(CompareInt64(-(1LL << 40), 1), -1);
+    EXPECT_EQ(CompareDouble(2.5, 2.25), 1);
+    EXPECT_EQ(CompareDouble(2.5, 2.5), 0);
+    EXPECT_EQ(CompareDouble(1.0, 2.0), -1);
+}
+
+TEST(SortCompare, NotANumberCountsAsSmallerOnEitherSide)
+{
+    using ListGridSort::CompareDouble;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(CompareDouble(nan, 1.0), -1);
+    EXPECT_EQ(CompareDouble(1.0, nan), -1);
+}
+
+TEST(SortCompare, DurationsCompareTheActiveSpans)
+{
+    using ListGridSort::CompareDuration;
+    EXPECT_EQ(CompareDuration(100, 109, 500, 504), 1);  // 10 against 5
+    EXPECT_EQ(CompareDuration(0, 4, 1000, 1004), 0);
+    EXPECT_EQ(CompareDuration(7, 7, 0, 1), -1);  // 1 against 2
+}
+
+TEST(SortOrder, AscendingAndDescendingKeepEqualRowsInTheirOrder)
+{
+    const std::vector<int> keys = {3, 1, 2, 1, 3};
+    auto compare = [&](int a, int b) { return CompareInt(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]); };
+    EXPECT_EQ(GetSortedRowOrder(5, compare, true), (std::vector<int>{1, 3, 2, 0, 4}));
+    EXPECT_EQ(GetSortedRowOrder(5, compare, false), (std::vector<int>{0, 4, 2, 1, 3}));
+    EXPECT_TRUE(GetSortedRowOrder(0, compare, true).empty());
+}
+
+TEST(InvertedRows, TheGapsOfTheSelectionAsRanges)
+{
+    using Ranges = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(GetInvertedRowRanges({2, 3, 7}, 10), (Ranges{{0, 1}, {4, 6}, {8, 9}}));
+    EXPECT_EQ(GetInvertedRowRanges({0, 9}, 10), (Ranges{{1, 8}}));
+    EXPECT_EQ(GetInvertedRowRanges({}, 4), (Ranges{{0, 3}}));
+    EXPECT_EQ(GetInvertedRowRanges({0, 1, 2}, 3), Ranges{});
+    EXPECT_EQ(GetInvertedRowRanges({1, 12}, 3), (Ranges{{0, 0}, {2, 2}}));  // rows beyond the list
+}
+
+struct PageLineCase {
+    const char* name;
+    int page;
+    int lastPage;
+    int firstChosen;
+    int lastChosen;
+    const char* line;
+};
+
+class PrintPageLineTest : public testing::TestWithParam<PageLineCase> {};
+
+TEST_P(PrintPageLineTest, NamesThePageAndTheChosenRange)
+{
+    const PageLineCase& c = GetParam();
+    EXPECT_EQ(FormatPrintPageLine(c.page, c.lastPage, c.firstChosen, c.lastChosen), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PrintPageLineTest,
+    testing::Values(PageLineCase{"AllPages", 2, 3, 1, 3, "Page 2 of 3"},
+                    PageLineCase{"AllPagesOpenEnded", 1, 3, 1, 65535, "Page 1 of 3"},
+                    PageLineCase{"FromTheSecondPage", 2, 5, 2, 5, "Page 2 (2 - 5)"},
+                    PageLineCase{"UpToTheThirdPage", 3, 5, 1, 3, "Page 3 (1 - 3)"}),
+    [](const testing::TestParamInfo<PageLineCase>& info) { return std::string(info.param.name); });
+
+// ---- Panes -----------------------------------------------------------------------------------------
+
+TEST(PaneMaximize, TheSplitterLessTheBarOrTheSecondPaneWhenSmall)
+{
+    EXPECT_EQ(GetMaximizedPaneExtent(600, 250), 589);
+    EXPECT_EQ(GetMaximizedPaneExtent(111, 40), 100);
+    EXPECT_EQ(GetMaximizedPaneExtent(110, 40), 40);  // 99 pixels would be too small
+    EXPECT_EQ(GetRestoredPaneExtent(411, 300), 200);
+    EXPECT_EQ(GetRestoredPaneExtent(100, 30), 15);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,40 @@ TEST(CaptureFileRoundTrip, OwnFileWithLongFramesLoadsSavesAndLoadsAgain)
     for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(folder.Path()))
         ++files;
     EXPECT_EQ(files, 3u);
+}
+
+// Save Selected writes the chosen records in the own format, numbered anew, a long frame whole.
+TEST(CaptureFileRoundTrip, SelectedRecordsMakeAFileOfTheirOwn)
+{
+    TempFolder folder;
+    ZcfBuilder builder;
+    builder.Frame(UdpFrame(60, 1), kStart + 10)
+        .Frame(UdpFrame(9000, 2), kStart + 20)
+        .Frame(UdpFrame(70, 3), kStart + 30)
+        .Frame(UdpFrame(80, 4), kStart + 40);
+    WriteBytes(folder.File("all.zcf"), builder.Bytes());
+    FileDocument source;
+    ExpectLoaded(source.Load(folder.File("all.zcf")), source, 4);
+    const auto frames = StoredFrames(source.Get());
+
+    const auto saved = SaveSelectedPackets(source.Get(), {1, 3}, folder.File("selected.zcf"), nullptr);
+    ASSERT_TRUE(saved.Saved) << saved.Message << " " << saved.Detail;
+    EXPECT_EQ(saved.FramesWritten, 2u);
+    EXPECT_EQ(std::filesystem::status(folder.File("selected.zcf")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    FileDocument selected;
+    ExpectLoaded(selected.Load(folder.File("selected.zcf")), selected, 2);
+    EXPECT_EQ(StoredFrames(selected.Get()), (std::vector<StoredFrame>{frames[1], frames[3]}));
+    CPacketArray& store = selected.Get().GetPacketStore();
+    BYTE record[MAX_PACKET_RECORD_SIZE] = {};
+    for (LONG i = 0; i < 2; ++i) {
+        ASSERT_GT(store.Get(i, record, sizeof record), 0);
+        PACKET_RECORD header{};
+        std::memcpy(&header, record, sizeof header);
+        const ULONGLONG number = header.SequenceNumber;  // a packed field
+        EXPECT_EQ(number, static_cast<ULONGLONG>(i + 1));
+    }
 }
 
 struct ExportCase {

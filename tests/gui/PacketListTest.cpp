@@ -10,13 +10,21 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/generic/prntdlgg.h>
 #include <wx/paper.h>
 #include <wx/print.h>
 
+#include "CaptureFileSaver.h"
+#include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "ContextMenu.h"
+#include "ListExport.h"
+#include "PacketListRowCommands.h"
+#include "ViewEx.h"
 #include "GuiTestSupport.h"
 #include "PacketListGrid.h"
 #include "PacketView.h"
@@ -214,8 +222,14 @@ TEST_F(PacketListTest, SavesTheListAsXml)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// Prints the list to a PostScript file; its page count.
-int PrintedPages(CPacketView& view, const std::string& path)
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Prints the list to a PostScript file (pages firstChosen to lastChosen, 0: all); its page count.
+int PrintedPages(CPacketView& view, const std::string& path, int firstChosen = 0, int lastChosen = 0)
 {
     std::unique_ptr<wxPrintout> printout(view.CreatePrintout("Packets"));
     wxPrintData data;
@@ -228,8 +242,8 @@ int PrintedPages(CPacketView& view, const std::string& path)
     printout->GetPageInfo(&minPage, &maxPage, &from, &to);
     dialogData.SetMinPage(minPage);
     dialogData.SetMaxPage(maxPage);
-    dialogData.SetFromPage(from);
-    dialogData.SetToPage(to);
+    dialogData.SetFromPage(firstChosen > 0 ? firstChosen : from);
+    dialogData.SetToPage(lastChosen > 0 ? lastChosen : to);
     // Without font metrics files the PostScript context logs every text it measures.
     wxLogNull quiet;
     wxPostScriptPrinter printer(&dialogData);
@@ -257,6 +271,188 @@ TEST_F(PacketListTest, PrintsTwentyRowsAPage)
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Page 3 of 3"), std::string::npos);
     EXPECT_NE(text.find("Sequence"), std::string::npos);
+}
+
+TEST_F(PacketListTest, APrintedRangeNamesItsPages)
+{
+    Add(41);  // three pages of twenty rows
+    m_View->RefreshList();
+    const std::string path = Root() + "/range.ps";
+    EXPECT_EQ(PrintedPages(*m_View, path, 2, 3), 2);
+    const std::string text = ReadText(path);
+    // PostScript strings escape their parentheses.
+    EXPECT_NE(text.find("Page 2 \\(2 - 3\\)"), std::string::npos);
+    EXPECT_NE(text.find("Page 3 \\(2 - 3\\)"), std::string::npos);
+    EXPECT_EQ(text.find("of 3"), std::string::npos);
+}
+
+TEST_F(PacketListTest, CopyPutsTheHeadingsAndTheSelectedRowsOnTheClipboard)
+{
+    Add(8);
+    m_View->RefreshList();
+    Grid().SelectRow(2);
+    Grid().SelectRow(5, true);
+    ASSERT_TRUE(m_View->RunCommand(ID_EDIT_COPY));
+    wxString text;
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        wxTextDataObject data;
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+        text = data.GetText();
+    }
+    const std::string copied = text.utf8_string();
+    EXPECT_EQ(copied.rfind("Sequence\tSource\tDestination\tSummary\tSize\t", 0), 0u) << copied;
+    // The heading line and two rows, in the cells' own texts.
+    size_t lines = 0;
+    for (size_t at = copied.find("\r\n"); at != std::string::npos; at = copied.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 3u);
+    EXPECT_NE(copied.find("\r\n3\t"), std::string::npos);
+    EXPECT_NE(copied.find("\r\n6\t"), std::string::npos);
+    EXPECT_NE(copied.find(Grid().GetCellValue(5, 3).utf8_string()), std::string::npos);
+    // The selection goes; the first copied row is current.
+    EXPECT_TRUE(Grid().SelectedRows().empty());
+    EXPECT_EQ(Grid().GetGridCursorRow(), 2);
+}
+
+TEST_F(PacketListTest, CopyWithoutASelectedRowLeavesTheClipboard)
+{
+    Add(3);
+    m_View->RefreshList();
+    {
+        wxClipboardLocker locker;
+        wxTheClipboard->SetData(new wxTextDataObject("before"));
+    }
+    EXPECT_TRUE(m_View->RunCommand(ID_EDIT_COPY));
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    EXPECT_EQ(data.GetText(), "before");
+}
+
+// Whether the view shows a command enabled, as the main menu and the context menu show it.
+bool Enabled(CPacketView& view, UINT command)
+{
+    bool enabled = false;
+    bool checked = false;
+    return view.GetCommandState(command, &enabled, &checked) && enabled;
+}
+
+TEST_F(PacketListTest, TheContextMenuHasTheMainMenusStates)
+{
+    Add(6);
+    m_View->RefreshList();
+    Grid().SetGridCursor(1, 0);
+    CContextMenu menu = m_View->ListCommands().BuildContextMenu();
+    ASSERT_GT(menu.GetItemCount(), 0);
+    EXPECT_TRUE(menu.Find(ID_EDIT_COPY)->Enabled);
+    EXPECT_TRUE(menu.Find(ID_GO_TO_PACKET)->Enabled);
+    EXPECT_TRUE(menu.Find(ID_TOGGLE_HIGHLIGHT)->Enabled);  // inside a submenu
+    EXPECT_FALSE(menu.Find(ID_HIDE_SELECTED)->Enabled);    // nothing selected
+    EXPECT_FALSE(menu.Find(ID_UNHIDE_ALL)->Enabled);       // nothing hidden
+    EXPECT_FALSE(menu.Find(ID_SAVE_SELECTED)->Enabled);
+    // Commands that no window of the list runs yet stay greyed.
+    EXPECT_FALSE(menu.Find(ID_SHOW_PACKET_IN_NEW_WINDOW)->Enabled);
+    EXPECT_FALSE(menu.Find(ID_SELECT_BY_CONVERSATION)->Enabled);
+    // The current row's addresses name the address items.
+    EXPECT_EQ(menu.Find(ID_ADD_NETWORK_NAME)->Text, "Add Network Name... " + Grid().GetCellValue(1, 1).utf8_string());
+    EXPECT_NE(menu.Find(ID_ADDRESS_LOOKUP), nullptr);
+
+    Grid().SelectRow(3);
+    ASSERT_TRUE(m_View->RunCommand(ID_HIDE_SELECTED));
+    Grid().SelectRow(0);
+    menu = m_View->ListCommands().BuildContextMenu();
+    EXPECT_TRUE(menu.Find(ID_HIDE_SELECTED)->Enabled);
+    EXPECT_TRUE(menu.Find(ID_UNHIDE_ALL)->Enabled);
+    EXPECT_TRUE(menu.Find(ID_SAVE_SELECTED)->Enabled);
+    EXPECT_EQ(menu.Find(ID_UNHIDE_ALL)->Enabled, Enabled(*m_View, ID_UNHIDE_ALL));
+
+    // The popup carries the same states.
+    std::unique_ptr<wxMenu> popup(CreatePopupMenu(menu));
+    EXPECT_TRUE(popup->IsEnabled(ToWxId(ID_EDIT_COPY)));
+    EXPECT_FALSE(popup->IsEnabled(ToWxId(ID_FOLLOW_STREAM)));
+    EXPECT_TRUE(popup->IsEnabled(ToWxId(ID_HIDE_SELECTED)));
+}
+
+TEST_F(PacketListTest, AnEmptyListGreysTheRowCommands)
+{
+    CContextMenu menu = m_View->ListCommands().BuildContextMenu();
+    EXPECT_FALSE(menu.Find(ID_EDIT_COPY)->Enabled);
+    EXPECT_FALSE(menu.Find(ID_SAVE_VIEW_AS_HTML)->Enabled);
+    EXPECT_TRUE(menu.Find(ID_MAXIMIZE_PANE)->Enabled);
+    EXPECT_EQ(menu.Find(ID_ADD_NETWORK_NAME), nullptr);
+}
+
+TEST_F(PacketListTest, InvertSelectionAndTheSelectedRowMoves)
+{
+    Add(10);
+    m_View->RefreshList();
+    Grid().SelectRow(0);
+    Grid().SelectRow(1, true);
+    Grid().SelectRow(9, true);
+    ASSERT_TRUE(m_View->RunCommand(ID_INVERT_SELECTION));
+    const wxArrayInt inverted = Grid().SelectedRows();
+    ASSERT_EQ(inverted.size(), 7u);
+    EXPECT_EQ(inverted.front(), 2);
+    EXPECT_EQ(inverted.back(), 8);
+    EXPECT_EQ(Grid().GetGridCursorRow(), 2);
+
+    Grid().ClearSelection();
+    Grid().SelectRow(3);
+    Grid().SelectRow(6, true);
+    Grid().GotoRowQuietly(4);
+    ASSERT_TRUE(m_View->RunCommand(ID_MOVE_NEXT_SELECTED));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 6);
+    ASSERT_TRUE(m_View->RunCommand(ID_MOVE_NEXT_SELECTED));  // wraps to the top
+    EXPECT_EQ(Grid().GetGridCursorRow(), 3);
+    ASSERT_TRUE(m_View->RunCommand(ID_MOVE_PREVIOUS_SELECTED));  // wraps to the bottom
+    EXPECT_EQ(Grid().GetGridCursorRow(), 6);
+    ASSERT_TRUE(m_View->RunCommand(ID_MOVE_FIRST_SELECTED));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 3);
+    ASSERT_TRUE(m_View->RunCommand(ID_MOVE_LAST_SELECTED));
+    EXPECT_EQ(Grid().GetGridCursorRow(), 6);
+    EXPECT_EQ(Grid().SelectedRows().size(), 2u);  // the moves leave the selection alone
+
+    ASSERT_TRUE(m_View->RunCommand(ID_CLEAR_ALL_SELECTIONS));
+    EXPECT_TRUE(Grid().SelectedRows().empty());
+    EXPECT_EQ(Grid().GetGridCursorRow(), 0);
+    ASSERT_TRUE(m_View->RunCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(Grid().SelectedRows().size(), 10u);
+}
+
+TEST_F(PacketListTest, ExportsTheListAsTabDelimitedTextAndHtml)
+{
+    Add(3);
+    m_View->RefreshList();
+    const std::string tab = Root() + "/list.txt";
+    ASSERT_TRUE(Grid().SaveAsTab(tab));
+    const std::string text = ReadText(tab);
+    EXPECT_EQ(text.rfind("Sequence\tSource\tDestination\tSummary\t", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n3\t"), std::string::npos);
+    const std::string html = Root() + "/list.htm";
+    ASSERT_TRUE(Grid().SaveAsHtml(html, "a<b>.zcf", "Packets", 199));
+    const std::string page = ReadText(html);
+    EXPECT_NE(page.find("<title>a&lt;b&gt;.zcf - Packets</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td>" + EscapeHtml(Grid().GetCellValue(1, 3).utf8_string()) + "</td>"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(html).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(PacketListTest, SaveSelectedWritesTheSelectedFramesInTheOwnFormat)
+{
+    Add(12);
+    m_View->RefreshList();
+    Grid().SelectRow(4);
+    Grid().SelectRow(9, true);
+    const std::string path = Root() + "/selected.zcf";
+    std::string message;
+    ASSERT_TRUE(m_View->ListCommands().SaveSelected(path, &message)) << message;
+
+    // The header and two records of 46 frame bytes at least (the file's loading has its own tests).
+    EXPECT_GE(std::filesystem::file_size(path), CAPTURE_HEADER_SIZE + 2 * (PACKET_RECORD_OVERHEAD + 46));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

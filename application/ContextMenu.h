@@ -1,0 +1,55 @@
+#pragma once
+// A view's context menu as data: the view fills it on every right click from commands of the main
+// menu, so its items carry the main menu's texts and are greyed where the main menu greys them;
+// the window turns it into a popup menu. A menu without counted items is not shown.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WinTypes.h"
+
+struct CONTEXT_MENU_ITEM {
+    enum class Kind { Command, Separator, Submenu };
+    Kind Type = Kind::Command;
+    UINT Command = 0;
+    std::string Text;  // with "&" before the mnemonic, as the main menu writes it
+    bool Enabled = true;
+    std::vector<CONTEXT_MENU_ITEM> Items;  // a submenu's items
+};
+
+class CContextMenu {
+public:
+    // Whether the main menu shows a command enabled right now.
+    using EnabledQuery = std::function<bool(UINT command)>;
+    explicit CContextMenu(EnabledQuery enabled) : m_Enabled(std::move(enabled)) {}
+
+    // Empties the menu, submenus included.
+    void Clear();
+    // The command with its main-menu text (at most 79 characters, no accelerator) and state; a
+    // command the main menu does not hold gets an empty text.
+    void AddMenuCommand(UINT command);
+    // The command with a text made at run time.
+    void AddMenuItem(UINT command, const std::string& text);
+    void AddMenuSeparator();
+    // A submenu that the following AddSubMenuCommand calls fill; not counted.
+    void BeginSubMenu(const std::string& text);
+    void AddSubMenuCommand(UINT command);
+
+    // The counted items: commands, texts and separators of the top level.
+    int GetItemCount() const { return m_Count; }
+    const std::vector<CONTEXT_MENU_ITEM>& Items() const { return m_Items; }
+    // The item of a command anywhere in the menu, or null.
+    const CONTEXT_MENU_ITEM* Find(UINT command) const;
+
+private:
+    CONTEXT_MENU_ITEM MakeCommand(UINT command) const;
+
+    EnabledQuery m_Enabled;
+    std::vector<CONTEXT_MENU_ITEM> m_Items;
+    int m_CurrentSubMenu = -1;
+    int m_Count = 0;
+};
+
+// A text shown literally in a menu item: every "&" doubled.
+std::string EscapeMenuText(const std::string& text);

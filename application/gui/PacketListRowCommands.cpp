@@ -1,0 +1,246 @@
+#include "PacketListRowCommands.h"
+
+#include <vector>
+
+#include <wx/bookctrl.h>
+#include <wx/msgdlg.h>
+
+#include "ApplicationInfo.h"
+#include "CaptureFileSaver.h"
+#include "CaptureState.h"
+#include "CommandIds.h"
+#include "FileDialogEx.h"
+#include "ListGridCtrl.h"
+#include "PacketListGrid.h"
+#include "PacketListMenu.h"
+#include "ViewEx.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+// The number the packet list's HTML export gives its table.
+constexpr int kPacketListViewNumber = 199;
+
+bool IsCapturing()
+{
+    return theApp().Engine().GetCaptureState() == CAPTURE_STATE_CAPTURING;
+}
+
+}  // namespace
+
+CPacketListRowCommands::CPacketListRowCommands(wxWindow* view, CPacketListGrid* grid, CZELNADoc* document)
+    : m_View(view), m_Grid(grid), m_Document(document)
+{
+    m_View->Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnContextMenu(); });
+}
+
+void CPacketListRowCommands::SetViewCommands(StateQuery state, Runner run)
+{
+    m_ViewState = std::move(state);
+    m_ViewRun = std::move(run);
+}
+
+bool CPacketListRowCommands::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    const int rows = m_Grid->GetNumberRows();
+    const bool idle = !IsCapturing();
+    *checked = false;
+    switch (command) {
+    case ID_EDIT_COPY:
+        *enabled = rows > 0;
+        return true;
+    case ID_SAVE_SELECTED:
+    case ID_CLEAR_ALL_SELECTIONS:
+        *enabled = idle && m_Grid->HasSelection();
+        return true;
+    case ID_SAVE_VIEW_AS_TAB_DELIMITED:
+    case ID_SAVE_VIEW_AS_HTML:
+    case ID_EDIT_SELECT_ALL:
+    case ID_MOVE_FIRST_SELECTED:
+    case ID_MOVE_LAST_SELECTED:
+    case ID_MOVE_NEXT_SELECTED:
+    case ID_MOVE_PREVIOUS_SELECTED:
+        *enabled = idle && rows > 0;
+        return true;
+    case ID_INVERT_SELECTION:
+        *enabled = idle && rows > 1;
+        return true;
+    case ID_MAXIMIZE_PANE:
+    case ID_RESTORE_PANES:
+        *enabled = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CPacketListRowCommands::RunCommand(UINT command)
+{
+    bool enabled = false;
+    bool checked = false;
+    if (!GetCommandState(command, &enabled, &checked))
+        return false;
+    if (!enabled)
+        return true;
+    switch (command) {
+    case ID_EDIT_COPY: {
+        bool limited = false;
+        if (m_Grid->CopyToClipboard(&limited) && limited)
+            wxMessageBox(wxString::Format("Your  selection has been limited to %d MB of information due to "
+                                          "limitations of the Windows Clipboard.",
+                                          4),
+                         APPLICATION_TITLE, wxOK | wxICON_INFORMATION, m_View);
+        break;
+    }
+    case ID_EDIT_SELECT_ALL:
+        m_Grid->SelectAllRows();
+        break;
+    case ID_CLEAR_ALL_SELECTIONS:
+        m_Grid->ClearSelectionToFirstRow();
+        break;
+    case ID_INVERT_SELECTION: {
+        const int first = m_Grid->InvertSelection();
+        if (first >= 0)
+            m_Grid->GotoRowQuietly(first);
+        break;
+    }
+    case ID_MOVE_FIRST_SELECTED:
+        MoveSelected(static_cast<int>(CPacketListRows::Move::First));
+        break;
+    case ID_MOVE_LAST_SELECTED:
+        MoveSelected(static_cast<int>(CPacketListRows::Move::Last));
+        break;
+    case ID_MOVE_NEXT_SELECTED:
+        MoveSelected(static_cast<int>(CPacketListRows::Move::Next));
+        break;
+    case ID_MOVE_PREVIOUS_SELECTED:
+        MoveSelected(static_cast<int>(CPacketListRows::Move::Previous));
+        break;
+    case ID_SAVE_SELECTED:
+    case ID_SAVE_VIEW_AS_TAB_DELIMITED:
+    case ID_SAVE_VIEW_AS_HTML:
+        Export(command);
+        break;
+    case ID_MAXIMIZE_PANE:
+        MaximizePane(m_View);
+        break;
+    case ID_RESTORE_PANES:
+        RestorePanes(m_View);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Only the current row moves; with no other selected row it stays.
+void CPacketListRowCommands::MoveSelected(int move)
+{
+    const int rows = m_Grid->GetNumberRows();
+    std::vector<bool> flags(static_cast<size_t>(rows));
+    for (int row : m_Grid->SelectedRows())
+        if (row >= 0 && row < rows)
+            flags[static_cast<size_t>(row)] = true;
+    const LONG row =
+        CPacketListRows::FindFlagged(flags, static_cast<CPacketListRows::Move>(move), m_Grid->GetGridCursorRow());
+    if (row >= 0)
+        m_Grid->GotoRowQuietly(static_cast<int>(row));
+}
+
+void CPacketListRowCommands::Export(UINT command)
+{
+    const char* extension = "TXT";
+    const char* filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+    if (command == ID_SAVE_VIEW_AS_HTML) {
+        extension = "HTM";
+        filter = "HTML Files (*.htm)|*.htm|All Files (*.*)|*.*||";
+    } else if (command == ID_SAVE_SELECTED) {
+        extension = "zcf";
+        filter = "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||";
+    }
+    CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, m_View);
+    CZELNAApp& app = theApp();
+    if (!app.m_LastFolder.empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(app.m_LastFolder));
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPathName().utf8_string();
+    app.RememberFolderOf(path);
+    std::string message;
+    bool written = false;
+    if (command == ID_SAVE_SELECTED) {
+        written = SaveSelected(path, &message);
+    } else {
+        if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED) {
+            written = m_Grid->SaveAsTab(path);
+        } else {
+            // The caption is the label of the view's tab, as the printout's title has it.
+            wxString caption = "Packets";
+            if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(m_View->GetParent())) {
+                const int page = tabs->FindPage(m_View);
+                if (page != wxNOT_FOUND)
+                    caption = tabs->GetPageText(static_cast<size_t>(page));
+            }
+            written = m_Grid->SaveAsHtml(path, m_Document->GetUserReadableName().utf8_string(),
+                                         caption.utf8_string(), kPacketListViewNumber);
+        }
+        if (!written)
+            message = "Could not create file " + path + ".";
+    }
+    if (!written)
+        wxMessageBox(wxString::FromUTF8(message), APPLICATION_TITLE, wxOK | wxICON_ERROR, m_View);
+}
+
+bool CPacketListRowCommands::SaveSelected(const std::string& path, std::string* message)
+{
+    std::vector<LONG> storeIndexes;
+    CPacketListRows& rows = m_Grid->Rows();
+    for (int row : m_Grid->SelectedRows()) {
+        PACKET_INDEX_RECORD record{};
+        if (!rows.GetRecord(row, &record))
+            continue;
+        // A frame that has left a circular store cannot be saved.
+        const LONG index = FindStoreSlot(*m_Document, row, record);
+        if (index >= 0)
+            storeIndexes.push_back(index);
+    }
+    const CAPTURE_SAVE_RESULT result = SaveSelectedPackets(*m_Document, storeIndexes, path, &theApp().NetworkNames());
+    if (!result.Saved && message != nullptr)
+        *message = result.Message + (result.Detail.empty() ? "" : "\n" + result.Detail);
+    return result.Saved != FALSE;
+}
+
+CContextMenu CPacketListRowCommands::BuildContextMenu()
+{
+    CContextMenu menu([this](UINT command) {
+        bool enabled = false;
+        bool checked = false;
+        // A command that no window of the list runs yet is greyed, as the main menu greys it.
+        return m_ViewState ? m_ViewState(command, &enabled, &checked) && enabled
+                           : GetCommandState(command, &enabled, &checked) && enabled;
+    });
+    PACKET_LIST_MENU_FACTS facts;
+    PACKET_INDEX_RECORD record{};
+    if (m_Grid->GetNumberRows() > 0 && m_Grid->GetCurrentRecord(&record)) {
+        const int row = m_Grid->GetGridCursorRow();
+        facts.HasCurrentRecord = true;
+        facts.CurrentIsIPv4 = record.EtherType == 0x0800;
+        facts.SourceText = m_Grid->GetCellValue(row, static_cast<int>(PacketListColumn::Source)).utf8_string();
+        facts.DestinationText =
+            m_Grid->GetCellValue(row, static_cast<int>(PacketListColumn::Destination)).utf8_string();
+    }
+    BuildPacketListContextMenu(menu, facts);
+    return menu;
+}
+
+void CPacketListRowCommands::OnContextMenu()
+{
+    const CContextMenu menu = BuildContextMenu();
+    ShowContextMenu(m_View, menu, [this](UINT command) {
+        if (m_ViewRun)
+            m_ViewRun(command);
+        else
+            RunCommand(command);
+    });
+}

@@ -1,0 +1,20 @@
+#pragma once
+// What every view of the program shares beyond its own window: the context menu built from the
+// main menu's commands, and "Maximize Pane" / "Restore Panes" for a view in a two-pane splitter.
+#include <functional>
+
+#include <wx/menu.h>
+#include <wx/window.h>
+
+#include "ContextMenu.h"
+
+// A popup menu with the items of menu, greyed where they are; the caller owns it.
+wxMenu* CreatePopupMenu(const CContextMenu& menu);
+// Shows menu at the mouse over owner when it has counted items; the chosen command goes to run.
+void ShowContextMenu(wxWindow* owner, const CContextMenu& menu, const std::function<void(UINT command)>& run);
+
+// The view's pane of its nearest splitter takes the splitter's extent less the bar, the other pane
+// none; false when the view is not in a splitter pane.
+bool MaximizePane(wxWindow* view);
+// Both panes of the view's nearest splitter share its extent; false without a splitter.
+bool RestorePanes(wxWindow* view);

@@ -1,0 +1,222 @@
+// The list grid base in a window: heading clicks sort ascending, descending, ascending with the
+// arrow in the clicked heading; a grid that does not sort ignores them; a right-button release
+// asks the parent for its context menu; the panes commands share a splitter.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/headerctrl.h>
+#include <wx/panel.h>
+#include <wx/splitter.h>
+
+#include "Compare.h"
+#include "GuiTestSupport.h"
+#include "ListGridCtrl.h"
+#include "ListGridRules.h"
+#include "PaneMaximize.h"
+#include "ViewEx.h"
+
+namespace {
+
+// A list of numbers and names that sorts by either column.
+class CNumberGrid : public CListGridCtrl {
+public:
+    explicit CNumberGrid(wxWindow* parent) : CListGridCtrl(parent, wxID_ANY)
+    {
+        m_Rows = {{3, "c"}, {1, "a"}, {2, "b"}, {1, "d"}};
+        CreateGrid(static_cast<int>(m_Rows.size()), 2, wxGridSelectRows);
+        SetColLabelValue(0, "Count");
+        SetColLabelValue(1, "Name");
+        const LIST_GRID_COLUMN columns[] = {{"Count", true, 80}, {"Name", false, 150}};
+        SetupColumns(columns, 2);
+        Fill();
+    }
+    void SortRows(int column, bool ascending) override
+    {
+        const std::vector<Row> rows = m_Rows;
+        const std::vector<int> order = GetSortedRowOrder(
+            static_cast<int>(rows.size()),
+            [&](int a, int b) {
+                const Row& x = rows[static_cast<size_t>(a)];
+                const Row& y = rows[static_cast<size_t>(b)];
+                return column == 0 ? CompareInt(x.Count, y.Count) : x.Name.compare(y.Name);
+            },
+            ascending);
+        for (size_t i = 0; i < order.size(); ++i)
+            m_Rows[i] = rows[static_cast<size_t>(order[i])];
+        Fill();
+    }
+    std::string Column(int column) const
+    {
+        std::string text;
+        for (int row = 0; row < GetNumberRows(); ++row)
+            text += GetCellValue(row, column).utf8_string();
+        return text;
+    }
+
+private:
+    struct Row {
+        int Count;
+        std::string Name;
+    };
+    void Fill()
+    {
+        for (size_t i = 0; i < m_Rows.size(); ++i) {
+            SetCellValue(static_cast<int>(i), 0, std::to_string(m_Rows[i].Count));
+            SetCellValue(static_cast<int>(i), 1, m_Rows[i].Name);
+        }
+    }
+    std::vector<Row> m_Rows;
+};
+
+class ListGridTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "List", wxDefaultPosition, wxSize(500, 300));
+        m_Panel = new wxPanel(m_Frame);
+        m_Grid = new CNumberGrid(m_Panel);
+        m_Grid->SetSize(0, 0, 480, 260);
+        m_Panel->Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent& event) { m_MenuAsks.push_back(event.GetInt()); });
+        m_Frame->Show();
+        PumpEvents();
+    }
+    void TearDown() override
+    {
+        m_Frame->Destroy();
+        PumpEvents();
+    }
+    // A click on the heading of column, as the native heading reports it.
+    void ClickHeading(int column)
+    {
+        wxHeaderCtrl* header = m_Grid->GetGridColHeader();
+        ASSERT_NE(header, nullptr);
+        wxHeaderCtrlEvent event(wxEVT_HEADER_CLICK, header->GetId());
+        event.SetEventObject(header);
+        event.SetColumn(column);
+        header->ProcessWindowEvent(event);
+    }
+
+    wxFrame* m_Frame = nullptr;
+    wxPanel* m_Panel = nullptr;
+    CNumberGrid* m_Grid = nullptr;
+    std::vector<int> m_MenuAsks;
+};
+
+TEST_F(ListGridTest, HeadingClicksSortAscendingDescendingAscendingWithTheArrow)
+{
+    m_Grid->SetSortIndicator(true, -1, -1, true);
+    EXPECT_EQ(m_Grid->GetSortingColumn(), wxNOT_FOUND);
+    ClickHeading(1);
+    EXPECT_EQ(m_Grid->Column(1), "abcd");
+    EXPECT_TRUE(m_Grid->IsSortingBy(1));
+    EXPECT_TRUE(m_Grid->IsSortOrderAscending());
+    ClickHeading(1);
+    EXPECT_EQ(m_Grid->Column(1), "dcba");
+    EXPECT_FALSE(m_Grid->IsSortOrderAscending());
+    ClickHeading(1);
+    EXPECT_EQ(m_Grid->Column(1), "abcd");
+    EXPECT_TRUE(m_Grid->IsSortOrderAscending());
+    ClickHeading(1);  // descending again, then another column starts ascending
+    ClickHeading(0);
+    EXPECT_EQ(m_Grid->Column(0), "1123");
+    EXPECT_EQ(m_Grid->Column(1), "dabc");  // equal counts keep the order they had
+    EXPECT_TRUE(m_Grid->IsSortingBy(0));
+    EXPECT_TRUE(m_Grid->IsSortOrderAscending());
+    int column = -1;
+    bool ascending = false;
+    m_Grid->GetSortState(&column, &ascending);
+    EXPECT_EQ(column, 0);
+    EXPECT_TRUE(ascending);
+}
+
+TEST_F(ListGridTest, AGridThatDoesNotSortIgnoresHeadingClicks)
+{
+    ClickHeading(1);
+    EXPECT_EQ(m_Grid->Column(1), "cabd");
+    EXPECT_EQ(m_Grid->GetSortingColumn(), wxNOT_FOUND);
+}
+
+TEST_F(ListGridTest, TheKeptSortOrderShowsItsArrow)
+{
+    m_Grid->SetSortIndicator(true, 1, -1, false);
+    EXPECT_TRUE(m_Grid->IsSortingBy(1));
+    EXPECT_FALSE(m_Grid->IsSortOrderAscending());
+    ClickHeading(1);  // the same column turns ascending
+    EXPECT_EQ(m_Grid->Column(1), "abcd");
+}
+
+TEST_F(ListGridTest, ARightReleaseAsksTheParentForItsMenu)
+{
+    const wxRect cell = m_Grid->CellToRect(2, 1);
+    wxMouseEvent up(wxEVT_RIGHT_UP);
+    up.SetPosition(m_Grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(3, 3));
+    up.SetEventObject(m_Grid->GetGridWindow());
+    m_Grid->GetGridWindow()->ProcessWindowEvent(up);
+    wxMouseEvent heading(wxEVT_RIGHT_UP);
+    heading.SetPosition(wxPoint(cell.GetLeft() + 3, 3));
+    heading.SetEventObject(m_Grid->GetGridColLabelWindow());
+    m_Grid->GetGridColLabelWindow()->ProcessWindowEvent(heading);
+    PumpEvents();
+    ASSERT_EQ(m_MenuAsks.size(), 2u);
+    EXPECT_EQ(m_MenuAsks[0], (2 << 16) | 1);
+    EXPECT_EQ(static_cast<unsigned>(m_MenuAsks[1]) >> 16, 0xFFFFu);  // a heading row
+    EXPECT_EQ(m_MenuAsks[1] & 0xFFFF, 1);
+}
+
+TEST_F(ListGridTest, ARightPressOutsideTheSelectionSelectsTheRowInsideItKeepsIt)
+{
+    m_Grid->SelectRow(0);
+    m_Grid->SelectRow(1, true);
+    auto press = [this](int row) {
+        wxMouseEvent down(wxEVT_RIGHT_DOWN);
+        down.SetPosition(m_Grid->CalcScrolledPosition(m_Grid->CellToRect(row, 0).GetPosition()) + wxPoint(3, 3));
+        down.SetEventObject(m_Grid->GetGridWindow());
+        m_Grid->GetGridWindow()->ProcessWindowEvent(down);
+    };
+    press(1);
+    EXPECT_EQ(m_Grid->SelectedRows().size(), 2u);
+    EXPECT_EQ(m_Grid->GetGridCursorRow(), 1);
+    press(3);
+    ASSERT_EQ(m_Grid->SelectedRows().size(), 1u);
+    EXPECT_EQ(m_Grid->SelectedRows()[0], 3);
+    EXPECT_EQ(m_Grid->GetGridCursorRow(), 3);
+}
+
+TEST_F(ListGridTest, TheCurrentRowIsDrawnInTheSelectionColoursAcrossTheRow)
+{
+    m_Grid->SetGridCursor(2, 0);
+    auto* attr = new wxGridCellAttr;
+    m_Grid->ApplyRowLook(attr, 2);
+    EXPECT_EQ(attr->GetBackgroundColour(), m_Grid->GetSelectionBackground());
+    auto* other = new wxGridCellAttr;
+    m_Grid->ApplyRowLook(other, 1);
+    EXPECT_FALSE(other->HasBackgroundColour());
+    attr->DecRef();
+    other->DecRef();
+}
+
+TEST(ViewPanes, MaximizeAndRestoreShareTheSplitter)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Panes", wxDefaultPosition, wxSize(600, 300));
+    auto* splitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+    auto* first = new wxPanel(splitter);
+    auto* second = new wxPanel(splitter);
+    auto* view = new wxPanel(second);  // a view inside the second pane's window
+    splitter->SplitVertically(first, second, 150);
+    frame->Show();
+    PumpEvents();
+    const int width = splitter->GetClientSize().GetWidth();
+    EXPECT_TRUE(MaximizePane(view));
+    EXPECT_EQ(splitter->GetSashPosition(), width - GetMaximizedPaneExtent(width, 0));
+    EXPECT_TRUE(MaximizePane(first));
+    EXPECT_EQ(splitter->GetSashPosition(), width - 11);
+    EXPECT_TRUE(RestorePanes(view));
+    EXPECT_EQ(splitter->GetSashPosition(), (width - 11) / 2);
+    EXPECT_FALSE(MaximizePane(frame));  // not in a splitter
+    frame->Destroy();
+    PumpEvents();
+}
+
+}  // namespace

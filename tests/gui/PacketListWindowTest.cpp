@@ -1,0 +1,51 @@
+// The packet list inside the running program: a capture file opened in a capture window lists its
+// frames in a list that takes input, its headings and rows drawn as any enabled window is.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GuiTestSupport.h"
+#include "PacketListGrid.h"
+#include "PacketView.h"
+#include "RunningProgram.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+class PacketListWindowTest : public test_support::RunningProgramTest {};
+
+CPacketView* FindPacketView(wxWindow* window)
+{
+    if (auto* view = dynamic_cast<CPacketView*>(window))
+        return view;
+    for (wxWindow* child : window->GetChildren())
+        if (CPacketView* view = FindPacketView(child))
+            return view;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PacketListWindowTest, AnOpenedFileListsItsFramesInAnEnabledList)
+{
+    CancelAdapterDialogs();
+    ASSERT_TRUE(theApp().InitInstance());
+    theApp().OpenDocumentFile(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap");
+    ASSERT_TRUE(PumpUntil([] {
+        const auto documents = theApp().CaptureDocuments();
+        return documents.size() == 1 && documents[0]->GetPacketIndex().GetCount() > 0;
+    }));
+    CPacketView* view = FindPacketView(theApp().MainFrame());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->Grid()->GetNumberRows() > 0; }));
+    // Idle time sends every window its update event: the main frame's rule for commands it does
+    // not know must leave the windows themselves enabled.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(view->IsEnabled());
+    EXPECT_TRUE(view->Grid()->IsEnabled());
+    EXPECT_TRUE(view->Grid()->GetGridColLabelWindow()->IsEnabled());
+    EXPECT_TRUE(view->Grid()->GetGridWindow()->IsEnabled());
+    EXPECT_EQ(view->Grid()->GetCellValue(0, 0), "1");
+    CloseProgram();
+}
