@@ -350,9 +350,12 @@ DWORD CQueueArray::GetCount() const
 bool CQueueArray::Grow()
 {
     const DWORD allocated = m_Allocated.load(std::memory_order_relaxed);
-    if (m_GrowStep == 0 || allocated > UINT32_MAX - m_GrowStep)
+    // By half of what it holds once that exceeds the step: a loaded file's index of a million
+    // records grew a thousand times by the step, each growth moving the whole array.
+    const DWORD step = m_GrowStep > allocated / 2 ? m_GrowStep : allocated / 2;
+    if (m_GrowStep == 0 || allocated > UINT32_MAX - step)
         return false;
-    const DWORD grown = allocated + m_GrowStep;
+    const DWORD grown = allocated + step;
     void* records = m_Heap.ReAlloc(m_Records, static_cast<size_t>(grown) * m_Stride);
     if (records == nullptr)
         return false;

@@ -149,7 +149,8 @@ public:
     CQueueArray(const CQueueArray&) = delete;
     CQueueArray& operator=(const CQueueArray&) = delete;
 
-    // slots QUEUE_ARRAY_GROWABLE (-1): a growable array whose first allocation is growStep slots;
+    // slots QUEUE_ARRAY_GROWABLE (-1): a growable array whose first allocation is growStep slots,
+    // growing by the step or by half its slots, whichever is more;
     // otherwise a fixed ring of that many slots. Releases any table held. FALSE when the buffer
     // cannot be obtained or the sizes make no table.
     BOOL Allocate(LONG slots, LONG payloadSize, LONG growStep);

@@ -1,6 +1,7 @@
 #include "HashTable.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -9,6 +10,23 @@ inline DWORD Mix(DWORD h, DWORD contribution)
 {
     const auto arithmetic = static_cast<DWORD>(static_cast<int32_t>(h) >> 27);
     return (h << 5) ^ arithmetic ^ contribution;
+}
+
+// Key comparison a word at a time, inline: the keys are short (12 to 48 bytes as a rule) and a call
+// of the library's memcmp for each node of a chain cost more than the comparing.
+inline bool SameKey(const BYTE* a, const BYTE* b, size_t bytes)
+{
+    for (; bytes >= 8; bytes -= 8, a += 8, b += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; bytes > 0; --bytes, ++a, ++b)
+        if (*a != *b)
+            return false;
+    return true;
 }
 
 constexpr size_t AlignUp(size_t n)
@@ -120,6 +138,32 @@ DWORD CBinaryHashTable::HashBytes(const void* key, size_t bytes)
     return h;
 }
 
+DWORD CBinaryHashTable::Place(const void* key) const
+{
+    // Eight key bytes a step through a multiply and shift, then a final avalanche, so that every
+    // byte reaches every bit of the result; the bucket is the high half scaled to the bucket count.
+    constexpr uint64_t kMultiplier = 0xBF58476D1CE4E5B9ULL;
+    const auto* p = static_cast<const BYTE*>(key);
+    size_t bytes = static_cast<size_t>(m_KeyBytes);
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ bytes;
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 31;
+    }
+    if (bytes > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, bytes);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 31;
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return static_cast<DWORD>(((h >> 32) * m_BucketCount) >> 32);
+}
+
 BOOL CBinaryHashTable::Create(DWORD buckets, int keyBytes, int valueBytes)
 {
     if (keyBytes < 1 || keyBytes > MAX_BINARY_HASH_KEY)
@@ -138,7 +182,7 @@ DWORD CBinaryHashTable::Hash(const void* key) const
 CHashChains::NODE* CBinaryHashTable::Find(DWORD bucket, const void* key) const
 {
     NODE* node = m_Buckets[bucket];
-    while (node != nullptr && std::memcmp(KeyOf(node), key, static_cast<size_t>(m_KeyBytes)) != 0)
+    while (node != nullptr && !SameKey(KeyOf(node), static_cast<const BYTE*>(key), static_cast<size_t>(m_KeyBytes)))
         node = node->Next;
     return node;
 }
@@ -147,7 +191,7 @@ void* CBinaryHashTable::Insert(const void* key, const void* value)
 {
     if (m_BucketCount == 0)
         return nullptr;
-    NODE* node = Append(Hash(key), key, static_cast<size_t>(m_KeyBytes), value);
+    NODE* node = Append(Place(key), key, static_cast<size_t>(m_KeyBytes), value);
     return node != nullptr ? ValueOf(node) : nullptr;
 }
 
@@ -155,7 +199,7 @@ BOOL CBinaryHashTable::Lookup(const void* key, void* value)
 {
     if (m_BucketCount == 0)
         return FALSE;
-    NODE* node = Find(Hash(key), key);
+    NODE* node = Find(Place(key), key);
     if (node == nullptr)
         return FALSE;
     std::memcpy(value, ValueOf(node), static_cast<size_t>(m_ValueBytes));
@@ -166,7 +210,7 @@ BOOL CBinaryHashTable::SetAt(const void* key, const void* value)
 {
     if (m_BucketCount == 0)
         return FALSE;
-    NODE* node = Find(Hash(key), key);
+    NODE* node = Find(Place(key), key);
     if (node == nullptr)
         return FALSE;
     std::memcpy(ValueOf(node), value, static_cast<size_t>(m_ValueBytes));
@@ -178,7 +222,7 @@ void* CBinaryHashTable::FindValueForUpdate(const void* key)
 {
     if (m_BucketCount == 0)
         return nullptr;
-    NODE* node = Find(Hash(key), key);
+    NODE* node = Find(Place(key), key);
     if (node == nullptr)
         return nullptr;
     MarkChanged();
@@ -189,7 +233,7 @@ BOOL CBinaryHashTable::RemoveKey(const void* key)
 {
     if (m_BucketCount == 0)
         return FALSE;
-    const DWORD bucket = Hash(key);
+    const DWORD bucket = Place(key);
     NODE* node = Find(bucket, key);
     if (node == nullptr)
         return FALSE;

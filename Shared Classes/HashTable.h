@@ -76,14 +76,27 @@ public:
     // when the key is found. The pointer stays valid until the node is removed or the table cleared.
     void* FindValueForUpdate(const void* key);
     BOOL RemoveKey(const void* key);
+    // Asks the processor for the key's bucket ahead of a lookup, so that the lookups of a batch of
+    // keys wait for memory together rather than one after the other.
+    void PrefetchBucket(const void* key) const
+    {
+        if (m_BucketCount != 0)
+            __builtin_prefetch(&m_Buckets[Place(key)], 0, 3);
+    }
     // Removes every node whose value the test answers 0 for; returns 1.
     BOOL RemoveIf(HASH_TEST_FUNCTION test, void* context);
+    // The program's own hash of a key (HashBytes) modulo the bucket count. The table no longer
+    // places its nodes by it (see Place).
     DWORD Hash(const void* key) const;
 
-    // The 32-bit mix of the key bytes before it is taken modulo the bucket count.
+    // The program's 32-bit mix of the key bytes.
     static DWORD HashBytes(const void* key, size_t bytes);
 
 private:
+    // The bucket of a key. HashBytes shifts each earlier byte five bits further out, so it keeps
+    // little more than a key's last bytes; statistics keys end in zero padding and a VLAN number,
+    // and 8,000 host keys fell into under a thousand buckets.
+    DWORD Place(const void* key) const;
     NODE* Find(DWORD bucket, const void* key) const;
 
     int m_KeyBytes = 0;

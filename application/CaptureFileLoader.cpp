@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "ArchiveBuffer.h"
@@ -204,6 +206,7 @@ private:
     struct stat m_Info {};
     CPacket m_Packet;
     CBinaryHashTable m_Connections;
+    std::unique_ptr<STATISTICS_KEY_CACHES> m_Caches{new (std::nothrow) STATISTICS_KEY_CACHES};
 };
 
 bool CLoad::FitToMemory(ULONGLONG size, ULONGLONG* limit, CAPTURE_LOAD_RESULT* refusal)
@@ -314,6 +317,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CAPTURE_FILE* file)
     if (!CTcpConnections::CreateConnectionStore(&m_Connections))
         return LowMemory(m_Document);
     DOCUMENT_LOAD_STATE state = m_Document.MakeLoadState(&m_Connections);
+    state.Caches = m_Caches.get();
     ULONGLONG counter = 0;
     ULONGLONG used = 0;
     // Second pass: the frames.
@@ -409,6 +413,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     if (!CTcpConnections::CreateConnectionStore(&m_Connections))
         return LowMemory(m_Document);
     DOCUMENT_LOAD_STATE state = m_Document.MakeLoadState(&m_Connections);
+    state.Caches = m_Caches.get();
     CAPTURE_HEADER counted = header;
     if (!countsKnown)
         ClearHeaderCounters(&counted);

@@ -38,6 +38,12 @@ BOOL CDocumentStatisticsThread::Start()
         CSingleLock statistics(m_Engine.GetStatisticsLock());
         m_HeadersOnly = m_Engine.GetCaptureProfile().Buffer.HeadersOnly != 0 ? TRUE : FALSE;
     }
+    if (!m_Packets || !m_Caches) {
+        m_Packets.reset(new (std::nothrow) CPacket[FRAMES_PER_BATCH]);
+        m_Caches.reset(new (std::nothrow) STATISTICS_KEY_CACHES);
+        if (!m_Packets || !m_Caches)
+            return FALSE;
+    }
     const DWORD bytes = m_Queue.GetBatchEntryBytes() * FRAMES_PER_BATCH;
     if (bytes != m_BatchBytes || !m_Batch) {
         m_Batch.reset(new (std::nothrow) BYTE[bytes]);
@@ -65,36 +71,40 @@ void CDocumentStatisticsThread::Stop()
 
 void CDocumentStatisticsThread::Run()
 {
-    CPacket packet;
     for (;;) {
         // The wake count is read before the stop flag: a Stop that comes after this read ends the wait.
         const DWORD wakeCount = m_Queue.GetWakeCount();
         if (m_Stop.load())
             break;
-        if (CountBatch(packet) == 0)
+        if (CountBatch() == 0)
             m_Queue.WaitForRecords(WAIT_MILLISECONDS, wakeCount);
     }
     // The engine stores nothing more once the capture stopped: what is queued belongs to this capture.
-    while (CountBatch(packet) != 0) {
+    while (CountBatch() != 0) {
     }
 }
 
-DWORD CDocumentStatisticsThread::CountBatch(CPacket& packet)
+DWORD CDocumentStatisticsThread::CountBatch()
 {
     // The batch is taken under the document's lock, so that a reset (which clears the queue under
     // that lock) never finds frames of the old capture outside the queue and not yet counted.
     CSingleLock guard(m_Lock);
     const DWORD count = m_Queue.GetBatch(m_Batch.get(), m_BatchBytes, FRAMES_PER_BATCH);
+    // The queued records' references keep long frames' copies alive until the batch is counted.
+    CFrameCopyRef copies[FRAMES_PER_BATCH];
+    CPacket* attached[FRAMES_PER_BATCH];
+    int frames = 0;
     DWORD offset = 0;
     for (DWORD i = 0; i < count; ++i) {
         DWORD length = 0;
         BYTE* bytes = CQueue::NextBatchRecord(m_Batch.get(), &offset, &length);
-        // The queued record's reference keeps a long frame's copy alive until the frame is counted.
-        const CFrameCopyRef copy = CFrameCopyRef::Adopt(FrameCopyOfRecord(bytes, length));
+        copies[i] = CFrameCopyRef::Adopt(FrameCopyOfRecord(bytes, length));
         auto* record = reinterpret_cast<PACKET_RECORD*>(bytes);
-        if (packet.Attach(0, record, static_cast<int>(length), 0))
-            m_Engine.UpdateDocumentStatistics(m_Tables, CAPTURE_DOCUMENT_LIMITS, m_HeadersOnly, packet);
+        if (m_Packets[i].Attach(0, record, static_cast<int>(length), 0))
+            attached[frames++] = &m_Packets[i];
     }
+    m_Engine.UpdateDocumentStatistics(m_Tables, CAPTURE_DOCUMENT_LIMITS, m_HeadersOnly, attached, frames,
+                                      m_Caches.get());
     m_FramesCounted.fetch_add(count, std::memory_order_relaxed);
     return count;
 }

@@ -44,7 +44,7 @@ public:
 private:
     void Run();
     // Takes one batch and counts it under the document's lock; the number of frames taken.
-    DWORD CountBatch(CPacket& packet);
+    DWORD CountBatch();
 
     CCaptureEngine& m_Engine;
     CQueue& m_Queue;
@@ -53,6 +53,10 @@ private:
     BOOL m_HeadersOnly = FALSE;
     std::unique_ptr<BYTE[]> m_Batch;
     DWORD m_BatchBytes = 0;
+    // The thread's own: the frames of a batch being counted, and its caches of recent keys of the
+    // document's tables (which follow the tables' changes by themselves).
+    std::unique_ptr<CPacket[]> m_Packets;
+    std::unique_ptr<STATISTICS_KEY_CACHES> m_Caches;
     std::atomic<bool> m_Stop{false};
     std::atomic<ULONGLONG> m_FramesCounted{0};
     std::thread m_Thread;

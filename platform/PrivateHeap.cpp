@@ -1,5 +1,8 @@
 #include "PrivateHeap.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +13,50 @@ struct alignas(std::max_align_t) CPrivateHeap::BlockHeader {
     BlockHeader* Previous;
     BlockHeader* Next;
     size_t Size;
+    size_t Mapped;  // bytes of the block's own mapping, 0 for a block of the C heap
 };
 
 namespace {
 constexpr uint64_t kBlockMagic = 0x5A454C4E41484550ULL;
+
+// Large blocks (the packet store, the index and diagnosis arrays of a loaded file) get mappings of
+// their own: fresh pages come zeroed from the system, so neither an allocation nor a growth has to
+// clear them, pages never touched cost no memory, and a growth moves page tables instead of bytes.
+// Only from the size at which the C library maps a block anyway: smaller blocks freed and taken
+// again (the processing's tables, batch buffers) reuse warm memory from the C heap, where a fresh
+// mapping costs a page fault per page every time.
+
+size_t PageRound(size_t bytes)
+{
+    static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) & ~(page - 1);
 }
+
+bool ShouldMap(size_t total)
+{
+    return total >= PRIVATE_HEAP_MAPPED_BLOCK;
+}
+
+void* MapZeroed(size_t bytes)
+{
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    // Such blocks are written front to back, a record after the other: with 4 KB pages every 4 KB
+    // costs a fault, which under virtualisation was most of a file load's time. Growth by mremap
+    // keeps the advice.
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
+void Release(void* header, size_t mapped)
+{
+    if (mapped != 0)
+        munmap(header, mapped);
+    else
+        std::free(header);
+}
+}  // namespace
 
 CPrivateHeap::BlockHeader* CPrivateHeap::HeaderOf(const void* block) const
 {
@@ -30,9 +72,12 @@ void* CPrivateHeap::Alloc(size_t bytes)
 {
     if (bytes > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
-    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + bytes));
+    const size_t total = sizeof(BlockHeader) + bytes;
+    const size_t mapped = ShouldMap(total) ? PageRound(total) : 0;
+    auto* header = static_cast<BlockHeader*>(mapped != 0 ? MapZeroed(mapped) : std::calloc(1, total));
     if (header == nullptr)
         return nullptr;
+    header->Mapped = mapped;
     header->Magic = kBlockMagic;
     header->Owner = this;
     header->Size = bytes;
@@ -56,11 +101,33 @@ void* CPrivateHeap::ReAlloc(void* block, size_t bytes)
     if (header == nullptr)
         return nullptr;
     const size_t oldSize = header->Size;
-    auto* moved = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + bytes));
-    if (moved == nullptr)
-        return nullptr;
-    if (bytes > oldSize)
-        std::memset(reinterpret_cast<char*>(moved + 1) + oldSize, 0, bytes - oldSize);
+    const size_t total = sizeof(BlockHeader) + bytes;
+    BlockHeader* moved = nullptr;
+    if (header->Mapped != 0) {
+        const size_t mapped = PageRound(total);
+        void* p = mapped == header->Mapped ? header : mremap(header, header->Mapped, mapped, MREMAP_MAYMOVE);
+        if (p == MAP_FAILED)
+            return nullptr;
+        moved = static_cast<BlockHeader*>(p);
+        // Pages the mapping gained are zero; only the old last page's tail may hold earlier bytes.
+        const size_t oldEnd = moved->Mapped - sizeof(BlockHeader);
+        if (bytes > oldSize)
+            std::memset(reinterpret_cast<char*>(moved + 1) + oldSize, 0, (bytes < oldEnd ? bytes : oldEnd) - oldSize);
+        moved->Mapped = mapped;
+    } else if (ShouldMap(total) && bytes > oldSize) {
+        moved = static_cast<BlockHeader*>(MapZeroed(PageRound(total)));
+        if (moved == nullptr)
+            return nullptr;
+        std::memcpy(moved, header, sizeof(BlockHeader) + oldSize);
+        moved->Mapped = PageRound(total);
+        std::free(header);
+    } else {
+        moved = static_cast<BlockHeader*>(std::realloc(header, total));
+        if (moved == nullptr)
+            return nullptr;
+        if (bytes > oldSize)
+            std::memset(reinterpret_cast<char*>(moved + 1) + oldSize, 0, bytes - oldSize);
+    }
     moved->Size = bytes;
     if (moved->Previous != nullptr)
         moved->Previous->Next = moved;
@@ -86,7 +153,7 @@ BOOL CPrivateHeap::Free(void* block)
         header->Next->Previous = header->Previous;
     m_Bytes -= header->Size;
     header->Magic = 0;
-    std::free(header);
+    Release(header, header->Mapped);
     return TRUE;
 }
 
@@ -113,7 +180,7 @@ void CPrivateHeap::Destroy()
     while (m_First != nullptr) {
         BlockHeader* next = m_First->Next;
         m_First->Magic = 0;
-        std::free(m_First);
+        Release(m_First, m_First->Mapped);
         m_First = next;
     }
     m_Bytes = 0;

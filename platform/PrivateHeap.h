@@ -6,6 +6,9 @@
 
 #include "WinTypes.h"
 
+// Blocks from this size up (header included) live in mappings of their own rather than on the C heap.
+constexpr size_t PRIVATE_HEAP_MAPPED_BLOCK = 32 * 1024 * 1024;
+
 class CPrivateHeap {
 public:
     CPrivateHeap() = default;

@@ -121,6 +121,13 @@ public:
     {
         return m_DocumentStatistics.UpdateDocumentStatistics(tables, limits, headersOnly, packet);
     }
+    // The statistics thread's batches: frames into a document's own tables together, through the
+    // thread's own caches of recent keys.
+    void UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
+                                  CPacket* const* packets, int count, STATISTICS_KEY_CACHES* caches) const
+    {
+        m_DocumentStatistics.UpdateDocumentStatistics(tables, limits, headersOnly, packets, count, caches);
+    }
     // The capture-file loader's step: the same without limits, then the counter block, the TCP
     // connection and the diagnosis (see CDocumentStatistics::UpdateLoadedFrame).
     BOOL UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket& packet) const

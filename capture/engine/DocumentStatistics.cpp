@@ -1,5 +1,6 @@
 #include "DocumentStatistics.h"
 
+#include "FrameFacts.h"
 #include "NetworkCounters.h"
 #include "PortDefinitions.h"
 
@@ -45,21 +46,60 @@ void CDocumentStatistics::CountPair(const DOCUMENT_TABLES& tables, DWORD limit, 
 BOOL CDocumentStatistics::UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits,
                                                    BOOL headersOnly, CPacket& packet) const
 {
+    return CountFrame(tables, limits, headersOnly, packet, nullptr);
+}
+
+BOOL CDocumentStatistics::CountFrame(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
+                                     CPacket& packet, STATISTICS_KEY_CACHES* caches) const
+{
     ULONGLONG time = 0;
     if (!packet.GetTimestamp(&time))
         return FALSE;
     const STATISTICS_TABLE_SET set{tables.NodeIndex, tables.NodeTable, tables.MacIndex,
                                    tables.MacTable,  tables.ProtocolIndex, tables.ProtocolTable};
     const STATISTICS_TABLE_LIMITS tableLimits{limits.Nodes, limits.MacAddresses, limits.Protocols};
-    m_Tables.CountFrameIntoTables(set, packet, time, tableLimits, headersOnly, nullptr);
+    FRAME_FACTS facts;
+    GatherFrameFacts(packet, -1, &facts);
+    const FRAME_FACTS* one = &facts;
+    m_Tables.CountFramesIntoTables(set, &one, &time, 1, tableLimits, headersOnly, nullptr, caches);
     CountPair(tables, limits.Pairs, headersOnly, packet, time);
     return TRUE;
+}
+
+void CDocumentStatistics::UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits,
+                                                   BOOL headersOnly, CPacket* const* packets, int count,
+                                                   STATISTICS_KEY_CACHES* caches) const
+{
+    const STATISTICS_TABLE_SET set{tables.NodeIndex, tables.NodeTable, tables.MacIndex,
+                                   tables.MacTable,  tables.ProtocolIndex, tables.ProtocolTable};
+    const STATISTICS_TABLE_LIMITS tableLimits{limits.Nodes, limits.MacAddresses, limits.Protocols};
+    FRAME_FACTS facts[TABLE_BATCH_FRAMES];
+    const FRAME_FACTS* pointers[TABLE_BATCH_FRAMES];
+    ULONGLONG times[TABLE_BATCH_FRAMES];
+    CPacket* counted[TABLE_BATCH_FRAMES];
+    for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
+        const int last = count - first < TABLE_BATCH_FRAMES ? count : first + TABLE_BATCH_FRAMES;
+        int n = 0;
+        for (int i = first; i < last; ++i) {
+            if (!packets[i]->GetTimestamp(&times[n]))
+                continue;
+            GatherFrameFacts(*packets[i], -1, &facts[n]);
+            pointers[n] = &facts[n];
+            counted[n] = packets[i];
+            ++n;
+        }
+        m_Tables.CountFramesIntoTables(set, pointers, times, n, tableLimits, headersOnly, nullptr, caches);
+        for (int k = 0; k < n; ++k)
+            CountPair(tables, limits.Pairs, headersOnly, *counted[k], times[k]);
+    }
 }
 
 BOOL CDocumentStatistics::UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
                                             CPacket& packet) const
 {
-    if (state == nullptr || !UpdateDocumentStatistics(tables, LOADED_FILE_LIMITS, FALSE, packet))
+    // A file repeats its hosts and conversations as a link does: the caches answer most keys
+    // without hashing them into the index again.
+    if (state == nullptr || !CountFrame(tables, LOADED_FILE_LIMITS, FALSE, packet, state->Caches))
         return FALSE;
     const int service = ServiceOf(packet);
     if (state->Counters != nullptr)

@@ -49,6 +49,8 @@ struct DOCUMENT_LOAD_STATE {
     const CAPTURE_FILTER_PROFILE* Profile = nullptr;
     ULONGLONG FramesCounted = 0;
     ULONGLONG EventCounter = 0;
+    // The loader's caches of recent keys of the node, MAC address and protocol tables; may be NULL.
+    STATISTICS_KEY_CACHES* Caches = nullptr;
 };
 
 class CDocumentStatistics {
@@ -58,10 +60,18 @@ public:
     // The statistics thread's step (no TCP table, no filter). FALSE when the frame could not be read.
     BOOL UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
                                   CPacket& packet) const;
+    // The statistics thread's step for `count` frames at once, with the result of taking them one by
+    // one: the node, MAC address and protocol tables are counted for the frames together (their
+    // memory waits overlap), through the caller's caches of recent keys, then each frame's address
+    // pair. Frames whose time cannot be read are passed over.
+    void UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
+                                  CPacket* const* packets, int count, STATISTICS_KEY_CACHES* caches) const;
     // The loader's step: the same, then the counter block, the TCP connection and the diagnosis.
     BOOL UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket& packet) const;
 
 private:
+    BOOL CountFrame(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly, CPacket& packet,
+                    STATISTICS_KEY_CACHES* caches) const;
     int ServiceOf(CPacket& packet) const;
     void CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
                    ULONGLONG time) const;

@@ -1031,6 +1031,10 @@ void GuessRecords(CQueueArray* table, CBinaryHashTable* index, Cache* cache, con
 {
     if (cache == nullptr) {
         std::fill(guesses, guesses + 2 * count, nullptr);
+        for (int f = 0; f < count; ++f)
+            for (int side = 0; side < 2; ++side)
+                if ((keys.Sides[f] & (1u << side)) != 0)
+                    index->PrefetchBucket(keys.Words[f][side]);
         return;
     }
     cache->Follow(index);
@@ -1042,8 +1046,11 @@ void GuessRecords(CQueueArray* table, CBinaryHashTable* index, Cache* cache, con
                 if ((keys.Sides[f] & (1u << side)) == 0)
                     return nullptr;
                 const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
-                if (value == nullptr)
+                if (value == nullptr) {
+                    // Stage 3 looks this key up in the index.
+                    index->PrefetchBucket(keys.Words[f][side]);
                     return nullptr;
+                }
                 auto* record = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
                 if (record != nullptr)
                     prefetchRecord(record, side, frames[f]);

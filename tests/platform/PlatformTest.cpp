@@ -31,6 +31,54 @@ TEST(PrivateHeap, BlocksAreZeroFilledAndGrowZeroFilled)
     EXPECT_EQ(heap.BytesAllocated(), 0u);
 }
 
+// Large blocks live in mappings of their own: zero-filled however they were reached (allocated large,
+// grown past the size from a small block, shrunk and grown again within a page), their bytes kept.
+TEST(PrivateHeap, LargeBlocksAreZeroFilledAcrossGrowthAndShrinking)
+{
+    CPrivateHeap heap;
+    const auto allZero = [](const unsigned char* p, size_t from, size_t to) {
+        for (size_t i = from; i < to; i += 4093)
+            if (p[i] != 0)
+                return false;
+        return to <= from || p[to - 1] == 0;
+    };
+    const size_t large = PRIVATE_HEAP_MAPPED_BLOCK + 100;
+    auto* block = static_cast<unsigned char*>(heap.Alloc(large));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(allZero(block, 0, large));
+    block[0] = 1;
+    block[large - 1] = 2;
+    block = static_cast<unsigned char*>(heap.ReAlloc(block, 2 * large));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[large - 1], 2);
+    EXPECT_TRUE(allZero(block, large, 2 * large));
+    // Shrunk to part of a page, written beyond the new end, grown again: the bytes past the shrunk
+    // size read zero.
+    const size_t shrunk = large - 10;
+    block[shrunk + 3] = 7;
+    block = static_cast<unsigned char*>(heap.ReAlloc(block, shrunk));
+    ASSERT_NE(block, nullptr);
+    block = static_cast<unsigned char*>(heap.ReAlloc(block, large));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 1);
+    EXPECT_TRUE(allZero(block, shrunk, large));
+    EXPECT_EQ(heap.BytesAllocated(), large);
+    EXPECT_TRUE(heap.Validate(block));
+
+    auto* small = static_cast<unsigned char*>(heap.Alloc(4096));
+    ASSERT_NE(small, nullptr);
+    small[4095] = 9;
+    small = static_cast<unsigned char*>(heap.ReAlloc(small, large));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small[4095], 9);
+    EXPECT_TRUE(allZero(small, 4096, large));
+    EXPECT_EQ(heap.BytesAllocated(), 2 * large);
+    EXPECT_TRUE(heap.Free(small));
+    heap.Destroy();
+    EXPECT_EQ(heap.BytesAllocated(), 0u);
+}
+
 TEST(PrivateHeap, DestroyReleasesEverythingAndForeignBlocksAreRefused)
 {
     CPrivateHeap heap;
