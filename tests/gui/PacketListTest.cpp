@@ -23,6 +23,7 @@
 #include "CommandIds.h"
 #include "ContextMenu.h"
 #include "ListExport.h"
+#include "PacketListCommands.h"
 #include "PacketListRowCommands.h"
 #include "ViewEx.h"
 #include "GuiTestSupport.h"
@@ -293,6 +294,9 @@ TEST_F(PacketListTest, CopyPutsTheHeadingsAndTheSelectedRowsOnTheClipboard)
     Grid().SelectRow(2);
     Grid().SelectRow(5, true);
     ASSERT_TRUE(m_View->RunCommand(ID_EDIT_COPY));
+    // The copy runs on the list's worker; its text reaches the clipboard when the run ends.
+    ASSERT_TRUE(PumpUntil([this] { return !m_View->Operations().IsBusy(); }));
+    PumpEvents();
     wxString text;
     {
         wxClipboardLocker locker;
@@ -346,15 +350,16 @@ TEST_F(PacketListTest, TheContextMenuHasTheMainMenusStates)
     Grid().SetGridCursor(1, 0);
     CContextMenu menu = m_View->ListCommands().BuildContextMenu();
     ASSERT_GT(menu.GetItemCount(), 0);
-    EXPECT_TRUE(menu.Find(ID_EDIT_COPY)->Enabled);
+    EXPECT_FALSE(menu.Find(ID_EDIT_COPY)->Enabled);  // copies selected rows only
     EXPECT_TRUE(menu.Find(ID_GO_TO_PACKET)->Enabled);
     EXPECT_TRUE(menu.Find(ID_TOGGLE_HIGHLIGHT)->Enabled);  // inside a submenu
     EXPECT_FALSE(menu.Find(ID_HIDE_SELECTED)->Enabled);    // nothing selected
     EXPECT_FALSE(menu.Find(ID_UNHIDE_ALL)->Enabled);       // nothing hidden
     EXPECT_FALSE(menu.Find(ID_SAVE_SELECTED)->Enabled);
-    // Commands that no window of the list runs yet stay greyed.
-    EXPECT_FALSE(menu.Find(ID_SHOW_PACKET_IN_NEW_WINDOW)->Enabled);
-    EXPECT_FALSE(menu.Find(ID_SELECT_BY_CONVERSATION)->Enabled);
+    // The current row's frame can be shown alone and its relatives selected.
+    EXPECT_TRUE(menu.Find(ID_SHOW_PACKET_IN_NEW_WINDOW)->Enabled);
+    EXPECT_TRUE(menu.Find(ID_SELECT_BY_CONVERSATION)->Enabled);
+    EXPECT_EQ(menu.Find(ID_SELECT_BY_CONVERSATION)->Enabled, Enabled(*m_View, ID_SELECT_BY_CONVERSATION));
     // The current row's addresses name the address items.
     EXPECT_EQ(menu.Find(ID_ADD_NETWORK_NAME)->Text, "Add Network Name... " + Grid().GetCellValue(1, 1).utf8_string());
     EXPECT_NE(menu.Find(ID_ADDRESS_LOOKUP), nullptr);
@@ -371,7 +376,7 @@ TEST_F(PacketListTest, TheContextMenuHasTheMainMenusStates)
     // The popup carries the same states.
     std::unique_ptr<wxMenu> popup(CreatePopupMenu(menu));
     EXPECT_TRUE(popup->IsEnabled(ToWxId(ID_EDIT_COPY)));
-    EXPECT_FALSE(popup->IsEnabled(ToWxId(ID_FOLLOW_STREAM)));
+    EXPECT_EQ(popup->IsEnabled(ToWxId(ID_FOLLOW_STREAM)), Enabled(*m_View, ID_FOLLOW_STREAM));
     EXPECT_TRUE(popup->IsEnabled(ToWxId(ID_HIDE_SELECTED)));
 }
 
