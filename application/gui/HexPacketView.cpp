@@ -13,13 +13,13 @@
 #include "PacketCopy.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
+#include "ViewEx.h"
 
 namespace {
 
 // The control id the grid has in its pane.
 constexpr wxWindowID kGridId = 1234;
 // A splitter pane never shrinks below this when the other one is maximized.
-constexpr int kMinimumPaneSize = 11;
 
 ULONGLONG PacketNumberOf(WPARAM low, LPARAM high)
 {
@@ -125,8 +125,11 @@ bool CHexPacketView::RunCommand(UINT command)
         m_Grid->CopyToClipboard();
         return true;
     case ID_MAXIMIZE_PANE:
+        // The rule every view shares, on the nearest splitter above the pane.
+        MaximizePane(this);
+        return true;
     case ID_RESTORE_PANES:
-        SizePanes(command == ID_MAXIMIZE_PANE);
+        RestorePanes(this);
         return true;
     default:
         return false;
@@ -147,20 +150,3 @@ void CHexPacketView::ShowContextMenu()
     PopupMenu(&menu);
 }
 
-void CHexPacketView::SizePanes(bool maximize)
-{
-    // The pane this view fills takes the splitter's whole extent, or both share it.
-    wxWindow* pane = this;
-    wxSplitterWindow* splitter = nullptr;
-    while (pane->GetParent() != nullptr && (splitter = wxDynamicCast(pane->GetParent(), wxSplitterWindow)) == nullptr)
-        pane = pane->GetParent();
-    if (splitter == nullptr || !splitter->IsSplit())
-        return;
-    const bool vertical = splitter->GetSplitMode() == wxSPLIT_VERTICAL;
-    const int extent = vertical ? splitter->GetClientSize().GetWidth() : splitter->GetClientSize().GetHeight();
-    const int size = std::max(kMinimumPaneSize, extent - kMinimumPaneSize);
-    if (!maximize)
-        splitter->SetSashPosition(extent / 2);
-    else
-        splitter->SetSashPosition(pane == splitter->GetWindow1() ? size : extent - size);
-}

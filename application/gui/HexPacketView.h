@@ -36,7 +36,6 @@ public:
 private:
     void OnPacketSelected(ULONGLONG number);
     void ShowContextMenu();
-    void SizePanes(bool maximize);
 
     CZELNADoc* m_Document;
     CHexDumpGrid* m_Grid = nullptr;
