@@ -222,8 +222,9 @@ TEST_F(DocumentCapture, RestartCaptureBufferEmptiesStoreIndexAndPayloadLines)
     ASSERT_TRUE(m_Document.GetCaptureHeader(&header));
     EXPECT_EQ(header.FramesStored, 0.0);
     Send(11, HostFrame(11));
-    ASSERT_TRUE(WaitUntil([&] { return Stored() == 1; }));
-    EXPECT_EQ(m_Document.GetPacketIndex().GetCount(), 1u);
+    // A frame is stored first and indexed right after: wait for both.
+    EXPECT_TRUE(WaitUntil([&] { return Stored() == 1 && m_Document.GetPacketIndex().GetCount() == 1; }))
+        << Stored() << " stored, " << m_Document.GetPacketIndex().GetCount() << " indexed";
 }
 
 TEST_F(DocumentCapture, StartRefusedByTheEngineLeavesNothingRunning)
