@@ -24,6 +24,7 @@
 #include "IPProtocols.h"
 #include "LocaleFormatter.h"
 #include "QueueBatch.h"
+#include "SyntheticCaptureDocument.h"
 
 namespace {
 
@@ -32,35 +33,7 @@ constexpr unsigned kDistinctFrames = 65536;
 // Frames handed over per batch of the processing thread (one taking of its frame queue).
 constexpr unsigned kBatch = 64;
 
-void Put16(std::vector<BYTE>& b, unsigned v)
-{
-    b.push_back(static_cast<BYTE>(v >> 8));
-    b.push_back(static_cast<BYTE>(v));
-}
-
-// A 60-byte TCP or UDP frame between two of `hosts` hosts.
-std::vector<BYTE> MakeFrame(unsigned i, unsigned hosts)
-{
-    const unsigned a = i % hosts;
-    const unsigned b = (i * 7 + 3) % hosts;
-    std::vector<BYTE> f = {0x00, 0x10, 0x00, 0x00, static_cast<BYTE>(b >> 8), static_cast<BYTE>(b),
-                           0x00, 0x20, 0x00, 0x00, static_cast<BYTE>(a >> 8), static_cast<BYTE>(a)};
-    const bool tcp = i % 3 != 0;
-    Put16(f, ETHERTYPE_IPV4);
-    const unsigned transport = tcp ? 20 : 8;
-    f.push_back(0x45); f.push_back(0); Put16(f, 20 + transport); Put16(f, i); Put16(f, 0);
-    f.push_back(64); f.push_back(static_cast<BYTE>(tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP)); Put16(f, 0);
-    f.push_back(10); f.push_back(1); f.push_back(static_cast<BYTE>(a >> 8)); f.push_back(static_cast<BYTE>(a));
-    f.push_back(10); f.push_back(2); f.push_back(static_cast<BYTE>(b >> 8)); f.push_back(static_cast<BYTE>(b));
-    if (tcp) {
-        Put16(f, 40000 + a % 1000); Put16(f, 80); Put16(f, 0); Put16(f, i); Put16(f, 0); Put16(f, 0);
-        f.push_back(0x50); f.push_back(0x18); Put16(f, 1000); Put16(f, 0); Put16(f, 0);
-    } else {
-        Put16(f, 40000 + a % 1000); Put16(f, 53); Put16(f, 8); Put16(f, 0);
-    }
-    f.resize(60, 0);
-    return f;
-}
+using bench_support::MakeSyntheticFrame;
 
 // An engine that starts a capture without an adapter: the bench plays the processing thread itself.
 class BenchEngine : public CCaptureEngine {
@@ -91,7 +64,7 @@ void BM_DocumentHandover(benchmark::State& state)
     const ULONGLONG residentBefore = ResidentBytes();
     std::vector<std::vector<BYTE>> records(kDistinctFrames);
     for (unsigned i = 0; i < kDistinctFrames; ++i) {
-        const std::vector<BYTE> frame = MakeFrame(i, static_cast<unsigned>(state.range(0)));
+        const std::vector<BYTE> frame = MakeSyntheticFrame(i, static_cast<unsigned>(state.range(0)));
         records[i].assign(StoredRecordSize(static_cast<DWORD>(frame.size())), 0);
         auto* record = reinterpret_cast<PACKET_RECORD*>(records[i].data());
         record->CapturedLength = record->WireLength = static_cast<DWORD>(frame.size());

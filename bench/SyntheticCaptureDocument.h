@@ -19,11 +19,11 @@ inline void Put16(std::vector<BYTE>& b, unsigned v)
     b.push_back(static_cast<BYTE>(v));
 }
 
-// Frame i as a stored record: two thirds TCP to port 80, one third UDP to port 53.
-inline std::vector<BYTE> MakeSyntheticRecord(unsigned i)
+// Frame i, 60 bytes between two of `hosts` hosts: two thirds TCP to port 80, one third UDP to port 53.
+inline std::vector<BYTE> MakeSyntheticFrame(unsigned i, unsigned hosts)
 {
-    const unsigned a = i % 4093;
-    const unsigned b = (i * 7 + 3) % 4093;
+    const unsigned a = i % hosts;
+    const unsigned b = (i * 7 + 3) % hosts;
     std::vector<BYTE> f = {0x00, 0x10, 0x00, 0x00, static_cast<BYTE>(b >> 8), static_cast<BYTE>(b),
                            0x00, 0x20, 0x00, 0x00, static_cast<BYTE>(a >> 8), static_cast<BYTE>(a)};
     const bool tcp = i % 3 != 0;
@@ -40,6 +40,13 @@ inline std::vector<BYTE> MakeSyntheticRecord(unsigned i)
         Put16(f, 40000 + a % 1000); Put16(f, 53); Put16(f, 8); Put16(f, 0);
     }
     f.resize(60, 0);
+    return f;
+}
+
+// Frame i between two of 4093 hosts as a stored record.
+inline std::vector<BYTE> MakeSyntheticRecord(unsigned i)
+{
+    const std::vector<BYTE> f = MakeSyntheticFrame(i, 4093);
     std::vector<BYTE> record(PACKET_RECORD_OVERHEAD + f.size(), 0);
     PACKET_RECORD header{};
     header.SequenceNumber = i + 1;
