@@ -47,9 +47,6 @@ bool CPacketListRowCommands::GetCommandState(UINT command, bool* enabled, bool* 
     const bool idle = !IsCapturing();
     *checked = false;
     switch (command) {
-    case ID_EDIT_COPY:
-        *enabled = rows > 0;
-        return true;
     case ID_SAVE_SELECTED:
     case ID_CLEAR_ALL_SELECTIONS:
         *enabled = idle && m_Grid->HasSelection();
@@ -84,15 +81,6 @@ bool CPacketListRowCommands::RunCommand(UINT command)
     if (!enabled)
         return true;
     switch (command) {
-    case ID_EDIT_COPY: {
-        bool limited = false;
-        if (m_Grid->CopyToClipboard(&limited) && limited)
-            wxMessageBox(wxString::Format("Your  selection has been limited to %d MB of information due to "
-                                          "limitations of the Windows Clipboard.",
-                                          4),
-                         APPLICATION_TITLE, wxOK | wxICON_INFORMATION, m_View);
-        break;
-    }
     case ID_EDIT_SELECT_ALL:
         m_Grid->SelectAllRows();
         break;

@@ -1,5 +1,5 @@
 #pragma once
-// The packet list's commands that act on its rows as a list: copying, selecting, moving among the
+// The packet list's commands that act on its rows as a list: selecting, moving among the
 // selected rows, saving the selected frames and exporting the list, the panes commands, and the
 // context menu that a right click on the grid opens. The packet view owns one and hands it the
 // commands it does not run itself.
