@@ -129,6 +129,10 @@ bool CZELNAApp::InitInstance()
     m_NetworkNames.SetOptions(MakeNetworkNameOptions(m_Settings, m_NameSettings));
     m_NetworkNames.Start();
 
+    // A start that follows an earlier end in the same process deletes the windows closed at that
+    // end first: until they are deleted they still receive the desktop's events and hand them to the
+    // document manager replaced here.
+    DeletePendingObjects();
     m_DocManager = std::make_unique<CDocManagerEx>();
     CreateDocumentTemplates();
     BindDocumentCommands();
