@@ -306,11 +306,14 @@ HTREEITEM CDecodedPacketModel::ItemAtTreePosition(int position) const
 
 // ---- Packet moves ----------------------------------------------------------------------------------
 
-bool CDecodedPacketModel::StoredRange(ULONGLONG* first, ULONGLONG* last) const
+namespace {
+
+// The first and last stored packet numbers; false for an empty store or an unreadable record.
+bool StoredRange(CCaptureDocument* document, ULONGLONG* first, ULONGLONG* last)
 {
-    if (m_Document == nullptr)
+    if (document == nullptr)
         return false;
-    CPacketArray& store = m_Document->GetPacketStore();
+    CPacketArray& store = document->GetPacketStore();
     DWORD held = 0;
     store.Lock();
     store.GetInfo(&held);
@@ -327,14 +330,16 @@ bool CDecodedPacketModel::StoredRange(ULONGLONG* first, ULONGLONG* last) const
     return read;
 }
 
-PACKET_MOVE_STATE CDecodedPacketModel::MoveState(UINT command) const
+}  // namespace
+
+PACKET_MOVE_STATE PacketMoveState(CCaptureDocument* document, UINT command)
 {
     ULONGLONG first = 0;
     ULONGLONG last = 0;
-    if (!StoredRange(&first, &last))
+    if (!StoredRange(document, &first, &last))
         return {};
     DWORD halves[2] = {0, 0};
-    m_Document->GetSelectedPacket(halves);
+    document->GetSelectedPacket(halves);
     const ULONGLONG selected = (static_cast<ULONGLONG>(halves[1]) << 32) | halves[0];
     switch (command) {
     case ID_MOVE_FIRST:
@@ -348,4 +353,9 @@ PACKET_MOVE_STATE CDecodedPacketModel::MoveState(UINT command) const
     default:
         return {};
     }
+}
+
+PACKET_MOVE_STATE CDecodedPacketModel::MoveState(UINT command) const
+{
+    return PacketMoveState(m_Document, command);
 }

@@ -29,6 +29,10 @@ struct PACKET_MOVE_STATE {
     ULONGLONG Target = 0;
 };
 
+// The move `command` (ID_MOVE_FIRST, _PREVIOUS, _NEXT, _LAST) from the document's selected packet
+// over the packets its store holds, hidden records counted; disabled without a document.
+PACKET_MOVE_STATE PacketMoveState(CCaptureDocument* document, UINT command);
+
 class CDecodedPacketModel : public CPacketDissectorView {
 public:
     // document may be null (a packet viewer): frames then come through DecodeRecord.
@@ -90,8 +94,6 @@ protected:
 private:
     // Decodes the attached record; the caret's position and the top line are kept.
     void DecodeAttached(ULONGLONG previousTimestamp);
-    // The first and last stored packet numbers; false for an empty store or an unreadable record.
-    bool StoredRange(ULONGLONG* first, ULONGLONG* last) const;
     int PositionInTree(HTREEITEM item) const;
     HTREEITEM ItemAtTreePosition(int position) const;
 

@@ -8,7 +8,10 @@
 
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "ContextMenu.h"
+#include "DecodedPacketModel.h"
 #include "FieldItemData.h"
+#include "GoToPacketDialog.h"
 #include "HexDumpGrid.h"
 #include "PacketCopy.h"
 #include "WindowMessages.h"
@@ -19,7 +22,12 @@ namespace {
 
 // The control id the grid has in its pane.
 constexpr wxWindowID kGridId = 1234;
-// A splitter pane never shrinks below this when the other one is maximized.
+
+// The context menu's commands in order; 0 is a separator.
+constexpr UINT kContextMenu[] = {
+    ID_GO_TO_PACKET, 0, ID_MOVE_FIRST, ID_MOVE_PREVIOUS, ID_MOVE_NEXT, ID_MOVE_LAST, 0, ID_EDIT_COPY, 0,
+    ID_MAXIMIZE_PANE, ID_RESTORE_PANES,
+};
 
 ULONGLONG PacketNumberOf(WPARAM low, LPARAM high)
 {
@@ -118,35 +126,87 @@ void CHexPacketView::OnPacketSelected(ULONGLONG number)
     m_Grid->LoadBytes(bytes, length);
 }
 
-bool CHexPacketView::RunCommand(UINT command)
+bool CHexPacketView::GetCommandState(UINT command, bool* enabled)
 {
     switch (command) {
     case ID_EDIT_COPY:
-        m_Grid->CopyToClipboard();
+        *enabled = m_Grid->GetNumberRows() > 0;
         return true;
     case ID_MAXIMIZE_PANE:
-        // The rule every view shares, on the nearest splitter above the pane.
-        MaximizePane(this);
-        return true;
     case ID_RESTORE_PANES:
-        RestorePanes(this);
+        *enabled = wxDynamicCast(GetParent(), wxSplitterWindow) != nullptr;
+        return true;
+    case ID_MOVE_FIRST:
+    case ID_MOVE_LAST:
+    case ID_MOVE_NEXT:
+    case ID_MOVE_PREVIOUS:
+        *enabled = PacketMoveState(m_Document, command).Enabled;
+        return true;
+    case ID_GO_TO_PACKET:
+        *enabled = m_Document != nullptr;
         return true;
     default:
         return false;
     }
 }
 
-void CHexPacketView::ShowContextMenu()
+bool CHexPacketView::RunCommand(UINT command)
 {
-    wxMenu menu;
-    menu.Append(ToWxId(ID_EDIT_COPY), "&Copy");
-    menu.Enable(ToWxId(ID_EDIT_COPY), m_Grid->GetNumberRows() > 0);
-    menu.AppendSeparator();
-    menu.Append(ToWxId(ID_MAXIMIZE_PANE), "&Maximize Pane");
-    menu.Append(ToWxId(ID_RESTORE_PANES), "&Restore Pane");
-    const bool inSplitter = wxDynamicCast(GetParent(), wxSplitterWindow) != nullptr;
-    menu.Enable(ToWxId(ID_MAXIMIZE_PANE), inSplitter);
-    menu.Enable(ToWxId(ID_RESTORE_PANES), inSplitter);
-    PopupMenu(&menu);
+    bool enabled = false;
+    if (!GetCommandState(command, &enabled))
+        return false;
+    if (!enabled)
+        return true;
+    switch (command) {
+    case ID_EDIT_COPY:
+        m_Grid->CopyToClipboard();
+        break;
+    case ID_MAXIMIZE_PANE:
+        // The rule every view shares, on the nearest splitter above the pane.
+        MaximizePane(this);
+        break;
+    case ID_RESTORE_PANES:
+        RestorePanes(this);
+        break;
+    case ID_GO_TO_PACKET:
+        ShowGoToPacketDialog();
+        break;
+    default: {
+        const ULONGLONG target = PacketMoveState(m_Document, command).Target;
+        m_Document->SetSelectedPacket(static_cast<DWORD>(target), static_cast<DWORD>(target >> 32));
+        break;
+    }
+    }
+    return true;
 }
 
+// The dialog starts from the packet this pane last showed.
+void CHexPacketView::ShowGoToPacketDialog()
+{
+    NETWORK_STATISTICS statistics{};
+    m_Document->GetStatistics(&statistics);
+    CGoToPacketDialog dialog(this, static_cast<int>(m_PacketNumber & 0x7FFFFFFF),
+                             static_cast<int>(std::min(statistics.Packets, 2147483647.0)));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const auto number = static_cast<ULONGLONG>(dialog.GetPacketNumber());
+    if (GoToPacket)
+        GoToPacket(number);
+    else
+        m_Document->SetSelectedPacket(static_cast<DWORD>(number), static_cast<DWORD>(number >> 32));
+}
+
+void CHexPacketView::ShowContextMenu()
+{
+    CContextMenu menu([this](UINT command) {
+        bool enabled = false;
+        return GetCommandState(command, &enabled) && enabled;
+    });
+    for (UINT command : kContextMenu) {
+        if (command == 0)
+            menu.AddMenuSeparator();
+        else
+            menu.AddMenuCommand(command);
+    }
+    ::ShowContextMenu(this, menu, [this](UINT command) { RunCommand(command); });
+}

@@ -3,6 +3,8 @@
 // byte range of the decoded pane's selected line highlighted, and a click on a byte selecting the
 // decoded line that covers it. In a capture window it registers with its document as the document's
 // hex view; in a packet viewer (no document) its owner passes the frame and the messages itself.
+#include <functional>
+
 #include <wx/panel.h>
 
 #include "CoreMessageTarget.h"
@@ -31,11 +33,17 @@ public:
     CHexDumpGrid* Grid() const { return m_Grid; }
     // The packet number last selected, 0 before the first.
     ULONGLONG GetPacketNumber() const { return m_PacketNumber; }
+    // The pane's commands: the packet moves and Go to Packet over the document's store, Copy,
+    // Maximize Pane and Restore Panes. False for a command the pane does not handle.
+    bool GetCommandState(UINT command, bool* enabled);
     bool RunCommand(UINT command);
+    // Where Go to Packet Number... sends the chosen number; unset, the document selects it.
+    std::function<void(ULONGLONG number)> GoToPacket;
 
 private:
     void OnPacketSelected(ULONGLONG number);
     void ShowContextMenu();
+    void ShowGoToPacketDialog();
 
     CZELNADoc* m_Document;
     CHexDumpGrid* m_Grid = nullptr;

@@ -183,12 +183,10 @@ void CPacketSplitterView::SetLayout(int layout, int mode)
     m_bDecodedActive = false;
     if (CDecodedPacketView* decoded = Decoded()) {
         decoded->Tree()->OnUserInput = [this] { m_bDecodedActive = true; };
-        // Go to Packet Number... selects the row in the list, and the panes follow.
-        decoded->GoToPacket = [this](ULONGLONG number) {
-            if (PacketList()->GoToPacket(number))
-                PacketList()->Grid()->OnRowChange(PacketList()->Grid()->GetGridCursorRow());
-        };
+        decoded->GoToPacket = [this](ULONGLONG number) { GoToPacketInList(number); };
     }
+    if (CHexPacketView* hex = Hex())
+        hex->GoToPacket = [this](ULONGLONG number) { GoToPacketInList(number); };
     m_Splitter->SetOrientation(shape.SideBySide);
     wxWindow* first = shape.ListFirst ? static_cast<wxWindow*>(m_TabView) : decode;
     wxWindow* second = shape.ListFirst ? decode : static_cast<wxWindow*>(m_TabView);
@@ -208,6 +206,13 @@ void CPacketSplitterView::SetLayout(int layout, int mode)
     m_Document->GetSelectedPacket(selected);
     if ((selected[0] | selected[1]) != 0)
         m_Document->SetSelectedPacket(selected[0], selected[1]);
+}
+
+// Go to Packet Number... of a pane selects the row in the list, and the panes follow.
+void CPacketSplitterView::GoToPacketInList(ULONGLONG number)
+{
+    if (PacketList()->GoToPacket(number))
+        PacketList()->Grid()->OnRowChange(PacketList()->Grid()->GetGridCursorRow());
 }
 
 void CPacketSplitterView::ApplyPaneSizes()

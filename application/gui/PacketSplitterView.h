@@ -77,6 +77,7 @@ private:
     CDecodedPacketView* ActiveDecoded() const;
     wxWindow* CreateDecodePane(int mode, const PACKET_LAYOUT& layout);
     void ApplyPaneSizes();
+    void GoToPacketInList(ULONGLONG number);
 
     CZELNADoc* m_Document;
     CPaneSplitterWnd* m_Splitter = nullptr;

@@ -16,6 +16,7 @@
 #include "GuiTestSupport.h"
 #include "HexDumpGrid.h"
 #include "HexEditBase.h"
+#include "CommandIds.h"
 #include "HexPacketView.h"
 #include "PacketCopy.h"
 #include "PacketDissectorView.h"
@@ -140,6 +141,32 @@ TEST_F(HexPacketViewFileTest, SelectingFramesLoadsTheirBytes)
         ASSERT_TRUE(PumpUntil([&] { return m_View->GetPacketNumber() == number; })) << number;
         EXPECT_EQ(Shown(), StoredBytes(m_Document, number)) << number;
     }
+}
+
+// The pane's moves walk the stored packets and grey out at either end; the pane shows each frame.
+TEST_F(HexPacketViewFileTest, MovesSelectTheNeighbouringPacketsAndStopAtTheEnds)
+{
+    const ULONGLONG last = m_Document->GetPacketIndex().GetCount();
+    m_Document->SetSelectedPacket(1, 0);
+    ASSERT_TRUE(PumpUntil([this] { return m_View->GetPacketNumber() == 1; }));
+    bool enabled = true;
+    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_PREVIOUS, &enabled));
+    EXPECT_FALSE(enabled);
+    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_FIRST, &enabled));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_NEXT));
+    ASSERT_TRUE(PumpUntil([this] { return m_View->GetPacketNumber() == 2; }));
+    EXPECT_EQ(Shown(), StoredBytes(m_Document, 2));
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_LAST));
+    ASSERT_TRUE(PumpUntil([&] { return m_View->GetPacketNumber() == last; }));
+    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_NEXT, &enabled));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_PREVIOUS));
+    ASSERT_TRUE(PumpUntil([&] { return m_View->GetPacketNumber() == last - 1; }));
+    EXPECT_TRUE(m_View->RunCommand(ID_MOVE_FIRST));
+    ASSERT_TRUE(PumpUntil([this] { return m_View->GetPacketNumber() == 1; }));
+    ASSERT_TRUE(m_View->GetCommandState(ID_GO_TO_PACKET, &enabled));
+    EXPECT_TRUE(enabled);
 }
 
 TEST_F(HexPacketViewFileTest, TheHighlightFollowsTheSelectedLine)
