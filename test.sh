@@ -35,7 +35,9 @@ build_and_test() {
 }
 
 # The Release build also has the windowed program: its tests get a virtual display of their own.
-ctest_prefix=(env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24")
+# -noreset: by default the display server resets whenever its last client leaves, and a window test
+# that starts during the reset cannot connect ("Unable to initialize GTK+").
+ctest_prefix=(env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
 build_and_test build/release -DCMAKE_BUILD_TYPE=Release
 ctest_prefix=(env)
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
