@@ -117,6 +117,15 @@ void CStatisticsTabView::ResetView()
             packets->ResetView();
 }
 
+// The tabs' views read the document, which is deleted right after its last view, while the frame
+// only goes at the next idle time: messages already queued for a tab would then reach a deleted
+// document. The tabs go now, with their queued messages.
+CStatisticsTabView::~CStatisticsTabView()
+{
+    if (m_Notebook != nullptr)
+        m_Notebook->Destroy();
+}
+
 wxPrintout* CStatisticsTabView::OnCreatePrintout()
 {
     const int page = m_Notebook->GetSelection();

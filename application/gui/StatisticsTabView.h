@@ -14,6 +14,8 @@ class CZELNADoc;
 
 class CStatisticsTabView : public wxView {
 public:
+    ~CStatisticsTabView() override;
+
     bool OnCreate(wxDocument* document, long flags) override;
     void OnDraw(wxDC*) override {}
     // The printout of the list on the current tab; null when the tab has nothing to print.
