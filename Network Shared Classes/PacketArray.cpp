@@ -165,9 +165,8 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     return static_cast<LONG>(length);
 }
 
-bool CPacketArray::GrowDescriptors()
+bool CPacketArray::GrowDescriptors(size_t capacity)
 {
-    const size_t capacity = static_cast<size_t>(m_DescriptorCapacity) + PACKET_STORE_DESCRIPTOR_STEP;
     if (capacity > UINT32_MAX)
         return false;
     void* grown = m_Heap.ReAlloc(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
@@ -184,14 +183,41 @@ LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
         return 0;
     }
     const DWORD held = m_Held.load(std::memory_order_relaxed);
-    if (held == m_DescriptorCapacity && !GrowDescriptors())
+    if (held == m_DescriptorCapacity &&
+        !GrowDescriptors(static_cast<size_t>(m_DescriptorCapacity) + PACKET_STORE_DESCRIPTOR_STEP))
         return 0;
-    std::memcpy(m_Block + m_WriteOffset, data, length);
+    // A record written in place (ReserveAppend) is already where it belongs.
+    if (data != m_Block + m_WriteOffset)
+        std::memcpy(m_Block + m_WriteOffset, data, length);
     m_Descriptors[held] = {m_WriteOffset, length};
     m_WriteOffset += length;
     m_Held.store(held + 1, std::memory_order_relaxed);
     ++m_Added;
     return static_cast<LONG>(length);
+}
+
+BYTE* CPacketArray::ReserveAppend(DWORD room)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed) || m_WriteOffset + room > m_BlockSize)
+        return nullptr;
+    return m_Block + m_WriteOffset;
+}
+
+LONG CPacketArray::CommitAppend(DWORD length)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
+        return 0;
+    return AppendGrowing(m_Block + m_WriteOffset, length);
+}
+
+BOOL CPacketArray::ReserveRecords(DWORD records)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
+        return FALSE;
+    return records <= m_DescriptorCapacity || GrowDescriptors(records) ? TRUE : FALSE;
 }
 
 ARRAY_ELEMENT_DESCRIPTOR* CPacketArray::DescriptorOf(LONG index)

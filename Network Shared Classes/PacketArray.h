@@ -62,6 +62,16 @@ public:
     // where PACKET_STORE_HEADER: the header record (at most 4096 bytes), length or -1.
     // where PACKET_STORE_APPEND: a packet record, length or 0 when it does not fit.
     LONG Add(const void* data, DWORD length, LONG where);
+    // Writing a packet record in place, for a reader that would otherwise build it in a buffer of its
+    // own only to have Add copy it: the room for a record of up to `room` bytes at the end of a
+    // growing store, or nullptr (a circular store, or fewer bytes left; Add may still take a shorter
+    // record then). The room is the store's until CommitAppend stores the record written there, as
+    // Add(place, length, PACKET_STORE_APPEND) would store it; what Add or Reset does first drops it.
+    BYTE* ReserveAppend(DWORD room);
+    LONG CommitAppend(DWORD length);
+    // Descriptors for `records` records at once: a growing store whose record count is known ahead
+    // (a loaded file's) grows them once instead of a step at a time. FALSE when memory runs out.
+    BOOL ReserveRecords(DWORD records);
     // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
     // (the header record is copied only whole).
     LONG Get(LONG index, void* buffer, DWORD bufferSize);
@@ -106,7 +116,7 @@ private:
     ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
     LONG AppendCircular(const BYTE* data, DWORD length);
     LONG AppendGrowing(const BYTE* data, DWORD length);
-    bool GrowDescriptors();
+    bool GrowDescriptors(size_t capacity);
 
     CPrivateHeap m_Heap;
     CCriticalSection m_Lock;

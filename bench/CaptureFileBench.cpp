@@ -369,6 +369,8 @@ void BM_LoadCorpusPcap(benchmark::State& state)
     const double bytes = FileBytes(path);
     double frames = 0;
     double peak = 0;
+    double store = 0;
+    double events = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<BenchDocument>();
@@ -378,6 +380,8 @@ void BM_LoadCorpusPcap(benchmark::State& state)
         frames += static_cast<double>(LoadCaptureFile(*document->document, path.c_str(), {}).FramesLoaded);
         state.PauseTiming();
         peak = std::max(peak, StatusBytes("VmHWM") - before);
+        store = static_cast<double>(document->document->GetPacketStore().GetBlockSize());
+        events = static_cast<double>(document->document->GetDiagnosisEvents().GetCount());
         document.reset();
         state.ResumeTiming();
     }
@@ -385,6 +389,9 @@ void BM_LoadCorpusPcap(benchmark::State& state)
     state.counters["file_MB"] = bytes / 1048576.0;
     state.counters["peak_MB"] = peak / 1048576.0;
     state.counters["peak/file"] = peak / bytes;
+    // Where the memory goes: the packet store's block and the diagnosis events held.
+    state.counters["store_MB"] = store / 1048576.0;
+    state.counters["events"] = events;
 }
 
 }  // namespace
