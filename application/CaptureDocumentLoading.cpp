@@ -3,6 +3,7 @@
 
 #include "CaptureDocument.h"
 #include "CaptureFilterProfiles.h"
+#include "PacketRecord.h"
 
 namespace {
 // A loaded file's statistics tables grow with the file instead of ageing out old records.
@@ -12,6 +13,20 @@ constexpr LONG kLoadTableStep = 1024;
 // made the look-ups most of a load's time.
 constexpr DWORD kLoadIndexBuckets = 65521;  // prime: the hash's low bits alone spread keys poorly
 constexpr int kIndexValueBytes = 4;
+
+// The packet index's first allocation: room for the frames the header counts, so that the index of a
+// large file is made once (a block that large is mapped, and its pages cost memory only once written)
+// instead of growing through copies whose freed blocks stay with the C heap. The count is the file's
+// word, so no more than the records the load's bytes can hold; a header without counts gets the
+// tables' step.
+LONG IndexStep(ULONGLONG loadBytes, const CAPTURE_HEADER& header)
+{
+    const double most = static_cast<double>(loadBytes / PACKET_RECORD_OVERHEAD + 1);
+    const double frames = header.FramesStored < most ? header.FramesStored : most;
+    if (!(frames > kLoadTableStep))
+        return kLoadTableStep;
+    return frames < 0x7FFFFFFF ? static_cast<LONG>(frames) : 0x7FFFFFFF;
+}
 }  // namespace
 
 BOOL CCaptureDocument::CreateLoadTables()
@@ -50,7 +65,7 @@ BOOL CCaptureDocument::BeginLoad(ULONGLONG loadBytes, const CAPTURE_HEADER& head
                                                        ? m_CaptureProfile->PayloadStoreCapacity
                                                        : 1),
                                  PAYLOAD_LINE_BYTES, 0) ||
-        !m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), kLoadTableStep)) {
+        !m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), IndexStep(loadBytes, header))) {
         *lowMemory = TRUE;
         return FALSE;
     }
