@@ -14,18 +14,20 @@ constexpr LONG kLoadTableStep = 1024;
 constexpr DWORD kLoadIndexBuckets = 65521;  // prime: the hash's low bits alone spread keys poorly
 constexpr int kIndexValueBytes = 4;
 
-// The packet index's first allocation: room for the frames the header counts, so that the index of a
-// large file is made once (a block that large is mapped, and its pages cost memory only once written)
-// instead of growing through copies whose freed blocks stay with the C heap. The count is the file's
-// word, so no more than the records the load's bytes can hold; a header without counts gets the
-// tables' step.
+// The packet index's first allocation: room for the frames the header counts, up to the size from
+// which a block gets a mapping of its own. A large file's index then lives in a mapping from its
+// first frame on and grows by remapping, where growing through copies left the freed blocks with the
+// C heap (a load of a million frames held 20 MB more for them); a small file's is made once. The
+// count is the file's word, so no more than the records the load's bytes can hold; a header without
+// counts gets the tables' step. Bounded so that a reset, which clears the first allocation, stays cheap.
 LONG IndexStep(ULONGLONG loadBytes, const CAPTURE_HEADER& header)
 {
+    constexpr double kMapped = PRIVATE_HEAP_MAPPED_BLOCK / sizeof(PACKET_INDEX_RECORD) + 1;
     const double most = static_cast<double>(loadBytes / PACKET_RECORD_OVERHEAD + 1);
-    const double frames = header.FramesStored < most ? header.FramesStored : most;
-    if (!(frames > kLoadTableStep))
-        return kLoadTableStep;
-    return frames < 0x7FFFFFFF ? static_cast<LONG>(frames) : 0x7FFFFFFF;
+    double frames = header.FramesStored < most ? header.FramesStored : most;
+    if (frames > kMapped)
+        frames = kMapped;
+    return frames > kLoadTableStep ? static_cast<LONG>(frames) : kLoadTableStep;
 }
 }  // namespace
 
