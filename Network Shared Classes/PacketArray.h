@@ -26,16 +26,21 @@
 #include "PrivateHeap.h"
 #include "WinTypes.h"
 
-// Where a record lies in the block. Only the store reads it; its offset is 64-bit so that a store
-// larger than 4 GB never computes a wrapped offset (the store keeps no hidden records, so the
-// descriptor has no hidden flag).
-#pragma pack(push, 4)
+// Where a record lies in the block. Only the store reads it. The offset from the block start (4096 or
+// more; 0 for the header record) takes 40 bits, enough for the largest block of 2^24 - 1 KB, so a
+// store larger than 4 GB never computes a wrapped offset; the length takes the other 24 (the store
+// keeps no hidden records, so the descriptor has no hidden flag). Eight bytes: a loaded file holds
+// one for each of its frames.
 struct ARRAY_ELEMENT_DESCRIPTOR {
-    ULONGLONG Offset;  // from the block start: 4096 or more; 0 for the header record
-    DWORD Length;
+    ARRAY_ELEMENT_DESCRIPTOR() = default;
+    ARRAY_ELEMENT_DESCRIPTOR(ULONGLONG offset, DWORD length) : Bits(offset | static_cast<ULONGLONG>(length) << 40) {}
+    ULONGLONG Offset() const { return Bits & ((1ULL << 40) - 1); }
+    DWORD Length() const { return static_cast<DWORD>(Bits >> 40); }
+    ULONGLONG Bits = 0;
 };
-#pragma pack(pop)
-static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 12);
+static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 8);
+// The longest record a store holds (and the largest slot of a circular one).
+constexpr DWORD PACKET_STORE_MAX_RECORD = (1u << 24) - 1;
 
 constexpr DWORD PACKET_STORE_HEADER_AREA = 4096;
 // Descriptors added at a time to a growing store.

@@ -283,6 +283,26 @@ TEST(PacketArray, SizesAreComputedIn64Bits)
     EXPECT_EQ(CPacketArray::BlockBytes(0x1000400), 0x400ull * 1024 + 4096);  // the size is masked
 }
 
+TEST(PacketArray, DescriptorsKeepOffsetsPast4GBAndTheLongestRecord)
+{
+    const ULONGLONG farthest = CPacketArray::BlockBytes(0xFFFFFF) - 1;
+    const ARRAY_ELEMENT_DESCRIPTOR far(farthest, PACKET_STORE_MAX_RECORD);
+    EXPECT_EQ(far.Offset(), farthest);
+    EXPECT_EQ(far.Length(), PACKET_STORE_MAX_RECORD);
+    const ARRAY_ELEMENT_DESCRIPTOR past4GB(0x100000000ULL + 4096, 57);
+    EXPECT_EQ(past4GB.Offset(), 0x100000000ULL + 4096);
+    EXPECT_EQ(past4GB.Length(), 57u);
+
+    CPacketArray store(17 * 1024, FALSE, 0);
+    const std::vector<BYTE> longest(PACKET_STORE_MAX_RECORD + 1, 0);
+    EXPECT_EQ(store.Add(longest.data(), PACKET_STORE_MAX_RECORD + 1, PACKET_STORE_APPEND), 0);
+    EXPECT_EQ(store.Add(longest.data(), PACKET_STORE_MAX_RECORD, PACKET_STORE_APPEND),
+              static_cast<LONG>(PACKET_STORE_MAX_RECORD));
+    EXPECT_EQ(store.GetLength(0), static_cast<LONG>(PACKET_STORE_MAX_RECORD));
+    CPacketArray circular(17 * 1024, TRUE, PACKET_STORE_MAX_RECORD + 1);
+    EXPECT_EQ(circular.Add(longest.data(), 60, PACKET_STORE_APPEND), 0);  // a slot no descriptor describes
+}
+
 TEST(PacketArray, SlotsOfTheLargestRecordHoldEveryFrameLength)
 {
     CPacketArray store(64, TRUE, MAX_PACKET_RECORD_SIZE);
