@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -490,9 +491,17 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     if (!countsKnown)
         ClearHeaderCounters(&counted);
     RecordBuffer recordBuffer;
-    PACKET_RECORD* record = recordBuffer.Record();
+    CPacketArray& store = m_Document.GetPacketStore();
+    // The header's count is the file's word: no more descriptors than records the load's bytes hold.
+    const double most = std::min(static_cast<double>(limit / PACKET_RECORD_OVERHEAD), static_cast<double>(UINT32_MAX));
+    if (countsKnown && header.FramesStored > 0.0)
+        store.ReserveRecords(static_cast<DWORD>(std::min(header.FramesStored, most)));
     std::vector<BYTE> longFrame;
     for (;;) {
+        // Each record is read straight into its place in the store while the store has room for the
+        // longest, through the buffer after that.
+        BYTE* place = store.ReserveAppend(MAX_PACKET_RECORD_SIZE);
+        PACKET_RECORD* record = place != nullptr ? reinterpret_cast<PACKET_RECORD*>(place) : recordBuffer.Record();
         BYTE head[PACKET_RECORD_OVERHEAD];
         const ULONGLONG before = restart ? archive.GetPosition() : buffer.GetPosition(archive);
         const int lead = buffer.Read(archive, sizeof(head), head, restart);
@@ -537,7 +546,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             m_Result.Partial = TRUE;
             break;
         }
-        if (!TakeRecord(record, length, false, &counted, !countsKnown, &state)) {
+        if (!TakeRecord(record, length, place != nullptr, &counted, !countsKnown, &state)) {
             m_Result.Partial = TRUE;
             break;
         }
