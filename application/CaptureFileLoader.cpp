@@ -186,6 +186,13 @@ int ModificationYear(const struct stat& info)
     return local.tm_year + 1900;
 }
 
+// A record count for the descriptors of a store of `bytes`: no more than such a store can hold.
+DWORD RecordsWithin(ULONGLONG bytes, double frames)
+{
+    const double most = std::min(static_cast<double>(bytes / PACKET_RECORD_OVERHEAD), static_cast<double>(UINT32_MAX));
+    return frames > 0.0 ? static_cast<DWORD>(std::min(frames, most)) : 0;
+}
+
 // A foreign file's records: a plain libpcap file through the own reader, any other through the wiretap
 // library.
 class CForeignFile {
@@ -373,10 +380,10 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     if (!m_Document.BeginLoad(limit, header, &lowMemory))
         return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");
     CPacketArray& store = m_Document.GetPacketStore();
-    // The first pass counted the records: their descriptors are made once. Without them the store
-    // grows them a step at a time as before.
-    if (header.FramesStored <= static_cast<double>(UINT32_MAX))
-        store.ReserveRecords(static_cast<DWORD>(header.FramesStored));
+    // The first pass counted the records: their descriptors are made once, for no more records than
+    // the load's bytes hold (a file of empty records counts billions). Should that fail, the store
+    // grows them a step at a time.
+    store.ReserveRecords(RecordsWithin(limit, header.FramesStored));
 
     const int64_t fileSize = file.Size();
     CFileProgress progress(m_Options.Host, fileSize > 0 ? static_cast<ULONGLONG>(fileSize) : 0);
@@ -493,9 +500,8 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     RecordBuffer recordBuffer;
     CPacketArray& store = m_Document.GetPacketStore();
     // The header's count is the file's word: no more descriptors than records the load's bytes hold.
-    const double most = std::min(static_cast<double>(limit / PACKET_RECORD_OVERHEAD), static_cast<double>(UINT32_MAX));
-    if (countsKnown && header.FramesStored > 0.0)
-        store.ReserveRecords(static_cast<DWORD>(std::min(header.FramesStored, most)));
+    if (countsKnown)
+        store.ReserveRecords(RecordsWithin(limit, header.FramesStored));
     std::vector<BYTE> longFrame;
     for (;;) {
         // Each record is read straight into its place in the store while the store has room for the
