@@ -5,9 +5,12 @@
 //  - saving a loaded document in the own format and exporting it as libpcap.
 // 1,000,000 synthetic frames of 60 to 1514 bytes between many hosts, TCP and UDP; files in $TMPDIR.
 //
-// BM_LoadCorpusPcap opens a libpcap file of 1,000,000 real frames into a document with all its
+// BM_LoadCorpusFile opens a libpcap file of 1,000,000 real frames into a document with all its
 // statistics: the Ethernet frames of the shared corpus's captures (all formats) one after the other,
-// over and over, their times rising. They average 390 bytes, so the file holds about 390 MB. Targets: 0.5 s, and a peak of at most 1.4 times the file size above
+// over and over, their times rising. They average 390 bytes, so the file holds about 390 MB. The same
+// frames in a pcapng file (/pcapng:1) measure the wiretap library's path. The peak is the growth over
+// the load: a later case in the same process reuses what the C heap kept of an earlier one, so for
+// memory run each case alone (--benchmark_filter='Corpus.*pcapng:0'). Targets: 0.5 s, and a peak of at most 1.4 times the file size above
 // what the process held before. The file is built once and kept in $TMPDIR for later runs;
 // ZELNA_CORPUS_DIR in the environment overrides where the corpus is.
 #include <benchmark/benchmark.h>
@@ -289,10 +292,12 @@ void PutLE32(std::vector<BYTE>& out, uint32_t v)
         out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 
-// The libpcap file of kCorpusFrames real frames; "" when the corpus is missing. Kept between runs.
-std::string CorpusPcapFile()
+// The file of kCorpusFrames real frames, libpcap or pcapng; "" when the corpus is missing. Kept between
+// runs. The same frames and times either way: pcapng takes the wiretap library's path, libpcap the
+// loader's own reader.
+std::string CorpusFile(bool pcapng)
 {
-    const std::string path = TempDir() + "/zelna-bench-corpus-1m.pcap";
+    const std::string path = TempDir() + (pcapng ? "/zelna-bench-corpus-1m.pcapng" : "/zelna-bench-corpus-1m.pcap");
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && info.st_size > 0)
         return path;
@@ -304,22 +309,46 @@ std::string CorpusPcapFile()
     if (out == nullptr)
         return "";
     std::vector<BYTE> bytes;
-    PutLE32(bytes, 0xA1B2C3D4);
-    PutLE32(bytes, 0x00040002);  // version 2.4
-    PutLE32(bytes, 0);
-    PutLE32(bytes, 0);
-    PutLE32(bytes, kPcapSnapshot);
-    PutLE32(bytes, 1);  // Ethernet
+    if (pcapng) {
+        // Section header (byte order magic, version 1.0, section length unknown), then one Ethernet
+        // interface with microsecond times.
+        for (uint32_t v : {0x0A0D0D0Au, 28u, 0x1A2B3C4Du, 0x00000001u, 0xFFFFFFFFu, 0xFFFFFFFFu, 28u})
+            PutLE32(bytes, v);
+        for (uint32_t v : {1u, 20u, 1u, kPcapSnapshot, 20u})
+            PutLE32(bytes, v);
+    } else {
+        PutLE32(bytes, 0xA1B2C3D4);
+        PutLE32(bytes, 0x00040002);  // version 2.4
+        PutLE32(bytes, 0);
+        PutLE32(bytes, 0);
+        PutLE32(bytes, kPcapSnapshot);
+        PutLE32(bytes, 1);  // Ethernet
+    }
     // Times rise by 50 to 250 microseconds a frame from 1 March 2023.
     uint64_t micros = 1677628800ULL * 1000000ULL;
     for (unsigned i = 0; i < kCorpusFrames; ++i) {
         const std::vector<BYTE>& frame = frames[i % frames.size()];
+        const auto length = static_cast<uint32_t>(frame.size());
         micros += 50 + (i * 2654435761u) % 201;
-        PutLE32(bytes, static_cast<uint32_t>(micros / 1000000));
-        PutLE32(bytes, static_cast<uint32_t>(micros % 1000000));
-        PutLE32(bytes, static_cast<uint32_t>(frame.size()));
-        PutLE32(bytes, static_cast<uint32_t>(frame.size()));
-        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        if (pcapng) {
+            const uint32_t padded = (length + 3) & ~3u;
+            PutLE32(bytes, 6);  // enhanced packet block
+            PutLE32(bytes, 32 + padded);
+            PutLE32(bytes, 0);
+            PutLE32(bytes, static_cast<uint32_t>(micros >> 32));
+            PutLE32(bytes, static_cast<uint32_t>(micros));
+            PutLE32(bytes, length);
+            PutLE32(bytes, length);
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+            bytes.insert(bytes.end(), padded - length, 0);
+            PutLE32(bytes, 32 + padded);
+        } else {
+            PutLE32(bytes, static_cast<uint32_t>(micros / 1000000));
+            PutLE32(bytes, static_cast<uint32_t>(micros % 1000000));
+            PutLE32(bytes, length);
+            PutLE32(bytes, length);
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+        }
         if (bytes.size() > (32 << 20)) {
             std::fwrite(bytes.data(), 1, bytes.size(), out);
             bytes.clear();
@@ -359,9 +388,10 @@ void ResetPeakResident()
     }
 }
 
-void BM_LoadCorpusPcap(benchmark::State& state)
+// range(0): 0 libpcap, 1 pcapng.
+void BM_LoadCorpusFile(benchmark::State& state)
 {
-    const std::string path = CorpusPcapFile();
+    const std::string path = CorpusFile(state.range(0) != 0);
     if (path.empty()) {
         state.SkipWithError("corpus captures not found");
         return;
@@ -396,7 +426,7 @@ void BM_LoadCorpusPcap(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LoadCorpusPcap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadCorpusFile)->ArgName("pcapng")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadPcapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
