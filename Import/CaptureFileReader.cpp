@@ -53,26 +53,6 @@ wtap* OpenWiretap(const char* path, int* error, std::string* errorText)
     return handle;
 }
 
-// FILETIME ticks of a time since 1970. Times that fit the 32-bit seconds of the conversions go
-// through them; the sub-microsecond rest of a nanosecond file adds its 100-nanosecond ticks.
-// Times before 1601 become 0, times beyond the 64-bit range its largest value.
-ULONGLONG FileTimeTicks(int64_t seconds, int32_t nanoseconds)
-{
-    const int64_t extraTicks = (nanoseconds % 1000) / 100;
-    if (seconds >= std::numeric_limits<int32_t>::min() && seconds <= std::numeric_limits<int32_t>::max()) {
-        FILETIME converted{};
-        TimevalToFileTime(static_cast<int32_t>(seconds), nanoseconds / 1000, &converted);
-        return FileTimeToUInt64(converted) + static_cast<ULONGLONG>(extraTicks);
-    }
-    const int64_t minSeconds = -kEpochTicks / kTicksPerSecond;
-    const int64_t maxSeconds = (std::numeric_limits<int64_t>::max() - kEpochTicks) / kTicksPerSecond - 1;
-    if (seconds < minSeconds)
-        return 0;
-    if (seconds > maxSeconds)
-        return static_cast<ULONGLONG>(std::numeric_limits<int64_t>::max());
-    return static_cast<ULONGLONG>(seconds * kTicksPerSecond + kEpochTicks + nanoseconds / 100);
-}
-
 void KeepTime(CAPTURE_FILE* file, const wtap_rec& rec)
 {
     int64_t seconds = 0;
@@ -89,14 +69,34 @@ void KeepTime(CAPTURE_FILE* file, const wtap_rec& rec)
     file->Microseconds = nanoseconds / 1000;
 }
 
-// The record as the capture store keeps it. FALSE when the out-of-line copy cannot be made.
-bool FillRecord(const CAPTURE_FILE* file, const BYTE* frame, DWORD capturedLength, DWORD wireLength,
-                PACKET_RECORD* record)
+}  // namespace
+
+// Times that fit the 32-bit seconds of the conversions go through them; the sub-microsecond rest of
+// a nanosecond file adds its 100-nanosecond ticks.
+ULONGLONG CaptureTimeTicks(int64_t seconds, int32_t nanoseconds)
+{
+    const int64_t extraTicks = (nanoseconds % 1000) / 100;
+    if (seconds >= std::numeric_limits<int32_t>::min() && seconds <= std::numeric_limits<int32_t>::max()) {
+        FILETIME converted{};
+        TimevalToFileTime(static_cast<int32_t>(seconds), nanoseconds / 1000, &converted);
+        return FileTimeToUInt64(converted) + static_cast<ULONGLONG>(extraTicks);
+    }
+    const int64_t minSeconds = -kEpochTicks / kTicksPerSecond;
+    const int64_t maxSeconds = (std::numeric_limits<int64_t>::max() - kEpochTicks) / kTicksPerSecond - 1;
+    if (seconds < minSeconds)
+        return 0;
+    if (seconds > maxSeconds)
+        return static_cast<ULONGLONG>(std::numeric_limits<int64_t>::max());
+    return static_cast<ULONGLONG>(seconds * kTicksPerSecond + kEpochTicks + nanoseconds / 100);
+}
+
+BOOL FillCaptureRecord(ULONGLONG timestamp, const BYTE* frame, DWORD capturedLength, DWORD wireLength,
+                       PACKET_RECORD* record)
 {
     std::memset(record, 0, PACKET_RECORD_OVERHEAD);
     record->CapturedLength = capturedLength;
     record->WireLength = wireLength < capturedLength ? capturedLength : wireLength;
-    record->Timestamp = FileTimeTicks(file->Seconds, file->Nanoseconds);
+    record->Timestamp = timestamp;
     const DWORD inlineLength = capturedLength > MAX_INLINE_FRAME_LENGTH ? MAX_INLINE_FRAME_LENGTH : capturedLength;
     if (inlineLength > 0)
         std::memcpy(record->InlineFrame(), frame, inlineLength);
@@ -104,11 +104,10 @@ bool FillRecord(const CAPTURE_FILE* file, const BYTE* frame, DWORD capturedLengt
     if (capturedLength > MAX_INLINE_FRAME_LENGTH) {
         record->FrameCopy = CFrameCopyRef::Create(frame, capturedLength).Detach();
         if (record->FrameCopy == 0)
-            return false;
+            return FALSE;
     }
-    return true;
+    return TRUE;
 }
-}  // namespace
 
 CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess)
 {
@@ -152,15 +151,15 @@ CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess)
     return file;
 }
 
-BOOL ReadCaptureFile(CAPTURE_FILE* file, int* error, int64_t* dataOffset, PACKET_RECORD* record)
+namespace {
+// The next record that holds a frame, read into the handle: its captured length as far as the reader
+// gave bytes. FALSE at the end or on an error (*error, with the handle's text).
+bool NextFrame(CAPTURE_FILE* file, int* error, int64_t* dataOffset, DWORD* capturedLength)
 {
-    int localError = 0;
-    if (error == nullptr)
-        error = &localError;
     *error = 0;
-    if (file == nullptr || file->State == nullptr || file->State->Wiretap == nullptr || record == nullptr) {
+    if (file == nullptr || file->State == nullptr || file->State->Wiretap == nullptr) {
         *error = EINVAL;
-        return FALSE;
+        return false;
     }
     CaptureFileState* state = file->State;
     for (;;) {
@@ -172,7 +171,7 @@ BOOL ReadCaptureFile(CAPTURE_FILE* file, int* error, int64_t* dataOffset, PACKET
                 KeepError(state, *error, detail);
             else
                 g_free(detail);
-            return FALSE;
+            return false;
         }
         g_free(detail);
         const wtap_rec& rec = state->Record;
@@ -181,20 +180,52 @@ BOOL ReadCaptureFile(CAPTURE_FILE* file, int* error, int64_t* dataOffset, PACKET
         // The readers make room for the captured length and write into it without recording a
         // length, so the room itself is the bound.
         const gsize held = state->Frame.allocated - state->Frame.start;
-        DWORD capturedLength = rec.rec_header.packet_header.caplen;
-        if (capturedLength > held)
-            capturedLength = static_cast<DWORD>(held);
+        *capturedLength = rec.rec_header.packet_header.caplen;
+        if (*capturedLength > held)
+            *capturedLength = static_cast<DWORD>(held);
         KeepTime(file, rec);
         if (dataOffset != nullptr)
             *dataOffset = offset;
-        if (!FillRecord(file, ws_buffer_start_ptr(&state->Frame), capturedLength, rec.rec_header.packet_header.len,
-                        record)) {
-            *error = ENOMEM;
-            state->ErrorText = "Not enough memory for a frame of " + std::to_string(capturedLength) + " bytes";
-            return FALSE;
-        }
-        return TRUE;
+        return true;
     }
+}
+}  // namespace
+
+BOOL ReadCaptureFile(CAPTURE_FILE* file, int* error, int64_t* dataOffset, PACKET_RECORD* record)
+{
+    int localError = 0;
+    if (error == nullptr)
+        error = &localError;
+    if (record == nullptr) {
+        *error = EINVAL;
+        return FALSE;
+    }
+    DWORD capturedLength = 0;
+    if (!NextFrame(file, error, dataOffset, &capturedLength))
+        return FALSE;
+    CaptureFileState* state = file->State;
+    if (!FillCaptureRecord(CaptureTimeTicks(file->Seconds, file->Nanoseconds), ws_buffer_start_ptr(&state->Frame),
+                           capturedLength, state->Record.rec_header.packet_header.len, record)) {
+        *error = ENOMEM;
+        state->ErrorText = "Not enough memory for a frame of " + std::to_string(capturedLength) + " bytes";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL SkimCaptureFile(CAPTURE_FILE* file, int* error, ULONGLONG* timestamp, DWORD* capturedLength)
+{
+    int localError = 0;
+    if (error == nullptr)
+        error = &localError;
+    DWORD length = 0;
+    if (!NextFrame(file, error, nullptr, &length))
+        return FALSE;
+    if (timestamp != nullptr)
+        *timestamp = CaptureTimeTicks(file->Seconds, file->Nanoseconds);
+    if (capturedLength != nullptr)
+        *capturedLength = length;
+    return TRUE;
 }
 
 void CloseCaptureFile(CAPTURE_FILE* file)

@@ -46,6 +46,10 @@ CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess);
 // includes a failed out-of-line copy. The handle's error text then says why.
 BOOL ReadCaptureFile(CAPTURE_FILE* file, int* error, int64_t* dataOffset, PACKET_RECORD* record);
 
+// ReadCaptureFile for a first pass that needs no frame: the next record's time (FILETIME ticks) and
+// captured length, nothing copied.
+BOOL SkimCaptureFile(CAPTURE_FILE* file, int* error, ULONGLONG* timestamp, DWORD* capturedLength);
+
 // Closes and frees the handle; nullptr is ignored.
 void CloseCaptureFile(CAPTURE_FILE* file);
 
@@ -65,3 +69,12 @@ const char* CaptureFileTypeName(const CAPTURE_FILE* file);
 const char* CaptureFileErrorText(const CAPTURE_FILE* file);
 // Text of an error code returned by OpenCaptureFile or ReadCaptureFile.
 const char* CaptureErrorText(int error);
+
+// ---- What every reader of foreign files shares
+// FILETIME ticks of a file's time since 1970 (UTC; nanoseconds 0-999999999). Times before 1601
+// become 0, times beyond the 64-bit range its largest value.
+ULONGLONG CaptureTimeTicks(int64_t seconds, int32_t nanoseconds);
+// The record of a frame read from a file, as ReadCaptureFile describes it, written at `record` (room
+// for MAX_PACKET_RECORD_SIZE bytes). FALSE when the out-of-line copy of a long frame cannot be made.
+BOOL FillCaptureRecord(ULONGLONG timestamp, const BYTE* frame, DWORD capturedLength, DWORD wireLength,
+                       PACKET_RECORD* record);

@@ -82,7 +82,9 @@ int CPacket::Attach(int /*copyTime*/, PACKET_RECORD* record, int length, int med
 // The inline bytes hold at most the first 2048 of the frame.
 inline __attribute__((always_inline)) int CPacket::AttachInline(PACKET_RECORD* record, int length, int medium)
 {
-    const UINT frameLength = std::min<UINT>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH);
+    // Read by value: a record in a packet store need not be aligned, and std::min binds a reference.
+    const UINT captured = record->CapturedLength;
+    const UINT frameLength = std::min<UINT>(captured, MAX_INLINE_FRAME_LENGTH);
     if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
         return 0;
     SetFrame(record, medium, record->InlineFrame(), frameLength);
@@ -98,7 +100,8 @@ __attribute__((noinline)) int CPacket::AttachFrameCopy(PACKET_RECORD* record, in
     BYTE* frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
     if (frame == nullptr)
         return AttachInline(record, length, medium);
-    SetFrame(record, medium, frame, std::min<UINT>(record->CapturedLength, copyLength));
+    const UINT captured = record->CapturedLength;
+    SetFrame(record, medium, frame, std::min<UINT>(captured, copyLength));
     return 1;
 }
 

@@ -20,7 +20,7 @@ CPacketArray::~CPacketArray()
 
 void CPacketArray::ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor)
 {
-    CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Block + descriptor.Offset, descriptor.Length)).Reset();
+    CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Block + descriptor.Offset(), descriptor.Length())).Reset();
 }
 
 void CPacketArray::ReleaseFrameCopies()
@@ -75,8 +75,8 @@ BOOL CPacketArray::Create(DWORD sizeKB, BOOL circular, DWORD slotSize)
     const size_t blockSize = BlockBytes(sizeKB);
     const bool isCircular = circular != FALSE && slotSize != 0;
     const size_t slotCount = isCircular ? (blockSize - PACKET_STORE_HEADER_AREA) / slotSize : 0;
-    if (isCircular && slotCount == 0)
-        return FALSE;  // no room for a single slot
+    if (isCircular && (slotCount == 0 || slotSize > PACKET_STORE_MAX_RECORD))
+        return FALSE;  // no room for a single slot, or slots longer than a descriptor describes
     const DWORD capacity = isCircular ? static_cast<DWORD>(slotCount) : PACKET_STORE_DESCRIPTOR_STEP;
 
     m_Block = static_cast<BYTE*>(m_Heap.Alloc(blockSize));
@@ -126,7 +126,7 @@ LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
             return -1;
         std::memset(m_Block, 0, PACKET_STORE_HEADER_AREA);
         std::memcpy(m_Block, bytes, length);
-        m_Header = {0, length};
+        m_Header = ARRAY_ELEMENT_DESCRIPTOR(0, length);
         return static_cast<LONG>(length);
     }
     return m_Circular.load(std::memory_order_relaxed) ? AppendCircular(bytes, length)
@@ -146,7 +146,7 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     const bool wrapped = m_Wrapped.load(std::memory_order_relaxed);
     if (wrapped) {
         descriptor = &m_Descriptors[m_Head];
-        OnRemove(m_Block + descriptor->Offset, descriptor->Length);
+        OnRemove(m_Block + descriptor->Offset(), descriptor->Length());
         ReleaseFrameCopy(*descriptor);
         if (++m_Head == m_Held.load(std::memory_order_relaxed))
             m_Head = 0;
@@ -156,8 +156,7 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     // The rest of the slot is left as it is: a record is only ever read up to its own length, and
     // clearing a 2 KiB slot behind every short frame cost more than storing it.
     std::memcpy(m_Block + m_WriteOffset, data, length);
-    descriptor->Offset = m_WriteOffset;
-    descriptor->Length = length;
+    *descriptor = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
     m_WriteOffset += m_SlotSize;
     if (!wrapped)
         m_Held.fetch_add(1, std::memory_order_relaxed);
@@ -165,9 +164,8 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     return static_cast<LONG>(length);
 }
 
-bool CPacketArray::GrowDescriptors()
+bool CPacketArray::GrowDescriptors(size_t capacity)
 {
-    const size_t capacity = static_cast<size_t>(m_DescriptorCapacity) + PACKET_STORE_DESCRIPTOR_STEP;
     if (capacity > UINT32_MAX)
         return false;
     void* grown = m_Heap.ReAlloc(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
@@ -180,18 +178,45 @@ bool CPacketArray::GrowDescriptors()
 
 LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
 {
-    if (m_WriteOffset + length > m_BlockSize) {
+    if (m_WriteOffset + length > m_BlockSize || length > PACKET_STORE_MAX_RECORD) {
         return 0;
     }
     const DWORD held = m_Held.load(std::memory_order_relaxed);
-    if (held == m_DescriptorCapacity && !GrowDescriptors())
+    if (held == m_DescriptorCapacity &&
+        !GrowDescriptors(static_cast<size_t>(m_DescriptorCapacity) + PACKET_STORE_DESCRIPTOR_STEP))
         return 0;
-    std::memcpy(m_Block + m_WriteOffset, data, length);
-    m_Descriptors[held] = {m_WriteOffset, length};
+    // A record written in place (ReserveAppend) is already where it belongs.
+    if (data != m_Block + m_WriteOffset)
+        std::memcpy(m_Block + m_WriteOffset, data, length);
+    m_Descriptors[held] = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
     m_WriteOffset += length;
     m_Held.store(held + 1, std::memory_order_relaxed);
     ++m_Added;
     return static_cast<LONG>(length);
+}
+
+BYTE* CPacketArray::ReserveAppend(DWORD room)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed) || m_WriteOffset + room > m_BlockSize)
+        return nullptr;
+    return m_Block + m_WriteOffset;
+}
+
+LONG CPacketArray::CommitAppend(DWORD length)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
+        return 0;
+    return AppendGrowing(m_Block + m_WriteOffset, length);
+}
+
+BOOL CPacketArray::ReserveRecords(DWORD records)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
+        return FALSE;
+    return records <= m_DescriptorCapacity || GrowDescriptors(records) ? TRUE : FALSE;
 }
 
 ARRAY_ELEMENT_DESCRIPTOR* CPacketArray::DescriptorOf(LONG index)
@@ -212,16 +237,16 @@ LONG CPacketArray::Get(LONG index, void* buffer, DWORD bufferSize)
 {
     CSingleLock guard(m_Lock);
     if (index == PACKET_STORE_HEADER) {
-        if (m_Header.Length == 0 || bufferSize < m_Header.Length)
+        if (m_Header.Length() == 0 || bufferSize < m_Header.Length())
             return -1;
-        std::memcpy(buffer, m_Block, m_Header.Length);
-        return static_cast<LONG>(m_Header.Length);
+        std::memcpy(buffer, m_Block, m_Header.Length());
+        return static_cast<LONG>(m_Header.Length());
     }
     const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
     if (descriptor == nullptr)
         return -1;
-    const DWORD copied = descriptor->Length < bufferSize ? descriptor->Length : bufferSize;
-    std::memcpy(buffer, m_Block + descriptor->Offset, copied);
+    const DWORD copied = descriptor->Length() < bufferSize ? descriptor->Length() : bufferSize;
+    std::memcpy(buffer, m_Block + descriptor->Offset(), copied);
     return static_cast<LONG>(copied);
 }
 
@@ -229,16 +254,16 @@ LONG CPacketArray::GetLength(LONG index)
 {
     CSingleLock guard(m_Lock);
     if (index == PACKET_STORE_HEADER)
-        return m_Header.Length != 0 ? static_cast<LONG>(m_Header.Length) : -1;
+        return m_Header.Length() != 0 ? static_cast<LONG>(m_Header.Length()) : -1;
     const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
-    return descriptor != nullptr ? static_cast<LONG>(descriptor->Length) : -1;
+    return descriptor != nullptr ? static_cast<LONG>(descriptor->Length()) : -1;
 }
 
 LONG CPacketArray::Replace(LONG index, const void* data, DWORD length)
 {
     CSingleLock guard(m_Lock);
     if (index == PACKET_STORE_HEADER) {
-        if (m_Header.Length == 0 || length > PACKET_STORE_HEADER_AREA)
+        if (m_Header.Length() == 0 || length > PACKET_STORE_HEADER_AREA)
             return -1;
         std::memcpy(m_Block, data, length);
         return static_cast<LONG>(length);
@@ -247,16 +272,16 @@ LONG CPacketArray::Replace(LONG index, const void* data, DWORD length)
     if (descriptor == nullptr)
         return -1;
     const bool circular = m_Circular.load(std::memory_order_relaxed);
-    if (circular ? length > descriptor->Length : length != descriptor->Length)
+    if (circular ? length > descriptor->Length() : length != descriptor->Length())
         return -1;
-    BYTE* record = m_Block + descriptor->Offset;
-    CFrameCopyRef oldCopy = CFrameCopyRef::Adopt(FrameCopyOfRecord(record, descriptor->Length));
+    BYTE* record = m_Block + descriptor->Offset();
+    CFrameCopyRef oldCopy = CFrameCopyRef::Adopt(FrameCopyOfRecord(record, descriptor->Length()));
     std::memcpy(record, data, length);
     if (circular)
         std::memset(record + length, 0, m_SlotSize - length);
     // The store now holds the reference of whatever copy the new bytes name; the old one's is given
     // back unless the new bytes name the same copy.
-    if (oldCopy.Handle() == FrameCopyOfRecord(record, descriptor->Length))
+    if (oldCopy.Handle() == FrameCopyOfRecord(record, descriptor->Length()))
         oldCopy.Detach();
     return static_cast<LONG>(length);
 }

@@ -26,16 +26,21 @@
 #include "PrivateHeap.h"
 #include "WinTypes.h"
 
-// Where a record lies in the block. Only the store reads it; its offset is 64-bit so that a store
-// larger than 4 GB never computes a wrapped offset (the store keeps no hidden records, so the
-// descriptor has no hidden flag).
-#pragma pack(push, 4)
+// Where a record lies in the block. Only the store reads it. The offset from the block start (4096 or
+// more; 0 for the header record) takes 40 bits, enough for the largest block of 2^24 - 1 KB, so a
+// store larger than 4 GB never computes a wrapped offset; the length takes the other 24 (the store
+// keeps no hidden records, so the descriptor has no hidden flag). Eight bytes: a loaded file holds
+// one for each of its frames.
 struct ARRAY_ELEMENT_DESCRIPTOR {
-    ULONGLONG Offset;  // from the block start: 4096 or more; 0 for the header record
-    DWORD Length;
+    ARRAY_ELEMENT_DESCRIPTOR() = default;
+    ARRAY_ELEMENT_DESCRIPTOR(ULONGLONG offset, DWORD length) : Bits(offset | static_cast<ULONGLONG>(length) << 40) {}
+    ULONGLONG Offset() const { return Bits & ((1ULL << 40) - 1); }
+    DWORD Length() const { return static_cast<DWORD>(Bits >> 40); }
+    ULONGLONG Bits = 0;
 };
-#pragma pack(pop)
-static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 12);
+static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 8);
+// The longest record a store holds (and the largest slot of a circular one).
+constexpr DWORD PACKET_STORE_MAX_RECORD = (1u << 24) - 1;
 
 constexpr DWORD PACKET_STORE_HEADER_AREA = 4096;
 // Descriptors added at a time to a growing store.
@@ -62,6 +67,16 @@ public:
     // where PACKET_STORE_HEADER: the header record (at most 4096 bytes), length or -1.
     // where PACKET_STORE_APPEND: a packet record, length or 0 when it does not fit.
     LONG Add(const void* data, DWORD length, LONG where);
+    // Writing a packet record in place, for a reader that would otherwise build it in a buffer of its
+    // own only to have Add copy it: the room for a record of up to `room` bytes at the end of a
+    // growing store, or nullptr (a circular store, or fewer bytes left; Add may still take a shorter
+    // record then). The room is the store's until CommitAppend stores the record written there, as
+    // Add(place, length, PACKET_STORE_APPEND) would store it; what Add or Reset does first drops it.
+    BYTE* ReserveAppend(DWORD room);
+    LONG CommitAppend(DWORD length);
+    // Descriptors for `records` records at once: a growing store whose record count is known ahead
+    // (a loaded file's) grows them once instead of a step at a time. FALSE when memory runs out.
+    BOOL ReserveRecords(DWORD records);
     // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
     // (the header record is copied only whole).
     LONG Get(LONG index, void* buffer, DWORD bufferSize);
@@ -106,7 +121,7 @@ private:
     ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
     LONG AppendCircular(const BYTE* data, DWORD length);
     LONG AppendGrowing(const BYTE* data, DWORD length);
-    bool GrowDescriptors();
+    bool GrowDescriptors(size_t capacity);
 
     CPrivateHeap m_Heap;
     CCriticalSection m_Lock;

@@ -367,6 +367,16 @@ void CCaptureDocument::AddPacket(PACKET_RECORD* record, UINT storedLength)
     m_PacketIndex.Add(sizeof(entry), &entry);
 }
 
+void CCaptureDocument::AddLoadedPacket(PACKET_RECORD* record, UINT storedLength, CPacket& packet)
+{
+    PACKET_INDEX_RECORD entry;
+    m_Indexer.BuildIndexRecord(packet, record, StoredRecordSize(storedLength), &entry, &m_TotalBytes);
+    m_LastTimestamp.store(entry.Timestamp);
+    ULONGLONG unset = 0;
+    m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
+    m_PacketIndex.Add(sizeof(entry), &entry);
+}
+
 void CCaptureDocument::PostStopCapture()
 {
     PostToWindow(m_Context.MainWindow, WM_COMMAND, ID_CAPTURE_STOP, 0);

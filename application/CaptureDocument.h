@@ -134,6 +134,8 @@ public:
     // ---- ICaptureDocument (engine's processing thread)
     // storedLength: the stored captured length; the record lies whole behind `record`.
     void AddPacket(PACKET_RECORD* record, UINT storedLength) override;
+    // AddPacket for the file loader, whose `packet` is attached to the stored record already.
+    void AddLoadedPacket(PACKET_RECORD* record, UINT storedLength, CPacket& packet);
     void PostStopCapture() override;
     void SetModifiedFlag() override { m_bModified.store(true); }
     CQueue* GetFrameQueue() override { return m_bQueueAllocated ? &m_FrameQueue : nullptr; }

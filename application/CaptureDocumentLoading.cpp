@@ -3,6 +3,7 @@
 
 #include "CaptureDocument.h"
 #include "CaptureFilterProfiles.h"
+#include "PacketRecord.h"
 
 namespace {
 // A loaded file's statistics tables grow with the file instead of ageing out old records.
@@ -12,6 +13,22 @@ constexpr LONG kLoadTableStep = 1024;
 // made the look-ups most of a load's time.
 constexpr DWORD kLoadIndexBuckets = 65521;  // prime: the hash's low bits alone spread keys poorly
 constexpr int kIndexValueBytes = 4;
+
+// The packet index's first allocation: room for the frames the header counts, up to the size from
+// which a block gets a mapping of its own. A large file's index then lives in a mapping from its
+// first frame on and grows by remapping, where growing through copies left the freed blocks with the
+// C heap (a load of a million frames held 20 MB more for them); a small file's is made once. The
+// count is the file's word, so no more than the records the load's bytes can hold; a header without
+// counts gets the tables' step. Bounded so that a reset, which clears the first allocation, stays cheap.
+LONG IndexStep(ULONGLONG loadBytes, const CAPTURE_HEADER& header)
+{
+    constexpr double kMapped = PRIVATE_HEAP_MAPPED_BLOCK / sizeof(PACKET_INDEX_RECORD) + 1;
+    const double most = static_cast<double>(loadBytes / PACKET_RECORD_OVERHEAD + 1);
+    double frames = header.FramesStored < most ? header.FramesStored : most;
+    if (frames > kMapped)
+        frames = kMapped;
+    return frames > kLoadTableStep ? static_cast<LONG>(frames) : kLoadTableStep;
+}
 }  // namespace
 
 BOOL CCaptureDocument::CreateLoadTables()
@@ -50,7 +67,7 @@ BOOL CCaptureDocument::BeginLoad(ULONGLONG loadBytes, const CAPTURE_HEADER& head
                                                        ? m_CaptureProfile->PayloadStoreCapacity
                                                        : 1),
                                  PAYLOAD_LINE_BYTES, 0) ||
-        !m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), kLoadTableStep)) {
+        !m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), IndexStep(loadBytes, header))) {
         *lowMemory = TRUE;
         return FALSE;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "NetworkNameRecord.h"
 #include "NetworkNames.h"
 #include "Packet.h"
+#include "PcapFileReader.h"
 #include "TcpConnections.h"
 
 namespace {
@@ -184,6 +186,59 @@ int ModificationYear(const struct stat& info)
     return local.tm_year + 1900;
 }
 
+// A record count for the descriptors of a store of `bytes`: no more than such a store can hold.
+DWORD RecordsWithin(ULONGLONG bytes, double frames)
+{
+    const double most = std::min(static_cast<double>(bytes / PACKET_RECORD_OVERHEAD), static_cast<double>(UINT32_MAX));
+    return frames > 0.0 ? static_cast<DWORD>(std::min(frames, most)) : 0;
+}
+
+// A foreign file's records: a plain libpcap file through the own reader, any other through the wiretap
+// library.
+class CForeignFile {
+public:
+    explicit CForeignFile(CPcapFileReader* pcap) : m_Pcap(pcap) {}
+    explicit CForeignFile(CAPTURE_FILE* file) : m_File(file) {}
+
+    bool IsEthernet() const { return m_Pcap != nullptr || IsEthernetCaptureFile(m_File); }
+    // The first pass: 1 with the next record's time and captured length, 0 at the end (an error in
+    // *error); -1 when the own reader gives the file up.
+    int Skim(ULONGLONG* time, DWORD* captured, int* error)
+    {
+        if (m_Pcap != nullptr) {
+            PCAP_RECORD_FACTS facts{};
+            const PcapReadResult result = m_Pcap->SkimPcapRecord(&facts);
+            if (result != PCAP_RECORD)
+                return result == PCAP_END ? 0 : -1;
+            *time = facts.Timestamp;
+            *captured = facts.CapturedLength;
+            return 1;
+        }
+        return SkimCaptureFile(m_File, error, time, captured) ? 1 : 0;
+    }
+    bool Rewind(int* error) { return m_Pcap != nullptr ? m_Pcap->Rewind() != FALSE : RewindCaptureFile(m_File, error) != FALSE; }
+    // The second pass: the next record, false at the end or on an error (in *error).
+    bool Read(PACKET_RECORD* record, int* error)
+    {
+        if (m_Pcap == nullptr)
+            return ReadCaptureFile(m_File, error, nullptr, record) != FALSE;
+        const PcapReadResult result = m_Pcap->ReadPcapRecord(record);
+        // The first pass found every record sound: one that is not now was changed under the load.
+        if (result != PCAP_RECORD && result != PCAP_END)
+            *error = EIO;
+        return result == PCAP_RECORD;
+    }
+    ULONGLONG Position() const
+    {
+        return m_Pcap != nullptr ? m_Pcap->Position() : static_cast<ULONGLONG>(CaptureFilePosition(m_File));
+    }
+    int64_t Size() const { return m_Pcap != nullptr ? static_cast<int64_t>(m_Pcap->Size()) : CaptureFileSize(m_File); }
+
+private:
+    CPcapFileReader* m_Pcap = nullptr;
+    CAPTURE_FILE* m_File = nullptr;
+};
+
 // Everything one load works with.
 class CLoad {
 public:
@@ -191,13 +246,17 @@ public:
     CAPTURE_LOAD_RESULT Run(const char* path);
 
 private:
-    CAPTURE_LOAD_RESULT LoadForeign(CAPTURE_FILE* file);
+    // given: the own reader of libpcap files gave the file up in the first pass, before anything was
+    // loaded; the caller reads it through the wiretap library instead.
+    CAPTURE_LOAD_RESULT LoadForeign(CForeignFile& file, bool* given);
     CAPTURE_LOAD_RESULT LoadOwn(const char* name);
     // Memory: the bytes a load may use, or a result that ends it.
     bool FitToMemory(ULONGLONG size, ULONGLONG* limit, CAPTURE_LOAD_RESULT* refusal);
     bool ReadNameRecords(CFileArchive& archive, CArchiveBuffer& buffer, BOOL& restart, const CAPTURE_HEADER& header);
     // One read record into the document: stored, indexed and counted. false when the store is full.
-    bool TakeRecord(PACKET_RECORD* record, DWORD length, CAPTURE_HEADER* header, bool foreign, DOCUMENT_LOAD_STATE* state);
+    // inPlace: the record was written where the store's ReserveAppend said.
+    bool TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTURE_HEADER* header, bool foreign,
+                    DOCUMENT_LOAD_STATE* state);
     CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, const DOCUMENT_LOAD_STATE& state, bool storeHeader);
 
     CCaptureDocument& m_Document;
@@ -236,18 +295,22 @@ bool CLoad::FitToMemory(ULONGLONG size, ULONGLONG* limit, CAPTURE_LOAD_RESULT* r
     return true;
 }
 
-bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, CAPTURE_HEADER* header, bool foreign,
+bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTURE_HEADER* header, bool foreign,
                        DOCUMENT_LOAD_STATE* state)
 {
     record->Reserved0 = 0;
     CPacketArray& store = m_Document.GetPacketStore();
     // The store first: a record it cannot take is neither indexed nor counted, and its copy goes.
-    if (store.Add(record, length, PACKET_STORE_APPEND) <= 0) {
+    const LONG stored = inPlace ? store.CommitAppend(length) : store.Add(record, length, PACKET_STORE_APPEND);
+    if (stored <= 0) {
         CFrameCopyRef::Adopt(record->FrameCopy).Reset();
         return false;
     }
-    m_Document.AddPacket(record, length);
-    if (m_Packet.Attach(0, record, static_cast<int>(length), 0)) {
+    // One parse of the frame serves the index, the header's counters and the statistics.
+    if (!m_Packet.Attach(0, record, static_cast<int>(length), 0)) {
+        m_Document.AddPacket(record, length);
+    } else {
+        m_Document.AddLoadedPacket(record, length, m_Packet);
         if (foreign)
             UpdateHeaderCounters(header, header->AdapterAddress, &m_Packet);
         header->FramesCounted += 1.0;
@@ -270,34 +333,40 @@ CAPTURE_LOAD_RESULT CLoad::Finish(const CAPTURE_HEADER& header, const DOCUMENT_L
     return m_Result;
 }
 
-CAPTURE_LOAD_RESULT CLoad::LoadForeign(CAPTURE_FILE* file)
+CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
 {
+    *given = false;
     m_Result.Foreign = TRUE;
-    if (!IsEthernetCaptureFile(file))
+    if (!file.IsEthernet())
         return Refuse(m_Document, IDS_LOAD_NOT_ETHERNET, CAPTURE_FILE_NOT_ETHERNET_TEXT);
 
     CAPTURE_HEADER header{};
     InitCaptureHeader(&header);
     header.HeadersOnly = 0;
-    RecordBuffer buffer;
-    PACKET_RECORD* record = buffer.Record();
     int error = 0;
     // First pass: counts, sizes and times.
-    while (ReadCaptureFile(file, &error, nullptr, record)) {
-        if (record->Timestamp > header.StopTime)
-            header.StopTime = record->Timestamp;
-        const DWORD length = StoredRecordSize(record->CapturedLength);
-        if (m_Packet.Attach(0, record, static_cast<int>(length), 0))
-            UpdateHeaderCounters(&header, header.AdapterAddress, &m_Packet);
+    for (;;) {
+        ULONGLONG time = 0;
+        DWORD captured = 0;
+        const int skimmed = file.Skim(&time, &captured, &error);
+        if (skimmed < 0) {
+            *given = true;
+            return m_Result;
+        }
+        if (skimmed == 0)
+            break;
+        if (time > header.StopTime)
+            header.StopTime = time;
+        header.FramesStored += 1.0;
+        header.BytesStored += captured;
         if (header.FramesStored == 1.0)
             header.StartTime = header.StopTime;
-        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
     }
     const double estimate = (header.FramesStored * PACKET_RECORD_OVERHEAD + header.BytesStored) / 1024.0 + 1.0;
     const auto size = static_cast<ULONGLONG>(estimate * 1024.0);
     header.BufferKB = static_cast<DWORD>(size / 1024 > 0xFFFFFFFFULL ? 0xFFFFFFFFULL : size / 1024);
     header.Duration = header.StopTime - header.StartTime + 1;
-    if (!RewindCaptureFile(file, &error))
+    if (!file.Rewind(&error))
         return Refuse(m_Document, IDS_LOAD_REOPEN_FAILED, LOAD_REOPEN_FAILED_TEXT);
 
     ULONGLONG limit = 0;
@@ -310,8 +379,13 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CAPTURE_FILE* file)
     header.BufferBytes = static_cast<DWORD>(limit > 0xFFFFFFFFULL ? 0xFFFFFFFFULL : limit);
     if (!m_Document.BeginLoad(limit, header, &lowMemory))
         return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");
+    CPacketArray& store = m_Document.GetPacketStore();
+    // The first pass counted the records: their descriptors are made once, for no more records than
+    // the load's bytes hold (a file of empty records counts billions). Should that fail, the store
+    // grows them a step at a time.
+    store.ReserveRecords(RecordsWithin(limit, header.FramesStored));
 
-    const int64_t fileSize = CaptureFileSize(file);
+    const int64_t fileSize = file.Size();
     CFileProgress progress(m_Options.Host, fileSize > 0 ? static_cast<ULONGLONG>(fileSize) : 0);
     ClearHeaderCounters(&header);
     if (!CTcpConnections::CreateConnectionStore(&m_Connections))
@@ -320,8 +394,14 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CAPTURE_FILE* file)
     state.Caches = m_Caches.get();
     ULONGLONG counter = 0;
     ULONGLONG used = 0;
-    // Second pass: the frames.
-    while (ReadCaptureFile(file, &error, nullptr, record)) {
+    RecordBuffer buffer;
+    // Second pass: the frames, each read straight into its place in the store while the store has
+    // room for the longest record, through the buffer after that.
+    for (;;) {
+        BYTE* place = store.ReserveAppend(MAX_PACKET_RECORD_SIZE);
+        PACKET_RECORD* record = place != nullptr ? reinterpret_cast<PACKET_RECORD*>(place) : buffer.Record();
+        if (!file.Read(record, &error))
+            break;
         record->SequenceNumber = counter + 1;
         const DWORD length = StoredRecordSize(record->CapturedLength);
         used += static_cast<ULONGLONG>(record->CapturedLength) + PACKET_RECORD_OVERHEAD;
@@ -330,12 +410,12 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CAPTURE_FILE* file)
             m_Result.Partial = TRUE;
             break;
         }
-        if (!TakeRecord(record, length, &header, true, &state)) {
+        if (!TakeRecord(record, length, place != nullptr, &header, true, &state)) {
             m_Result.Partial = TRUE;
             break;
         }
         ++counter;
-        progress.Set(static_cast<ULONGLONG>(CaptureFilePosition(file)));
+        progress.Set(file.Position());
     }
     if (error != 0)
         m_Result.Partial = TRUE;
@@ -418,9 +498,16 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     if (!countsKnown)
         ClearHeaderCounters(&counted);
     RecordBuffer recordBuffer;
-    PACKET_RECORD* record = recordBuffer.Record();
+    CPacketArray& store = m_Document.GetPacketStore();
+    // The header's count is the file's word: no more descriptors than records the load's bytes hold.
+    if (countsKnown)
+        store.ReserveRecords(RecordsWithin(limit, header.FramesStored));
     std::vector<BYTE> longFrame;
     for (;;) {
+        // Each record is read straight into its place in the store while the store has room for the
+        // longest, through the buffer after that.
+        BYTE* place = store.ReserveAppend(MAX_PACKET_RECORD_SIZE);
+        PACKET_RECORD* record = place != nullptr ? reinterpret_cast<PACKET_RECORD*>(place) : recordBuffer.Record();
         BYTE head[PACKET_RECORD_OVERHEAD];
         const ULONGLONG before = restart ? archive.GetPosition() : buffer.GetPosition(archive);
         const int lead = buffer.Read(archive, sizeof(head), head, restart);
@@ -465,7 +552,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             m_Result.Partial = TRUE;
             break;
         }
-        if (!TakeRecord(record, length, &counted, !countsKnown, &state)) {
+        if (!TakeRecord(record, length, place != nullptr, &counted, !countsKnown, &state)) {
             m_Result.Partial = TRUE;
             break;
         }
@@ -495,9 +582,26 @@ CAPTURE_LOAD_RESULT CLoad::Run(const char* path)
     const char* name = m_Result.Compressed ? inflated.Name.c_str() : path;
     int error = 0;
     CForeignCloser foreign;
-    if (!IsOwnCaptureFile(name, ModificationYear(m_Info)))
-        foreign.File = OpenCaptureFile(name, &error, 0);
-    CAPTURE_LOAD_RESULT result = foreign.File != nullptr ? LoadForeign(foreign.File) : LoadOwn(name);
+    CAPTURE_LOAD_RESULT result;
+    bool loaded = false;
+    if (!IsOwnCaptureFile(name, ModificationYear(m_Info))) {
+        CPcapFileReader pcap;
+        if (pcap.Open(name)) {
+            CForeignFile file(&pcap);
+            bool given = false;
+            result = LoadForeign(file, &given);
+            loaded = !given;
+        }
+        if (!loaded)
+            foreign.File = OpenCaptureFile(name, &error, 0);
+    }
+    if (!loaded && foreign.File != nullptr) {
+        CForeignFile file(foreign.File);
+        bool given = false;
+        result = LoadForeign(file, &given);
+    } else if (!loaded) {
+        result = LoadOwn(name);
+    }
     if (result.Outcome == CaptureLoadOutcome::Loaded && m_Result.Compressed && !complete)
         result.Partial = TRUE;
     result.Compressed = m_Result.Compressed;

@@ -25,6 +25,18 @@ int PortOrZero(int port)
 BOOL CPacketIndexer::BuildIndexRecord(PACKET_RECORD* record, UINT length, PACKET_INDEX_RECORD* out,
                                       double* totalBytes)
 {
+    return Build(nullptr, record, length, out, totalBytes);
+}
+
+BOOL CPacketIndexer::BuildIndexRecord(CPacket& packet, PACKET_RECORD* record, UINT length, PACKET_INDEX_RECORD* out,
+                                      double* totalBytes)
+{
+    return Build(&packet, record, length, out, totalBytes);
+}
+
+BOOL CPacketIndexer::Build(CPacket* attached, PACKET_RECORD* record, UINT length, PACKET_INDEX_RECORD* out,
+                           double* totalBytes)
+{
     std::memset(out, 0, sizeof(*out));
     out->Protocol = -1;
     out->Detail = -1;
@@ -43,8 +55,9 @@ BOOL CPacketIndexer::BuildIndexRecord(PACKET_RECORD* record, UINT length, PACKET
     *totalBytes += record->CapturedLength;
     out->TotalBytes = *totalBytes;
 
-    CPacket& packet = m_Packet;
-    if (!packet.Attach(0, record, static_cast<int>(length), 0))
+    m_Current = attached != nullptr ? attached : &m_Packet;
+    CPacket& packet = *m_Current;
+    if (attached == nullptr && !packet.Attach(0, record, static_cast<int>(length), 0))
         return FALSE;
     const int etherType = packet.GetEtherType();
     out->EtherType = static_cast<WORD>(etherType);
@@ -92,8 +105,8 @@ BOOL CPacketIndexer::BuildIndexRecord(PACKET_RECORD* record, UINT length, PACKET
 
 void CPacketIndexer::FillMAC(PACKET_INDEX_RECORD* out)
 {
-    const BYTE* source = m_Packet.GetSourceMAC();
-    const BYTE* destination = m_Packet.GetDestinationMAC();
+    const BYTE* source = m_Current->GetSourceMAC();
+    const BYTE* destination = m_Current->GetDestinationMAC();
     if (source == nullptr || destination == nullptr)
         return;
     out->AddressKind = INDEX_ADDRESS_MAC;
@@ -103,7 +116,7 @@ void CPacketIndexer::FillMAC(PACKET_INDEX_RECORD* out)
 
 void CPacketIndexer::FillIP(PACKET_INDEX_RECORD* out)
 {
-    CPacket& packet = m_Packet;
+    CPacket& packet = *m_Current;
     const CBoundedReader ip = packet.GetIPReader();
     if (out->EtherType == ETHERTYPE_IPV4) {
         if (ip.Length() < IPV4_HEADER_BYTES)
@@ -138,7 +151,7 @@ void CPacketIndexer::FillIP(PACKET_INDEX_RECORD* out)
 
 void CPacketIndexer::FillIPX(PACKET_INDEX_RECORD* out)
 {
-    CPacket& packet = m_Packet;
+    CPacket& packet = *m_Current;
     const CBoundedReader ipx = packet.GetIPXReader();
     if (!ipx.Has(0, IPX_HEADER_BYTES - 2))
         return;
@@ -152,7 +165,7 @@ void CPacketIndexer::FillIPX(PACKET_INDEX_RECORD* out)
 
 void CPacketIndexer::FillAppleTalk(PACKET_INDEX_RECORD* out)
 {
-    const CBoundedReader ddp = m_Packet.GetAppleTalkReader();
+    const CBoundedReader ddp = m_Current->GetAppleTalkReader();
     if (ddp.Length() < DDP_HEADER_BYTES)
         return;
     out->AddressKind = INDEX_ADDRESS_APPLETALK;
@@ -165,7 +178,7 @@ void CPacketIndexer::FillAppleTalk(PACKET_INDEX_RECORD* out)
 
 void CPacketIndexer::FillAARP(PACKET_INDEX_RECORD* out)
 {
-    const CBoundedReader aarp = m_Packet.GetAppleTalkReader();
+    const CBoundedReader aarp = m_Current->GetAppleTalkReader();
     if (aarp.Data() == nullptr)
         return;
     if (aarp.Has(6, 2))
@@ -187,7 +200,7 @@ void CPacketIndexer::FillAARP(PACKET_INDEX_RECORD* out)
 
 void CPacketIndexer::FillLLC(PACKET_INDEX_RECORD* out, int etherType)
 {
-    CPacket& packet = m_Packet;
+    CPacket& packet = *m_Current;
     const CBoundedReader llc = packet.GetLLCReader();
     if (!llc.Has(0, 2))
         return;

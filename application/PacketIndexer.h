@@ -19,8 +19,13 @@ public:
     // carries. A record too short to be attached still gets its header fields (when the 56-byte header
     // is there) and the byte total, so that the index keeps one record per stored frame; FALSE then.
     BOOL BuildIndexRecord(PACKET_RECORD* record, UINT length, PACKET_INDEX_RECORD* out, double* totalBytes);
+    // The same for a record that `packet` is already attached to: a caller that parses the frame for
+    // its own ends as well (the file loader) spares the indexer parsing it a second time.
+    BOOL BuildIndexRecord(CPacket& packet, PACKET_RECORD* record, UINT length, PACKET_INDEX_RECORD* out,
+                          double* totalBytes);
 
 private:
+    BOOL Build(CPacket* attached, PACKET_RECORD* record, UINT length, PACKET_INDEX_RECORD* out, double* totalBytes);
     void FillIP(PACKET_INDEX_RECORD* out);
     void FillIPX(PACKET_INDEX_RECORD* out);
     void FillAppleTalk(PACKET_INDEX_RECORD* out);
@@ -29,4 +34,5 @@ private:
     void FillMAC(PACKET_INDEX_RECORD* out);
 
     CPacket m_Packet;
+    CPacket* m_Current = &m_Packet;  // the packet the Fill steps read: the own one or the caller's
 };

@@ -4,11 +4,25 @@
 //  - loading the same frames from a libpcap file (two passes through the wiretap library),
 //  - saving a loaded document in the own format and exporting it as libpcap.
 // 1,000,000 synthetic frames of 60 to 1514 bytes between many hosts, TCP and UDP; files in $TMPDIR.
+//
+// BM_LoadCorpusFile opens a libpcap file of 1,000,000 real frames into a document with all its
+// statistics: the Ethernet frames of the shared corpus's captures (all formats) one after the other,
+// over and over, their times rising. They average 390 bytes, so the file holds about 390 MB. The same
+// frames in a pcapng file (/pcapng:1) measure the wiretap library's path. The peak is the growth over
+// the load: a later case in the same process reuses what the C heap kept of an earlier one, so for
+// memory run each case alone (--benchmark_filter='Corpus.*pcapng:0'). Targets: 0.5 s, and a peak of at most 1.4 times the file size above
+// what the process held before. The file is built once and kept in $TMPDIR for later runs;
+// ZELNA_CORPUS_DIR in the environment overrides where the corpus is.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,10 +31,13 @@
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
 #include "CaptureFileLoader.h"
+#include "CaptureFileReader.h"
 #include "CaptureFileSaver.h"
 #include "CaptureFilterProfiles.h"
 #include "CaptureHeader.h"
+#include "FrameCopyTable.h"
 #include "PacketRecord.h"
+#include "WiretapLibrary.h"
 
 namespace {
 
@@ -219,8 +236,197 @@ void BM_ExportPcapFile(benchmark::State& state)
     unlink(target.c_str());
 }
 
+// ---- A file of real frames
+
+constexpr unsigned kCorpusFrames = 1000000;
+constexpr uint32_t kPcapSnapshot = 262144;
+
+std::string CorpusFilesDir()
+{
+    if (const char* dir = std::getenv("ZELNA_CORPUS_DIR"); dir != nullptr && *dir != '\0')
+        return std::string(dir) + "/files/";
+    // The corpus sits beside the source tree.
+    std::string source = __FILE__;
+    source.erase(source.find_last_of('/') + 1);
+    return source + "../../shared/corpus/files/";
+}
+
+// The Ethernet frames of the corpus's captures, whole, in file order (files by name).
+std::vector<std::vector<BYTE>> CorpusFrames()
+{
+    InitWiretapLibrary();
+    const std::string dir = CorpusFilesDir();
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.')
+                names.emplace_back(entry->d_name);
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<BYTE>> frames;
+    alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
+    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
+    for (const std::string& name : names) {
+        int error = 0;
+        CAPTURE_FILE* file = OpenCaptureFile((dir + name).c_str(), &error, 0);
+        if (file == nullptr)
+            continue;
+        while (IsEthernetCaptureFile(file) && ReadCaptureFile(file, &error, nullptr, record)) {
+            CFrameCopyRef copy = CFrameCopyRef::Adopt(record->FrameCopy);
+            DWORD length = record->CapturedLength;
+            const BYTE* bytes = record->InlineFrame();
+            if (copy)
+                bytes = CFrameCopyTable::Instance().Data(record->FrameCopy, &length);
+            if (bytes != nullptr && length > 0)
+                frames.emplace_back(bytes, bytes + length);
+        }
+        CloseCaptureFile(file);
+    }
+    return frames;
+}
+
+void PutLE32(std::vector<BYTE>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+// The file of kCorpusFrames real frames, libpcap or pcapng; "" when the corpus is missing. Kept between
+// runs. The same frames and times either way: pcapng takes the wiretap library's path, libpcap the
+// loader's own reader.
+std::string CorpusFile(bool pcapng)
+{
+    const std::string path = TempDir() + (pcapng ? "/zelna-bench-corpus-1m.pcapng" : "/zelna-bench-corpus-1m.pcap");
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && info.st_size > 0)
+        return path;
+    const std::vector<std::vector<BYTE>> frames = CorpusFrames();
+    if (frames.empty())
+        return "";
+    const std::string partial = path + "." + std::to_string(getpid());
+    FILE* out = std::fopen(partial.c_str(), "wb");
+    if (out == nullptr)
+        return "";
+    std::vector<BYTE> bytes;
+    if (pcapng) {
+        // Section header (byte order magic, version 1.0, section length unknown), then one Ethernet
+        // interface with microsecond times.
+        for (uint32_t v : {0x0A0D0D0Au, 28u, 0x1A2B3C4Du, 0x00000001u, 0xFFFFFFFFu, 0xFFFFFFFFu, 28u})
+            PutLE32(bytes, v);
+        for (uint32_t v : {1u, 20u, 1u, kPcapSnapshot, 20u})
+            PutLE32(bytes, v);
+    } else {
+        PutLE32(bytes, 0xA1B2C3D4);
+        PutLE32(bytes, 0x00040002);  // version 2.4
+        PutLE32(bytes, 0);
+        PutLE32(bytes, 0);
+        PutLE32(bytes, kPcapSnapshot);
+        PutLE32(bytes, 1);  // Ethernet
+    }
+    // Times rise by 50 to 250 microseconds a frame from 1 March 2023.
+    uint64_t micros = 1677628800ULL * 1000000ULL;
+    for (unsigned i = 0; i < kCorpusFrames; ++i) {
+        const std::vector<BYTE>& frame = frames[i % frames.size()];
+        const auto length = static_cast<uint32_t>(frame.size());
+        micros += 50 + (i * 2654435761u) % 201;
+        if (pcapng) {
+            const uint32_t padded = (length + 3) & ~3u;
+            PutLE32(bytes, 6);  // enhanced packet block
+            PutLE32(bytes, 32 + padded);
+            PutLE32(bytes, 0);
+            PutLE32(bytes, static_cast<uint32_t>(micros >> 32));
+            PutLE32(bytes, static_cast<uint32_t>(micros));
+            PutLE32(bytes, length);
+            PutLE32(bytes, length);
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+            bytes.insert(bytes.end(), padded - length, 0);
+            PutLE32(bytes, 32 + padded);
+        } else {
+            PutLE32(bytes, static_cast<uint32_t>(micros / 1000000));
+            PutLE32(bytes, static_cast<uint32_t>(micros % 1000000));
+            PutLE32(bytes, length);
+            PutLE32(bytes, length);
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+        }
+        if (bytes.size() > (32 << 20)) {
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            bytes.clear();
+        }
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written || rename(partial.c_str(), path.c_str()) != 0) {
+        unlink(partial.c_str());
+        return "";
+    }
+    return path;
+}
+
+// A field of /proc/self/status in bytes (VmHWM, VmRSS).
+double StatusBytes(const char* field)
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(field);
+        while (std::fgets(line, sizeof(line), f) != nullptr)
+            if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+                kb = std::atof(line + n + 1);
+        std::fclose(f);
+    }
+    return kb * 1024.0;
+}
+
+// Starts the peak resident size again from the present one.
+void ResetPeakResident()
+{
+    const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t ignored = write(fd, "5", 1);
+        (void)ignored;
+        close(fd);
+    }
+}
+
+// range(0): 0 libpcap, 1 pcapng.
+void BM_LoadCorpusFile(benchmark::State& state)
+{
+    const std::string path = CorpusFile(state.range(0) != 0);
+    if (path.empty()) {
+        state.SkipWithError("corpus captures not found");
+        return;
+    }
+    const double bytes = FileBytes(path);
+    double frames = 0;
+    double peak = 0;
+    double store = 0;
+    double events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<BenchDocument>();
+        const double before = StatusBytes("VmRSS");
+        ResetPeakResident();
+        state.ResumeTiming();
+        frames += static_cast<double>(LoadCaptureFile(*document->document, path.c_str(), {}).FramesLoaded);
+        state.PauseTiming();
+        peak = std::max(peak, StatusBytes("VmHWM") - before);
+        store = static_cast<double>(document->document->GetPacketStore().GetBlockSize());
+        events = static_cast<double>(document->document->GetDiagnosisEvents().GetCount());
+        document.reset();
+        state.ResumeTiming();
+    }
+    Report(state, frames, bytes * static_cast<double>(state.iterations()));
+    state.counters["file_MB"] = bytes / 1048576.0;
+    state.counters["peak_MB"] = peak / 1048576.0;
+    state.counters["peak/file"] = peak / bytes;
+    // Where the memory goes: the packet store's block and the diagnosis events held.
+    state.counters["store_MB"] = store / 1048576.0;
+    state.counters["events"] = events;
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadCorpusFile)->ArgName("pcapng")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadPcapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -748,6 +748,115 @@ TEST(CaptureFileMemory, APartialLoadKeepsIndexAndStoreInStep)
     EXPECT_LE(host.Last, host.Total);
 }
 
+// ---- Plain libpcap files (read by the loader's own reader unless it gives the file up)
+
+namespace {
+// A little-endian microsecond libpcap file of Ethernet frames, times in whole microseconds.
+std::vector<BYTE> PcapFile(const std::vector<std::vector<BYTE>>& frames, uint32_t snapshot = 262144)
+{
+    std::vector<BYTE> bytes;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<BYTE>(v >> (8 * i)));
+    };
+    put(0xA1B2C3D4);
+    put(0x00040002);
+    put(0);
+    put(0);
+    put(snapshot);
+    put(1);
+    uint32_t micros = 0;
+    for (const auto& frame : frames) {
+        put(1700000000);
+        put(micros += 10);
+        put(static_cast<uint32_t>(frame.size()));
+        put(static_cast<uint32_t>(frame.size()) + 4);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    return bytes;
+}
+
+std::vector<std::vector<BYTE>> MixedFrames(int count)
+{
+    std::vector<std::vector<BYTE>> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(UdpFrame(i % 7 == 3 ? 9000 : 60 + static_cast<size_t>(i % 5) * 300, static_cast<BYTE>(i)));
+    return frames;
+}
+}  // namespace
+
+TEST(CaptureFileLibpcap, FramesLoadWholeWithTheirTimesAndLengths)
+{
+    TempFolder folder;
+    const auto frames = MixedFrames(40);
+    WriteBytes(folder.File("mixed.pcap"), PcapFile(frames));
+    FileDocument document;
+    const auto result = document.Load(folder.File("mixed.pcap"));
+    ExpectLoaded(result, document, frames.size());
+    EXPECT_TRUE(result.Foreign);
+    EXPECT_FALSE(result.Partial);
+    const auto stored = StoredFrames(document.Get());
+    ASSERT_EQ(stored.size(), frames.size());
+    const ULONGLONG first = (1700000000ULL + 11644473600ULL) * 10000000ULL;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(stored[i].Bytes, frames[i]) << i;
+        EXPECT_EQ(stored[i].WireLength, frames[i].size() + 4) << i;
+        EXPECT_EQ(stored[i].Timestamp, first + (i + 1) * 100) << i;
+    }
+    CAPTURE_HEADER header{};
+    ASSERT_TRUE(document->GetCaptureHeader(&header));
+    EXPECT_EQ(header.StartTime, first + 100);
+    EXPECT_EQ(header.StopTime, first + frames.size() * 100);
+    EXPECT_DOUBLE_EQ(header.FramesStored, static_cast<double>(frames.size()));
+}
+
+// A file the own reader gives up on in its first pass (here: cut in its last frame) is read by the
+// wiretap library from the start, and its damage reported as a partial load.
+TEST(CaptureFileLibpcap, FileCutInItsLastFrameLoadsTheWholeFramesBeforeTheCut)
+{
+    TempFolder folder;
+    const auto frames = MixedFrames(5);
+    std::vector<BYTE> bytes = PcapFile(frames);
+    bytes.resize(bytes.size() - 10);
+    WriteBytes(folder.File("cut.pcap"), bytes);
+    FileDocument document;
+    const auto result = document.Load(folder.File("cut.pcap"));
+    ExpectLoaded(result, document, 4);
+    EXPECT_TRUE(result.Partial);
+    const auto stored = StoredFrames(document.Get());
+    ASSERT_EQ(stored.size(), 4u);
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i].Bytes, frames[i]) << i;
+}
+
+TEST(CaptureFileLibpcap, APartialLoadKeepsIndexAndStoreInStep)
+{
+    TempFolder folder;
+    const auto frames = MixedFrames(3000);
+    const std::vector<BYTE> file = PcapFile(frames);
+    WriteBytes(folder.File("big.pcap"), file);
+    AnsweringHost host(TRUE);
+    CAPTURE_LOAD_OPTIONS options;
+    options.Host = &host;
+    // A load asks for a store of its records' size.
+    ULONGLONG records = 1024;
+    for (const auto& frame : frames)
+        records += frame.size() + PACKET_RECORD_OVERHEAD;
+    options.AvailableMemory = MemoryForPart(records);
+    ASSERT_NE(options.AvailableMemory, 0u);
+    FileDocument document;
+    const auto result = document.Load(folder.File("big.pcap"), options);
+    EXPECT_EQ(result.Outcome, CaptureLoadOutcome::Loaded);
+    EXPECT_TRUE(result.Partial);
+    EXPECT_GT(result.FramesLoaded, 0u);
+    EXPECT_LT(result.FramesLoaded, frames.size());
+    ExpectLoaded(result, document, result.FramesLoaded);
+    const auto stored = StoredFrames(document.Get());
+    ASSERT_EQ(stored.size(), result.FramesLoaded);
+    for (size_t i = 0; i < stored.size(); ++i)
+        ASSERT_EQ(stored[i].Bytes, frames[i]) << i;
+}
+
 // ---- Saving
 
 TEST(CaptureFileSave, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)

@@ -133,6 +133,56 @@ TEST(PacketArray, GrowingStoreGrowsItsDescriptorsPast4096Records)
     EXPECT_EQ(store.GetLength(9000), -1);
 }
 
+TEST(PacketArray, RecordWrittenInPlaceIsStoredWhereItWasWritten)
+{
+    CPacketArray store(256, FALSE, 0);
+    ASSERT_EQ(store.Add(TaggedRecord(1, 100).data(), 100, PACKET_STORE_APPEND), 100);
+    BYTE* place = store.ReserveAppend(MAX_PACKET_RECORD_SIZE);
+    ASSERT_NE(place, nullptr);
+    const auto record = TaggedRecord(2, 300, 0x5A);
+    std::memcpy(place, record.data(), record.size());
+    EXPECT_EQ(store.GetCount(), 1u);  // nothing is stored before the commit
+    EXPECT_EQ(store.CommitAppend(300), 300);
+    ASSERT_EQ(store.GetCount(), 2u);
+    EXPECT_EQ(TagAt(store, 1), 2u);
+    std::vector<BYTE> back(300);
+    ASSERT_EQ(store.Get(1, back.data(), 300), 300);
+    EXPECT_EQ(back, record);
+    // The next record follows the committed length, not the room asked for.
+    EXPECT_EQ(store.Add(TaggedRecord(3, 60).data(), 60, PACKET_STORE_APPEND), 60);
+    EXPECT_EQ(TagAt(store, 2), 3u);
+    EXPECT_EQ(store.ReserveAppend(MAX_PACKET_RECORD_SIZE), store.ReserveAppend(1));
+}
+
+TEST(PacketArray, RoomPastTheBlockOrInACircularStoreIsRefused)
+{
+    CPacketArray store(4, FALSE, 0);  // 4096 bytes of records
+    EXPECT_EQ(store.ReserveAppend(4097), nullptr);
+    ASSERT_NE(store.ReserveAppend(4096), nullptr);
+    EXPECT_EQ(store.CommitAppend(4097), 0);
+    EXPECT_EQ(store.CommitAppend(4096), 4096);
+    EXPECT_EQ(store.ReserveAppend(1), nullptr);
+    EXPECT_EQ(store.CommitAppend(1), 0);
+    EXPECT_EQ(store.GetCount(), 1u);
+
+    CPacketArray circular(64, TRUE, MAX_PACKET_RECORD_SIZE);
+    EXPECT_EQ(circular.ReserveAppend(60), nullptr);
+    EXPECT_EQ(circular.CommitAppend(60), 0);
+    EXPECT_FALSE(circular.ReserveRecords(100));
+    EXPECT_EQ(circular.GetCount(), 0u);
+}
+
+TEST(PacketArray, ReservedDescriptorsHoldEveryRecordAndMoreStillGrow)
+{
+    CPacketArray store(1024, FALSE, 0);
+    ASSERT_TRUE(store.ReserveRecords(5000));
+    EXPECT_TRUE(store.ReserveRecords(100));  // fewer than it has: nothing to do
+    for (DWORD i = 0; i < 9000; ++i)
+        ASSERT_EQ(store.Add(TaggedRecord(i, 60).data(), 60, PACKET_STORE_APPEND), 60) << i;
+    for (LONG n : {0, 4999, 5000, 8999})
+        EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(n));
+}
+
 TEST(PacketArray, HeaderRecordOf824Bytes)
 {
     CPacketArray store(256, FALSE, 0);
@@ -231,6 +281,26 @@ TEST(PacketArray, SizesAreComputedIn64Bits)
     EXPECT_EQ(CPacketArray::BlockBytes(0xFFFFFF), 0xFFFFFFull * 1024 + 4096);
     EXPECT_EQ(CPacketArray::BlockBytes(4u * 1024 * 1024), 4ull * 1024 * 1024 * 1024 + 4096);
     EXPECT_EQ(CPacketArray::BlockBytes(0x1000400), 0x400ull * 1024 + 4096);  // the size is masked
+}
+
+TEST(PacketArray, DescriptorsKeepOffsetsPast4GBAndTheLongestRecord)
+{
+    const ULONGLONG farthest = CPacketArray::BlockBytes(0xFFFFFF) - 1;
+    const ARRAY_ELEMENT_DESCRIPTOR far(farthest, PACKET_STORE_MAX_RECORD);
+    EXPECT_EQ(far.Offset(), farthest);
+    EXPECT_EQ(far.Length(), PACKET_STORE_MAX_RECORD);
+    const ARRAY_ELEMENT_DESCRIPTOR past4GB(0x100000000ULL + 4096, 57);
+    EXPECT_EQ(past4GB.Offset(), 0x100000000ULL + 4096);
+    EXPECT_EQ(past4GB.Length(), 57u);
+
+    CPacketArray store(17 * 1024, FALSE, 0);
+    const std::vector<BYTE> longest(PACKET_STORE_MAX_RECORD + 1, 0);
+    EXPECT_EQ(store.Add(longest.data(), PACKET_STORE_MAX_RECORD + 1, PACKET_STORE_APPEND), 0);
+    EXPECT_EQ(store.Add(longest.data(), PACKET_STORE_MAX_RECORD, PACKET_STORE_APPEND),
+              static_cast<LONG>(PACKET_STORE_MAX_RECORD));
+    EXPECT_EQ(store.GetLength(0), static_cast<LONG>(PACKET_STORE_MAX_RECORD));
+    CPacketArray circular(17 * 1024, TRUE, PACKET_STORE_MAX_RECORD + 1);
+    EXPECT_EQ(circular.Add(longest.data(), 60, PACKET_STORE_APPEND), 0);  // a slot no descriptor describes
 }
 
 TEST(PacketArray, SlotsOfTheLargestRecordHoldEveryFrameLength)
