@@ -54,6 +54,21 @@ void BuildConnectionKey(const BYTE* source, const BYTE* destination, int address
     key->HigherPort = std::max(record->Port1, record->Port2);
 }
 
+// The key of a connection between two addresses (each 16 bytes, zero beyond its length).
+void FillTcpPairKey(DWORD etherType, const BYTE* address1, const BYTE* address2, DWORD port1, DWORD port2,
+                    int32_t vlanId, TCP_PAIR_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    const size_t length = etherType == ETHERTYPE_IPV6 ? 16 : 4;
+    const bool swap = std::memcmp(address1, address2, length) > 0;
+    std::memcpy(key->LowerAddress, swap ? address2 : address1, 16);
+    std::memcpy(key->OtherAddress, swap ? address1 : address2, 16);
+    key->LowerPort = swap ? port2 : port1;
+    key->OtherPort = swap ? port1 : port2;
+    key->EtherType = etherType;
+    key->VlanId = vlanId;
+}
+
 // Adds one ACK time to a count, sum and average: the first sample only counts.
 void AddAckTime(ULONGLONG* count, ULONGLONG* sum, ULONGLONG* average, ULONGLONG elapsed)
 {
@@ -107,15 +122,32 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
 
 void CTcpConnections::BuildTcpPairKey(const TCP_PAIR_STATISTICS* record, TCP_PAIR_KEY* key)
 {
-    std::memset(key, 0, sizeof(*key));
-    const size_t length = record->EtherType == ETHERTYPE_IPV6 ? 16 : 4;
-    const bool swap = std::memcmp(record->Address1, record->Address2, length) > 0;
-    std::memcpy(key->LowerAddress, swap ? record->Address2 : record->Address1, 16);
-    std::memcpy(key->OtherAddress, swap ? record->Address1 : record->Address2, 16);
-    key->LowerPort = swap ? record->Port2 : record->Port1;
-    key->OtherPort = swap ? record->Port1 : record->Port2;
-    key->EtherType = record->EtherType;
-    key->VlanId = record->VlanId;
+    FillTcpPairKey(record->EtherType, record->Address1, record->Address2, record->Port1, record->Port2,
+                   record->VlanId, key);
+}
+
+bool CTcpConnections::ReadTcpPairKey(CPacket* packet, TCP_PAIR_KEY* key)
+{
+    if (packet == nullptr)
+        return false;
+    // The tests of InitTcpPairRecord, in its order.
+    const int etherType = packet->GetEtherType();
+    if (!IsIPEtherType(etherType) || packet->GetIPProtocol() != IP_PROTOCOL_TCP)
+        return false;
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses))
+        return false;
+    const int source = packet->GetSourcePort();
+    const int destination = packet->GetDestinationPort();
+    if (source < 0 || destination < 0)
+        return false;
+    BYTE address1[16] = {};
+    BYTE address2[16] = {};
+    std::memcpy(address1, addresses.Source, std::min<size_t>(addresses.Length, sizeof(address1)));
+    std::memcpy(address2, addresses.Destination, std::min<size_t>(addresses.Length, sizeof(address2)));
+    FillTcpPairKey(static_cast<DWORD>(etherType), address1, address2, static_cast<DWORD>(source),
+                   static_cast<DWORD>(destination), packet->GetVLANID(), key);
+    return true;
 }
 
 LONG CTcpConnections::FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
@@ -384,16 +416,15 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     if (s.Flags & kRst)
         CountFrame(record->Rst, length);
 
-    state->Analysed = 255;
-    std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
-    std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
     BuildConnectionKey(source, destination, addressLength, record, key);
 
     // A known connection is analysed where its entry lies in the store (no copy out and back, one
     // lookup); the caller's state gets a copy of the entry as stored.
     if (auto* stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key))) {
-        std::memcpy(stored->Source, state->Source, sizeof(stored->Source));
-        std::memcpy(stored->Destination, state->Destination, sizeof(stored->Destination));
+        std::memset(stored->Source, 0, sizeof(stored->Source));
+        std::memset(stored->Destination, 0, sizeof(stored->Destination));
+        std::memcpy(stored->Source, source, static_cast<size_t>(addressLength));
+        std::memcpy(stored->Destination, destination, static_cast<size_t>(addressLength));
         stored->Analysed = 255;
         const auto isRequest = [&] {
             const int destinationPort = packet->GetDestinationPort();
@@ -404,7 +435,11 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
         return;
     }
 
-    // A new connection.
+    // A new connection: its state starts from zero.
+    std::memset(state, 0, sizeof(*state));
+    state->Analysed = 255;
+    std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
+    std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
     state->LastFromAddress1 = 1;
     const BYTE f = s.Flags;
     if ((f & 0x1F) == (kSyn | kAck)) {
