@@ -8,6 +8,7 @@
 #include "CodeNames.h"
 #include "PortDefinitions.h"
 #include "ProtocolTables.h"
+#include "RecordCopy.h"
 
 namespace {
 
@@ -392,7 +393,7 @@ bool CAddressPairs::ReadPairFrame(CPacket* packet, BOOL headersOnly, PAIR_FRAME*
 
 void CAddressPairs::InitPairRecord(const PAIR_FRAME& frame, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record)
 {
-    std::memset(record, 0, sizeof(*record));
+    ClearRecord(record);
     std::memcpy(record->Address1, frame.Key.Address1, 16);
     std::memcpy(record->Address2, frame.Key.Address2, 16);
     record->Port1 = frame.Port1;
@@ -412,7 +413,7 @@ ADDRESS_PAIR_STATISTICS* CAddressPairs::InitPairRecord(CPacket* packet, ULONGLON
         return nullptr;
     PAIR_FRAME frame;
     if (!ReadPairFrame(packet, headersOnly, &frame)) {
-        std::memset(record, 0, sizeof(*record));
+        ClearRecord(record);
         return nullptr;
     }
     InitPairRecord(frame, timestamp, record);

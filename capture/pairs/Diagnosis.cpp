@@ -199,7 +199,8 @@ constexpr BYTE kTransport = DIAGNOSIS_GROUP_TRANSPORT;
 constexpr BYTE kApplication = DIAGNOSIS_GROUP_APPLICATION;
 
 // What every event of the frame says of it, written into the event record when the frame raises its
-// first event: most frames raise none, and describing each cost more than diagnosing it.
+// first event: most frames raise none, and clearing and describing a record for each cost more than
+// diagnosing it.
 struct FrameDescription {
     CPacket* Packet;
     int EtherType;
@@ -215,6 +216,7 @@ void FrameDescription::WriteTo(DIAGNOSIS_EVENT* event)
     if (Written)
         return;
     Written = true;
+    *event = DIAGNOSIS_EVENT{};
     event->Packet = FrameBase + 1;
     ULONGLONG timestamp = 0;
     Packet->GetTimestamp(&timestamp);
@@ -252,11 +254,13 @@ struct EventSink {
     }
     void Raise(BYTE group, WORD kind, double value) const
     {
+        Frame->WriteTo(Event);
         Event->Value = value;
         Raise(group, kind);
     }
     void Raise(BYTE group, WORD kind, double value, ULONGLONG related) const
     {
+        Frame->WriteTo(Event);
         Event->RelatedPacket = related;
         Raise(group, kind, value);
     }
@@ -581,7 +585,7 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
     FrameDescription frame{packet, etherType, frameBase, {}};
     if (!packet->GetNetworkAddresses(&frame.Addresses))
         return 0;
-    DIAGNOSIS_EVENT event{};
+    DIAGNOSIS_EVENT event;  // cleared when the first event is raised
     const EventSink sink{profile, counters, eventCounter, table, &event, &frame};
     const ConnectionView connection{service, key, state, store};
     if (etherType == ETHERTYPE_IPV4)

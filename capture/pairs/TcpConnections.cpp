@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PortDefinitions.h"
+#include "RecordCopy.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
 {
     if (packet == nullptr || record == nullptr)
         return nullptr;
-    std::memset(record, 0, sizeof(*record));
+    ClearRecord(record);
     const int etherType = packet->GetEtherType();
     if (!IsIPEtherType(etherType) || packet->GetIPProtocol() != IP_PROTOCOL_TCP)
         return nullptr;
@@ -431,12 +432,12 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
             return destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
         };
         AnalyseKnownConnection(s, isRequest, packet, record, timestamp, stored);
-        *state = *stored;
+        CopyRecord(state, stored);
         return;
     }
 
     // A new connection: its state starts from zero.
-    std::memset(state, 0, sizeof(*state));
+    ClearRecord(state);
     state->Analysed = 255;
     std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
     std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
