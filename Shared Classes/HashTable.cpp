@@ -125,6 +125,7 @@ CHashChains::NODE* CHashChains::Append(DWORD bucket, const void* key, size_t key
         link = &(*link)->Next;
     *link = node;
     ++m_NodeCount;
+    ++m_AddCount;
     return node;
 }
 

@@ -33,6 +33,9 @@ public:
     DWORD GetBucketCount() const { return m_BucketCount; }
     // Nodes held.
     size_t GetNodeCount() const { return m_NodeCount; }
+    // Nodes added since the table was created: a key found absent stays absent while this count
+    // holds (a removal cannot make it present).
+    ULONGLONG GetAddCount() const { return m_AddCount; }
 
     // A stamp that changes whenever an existing key could stop leading to the value it led to
     // (create, clear, remove, SetAt); adding a node leaves it alone, because lookups find the first
@@ -66,6 +69,7 @@ protected:
     DWORD m_BucketCount = 0;
     DWORD m_ChainCount = 0;
     size_t m_NodeCount = 0;
+    ULONGLONG m_AddCount = 0;
     int m_ValueBytes = 0;
     size_t m_ValueOffset = 0;
     size_t m_NodeSize = 0;
