@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "AddressOrder.h"
 #include "CodeNames.h"
 #include "PortDefinitions.h"
 #include "ProtocolTables.h"
@@ -212,7 +213,7 @@ bool FrameIdentity(CPacket* packet, int etherType, BOOL headersOnly, PairIdentit
 void PlaceSides(const FRAME_ADDRESSES& addresses, const PairIdentity& id, PAIR_FRAME* frame)
 {
     const bool swap = addresses.Ordered &&
-                      std::memcmp(addresses.Source, addresses.Destination, static_cast<size_t>(addresses.Length)) > 0;
+                      AddressSortsAfter(addresses.Source, addresses.Destination, static_cast<size_t>(addresses.Length));
     std::memcpy(frame->Key.Address1, swap ? addresses.Destination : addresses.Source, 16);
     std::memcpy(frame->Key.Address2, swap ? addresses.Source : addresses.Destination, 16);
     frame->Port1 = swap ? id.DestinationPort : id.SourcePort;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AddressOrder.h"
 #include "PortDefinitions.h"
 #include "RecordCopy.h"
 
@@ -45,7 +46,7 @@ void BuildConnectionKey(const BYTE* source, const BYTE* destination, int address
                         CONNECTION_KEY* key)
 {
     std::memset(key, 0, sizeof(*key));
-    const bool swap = std::memcmp(source, destination, static_cast<size_t>(addressLength)) > 0;
+    const bool swap = AddressSortsAfter(source, destination, static_cast<size_t>(addressLength));
     std::memcpy(key->LowerAddress, swap ? destination : source, static_cast<size_t>(addressLength));
     std::memcpy(key->OtherAddress, swap ? source : destination, static_cast<size_t>(addressLength));
     key->EtherType = record->EtherType;
@@ -61,7 +62,7 @@ void FillTcpPairKey(DWORD etherType, const BYTE* address1, const BYTE* address2,
 {
     std::memset(key, 0, sizeof(*key));
     const size_t length = etherType == ETHERTYPE_IPV6 ? 16 : 4;
-    const bool swap = std::memcmp(address1, address2, length) > 0;
+    const bool swap = AddressSortsAfter(address1, address2, length);
     std::memcpy(key->LowerAddress, swap ? address2 : address1, 16);
     std::memcpy(key->OtherAddress, swap ? address1 : address2, 16);
     key->LowerPort = swap ? port2 : port1;
@@ -386,7 +387,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
         return;
     const BYTE* source = addresses.Source;
     const BYTE* destination = addresses.Destination;
-    const int side = std::memcmp(source, record->Address1, static_cast<size_t>(addressLength)) == 0 ? 1 : 0;
+    const int side = SameAddress(source, record->Address1, static_cast<size_t>(addressLength)) ? 1 : 0;
     const int16_t frameLength = static_cast<int16_t>(std::min<UINT>(length, 0x7FFF));
     if (side == 1) {
         CountFrame(record->FromAddress1, length);
