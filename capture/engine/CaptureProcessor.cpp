@@ -219,9 +219,9 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     int tcpResult = 0;
     if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {
         m_Statistics->RecordApplicationEvents(serviceId, packet, timestamp);
-        m_Statistics->UpdatePairTables(serviceId, packet, timestamp);
+        m_Statistics->UpdatePairTables(serviceId, facts, timestamp);
         if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP)
-            tcpResult = m_Statistics->UpdateTcpTables(serviceId, packet, timestamp, GetStoredFrames(), m_State.load());
+            tcpResult = m_Statistics->UpdateTcpTables(serviceId, facts, timestamp, GetStoredFrames(), m_State.load());
     }
 
     if (m_State.load() == CAPTURE_STATE_WAITING_FOR_TRIGGER) {

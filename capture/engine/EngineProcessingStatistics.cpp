@@ -79,13 +79,14 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 
 // The pair's record is counted where it lies in the table, under the table's lock, instead of being
 // copied out and back (808 bytes each way) for every frame.
-void CEngineProcessingStatistics::UpdatePairTables(int, CPacket* packet, ULONGLONG timestamp)
+void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
         return;
     // The key alone finds a known pair; the 808-byte record is built only for a new one.
+    CPacket* packet = facts.Packet;
     PAIR_FRAME frame;
-    if (!CAddressPairs::ReadPairFrame(packet, FALSE, &frame))
+    if (!CAddressPairs::ReadPairFrame(packet, facts, facts.ServicePort, FALSE, &frame))
         return;
     const PAIR_KEY& key = frame.Key;
     CTableLock lock(*m_Tables.PairTable);
@@ -112,15 +113,16 @@ void CEngineProcessingStatistics::UpdatePairTables(int, CPacket* packet, ULONGLO
     CAddressPairs::UpdatePairRecord(packet, stored, timestamp, frame.FromAddress1);
 }
 
-int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp,
+int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
                                                  ULONGLONG storedFrames, int captureState)
 {
+    CPacket* packet = facts.Packet;
     // The analysis writes the whole state when it reaches the segment and leaves it alone otherwise.
     m_State.Analysed = 0;
     if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
         return 0;
     TCP_PAIR_KEY key;
-    if (!CTcpConnections::ReadTcpPairKey(packet, &key))
+    if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
         return 0;
     {
         CTableLock lock(*m_Tables.TcpPairTable);

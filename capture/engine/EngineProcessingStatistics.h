@@ -49,8 +49,8 @@ public:
 
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
-    void UpdatePairTables(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
-    int UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp, ULONGLONG storedFrames,
+    void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
+    int UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
                         int captureState) override;
     void UpdateCaptureStatistics(const FRAME_FACTS& facts) override;
     void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult) override;

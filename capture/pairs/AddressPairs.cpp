@@ -121,16 +121,35 @@ DWORD PortOrZero(int port)
     return port > 0 ? static_cast<DWORD>(port) : 0;
 }
 
+bool IsTcpOrUdp(int protocol)
+{
+    return protocol == 6 || protocol == 17;
+}
+
+// The ports and service of a TCP or UDP frame.
+void PortIdentity(int sourcePort, int destinationPort, int servicePort, PairIdentity* id)
+{
+    id->SourcePort = PortOrZero(sourcePort);
+    id->DestinationPort = PortOrZero(destinationPort);
+    id->Detail = servicePort;
+}
+
+// Of another IP protocol, what the payload says: the ICMP type, the OSPF packet type.
+void OtherIpIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id);
+
 // IPv4 and IPv6: the ports and service of TCP and UDP, the ICMP type, the OSPF packet type.
 void IpIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id)
 {
     id->SubProtocol = packet->GetIPProtocol();
-    if (id->SubProtocol == 6 || id->SubProtocol == 17) {
-        id->SourcePort = PortOrZero(packet->GetSourcePort());
-        id->DestinationPort = PortOrZero(packet->GetDestinationPort());
-        id->Detail = packet->GetServicePort();
+    if (IsTcpOrUdp(id->SubProtocol)) {
+        PortIdentity(packet->GetSourcePort(), packet->GetDestinationPort(), packet->GetServicePort(), id);
         return;
     }
+    OtherIpIdentity(packet, headersOnly, id);
+}
+
+void OtherIpIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id)
+{
     if (headersOnly)
         return;
     const CBoundedReader payload = packet->GetPayloadReader();
@@ -389,6 +408,31 @@ bool CAddressPairs::ReadPairFrame(CPacket* packet, BOOL headersOnly, PAIR_FRAME*
     frame->Key.SubProtocol = id.SubProtocol;
     frame->Key.Detail = id.Detail;
     frame->Key.VlanId = packet->GetVLANID();
+    return true;
+}
+
+bool CAddressPairs::ReadPairFrame(CPacket* packet, const PACKET_HEADER_FACTS& facts, int servicePort,
+                                  BOOL headersOnly, PAIR_FRAME* frame)
+{
+    if (packet == nullptr)
+        return false;
+    const int etherType = facts.EtherType;
+    if (etherType != kIPv4 && etherType != kIPv6)
+        return ReadPairFrame(packet, headersOnly, frame);
+    FRAME_ADDRESSES addresses;
+    if (!GetFrameAddresses(packet, etherType, &addresses))
+        return false;
+    PairIdentity id;
+    id.SubProtocol = facts.IPProtocol;
+    if (IsTcpOrUdp(id.SubProtocol))
+        PortIdentity(facts.SourcePort, facts.DestinationPort, servicePort, &id);
+    else
+        OtherIpIdentity(packet, headersOnly, &id);
+    PlaceSides(addresses, id, frame);
+    frame->Key.EtherType = static_cast<DWORD>(etherType);
+    frame->Key.SubProtocol = id.SubProtocol;
+    frame->Key.Detail = id.Detail;
+    frame->Key.VlanId = facts.VlanId;
     return true;
 }
 

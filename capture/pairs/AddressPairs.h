@@ -55,6 +55,11 @@ public:
     // The frame's pair as InitPairRecord and BuildPairKey would give it; false where InitPairRecord
     // fails.
     static bool ReadPairFrame(CPacket* packet, BOOL headersOnly, PAIR_FRAME* frame);
+    // The same from the frame's header facts, which hold what the packet's getters answer, and its
+    // service port (GetServicePort of a TCP or UDP frame), so that the getters are not asked again;
+    // frames other than IPv4 and IPv6 are read from the packet.
+    static bool ReadPairFrame(CPacket* packet, const PACKET_HEADER_FACTS& facts, int servicePort, BOOL headersOnly,
+                              PAIR_FRAME* frame);
     // The new record of the frame's pair, as InitPairRecord fills it.
     static void InitPairRecord(const PAIR_FRAME& frame, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record);
     static void BuildPairKey(const ADDRESS_PAIR_STATISTICS* record, PAIR_KEY* key);

@@ -132,15 +132,29 @@ bool CTcpConnections::ReadTcpPairKey(CPacket* packet, TCP_PAIR_KEY* key)
 {
     if (packet == nullptr)
         return false;
+    PACKET_HEADER_FACTS facts;
+    facts.EtherType = packet->GetEtherType();
+    if (!IsIPEtherType(facts.EtherType) || (facts.IPProtocol = packet->GetIPProtocol()) != IP_PROTOCOL_TCP)
+        return false;
+    facts.SourcePort = packet->GetSourcePort();
+    facts.DestinationPort = packet->GetDestinationPort();
+    facts.VlanId = packet->GetVLANID();
+    return ReadTcpPairKey(packet, facts, key);
+}
+
+bool CTcpConnections::ReadTcpPairKey(CPacket* packet, const PACKET_HEADER_FACTS& facts, TCP_PAIR_KEY* key)
+{
+    if (packet == nullptr)
+        return false;
     // The tests of InitTcpPairRecord, in its order.
-    const int etherType = packet->GetEtherType();
-    if (!IsIPEtherType(etherType) || packet->GetIPProtocol() != IP_PROTOCOL_TCP)
+    const int etherType = facts.EtherType;
+    if (!IsIPEtherType(etherType) || facts.IPProtocol != IP_PROTOCOL_TCP)
         return false;
     PACKET_ADDRESSES addresses;
     if (!packet->GetNetworkAddresses(&addresses))
         return false;
-    const int source = packet->GetSourcePort();
-    const int destination = packet->GetDestinationPort();
+    const int source = facts.SourcePort;
+    const int destination = facts.DestinationPort;
     if (source < 0 || destination < 0)
         return false;
     BYTE address1[16] = {};
@@ -148,7 +162,7 @@ bool CTcpConnections::ReadTcpPairKey(CPacket* packet, TCP_PAIR_KEY* key)
     std::memcpy(address1, addresses.Source, std::min<size_t>(addresses.Length, sizeof(address1)));
     std::memcpy(address2, addresses.Destination, std::min<size_t>(addresses.Length, sizeof(address2)));
     FillTcpPairKey(static_cast<DWORD>(etherType), address1, address2, static_cast<DWORD>(source),
-                   static_cast<DWORD>(destination), packet->GetVLANID(), key);
+                   static_cast<DWORD>(destination), facts.VlanId, key);
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     // The key InitTcpPairRecord and BuildTcpPairKey would give the frame, without the 808-byte record
     // that a known connection does not need; false where InitTcpPairRecord fails.
     static bool ReadTcpPairKey(CPacket* packet, TCP_PAIR_KEY* key);
+    // The same from the frame's header facts (EtherType, IPProtocol, the ports, VlanId), which hold
+    // what the packet's getters answer.
+    static bool ReadTcpPairKey(CPacket* packet, const PACKET_HEADER_FACTS& facts, TCP_PAIR_KEY* key);
     LONG FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
                            TCP_PAIR_STATISTICS* record) const;
     LONG AddTcpPairRecord(CPacket* packet, CBinaryHashTable* index, CQueueArray* table, DWORD limit,
