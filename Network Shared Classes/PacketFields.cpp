@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Crc32.h"
 #include "Packet.h"
 #include "PacketServices.h"
@@ -31,6 +35,27 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
     uint64_t high = 0;
     uint64_t low = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    // The same two sums with the byte-sum instruction, which adds eight bytes into a 64-bit lane in
+    // one step: the even-index bytes are the low bytes of the 16-bit lanes, the odd-index ones their
+    // high bytes. A data segment's sum cost as much as the rest of its frame's diagnosis.
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i evenBytes = _mm_set1_epi16(0x00FF);
+        __m128i highSums = zero;
+        __m128i lowSums = zero;
+        for (; length - i >= 16; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            highSums = _mm_add_epi64(highSums, _mm_sad_epu8(_mm_and_si128(v, evenBytes), zero));
+            lowSums = _mm_add_epi64(lowSums, _mm_sad_epu8(_mm_srli_epi16(v, 8), zero));
+        }
+        uint64_t lanes[2];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), highSums);
+        high = lanes[0] + lanes[1];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), lowSums);
+        low = lanes[0] + lanes[1];
+    }
+#endif
     while (length - i >= 16) {
         uint64_t highLanes = 0;
         uint64_t lowLanes = 0;

@@ -56,12 +56,14 @@ bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes
     m_Heap.Free(m_Buckets);
     m_Buckets = nullptr;
     m_BucketCount = 0;
+    m_ChainCount = 0;
     if (buckets == 0 || valueBytes < 0)
         return false;
     m_Buckets = static_cast<NODE**>(m_Heap.Alloc(sizeof(NODE*) * buckets));
     if (m_Buckets == nullptr)
         return false;
     m_BucketCount = buckets;
+    m_ChainCount = buckets;
     m_ValueBytes = valueBytes;
     m_ValueOffset = AlignUp(sizeof(NODE) + keyStorage);
     m_NodeSize = m_ValueOffset + static_cast<size_t>(valueBytes);
@@ -71,7 +73,7 @@ bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes
 void CHashChains::Clear()
 {
     MarkChanged();
-    for (DWORD b = 0; b < m_BucketCount; ++b) {
+    for (DWORD b = 0; b < m_ChainCount; ++b) {
         for (NODE* node = m_Buckets[b]; node != nullptr;) {
             NODE* next = node->Next;
             m_Heap.Free(node);
@@ -79,6 +81,36 @@ void CHashChains::Clear()
         }
         m_Buckets[b] = nullptr;
     }
+    m_NodeCount = 0;
+}
+
+template <typename PlaceNode>
+bool CHashChains::Respread(DWORD chains, PlaceNode place)
+{
+    auto** spread = static_cast<NODE**>(m_Heap.Alloc(sizeof(NODE*) * chains));
+    auto** tails = static_cast<NODE***>(m_Heap.Alloc(sizeof(NODE**) * chains));
+    if (spread == nullptr || tails == nullptr) {
+        m_Heap.Free(spread);
+        m_Heap.Free(tails);
+        return false;
+    }
+    for (DWORD c = 0; c < chains; ++c)
+        tails[c] = &spread[c];
+    for (DWORD b = 0; b < m_ChainCount; ++b) {
+        for (NODE* node = m_Buckets[b]; node != nullptr;) {
+            NODE* next = node->Next;
+            const DWORD c = place(node);
+            node->Next = nullptr;
+            *tails[c] = node;
+            tails[c] = &node->Next;
+            node = next;
+        }
+    }
+    m_Heap.Free(tails);
+    m_Heap.Free(m_Buckets);
+    m_Buckets = spread;
+    m_ChainCount = chains;
+    return true;
 }
 
 CHashChains::NODE* CHashChains::Append(DWORD bucket, const void* key, size_t keyBytes, const void* value)
@@ -92,6 +124,8 @@ CHashChains::NODE* CHashChains::Append(DWORD bucket, const void* key, size_t key
     while (*link != nullptr)
         link = &(*link)->Next;
     *link = node;
+    ++m_NodeCount;
+    ++m_AddCount;
     return node;
 }
 
@@ -102,18 +136,20 @@ void CHashChains::Unlink(DWORD bucket, NODE* node)
         link = &(*link)->Next;
     *link = node->Next;
     m_Heap.Free(node);
+    --m_NodeCount;
     MarkChanged();
 }
 
 void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
 {
-    for (DWORD b = 0; b < m_BucketCount; ++b) {
+    for (DWORD b = 0; b < m_ChainCount; ++b) {
         NODE** link = &m_Buckets[b];
         while (*link != nullptr) {
             NODE* node = *link;
             if (test(context, ValueOf(node)) == 0) {
                 *link = node->Next;
                 m_Heap.Free(node);
+                --m_NodeCount;
                 MarkChanged();
             } else {
                 link = &node->Next;
@@ -138,7 +174,7 @@ DWORD CBinaryHashTable::HashBytes(const void* key, size_t bytes)
     return h;
 }
 
-DWORD CBinaryHashTable::Place(const void* key) const
+DWORD CBinaryHashTable::PlaceIn(const void* key, DWORD chains) const
 {
     // Eight key bytes a step through a multiply and shift, then a final avalanche, so that every
     // byte reaches every bit of the result; the bucket is the high half scaled to the bucket count.
@@ -161,7 +197,16 @@ DWORD CBinaryHashTable::Place(const void* key) const
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;
-    return static_cast<DWORD>(((h >> 32) * m_BucketCount) >> 32);
+    return static_cast<DWORD>(((h >> 32) * chains) >> 32);
+}
+
+void CBinaryHashTable::GrowIfCrowded()
+{
+    // The chains stop doubling where a DWORD would overflow; a table never holds that many nodes.
+    if (m_NodeCount <= m_ChainCount || m_ChainCount > 0x7FFFFFFFu)
+        return;
+    const DWORD chains = m_ChainCount * 2;
+    Respread(chains, [this, chains](NODE* node) { return PlaceIn(KeyOf(node), chains); });
 }
 
 BOOL CBinaryHashTable::Create(DWORD buckets, int keyBytes, int valueBytes)
@@ -191,6 +236,7 @@ void* CBinaryHashTable::Insert(const void* key, const void* value)
 {
     if (m_BucketCount == 0)
         return nullptr;
+    GrowIfCrowded();
     NODE* node = Append(Place(key), key, static_cast<size_t>(m_KeyBytes), value);
     return node != nullptr ? ValueOf(node) : nullptr;
 }

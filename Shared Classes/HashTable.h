@@ -5,7 +5,9 @@
 //
 // Keys are not unique: every node added is kept, in the order added within its bucket, and the
 // lookups find the first. A table has no lock; its owner guards it with the lock of the record table
-// it indexes. The bucket count never changes after Create.
+// it indexes. The bucket count given to Create is the one the table reports and the program's hash
+// uses; a binary table spreads its nodes over at least that many chains and more as it fills (see
+// Place), which no answer depends on.
 #include <cstddef>
 
 #include "PrivateHeap.h"
@@ -29,6 +31,11 @@ public:
     // Frees every node; the buckets remain.
     void Clear();
     DWORD GetBucketCount() const { return m_BucketCount; }
+    // Nodes held.
+    size_t GetNodeCount() const { return m_NodeCount; }
+    // Nodes added since the table was created: a key found absent stays absent while this count
+    // holds (a removal cannot make it present).
+    ULONGLONG GetAddCount() const { return m_AddCount; }
 
     // A stamp that changes whenever an existing key could stop leading to the value it led to
     // (create, clear, remove, SetAt); adding a node leaves it alone, because lookups find the first
@@ -50,10 +57,19 @@ protected:
     void Unlink(DWORD bucket, NODE* node);
     void RemoveIfNot(HASH_TEST_FUNCTION test, void* context);
     void MarkChanged();
+    // Spreads the nodes over a new array of chains, each chain's nodes kept in their order, so that
+    // nodes of one key keep theirs. place(node) names the new chain of a node. False (nothing
+    // changed) when memory is exhausted.
+    template <typename PlaceNode>
+    bool Respread(DWORD chains, PlaceNode place);
 
     CPrivateHeap m_Heap;
     NODE** m_Buckets = nullptr;
+    // The count given to Create, and the chains the nodes lie in (as many for a text table).
     DWORD m_BucketCount = 0;
+    DWORD m_ChainCount = 0;
+    size_t m_NodeCount = 0;
+    ULONGLONG m_AddCount = 0;
     int m_ValueBytes = 0;
     size_t m_ValueOffset = 0;
     size_t m_NodeSize = 0;
@@ -80,7 +96,7 @@ public:
     // keys wait for memory together rather than one after the other.
     void PrefetchBucket(const void* key) const
     {
-        if (m_BucketCount != 0)
+        if (m_ChainCount != 0)
             __builtin_prefetch(&m_Buckets[Place(key)], 0, 3);
     }
     // Removes every node whose value the test answers 0 for; returns 1.
@@ -93,10 +109,15 @@ public:
     static DWORD HashBytes(const void* key, size_t bytes);
 
 private:
-    // The bucket of a key. HashBytes shifts each earlier byte five bits further out, so it keeps
+    // The chain of a key. HashBytes shifts each earlier byte five bits further out, so it keeps
     // little more than a key's last bytes; statistics keys end in zero padding and a VLAN number,
     // and 8,000 host keys fell into under a thousand buckets.
-    DWORD Place(const void* key) const;
+    DWORD Place(const void* key) const { return PlaceIn(key, m_ChainCount); }
+    DWORD PlaceIn(const void* key, DWORD chains) const;
+    // Doubles the chains once the nodes outnumber them: a pair table sized for a thousand buckets
+    // holds five thousand pairs, and every lookup of a full one walked five nodes scattered over the
+    // heap, each a cache miss.
+    void GrowIfCrowded();
     NODE* Find(DWORD bucket, const void* key) const;
 
     int m_KeyBytes = 0;

@@ -216,20 +216,12 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     FRAME_FACTS facts;
     GatherFrameFacts(*packet, serviceId, &facts);
 
-    // Every frame finds the connection state zeroed unless its own TCP step fills it.
-    if (m_ConnectionStateFilled) {
-        std::memset(m_ConnectionState, 0, sizeof(m_ConnectionState));
-        m_ConnectionStateFilled = false;
-    }
     int tcpResult = 0;
     if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {
         m_Statistics->RecordApplicationEvents(serviceId, packet, timestamp);
-        m_Statistics->UpdatePairTables(serviceId, packet, timestamp);
-        if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP) {
-            m_ConnectionStateFilled = true;
-            tcpResult = m_Statistics->UpdateTcpTables(serviceId, packet, timestamp, GetStoredFrames(), m_State.load(),
-                                                      m_ConnectionState);
-        }
+        m_Statistics->UpdatePairTables(serviceId, facts, timestamp);
+        if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP)
+            tcpResult = m_Statistics->UpdateTcpTables(serviceId, facts, timestamp, GetStoredFrames(), m_State.load());
     }
 
     if (m_State.load() == CAPTURE_STATE_WAITING_FOR_TRIGGER) {
@@ -314,7 +306,7 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, c
         QueueForDocument(stored, recordSize);
     if (m_Statistics != nullptr) {
         m_Statistics->UpdateCaptureStatistics(facts);
-        m_Statistics->DiagnoseFrame(serviceId, packet, storedBefore, tcpResult, m_ConnectionState);
+        m_Statistics->DiagnoseFrame(serviceId, packet, storedBefore, tcpResult);
     }
     // The processing thread is the only writer: no read-modify-write needed.
     m_StoredFrames.store(storedBefore + 1, std::memory_order_relaxed);

@@ -136,8 +136,6 @@ private:
 
     // Working buffers of the processing thread.
     CPacket m_Packet;
-    BYTE m_ConnectionState[CONNECTION_STATE_BUFFER_SIZE] = {};
-    bool m_ConnectionStateFilled = false;
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
     // The stored frames of the batch in progress, bound for the document's and the disk's queues.
     CQueueBatch m_DocumentBatch;

@@ -180,9 +180,11 @@ void CDiskCapture::Fail(const std::string& what, int error)
             return;
         m_ErrorText = message;
     }
-    m_Failed = true;
+    // Reported before it is flagged: whoever sees HasFailed also finds the report made (the flag came
+    // first, and a test that waited for it sometimes found no report yet).
     if (m_Reporter)
         m_Reporter(message);
+    m_Failed = true;
 }
 
 std::string CDiskCapture::GetErrorText() const

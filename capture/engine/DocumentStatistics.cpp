@@ -25,22 +25,53 @@ int CDocumentStatistics::ServiceOf(CPacket& packet) const
     return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
 }
 
+namespace {
+// Holds a record table's lock for one scope, so that its records can be counted in place.
+class CTableLock {
+public:
+    explicit CTableLock(CQueueArray& table) : m_Table(table) { m_Table.Lock(); }
+    ~CTableLock() { m_Table.Unlock(); }
+    CTableLock(const CTableLock&) = delete;
+    CTableLock& operator=(const CTableLock&) = delete;
+
+private:
+    CQueueArray& m_Table;
+};
+
+// The record the index names for key where it lies (the caller holds the table's lock), or nullptr.
+template <typename Record>
+Record* FindInPlace(CBinaryHashTable* index, CQueueArray* table, const void* key)
+{
+    DWORD found = 0;
+    if (!index->Lookup(key, &found))
+        return nullptr;
+    return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found)));
+}
+}  // namespace
+
+// A known pair is found by its key and counted where its record lies, instead of building a record,
+// copying the stored one out and writing it back (808 bytes each) for every frame.
 void CDocumentStatistics::CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
                                     ULONGLONG time) const
 {
     if (tables.PairIndex == nullptr || tables.PairTable == nullptr)
         return;
-    ADDRESS_PAIR_STATISTICS record;
-    if (m_Pairs.InitPairRecord(&packet, time, &record, headersOnly) == nullptr)
+    PAIR_FRAME frame;
+    if (!CAddressPairs::ReadPairFrame(&packet, headersOnly, &frame))
         return;
-    PAIR_KEY key;
-    LONG index = m_Pairs.FindPairRecord(tables.PairIndex, tables.PairTable, &key, &record);
-    if (index < 0)
-        index = m_Pairs.AddPairRecord(&packet, tables.PairIndex, tables.PairTable, limit, &key, &record);
-    if (index < 0)
-        return;
-    m_Pairs.UpdatePairRecord(&packet, &record, time);
-    tables.PairTable->SetAt(index, sizeof(record), &record);
+    CTableLock lock(*tables.PairTable);
+    auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(tables.PairIndex, tables.PairTable, &frame.Key);
+    if (stored == nullptr) {
+        ADDRESS_PAIR_STATISTICS record;
+        CAddressPairs::InitPairRecord(frame, time, &record);
+        const LONG index = m_Pairs.AddPairRecord(&packet, tables.PairIndex, tables.PairTable, limit, &frame.Key, &record);
+        if (index < 0)
+            return;
+        stored = static_cast<ADDRESS_PAIR_STATISTICS*>(tables.PairTable->LockedRecordAt(index));
+        if (stored == nullptr)
+            return;
+    }
+    CAddressPairs::UpdatePairRecord(&packet, stored, time, frame.FromAddress1);
 }
 
 BOOL CDocumentStatistics::UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits,
@@ -106,22 +137,31 @@ BOOL CDocumentStatistics::UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUM
         UpdateNetworkStatistics(state->Counters, service, packet);
     ULONGLONG time = 0;
     packet.GetTimestamp(&time);
-    CONNECTION_KEY key{};
-    TCP_CONNECTION_STATE connection{};
-    if (state->ConnectionStore != nullptr && tables.TcpPairIndex != nullptr && tables.TcpPairTable != nullptr) {
+    // The analysis writes the whole state (and the key) when it reaches the segment; the diagnosis
+    // reads neither of a state that is not analysed.
+    CONNECTION_KEY key;
+    TCP_CONNECTION_STATE connection;
+    connection.Analysed = 0;
+    TCP_PAIR_KEY pairKey;
+    if (state->ConnectionStore != nullptr && tables.TcpPairIndex != nullptr && tables.TcpPairTable != nullptr &&
+        CTcpConnections::ReadTcpPairKey(&packet, &pairKey)) {
+        // A known connection's record is counted where it lies; a new one's record is built and added.
+        CTableLock lock(*tables.TcpPairTable);
+        auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(tables.TcpPairIndex, tables.TcpPairTable, &pairKey);
         TCP_PAIR_STATISTICS record;
-        if (m_Tcp.InitTcpPairRecord(&packet, time, &record) != nullptr) {
-            TCP_PAIR_KEY pairKey;
-            LONG index = m_Tcp.FindTcpPairRecord(tables.TcpPairIndex, tables.TcpPairTable, &pairKey, &record);
-            if (index < 0)
-                index = m_Tcp.AddTcpPairRecord(&packet, tables.TcpPairIndex, tables.TcpPairTable, PAIR_LIMIT_NONE,
-                                               &pairKey, &record);
-            // A loaded file counts as a running capture: its frames are all stored.
-            m_Tcp.UpdateTcpPairRecord(state->FramesCounted, service, &packet, &record, time, &key, &connection,
-                                      state->ConnectionStore, CAPTURE_STATE_CAPTURING);
-            if (index >= 0)
-                tables.TcpPairTable->SetAt(index, sizeof(record), &record);
+        if (stored == nullptr && m_Tcp.InitTcpPairRecord(&packet, time, &record) != nullptr) {
+            const LONG index = m_Tcp.AddTcpPairRecord(&packet, tables.TcpPairIndex, tables.TcpPairTable,
+                                                      PAIR_LIMIT_NONE, &pairKey, &record);
+            stored = index >= 0 ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(index))
+                                : nullptr;
+            // A record the table cannot take is still analysed, on the frame's own copy.
+            if (stored == nullptr)
+                stored = &record;
         }
+        // A loaded file counts as a running capture: its frames are all stored.
+        if (stored != nullptr)
+            m_Tcp.UpdateTcpPairRecord(state->FramesCounted, service, &packet, stored, time, &key, &connection,
+                                      state->ConnectionStore, CAPTURE_STATE_CAPTURING);
     }
     if (state->Profile != nullptr && tables.DiagnosisTable != nullptr && state->Counters != nullptr) {
         DIAGNOSIS_COUNTERS counters{state->Counters->DiagnosisBySeverity, state->Counters->DiagnosisByGroup};

@@ -79,20 +79,26 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 
 // The pair's record is counted where it lies in the table, under the table's lock, instead of being
 // copied out and back (808 bytes each way) for every frame.
-void CEngineProcessingStatistics::UpdatePairTables(int, CPacket* packet, ULONGLONG timestamp)
+void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
         return;
-    ADDRESS_PAIR_STATISTICS record;
-    if (m_Pairs.InitPairRecord(packet, timestamp, &record, FALSE) == nullptr)
+    // The key alone finds a known pair; the 808-byte record is built only for a new one.
+    CPacket* packet = facts.Packet;
+    PAIR_FRAME frame;
+    if (!CAddressPairs::ReadPairFrame(packet, facts, facts.ServicePort, FALSE, &frame))
         return;
-    PAIR_KEY key;
-    CAddressPairs::BuildPairKey(&record, &key);
+    const PAIR_KEY& key = frame.Key;
     CTableLock lock(*m_Tables.PairTable);
     bool known = false;
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
                                                         &known);
     if (stored == nullptr) {
+        // A full table turns the pair away before its record is worth building.
+        if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK)
+            return;
+        ADDRESS_PAIR_STATISTICS record;
+        CAddressPairs::InitPairRecord(frame, timestamp, &record);
         record.PortCategory = m_Pairs.ClassifyPairPort(&record, &record.ThreatLevel);
         const LONG index =
             m_Pairs.AddPairRecord(packet, m_Tables.PairIndex, m_Tables.PairTable, PAIR_LIMIT_NETWORK, &key, &record);
@@ -104,26 +110,29 @@ void CEngineProcessingStatistics::UpdatePairTables(int, CPacket* packet, ULONGLO
         if (stored == nullptr)
             return;
     }
-    m_Pairs.UpdatePairRecord(packet, stored, timestamp);
+    CAddressPairs::UpdatePairRecord(packet, stored, timestamp, frame.FromAddress1);
 }
 
-int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp,
-                                                 ULONGLONG storedFrames, int captureState, BYTE* connectionState)
+int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
+                                                 ULONGLONG storedFrames, int captureState)
 {
-    std::memset(&m_Key, 0, sizeof(m_Key));
-    std::memset(&m_State, 0, sizeof(m_State));
+    CPacket* packet = facts.Packet;
+    // The analysis writes the whole state when it reaches the segment and leaves it alone otherwise.
+    m_State.Analysed = 0;
     if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
         return 0;
-    TCP_PAIR_STATISTICS record;
-    if (m_Tcp.InitTcpPairRecord(packet, timestamp, &record) == nullptr)
-        return 0;
     TCP_PAIR_KEY key;
-    CTcpConnections::BuildTcpPairKey(&record, &key);
+    if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
+        return 0;
     {
         CTableLock lock(*m_Tables.TcpPairTable);
         bool known = false;
         auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                         &key, &known);
+        // The record is built only for a connection the table does not hold.
+        TCP_PAIR_STATISTICS record;
+        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, timestamp, &record) == nullptr)
+            return 0;
         if (stored == nullptr) {
             const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                       TCP_PAIR_LIMIT_NETWORK, &key, &record);
@@ -137,9 +146,6 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, CPacket* packet,
         m_Tcp.UpdateTcpPairRecord(storedFrames, serviceId, packet, stored != nullptr ? stored : &record, timestamp,
                                   &m_Key, &m_State, &m_ConnectionStore, captureState);
     }
-    static_assert(sizeof(TCP_CONNECTION_STATE) == CONNECTION_STATE_BUFFER_SIZE);
-    if (connectionState != nullptr)
-        std::memcpy(connectionState, &m_State, sizeof(m_State));
     return m_State.Analysed == 255 ? 1 : 0;
 }
 
@@ -148,19 +154,16 @@ void CEngineProcessingStatistics::UpdateCaptureStatistics(const FRAME_FACTS& fac
     UpdateNetworkStatistics(&m_CaptureStatistics, facts);
 }
 
-void CEngineProcessingStatistics::DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult,
-                                                const BYTE* connectionState)
+void CEngineProcessingStatistics::DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult)
 {
     if (m_Profile == nullptr || m_Tables.DiagnosisTable == nullptr)
         return;
     // The diagnosis reads (and may latch) the state the TCP step left for this frame; a frame the
     // TCP step did not analyse gets a zero-filled state and no connection.
-    TCP_CONNECTION_STATE state{};
-    if (tcpResult != 0 && connectionState != nullptr)
-        std::memcpy(&state, connectionState, sizeof(state));
-    const CONNECTION_KEY noKey{};
-    const CONNECTION_KEY* key = tcpResult != 0 ? &m_Key : &noKey;
+    static const CONNECTION_KEY kNoKey{};
+    const CONNECTION_KEY* key = tcpResult != 0 ? &m_Key : &kNoKey;
+    TCP_CONNECTION_STATE* state = tcpResult != 0 ? &m_State : &m_NoConnection;
     DIAGNOSIS_COUNTERS counters{m_CaptureStatistics.DiagnosisBySeverity, m_CaptureStatistics.DiagnosisByGroup};
-    m_Diagnosis.DiagnoseFrame(m_Profile, counters, storedFrames, &m_EventCounter, serviceId, packet, key, &state,
+    m_Diagnosis.DiagnoseFrame(m_Profile, counters, storedFrames, &m_EventCounter, serviceId, packet, key, state,
                               &m_ConnectionStore, m_Tables.DiagnosisTable);
 }

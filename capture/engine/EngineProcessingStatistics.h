@@ -49,12 +49,11 @@ public:
 
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
-    void UpdatePairTables(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
-    int UpdateTcpTables(int serviceId, CPacket* packet, ULONGLONG timestamp, ULONGLONG storedFrames,
-                        int captureState, BYTE* connectionState) override;
+    void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
+    int UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                        int captureState) override;
     void UpdateCaptureStatistics(const FRAME_FACTS& facts) override;
-    void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult,
-                       const BYTE* connectionState) override;
+    void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult) override;
 
 private:
     CActivityLog* m_Log;
@@ -71,7 +70,11 @@ private:
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
     NETWORK_STATISTICS m_CaptureStatistics{};
     ULONGLONG m_EventCounter = 0;
-    // The connection the last TCP step worked on, which the diagnosis of the same frame reads.
+    // The connection the last TCP step worked on, which the diagnosis of the same frame reads (and
+    // may latch) in place; valid only while that step's result is not 0.
     CONNECTION_KEY m_Key{};
     TCP_CONNECTION_STATE m_State{};
+    // What the diagnosis sees of a frame without an analysed connection. It stays zero: a state that
+    // is not analysed ends the diagnosis of a segment before anything is written to it.
+    TCP_CONNECTION_STATE m_NoConnection{};
 };

@@ -8,9 +8,6 @@
 class CPacket;
 struct FRAME_FACTS;
 
-// The 328-byte connection state that the TCP step fills and the diagnosis reads.
-constexpr DWORD CONNECTION_STATE_BUFFER_SIZE = 328;
-
 class IProcessingStatistics {
 public:
     virtual ~IProcessingStatistics() = default;
@@ -19,17 +16,20 @@ public:
     // frame, with its service, and serve this step and UpdateCaptureStatistics alike.
     virtual BOOL StatisticsFilterAccepts(const FRAME_FACTS&) { return TRUE; }
     virtual void RecordApplicationEvents(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/) {}
-    virtual void UpdatePairTables(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/) {}
-    // Returns the TCP result that the diagnosis reads; fills the connection state buffer.
-    virtual int UpdateTcpTables(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/, ULONGLONG /*storedFrames*/,
-                                int /*captureState*/, BYTE* /*connectionState*/)
+    // The pair and TCP steps read the frame's header facts (and its packet, facts.Packet) rather than
+    // asking the packet's getters again.
+    virtual void UpdatePairTables(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/) {}
+    // Returns the TCP result that the diagnosis reads. The connection state the step leaves for the
+    // frame stays with the implementation, which hands it to the diagnosis of the same frame: copying
+    // it out and back cost more than the rest of the hand-over.
+    virtual int UpdateTcpTables(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/,
+                                ULONGLONG /*storedFrames*/, int /*captureState*/)
     {
         return 0;
     }
     // A frame was stored in the running capture: count it into the capture's statistics block.
     virtual void UpdateCaptureStatistics(const FRAME_FACTS&) {}
-    virtual void DiagnoseFrame(int /*serviceId*/, CPacket*, ULONGLONG /*storedFrames*/, int /*tcpResult*/,
-                               const BYTE* /*connectionState*/)
-    {
-    }
+    // tcpResult 0: the frame's TCP step did not analyse it (or there was none), so the diagnosis sees
+    // no connection.
+    virtual void DiagnoseFrame(int /*serviceId*/, CPacket*, ULONGLONG /*storedFrames*/, int /*tcpResult*/) {}
 };

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include "AddressOrder.h"
 #include "CodeNames.h"
 #include "PortDefinitions.h"
 #include "ProtocolTables.h"
+#include "RecordCopy.h"
 
 namespace {
 
@@ -119,16 +121,35 @@ DWORD PortOrZero(int port)
     return port > 0 ? static_cast<DWORD>(port) : 0;
 }
 
+bool IsTcpOrUdp(int protocol)
+{
+    return protocol == 6 || protocol == 17;
+}
+
+// The ports and service of a TCP or UDP frame.
+void PortIdentity(int sourcePort, int destinationPort, int servicePort, PairIdentity* id)
+{
+    id->SourcePort = PortOrZero(sourcePort);
+    id->DestinationPort = PortOrZero(destinationPort);
+    id->Detail = servicePort;
+}
+
+// Of another IP protocol, what the payload says: the ICMP type, the OSPF packet type.
+void OtherIpIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id);
+
 // IPv4 and IPv6: the ports and service of TCP and UDP, the ICMP type, the OSPF packet type.
 void IpIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id)
 {
     id->SubProtocol = packet->GetIPProtocol();
-    if (id->SubProtocol == 6 || id->SubProtocol == 17) {
-        id->SourcePort = PortOrZero(packet->GetSourcePort());
-        id->DestinationPort = PortOrZero(packet->GetDestinationPort());
-        id->Detail = packet->GetServicePort();
+    if (IsTcpOrUdp(id->SubProtocol)) {
+        PortIdentity(packet->GetSourcePort(), packet->GetDestinationPort(), packet->GetServicePort(), id);
         return;
     }
+    OtherIpIdentity(packet, headersOnly, id);
+}
+
+void OtherIpIdentity(CPacket* packet, BOOL headersOnly, PairIdentity* id)
+{
     if (headersOnly)
         return;
     const CBoundedReader payload = packet->GetPayloadReader();
@@ -206,15 +227,17 @@ bool FrameIdentity(CPacket* packet, int etherType, BOOL headersOnly, PairIdentit
     }
 }
 
-// The lesser address first, so that both directions share one key.
-void PlaceSides(const FRAME_ADDRESSES& addresses, const PairIdentity& id, ADDRESS_PAIR_STATISTICS* record)
+// The lesser address first, so that both directions share one key; the sender is then Address1
+// unless the two were swapped (an unordered pair never is).
+void PlaceSides(const FRAME_ADDRESSES& addresses, const PairIdentity& id, PAIR_FRAME* frame)
 {
     const bool swap = addresses.Ordered &&
-                      std::memcmp(addresses.Source, addresses.Destination, static_cast<size_t>(addresses.Length)) > 0;
-    std::memcpy(record->Address1, swap ? addresses.Destination : addresses.Source, 16);
-    std::memcpy(record->Address2, swap ? addresses.Source : addresses.Destination, 16);
-    record->Port1 = swap ? id.DestinationPort : id.SourcePort;
-    record->Port2 = swap ? id.SourcePort : id.DestinationPort;
+                      AddressSortsAfter(addresses.Source, addresses.Destination, static_cast<size_t>(addresses.Length));
+    std::memcpy(frame->Key.Address1, swap ? addresses.Destination : addresses.Source, 16);
+    std::memcpy(frame->Key.Address2, swap ? addresses.Source : addresses.Destination, 16);
+    frame->Port1 = swap ? id.DestinationPort : id.SourcePort;
+    frame->Port2 = swap ? id.SourcePort : id.DestinationPort;
+    frame->FromAddress1 = !swap;
 }
 
 // SYN, FIN and RST of a TCP header captured whole.
@@ -369,26 +392,76 @@ bool CAddressPairs::GetFrameAddresses(CPacket* packet, int etherType, FRAME_ADDR
     }
 }
 
+bool CAddressPairs::ReadPairFrame(CPacket* packet, BOOL headersOnly, PAIR_FRAME* frame)
+{
+    if (packet == nullptr)
+        return false;
+    const int etherType = packet->GetEtherType();
+    if (etherType < 0)
+        return false;
+    FRAME_ADDRESSES addresses;
+    PairIdentity id;
+    if (!GetFrameAddresses(packet, etherType, &addresses) || !FrameIdentity(packet, etherType, headersOnly, &id))
+        return false;
+    PlaceSides(addresses, id, frame);
+    frame->Key.EtherType = static_cast<DWORD>(etherType);
+    frame->Key.SubProtocol = id.SubProtocol;
+    frame->Key.Detail = id.Detail;
+    frame->Key.VlanId = packet->GetVLANID();
+    return true;
+}
+
+bool CAddressPairs::ReadPairFrame(CPacket* packet, const PACKET_HEADER_FACTS& facts, int servicePort,
+                                  BOOL headersOnly, PAIR_FRAME* frame)
+{
+    if (packet == nullptr)
+        return false;
+    const int etherType = facts.EtherType;
+    if (etherType != kIPv4 && etherType != kIPv6)
+        return ReadPairFrame(packet, headersOnly, frame);
+    FRAME_ADDRESSES addresses;
+    if (!GetFrameAddresses(packet, etherType, &addresses))
+        return false;
+    PairIdentity id;
+    id.SubProtocol = facts.IPProtocol;
+    if (IsTcpOrUdp(id.SubProtocol))
+        PortIdentity(facts.SourcePort, facts.DestinationPort, servicePort, &id);
+    else
+        OtherIpIdentity(packet, headersOnly, &id);
+    PlaceSides(addresses, id, frame);
+    frame->Key.EtherType = static_cast<DWORD>(etherType);
+    frame->Key.SubProtocol = id.SubProtocol;
+    frame->Key.Detail = id.Detail;
+    frame->Key.VlanId = facts.VlanId;
+    return true;
+}
+
+void CAddressPairs::InitPairRecord(const PAIR_FRAME& frame, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record)
+{
+    ClearRecord(record);
+    std::memcpy(record->Address1, frame.Key.Address1, 16);
+    std::memcpy(record->Address2, frame.Key.Address2, 16);
+    record->Port1 = frame.Port1;
+    record->Port2 = frame.Port2;
+    record->EtherType = frame.Key.EtherType;
+    record->SubProtocol = frame.Key.SubProtocol;
+    record->Detail = frame.Key.Detail;
+    record->VlanId = frame.Key.VlanId;
+    record->FirstSeen = timestamp;
+    record->LastSeen = timestamp;
+}
+
 ADDRESS_PAIR_STATISTICS* CAddressPairs::InitPairRecord(CPacket* packet, ULONGLONG timestamp,
                                                        ADDRESS_PAIR_STATISTICS* record, BOOL headersOnly) const
 {
     if (packet == nullptr || record == nullptr)
         return nullptr;
-    std::memset(record, 0, sizeof(*record));
-    const int etherType = packet->GetEtherType();
-    if (etherType < 0)
+    PAIR_FRAME frame;
+    if (!ReadPairFrame(packet, headersOnly, &frame)) {
+        ClearRecord(record);
         return nullptr;
-    FRAME_ADDRESSES addresses;
-    PairIdentity id;
-    if (!GetFrameAddresses(packet, etherType, &addresses) || !FrameIdentity(packet, etherType, headersOnly, &id))
-        return nullptr;
-    PlaceSides(addresses, id, record);
-    record->EtherType = static_cast<DWORD>(etherType);
-    record->SubProtocol = id.SubProtocol;
-    record->Detail = id.Detail;
-    record->VlanId = packet->GetVLANID();
-    record->FirstSeen = timestamp;
-    record->LastSeen = timestamp;
+    }
+    InitPairRecord(frame, timestamp, record);
     return record;
 }
 
@@ -496,16 +569,21 @@ LONG CAddressPairs::AddPairRecord(CPacket* packet, CBinaryHashTable* index, CQue
 
 void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp) const
 {
+    FRAME_ADDRESSES addresses;
+    bool fromAddress1 = true;
+    if (GetFrameAddresses(packet, static_cast<int>(record->EtherType), &addresses))
+        fromAddress1 = addresses.AppleTalk ||
+                       std::memcmp(addresses.Source, record->Address1, static_cast<size_t>(addresses.Length)) == 0;
+    UpdatePairRecord(packet, record, timestamp, fromAddress1);
+}
+
+void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp,
+                                     bool fromAddress1)
+{
     const UINT length = packet->GetCapturedLength();
     record->LastSeen = timestamp;
     CountFrame(record->Total, length);
-
-    FRAME_ADDRESSES addresses;
     const int etherType = static_cast<int>(record->EtherType);
-    bool fromAddress1 = true;
-    if (GetFrameAddresses(packet, etherType, &addresses))
-        fromAddress1 = addresses.AppleTalk ||
-                       std::memcmp(addresses.Source, record->Address1, static_cast<size_t>(addresses.Length)) == 0;
     CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, length);
     CountFrame(record->SizeClass[SizeClassOf(length)], length);
 

@@ -25,6 +25,16 @@ struct FRAME_ADDRESSES {
     bool AppleTalk;  // DDP, or AARP of AppleTalk addresses: the sender is always Address1
 };
 
+// What one frame tells of its pair: the key as the pair's index holds it (addresses placed as the
+// record stores them), the ports in the same order and which side sent the frame. Read once per
+// frame, it finds a known pair without building the whole record.
+struct PAIR_FRAME {
+    PAIR_KEY Key;
+    DWORD Port1;
+    DWORD Port2;
+    bool FromAddress1;
+};
+
 class CAddressPairs {
 public:
     // Neither is owned; both may be NULL (then no pair is classified).
@@ -42,6 +52,16 @@ public:
 
     ADDRESS_PAIR_STATISTICS* InitPairRecord(CPacket* packet, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record,
                                             BOOL headersOnly) const;
+    // The frame's pair as InitPairRecord and BuildPairKey would give it; false where InitPairRecord
+    // fails.
+    static bool ReadPairFrame(CPacket* packet, BOOL headersOnly, PAIR_FRAME* frame);
+    // The same from the frame's header facts, which hold what the packet's getters answer, and its
+    // service port (GetServicePort of a TCP or UDP frame), so that the getters are not asked again;
+    // frames other than IPv4 and IPv6 are read from the packet.
+    static bool ReadPairFrame(CPacket* packet, const PACKET_HEADER_FACTS& facts, int servicePort, BOOL headersOnly,
+                              PAIR_FRAME* frame);
+    // The new record of the frame's pair, as InitPairRecord fills it.
+    static void InitPairRecord(const PAIR_FRAME& frame, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record);
     static void BuildPairKey(const ADDRESS_PAIR_STATISTICS* record, PAIR_KEY* key);
     LONG FindPairRecord(CBinaryHashTable* index, CQueueArray* table, PAIR_KEY* key,
                         ADDRESS_PAIR_STATISTICS* record) const;
@@ -49,6 +69,9 @@ public:
     LONG AddPairRecord(CPacket* packet, CBinaryHashTable* index, CQueueArray* table, DWORD limit, const PAIR_KEY* key,
                        ADDRESS_PAIR_STATISTICS* record) const;
     void UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp) const;
+    // The same count when the frame's side is known already (PAIR_FRAME::FromAddress1).
+    static void UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp,
+                                 bool fromAddress1);
 
     // The display name of a new pair from the frame that creates it; false when the frame lacks a
     // field the name needs.

@@ -8,6 +8,8 @@
 // index did not hold, whose first node is then the new one), and it forgets everything when it is put
 // in front of another index or the index's change stamp moved (a removal, a clear, a SetAt). Adding
 // nodes leaves the stamp alone, since a lookup finds the first node of a key and that stays the same.
+// It also remembers that a key is absent, which only holds while no node at all was added: a full
+// table turns every new conversation away, and each such frame looked up its key in vain.
 //
 // Not thread-safe: its owner uses it under the lock that guards the index.
 #include <cstdint>
@@ -32,12 +34,21 @@ public:
         Words words;
         Load(key, words);
         Entry& entry = m_Entries[SlotOf(words)];
-        if (entry.Epoch == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0) {
-            *value = entry.Value;
-            return TRUE;
+        const auto adds = static_cast<DWORD>(index->GetAddCount());
+        if ((entry.Epoch & ~kAbsent) == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0) {
+            if (entry.Epoch == m_Epoch) {
+                *value = entry.Value;
+                return TRUE;
+            }
+            if (entry.Value == adds)
+                return FALSE;
         }
-        if (!index->Lookup(key, value))
+        if (!index->Lookup(key, value)) {
+            // An absent key keeps the table's count of additions in place of a value.
+            Store(entry, words, adds);
+            entry.Epoch |= kAbsent;
             return FALSE;
+        }
         Store(entry, words, *value);
         return TRUE;
     }
@@ -54,10 +65,13 @@ public:
 private:
     using Words = uint64_t[kWords];
 
+    // The flag of an Epoch that records an absent key (the epochs themselves stay below it).
+    static constexpr DWORD kAbsent = 0x80000000u;
+
     struct alignas(64) Entry {
         uint64_t Key[kWords] = {};
-        DWORD Value = 0;
-        DWORD Epoch = 0;  // live only when equal to the cache's epoch
+        DWORD Value = 0;  // an absent key's entry: the low bits of the index's count of additions
+        DWORD Epoch = 0;  // live only when equal to the cache's epoch, with or without kAbsent
     };
     static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
 
@@ -69,7 +83,7 @@ private:
         m_Index = index;
         m_Stamp = stamp;
         // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
-        if (++m_Epoch == 0) {
+        if (++m_Epoch == kAbsent) {
             for (DWORD i = 0; i < kEntries; ++i)
                 m_Entries[i] = Entry{};
             m_Epoch = 1;

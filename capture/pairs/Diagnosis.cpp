@@ -198,6 +198,43 @@ constexpr BYTE kNetwork = DIAGNOSIS_GROUP_NETWORK;
 constexpr BYTE kTransport = DIAGNOSIS_GROUP_TRANSPORT;
 constexpr BYTE kApplication = DIAGNOSIS_GROUP_APPLICATION;
 
+// What every event of the frame says of it, written into the event record when the frame raises its
+// first event: most frames raise none, and clearing and describing a record for each cost more than
+// diagnosing it.
+struct FrameDescription {
+    CPacket* Packet;
+    int EtherType;
+    ULONGLONG FrameBase;
+    PACKET_ADDRESSES Addresses;
+    bool Written = false;
+
+    void WriteTo(DIAGNOSIS_EVENT* event);
+};
+
+void FrameDescription::WriteTo(DIAGNOSIS_EVENT* event)
+{
+    if (Written)
+        return;
+    Written = true;
+    *event = DIAGNOSIS_EVENT{};
+    event->Packet = FrameBase + 1;
+    ULONGLONG timestamp = 0;
+    Packet->GetTimestamp(&timestamp);
+    event->Time = timestamp;
+    event->VlanId = Packet->GetVLANID();
+    event->EtherType = static_cast<DWORD>(EtherType);
+    const int protocol = Packet->GetIPProtocol();
+    event->IPProtocol = protocol >= 0 ? static_cast<DWORD>(protocol) : 0;
+    if (protocol == 6 || protocol == 17) {
+        const int source = Packet->GetSourcePort();
+        const int destination = Packet->GetDestinationPort();
+        event->SourcePort = source > 0 ? static_cast<DWORD>(source) : 0;
+        event->DestinationPort = destination > 0 ? static_cast<DWORD>(destination) : 0;
+    }
+    std::memcpy(event->SourceAddress, Addresses.Source, Addresses.Length);
+    std::memcpy(event->DestinationAddress, Addresses.Destination, Addresses.Length);
+}
+
 // Where one frame's events go. Every event of a frame is written from the same record, so a value set
 // for one kind stays with the kinds raised after it in the same frame.
 struct EventSink {
@@ -206,20 +243,24 @@ struct EventSink {
     ULONGLONG* EventCounter;
     CQueueArray* Table;
     DIAGNOSIS_EVENT* Event;
+    FrameDescription* Frame;
 
     bool Enabled(WORD kind) const { return kind <= DIAGNOSIS_LAST_KIND && Profile->Diagnosis[kind].Enabled != 0; }
     int Threshold(WORD kind) const { return Profile->Diagnosis[kind].Threshold; }
     void Raise(BYTE group, WORD kind) const
     {
+        Frame->WriteTo(Event);
         CDiagnosis::AddDiagnosisEvent(Profile, Counters, EventCounter, group, kind, Event, Table);
     }
     void Raise(BYTE group, WORD kind, double value) const
     {
+        Frame->WriteTo(Event);
         Event->Value = value;
         Raise(group, kind);
     }
     void Raise(BYTE group, WORD kind, double value, ULONGLONG related) const
     {
+        Frame->WriteTo(Event);
         Event->RelatedPacket = related;
         Raise(group, kind, value);
     }
@@ -493,31 +534,6 @@ void DiagnoseIPv6(const EventSink& sink, CPacket* packet, const ConnectionView& 
         DiagnoseIcmp(sink, packet, kIcmpv6Kinds, 2);
 }
 
-// What every event of the frame says of it; false when its addresses were not captured.
-bool DescribeFrame(CPacket* packet, int etherType, ULONGLONG frameBase, DIAGNOSIS_EVENT* event)
-{
-    event->Packet = frameBase + 1;
-    ULONGLONG timestamp = 0;
-    packet->GetTimestamp(&timestamp);
-    event->Time = timestamp;
-    event->VlanId = packet->GetVLANID();
-    event->EtherType = static_cast<DWORD>(etherType);
-    const int protocol = packet->GetIPProtocol();
-    event->IPProtocol = protocol >= 0 ? static_cast<DWORD>(protocol) : 0;
-    if (protocol == 6 || protocol == 17) {
-        const int source = packet->GetSourcePort();
-        const int destination = packet->GetDestinationPort();
-        event->SourcePort = source > 0 ? static_cast<DWORD>(source) : 0;
-        event->DestinationPort = destination > 0 ? static_cast<DWORD>(destination) : 0;
-    }
-    PACKET_ADDRESSES addresses;
-    if (!packet->GetNetworkAddresses(&addresses))
-        return false;
-    std::memcpy(event->SourceAddress, addresses.Source, addresses.Length);
-    std::memcpy(event->DestinationAddress, addresses.Destination, addresses.Length);
-    return true;
-}
-
 }  // namespace
 
 int CDiagnosis::ReadHttpStatus(const BYTE* data, UINT length)
@@ -565,10 +581,12 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
     const int etherType = packet->GetEtherType();
     if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
         return TRUE;
-    DIAGNOSIS_EVENT event{};
-    if (!DescribeFrame(packet, etherType, frameBase, &event))
+    // A frame whose addresses were not captured is not diagnosed.
+    FrameDescription frame{packet, etherType, frameBase, {}};
+    if (!packet->GetNetworkAddresses(&frame.Addresses))
         return 0;
-    const EventSink sink{profile, counters, eventCounter, table, &event};
+    DIAGNOSIS_EVENT event;  // cleared when the first event is raised
+    const EventSink sink{profile, counters, eventCounter, table, &event, &frame};
     const ConnectionView connection{service, key, state, store};
     if (etherType == ETHERTYPE_IPV4)
         return DiagnoseIPv4(sink, packet, connection);

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AddressOrder.h"
 #include "PortDefinitions.h"
+#include "RecordCopy.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ void BuildConnectionKey(const BYTE* source, const BYTE* destination, int address
                         CONNECTION_KEY* key)
 {
     std::memset(key, 0, sizeof(*key));
-    const bool swap = std::memcmp(source, destination, static_cast<size_t>(addressLength)) > 0;
+    const bool swap = AddressSortsAfter(source, destination, static_cast<size_t>(addressLength));
     std::memcpy(key->LowerAddress, swap ? destination : source, static_cast<size_t>(addressLength));
     std::memcpy(key->OtherAddress, swap ? source : destination, static_cast<size_t>(addressLength));
     key->EtherType = record->EtherType;
@@ -52,6 +54,21 @@ void BuildConnectionKey(const BYTE* source, const BYTE* destination, int address
     key->VlanId = record->VlanId;
     key->LowerPort = std::min(record->Port1, record->Port2);
     key->HigherPort = std::max(record->Port1, record->Port2);
+}
+
+// The key of a connection between two addresses (each 16 bytes, zero beyond its length).
+void FillTcpPairKey(DWORD etherType, const BYTE* address1, const BYTE* address2, DWORD port1, DWORD port2,
+                    int32_t vlanId, TCP_PAIR_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    const size_t length = etherType == ETHERTYPE_IPV6 ? 16 : 4;
+    const bool swap = AddressSortsAfter(address1, address2, length);
+    std::memcpy(key->LowerAddress, swap ? address2 : address1, 16);
+    std::memcpy(key->OtherAddress, swap ? address1 : address2, 16);
+    key->LowerPort = swap ? port2 : port1;
+    key->OtherPort = swap ? port1 : port2;
+    key->EtherType = etherType;
+    key->VlanId = vlanId;
 }
 
 // Adds one ACK time to a count, sum and average: the first sample only counts.
@@ -81,7 +98,7 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
 {
     if (packet == nullptr || record == nullptr)
         return nullptr;
-    std::memset(record, 0, sizeof(*record));
+    ClearRecord(record);
     const int etherType = packet->GetEtherType();
     if (!IsIPEtherType(etherType) || packet->GetIPProtocol() != IP_PROTOCOL_TCP)
         return nullptr;
@@ -107,15 +124,46 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
 
 void CTcpConnections::BuildTcpPairKey(const TCP_PAIR_STATISTICS* record, TCP_PAIR_KEY* key)
 {
-    std::memset(key, 0, sizeof(*key));
-    const size_t length = record->EtherType == ETHERTYPE_IPV6 ? 16 : 4;
-    const bool swap = std::memcmp(record->Address1, record->Address2, length) > 0;
-    std::memcpy(key->LowerAddress, swap ? record->Address2 : record->Address1, 16);
-    std::memcpy(key->OtherAddress, swap ? record->Address1 : record->Address2, 16);
-    key->LowerPort = swap ? record->Port2 : record->Port1;
-    key->OtherPort = swap ? record->Port1 : record->Port2;
-    key->EtherType = record->EtherType;
-    key->VlanId = record->VlanId;
+    FillTcpPairKey(record->EtherType, record->Address1, record->Address2, record->Port1, record->Port2,
+                   record->VlanId, key);
+}
+
+bool CTcpConnections::ReadTcpPairKey(CPacket* packet, TCP_PAIR_KEY* key)
+{
+    if (packet == nullptr)
+        return false;
+    PACKET_HEADER_FACTS facts;
+    facts.EtherType = packet->GetEtherType();
+    if (!IsIPEtherType(facts.EtherType) || (facts.IPProtocol = packet->GetIPProtocol()) != IP_PROTOCOL_TCP)
+        return false;
+    facts.SourcePort = packet->GetSourcePort();
+    facts.DestinationPort = packet->GetDestinationPort();
+    facts.VlanId = packet->GetVLANID();
+    return ReadTcpPairKey(packet, facts, key);
+}
+
+bool CTcpConnections::ReadTcpPairKey(CPacket* packet, const PACKET_HEADER_FACTS& facts, TCP_PAIR_KEY* key)
+{
+    if (packet == nullptr)
+        return false;
+    // The tests of InitTcpPairRecord, in its order.
+    const int etherType = facts.EtherType;
+    if (!IsIPEtherType(etherType) || facts.IPProtocol != IP_PROTOCOL_TCP)
+        return false;
+    PACKET_ADDRESSES addresses;
+    if (!packet->GetNetworkAddresses(&addresses))
+        return false;
+    const int source = facts.SourcePort;
+    const int destination = facts.DestinationPort;
+    if (source < 0 || destination < 0)
+        return false;
+    BYTE address1[16] = {};
+    BYTE address2[16] = {};
+    std::memcpy(address1, addresses.Source, std::min<size_t>(addresses.Length, sizeof(address1)));
+    std::memcpy(address2, addresses.Destination, std::min<size_t>(addresses.Length, sizeof(address2)));
+    FillTcpPairKey(static_cast<DWORD>(etherType), address1, address2, static_cast<DWORD>(source),
+                   static_cast<DWORD>(destination), facts.VlanId, key);
+    return true;
 }
 
 LONG CTcpConnections::FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
@@ -353,7 +401,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
         return;
     const BYTE* source = addresses.Source;
     const BYTE* destination = addresses.Destination;
-    const int side = std::memcmp(source, record->Address1, static_cast<size_t>(addressLength)) == 0 ? 1 : 0;
+    const int side = SameAddress(source, record->Address1, static_cast<size_t>(addressLength)) ? 1 : 0;
     const int16_t frameLength = static_cast<int16_t>(std::min<UINT>(length, 0x7FFF));
     if (side == 1) {
         CountFrame(record->FromAddress1, length);
@@ -384,27 +432,30 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     if (s.Flags & kRst)
         CountFrame(record->Rst, length);
 
-    state->Analysed = 255;
-    std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
-    std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
     BuildConnectionKey(source, destination, addressLength, record, key);
 
     // A known connection is analysed where its entry lies in the store (no copy out and back, one
     // lookup); the caller's state gets a copy of the entry as stored.
     if (auto* stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key))) {
-        std::memcpy(stored->Source, state->Source, sizeof(stored->Source));
-        std::memcpy(stored->Destination, state->Destination, sizeof(stored->Destination));
+        std::memset(stored->Source, 0, sizeof(stored->Source));
+        std::memset(stored->Destination, 0, sizeof(stored->Destination));
+        std::memcpy(stored->Source, source, static_cast<size_t>(addressLength));
+        std::memcpy(stored->Destination, destination, static_cast<size_t>(addressLength));
         stored->Analysed = 255;
         const auto isRequest = [&] {
             const int destinationPort = packet->GetDestinationPort();
             return destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
         };
         AnalyseKnownConnection(s, isRequest, packet, record, timestamp, stored);
-        *state = *stored;
+        CopyRecord(state, stored);
         return;
     }
 
-    // A new connection.
+    // A new connection: its state starts from zero.
+    ClearRecord(state);
+    state->Analysed = 255;
+    std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
+    std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
     state->LastFromAddress1 = 1;
     const BYTE f = s.Flags;
     if ((f & 0x1F) == (kSyn | kAck)) {

@@ -25,12 +25,19 @@ public:
 
     TCP_PAIR_STATISTICS* InitTcpPairRecord(CPacket* packet, ULONGLONG timestamp, TCP_PAIR_STATISTICS* record) const;
     static void BuildTcpPairKey(const TCP_PAIR_STATISTICS* record, TCP_PAIR_KEY* key);
+    // The key InitTcpPairRecord and BuildTcpPairKey would give the frame, without the 808-byte record
+    // that a known connection does not need; false where InitTcpPairRecord fails.
+    static bool ReadTcpPairKey(CPacket* packet, TCP_PAIR_KEY* key);
+    // The same from the frame's header facts (EtherType, IPProtocol, the ports, VlanId), which hold
+    // what the packet's getters answer.
+    static bool ReadTcpPairKey(CPacket* packet, const PACKET_HEADER_FACTS& facts, TCP_PAIR_KEY* key);
     LONG FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
                            TCP_PAIR_STATISTICS* record) const;
     LONG AddTcpPairRecord(CPacket* packet, CBinaryHashTable* index, CQueueArray* table, DWORD limit,
                           const TCP_PAIR_KEY* key, TCP_PAIR_STATISTICS* record) const;
-    // The caller zero-fills state for every frame; afterwards it holds the entry as stored (Analysed
-    // 255), or stays unanalysed when the segment could not be read.
+    // Afterwards state holds the connection's entry as stored, written whole (Analysed 255), and key
+    // the connection's key; when the segment could not be read both are left as they were, so a caller
+    // that reuses them clears Analysed first.
     void UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPacket* packet, TCP_PAIR_STATISTICS* record,
                              ULONGLONG timestamp, CONNECTION_KEY* key, TCP_CONNECTION_STATE* state,
                              CBinaryHashTable* store, int captureState) const;

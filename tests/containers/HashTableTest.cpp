@@ -219,6 +219,49 @@ TEST(HashTable, IndexesFiveThousandRecords)
     EXPECT_FALSE(index.Lookup(&missing, &found));
 }
 
+// A table filled far beyond its bucket count spreads its nodes over more chains as it fills: every
+// key must still lead to its first node, a value found before stays where it was, and the table keeps
+// reporting the bucket count it was created with (the program's hash depends on it).
+TEST(HashTable, FillingFarBeyondTheBucketCountKeepsEveryAnswer)
+{
+    CBinaryHashTable table;
+    ASSERT_TRUE(table.Create(7, 4, 4));
+    const DWORD early = 3;
+    ASSERT_NE(table.Add(&early, 100), nullptr);
+    ASSERT_NE(table.Add(&early, 200), nullptr);
+    auto* firstValue = static_cast<DWORD*>(table.FindValueForUpdate(&early));
+    ASSERT_NE(firstValue, nullptr);
+    for (DWORD k = 10; k < 3000; ++k)
+        ASSERT_NE(table.Add(&k, k), nullptr) << k;
+    EXPECT_EQ(table.GetBucketCount(), 7u);
+    EXPECT_EQ(table.GetNodeCount(), 2992u);
+    EXPECT_EQ(table.Hash(&early), CBinaryHashTable::HashBytes(&early, 4) % 7);
+
+    // The first of the duplicates, in place, then the second once the first is removed.
+    EXPECT_EQ(table.FindValueForUpdate(&early), firstValue);
+    DWORD out = 0;
+    ASSERT_TRUE(table.Lookup(&early, &out));
+    EXPECT_EQ(out, 100u);
+    ASSERT_TRUE(table.RemoveKey(&early));
+    ASSERT_TRUE(table.Lookup(&early, &out));
+    EXPECT_EQ(out, 200u);
+
+    for (DWORD k = 10; k < 3000; ++k) {
+        ASSERT_TRUE(table.Lookup(&k, &out)) << k;
+        ASSERT_EQ(out, k);
+    }
+    const DWORD absent = 5;
+    EXPECT_FALSE(table.Lookup(&absent, &out));
+    DWORD limit = 1000;
+    table.RemoveIf(KeepBelow, &limit);
+    EXPECT_EQ(table.GetNodeCount(), 991u);  // 10 to 999, and the early key's second node
+    for (DWORD k = 10; k < 3000; ++k)
+        ASSERT_EQ(table.Lookup(&k, &out) != FALSE, k < 1000) << k;
+    table.Clear();
+    EXPECT_EQ(table.GetNodeCount(), 0u);
+    EXPECT_FALSE(table.Lookup(&early, &out));
+}
+
 TEST(HashTable, WholeRecordValuesAreStoredAligned)
 {
     CBinaryHashTable table;

@@ -1,0 +1,101 @@
+// The processing thread finds a frame's pair and TCP connection from the header facts it gathered
+// once, and counts a known pair without building its record. Over real captures of many protocols
+// (IPv6, VLAN tags, PPPoE, ICMP, ARP, IGMP, OSPFv3, NetBIOS), every frame must give the key, sides and
+// counts that the record-building path gives.
+#include <gtest/gtest.h>
+#include <pcap/pcap.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "AddressPairs.h"
+#include "FrameFacts.h"
+#include "PairsTestSupport.h"
+#include "TcpConnections.h"
+#include "support/Corpus.h"
+
+namespace {
+using namespace pairs_test;
+
+class PairKeysFromFacts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PairKeysFromFacts, MatchTheRecordBuildingPath)
+{
+    const std::string path = (test_support::CopiedCorpus() / "files" / GetParam()).string();
+    char error[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* pcap = pcap_open_offline(path.c_str(), error);
+    ASSERT_NE(pcap, nullptr) << error;
+    const CAddressPairs pairs;
+    const CTcpConnections tcp;
+    pcap_pkthdr* header = nullptr;
+    const u_char* bytes = nullptr;
+    int frameNumber = 0;
+    int pairsRead = 0;
+    while (pcap_next_ex(pcap, &header, &bytes) == 1) {
+        ++frameNumber;
+        const Bytes whole(bytes, bytes + header->caplen);
+        Frame frame(whole);
+        FRAME_FACTS facts;
+        GatherFrameFacts(*frame.Get(), -1, &facts);
+        for (const BOOL headersOnly : {FALSE, TRUE}) {
+            ADDRESS_PAIR_STATISTICS record;
+            const bool built = pairs.InitPairRecord(frame.Get(), frame.Time(), &record, headersOnly) != nullptr;
+            PAIR_FRAME fromPacket{};
+            PAIR_FRAME fromFacts{};
+            ASSERT_EQ(CAddressPairs::ReadPairFrame(frame.Get(), headersOnly, &fromPacket), built) << frameNumber;
+            ASSERT_EQ(CAddressPairs::ReadPairFrame(frame.Get(), facts, facts.ServicePort, headersOnly, &fromFacts),
+                      built)
+                << frameNumber;
+            if (!built)
+                continue;
+            ++pairsRead;
+            PAIR_KEY key;
+            CAddressPairs::BuildPairKey(&record, &key);
+            for (const PAIR_FRAME* read : {&fromPacket, &fromFacts}) {
+                EXPECT_EQ(std::memcmp(&read->Key, &key, sizeof(key)), 0) << frameNumber;
+                EXPECT_EQ(read->Port1, record.Port1) << frameNumber;
+                EXPECT_EQ(read->Port2, record.Port2) << frameNumber;
+                EXPECT_EQ(read->FromAddress1, fromPacket.FromAddress1) << frameNumber;
+            }
+            // The record built from the read frame, counted with the side it knows, is the record the
+            // packet path builds and counts.
+            ADDRESS_PAIR_STATISTICS fromRead;
+            CAddressPairs::InitPairRecord(fromFacts, frame.Time(), &fromRead);
+            pairs.UpdatePairRecord(frame.Get(), &record, frame.Time());
+            CAddressPairs::UpdatePairRecord(frame.Get(), &fromRead, frame.Time(), fromFacts.FromAddress1);
+            EXPECT_EQ(std::memcmp(&fromRead, &record, sizeof(record)), 0) << frameNumber;
+        }
+
+        TCP_PAIR_STATISTICS connection;
+        const bool tcpBuilt = tcp.InitTcpPairRecord(frame.Get(), frame.Time(), &connection) != nullptr;
+        TCP_PAIR_KEY fromPacket{};
+        TCP_PAIR_KEY fromFacts{};
+        ASSERT_EQ(CTcpConnections::ReadTcpPairKey(frame.Get(), &fromPacket), tcpBuilt) << frameNumber;
+        ASSERT_EQ(CTcpConnections::ReadTcpPairKey(frame.Get(), facts, &fromFacts), tcpBuilt) << frameNumber;
+        if (tcpBuilt) {
+            TCP_PAIR_KEY key;
+            CTcpConnections::BuildTcpPairKey(&connection, &key);
+            EXPECT_EQ(std::memcmp(&fromPacket, &key, sizeof(key)), 0) << frameNumber;
+            EXPECT_EQ(std::memcmp(&fromFacts, &key, sizeof(key)), 0) << frameNumber;
+        }
+    }
+    pcap_close(pcap);
+    EXPECT_GT(pairsRead, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, PairKeysFromFacts,
+                         ::testing::Values("ppa_http.cap", "tcpdump_pppoe.pcap", "ppa_arp.pcap", "ppa_icmp.pcap",
+                                           "ppa_destunreachable.pcap", "tcpdump_IGMP_V1.pcap",
+                                           "tcpdump_OSPFv3_broadcast_adjacency.pcap", "tcpdump_3560_CDP.pcap",
+                                           "zeek_netbios-split-session-msg.pcap", "tcpdump_ripv1v2.pcap",
+                                           "tcpdump_EIGRP_goodbye.pcap", "ndpi_sip.pcap"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+}  // namespace
