@@ -35,6 +35,7 @@
 #include "CaptureFileSaver.h"
 #include "CaptureFilterProfiles.h"
 #include "CaptureHeader.h"
+#include "CorpusFiles.h"
 #include "FrameCopyTable.h"
 #include "PacketRecord.h"
 #include "WiretapLibrary.h"
@@ -240,16 +241,6 @@ void BM_ExportPcapFile(benchmark::State& state)
 
 constexpr unsigned kCorpusFrames = 1000000;
 constexpr uint32_t kPcapSnapshot = 262144;
-
-std::string CorpusFilesDir()
-{
-    if (const char* dir = std::getenv("ZELNA_CORPUS_DIR"); dir != nullptr && *dir != '\0')
-        return std::string(dir) + "/files/";
-    // The corpus sits beside the source tree.
-    std::string source = __FILE__;
-    source.erase(source.find_last_of('/') + 1);
-    return source + "../../shared/corpus/files/";
-}
 
 // The Ethernet frames of the corpus's captures, whole, in file order (files by name).
 std::vector<std::vector<BYTE>> CorpusFrames()

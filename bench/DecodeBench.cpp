@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "CaptureFileReader.h"
+#include "CorpusFiles.h"
 #include "FrameCopyTable.h"
 #include "Packet.h"
 #include "PacketDissectorView.h"
 #include "PacketRecord.h"
-#include "PacketSummaryLine.h"
 #include "PacketServices.h"
+#include "PacketSummaryLine.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
 #include "WiretapLibrary.h"
@@ -42,16 +43,6 @@ constexpr const char* kCaptures[] = {
     "tcpdump_ntp-control.pcap",      // UDP over IPv6
     "ppa_email-troubles.pcap",       // POP, DHCP, ICMP
 };
-
-std::string CorpusFilesDir()
-{
-    if (const char* dir = std::getenv("ZELNA_CORPUS_DIR"); dir != nullptr && *dir != '\0')
-        return std::string(dir) + "/files/";
-    // The corpus sits beside the source tree.
-    std::string source = __FILE__;
-    source.erase(source.find_last_of('/') + 1);
-    return source + "../../shared/corpus/files/";
-}
 
 struct MixCounts {
     size_t tcp = 0, udp = 0, arp = 0, ipv6 = 0, vlan = 0, other = 0;

@@ -17,14 +17,16 @@ private:
     std::recursive_mutex m_Mutex;
 };
 
-// Holds a critical section for one scope.
+// Holds a lock for one scope: a critical section, or anything else locked by Lock() and Unlock()
+// (the containers' record tables).
+template <class Lockable = CCriticalSection>
 class CSingleLock {
 public:
-    explicit CSingleLock(CCriticalSection& section) : m_Section(section) { m_Section.Lock(); }
-    ~CSingleLock() { m_Section.Unlock(); }
+    explicit CSingleLock(Lockable& lock) : m_Lock(lock) { m_Lock.Lock(); }
+    ~CSingleLock() { m_Lock.Unlock(); }
     CSingleLock(const CSingleLock&) = delete;
     CSingleLock& operator=(const CSingleLock&) = delete;
 
 private:
-    CCriticalSection& m_Section;
+    Lockable& m_Lock;
 };

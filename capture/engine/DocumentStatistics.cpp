@@ -1,5 +1,6 @@
 #include "DocumentStatistics.h"
 
+#include "CriticalSection.h"
 #include "FrameFacts.h"
 #include "NetworkCounters.h"
 #include "PortDefinitions.h"
@@ -26,17 +27,6 @@ int CDocumentStatistics::ServiceOf(CPacket& packet) const
 }
 
 namespace {
-// Holds a record table's lock for one scope, so that its records can be counted in place.
-class CTableLock {
-public:
-    explicit CTableLock(CQueueArray& table) : m_Table(table) { m_Table.Lock(); }
-    ~CTableLock() { m_Table.Unlock(); }
-    CTableLock(const CTableLock&) = delete;
-    CTableLock& operator=(const CTableLock&) = delete;
-
-private:
-    CQueueArray& m_Table;
-};
 
 // The record the index names for key where it lies (the caller holds the table's lock), or nullptr.
 template <typename Record>
@@ -59,7 +49,7 @@ void CDocumentStatistics::CountPair(const DOCUMENT_TABLES& tables, DWORD limit, 
     PAIR_FRAME frame;
     if (!CAddressPairs::ReadPairFrame(&packet, headersOnly, &frame))
         return;
-    CTableLock lock(*tables.PairTable);
+    CSingleLock lock(*tables.PairTable);
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(tables.PairIndex, tables.PairTable, &frame.Key);
     if (stored == nullptr) {
         ADDRESS_PAIR_STATISTICS record;
@@ -146,7 +136,7 @@ BOOL CDocumentStatistics::UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUM
     if (state->ConnectionStore != nullptr && tables.TcpPairIndex != nullptr && tables.TcpPairTable != nullptr &&
         CTcpConnections::ReadTcpPairKey(&packet, &pairKey)) {
         // A known connection's record is counted where it lies; a new one's record is built and added.
-        CTableLock lock(*tables.TcpPairTable);
+        CSingleLock lock(*tables.TcpPairTable);
         auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(tables.TcpPairIndex, tables.TcpPairTable, &pairKey);
         TCP_PAIR_STATISTICS record;
         if (stored == nullptr && m_Tcp.InitTcpPairRecord(&packet, time, &record) != nullptr) {

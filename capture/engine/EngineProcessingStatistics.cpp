@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CriticalSection.h"
 #include "FrameFacts.h"
 #include "NetworkCounters.h"
 
@@ -52,17 +53,6 @@ void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, CPacket
 }
 
 namespace {
-// Holds a record table's lock for one scope, so that its records can be updated in place.
-class CTableLock {
-public:
-    explicit CTableLock(CQueueArray& table) : m_Table(table) { m_Table.Lock(); }
-    ~CTableLock() { m_Table.Unlock(); }
-    CTableLock(const CTableLock&) = delete;
-    CTableLock& operator=(const CTableLock&) = delete;
-
-private:
-    CQueueArray& m_Table;
-};
 
 // The record the index names for key, in place (the caller holds the table's lock); nullptr when the
 // index does not know the key (*known false) or names no record of the table (*known true).
@@ -89,7 +79,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     if (!CAddressPairs::ReadPairFrame(packet, facts, facts.ServicePort, FALSE, &frame))
         return;
     const PAIR_KEY& key = frame.Key;
-    CTableLock lock(*m_Tables.PairTable);
+    CSingleLock lock(*m_Tables.PairTable);
     bool known = false;
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
                                                         &known);
@@ -125,7 +115,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
         return 0;
     {
-        CTableLock lock(*m_Tables.TcpPairTable);
+        CSingleLock lock(*m_Tables.TcpPairTable);
         bool known = false;
         auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                         &key, &known);
