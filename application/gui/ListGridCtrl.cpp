@@ -225,6 +225,10 @@ void CListGridCtrl::SetupColumns(const LIST_GRID_COLUMN* columns, int count)
     SetDefaultCellFont(font);
     SetLabelFont(font);
     SetRowLabelSize(0);
+    // Widths first: a native heading repaints from each resized column to its right edge, which
+    // before the first layout lies left of the column (an invalid area GTK complains about).
+    for (int column = 0; column < count && column < GetNumberCols(); ++column)
+        SetColSize(column, FromDIP(columns[column].Width));
     // The native heading draws in the theme's look and shows the sort arrow.
     UseNativeColHeader(true);
     BindHeadingMouse();
@@ -236,8 +240,6 @@ void CListGridCtrl::SetupColumns(const LIST_GRID_COLUMN* columns, int count)
     SetSelectionMode(wxGridSelectRows);
     SetCellHighlightPenWidth(0);
     SetCellHighlightROPenWidth(0);
-    for (int column = 0; column < count && column < GetNumberCols(); ++column)
-        SetColSize(column, FromDIP(columns[column].Width));
 }
 
 void CListGridCtrl::SyncRowCount(int rows)
