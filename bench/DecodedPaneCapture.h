@@ -10,6 +10,7 @@
 #include "CaptureEngine.h"
 #include "CaptureFileReader.h"
 #include "CaptureHeader.h"
+#include "CorpusFiles.h"
 #include "FrameCopyTable.h"
 #include "LocaleFormatter.h"
 #include "PacketRecord.h"
@@ -19,15 +20,6 @@
 #include "WiretapLibrary.h"
 
 namespace decoded_pane_bench {
-
-inline std::string CorpusFilesDir()
-{
-    if (const char* dir = std::getenv("ZELNA_CORPUS_DIR"); dir != nullptr && *dir != '\0')
-        return std::string(dir) + "/files/";
-    std::string source = __FILE__;
-    source.erase(source.find_last_of('/') + 1);
-    return source + "../../shared/corpus/files/";
-}
 
 // The port definitions and packet services a decode needs, installed while this lives.
 struct Services {
