@@ -4,19 +4,21 @@
 
 #include <wx/clipbrd.h>
 #include <wx/datetime.h>
-#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include "AppServices.h"
+#include "CommandGate.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "ContextMenu.h"
 #include "DecodedTreeCtrl.h"
 #include "GoToPacketDialog.h"
 #include "PacketStoreIndex.h"
 #include "TreeListPrinter.h"
+#include "ViewEx.h"
 #include "WindowMessages.h"
-#include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "ZELNADoc.h"
 
 namespace {
 
@@ -126,26 +128,20 @@ void CDecodedPacketView::CopySelection()
 void CDecodedPacketView::ShowContextMenu(const wxPoint& screenPoint)
 {
     // Built afresh each time, with the texts of the main menu.
-    wxMenu menu;
+    CContextMenu menu([this](UINT command) { return IsCommandEnabled(*this, command); });
     for (UINT command : kContextMenu) {
-        if (command == 0) {
-            menu.AppendSeparator();
-            continue;
-        }
-        std::string text = GetMenuItemText(command);
-        if (command == ID_EXPAND_ALL)
-            text = "Expand All";
+        if (command == 0)
+            menu.AddMenuSeparator();
+        else if (command == ID_EXPAND_ALL)
+            menu.AddMenuItem(command, "Expand All");
         else if (command == ID_COLLAPSE_ALL)
-            text = "Collapse All";
-        menu.Append(ToWxId(command), wxString::FromUTF8(text));
+            menu.AddMenuItem(command, "Collapse All");
+        else
+            menu.AddMenuCommand(command);
     }
-    for (UINT command : kContextMenu) {
-        bool enabled = false;
-        bool checked = false;
-        if (command != 0 && GetCommandState(command, &enabled, &checked))
-            menu.Enable(ToWxId(command), enabled);
-    }
-    PopupMenu(&menu, ScreenToClient(screenPoint));
+    // Print and preview go on to the document manager, which asks for CreatePrintout.
+    ::ShowContextMenu(this, menu, [this](UINT command) { return RunCommand(command); },
+                      ScreenToClient(screenPoint));
 }
 
 bool CDecodedPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
@@ -182,12 +178,8 @@ bool CDecodedPacketView::GetCommandState(UINT command, bool* enabled, bool* chec
 
 bool CDecodedPacketView::RunCommand(UINT command)
 {
-    bool enabled = false;
-    bool checked = false;
-    if (!GetCommandState(command, &enabled, &checked))
-        return false;
-    if (!enabled)
-        return true;
+    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
+        return gate == CommandGate::Greyed;
     switch (command) {
     case ID_EDIT_COPY:
         CopySelection();

@@ -7,6 +7,7 @@
 #include <wx/splitter.h>
 
 #include "CommandIdMap.h"
+#include "CommandGate.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
 #include "DecodedPacketModel.h"
@@ -126,8 +127,9 @@ void CHexPacketView::OnPacketSelected(ULONGLONG number)
     m_Grid->LoadBytes(bytes, length);
 }
 
-bool CHexPacketView::GetCommandState(UINT command, bool* enabled)
+bool CHexPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
+    *checked = false;
     switch (command) {
     case ID_EDIT_COPY:
         *enabled = m_Grid->GetNumberRows() > 0;
@@ -152,11 +154,8 @@ bool CHexPacketView::GetCommandState(UINT command, bool* enabled)
 
 bool CHexPacketView::RunCommand(UINT command)
 {
-    bool enabled = false;
-    if (!GetCommandState(command, &enabled))
-        return false;
-    if (!enabled)
-        return true;
+    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
+        return gate == CommandGate::Greyed;
     switch (command) {
     case ID_EDIT_COPY:
         m_Grid->CopyToClipboard();
@@ -198,15 +197,12 @@ void CHexPacketView::ShowGoToPacketDialog()
 
 void CHexPacketView::ShowContextMenu()
 {
-    CContextMenu menu([this](UINT command) {
-        bool enabled = false;
-        return GetCommandState(command, &enabled) && enabled;
-    });
+    CContextMenu menu([this](UINT command) { return IsCommandEnabled(*this, command); });
     for (UINT command : kContextMenu) {
         if (command == 0)
             menu.AddMenuSeparator();
         else
             menu.AddMenuCommand(command);
     }
-    ::ShowContextMenu(this, menu, [this](UINT command) { RunCommand(command); });
+    ::ShowContextMenu(this, menu, [this](UINT command) { return RunCommand(command); });
 }

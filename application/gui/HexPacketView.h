@@ -35,7 +35,7 @@ public:
     ULONGLONG GetPacketNumber() const { return m_PacketNumber; }
     // The pane's commands: the packet moves and Go to Packet over the document's store, Copy,
     // Maximize Pane and Restore Panes. False for a command the pane does not handle.
-    bool GetCommandState(UINT command, bool* enabled);
+    bool GetCommandState(UINT command, bool* enabled, bool* checked);
     bool RunCommand(UINT command);
     // Where Go to Packet Number... sends the chosen number; unset, the document selects it.
     std::function<void(ULONGLONG number)> GoToPacket;

@@ -6,13 +6,14 @@
 #include <wx/weakref.h>
 
 #include "ApplicationInfo.h"
+#include "CommandGate.h"
 #include "CommandIds.h"
 #include "FollowStreamDialog.h"
 #include "PacketListGrid.h"
 #include "PacketView.h"
 #include "WindowMessages.h"
-#include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "ZELNADoc.h"
 
 CPacketListCommands::CPacketListCommands(CPacketView* view, CPacketListGrid* grid, CZELNADoc* document)
     : m_View(view),
@@ -85,12 +86,8 @@ bool CPacketListCommands::GetCommandState(UINT command, bool* enabled, bool* che
 
 bool CPacketListCommands::RunCommand(UINT command)
 {
-    bool enabled = false;
-    bool checked = false;
-    if (!GetCommandState(command, &enabled, &checked))
-        return false;
-    if (!enabled)
-        return true;
+    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
+        return gate == CommandGate::Greyed;
     if (command == ID_FOLLOW_STREAM) {
         OpenFollowStream();
         return true;

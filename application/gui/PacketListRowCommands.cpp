@@ -8,14 +8,15 @@
 #include "ApplicationInfo.h"
 #include "CaptureFileSaver.h"
 #include "CaptureState.h"
+#include "CommandGate.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "ListGridCtrl.h"
 #include "PacketListGrid.h"
 #include "PacketListMenu.h"
 #include "ViewEx.h"
-#include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "ZELNADoc.h"
 
 namespace {
 
@@ -74,12 +75,8 @@ bool CPacketListRowCommands::GetCommandState(UINT command, bool* enabled, bool* 
 
 bool CPacketListRowCommands::RunCommand(UINT command)
 {
-    bool enabled = false;
-    bool checked = false;
-    if (!GetCommandState(command, &enabled, &checked))
-        return false;
-    if (!enabled)
-        return true;
+    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
+        return gate == CommandGate::Greyed;
     switch (command) {
     case ID_EDIT_SELECT_ALL:
         m_Grid->SelectAllRows();
@@ -202,11 +199,12 @@ bool CPacketListRowCommands::SaveSelected(const std::string& path, std::string* 
 CContextMenu CPacketListRowCommands::BuildContextMenu()
 {
     CContextMenu menu([this](UINT command) {
+        // A command that no window of the list runs yet is greyed, as the main menu greys it.
+        if (!m_ViewState)
+            return IsCommandEnabled(*this, command);
         bool enabled = false;
         bool checked = false;
-        // A command that no window of the list runs yet is greyed, as the main menu greys it.
-        return m_ViewState ? m_ViewState(command, &enabled, &checked) && enabled
-                           : GetCommandState(command, &enabled, &checked) && enabled;
+        return m_ViewState(command, &enabled, &checked) && enabled;
     });
     PACKET_LIST_MENU_FACTS facts;
     PACKET_INDEX_RECORD record{};
@@ -225,10 +223,12 @@ CContextMenu CPacketListRowCommands::BuildContextMenu()
 void CPacketListRowCommands::OnContextMenu()
 {
     const CContextMenu menu = BuildContextMenu();
+    // The menu holds only what the list's windows run: nothing goes on past them.
     ShowContextMenu(m_View, menu, [this](UINT command) {
         if (m_ViewRun)
             m_ViewRun(command);
         else
             RunCommand(command);
+        return true;
     });
 }

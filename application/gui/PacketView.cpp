@@ -8,17 +8,18 @@
 
 #include "ApplicationInfo.h"
 #include "CaptureState.h"
+#include "CommandGate.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "GoToPacketDialog.h"
 #include "MainFrame.h"
-#include "WindowMessages.h"
 #include "PacketListCommands.h"
-#include "PacketListRowCommands.h"
 #include "PacketListGrid.h"
+#include "PacketListRowCommands.h"
 #include "PacketViewerDialog.h"
-#include "ZELNADoc.h"
+#include "WindowMessages.h"
 #include "ZelnaApp.h"
+#include "ZELNADoc.h"
 
 namespace {
 
@@ -215,12 +216,8 @@ bool CPacketView::RunCommand(UINT command)
 {
     if (m_Operations->RunCommand(command))
         return true;
-    bool enabled = false;
-    bool checked = false;
-    if (!GetCommandState(command, &enabled, &checked))
-        return false;
-    if (!enabled)
-        return true;
+    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
+        return gate == CommandGate::Greyed;
     CPacketListRows& rows = m_Grid->Rows();
     const int count = m_Grid->GetNumberRows();
     const int current = m_Grid->GetGridCursorRow();

@@ -92,15 +92,19 @@ wxMenu* CreatePopupMenu(const CContextMenu& menu)
     return popup;
 }
 
-void ShowContextMenu(wxWindow* owner, const CContextMenu& menu, const std::function<void(UINT command)>& run)
+void ShowContextMenu(wxWindow* owner, const CContextMenu& menu, const std::function<bool(UINT command)>& run,
+                     const wxPoint& at)
 {
     if (owner == nullptr || menu.GetItemCount() <= 0)
         return;
     std::unique_ptr<wxMenu> popup(CreatePopupMenu(menu));
-    popup->Bind(wxEVT_MENU, [run](wxCommandEvent& event) { run(FromWxId(event.GetId())); });
+    popup->Bind(wxEVT_MENU, [run](wxCommandEvent& event) {
+        if (!run(FromWxId(event.GetId())))
+            event.Skip();
+    });
     CPopupStates states(popup.get());
     owner->PushEventHandler(&states);
-    owner->PopupMenu(popup.get());
+    owner->PopupMenu(popup.get(), at);
     owner->PopEventHandler();
 }
 

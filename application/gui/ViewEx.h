@@ -10,8 +10,11 @@
 
 // A popup menu with the items of menu, greyed where they are; the caller owns it.
 wxMenu* CreatePopupMenu(const CContextMenu& menu);
-// Shows menu at the mouse over owner when it has counted items; the chosen command goes to run.
-void ShowContextMenu(wxWindow* owner, const CContextMenu& menu, const std::function<void(UINT command)>& run);
+// Shows menu over owner when it has counted items, at the point `at` of owner (the mouse by
+// default); the chosen command goes to run, and on through owner's windows when run does not take
+// it (returns false).
+void ShowContextMenu(wxWindow* owner, const CContextMenu& menu, const std::function<bool(UINT command)>& run,
+                     const wxPoint& at = wxDefaultPosition);
 
 // The view's pane of its nearest splitter takes the splitter's extent less the bar, the other pane
 // none; false when the view is not in a splitter pane.

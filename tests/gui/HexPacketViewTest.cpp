@@ -150,22 +150,23 @@ TEST_F(HexPacketViewFileTest, MovesSelectTheNeighbouringPacketsAndStopAtTheEnds)
     m_Document->SetSelectedPacket(1, 0);
     ASSERT_TRUE(PumpUntil([this] { return m_View->GetPacketNumber() == 1; }));
     bool enabled = true;
-    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_PREVIOUS, &enabled));
+    bool checked = false;
+    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_PREVIOUS, &enabled, &checked));
     EXPECT_FALSE(enabled);
-    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_FIRST, &enabled));
+    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_FIRST, &enabled, &checked));
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(m_View->RunCommand(ID_MOVE_NEXT));
     ASSERT_TRUE(PumpUntil([this] { return m_View->GetPacketNumber() == 2; }));
     EXPECT_EQ(Shown(), StoredBytes(m_Document, 2));
     EXPECT_TRUE(m_View->RunCommand(ID_MOVE_LAST));
     ASSERT_TRUE(PumpUntil([&] { return m_View->GetPacketNumber() == last; }));
-    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_NEXT, &enabled));
+    ASSERT_TRUE(m_View->GetCommandState(ID_MOVE_NEXT, &enabled, &checked));
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(m_View->RunCommand(ID_MOVE_PREVIOUS));
     ASSERT_TRUE(PumpUntil([&] { return m_View->GetPacketNumber() == last - 1; }));
     EXPECT_TRUE(m_View->RunCommand(ID_MOVE_FIRST));
     ASSERT_TRUE(PumpUntil([this] { return m_View->GetPacketNumber() == 1; }));
-    ASSERT_TRUE(m_View->GetCommandState(ID_GO_TO_PACKET, &enabled));
+    ASSERT_TRUE(m_View->GetCommandState(ID_GO_TO_PACKET, &enabled, &checked));
     EXPECT_TRUE(enabled);
 }
 
