@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "FrameCopyTable.h"
 #include "PacketRecord.h"
 
@@ -52,6 +56,25 @@ void CPacketArray::Release()
 }
 
 namespace {
+
+// A record copied sixteen bytes a step: the compiler turns a memcpy of a length it cannot see into a
+// string instruction (rep movs), whose start-up cost as much as a short frame's bytes.
+inline void CopyRecordBytes(BYTE* to, const BYTE* from, DWORD length)
+{
+#if defined(__SSE2__)
+    if (length >= 16) {
+        auto copy16 = [&](DWORD at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        };
+        for (DWORD i = 0; i + 16 <= length; i += 16)
+            copy16(i);
+        copy16(length - 16);  // the tail, overlapping bytes already copied
+        return;
+    }
+#endif
+    std::memcpy(to, from, length);
+}
 
 // A store is written slot after slot across its whole block, a circular one 2 KB apart for every
 // frame however short: with 4 KB pages nearly every frame costs a TLB miss (and, the first time
@@ -155,13 +178,28 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     }
     // The rest of the slot is left as it is: a record is only ever read up to its own length, and
     // clearing a 2 KiB slot behind every short frame cost more than storing it.
-    std::memcpy(m_Block + m_WriteOffset, data, length);
+    CopyRecordBytes(m_Block + m_WriteOffset, data, length);
     *descriptor = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
     m_WriteOffset += m_SlotSize;
+    // Only the writer, under the lock, changes the count: a plain store, not a locked add per record.
     if (!wrapped)
-        m_Held.fetch_add(1, std::memory_order_relaxed);
+        m_Held.store(m_Held.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     ++m_Added;
+    PrefetchNextSlot();
     return static_cast<LONG>(length);
+}
+
+void CPacketArray::PrefetchNextSlot() const
+{
+    // The next record goes into the slot after this one, whose start (with the long-frame handle of
+    // the record it overwrites, read before the slot is written) left the cache a whole store ago:
+    // asked for now, it arrives while the frame in between is processed.
+    const size_t next = m_WriteOffset + m_SlotSize <= m_BlockSize ? m_WriteOffset : PACKET_STORE_HEADER_AREA;
+    __builtin_prefetch(m_Block + next, 1, 3);
+    __builtin_prefetch(m_Block + next + 64, 1, 3);
+    const DWORD held = m_Held.load(std::memory_order_relaxed);
+    if (m_Wrapped.load(std::memory_order_relaxed) && held != 0)
+        __builtin_prefetch(&m_Descriptors[m_Head], 1, 3);
 }
 
 bool CPacketArray::GrowDescriptors(size_t capacity)

@@ -120,6 +120,8 @@ private:
     // The descriptor of logical index n, or nullptr when n names no record held.
     ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
     LONG AppendCircular(const BYTE* data, DWORD length);
+    // Asks for the cache lines the next circular append reads and writes first.
+    void PrefetchNextSlot() const;
     LONG AppendGrowing(const BYTE* data, DWORD length);
     bool GrowDescriptors(size_t capacity);
 

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "Crc32.h"
 #include "Packet.h"
@@ -23,6 +26,35 @@ uint64_t SumLanes(uint64_t lanes)
     return (pairs & 0xFFFFFFFFull) + (pairs >> 32);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The byte sums of SumWords thirty-two bytes a step, for processors with 256-bit integer vectors:
+// a data segment's checksum is verified for every stored TCP segment, and at half the steps it
+// costs half as much. Adds the sums of the first length / 32 blocks to *high and *low; the number
+// of bytes summed.
+__attribute__((target("avx2"))) size_t SumBytePairsWide(const BYTE* data, size_t length, uint64_t* high,
+                                                        uint64_t* low)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
+    __m256i highSums = zero;
+    __m256i lowSums = zero;
+    size_t i = 0;
+    for (; length - i >= 32; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        highSums = _mm256_add_epi64(highSums, _mm256_sad_epu8(_mm256_and_si256(v, evenBytes), zero));
+        lowSums = _mm256_add_epi64(lowSums, _mm256_sad_epu8(_mm256_srli_epi16(v, 8), zero));
+    }
+    alignas(32) uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), highSums);
+    *high += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), lowSums);
+    *low += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return i;
+}
+
+const bool kWideByteSums = __builtin_cpu_supports("avx2");
+#endif
+
 // One's-complement sum of big-endian words; the two bytes from index field on (which may start
 // before or after the data) count as zero. An odd last byte is padded with zero.
 uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
@@ -35,6 +67,10 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
     uint64_t high = 0;
     uint64_t low = 0;
     size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kWideByteSums && length >= 64)
+        i = SumBytePairsWide(data, length, &high, &low);
+#endif
 #if defined(__SSE2__)
     // The same two sums with the byte-sum instruction, which adds eight bytes into a 64-bit lane in
     // one step: the even-index bytes are the low bytes of the 16-bit lanes, the odd-index ones their
@@ -51,9 +87,9 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
         }
         uint64_t lanes[2];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), highSums);
-        high = lanes[0] + lanes[1];
+        high += lanes[0] + lanes[1];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), lowSums);
-        low = lanes[0] + lanes[1];
+        low += lanes[0] + lanes[1];
     }
 #endif
     while (length - i >= 16) {

@@ -45,8 +45,16 @@ CHashChains::~CHashChains()
 
 void CHashChains::MarkChanged()
 {
+    // A table takes its stamps a run at a time from the process-wide sequence: a connection store
+    // changes with every TCP segment, and a locked add on one shared counter per segment cost as much
+    // as the lookup. Runs never overlap, so no two tables ever hold the same stamp.
+    constexpr ULONGLONG kStampRun = 4096;
     static std::atomic<ULONGLONG> s_NextStamp{1};
-    m_ChangeStamp = s_NextStamp.fetch_add(1, std::memory_order_relaxed);
+    if (m_NextStamp == m_StampRunEnd) {
+        m_NextStamp = s_NextStamp.fetch_add(kStampRun, std::memory_order_relaxed);
+        m_StampRunEnd = m_NextStamp + kStampRun;
+    }
+    m_ChangeStamp = m_NextStamp++;
 }
 
 bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes)
@@ -178,22 +186,38 @@ DWORD CBinaryHashTable::PlaceIn(const void* key, DWORD chains) const
 {
     // Eight key bytes a step through a multiply and shift, then a final avalanche, so that every
     // byte reaches every bit of the result; the bucket is the high half scaled to the bucket count.
+    // The words go alternately into two independent mixes joined at the end: one chain of multiplies
+    // waited for each other, and a 56-byte key's seven of them cost more than the lookup they lead to.
     constexpr uint64_t kMultiplier = 0xBF58476D1CE4E5B9ULL;
     const auto* p = static_cast<const BYTE*>(key);
     size_t bytes = static_cast<size_t>(m_KeyBytes);
     uint64_t h = 0x9E3779B97F4A7C15ULL ^ bytes;
-    for (; bytes >= 8; bytes -= 8, p += 8) {
+    uint64_t g = 0xC2B2AE3D27D4EB4FULL;
+    const auto mix = [](uint64_t state, uint64_t word) {
+        state = (state ^ word) * kMultiplier;
+        return state ^ (state >> 31);
+    };
+    for (; bytes >= 16; bytes -= 16, p += 16) {
+        uint64_t first;
+        uint64_t second;
+        std::memcpy(&first, p, 8);
+        std::memcpy(&second, p + 8, 8);
+        h = mix(h, first);
+        g = mix(g, second);
+    }
+    if (bytes >= 8) {
         uint64_t word;
         std::memcpy(&word, p, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 31;
+        h = mix(h, word);
+        bytes -= 8;
+        p += 8;
     }
     if (bytes > 0) {
         uint64_t word = 0;
         std::memcpy(&word, p, bytes);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 31;
+        g = mix(g, word);
     }
+    h = mix(h, g);
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;

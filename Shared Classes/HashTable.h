@@ -74,6 +74,9 @@ protected:
     size_t m_ValueOffset = 0;
     size_t m_NodeSize = 0;
     ULONGLONG m_ChangeStamp = 0;
+    // The stamps this table may still hand out: m_NextStamp up to m_StampRunEnd.
+    ULONGLONG m_NextStamp = 0;
+    ULONGLONG m_StampRunEnd = 0;
 };
 
 class CBinaryHashTable : public CHashChains {

@@ -134,16 +134,33 @@ struct ProcessingRig {
     CBinaryHashTable PairIndex, TcpPairIndex;
 };
 
+// The frames handed to the processor as the processing thread hands them: each copied once out of
+// the frame queue into a batch buffer (up to 256 frames or 64 KiB, every record 8-aligned), and the
+// batch processed under one taking of the processing lock (CProcessingThread::ProcessBatch).
 void ProcessInto(ProcessingRig& rig, const std::vector<Record>& records)
 {
-    alignas(8) static BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
-    for (const Record& r : records) {
-        std::memcpy(buffer, r.data(), r.size());
-        rig.processor.ProcessFrame(reinterpret_cast<PACKET_RECORD*>(buffer), static_cast<DWORD>(r.size()));
+    constexpr DWORD kBatchFrames = 256;
+    constexpr size_t kBatchBytes = 64 * 1024;
+    alignas(8) static BYTE batch[kBatchBytes];
+    PACKET_RECORD* pointers[kBatchFrames];
+    UINT lengths[kBatchFrames];
+    size_t next = 0;
+    while (next < records.size()) {
+        DWORD taken = 0;
+        size_t offset = 0;
+        for (; next < records.size() && taken < kBatchFrames; ++next, ++taken) {
+            const Record& r = records[next];
+            if (offset + r.size() > kBatchBytes)
+                break;
+            std::memcpy(batch + offset, r.data(), r.size());
+            pointers[taken] = reinterpret_cast<PACKET_RECORD*>(batch + offset);
+            lengths[taken] = static_cast<UINT>(r.size());
+            offset += (r.size() + 7) & ~size_t{7};
+        }
+        rig.processor.ProcessBatch(pointers, lengths, taken);
     }
 }
 
-// Each frame copied into the working buffer first, as the processing thread receives it from the queue.
 // fill: frames processed before the timing starts, to put the tables in the state to measure.
 void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {})
 {
@@ -151,8 +168,6 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
         state.SkipWithError("no frames");
         return;
     }
-    alignas(8) static BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
-    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer);
     ULONGLONG frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -160,10 +175,7 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
             auto rig = std::make_unique<ProcessingRig>();
             ProcessInto(*rig, fill);
             state.ResumeTiming();
-            for (const Record& r : records) {
-                std::memcpy(buffer, r.data(), r.size());
-                rig->processor.ProcessFrame(record, static_cast<DWORD>(r.size()));
-            }
+            ProcessInto(*rig, records);
             frames += records.size();
             state.PauseTiming();
         }

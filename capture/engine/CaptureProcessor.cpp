@@ -195,8 +195,15 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
 {
     CSingleLock guard(m_ProcessingLock);
-    for (DWORD i = 0; i < count; ++i)
+    for (DWORD i = 0; i < count; ++i) {
+        // The batch was copied out of the queue as a whole, longer than the first-level cache holds:
+        // the next record's header and protocol headers are asked for while this one is processed.
+        if (i + 1 < count) {
+            __builtin_prefetch(records[i + 1], 0, 3);
+            __builtin_prefetch(reinterpret_cast<const BYTE*>(records[i + 1]) + 64, 0, 3);
+        }
         ProcessOne(records[i], lengths[i]);
+    }
     // Handed on before the lock is given back, so that a StopCapture that follows finds every stored
     // frame in the disk queue before it stops the disk thread.
     m_DocumentBatch.Flush();

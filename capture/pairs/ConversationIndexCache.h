@@ -99,9 +99,17 @@ private:
 
     static DWORD SlotOf(const Words& words)
     {
-        uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (size_t i = 0; i < kWords; ++i)
-            h = (h ^ words[i]) * 0xFF51AFD7ED558CCDull;
+        // The even and odd words in two independent chains of multiplies, joined at the end: the
+        // slot is on the way to every frame's record, and one chain of seven multiplies waited
+        // for each other.
+        uint64_t even = 0x9E3779B97F4A7C15ull;
+        uint64_t odd = 0xC2B2AE3D27D4EB4Full;
+        for (size_t i = 0; i < kWords; i += 2) {
+            even = (even ^ words[i]) * 0xFF51AFD7ED558CCDull;
+            if (i + 1 < kWords)
+                odd = (odd ^ words[i + 1]) * 0xFF51AFD7ED558CCDull;
+        }
+        const uint64_t h = (even ^ (odd >> 29) ^ (odd << 35)) * 0xFF51AFD7ED558CCDull;
         return static_cast<DWORD>(h >> 53) & (kEntries - 1);
     }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <set>
 #include <string>
 
 #include "HashTable.h"
@@ -168,6 +170,32 @@ TEST(HashTable, FindValueForUpdateChangesTheFirstNodeInPlace)
     EXPECT_TRUE(table.RemoveKey(&key));
     EXPECT_TRUE(table.Lookup(&key, &out));
     EXPECT_EQ(out, 2u);
+}
+
+// The caches in front of a table trust (table, stamp) alone: a stamp may never repeat, neither in one
+// table changed again and again (past the run of stamps a table takes at a time) nor between two
+// tables, nor for a table made anew where another one lay.
+TEST(HashTable, ChangeStampsNeverRepeatWithinOrAcrossTables)
+{
+    std::set<ULONGLONG> seen;
+    const DWORD key = 9;
+    const DWORD value = 1;
+    alignas(CBinaryHashTable) unsigned char place[sizeof(CBinaryHashTable)];
+    for (int generation = 0; generation < 2; ++generation) {
+        auto* first = new (place) CBinaryHashTable;
+        CBinaryHashTable second;
+        ASSERT_TRUE(first->Create(7, 4, 4));
+        ASSERT_TRUE(second.Create(7, 4, 4));
+        first->Add(&key, value);
+        second.Add(&key, value);
+        for (int i = 0; i < 5000; ++i) {
+            ASSERT_TRUE(first->SetAt(&key, &value));
+            EXPECT_TRUE(seen.insert(first->GetChangeStamp()).second) << "generation " << generation << ", change " << i;
+            ASSERT_TRUE(second.SetAt(&key, &value));
+            EXPECT_TRUE(seen.insert(second.GetChangeStamp()).second) << "generation " << generation << ", change " << i;
+        }
+        first->~CBinaryHashTable();
+    }
 }
 
 TEST(HashTable, RemoveIf)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +95,40 @@ TEST(PacketArray, LogicalOrderFollowsTheOldestRecordAcrossManyWraps)
     for (LONG n = 0; n < 5; ++n)
         EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(18 + n)) << n;
     EXPECT_EQ(store.GetCount(), 23u);
+}
+
+// Records are copied into their slots a block at a time with an overlapping tail: every length, short
+// and slot-filling, must come back byte for byte, in the last slot of the block and after a wrap.
+TEST(PacketArray, CircularRecordsOfEveryLengthComeBackWhole)
+{
+    CPacketArray store(10, TRUE, 2048);  // 5 slots: the lengths below wrap it many times
+    ASSERT_EQ(store.GetCapacity(), 5u);
+    std::vector<DWORD> lengths;
+    for (DWORD length = 1; length <= 70; ++length)
+        lengths.push_back(length);
+    for (DWORD length : {255u, 256u, 257u, 2031u, 2032u, 2047u, 2048u})
+        lengths.push_back(length);
+    std::vector<std::vector<BYTE>> added;
+    for (DWORD length : lengths) {
+        std::vector<BYTE> record(length);
+        for (DWORD i = 0; i < length; ++i)
+            record[i] = static_cast<BYTE>(length * 31 + i * 7 + 1);
+        ASSERT_EQ(store.Add(record.data(), length, PACKET_STORE_APPEND), static_cast<LONG>(length)) << length;
+        added.push_back(record);
+        // The records held are the last five added, oldest first, each exactly as it was given.
+        const size_t held = std::min<size_t>(added.size(), 5);
+        for (size_t n = 0; n < held; ++n) {
+            const std::vector<BYTE>& expected = added[added.size() - held + n];
+            std::vector<BYTE> copy(4096, 0xEE);
+            ASSERT_EQ(store.Get(static_cast<LONG>(n), copy.data(), static_cast<DWORD>(copy.size())),
+                      static_cast<LONG>(expected.size()))
+                << "after length " << length << ", record " << n;
+            copy.resize(expected.size());
+            EXPECT_EQ(copy, expected) << "after length " << length << ", record " << n;
+        }
+    }
+    EXPECT_TRUE(store.IsWrapped());
+    EXPECT_EQ(store.GetCount(), lengths.size());
 }
 
 TEST(PacketArray, ModesAndRefusals)

@@ -75,7 +75,7 @@ TEST(PacketFields, InternetChecksumVectors)
 }
 
 // Long blocks of bytes near 0xFF, so that the sum gathered several words at a time carries as much
-// as it ever can; every length up to past a full block and every field position, against the
+// as it ever can; every length up to past a full block (of the wide steps too) and every field position, against the
 // word by word sum.
 TEST(PacketFields, InternetChecksumMatchesWordSums)
 {
@@ -95,7 +95,7 @@ TEST(PacketFields, InternetChecksumMatchesWordSums)
             sum = (sum & 0xFFFF) + (sum >> 16);
         return static_cast<WORD>(~sum & 0xFFFF);
     };
-    for (size_t n : {0, 1, 7, 8, 15, 16, 17, 31, 33, 1023, 1024, 1025, 1040, 1041, 2047, 2048, 2078, 2200})
+    for (size_t n : {0, 1, 7, 8, 15, 16, 17, 31, 33, 63, 64, 65, 80, 97, 1023, 1024, 1025, 1040, 1041, 2047, 2048, 2078, 2200})
         for (intptr_t field : {-1, 0, 1, 6, 15, 16, 1023, 1024, 2077})
             if (field <= static_cast<intptr_t>(n)) {
                 const BYTE* at = field >= 0 ? data.data() + field : nullptr;
