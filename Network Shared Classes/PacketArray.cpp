@@ -67,7 +67,14 @@ inline void CopyRecordBytes(BYTE* to, const BYTE* from, DWORD length)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
         };
-        for (DWORD i = 0; i + 16 <= length; i += 16)
+        DWORD i = 0;
+        for (; i + 64 <= length; i += 64) {
+            copy16(i);
+            copy16(i + 16);
+            copy16(i + 32);
+            copy16(i + 48);
+        }
+        for (; i + 16 <= length; i += 16)
             copy16(i);
         copy16(length - 16);  // the tail, overlapping bytes already copied
         return;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // One mixing step: the arithmetic right shift copies the sign bit into the upper bits.
 inline DWORD Mix(DWORD h, DWORD contribution)
@@ -16,6 +20,16 @@ inline DWORD Mix(DWORD h, DWORD contribution)
 // of the library's memcmp for each node of a chain cost more than the comparing.
 inline bool SameKey(const BYTE* a, const BYTE* b, size_t bytes)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes a compare: the statistics keys are 48 to 56 bytes long, and a lookup compares
+    // the key of the node it finds, whole, for every frame.
+    for (; bytes >= 16; bytes -= 16, a += 16, b += 16) {
+        const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+        if (_mm_movemask_epi8(equal) != 0xFFFF)
+            return false;
+    }
+#endif
     for (; bytes >= 8; bytes -= 8, a += 8, b += 8) {
         uint64_t x, y;
         std::memcpy(&x, a, 8);

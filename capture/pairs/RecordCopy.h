@@ -19,6 +19,8 @@ inline void CopyRecord(Record* to, const Record* from)
     const auto* in = reinterpret_cast<const unsigned char*>(from);
     size_t i = 0;
 #if defined(__SSE2__)
+    // Unrolled whole: the size is known, and a loop spent as many instructions counting as copying.
+#pragma GCC unroll 64
     for (; i + 16 <= sizeof(Record); i += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
 #endif
