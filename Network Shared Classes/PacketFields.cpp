@@ -52,7 +52,14 @@ __attribute__((target("avx2"))) size_t SumBytePairsWide(const BYTE* data, size_t
     return i;
 }
 
-const bool kWideByteSums = __builtin_cpu_supports("avx2");
+bool HasWideByteSums()
+{
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
 #endif
 
 // One's-complement sum of big-endian words; the two bytes from index field on (which may start
@@ -68,7 +75,7 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
     uint64_t low = 0;
     size_t i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (kWideByteSums && length >= 64)
+    if (length >= 64 && HasWideByteSums())
         i = SumBytePairsWide(data, length, &high, &low);
 #endif
 #if defined(__SSE2__)
