@@ -1,5 +1,7 @@
 #include "LoadStatistics.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 #include "CaptureDocument.h"
@@ -56,6 +58,7 @@ void CLoadStatistics::Publish()
 
 void CLoadStatistics::Run()
 {
+    pthread_setname_np(pthread_self(), "load statistics");
     const CCaptureEngine* engine = m_Document.GetContext().Engine;
     const DOCUMENT_TABLES tables = m_Document.GetTables();
     ULONGLONG next = 0;

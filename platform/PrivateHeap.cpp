@@ -1,5 +1,6 @@
 #include "PrivateHeap.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -256,6 +257,7 @@ void CPagePopulator::Stop()
 
 void CPagePopulator::Run()
 {
+    pthread_setname_np(pthread_self(), "page populator");
     uintptr_t done = m_Begin;
     while (done < m_End) {
         {
