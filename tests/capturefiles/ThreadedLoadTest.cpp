@@ -12,6 +12,7 @@
 #include "CaptureFileSaver.h"
 #include "CaptureFileTestSupport.h"
 #include "DocumentStatistics.h"
+#include "LoadStatistics.h"
 #include "PacketIndexRecord.h"
 #include "StatisticsRecords.h"
 #include "support/Corpus.h"
@@ -158,6 +159,66 @@ TEST(ThreadedLoadLongFile, GivesTheDocumentOfASingleThreadLoad)
     const std::string path = folder.File("long.pcap");
     WriteBytes(path, file);
     ExpectSameLoadBothWays(path, kFrames);
+}
+
+// A failed load stops the statistics thread where it is: it never counts what it was not yet given,
+// and Finish or the object's end afterwards does nothing more.
+TEST(LoadStatisticsThread, AbandonStopsItWithoutCountingTheRest)
+{
+    FileDocument document;
+    ASSERT_EQ(document.Load((test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap").string()).Outcome,
+              CaptureLoadOutcome::Loaded);
+    // The stored records, copied out so that they stay where they are while the thread reads them.
+    CPacketArray& store = document->GetPacketStore();
+    DWORD count = 0;
+    store.GetInfo(&count);
+    ASSERT_GT(count, 0u);
+    std::vector<std::vector<BYTE>> records(count, std::vector<BYTE>(MAX_PACKET_RECORD_SIZE + 8));
+    std::vector<DWORD> lengths(count);
+    for (DWORD i = 0; i < count; ++i)
+        lengths[i] = static_cast<DWORD>(store.Get(static_cast<LONG>(i), records[i].data(), MAX_PACKET_RECORD_SIZE));
+
+    CBinaryHashTable connections;
+    ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&connections));
+    DOCUMENT_LOAD_STATE state = document->MakeLoadState(&connections);
+    {
+        CLoadStatistics statistics(document.Get(), &state);
+        ASSERT_TRUE(statistics.StartThread());
+        CPacket packet;
+        // Two batches and a part (the file's frames over again): the part is never handed over.
+        for (DWORD i = 0; i < 600; ++i) {
+            auto* record = reinterpret_cast<PACKET_RECORD*>(records[i % count].data());
+            ASSERT_TRUE(packet.Attach(0, record, static_cast<int>(lengths[i % count]), 0));
+            statistics.Count(record, lengths[i % count], packet);
+        }
+        statistics.Abandon();
+        EXPECT_LE(state.FramesCounted, 512u);
+        const ULONGLONG counted = state.FramesCounted;
+        statistics.Finish();
+        EXPECT_EQ(state.FramesCounted, counted);
+    }
+}
+
+// Without a thread, each frame is counted as it is handed over.
+TEST(LoadStatisticsThread, WithoutItEveryFrameIsCountedAtOnce)
+{
+    FileDocument document;
+    ASSERT_EQ(document.Load((test_support::CopiedCorpus() / "files" / "ppa_telnet.pcap").string()).Outcome,
+              CaptureLoadOutcome::Loaded);
+    CPacketArray& store = document->GetPacketStore();
+    std::vector<BYTE> buffer(MAX_PACKET_RECORD_SIZE + 8);
+    const auto length = static_cast<DWORD>(store.Get(0, buffer.data(), MAX_PACKET_RECORD_SIZE));
+    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer.data());
+    CBinaryHashTable connections;
+    ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&connections));
+    DOCUMENT_LOAD_STATE state = document->MakeLoadState(&connections);
+    CLoadStatistics statistics(document.Get(), &state);
+    CPacket packet;
+    ASSERT_TRUE(packet.Attach(0, record, static_cast<int>(length), 0));
+    statistics.Count(record, length, packet);
+    EXPECT_EQ(state.FramesCounted, 1u);
+    statistics.Finish();
+    EXPECT_EQ(state.FramesCounted, 1u);
 }
 
 }  // namespace
