@@ -101,6 +101,9 @@ public:
     void Unlock() { m_Lock.Unlock(); }
 
     size_t GetBlockSize() const { return m_BlockSize; }
+    // The block itself, for a loader that has its pages made resident ahead of its writes: a growing
+    // store never moves it between Create and Release.
+    BYTE* GetBlock() const { return m_Block; }
     // The block a store of sizeKB has: (sizeKB AND 0xFFFFFF) KB + 4096 bytes, computed in 64 bits.
     static size_t BlockBytes(DWORD sizeKB)
     {

@@ -1,6 +1,7 @@
 #include "CaptureFileLoader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,10 +22,12 @@
 #include "CaptureFileReader.h"
 #include "CaptureFileTexts.h"
 #include "FrameCopyTable.h"
+#include "LoadStatistics.h"
 #include "NetworkNameRecord.h"
 #include "NetworkNames.h"
 #include "Packet.h"
 #include "PcapFileReader.h"
+#include "PrivateHeap.h"
 #include "TcpConnections.h"
 
 namespace {
@@ -32,6 +35,10 @@ constexpr ULONGLONG kMegabyte = 1048576;
 constexpr DWORD kVersionOldNameRecords = 660;
 constexpr DWORD kVersionOldest1576 = 544;
 constexpr int kYearOld660Files = 2003;
+// How far the store's pages are made resident before the records reach them: enough for the
+// populating thread to stay ahead through a burst of long frames, little enough that what it made
+// resident past the last record (when the block is larger than the file's frames) costs little.
+constexpr size_t kPopulateAhead = 32 * 1024 * 1024;
 
 template <typename T>
 T ReadAt(const BYTE* bytes, size_t offset)
@@ -193,6 +200,35 @@ DWORD RecordsWithin(ULONGLONG bytes, double frames)
     return frames > 0.0 ? static_cast<DWORD>(std::min(frames, most)) : 0;
 }
 
+// The cores this process may run on (taskset, cgroup cpusets), at least 1.
+int UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 1;
+    const int cores = CPU_COUNT(&set);
+    return cores > 0 ? cores : 1;
+}
+
+// Which helper threads a load runs beside the reader.
+struct LOAD_HELPERS {
+    bool Statistics = false;
+    bool Populator = false;
+};
+
+LOAD_HELPERS ChooseHelpers(CaptureLoadThreads threads)
+{
+    LOAD_HELPERS helpers;
+    if (threads == CaptureLoadThreads::One)
+        return helpers;
+    const int cores = threads == CaptureLoadThreads::Helpers ? 3 : UsableCores();
+    // The statistics are the larger half of the work: a second core takes them first.
+    helpers.Statistics = cores >= 2;
+    helpers.Populator = cores >= 3;
+    return helpers;
+}
+
 // A foreign file's records: a plain libpcap file through the own reader, any other through the wiretap
 // library.
 class CForeignFile {
@@ -255,8 +291,9 @@ private:
     bool ReadNameRecords(CFileArchive& archive, CArchiveBuffer& buffer, BOOL& restart, const CAPTURE_HEADER& header);
     // One read record into the document: stored, indexed and counted. false when the store is full.
     // inPlace: the record was written where the store's ReserveAppend said.
-    bool TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTURE_HEADER* header, bool foreign,
-                    DOCUMENT_LOAD_STATE* state);
+    bool TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTURE_HEADER* header, bool foreign);
+    // The helper threads of the records' pass, once the store and the load state exist.
+    void StartHelpers(DOCUMENT_LOAD_STATE* state);
     CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, const DOCUMENT_LOAD_STATE& state, bool storeHeader);
 
     CCaptureDocument& m_Document;
@@ -266,6 +303,10 @@ private:
     CPacket m_Packet;
     CBinaryHashTable m_Connections;
     std::unique_ptr<STATISTICS_KEY_CACHES> m_Caches{new (std::nothrow) STATISTICS_KEY_CACHES};
+    DOCUMENT_LOAD_STATE m_State;
+    // Declared after what their threads use, so that they end first on every path.
+    CPagePopulator m_Populator;
+    std::unique_ptr<CLoadStatistics> m_Statistics;
 };
 
 bool CLoad::FitToMemory(ULONGLONG size, ULONGLONG* limit, CAPTURE_LOAD_RESULT* refusal)
@@ -295,17 +336,23 @@ bool CLoad::FitToMemory(ULONGLONG size, ULONGLONG* limit, CAPTURE_LOAD_RESULT* r
     return true;
 }
 
-bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTURE_HEADER* header, bool foreign,
-                       DOCUMENT_LOAD_STATE* state)
+bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTURE_HEADER* header, bool foreign)
 {
     record->Reserved0 = 0;
     CPacketArray& store = m_Document.GetPacketStore();
     // The store first: a record it cannot take is neither indexed nor counted, and its copy goes.
-    const LONG stored = inPlace ? store.CommitAppend(length) : store.Add(record, length, PACKET_STORE_APPEND);
+    // A record read into the buffer is copied where the store would put it: the statistics read the
+    // stored record.
+    BYTE* place = inPlace ? reinterpret_cast<BYTE*>(record) : store.ReserveAppend(length);
+    if (place != nullptr && !inPlace)
+        std::memcpy(place, record, length);
+    const LONG stored = place != nullptr ? store.CommitAppend(length) : 0;
     if (stored <= 0) {
         CFrameCopyRef::Adopt(record->FrameCopy).Reset();
         return false;
     }
+    record = reinterpret_cast<PACKET_RECORD*>(place);
+    m_Populator.Advance(place + length);
     // One parse of the frame serves the index, the header's counters and the statistics.
     if (!m_Packet.Attach(0, record, static_cast<int>(length), 0)) {
         m_Document.AddPacket(record, length);
@@ -315,19 +362,27 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
             UpdateHeaderCounters(header, header->AdapterAddress, &m_Packet);
         header->FramesCounted += 1.0;
         header->BytesCounted += record->CapturedLength;
-        const CCaptureEngine* engine = m_Document.GetContext().Engine;
-        if (engine != nullptr) {
-            const DOCUMENT_TABLES tables = m_Document.GetTables();
-            CSingleLock guard(m_Document.GetLock());
-            engine->UpdateLoadedFrame(tables, state, m_Packet);
-        }
+        m_Statistics->Count(record, length, m_Packet);
     }
     ++m_Result.FramesLoaded;
     return true;
 }
 
+void CLoad::StartHelpers(DOCUMENT_LOAD_STATE* state)
+{
+    const LOAD_HELPERS helpers = ChooseHelpers(m_Options.Threads);
+    m_Statistics = std::make_unique<CLoadStatistics>(m_Document, state);
+    if (helpers.Statistics)
+        m_Statistics->StartThread();
+    CPacketArray& store = m_Document.GetPacketStore();
+    if (helpers.Populator)
+        m_Populator.Start(store.GetBlock(), store.GetBlockSize(), kPopulateAhead);
+}
+
 CAPTURE_LOAD_RESULT CLoad::Finish(const CAPTURE_HEADER& header, const DOCUMENT_LOAD_STATE& state, bool storeHeader)
 {
+    m_Populator.Stop();
+    m_Statistics->Finish();
     m_Document.EndLoad(state, header, storeHeader ? TRUE : FALSE);
     m_Result.Outcome = CaptureLoadOutcome::Loaded;
     return m_Result;
@@ -390,8 +445,10 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     ClearHeaderCounters(&header);
     if (!CTcpConnections::CreateConnectionStore(&m_Connections))
         return LowMemory(m_Document);
-    DOCUMENT_LOAD_STATE state = m_Document.MakeLoadState(&m_Connections);
+    m_State = m_Document.MakeLoadState(&m_Connections);
+    DOCUMENT_LOAD_STATE& state = m_State;
     state.Caches = m_Caches.get();
+    StartHelpers(&state);
     ULONGLONG counter = 0;
     ULONGLONG used = 0;
     RecordBuffer buffer;
@@ -410,7 +467,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
             m_Result.Partial = TRUE;
             break;
         }
-        if (!TakeRecord(record, length, place != nullptr, &header, true, &state)) {
+        if (!TakeRecord(record, length, place != nullptr, &header, true)) {
             m_Result.Partial = TRUE;
             break;
         }
@@ -492,8 +549,10 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     CFileProgress progress(m_Options.Host, fileLength > start ? fileLength - start : 0);
     if (!CTcpConnections::CreateConnectionStore(&m_Connections))
         return LowMemory(m_Document);
-    DOCUMENT_LOAD_STATE state = m_Document.MakeLoadState(&m_Connections);
+    m_State = m_Document.MakeLoadState(&m_Connections);
+    DOCUMENT_LOAD_STATE& state = m_State;
     state.Caches = m_Caches.get();
+    StartHelpers(&state);
     CAPTURE_HEADER counted = header;
     if (!countsKnown)
         ClearHeaderCounters(&counted);
@@ -538,6 +597,8 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             }
             CFrameCopyRef copy = CFrameCopyRef::Create(longFrame.data(), captured);
             if (!copy) {
+                m_Populator.Stop();
+                m_Statistics->Abandon();
                 m_Document.ResetCapture();
                 m_Result.Outcome = CaptureLoadOutcome::Failed;
                 return m_Result;
@@ -552,7 +613,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             m_Result.Partial = TRUE;
             break;
         }
-        if (!TakeRecord(record, length, place != nullptr, &counted, !countsKnown, &state)) {
+        if (!TakeRecord(record, length, place != nullptr, &counted, !countsKnown)) {
             m_Result.Partial = TRUE;
             break;
         }

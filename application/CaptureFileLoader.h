@@ -52,11 +52,19 @@ struct CAPTURE_LOAD_RESULT {
     BOOL Partial = FALSE;
 };
 
+// How a load spreads its work over threads. The result is the same either way.
+enum class CaptureLoadThreads {
+    ByCores,  // helpers as the cores this process may run on pay for them
+    One,      // everything on the loading thread
+    Helpers,  // the statistics and the store's first touches on threads of their own, whatever the cores
+};
+
 struct CAPTURE_LOAD_OPTIONS {
     CNetworkNames* Names = nullptr;  // takes the file's name records; without it they are read over
     ICaptureFileHost* Host = nullptr;
     ULONGLONG AvailableMemory = 0;   // bytes a load may use; 0: what this machine has free
     ULONGLONG InflateLimit = GZIP_INFLATE_LIMIT;
+    CaptureLoadThreads Threads = CaptureLoadThreads::ByCores;
 };
 
 // OnOpenDocument and the document's Serialize: the document (made by InitCaptureDocument, never

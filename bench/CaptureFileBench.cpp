@@ -17,6 +17,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,6 +393,10 @@ void BM_LoadCorpusFile(benchmark::State& state)
     double peak = 0;
     double store = 0;
     double events = 0;
+    double eventSlots = 0;
+    double held = 0;
+    double heap = 0;
+    double heapFree = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<BenchDocument>();
@@ -401,8 +406,13 @@ void BM_LoadCorpusFile(benchmark::State& state)
         frames += static_cast<double>(LoadCaptureFile(*document->document, path.c_str(), {}).FramesLoaded);
         state.PauseTiming();
         peak = std::max(peak, StatusBytes("VmHWM") - before);
+        held = StatusBytes("VmRSS") - before;
         store = static_cast<double>(document->document->GetPacketStore().GetBlockSize());
         events = static_cast<double>(document->document->GetDiagnosisEvents().GetCount());
+        eventSlots = static_cast<double>(document->document->GetDiagnosisEvents().GetAllocatedSlots());
+        const struct mallinfo2 info = mallinfo2();
+        heap = static_cast<double>(info.arena + info.hblkhd);
+        heapFree = static_cast<double>(info.fordblks);
         document.reset();
         state.ResumeTiming();
     }
@@ -410,9 +420,16 @@ void BM_LoadCorpusFile(benchmark::State& state)
     state.counters["file_MB"] = bytes / 1048576.0;
     state.counters["peak_MB"] = peak / 1048576.0;
     state.counters["peak/file"] = peak / bytes;
+    // What the loaded document holds: the peak less what the load needed only while it ran.
+    state.counters["held_MB"] = held / 1048576.0;
     // Where the memory goes: the packet store's block and the diagnosis events held.
     state.counters["store_MB"] = store / 1048576.0;
     state.counters["events"] = events;
+    // The slots the diagnosis events' table allocated, and the C heap after the load: what it holds,
+    // and of that what is free (blocks it kept).
+    state.counters["event_slots"] = eventSlots;
+    state.counters["heap_MB"] = heap / 1048576.0;
+    state.counters["heap_free_MB"] = heapFree / 1048576.0;
 }
 
 }  // namespace

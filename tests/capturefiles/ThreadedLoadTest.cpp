@@ -1,0 +1,224 @@
+// A load that counts its statistics on a thread of its own (and has the store's pages made resident
+// by another) ends with the document a load on one thread gives: the same records, index, tables,
+// counters and diagnosis events, in the same order. Real captures of several kinds (libpcap through
+// the own reader, formats of the wiretap library, an own file), and one long enough that the loader
+// waits for the statistics thread many times.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CaptureFileSaver.h"
+#include "CaptureFileTestSupport.h"
+#include "DocumentStatistics.h"
+#include "LoadStatistics.h"
+#include "PacketIndexRecord.h"
+#include "StatisticsRecords.h"
+#include "support/Corpus.h"
+
+using namespace capture_files_test;
+
+namespace {
+
+// A table's records, byte for byte.
+std::vector<std::vector<BYTE>> TableRecords(CQueueArray* table, size_t size)
+{
+    std::vector<std::vector<BYTE>> records;
+    if (table == nullptr)
+        return records;
+    table->Lock();
+    for (LONG i = 0; i < static_cast<LONG>(table->GetCount()); ++i) {
+        const auto* record = static_cast<const BYTE*>(table->LockedRecordAt(i));
+        records.emplace_back(record, record + (record != nullptr ? size : 0));
+    }
+    table->Unlock();
+    return records;
+}
+
+struct TableOf {
+    const char* Name;
+    CQueueArray* DOCUMENT_TABLES::*Table;
+    size_t Size;
+};
+
+const TableOf kTables[] = {
+    {"nodes", &DOCUMENT_TABLES::NodeTable, sizeof(NODE_STATISTICS)},
+    {"MAC addresses", &DOCUMENT_TABLES::MacTable, sizeof(MAC_ADDRESS_STATISTICS)},
+    {"protocols", &DOCUMENT_TABLES::ProtocolTable, sizeof(PROTOCOL_STATISTICS)},
+    {"pairs", &DOCUMENT_TABLES::PairTable, sizeof(ADDRESS_PAIR_STATISTICS)},
+    {"TCP pairs", &DOCUMENT_TABLES::TcpPairTable, sizeof(TCP_PAIR_STATISTICS)},
+    {"diagnosis events", &DOCUMENT_TABLES::DiagnosisTable, sizeof(DIAGNOSIS_EVENT)},
+};
+
+void ExpectSameDocument(CCaptureDocument& one, CCaptureDocument& threaded)
+{
+    EXPECT_EQ(StoredFrames(one), StoredFrames(threaded));
+    CAPTURE_HEADER a{}, b{};
+    EXPECT_EQ(one.GetPacketStore().Get(PACKET_STORE_HEADER, &a, sizeof(a)),
+              threaded.GetPacketStore().Get(PACKET_STORE_HEADER, &b, sizeof(b)));
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof(a)), 0) << "the stored header";
+    EXPECT_EQ(TableRecords(&one.GetPacketIndex(), sizeof(PACKET_INDEX_RECORD)),
+              TableRecords(&threaded.GetPacketIndex(), sizeof(PACKET_INDEX_RECORD)));
+    const DOCUMENT_TABLES oneTables = one.GetTables(), threadedTables = threaded.GetTables();
+    for (const TableOf& table : kTables) {
+        const auto expected = TableRecords(oneTables.*table.Table, table.Size);
+        EXPECT_EQ(expected, TableRecords(threadedTables.*table.Table, table.Size)) << table.Name;
+    }
+    NETWORK_STATISTICS oneCounters{}, threadedCounters{};
+    one.GetStatistics(&oneCounters);
+    threaded.GetStatistics(&threadedCounters);
+    EXPECT_EQ(std::memcmp(&oneCounters, &threadedCounters, sizeof(oneCounters)), 0) << "the counter block";
+    EXPECT_EQ(one.GetDiagnosisEventCount(), threaded.GetDiagnosisEventCount());
+    EXPECT_EQ(one.GetTotalBytes(), threaded.GetTotalBytes());
+    EXPECT_EQ(one.GetLoadState(), threaded.GetLoadState());
+}
+
+// Loads the file on one thread and with helpers, and compares the documents.
+void ExpectSameLoadBothWays(const std::string& path, ULONGLONG expectedFrames = 0)
+{
+    FileDocument one, threaded;
+    CAPTURE_LOAD_OPTIONS options;
+    options.Threads = CaptureLoadThreads::One;
+    const CAPTURE_LOAD_RESULT oneResult = one.Load(path, options);
+    options.Threads = CaptureLoadThreads::Helpers;
+    const CAPTURE_LOAD_RESULT threadedResult = threaded.Load(path, options);
+    ASSERT_EQ(oneResult.Outcome, CaptureLoadOutcome::Loaded) << path;
+    EXPECT_EQ(threadedResult.Outcome, CaptureLoadOutcome::Loaded);
+    EXPECT_EQ(oneResult.FramesLoaded, threadedResult.FramesLoaded);
+    EXPECT_EQ(oneResult.Partial, threadedResult.Partial);
+    if (expectedFrames != 0) {
+        EXPECT_EQ(threadedResult.FramesLoaded, expectedFrames);
+    }
+    EXPECT_GT(one->GetTables().NodeTable->GetCount(), 0u) << "statistics were counted";
+    ExpectSameDocument(one.Get(), threaded.Get());
+}
+
+struct LoadCase {
+    const char* Name;
+    const char* File;
+};
+
+class ThreadedLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(ThreadedLoad, GivesTheDocumentOfASingleThreadLoad)
+{
+    ExpectSameLoadBothWays((test_support::CopiedCorpus() / "files" / GetParam().File).string());
+}
+
+// Libpcap files (the own reader), a Sniffer and a gzip-compressed EtherPeek file (the wiretap
+// library), with TCP conversations and diagnosis events.
+INSTANTIATE_TEST_SUITE_P(CorpusFiles, ThreadedLoad,
+                         ::testing::Values(LoadCase{"EmailTroubles", "ppa_email-troubles.pcap"},
+                                           LoadCase{"Sip", "ndpi_sip.pcap"}, LoadCase{"Pop3", "zeek_pop3.pcap"},
+                                           LoadCase{"Telnet", "ppa_telnet.pcap"},
+                                           LoadCase{"Sniffer", "wpdn_ftp-test1.pkt"},
+                                           LoadCase{"GzipEtherPeek", "tcptrace_http.epeek7.gz"},
+                                           LoadCase{"Http", "ppa_http.cap"}),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.Name); });
+
+TEST(ThreadedLoadOwnFile, GivesTheDocumentOfASingleThreadLoad)
+{
+    TempFolder folder;
+    const std::string own = folder.File("saved.zcf");
+    {
+        FileDocument source;
+        ASSERT_EQ(source.Load((test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap").string()).Outcome,
+                  CaptureLoadOutcome::Loaded);
+        ASSERT_TRUE(SaveCaptureDocument(source.Get(), own, nullptr).Saved);
+    }
+    ExpectSameLoadBothWays(own);
+}
+
+void PutLE32(std::vector<BYTE>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+// Many more frames than the statistics thread takes in one hand-over, so that the loader fills the
+// ring and waits on it.
+TEST(ThreadedLoadLongFile, GivesTheDocumentOfASingleThreadLoad)
+{
+    const auto frames =
+        test_support::ReadLibpcapEthernetFrames(test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap");
+    ASSERT_FALSE(frames.empty());
+    constexpr unsigned kFrames = 60000;
+    std::vector<BYTE> file;
+    for (uint32_t v : {0xA1B2C3D4u, 0x00040002u, 0u, 0u, 65535u, 1u})
+        PutLE32(file, v);
+    for (unsigned i = 0; i < kFrames; ++i) {
+        const auto& frame = frames[i % frames.size()];
+        PutLE32(file, 1700000000u + i / 1000);
+        PutLE32(file, (i % 1000) * 1000);
+        PutLE32(file, static_cast<uint32_t>(frame.size()));
+        PutLE32(file, static_cast<uint32_t>(frame.size()));
+        file.insert(file.end(), frame.begin(), frame.end());
+    }
+    TempFolder folder;
+    const std::string path = folder.File("long.pcap");
+    WriteBytes(path, file);
+    ExpectSameLoadBothWays(path, kFrames);
+}
+
+// A failed load stops the statistics thread where it is: it never counts what it was not yet given,
+// and Finish or the object's end afterwards does nothing more.
+TEST(LoadStatisticsThread, AbandonStopsItWithoutCountingTheRest)
+{
+    FileDocument document;
+    ASSERT_EQ(document.Load((test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap").string()).Outcome,
+              CaptureLoadOutcome::Loaded);
+    // The stored records, copied out so that they stay where they are while the thread reads them.
+    CPacketArray& store = document->GetPacketStore();
+    DWORD count = 0;
+    store.GetInfo(&count);
+    ASSERT_GT(count, 0u);
+    std::vector<std::vector<BYTE>> records(count, std::vector<BYTE>(MAX_PACKET_RECORD_SIZE + 8));
+    std::vector<DWORD> lengths(count);
+    for (DWORD i = 0; i < count; ++i)
+        lengths[i] = static_cast<DWORD>(store.Get(static_cast<LONG>(i), records[i].data(), MAX_PACKET_RECORD_SIZE));
+
+    CBinaryHashTable connections;
+    ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&connections));
+    DOCUMENT_LOAD_STATE state = document->MakeLoadState(&connections);
+    {
+        CLoadStatistics statistics(document.Get(), &state);
+        ASSERT_TRUE(statistics.StartThread());
+        CPacket packet;
+        // Two batches and a part (the file's frames over again): the part is never handed over.
+        for (DWORD i = 0; i < 600; ++i) {
+            auto* record = reinterpret_cast<PACKET_RECORD*>(records[i % count].data());
+            ASSERT_TRUE(packet.Attach(0, record, static_cast<int>(lengths[i % count]), 0));
+            statistics.Count(record, lengths[i % count], packet);
+        }
+        statistics.Abandon();
+        EXPECT_LE(state.FramesCounted, 512u);
+        const ULONGLONG counted = state.FramesCounted;
+        statistics.Finish();
+        EXPECT_EQ(state.FramesCounted, counted);
+    }
+}
+
+// Without a thread, each frame is counted as it is handed over.
+TEST(LoadStatisticsThread, WithoutItEveryFrameIsCountedAtOnce)
+{
+    FileDocument document;
+    ASSERT_EQ(document.Load((test_support::CopiedCorpus() / "files" / "ppa_telnet.pcap").string()).Outcome,
+              CaptureLoadOutcome::Loaded);
+    CPacketArray& store = document->GetPacketStore();
+    std::vector<BYTE> buffer(MAX_PACKET_RECORD_SIZE + 8);
+    const auto length = static_cast<DWORD>(store.Get(0, buffer.data(), MAX_PACKET_RECORD_SIZE));
+    auto* record = reinterpret_cast<PACKET_RECORD*>(buffer.data());
+    CBinaryHashTable connections;
+    ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&connections));
+    DOCUMENT_LOAD_STATE state = document->MakeLoadState(&connections);
+    CLoadStatistics statistics(document.Get(), &state);
+    CPacket packet;
+    ASSERT_TRUE(packet.Attach(0, record, static_cast<int>(length), 0));
+    statistics.Count(record, length, packet);
+    EXPECT_EQ(state.FramesCounted, 1u);
+    statistics.Finish();
+    EXPECT_EQ(state.FramesCounted, 1u);
+}
+
+}  // namespace

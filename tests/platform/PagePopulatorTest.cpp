@@ -1,0 +1,97 @@
+// The thread that makes a block's pages resident ahead of a writer: it keeps within its range and its
+// distance, and stops wherever it is.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "PrivateHeap.h"
+
+namespace {
+
+constexpr size_t kMegabyte = 1024 * 1024;
+
+class PagePopulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Mapping = static_cast<BYTE*>(
+            mmap(nullptr, kMapping, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+        ASSERT_NE(m_Mapping, MAP_FAILED);
+        madvise(m_Mapping, kMapping, MADV_NOHUGEPAGE);
+    }
+    void TearDown() override
+    {
+        if (m_Mapping != MAP_FAILED)
+            munmap(m_Mapping, kMapping);
+    }
+    // Resident pages of [from, to) in bytes of the mapping.
+    size_t Resident(size_t from, size_t to) const
+    {
+        const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> pages((to - from) / page);
+        EXPECT_EQ(mincore(m_Mapping + from, to - from, pages.data()), 0);
+        size_t resident = 0;
+        for (unsigned char p : pages)
+            resident += (p & 1) != 0 ? page : 0;
+        return resident;
+    }
+
+    static constexpr size_t kMapping = 64 * kMegabyte;
+    BYTE* m_Mapping = static_cast<BYTE*>(MAP_FAILED);
+};
+
+TEST_F(PagePopulatorTest, MakesItsRangeResidentAndNothingBeside)
+{
+    CPagePopulator populator;
+    // A range that starts and ends inside pages: only the whole pages within it are its.
+    BYTE* begin = m_Mapping + 16 * kMegabyte + 100;
+    const size_t bytes = 32 * kMegabyte - 200;
+    ASSERT_TRUE(populator.Start(begin, bytes, 8 * kMegabyte));
+    for (size_t at = 0; at <= bytes; at += 64 * 1024)
+        populator.Advance(begin + at);
+    populator.Advance(begin + bytes);
+    // The writer is at the end: the thread finishes the range and ends.
+    for (int i = 0; i < 2000 && populator.Populated() < bytes - 8192; ++i)
+        usleep(1000);
+    populator.Stop();
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(Resident(0, 16 * kMegabyte + page), 0u);
+    EXPECT_EQ(Resident(48 * kMegabyte - page, kMapping), 0u);
+    EXPECT_EQ(Resident(16 * kMegabyte + page, 48 * kMegabyte - page), 32 * kMegabyte - 2 * page);
+}
+
+TEST_F(PagePopulatorTest, StaysWithinItsDistanceOfTheWriter)
+{
+    CPagePopulator populator;
+    ASSERT_TRUE(populator.Start(m_Mapping, kMapping, 8 * kMegabyte));
+    populator.Advance(m_Mapping + 4 * kMegabyte);
+    for (int i = 0; i < 2000 && populator.Populated() < 12 * kMegabyte; ++i)
+        usleep(1000);
+    usleep(20000);
+    populator.Stop();
+    EXPECT_GE(populator.Populated(), 12 * kMegabyte);
+    // The last step it took may pass the distance by at most one step.
+    EXPECT_LE(Resident(0, kMapping), 16 * kMegabyte);
+}
+
+TEST_F(PagePopulatorTest, StopsBeforeTheWriterMoves)
+{
+    CPagePopulator populator;
+    ASSERT_TRUE(populator.Start(m_Mapping, kMapping, 4 * kMegabyte));
+    populator.Stop();
+    populator.Stop();
+    EXPECT_LE(Resident(0, kMapping), 8 * kMegabyte);
+}
+
+TEST_F(PagePopulatorTest, RefusesARangeWithoutAWholePage)
+{
+    CPagePopulator populator;
+    EXPECT_FALSE(populator.Start(m_Mapping + 100, 200, kMegabyte));
+    EXPECT_FALSE(populator.Start(nullptr, kMapping, kMegabyte));
+}
+
+}  // namespace
