@@ -373,7 +373,7 @@ LONG CQueueArray::Add(DWORD length, const void* data)
     if (!fixed && m_Allocated.load(std::memory_order_relaxed) < m_Tail + 1 && !Grow())
         return -1;
     BYTE* slot = Slot(m_Tail);
-    *HeaderOf(slot) = QUEUE_RECORD_HEADER{length, 0, 0};
+    *HeaderOf(slot) = QUEUE_RECORD_HEADER{length, 0, {}};
     std::memcpy(PayloadOf(slot), data, length);
     m_Added.fetch_add(1, std::memory_order_relaxed);
 
@@ -471,12 +471,11 @@ void CQueueArray::BeginHide()
     m_Lock.Lock();
     m_Heap.Free(m_HideCopy);
     const DWORD visible = GetCount();
-    m_HideCopy = static_cast<QUEUE_RECORD_HEADER*>(m_Heap.Alloc(sizeof(QUEUE_RECORD_HEADER) * (visible + 1)));
+    m_HideCopy = static_cast<HIDE_EDIT_ENTRY*>(m_Heap.Alloc(sizeof(HIDE_EDIT_ENTRY) * (visible + 1)));
     m_HideCopyCount = m_HideCopy != nullptr ? visible : 0;
     for (DWORD i = 0; i < m_HideCopyCount; ++i) {
         const auto slot = static_cast<DWORD>(IndexToSlot(static_cast<LONG>(i), FALSE));
-        m_HideCopy[i] = *HeaderOf(Slot(slot));
-        m_HideCopy[i].Slot = slot;
+        m_HideCopy[i] = HIDE_EDIT_ENTRY{slot, HeaderOf(Slot(slot))->Hidden};
     }
 }
 

@@ -126,13 +126,14 @@ private:
     std::condition_variable m_RecordsArrived;
 };
 
-// The header in front of every record of a CQueueArray.
+// The header in front of every record of a CQueueArray. Eight bytes, so that the payload behind it
+// stays 8-aligned: a loaded file's packet index holds one for each of its frames.
 struct QUEUE_RECORD_HEADER {
     DWORD Length;  // payload length of the record
-    DWORD Slot;    // slot number; meaningful only in the hide edit's working copy
     BYTE Hidden;   // 1 hidden, 0 visible
+    BYTE Reserved[3];
 };
-static_assert(sizeof(QUEUE_RECORD_HEADER) == 12);
+static_assert(sizeof(QUEUE_RECORD_HEADER) == 8);
 
 // A sort comparison: greater than 0 when record a sorts after record b. Records are the payloads,
 // 8-byte aligned, so a callback may read them through the record's own type.
@@ -261,10 +262,15 @@ private:
     void QuickSort(QUEUE_COMPARE_FUNCTION compare, void* context, DWORD lo, DWORD hi, BYTE* pivot,
                    BYTE* temporary);
 
-    // The payload starts 8-aligned behind the 12-byte header, so records can be read in place.
-    static constexpr DWORD kPayloadOffset = 16;
+    // The payload starts 8-aligned right behind the header, so records can be read in place.
+    static constexpr DWORD kPayloadOffset = sizeof(QUEUE_RECORD_HEADER);
 
-    QUEUE_RECORD_HEADER* m_HideCopy = nullptr;
+    // A record's hidden flag while a hide edit runs, with the slot it goes back to.
+    struct HIDE_EDIT_ENTRY {
+        DWORD Slot;
+        BYTE Hidden;
+    };
+    HIDE_EDIT_ENTRY* m_HideCopy = nullptr;
     DWORD m_HideCopyCount = 0;
     CCriticalSection m_Lock;
     CPrivateHeap m_Heap;
