@@ -356,7 +356,9 @@ bool CQueueArray::Grow()
     if (m_GrowStep == 0 || allocated > UINT32_MAX - step)
         return false;
     const DWORD grown = allocated + step;
-    void* records = m_Heap.ReAlloc(m_Records, static_cast<size_t>(grown) * m_Stride);
+    // Add writes a slot whole before anything reads it: the room grown ahead stays untouched (a
+    // loaded file's diagnosis events held a megabyte of cleared, never used slots).
+    void* records = m_Heap.GrowUncleared(m_Records, static_cast<size_t>(grown) * m_Stride);
     if (records == nullptr)
         return false;
     m_Records = static_cast<BYTE*>(records);
@@ -375,6 +377,8 @@ LONG CQueueArray::Add(DWORD length, const void* data)
     BYTE* slot = Slot(m_Tail);
     *HeaderOf(slot) = QUEUE_RECORD_HEADER{length, 0, {}};
     std::memcpy(PayloadOf(slot), data, length);
+    if (length < m_PayloadSize)
+        std::memset(PayloadOf(slot) + length, 0, m_PayloadSize - length);
     m_Added.fetch_add(1, std::memory_order_relaxed);
 
     const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);

@@ -94,6 +94,16 @@ void* CPrivateHeap::Alloc(size_t bytes)
 
 void* CPrivateHeap::ReAlloc(void* block, size_t bytes)
 {
+    return Resize(block, bytes, true);
+}
+
+void* CPrivateHeap::GrowUncleared(void* block, size_t bytes)
+{
+    return Resize(block, bytes, false);
+}
+
+void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded)
+{
     if (block == nullptr)
         return Alloc(bytes);
     if (bytes > SIZE_MAX - sizeof(BlockHeader))
@@ -127,7 +137,7 @@ void* CPrivateHeap::ReAlloc(void* block, size_t bytes)
         moved = static_cast<BlockHeader*>(std::realloc(header, total));
         if (moved == nullptr)
             return nullptr;
-        if (bytes > oldSize)
+        if (bytes > oldSize && clearAdded)
             std::memset(reinterpret_cast<char*>(moved + 1) + oldSize, 0, bytes - oldSize);
     }
     moved->Size = bytes;

@@ -24,6 +24,10 @@ public:
     void* Alloc(size_t bytes);
     // Resizes the block (it may move; added bytes are zero-filled); nullptr leaves the old block intact.
     void* ReAlloc(void* block, size_t bytes);
+    // ReAlloc for a caller that writes every added byte before it reads it: the bytes a growth adds
+    // are left as they come (zero in a mapping of the block's own, anything on the C heap), so that
+    // room grown ahead is not made resident by clearing it.
+    void* GrowUncleared(void* block, size_t bytes);
     BOOL Free(void* block);
     // TRUE when the block was handed out by this heap and is still allocated.
     BOOL Validate(const void* block) const;
@@ -35,6 +39,7 @@ public:
 private:
     struct BlockHeader;
     BlockHeader* HeaderOf(const void* block) const;
+    void* Resize(void* block, size_t bytes, bool clearAdded);
 
     mutable std::mutex m_Mutex;
     BlockHeader* m_First = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -99,6 +100,34 @@ TEST(QueueArray, GrowableArrayGrowsByItsStep)
     const ROW row = Row(1);
     EXPECT_EQ(array.AddToRing(sizeof(row), &row), 0);
     EXPECT_EQ(array.GetCount(), 1025u);
+}
+
+// Room a growable array grows into is not cleared ahead (so it stays out of memory until used):
+// a record shorter than the payload still reads back with zeros behind it, after a reset's shrink
+// left earlier records' bytes in the heap and the array grew over them again.
+TEST(QueueArray, AShortRecordInGrownRoomReadsBackWithZerosBehindIt)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 16));
+    ROW full = Row(7);
+    std::fill(std::begin(full.Filler), std::end(full.Filler), BYTE{0xAB});
+    for (int round = 0; round < 2; ++round) {
+        for (uint32_t i = 0; i < 100; ++i)
+            ASSERT_GE(array.Add(sizeof(full), &full), 0);
+        array.Reset();
+    }
+    for (uint32_t i = 0; i < 100; ++i) {
+        const ROW shortRow = Row(i);
+        ASSERT_GE(array.Add(offsetof(ROW, Filler), &shortRow), 0);
+    }
+    CSingleLock lock(array);
+    for (LONG i : {0, 15, 16, 60, 99}) {
+        const auto* stored = static_cast<const ROW*>(array.LockedRecordAt(i));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->Id, static_cast<uint32_t>(i));
+        EXPECT_TRUE(std::all_of(std::begin(stored->Filler), std::end(stored->Filler), [](BYTE b) { return b == 0; }))
+            << "record " << i;
+    }
 }
 
 TEST(QueueArray, GetNextReadsEachRecordOnce)
