@@ -19,12 +19,14 @@
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+#if !defined(__SSE2__)
 // The four 16-bit lanes of a word added up.
 uint64_t SumLanes(uint64_t lanes)
 {
     const uint64_t pairs = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
     return (pairs & 0xFFFFFFFFull) + (pairs >> 32);
 }
+#endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The byte sums of SumWords thirty-two bytes a step, for processors with 256-bit integer vectors:
@@ -62,15 +64,39 @@ bool HasWideByteSums()
 }
 #endif
 
+#if defined(__SSE2__)
+// The same two sums sixteen bytes a step with the byte-sum instruction, which adds eight bytes into
+// a 64-bit lane at once: the even-index bytes are the low bytes of the 16-bit lanes, the odd-index
+// ones their high bytes. A data segment's sum cost as much as the rest of its frame's diagnosis.
+// Sums the whole 16-byte blocks from `from` on; where the blocks end.
+size_t SumBytePairs(const BYTE* data, size_t length, size_t from, uint64_t* high, uint64_t* low)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i evenBytes = _mm_set1_epi16(0x00FF);
+    __m128i highSums = zero;
+    __m128i lowSums = zero;
+    size_t i = from;
+    for (; length - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        highSums = _mm_add_epi64(highSums, _mm_sad_epu8(_mm_and_si128(v, evenBytes), zero));
+        lowSums = _mm_add_epi64(lowSums, _mm_sad_epu8(_mm_srli_epi16(v, 8), zero));
+    }
+    uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), highSums);
+    *high += lanes[0] + lanes[1];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), lowSums);
+    *low += lanes[0] + lanes[1];
+    return i;
+}
+#endif
+
 // One's-complement sum of big-endian words; the two bytes from index field on (which may start
 // before or after the data) count as zero. An odd last byte is padded with zero.
 uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
 {
-    // Sixteen bytes at a time: the sum is 256 times the sum of the high (even-index) bytes plus
-    // the sum of the low ones, each gathered in four 16-bit lanes of a word that cannot overflow
-    // within a block of 64 steps. The result is the same exact sum the word by word loop gives.
-    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
-    constexpr size_t kBlockSteps = 64;
+    // The sum is 256 times the sum of the high (even-index) bytes plus the sum of the low ones,
+    // gathered sixteen or thirty-two bytes a step; the result is the same exact sum the word by word
+    // loop gives.
     uint64_t high = 0;
     uint64_t low = 0;
     size_t i = 0;
@@ -79,26 +105,11 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
         i = SumBytePairsWide(data, length, &high, &low);
 #endif
 #if defined(__SSE2__)
-    // The same two sums with the byte-sum instruction, which adds eight bytes into a 64-bit lane in
-    // one step: the even-index bytes are the low bytes of the 16-bit lanes, the odd-index ones their
-    // high bytes. A data segment's sum cost as much as the rest of its frame's diagnosis.
-    {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i evenBytes = _mm_set1_epi16(0x00FF);
-        __m128i highSums = zero;
-        __m128i lowSums = zero;
-        for (; length - i >= 16; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            highSums = _mm_add_epi64(highSums, _mm_sad_epu8(_mm_and_si128(v, evenBytes), zero));
-            lowSums = _mm_add_epi64(lowSums, _mm_sad_epu8(_mm_srli_epi16(v, 8), zero));
-        }
-        uint64_t lanes[2];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), highSums);
-        high += lanes[0] + lanes[1];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), lowSums);
-        low += lanes[0] + lanes[1];
-    }
-#endif
+    i = SumBytePairs(data, length, i, &high, &low);
+#else
+    // Each sum in four 16-bit lanes of a word, which cannot overflow within a block of 64 steps.
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    constexpr size_t kBlockSteps = 64;
     while (length - i >= 16) {
         uint64_t highLanes = 0;
         uint64_t lowLanes = 0;
@@ -115,6 +126,7 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
         high += SumLanes(highLanes);
         low += SumLanes(lowLanes);
     }
+#endif
     uint64_t sum = (high << 8) + low;
     for (; i + 1 < length; i += 2)
         sum += (static_cast<UINT>(data[i]) << 8) | data[i + 1];
