@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PrivateHeap.h"
+#include "PagePopulator.h"
 
 namespace {
 
