@@ -27,7 +27,7 @@
 #include "NetworkNames.h"
 #include "Packet.h"
 #include "PcapFileReader.h"
-#include "PrivateHeap.h"
+#include "PagePopulator.h"
 #include "TcpConnections.h"
 
 namespace {
@@ -292,9 +292,10 @@ private:
     // One read record into the document: stored, indexed and counted. false when the store is full.
     // inPlace: the record was written where the store's ReserveAppend said.
     bool TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTURE_HEADER* header, bool foreign);
-    // The helper threads of the records' pass, once the store and the load state exist.
-    void StartHelpers(DOCUMENT_LOAD_STATE* state);
-    CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, const DOCUMENT_LOAD_STATE& state, bool storeHeader);
+    // The load state and the helper threads of the records' pass, once the store exists. false when
+    // memory runs out.
+    bool BeginCounting();
+    CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, bool storeHeader);
 
     CCaptureDocument& m_Document;
     const CAPTURE_LOAD_OPTIONS& m_Options;
@@ -368,22 +369,27 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
     return true;
 }
 
-void CLoad::StartHelpers(DOCUMENT_LOAD_STATE* state)
+bool CLoad::BeginCounting()
 {
+    if (!CTcpConnections::CreateConnectionStore(&m_Connections))
+        return false;
+    m_State = m_Document.MakeLoadState(&m_Connections);
+    m_State.Caches = m_Caches.get();
     const LOAD_HELPERS helpers = ChooseHelpers(m_Options.Threads);
-    m_Statistics = std::make_unique<CLoadStatistics>(m_Document, state);
+    m_Statistics = std::make_unique<CLoadStatistics>(m_Document, &m_State);
     if (helpers.Statistics)
         m_Statistics->StartThread();
     CPacketArray& store = m_Document.GetPacketStore();
     if (helpers.Populator)
         m_Populator.Start(store.GetBlock(), store.GetBlockSize(), kPopulateAhead);
+    return true;
 }
 
-CAPTURE_LOAD_RESULT CLoad::Finish(const CAPTURE_HEADER& header, const DOCUMENT_LOAD_STATE& state, bool storeHeader)
+CAPTURE_LOAD_RESULT CLoad::Finish(const CAPTURE_HEADER& header, bool storeHeader)
 {
     m_Populator.Stop();
     m_Statistics->Finish();
-    m_Document.EndLoad(state, header, storeHeader ? TRUE : FALSE);
+    m_Document.EndLoad(m_State, header, storeHeader ? TRUE : FALSE);
     m_Result.Outcome = CaptureLoadOutcome::Loaded;
     return m_Result;
 }
@@ -443,12 +449,8 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     const int64_t fileSize = file.Size();
     CFileProgress progress(m_Options.Host, fileSize > 0 ? static_cast<ULONGLONG>(fileSize) : 0);
     ClearHeaderCounters(&header);
-    if (!CTcpConnections::CreateConnectionStore(&m_Connections))
+    if (!BeginCounting())
         return LowMemory(m_Document);
-    m_State = m_Document.MakeLoadState(&m_Connections);
-    DOCUMENT_LOAD_STATE& state = m_State;
-    state.Caches = m_Caches.get();
-    StartHelpers(&state);
     ULONGLONG counter = 0;
     ULONGLONG used = 0;
     RecordBuffer buffer;
@@ -476,7 +478,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     }
     if (error != 0)
         m_Result.Partial = TRUE;
-    return Finish(header, state, true);
+    return Finish(header, true);
 }
 
 bool CLoad::ReadNameRecords(CFileArchive& archive, CArchiveBuffer& buffer, BOOL& restart, const CAPTURE_HEADER& header)
@@ -547,12 +549,8 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
 
     const ULONGLONG start = archive.GetPosition();
     CFileProgress progress(m_Options.Host, fileLength > start ? fileLength - start : 0);
-    if (!CTcpConnections::CreateConnectionStore(&m_Connections))
+    if (!BeginCounting())
         return LowMemory(m_Document);
-    m_State = m_Document.MakeLoadState(&m_Connections);
-    DOCUMENT_LOAD_STATE& state = m_State;
-    state.Caches = m_Caches.get();
-    StartHelpers(&state);
     CAPTURE_HEADER counted = header;
     if (!countsKnown)
         ClearHeaderCounters(&counted);
@@ -620,8 +618,8 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
         progress.Set(buffer.GetPosition(archive) - start);
     }
     if (!countsKnown)
-        return Finish(counted, state, true);
-    return Finish(header, state, false);
+        return Finish(counted, true);
+    return Finish(header, false);
 }
 
 CAPTURE_LOAD_RESULT CLoad::Run(const char* path)
