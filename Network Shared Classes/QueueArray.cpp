@@ -46,7 +46,8 @@ BOOL CQueue::AllocateRing(size_t bytes, DWORD maxRecords)
     m_Heap.Free(m_Ring);
     m_Ring = static_cast<BYTE*>(m_Heap.Alloc(bytes));
     m_Read = m_Write = 0;
-    m_Count.store(0);
+    m_Held = 0;
+    Publish();
     m_MaxPayload = MAX_PACKET_RECORD_SIZE;
     if (m_Ring == nullptr) {
         m_Size = 0;
@@ -95,7 +96,7 @@ DWORD CQueue::Advance()
     DWORD length = 0;
     std::memcpy(&length, m_Ring + at, sizeof(length));
     m_Read = at + EntryBytes(length);
-    if (m_Count.fetch_sub(1, std::memory_order_relaxed) == 1)
+    if (--m_Held == 0)
         m_Read = m_Write = 0;  // an empty ring starts over at its beginning: no unused end to skip
     return length;
 }
@@ -112,7 +113,7 @@ void CQueue::DropOldest()
 
 void CQueue::DropAll()
 {
-    while (m_Count.load(std::memory_order_relaxed) != 0) {
+    while (m_Held != 0) {
         const size_t at = OldestOffset();
         DWORD length = 0;
         std::memcpy(&length, m_Ring + at, sizeof(length));
@@ -124,15 +125,17 @@ void CQueue::DropAll()
 void CQueue::Clear()
 {
     std::lock_guard<CSpinLock> guard(m_Lock);
-    if (m_Ring != nullptr)
+    if (m_Ring != nullptr) {
         DropAll();
+        Publish();
+    }
 }
 
 size_t CQueue::MakeRoom(DWORD need)
 {
-    if (m_Count.load(std::memory_order_relaxed) >= m_MaxRecords)
+    if (m_Held >= m_MaxRecords)
         DropOldest();
-    while (m_Count.load(std::memory_order_relaxed) != 0) {
+    while (m_Held != 0) {
         const size_t read = OldestOffset();
         if (m_Write > read) {
             // Free: from the write offset to the end, and from the start to the oldest record.
@@ -160,9 +163,7 @@ void CQueue::Append(DWORD length, const void* data)
     std::memcpy(m_Ring + at, &length, sizeof(length));
     std::memcpy(m_Ring + at + kRecordOffset, data, length);
     m_Write = at + need;
-    // Sequentially consistent with the waiter's announcement: either the waiter sees this record
-    // or this producer sees the waiter.
-    m_Count.fetch_add(1);
+    ++m_Held;
 }
 
 BOOL CQueue::Put(DWORD length, const void* data)
@@ -175,6 +176,9 @@ BOOL CQueue::Put(DWORD length, const void* data)
             return FALSE;
         }
         Append(length, data);
+        // Sequentially consistent with the waiter's announcement: either the waiter sees the
+        // record or this producer sees the waiter.
+        Publish();
     }
     if (m_Waiters.load() != 0)
         WakeWaiter();
@@ -193,6 +197,7 @@ void CQueue::PutBatch(const void* const* records, const UINT* lengths, int count
             }
             Append(lengths[i], records[i]);
         }
+        Publish();
     }
     if (m_Waiters.load() != 0)
         WakeWaiter();
@@ -201,7 +206,7 @@ void CQueue::PutBatch(const void* const* records, const UINT* lengths, int count
 BOOL CQueue::Get(DWORD* length, void* buffer)
 {
     std::lock_guard<CSpinLock> guard(m_Lock);
-    if (m_Count.load(std::memory_order_relaxed) == 0)
+    if (m_Held == 0)
         return FALSE;
     const size_t at = OldestOffset();
     DWORD stored = 0;
@@ -209,6 +214,7 @@ BOOL CQueue::Get(DWORD* length, void* buffer)
     *length = stored;
     std::memcpy(buffer, m_Ring + at + kRecordOffset, stored);
     Advance();
+    Publish();
     return TRUE;
 }
 
@@ -218,7 +224,7 @@ DWORD CQueue::GetBatch(void* buffer, DWORD bufferBytes, DWORD maxRecords)
     DWORD offset = 0;
     DWORD taken = 0;
     std::lock_guard<CSpinLock> guard(m_Lock);
-    while (m_Count.load(std::memory_order_relaxed) != 0 && taken < maxRecords) {
+    while (m_Held != 0 && taken < maxRecords) {
         const size_t at = OldestOffset();
         DWORD stored = 0;
         std::memcpy(&stored, m_Ring + at, sizeof(stored));
@@ -231,6 +237,8 @@ DWORD CQueue::GetBatch(void* buffer, DWORD bufferBytes, DWORD maxRecords)
         ++taken;
         Advance();
     }
+    if (taken != 0)
+        Publish();
     return taken;
 }
 

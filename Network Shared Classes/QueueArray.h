@@ -97,8 +97,11 @@ private:
     BOOL AllocateRing(size_t bytes, DWORD maxRecords);
     // Where the record of `need` bytes goes, the oldest records dropped to make room. Lock held.
     size_t MakeRoom(DWORD need);
-    // Copies one record in; lock held, length checked.
+    // Copies one record in; lock held, length checked. The count readers see is published once the
+    // whole put is in (Publish).
     void Append(DWORD length, const void* data);
+    // Makes the records held visible to IsEmpty and GetCount; lock held, at the end of every change.
+    void Publish() { m_Count.store(m_Held); }
     // The offset of the oldest record, past the ring's unused end. Lock held, queue not empty.
     size_t OldestOffset();
     // Takes the oldest record off; lock held, queue not empty. Its length.
@@ -115,8 +118,11 @@ private:
     size_t m_Write = 0;
     DWORD m_MaxRecords = 0;
     DWORD m_MaxPayload = 0;
-    // Changed under the lock; read without it only to learn whether the queue is empty.
-    std::atomic<DWORD> m_Count{0};
+    // The records held, under the lock; m_Count is its copy for readers without the lock, written once
+    // per put or get rather than once per record: a locked add per record on a line the other thread
+    // reads cost more than the record's copy. On a line of its own for the same reason.
+    DWORD m_Held = 0;
+    alignas(64) std::atomic<DWORD> m_Count{0};
     std::atomic<ULONGLONG> m_Lost{0};
 
     // A waiting consumer announces itself, so that a producer signals only when someone waits.
