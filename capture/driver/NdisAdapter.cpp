@@ -248,12 +248,12 @@ BOOL CNdisAdapter::CheckSequence(DWORD sequence)
         const DWORD expected = last + 1;
         if (sequence != expected) {
             inOrder = FALSE;
-            m_State->SequenceBreaks.fetch_add(1, std::memory_order_relaxed);
+            AddReceiveCount(m_State->SequenceBreaks, 1);
             const int32_t difference = static_cast<int32_t>(sequence - expected);
             if (difference > 0)
-                m_State->FramesLost.fetch_add(static_cast<DWORD>(difference), std::memory_order_relaxed);
+                AddReceiveCount(m_State->FramesLost, static_cast<DWORD>(difference));
             else
-                m_State->SequenceStepsBack.fetch_add(expected - sequence, std::memory_order_relaxed);
+                AddReceiveCount(m_State->SequenceStepsBack, expected - sequence);
         }
     }
     m_State->LastSequence.store(sequence, std::memory_order_relaxed);
@@ -265,11 +265,11 @@ BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
     if (!m_State->Open.load(std::memory_order_relaxed))
         return FALSE;
     if (frame.CapturedLength > frame.WireLength) {
-        m_State->MalformedFrames.fetch_add(1, std::memory_order_relaxed);
+        AddReceiveCount(m_State->MalformedFrames, 1);
         return FALSE;
     }
-    m_State->ReceivedRecords.fetch_add(1, std::memory_order_relaxed);
-    m_State->ReceivedBytes.fetch_add(frame.WireLength, std::memory_order_relaxed);
+    AddReceiveCount(m_State->ReceivedRecords, 1);
+    AddReceiveCount(m_State->ReceivedBytes, frame.WireLength);
     if (frame.CapturedLength == 0 || frame.Data == nullptr)
         return TRUE;
 
@@ -284,7 +284,7 @@ BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
             return TRUE;
     }
     if (frame.CapturedLength + DRIVER_RECORD_OVERHEAD > MAX_PACKET_STORAGE_SIZE) {
-        m_State->OversizedFrames.fetch_add(1, std::memory_order_relaxed);
+        AddReceiveCount(m_State->OversizedFrames, 1);
         return TRUE;
     }
     BuildPacketRecord(frame);

@@ -37,8 +37,16 @@ constexpr DWORD OID_GEN_LINK_SPEED = 0x00010107;
 constexpr DWORD OID_GEN_VENDOR_DESCRIPTION = 0x0001010D;
 constexpr DWORD OID_GEN_CURRENT_PACKET_FILTER = 0x0001010E;
 
+// Adds to a counter that only the receive thread writes: a plain load and store, which readers see
+// whole, instead of the locked read-modify-write a counter with several writers needs. Two of those
+// per frame were a visible part of the receive thread's time.
+inline void AddReceiveCount(std::atomic<ULONGLONG>& counter, ULONGLONG amount)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+}
+
 // The open adapter's state, kept by the engine. The receive counters are written by the receive
-// thread only; others read them as they are.
+// thread only (AddReceiveCount); others read them as they are.
 struct ADAPTER_STATE {
     std::atomic<BOOL> Open{FALSE};
     int Medium = NDIS_MEDIUM_UNKNOWN;
