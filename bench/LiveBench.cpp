@@ -3,9 +3,12 @@
 // counts them (statistics only) or also stores them (capture into a fixed store), while tcpdump
 // captures the same frames on the same interface in the same run. Prints per rate what was sent,
 // received, dropped by the kernel, lost in the engine's queues and stored, and the CPU time per frame
-// of the engine and of tcpdump. Needs root and the ip and tcpdump programs; builds its own pair of
+// of the engine and of tcpdump. The store is measured twice: fresh, as a capture first fills it, and
+// with its pages made resident before the run, as a circular store is once it has wrapped; the
+// difference is the kernel clearing fresh pages on first touch. Needs root and the ip and tcpdump programs; builds its own pair of
 // network namespaces and removes them at the end.
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,8 +190,40 @@ struct RunResult {
     bool TcpdumpRan = false;
 };
 
-RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, bool store)
+enum class Mode { Statistics, Store, ResidentStore };
+
+const char* ModeName(Mode mode)
 {
+    switch (mode) {
+    case Mode::Statistics:
+        return "statistics";
+    case Mode::Store:
+        return "store";
+    case Mode::ResidentStore:
+        return "store+res";
+    }
+    return "";
+}
+
+// Has the kernel back every page of the store's block now, so the run pays no first-touch faults.
+void MakeResident(CPacketArray& store)
+{
+    BYTE* begin = store.GetBlock();
+    const size_t bytes = store.GetBlockSize();
+    if (begin == nullptr)
+        return;
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(begin, bytes, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    // The store has no records yet, so its pages may be written over; one byte a page is enough.
+    for (size_t at = 0; at < bytes; at += 4096)
+        reinterpret_cast<volatile BYTE*>(begin)[at] = begin[at];
+}
+
+RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode mode)
+{
+    const bool store = mode != Mode::Statistics;
     RunResult result;
     Tables tables;
     CCaptureEngine engine;
@@ -221,6 +256,8 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, bool s
         const double expected = rate > 0 ? rate * kSeconds : 3e6 * kSeconds;
         const auto kb = static_cast<DWORD>(std::min<double>(kMaxStoreKB, expected * 160 / 1024 + 1024));
         buffer = std::make_unique<CPacketArray>(kb, FALSE, 0);
+        if (mode == Mode::ResidentStore)
+            MakeResident(*buffer);
         engine.StartCapture(kb, buffer.get());
     }
     Tcpdump tcpdump(pair.A(), "zba");
@@ -277,12 +314,12 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, bool s
     return result;
 }
 
-void Print(const char* rateText, const char* mode, const RunResult& r)
+void Print(const char* rateText, Mode mode, const RunResult& r)
 {
     const double perFrame = r.Received > 0 ? r.EngineCpu / static_cast<double>(r.Received) * 1e9 : 0;
     const double tcpdumpPerFrame =
         r.TcpdumpReceived > 0 ? r.TcpdumpCpu / static_cast<double>(r.TcpdumpReceived) * 1e9 : 0;
-    std::printf("%-9s %-10s %10llu %7.2f %10llu %9llu %9llu %10llu %8.0f | %10llu %9llu %8.0f\n", rateText, mode,
+    std::printf("%-9s %-10s %10llu %7.2f %10llu %9llu %9llu %10llu %8.0f | %10llu %9llu %8.0f\n", rateText, ModeName(mode),
                 static_cast<unsigned long long>(r.Sent), r.Sent / r.SendSeconds / 1e6,
                 static_cast<unsigned long long>(r.Received), static_cast<unsigned long long>(r.KernelDropped),
                 static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame);
@@ -291,8 +328,8 @@ void Print(const char* rateText, const char* mode, const RunResult& r)
 
 }  // namespace
 
-// Without arguments every rate in both modes; "statistics" or "store" and a rate in frames a second
-// (0: full speed) run that one case, for a profiler.
+// Without arguments every rate in every mode; "statistics", "store" or "store+res" and a rate in
+// frames a second (0: full speed) run that one case, for a profiler.
 int main(int argc, char** argv)
 {
     if (geteuid() != 0) {
@@ -311,8 +348,9 @@ int main(int argc, char** argv)
     std::printf("%-9s %-10s %10s %7s %10s %9s %9s %10s %8s | %10s %9s %8s\n", "rate/s", "engine", "sent", "M/s",
                 "received", "k.dropped", "q.lost", "stored", "ns/frame", "tcpdump rx", "dropped", "ns/frame");
     if (argc == 3) {
-        const bool store = std::string(argv[1]) == "store";
-        Print(argv[2], store ? "store" : "statistics", Run(pair, ports, std::atof(argv[2]), store));
+        const std::string name = argv[1];
+        const Mode mode = name == "store" ? Mode::Store : name == "store+res" ? Mode::ResidentStore : Mode::Statistics;
+        Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode));
         return 0;
     }
     const struct {
@@ -320,8 +358,8 @@ int main(int argc, char** argv)
         double Rate;
     } rates[] = {{"0.2 M", 200e3}, {"0.5 M", 500e3}, {"1 M", 1e6}, {"full", 0}};
     for (const auto& rate : rates) {
-        for (bool store : {false, true})
-            Print(rate.Text, store ? "store" : "statistics", Run(pair, ports, rate.Rate, store));
+        for (Mode mode : {Mode::Statistics, Mode::Store, Mode::ResidentStore})
+            Print(rate.Text, mode, Run(pair, ports, rate.Rate, mode));
     }
     return 0;
 }
