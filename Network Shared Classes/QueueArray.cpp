@@ -199,7 +199,14 @@ void CQueue::PutBatch(const void* const* records, const UINT* lengths, int count
         }
         Publish();
     }
-    if (m_Waiters.load() != 0)
+    if (m_Waiters.load() != 0 && m_Count.load(std::memory_order_relaxed) >= m_WakeThreshold)
+        WakeWaiter();
+}
+
+void CQueue::WakeWaiting()
+{
+    // After the producer's last put: either the waiter sees its records, or this sees the waiter.
+    if (m_Waiters.load() != 0 && !IsEmpty())
         WakeWaiter();
 }
 

@@ -66,6 +66,13 @@ public:
     BOOL WaitForRecords(DWORD milliseconds, DWORD wakeCount);
     // Ends every wait in progress.
     void Wake();
+    // PutBatch wakes a waiting consumer only once the queue holds `records` records (1 unless set: at
+    // once). A producer that puts many small batches in a burst (the receive thread, within one read)
+    // wakes the consumer a few times per burst instead of for every batch, and calls WakeWaiting when
+    // the burst ends. Put always wakes. Set before the queue is shared.
+    void SetWakeThreshold(DWORD records) { m_WakeThreshold = records > 0 ? records : 1; }
+    // Wakes a waiting consumer when the queue holds a record.
+    void WakeWaiting();
     // Drops every record held, giving back the long-frame references they carry. Records dropped
     // this way are not counted as lost: the owner threw them away, the queue did not overflow.
     void Clear();
@@ -128,6 +135,7 @@ private:
     // A waiting consumer announces itself, so that a producer signals only when someone waits.
     std::atomic<DWORD> m_Waiters{0};
     std::atomic<DWORD> m_WakeCount{0};
+    DWORD m_WakeThreshold = 1;
     std::mutex m_WaitMutex;
     std::condition_variable m_RecordsArrived;
 };

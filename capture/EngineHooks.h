@@ -23,6 +23,9 @@ public:
         for (int i = 0; i < count; ++i)
             OnFrame(records[i], lengths[i]);
     }
+    // The end of one read, after its last frames: an intake that let its consumer sleep on within the
+    // read wakes it now.
+    virtual void OnReadEnd() {}
 };
 
 // The per-frame work of the processing thread. Called for every record taken from the frame queue;

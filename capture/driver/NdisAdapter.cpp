@@ -316,6 +316,8 @@ void CNdisAdapter::EndBatch()
 {
     HandOverBatch();
     m_Batching = false;
+    if (m_Intake != nullptr)
+        m_Intake->OnReadEnd();
 }
 
 void CNdisAdapter::HandOverBatch()

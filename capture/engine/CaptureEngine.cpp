@@ -67,6 +67,7 @@ CCaptureEngine::CCaptureEngine()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_AdapterState.MarkClosed();
     m_FrameQueue.AllocateBytes(FRAME_QUEUE_BYTES);
+    m_FrameQueue.SetWakeThreshold(FRAME_QUEUE_WAKE_RECORDS);
     m_HostIndex.Create(HOST_INDEX_BUCKETS, HOST_KEY_BYTES, HOST_VALUE_BYTES);
     std::memset(m_CaptureProfile.get(), 0, sizeof(CAPTURE_FILTER_PROFILE));
     m_ProcessingStatistics.SetCaptureProfile(&m_Processor.GetCaptureProfile());
@@ -407,9 +408,19 @@ void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
                 CFrameCopyRef::Adopt(record->FrameCopy).Reset();
             }
         }
-        // One locking of the queue and at most one wake-up of the processing thread per batch.
+        // One locking of the queue per batch; the processing thread, if it waits, is woken once the
+        // queue holds FRAME_QUEUE_WAKE_RECORDS or the read ends (OnReadEnd).
         m_FrameQueue.PutBatch(queued, queuedLengths, kept);
     }
+}
+
+void CCaptureEngine::OnReadEnd()
+{
+    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire)) {
+        intake->OnReadEnd();
+        return;
+    }
+    m_FrameQueue.WakeWaiting();
 }
 
 void CCaptureEngine::ProcessQueuedFrame(PACKET_RECORD* record, UINT length)
