@@ -477,7 +477,7 @@ bool CLoad::BeginCounting()
 void CLoad::ReserveRecords(ULONGLONG limit, double frames)
 {
     const DWORD records = RecordsWithin(limit, frames);
-    m_Document.GetPacketStore().ReserveRecords(records);
+    m_Document.GetPacketStore().ReserveRecordsForLoad(records);
     m_IndexReserved = m_Document.GetPacketIndex().ReserveSlots(records) != FALSE;
 }
 
