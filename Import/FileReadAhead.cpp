@@ -88,34 +88,34 @@ void CFileReadAhead::Run()
     }
 }
 
-const BYTE* CFileReadAhead::Next(const BYTE* tail, size_t tailBytes, size_t* held, bool* end)
+BOOL CFileReadAhead::Next(const BYTE* tail, size_t tailBytes, const BYTE** run, size_t* held, bool* end)
 {
+    *run = tail;
+    *held = tailBytes;
     *end = false;
-    *held = 0;
     if (m_AtEnd) {
         // The thread has ended: the tail stays where it is, in the chunk still held.
         *end = true;
-        *held = tailBytes;
-        return tail;
+        return TRUE;
     }
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         m_Changed.wait(lock, [&] { return m_Filled > m_Taken || m_Stopping; });
         if (m_Filled <= m_Taken)
-            return nullptr;
+            return FALSE;
     }
     CHUNK& chunk = m_Chunks[m_Taken % kChunks];
     if (chunk.Failed || tailBytes > m_Longest)
-        return nullptr;
+        return FALSE;
     m_AtEnd = chunk.End;
     if (chunk.Bytes == 0) {
         *end = true;
-        *held = tailBytes;
-        return tail;
+        return TRUE;
     }
-    BYTE* run = chunk.Data - tailBytes;
+    BYTE* joined = chunk.Data - tailBytes;
     if (tailBytes > 0)
-        std::memmove(run, tail, tailBytes);
+        std::memmove(joined, tail, tailBytes);
+    *run = joined;
     *held = tailBytes + chunk.Bytes;
     // The chunk held before is free for the thread now that its tail was copied out.
     {
@@ -125,5 +125,5 @@ const BYTE* CFileReadAhead::Next(const BYTE* tail, size_t tailBytes, size_t* hel
         ++m_Taken;
         m_Changed.notify_all();
     }
-    return run;
+    return TRUE;
 }

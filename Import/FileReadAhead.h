@@ -27,10 +27,9 @@ public:
     // `chunk` bytes. FALSE when the buffers or the thread cannot be had: nothing was read then.
     BOOL Start(int fd, uint64_t offset, size_t chunk, size_t longest);
     // Gives back the chunk held and takes the next one, behind the `tailBytes` bytes at `tail` (the
-    // held chunk's unread end, fewer than `longest`): the run starts at the return value and holds
-    // *held bytes. At the end of the file the run is the tail alone, where it was (*end set). nullptr
-    // on a read error.
-    const BYTE* Next(const BYTE* tail, size_t tailBytes, size_t* held, bool* end);
+    // held chunk's unread end, at most `longest`): the run starts at *run and holds *held bytes. At
+    // the end of the file the run is the tail alone, where it was (*end set). FALSE on a read error.
+    BOOL Next(const BYTE* tail, size_t tailBytes, const BYTE** run, size_t* held, bool* end);
     // Ends the thread; Start may begin again.
     void Stop();
     bool IsRunning() const { return m_Thread.joinable(); }

@@ -114,10 +114,10 @@ bool CPcapFileReader::Fill(size_t bytes)
         return true;
     if (m_ReadAhead) {
         while (m_Held - m_Read < bytes) {
+            const BYTE* run = nullptr;
             size_t held = 0;
             bool end = false;
-            const BYTE* run = m_Ahead.Next(m_Data + m_Read, m_Held - m_Read, &held, &end);
-            if (run == nullptr)
+            if (!m_Ahead.Next(m_Data + m_Read, m_Held - m_Read, &run, &held, &end))
                 return false;
             m_Offset += m_Read;
             m_Data = run;
