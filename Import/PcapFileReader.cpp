@@ -24,6 +24,8 @@ constexpr uint32_t kMaxWireLength = 128 * 1024 * 1024;
 // into while its frames are copied out.
 constexpr size_t kBufferBytes = 1024 * 1024;
 static_assert(kBufferBytes >= kRecordHeaderBytes + kMaxCapturedLength);
+// The read-ahead's two chunks together take what the buffer did.
+constexpr size_t kReadAheadChunk = kBufferBytes / 2;
 
 uint32_t Load32(const BYTE* p, bool swapped)
 {
@@ -42,6 +44,7 @@ uint16_t Load16(const BYTE* p, bool swapped)
 
 CPcapFileReader::~CPcapFileReader()
 {
+    m_Ahead.Stop();
     if (m_File >= 0)
         close(m_File);
 }
@@ -85,17 +88,46 @@ BOOL CPcapFileReader::Open(const char* path)
 
 BOOL CPcapFileReader::Rewind()
 {
+    m_Ahead.Stop();
     if (m_File < 0 || lseek(m_File, kFileHeaderBytes, SEEK_SET) < 0)
         return FALSE;
     m_Offset = kFileHeaderBytes;
+    m_Data = m_Buffer.get();
     m_Read = m_Held = 0;
+    if (m_ReadAhead && !m_Ahead.Start(m_File, kFileHeaderBytes, kReadAheadChunk, kRecordHeaderBytes + kMaxCapturedLength))
+        m_ReadAhead = false;
     return TRUE;
+}
+
+BOOL CPcapFileReader::ReadAhead()
+{
+    // Before the first record only, where the thread starts reading.
+    if (m_File < 0 || Position() != kFileHeaderBytes)
+        return FALSE;
+    m_ReadAhead = true;
+    return Rewind() && m_ReadAhead ? TRUE : FALSE;
 }
 
 bool CPcapFileReader::Fill(size_t bytes)
 {
     if (m_Held - m_Read >= bytes)
         return true;
+    if (m_ReadAhead) {
+        while (m_Held - m_Read < bytes) {
+            const BYTE* run = nullptr;
+            size_t held = 0;
+            bool end = false;
+            if (!m_Ahead.Next(m_Data + m_Read, m_Held - m_Read, &run, &held, &end))
+                return false;
+            m_Offset += m_Read;
+            m_Data = run;
+            m_Held = held;
+            m_Read = 0;
+            if (end)
+                break;
+        }
+        return true;
+    }
     // The unread tail moves to the front; a record never straddles more than one refill.
     std::memmove(m_Buffer.get(), m_Buffer.get() + m_Read, m_Held - m_Read);
     m_Offset += m_Read;
@@ -123,7 +155,7 @@ PcapReadResult CPcapFileReader::Next(const BYTE** frame, PCAP_RECORD_FACTS* fact
         return PCAP_END;
     if (left < kRecordHeaderBytes)
         return PCAP_NOT_MINE;  // a cut record header: the wiretap library reports it
-    const BYTE* header = m_Buffer.get() + m_Read;
+    const BYTE* header = m_Data + m_Read;
     const uint32_t seconds = Load32(header, m_Swapped);
     const uint32_t fraction = Load32(header + 4, m_Swapped);
     const uint32_t captured = Load32(header + 8, m_Swapped);
@@ -135,7 +167,7 @@ PcapReadResult CPcapFileReader::Next(const BYTE** frame, PCAP_RECORD_FACTS* fact
         return PCAP_FAILED;
     if (m_Held - m_Read < kRecordHeaderBytes + captured)
         return PCAP_NOT_MINE;  // a cut frame
-    const BYTE* record = m_Buffer.get() + m_Read;  // Fill may have moved it
+    const BYTE* record = m_Data + m_Read;  // Fill may have moved it
     *frame = record + kRecordHeaderBytes;
     facts->CapturedLength = captured;
     facts->Timestamp = CaptureTimeTicks(seconds, static_cast<int32_t>(m_Nanoseconds ? fraction : fraction * 1000));

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "FileReadAhead.h"
 #include "PacketRecord.h"
 #include "WinTypes.h"
 
@@ -40,6 +41,9 @@ public:
     BOOL Open(const char* path);
     // Reads again from the first record.
     BOOL Rewind();
+    // From here on (Rewind included) the file's bytes are read on a thread of its own, ahead of the
+    // records asked for. FALSE (and reading as before) when the thread cannot start.
+    BOOL ReadAhead();
     // The next record's time and captured length, its frame passed over.
     PcapReadResult SkimPcapRecord(PCAP_RECORD_FACTS* facts);
     // The next record as ReadCaptureFile gives it, written at `record` (room for
@@ -63,7 +67,10 @@ private:
     bool m_Nanoseconds = false;
     DWORD m_Snapshot = 0;
     std::unique_ptr<BYTE[]> m_Buffer;
-    size_t m_Read = 0;      // buffer offset of the first unread byte
-    size_t m_Held = 0;      // bytes held in the buffer
-    ULONGLONG m_Offset = 0; // file offset of the buffer's first byte
+    bool m_ReadAhead = false;
+    CFileReadAhead m_Ahead;
+    const BYTE* m_Data = nullptr;  // the bytes held: the buffer's, or the read-ahead's run
+    size_t m_Read = 0;      // offset in m_Data of the first unread byte
+    size_t m_Held = 0;      // bytes held
+    ULONGLONG m_Offset = 0; // file offset of m_Data's first byte
 };

@@ -264,6 +264,21 @@ BOOL CPacketArray::ReserveRecords(DWORD records)
     return records <= m_DescriptorCapacity || GrowDescriptors(records) ? TRUE : FALSE;
 }
 
+BOOL CPacketArray::ReserveRecordsForLoad(DWORD records)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
+        return FALSE;
+    if (records <= m_DescriptorCapacity)
+        return TRUE;
+    void* grown = m_Heap.GrowIntoMapping(m_Descriptors, static_cast<size_t>(records) * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
+    if (grown == nullptr)
+        return FALSE;
+    m_Descriptors = static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(grown);
+    m_DescriptorCapacity = records;
+    return TRUE;
+}
+
 ARRAY_ELEMENT_DESCRIPTOR* CPacketArray::DescriptorOf(LONG index)
 {
     const DWORD held = m_Held.load(std::memory_order_relaxed);

@@ -77,6 +77,10 @@ public:
     // Descriptors for `records` records at once: a growing store whose record count is known ahead
     // (a loaded file's) grows them once instead of a step at a time. FALSE when memory runs out.
     BOOL ReserveRecords(DWORD records);
+    // ReserveRecords for a loader that fills the descriptors front to back at once: they move to a
+    // mapping of their own with huge pages and are not cleared ahead (a descriptor is written before
+    // it is read), so a million records' 8 MB take a few faults instead of one per 4 KB page.
+    BOOL ReserveRecordsForLoad(DWORD records);
     // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
     // (the header record is copied only whole).
     LONG Get(LONG index, void* buffer, DWORD bufferSize);

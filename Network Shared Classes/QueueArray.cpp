@@ -381,6 +381,21 @@ bool CQueueArray::Grow()
     return true;
 }
 
+BOOL CQueueArray::ReserveSlots(DWORD slots)
+{
+    CSingleLock guard(m_Lock);
+    if (m_Records == nullptr || m_FixedRing.load(std::memory_order_relaxed))
+        return FALSE;
+    if (slots <= m_Allocated.load(std::memory_order_relaxed))
+        return TRUE;
+    void* records = m_Heap.GrowUncleared(m_Records, static_cast<size_t>(slots) * m_Stride);
+    if (records == nullptr)
+        return FALSE;
+    m_Records = static_cast<BYTE*>(records);
+    m_Allocated.store(slots, std::memory_order_relaxed);
+    return TRUE;
+}
+
 LONG CQueueArray::Add(DWORD length, const void* data)
 {
     CSingleLock guard(m_Lock);

@@ -170,6 +170,19 @@ public:
     // cannot be obtained or the sizes make no table.
     BOOL Allocate(LONG slots, LONG payloadSize, LONG growStep);
     void Reset();
+    // Room for `slots` records at once in a growable array whose record count is known ahead (a
+    // loaded file's index): it then never moves while they are added. Reset still goes back to the
+    // first allocation. FALSE when memory runs out (the array grows step by step then) or the table
+    // is a fixed ring.
+    BOOL ReserveSlots(DWORD slots);
+    // Where the slots lie, for a writer that has their pages made resident ahead of its adds: slot n
+    // starts n * GetSlotBytes() bytes into the block. The block moves when a growable array grows.
+    BYTE* GetSlotBlock() const { return m_Records; }
+    size_t GetSlotBlockBytes() const
+    {
+        return static_cast<size_t>(m_Allocated.load(std::memory_order_relaxed)) * m_Stride;
+    }
+    DWORD GetSlotBytes() const { return m_Stride; }
 
     // Logical index of the new record; -1 when the record is longer than the payload size or a
     // growable array cannot grow (nothing is stored).

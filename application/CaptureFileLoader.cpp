@@ -39,6 +39,9 @@ constexpr int kYearOld660Files = 2003;
 // populating thread to stay ahead through a burst of long frames, little enough that what it made
 // resident past the last record (when the block is larger than the file's frames) costs little.
 constexpr size_t kPopulateAhead = 32 * 1024 * 1024;
+// The packet index takes a quarter of the store's bytes per frame; once sized for the file's frames
+// every page made resident is used, so the distance only has to cover the thread's steps.
+constexpr size_t kIndexPopulateAhead = 8 * 1024 * 1024;
 
 template <typename T>
 T ReadAt(const BYTE* bytes, size_t offset)
@@ -115,6 +118,52 @@ class CForeignCloser {
 public:
     ~CForeignCloser() { CloseCaptureFile(File); }
     CAPTURE_FILE* File = nullptr;
+};
+
+// The store's and the index's locks held over a run of records instead of taken for each: the reader
+// is their only writer during a load, and three lock pairs a frame were a tenth of its time. A run
+// ends after kRunRecords records, before anything that may wait on another thread or call the host
+// (handing a batch to the statistics thread, reporting progress), so the views get in between runs.
+// In the order store, index (and the document's lock inside, when the statistics are counted on the
+// reader): nothing takes them the other way round.
+class CRecordRun {
+public:
+    static constexpr int kRunRecords = 256;
+    CRecordRun(CPacketArray& store, CQueueArray& index) : m_Store(store), m_Index(index) {}
+    ~CRecordRun() { End(); }
+    CRecordRun(const CRecordRun&) = delete;
+    CRecordRun& operator=(const CRecordRun&) = delete;
+
+    void Begin()
+    {
+        if (m_Held)
+            return;
+        m_Store.Lock();
+        m_Index.Lock();
+        m_Held = true;
+        m_Records = 0;
+    }
+    // One more record: true when the run ended with it.
+    bool Count()
+    {
+        if (m_Held && ++m_Records == kRunRecords)
+            End();
+        return !m_Held;
+    }
+    void End()
+    {
+        if (!m_Held)
+            return;
+        m_Index.Unlock();
+        m_Store.Unlock();
+        m_Held = false;
+    }
+
+private:
+    CPacketArray& m_Store;
+    CQueueArray& m_Index;
+    bool m_Held = false;
+    int m_Records = 0;
 };
 
 // The record buffer of a load: one stored record, as large as the largest.
@@ -214,7 +263,8 @@ int UsableCores()
 // Which helper threads a load runs beside the reader.
 struct LOAD_HELPERS {
     bool Statistics = false;
-    bool Populator = false;
+    int PopulatorThreads = 0;
+    bool ReadAhead = false;  // the file's bytes read on a thread of their own
 };
 
 LOAD_HELPERS ChooseHelpers(CaptureLoadThreads threads)
@@ -222,10 +272,12 @@ LOAD_HELPERS ChooseHelpers(CaptureLoadThreads threads)
     LOAD_HELPERS helpers;
     if (threads == CaptureLoadThreads::One)
         return helpers;
-    const int cores = threads == CaptureLoadThreads::Helpers ? 3 : UsableCores();
-    // The statistics are the larger half of the work: a second core takes them first.
+    const int cores = threads == CaptureLoadThreads::Helpers ? 4 : UsableCores();
+    // The statistics are the larger half of the work: a second core takes them first. The system
+    // zeroes fresh pages slower than the reader fills them: a fourth core zeroes beside the third.
     helpers.Statistics = cores >= 2;
-    helpers.Populator = cores >= 3;
+    helpers.PopulatorThreads = cores >= 4 ? 2 : cores >= 3 ? 1 : 0;
+    helpers.ReadAhead = cores >= 3;
     return helpers;
 }
 
@@ -237,6 +289,12 @@ public:
     explicit CForeignFile(CAPTURE_FILE* file) : m_File(file) {}
 
     bool IsEthernet() const { return m_Pcap != nullptr || IsEthernetCaptureFile(m_File); }
+    // The own reader's file read on a thread of its own, both passes.
+    void ReadAhead()
+    {
+        if (m_Pcap != nullptr)
+            m_Pcap->ReadAhead();
+    }
     // The first pass: 1 with the next record's time and captured length, 0 at the end (an error in
     // *error); -1 when the own reader gives the file up.
     int Skim(ULONGLONG* time, DWORD* captured, int* error)
@@ -295,6 +353,8 @@ private:
     // The load state and the helper threads of the records' pass, once the store exists. false when
     // memory runs out.
     bool BeginCounting();
+    // Descriptors and index slots for the records the file's header or first pass counted.
+    void ReserveRecords(ULONGLONG limit, double frames);
     CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, bool storeHeader);
 
     CCaptureDocument& m_Document;
@@ -305,6 +365,10 @@ private:
     CBinaryHashTable m_Connections;
     std::unique_ptr<STATISTICS_KEY_CACHES> m_Caches{new (std::nothrow) STATISTICS_KEY_CACHES};
     DOCUMENT_LOAD_STATE m_State;
+    CRecordRun m_Run{m_Document.GetPacketStore(), m_Document.GetPacketIndex()};
+    bool m_IndexReserved = false;
+    // The index slots the populator covers: the index never moves before they are used.
+    ULONGLONG m_IndexSlots = 0;
     // Declared after what their threads use, so that they end first on every path.
     CPagePopulator m_Populator;
     std::unique_ptr<CLoadStatistics> m_Statistics;
@@ -354,6 +418,17 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
     }
     record = reinterpret_cast<PACKET_RECORD*>(place);
     m_Populator.Advance(place + length);
+    CQueueArray& index = m_Document.GetPacketIndex();
+    if (m_IndexSlots != 0) {
+        // A file that gained records since they were counted grows the index, which may move it:
+        // the populator lets go of it first.
+        if (m_Result.FramesLoaded >= m_IndexSlots) {
+            m_Populator.Stop();
+            m_IndexSlots = 0;
+        } else {
+            m_Populator.Advance(1, index.GetSlotBlock() + (m_Result.FramesLoaded + 1) * index.GetSlotBytes());
+        }
+    }
     // One parse of the frame serves the index, the header's counters and the statistics.
     if (!m_Packet.Attach(0, record, static_cast<int>(length), 0)) {
         m_Document.AddPacket(record, length);
@@ -363,6 +438,8 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
             UpdateHeaderCounters(header, header->AdapterAddress, &m_Packet);
         header->FramesCounted += 1.0;
         header->BytesCounted += record->CapturedLength;
+        if (m_Statistics->HandsOverNext())
+            m_Run.End();
         m_Statistics->Count(record, length, m_Packet);
     }
     ++m_Result.FramesLoaded;
@@ -380,13 +457,33 @@ bool CLoad::BeginCounting()
     if (helpers.Statistics)
         m_Statistics->StartThread();
     CPacketArray& store = m_Document.GetPacketStore();
-    if (helpers.Populator)
-        m_Populator.Start(store.GetBlock(), store.GetBlockSize(), kPopulateAhead);
+    CQueueArray& index = m_Document.GetPacketIndex();
+    if (helpers.PopulatorThreads > 0) {
+        const CPagePopulator::RANGE ranges[] = {
+            {store.GetBlock(), store.GetBlockSize(), kPopulateAhead},
+            {index.GetSlotBlock(), index.GetSlotBlockBytes(), kIndexPopulateAhead},
+        };
+        // Only an index sized for the counted records: one that grows as it fills would stop the
+        // populator at its first growth.
+        m_IndexSlots = m_IndexReserved && index.GetCount() == 0 && index.GetSlotBytes() != 0
+                           ? index.GetSlotBlockBytes() / index.GetSlotBytes()
+                           : 0;
+        if (!m_Populator.Start(ranges, m_IndexSlots != 0 ? 2 : 1, helpers.PopulatorThreads))
+            m_IndexSlots = 0;
+    }
     return true;
+}
+
+void CLoad::ReserveRecords(ULONGLONG limit, double frames)
+{
+    const DWORD records = RecordsWithin(limit, frames);
+    m_Document.GetPacketStore().ReserveRecordsForLoad(records);
+    m_IndexReserved = m_Document.GetPacketIndex().ReserveSlots(records) != FALSE;
 }
 
 CAPTURE_LOAD_RESULT CLoad::Finish(const CAPTURE_HEADER& header, bool storeHeader)
 {
+    m_Run.End();
     m_Populator.Stop();
     m_Statistics->Finish();
     m_Document.EndLoad(m_State, header, storeHeader ? TRUE : FALSE);
@@ -401,6 +498,8 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     if (!file.IsEthernet())
         return Refuse(m_Document, IDS_LOAD_NOT_ETHERNET, CAPTURE_FILE_NOT_ETHERNET_TEXT);
 
+    if (ChooseHelpers(m_Options.Threads).ReadAhead)
+        file.ReadAhead();
     CAPTURE_HEADER header{};
     InitCaptureHeader(&header);
     header.HeadersOnly = 0;
@@ -441,10 +540,10 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     if (!m_Document.BeginLoad(limit, header, &lowMemory))
         return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");
     CPacketArray& store = m_Document.GetPacketStore();
-    // The first pass counted the records: their descriptors are made once, for no more records than
-    // the load's bytes hold (a file of empty records counts billions). Should that fail, the store
-    // grows them a step at a time.
-    store.ReserveRecords(RecordsWithin(limit, header.FramesStored));
+    // The first pass counted the records: their descriptors and index slots are made once, for no
+    // more records than the load's bytes hold (a file of empty records counts billions). Should that
+    // fail, the store and the index grow a step at a time.
+    ReserveRecords(limit, header.FramesStored);
 
     const int64_t fileSize = file.Size();
     CFileProgress progress(m_Options.Host, fileSize > 0 ? static_cast<ULONGLONG>(fileSize) : 0);
@@ -457,6 +556,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     // Second pass: the frames, each read straight into its place in the store while the store has
     // room for the longest record, through the buffer after that.
     for (;;) {
+        m_Run.Begin();
         BYTE* place = store.ReserveAppend(MAX_PACKET_RECORD_SIZE);
         PACKET_RECORD* record = place != nullptr ? reinterpret_cast<PACKET_RECORD*>(place) : buffer.Record();
         if (!file.Read(record, &error))
@@ -474,8 +574,11 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
             break;
         }
         ++counter;
-        progress.Set(file.Position());
+        if (m_Run.Count())
+            progress.Set(file.Position());
     }
+    m_Run.End();
+    progress.Set(file.Position());
     if (error != 0)
         m_Result.Partial = TRUE;
     return Finish(header, true);
@@ -549,6 +652,9 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
 
     const ULONGLONG start = archive.GetPosition();
     CFileProgress progress(m_Options.Host, fileLength > start ? fileLength - start : 0);
+    // The header's count is the file's word: no more descriptors than records the load's bytes hold.
+    if (countsKnown)
+        ReserveRecords(limit, header.FramesStored);
     if (!BeginCounting())
         return LowMemory(m_Document);
     CAPTURE_HEADER counted = header;
@@ -556,13 +662,11 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
         ClearHeaderCounters(&counted);
     RecordBuffer recordBuffer;
     CPacketArray& store = m_Document.GetPacketStore();
-    // The header's count is the file's word: no more descriptors than records the load's bytes hold.
-    if (countsKnown)
-        store.ReserveRecords(RecordsWithin(limit, header.FramesStored));
     std::vector<BYTE> longFrame;
     for (;;) {
         // Each record is read straight into its place in the store while the store has room for the
         // longest, through the buffer after that.
+        m_Run.Begin();
         BYTE* place = store.ReserveAppend(MAX_PACKET_RECORD_SIZE);
         PACKET_RECORD* record = place != nullptr ? reinterpret_cast<PACKET_RECORD*>(place) : recordBuffer.Record();
         BYTE head[PACKET_RECORD_OVERHEAD];
@@ -595,6 +699,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             }
             CFrameCopyRef copy = CFrameCopyRef::Create(longFrame.data(), captured);
             if (!copy) {
+                m_Run.End();
                 m_Populator.Stop();
                 m_Statistics->Abandon();
                 m_Document.ResetCapture();
@@ -615,8 +720,11 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             m_Result.Partial = TRUE;
             break;
         }
-        progress.Set(buffer.GetPosition(archive) - start);
+        if (m_Run.Count())
+            progress.Set(buffer.GetPosition(archive) - start);
     }
+    m_Run.End();
+    progress.Set(buffer.GetPosition(archive) - start);
     if (!countsKnown)
         return Finish(counted, true);
     return Finish(header, false);

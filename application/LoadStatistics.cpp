@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <iterator>
 #include <system_error>
 
 #include "CaptureDocument.h"
@@ -10,6 +11,35 @@
 
 namespace {
 constexpr ULONGLONG kLockedRecords = 1024;
+
+// The statistics tables' own locks held with the document's over a run of records: counting a frame
+// takes five of them one after the other, a tenth of the thread's time, and under the document's
+// lock nobody else changes the tables anyway. The views read a table under the document's lock
+// first, so holding several inside it orders against nothing.
+class CTableLocks {
+public:
+    explicit CTableLocks(const DOCUMENT_TABLES& tables)
+        : m_Tables{tables.NodeTable, tables.MacTable, tables.ProtocolTable, tables.PairTable, tables.TcpPairTable,
+                   tables.DiagnosisTable}
+    {
+        for (CQueueArray* table : m_Tables) {
+            if (table != nullptr)
+                table->Lock();
+        }
+    }
+    ~CTableLocks()
+    {
+        for (auto it = std::rbegin(m_Tables); it != std::rend(m_Tables); ++it) {
+            if (*it != nullptr)
+                (*it)->Unlock();
+        }
+    }
+    CTableLocks(const CTableLocks&) = delete;
+    CTableLocks& operator=(const CTableLocks&) = delete;
+
+private:
+    CQueueArray* m_Tables[6];
+};
 }  // namespace
 
 CLoadStatistics::CLoadStatistics(CCaptureDocument& document, DOCUMENT_LOAD_STATE* state)
@@ -76,6 +106,7 @@ void CLoadStatistics::Run()
             end = m_Published - next > kLockedRecords ? next + kLockedRecords : m_Published;
         }
         CSingleLock guard(m_Document.GetLock());
+        const CTableLocks tablesHeld(tables);
         for (; next < end; ++next) {
             const Handed& handed = m_Ring[next % kRingRecords];
             // The loader's parse of the same bytes succeeded: so does this one.

@@ -44,6 +44,9 @@ public:
         if (++m_Written % kBatchRecords == 0)
             Publish();
     }
+    // Whether the next Count hands a batch over to the thread, and may wait for it to make room: a
+    // caller that holds locks the views need lets them go first.
+    bool HandsOverNext() const { return m_Thread.joinable() && (m_Written + 1) % kBatchRecords == 0; }
     // Every record handed over counted; the thread has ended.
     void Finish();
     // Stops the thread without counting what is left (a failed load, whose tables are emptied next).

@@ -24,72 +24,122 @@ bool PopulateForWriting(uintptr_t from, uintptr_t to)
 }
 }  // namespace
 
-BOOL CPagePopulator::Start(void* begin, size_t bytes, size_t ahead)
+BOOL CPagePopulator::Start(const RANGE* ranges, int count, int threads)
 {
     Stop();
     static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    // Whole pages inside the range only: the first and last ones may be shared with other blocks.
-    const auto from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const auto to = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(page - 1);
-    if (begin == nullptr || to <= from || ahead == 0)
-        return FALSE;
-    m_Begin = from;
-    m_End = to;
-    m_Ahead = ahead;
-    m_Position.store(reinterpret_cast<uintptr_t>(begin), std::memory_order_relaxed);
-    m_WakeAt.store(UINTPTR_MAX, std::memory_order_relaxed);
-    m_Populated.store(0, std::memory_order_relaxed);
-    m_Stopping = false;
-    try {
-        m_Thread = std::thread(&CPagePopulator::Run, this);
-    } catch (const std::system_error&) {
-        return FALSE;
+    m_LaneCount = 0;
+    bool any = false;
+    for (int i = 0; i < count && i < kMaxRanges; ++i) {
+        const RANGE& range = ranges[i];
+        LANE& lane = m_Lanes[i];
+        const auto begin = reinterpret_cast<uintptr_t>(range.Begin);
+        // Whole pages inside the range only: the first and last ones may be shared with other blocks.
+        const auto from = (begin + page - 1) & ~(page - 1);
+        const auto to = (begin + range.Bytes) & ~(page - 1);
+        const bool usable = range.Begin != nullptr && to > from && range.Ahead != 0;
+        lane.Begin = lane.Claimed = from;
+        lane.End = usable ? to : from;
+        lane.Ahead = range.Ahead;
+        lane.Position.store(begin, std::memory_order_relaxed);
+        lane.WakeAt.store(UINTPTR_MAX, std::memory_order_relaxed);
+        lane.Populated.store(0, std::memory_order_relaxed);
+        any = any || usable;
+        m_LaneCount = i + 1;
     }
-    return TRUE;
+    if (!any)
+        return FALSE;
+    m_Stopping = false;
+    for (int i = 0; i < threads && i < kMaxThreads; ++i) {
+        try {
+            m_Threads[i] = std::thread(&CPagePopulator::Run, this);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    return m_Threads[0].joinable() ? TRUE : FALSE;
 }
 
 void CPagePopulator::Wake()
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
-    m_WakeAt.store(UINTPTR_MAX, std::memory_order_relaxed);
-    m_Moved.notify_one();
+    for (int i = 0; i < m_LaneCount; ++i)
+        m_Lanes[i].WakeAt.store(UINTPTR_MAX, std::memory_order_relaxed);
+    m_Moved.notify_all();
 }
 
 void CPagePopulator::Stop()
 {
-    if (!m_Thread.joinable())
+    if (!m_Threads[0].joinable())
         return;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
         m_Stopping = true;
-        m_Moved.notify_one();
+        m_Moved.notify_all();
     }
-    m_Thread.join();
+    for (std::thread& thread : m_Threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
+int CPagePopulator::NextLane() const
+{
+    // The lane whose lead is the smallest part of its distance: a writer that fills both at once
+    // waits on whichever it reaches first.
+    int next = -1;
+    double nearest = 1.0;
+    for (int i = 0; i < m_LaneCount; ++i) {
+        const LANE& lane = m_Lanes[i];
+        const uintptr_t position = lane.Position.load(std::memory_order_relaxed);
+        if (lane.Claimed >= lane.End || lane.Claimed >= position + lane.Ahead)
+            continue;
+        const double lead =
+            lane.Claimed > position ? static_cast<double>(lane.Claimed - position) / lane.Ahead : 0.0;
+        if (lead < nearest) {
+            nearest = lead;
+            next = i;
+        }
+    }
+    return next;
 }
 
 void CPagePopulator::Run()
 {
     pthread_setname_np(pthread_self(), "page populator");
-    uintptr_t done = m_Begin;
-    while (done < m_End) {
+    for (;;) {
+        LANE* lane = nullptr;
+        uintptr_t from = 0, to = 0;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
             for (;;) {
                 if (m_Stopping)
                     return;
-                const uintptr_t position = m_Position.load(std::memory_order_relaxed);
-                if (done < position + m_Ahead)
+                const int next = NextLane();
+                if (next >= 0) {
+                    lane = &m_Lanes[next];
                     break;
-                // Asleep until the writer has used half the pages made ready for it; a wake-up it
-                // misses while this is set comes with its next record.
-                m_WakeAt.store(done - m_Ahead / 2, std::memory_order_relaxed);
+                }
+                bool unfinished = false;
+                for (int i = 0; i < m_LaneCount; ++i) {
+                    LANE& waiting = m_Lanes[i];
+                    if (waiting.Claimed >= waiting.End)
+                        continue;
+                    unfinished = true;
+                    // Asleep until the writer has used half the pages made ready for it; a wake-up it
+                    // misses while this is set comes with its next record.
+                    waiting.WakeAt.store(waiting.Claimed - waiting.Ahead / 2, std::memory_order_relaxed);
+                }
+                if (!unfinished)
+                    return;
                 m_Moved.wait(lock);
             }
+            from = lane->Claimed;
+            to = lane->End - from > kPopulateStep ? from + kPopulateStep : lane->End;
+            lane->Claimed = to;
         }
-        const uintptr_t next = m_End - done > kPopulateStep ? done + kPopulateStep : m_End;
-        if (!PopulateForWriting(done, next))
+        if (!PopulateForWriting(from, to))
             return;
-        done = next;
-        m_Populated.store(done - m_Begin, std::memory_order_relaxed);
+        lane->Populated.fetch_add(to - from, std::memory_order_relaxed);
     }
 }

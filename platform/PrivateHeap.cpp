@@ -70,10 +70,15 @@ CPrivateHeap::BlockHeader* CPrivateHeap::HeaderOf(const void* block) const
 
 void* CPrivateHeap::Alloc(size_t bytes)
 {
+    return Allocate(bytes, false);
+}
+
+void* CPrivateHeap::Allocate(size_t bytes, bool map)
+{
     if (bytes > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
     const size_t total = sizeof(BlockHeader) + bytes;
-    const size_t mapped = ShouldMap(total) ? PageRound(total) : 0;
+    const size_t mapped = map || ShouldMap(total) ? PageRound(total) : 0;
     auto* header = static_cast<BlockHeader*>(mapped != 0 ? MapZeroed(mapped) : std::calloc(1, total));
     if (header == nullptr)
         return nullptr;
@@ -92,18 +97,23 @@ void* CPrivateHeap::Alloc(size_t bytes)
 
 void* CPrivateHeap::ReAlloc(void* block, size_t bytes)
 {
-    return Resize(block, bytes, true);
+    return Resize(block, bytes, true, false);
 }
 
 void* CPrivateHeap::GrowUncleared(void* block, size_t bytes)
 {
-    return Resize(block, bytes, false);
+    return Resize(block, bytes, false, false);
 }
 
-void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded)
+void* CPrivateHeap::GrowIntoMapping(void* block, size_t bytes)
+{
+    return Resize(block, bytes, false, true);
+}
+
+void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded, bool map)
 {
     if (block == nullptr)
-        return Alloc(bytes);
+        return Allocate(bytes, map);
     if (bytes > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
     std::lock_guard<std::mutex> guard(m_Mutex);
@@ -124,7 +134,7 @@ void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded)
         if (bytes > oldSize)
             std::memset(reinterpret_cast<char*>(moved + 1) + oldSize, 0, (bytes < oldEnd ? bytes : oldEnd) - oldSize);
         moved->Mapped = mapped;
-    } else if (ShouldMap(total) && bytes > oldSize) {
+    } else if ((map || ShouldMap(total)) && bytes > oldSize) {
         moved = static_cast<BlockHeader*>(MapZeroed(PageRound(total)));
         if (moved == nullptr)
             return nullptr;

@@ -24,6 +24,10 @@ public:
     // are left as they come (zero in a mapping of the block's own, anything on the C heap), so that
     // room grown ahead is not made resident by clearing it.
     void* GrowUncleared(void* block, size_t bytes);
+    // GrowUncleared into a mapping of the block's own whatever its size, with the huge-page advice the
+    // large blocks get: for a block filled front to back at once (a file load's record descriptors),
+    // which on the C heap would take a fault per 4 KB page.
+    void* GrowIntoMapping(void* block, size_t bytes);
     BOOL Free(void* block);
     // TRUE when the block was handed out by this heap and is still allocated.
     BOOL Validate(const void* block) const;
@@ -35,7 +39,8 @@ public:
 private:
     struct BlockHeader;
     BlockHeader* HeaderOf(const void* block) const;
-    void* Resize(void* block, size_t bytes, bool clearAdded);
+    void* Allocate(size_t bytes, bool map);
+    void* Resize(void* block, size_t bytes, bool clearAdded, bool map);
 
     mutable std::mutex m_Mutex;
     BlockHeader* m_First = nullptr;

@@ -1,5 +1,6 @@
-// A load that counts its statistics on a thread of its own (and has the store's pages made resident
-// by another) ends with the document a load on one thread gives: the same records, index, tables,
+// A load that counts its statistics on a thread of its own (has the store's and the index's pages made
+// resident by others, and a libpcap file read ahead by another) ends with the document a load on one
+// thread gives: the same records, index, tables,
 // counters and diagnosis events, in the same order. Real captures of several kinds (libpcap through
 // the own reader, formats of the wiretap library, an own file), and one long enough that the loader
 // waits for the statistics thread many times.
@@ -136,18 +137,16 @@ void PutLE32(std::vector<BYTE>& out, uint32_t v)
         out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 
-// Many more frames than the statistics thread takes in one hand-over, so that the loader fills the
-// ring and waits on it.
-TEST(ThreadedLoadLongFile, GivesTheDocumentOfASingleThreadLoad)
+// A libpcap file of `count` frames, the corpus's over and over.
+std::string WriteLongPcap(TempFolder& folder, unsigned count)
 {
     const auto frames =
         test_support::ReadLibpcapEthernetFrames(test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap");
-    ASSERT_FALSE(frames.empty());
-    constexpr unsigned kFrames = 60000;
+    EXPECT_FALSE(frames.empty());
     std::vector<BYTE> file;
     for (uint32_t v : {0xA1B2C3D4u, 0x00040002u, 0u, 0u, 65535u, 1u})
         PutLE32(file, v);
-    for (unsigned i = 0; i < kFrames; ++i) {
+    for (unsigned i = 0; i < count && !frames.empty(); ++i) {
         const auto& frame = frames[i % frames.size()];
         PutLE32(file, 1700000000u + i / 1000);
         PutLE32(file, (i % 1000) * 1000);
@@ -155,10 +154,41 @@ TEST(ThreadedLoadLongFile, GivesTheDocumentOfASingleThreadLoad)
         PutLE32(file, static_cast<uint32_t>(frame.size()));
         file.insert(file.end(), frame.begin(), frame.end());
     }
-    TempFolder folder;
     const std::string path = folder.File("long.pcap");
     WriteBytes(path, file);
-    ExpectSameLoadBothWays(path, kFrames);
+    return path;
+}
+
+// Many more frames than the statistics thread takes in one hand-over, so that the loader fills the
+// ring and waits on it.
+TEST(ThreadedLoadLongFile, GivesTheDocumentOfASingleThreadLoad)
+{
+    constexpr unsigned kFrames = 60000;
+    TempFolder folder;
+    ExpectSameLoadBothWays(WriteLongPcap(folder, kFrames), kFrames);
+}
+
+// An own file whose header counts fewer frames than it holds: the index sized for the count grows
+// past it (and may move), so the populator lets go of it first; the load is the same as on one thread.
+TEST(ThreadedLoadOwnFile, HoldingMoreFramesThanItsHeaderCounts)
+{
+    constexpr unsigned kFrames = 5000;
+    TempFolder folder;
+    const std::string own = folder.File("undercounted.zcf");
+    {
+        FileDocument source;
+        ASSERT_EQ(source.Load(WriteLongPcap(folder, kFrames)).Outcome, CaptureLoadOutcome::Loaded);
+        ASSERT_TRUE(SaveCaptureDocument(source.Get(), own, nullptr).Saved);
+    }
+    std::vector<BYTE> bytes = ReadBytes(own);
+    ASSERT_GE(bytes.size(), sizeof(CAPTURE_HEADER));
+    CAPTURE_HEADER header{};
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    header.FramesStored = 10.0;
+    header.BytesStored = 1000.0;
+    std::memcpy(bytes.data(), &header, sizeof(header));
+    WriteBytes(own, bytes);
+    ExpectSameLoadBothWays(own, kFrames);
 }
 
 // A failed load stops the statistics thread where it is: it never counts what it was not yet given,

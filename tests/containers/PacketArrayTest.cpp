@@ -218,6 +218,28 @@ TEST(PacketArray, ReservedDescriptorsHoldEveryRecordAndMoreStillGrow)
         EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(n));
 }
 
+// The loader's reservation: the descriptors in a mapping of their own, uncleared, hold the same
+// records; more still grow them, and a reset empties the store.
+TEST(PacketArray, DescriptorsReservedForALoadHoldEveryRecordAndMoreStillGrow)
+{
+    CPacketArray store(1024, FALSE, 0);
+    ASSERT_TRUE(store.ReserveRecordsForLoad(5000));
+    EXPECT_TRUE(store.ReserveRecordsForLoad(100));
+    for (DWORD i = 0; i < 9000; ++i)
+        ASSERT_EQ(store.Add(TaggedRecord(i, 60).data(), 60, PACKET_STORE_APPEND), 60) << i;
+    for (LONG n : {0, 4999, 5000, 8999})
+        EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(n));
+    EXPECT_EQ(store.GetLength(9000), -1);
+    store.Reset();
+    EXPECT_EQ(store.GetCount(), 0u);
+    EXPECT_EQ(store.GetLength(0), -1);
+    ASSERT_EQ(store.Add(TaggedRecord(7, 60).data(), 60, PACKET_STORE_APPEND), 60);
+    EXPECT_EQ(TagAt(store, 0), 7u);
+
+    CPacketArray circular(64, TRUE, MAX_PACKET_RECORD_SIZE);
+    EXPECT_FALSE(circular.ReserveRecordsForLoad(100));
+}
+
 TEST(PacketArray, HeaderRecordOf824Bytes)
 {
     CPacketArray store(256, FALSE, 0);

@@ -102,6 +102,38 @@ TEST(QueueArray, GrowableArrayGrowsByItsStep)
     EXPECT_EQ(array.GetCount(), 1025u);
 }
 
+// A growable array told its record count ahead takes the room once: it never moves while the
+// records come (a writer may have its pages made resident ahead), and a reset goes back to the step.
+TEST(QueueArray, ReservedSlotsHoldTheRecordsWithoutMoving)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 16));
+    ASSERT_TRUE(array.ReserveSlots(5000));
+    EXPECT_EQ(array.GetAllocatedSlots(), 5000u);
+    EXPECT_EQ(array.GetSlotBlockBytes(), 5000u * array.GetSlotBytes());
+    EXPECT_TRUE(array.ReserveSlots(100));  // fewer than it has: nothing changes
+    EXPECT_EQ(array.GetAllocatedSlots(), 5000u);
+    BYTE* const block = array.GetSlotBlock();
+    for (uint32_t i = 0; i < 5000; ++i) {
+        const ROW row = Row(i);
+        ASSERT_EQ(array.Add(sizeof(row), &row), static_cast<LONG>(i));
+    }
+    EXPECT_EQ(array.GetSlotBlock(), block);
+    EXPECT_EQ(array.GetAllocatedSlots(), 5000u);
+    for (LONG i : {0, 2500, 4999})
+        EXPECT_EQ(IdAt(array, i), static_cast<uint32_t>(i));
+    // The slot the writer reaches next starts where the block's arithmetic says.
+    EXPECT_EQ(static_cast<BYTE*>(array.LockedRecordAt(4999)),
+              block + 4999 * static_cast<size_t>(array.GetSlotBytes()) + sizeof(QUEUE_RECORD_HEADER));
+    array.Reset();
+    EXPECT_EQ(array.GetAllocatedSlots(), 16u);
+
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(20, sizeof(ROW), 0));
+    EXPECT_FALSE(ring.ReserveSlots(100));
+    EXPECT_EQ(ring.GetAllocatedSlots(), 20u);
+}
+
 // Room a growable array grows into is not cleared ahead (so it stays out of memory until used):
 // a record shorter than the payload still reads back with zeros behind it, after a reset's shrink
 // left earlier records' bytes in the heap and the array grew over them again.

@@ -128,6 +128,24 @@ TEST_P(CorpusPcap, ReadsAsTheWiretapLibraryReads)
         EXPECT_EQ(skimmed[i].Timestamp, own[i].Timestamp) << "record " << i;
         EXPECT_EQ(skimmed[i].CapturedLength, own[i].Captured) << "record " << i;
     }
+
+    // With the file read on a thread of its own, both passes give the same.
+    CPcapFileReader ahead;
+    ASSERT_TRUE(ahead.Open(path.c_str()));
+    ASSERT_TRUE(ahead.ReadAhead());
+    size_t n = 0;
+    while ((result = ahead.SkimPcapRecord(&facts)) == PCAP_RECORD) {
+        ASSERT_LT(n, skimmed.size());
+        EXPECT_EQ(facts.Timestamp, skimmed[n].Timestamp) << "record " << n;
+        EXPECT_EQ(facts.CapturedLength, skimmed[n].CapturedLength) << "record " << n;
+        ++n;
+    }
+    EXPECT_EQ(result, PCAP_END);
+    EXPECT_EQ(n, skimmed.size());
+    ASSERT_TRUE(ahead.Rewind());
+    EXPECT_EQ(ReadThroughOwnReader(ahead, &result), own);
+    EXPECT_EQ(result, PCAP_END);
+    EXPECT_EQ(ahead.Position(), ahead.Size());
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedCorpus, CorpusPcap, ::testing::ValuesIn(CorpusCaptures()), test_support::ParamName());
@@ -235,20 +253,75 @@ TEST_P(MadePcap, TakenOrGivenUp)
     made.Make(bytes);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.Bytes.data()),
                                                 static_cast<std::streamsize>(bytes.Bytes.size()));
-    CPcapFileReader reader;
-    ASSERT_EQ(reader.Open(path.c_str()) != FALSE, made.Opens);
-    if (!made.Opens)
-        return;
-    PcapReadResult end = PCAP_FAILED;
-    const std::vector<ReadRecord> own = ReadThroughOwnReader(reader, &end);
-    EXPECT_EQ(own.size(), made.Records);
-    EXPECT_EQ(end, made.End);
-    if (end != PCAP_END)
-        return;
-    // What it takes, it reads as the wiretap library does.
-    EXPECT_EQ(own, ReadThroughWiretap(path));
+    // Read where it is asked for, or on a thread of its own ahead of that: the same either way.
+    for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "read when asked");
+        CPcapFileReader reader;
+        ASSERT_EQ(reader.Open(path.c_str()) != FALSE, made.Opens);
+        if (!made.Opens)
+            return;
+        if (readAhead) {
+            ASSERT_TRUE(reader.ReadAhead());
+        }
+        PcapReadResult end = PCAP_FAILED;
+        const std::vector<ReadRecord> own = ReadThroughOwnReader(reader, &end);
+        EXPECT_EQ(own.size(), made.Records);
+        EXPECT_EQ(end, made.End);
+        if (end != PCAP_END)
+            continue;
+        // What it takes, it reads as the wiretap library does.
+        EXPECT_EQ(own, ReadThroughWiretap(path));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MadePcap, ::testing::ValuesIn(kMadeFiles), test_support::ParamName());
+
+// A file of several read-ahead chunks whose records of every length, the longest included, fall across
+// the chunks' ends: read ahead, each comes whole and in order, in both passes and after a rewind in the
+// middle of the file.
+TEST(PcapFileReader, ReadAheadJoinsRecordsAcrossItsChunks)
+{
+    PcapBytes bytes;
+    bytes.Header(kMicro, 2, 4, 262144, 1);
+    uint32_t captured = 60;
+    for (uint32_t i = 0; i < 4000; ++i) {
+        captured = i % 997 == 5 ? 262144 : 14 + (captured * 7 + i) % 1500;
+        bytes.Record(i, i % 1000000, captured, captured, static_cast<BYTE>(i));
+    }
+    test_support::TempFolder folder;
+    const std::string path = folder.File("chunks.pcap");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.Bytes.data()),
+                                                static_cast<std::streamsize>(bytes.Bytes.size()));
+    ASSERT_GT(bytes.Bytes.size(), 4u * 1024 * 1024);
+
+    CPcapFileReader plain;
+    ASSERT_TRUE(plain.Open(path.c_str()));
+    PcapReadResult end = PCAP_FAILED;
+    const std::vector<ReadRecord> expected = ReadThroughOwnReader(plain, &end);
+    ASSERT_EQ(end, PCAP_END);
+    ASSERT_EQ(expected.size(), 4000u);
+
+    CPcapFileReader ahead;
+    ASSERT_TRUE(ahead.Open(path.c_str()));
+    ASSERT_TRUE(ahead.ReadAhead());
+    PCAP_RECORD_FACTS facts{};
+    for (size_t i = 0; i < 1234; ++i) {
+        ASSERT_EQ(ahead.SkimPcapRecord(&facts), PCAP_RECORD);
+        EXPECT_EQ(facts.CapturedLength, expected[i].Captured) << "record " << i;
+    }
+    ASSERT_TRUE(ahead.Rewind());
+    size_t skimmed = 0;
+    while (ahead.SkimPcapRecord(&facts) == PCAP_RECORD) {
+        ASSERT_LT(skimmed, expected.size());
+        EXPECT_EQ(facts.Timestamp, expected[skimmed].Timestamp) << "record " << skimmed;
+        ++skimmed;
+    }
+    EXPECT_EQ(skimmed, expected.size());
+    EXPECT_EQ(ahead.Position(), ahead.Size());
+    ASSERT_TRUE(ahead.Rewind());
+    EXPECT_EQ(ReadThroughOwnReader(ahead, &end), expected);
+    EXPECT_EQ(end, PCAP_END);
+    EXPECT_EQ(ahead.Position(), ahead.Size());
+}
 
 }  // namespace

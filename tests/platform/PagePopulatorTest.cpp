@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "PagePopulator.h"
@@ -86,6 +87,54 @@ TEST_F(PagePopulatorTest, StopsBeforeTheWriterMoves)
     populator.Stop();
     EXPECT_LE(Resident(0, kMapping), 8 * kMegabyte);
 }
+
+// Two ranges filled side by side, by one thread or two: each is made resident up to its own distance
+// from its writer, and the other's pages are not taken for its own.
+class TwoRangePopulatorTest : public PagePopulatorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TwoRangePopulatorTest, KeepsEachRangeWithinItsOwnDistance)
+{
+    CPagePopulator populator;
+    BYTE* store = m_Mapping;
+    BYTE* index = m_Mapping + 40 * kMegabyte;
+    const CPagePopulator::RANGE ranges[] = {{store, 32 * kMegabyte, 8 * kMegabyte}, {index, 24 * kMegabyte, 4 * kMegabyte}};
+    ASSERT_TRUE(populator.Start(ranges, 2, GetParam()));
+    populator.Advance(0, store + 2 * kMegabyte);
+    populator.Advance(1, index + kMegabyte);
+    for (int i = 0; i < 2000 && (populator.Populated(0) < 10 * kMegabyte || populator.Populated(1) < 5 * kMegabyte); ++i)
+        usleep(1000);
+    usleep(20000);
+    populator.Stop();
+    EXPECT_GE(populator.Populated(0), 10 * kMegabyte);
+    EXPECT_GE(populator.Populated(1), 5 * kMegabyte);
+    // Each thread's last step may pass the distance by at most one step.
+    const size_t steps = static_cast<size_t>(GetParam()) * 4 * kMegabyte;
+    EXPECT_LE(Resident(0, 32 * kMegabyte), 10 * kMegabyte + steps);
+    EXPECT_LE(Resident(40 * kMegabyte, kMapping), 5 * kMegabyte + steps);
+    EXPECT_EQ(Resident(32 * kMegabyte, 40 * kMegabyte), 0u);
+}
+
+TEST_P(TwoRangePopulatorTest, FinishesBothRangesWhenTheWriterReachesTheirEnds)
+{
+    CPagePopulator populator;
+    const CPagePopulator::RANGE ranges[] = {{m_Mapping, 16 * kMegabyte, 4 * kMegabyte},
+                                            {m_Mapping + 32 * kMegabyte, 8 * kMegabyte, 2 * kMegabyte}};
+    ASSERT_TRUE(populator.Start(ranges, 2, GetParam()));
+    populator.Advance(1, m_Mapping + 40 * kMegabyte);
+    populator.Advance(0, m_Mapping + 16 * kMegabyte);
+    for (int i = 0; i < 2000 && (populator.Populated(0) < 16 * kMegabyte || populator.Populated(1) < 8 * kMegabyte); ++i)
+        usleep(1000);
+    populator.Stop();
+    EXPECT_EQ(Resident(0, 16 * kMegabyte), 16 * kMegabyte);
+    EXPECT_EQ(Resident(32 * kMegabyte, 40 * kMegabyte), 8 * kMegabyte);
+    EXPECT_EQ(Resident(16 * kMegabyte, 32 * kMegabyte), 0u);
+    EXPECT_EQ(Resident(40 * kMegabyte, kMapping), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TwoRangePopulatorTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("OneThread") : std::string("TwoThreads");
+                         });
 
 TEST_F(PagePopulatorTest, RefusesARangeWithoutAWholePage)
 {

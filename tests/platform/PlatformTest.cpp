@@ -79,6 +79,39 @@ TEST(PrivateHeap, LargeBlocksAreZeroFilledAcrossGrowthAndShrinking)
     EXPECT_EQ(heap.BytesAllocated(), 0u);
 }
 
+// A small block moved into a mapping of its own keeps its bytes, reads zero in what it gained, and
+// grows, shrinks and is freed like any other block.
+TEST(PrivateHeap, ASmallBlockGrownIntoAMappingKeepsItsBytes)
+{
+    CPrivateHeap heap;
+    auto* block = static_cast<unsigned char*>(heap.Alloc(100));
+    ASSERT_NE(block, nullptr);
+    block[0] = 3;
+    block[99] = 4;
+    constexpr size_t kGrown = 3 * 1024 * 1024 + 5;
+    block = static_cast<unsigned char*>(heap.GrowIntoMapping(block, kGrown));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0], 3);
+    EXPECT_EQ(block[99], 4);
+    for (size_t i = 100; i < kGrown; i += 4093)
+        EXPECT_EQ(block[i], 0) << i;
+    EXPECT_EQ(block[kGrown - 1], 0);
+    EXPECT_EQ(heap.BlockSize(block), kGrown);
+    block[kGrown - 1] = 5;
+    block = static_cast<unsigned char*>(heap.ReAlloc(block, 2 * kGrown));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[kGrown - 1], 5);
+    EXPECT_EQ(block[2 * kGrown - 1], 0);
+    EXPECT_TRUE(heap.Validate(block));
+    EXPECT_TRUE(heap.Free(block));
+    EXPECT_EQ(heap.BytesAllocated(), 0u);
+
+    void* fresh = heap.GrowIntoMapping(nullptr, 1000);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(fresh)[999], 0);
+    EXPECT_EQ(heap.BytesAllocated(), 1000u);
+}
+
 TEST(PrivateHeap, DestroyReleasesEverythingAndForeignBlocksAreRefused)
 {
     CPrivateHeap heap;

@@ -1,0 +1,62 @@
+#pragma once
+// Reads a file front to back on a thread of its own, a chunk ahead of the one its consumer parses, so
+// that the system's copy of the file's bytes leaves the consumer's path. Two chunks take turns: the
+// thread fills one while the consumer holds the other.
+//
+// A record may straddle two chunks: Next copies the unread tail of the chunk held into the room kept
+// in front of the next one, so the consumer sees the tail and the new bytes as one run. The room
+// holds `longest` bytes (the longest record the consumer asks for whole); only what a straddling
+// record uses of it is ever touched.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "WinTypes.h"
+
+class CFileReadAhead {
+public:
+    CFileReadAhead() = default;
+    ~CFileReadAhead() { Stop(); }
+    CFileReadAhead(const CFileReadAhead&) = delete;
+    CFileReadAhead& operator=(const CFileReadAhead&) = delete;
+
+    // Reading from `offset` of the open file `fd` (which stays open until Stop) in chunks of
+    // `chunk` bytes. FALSE when the buffers or the thread cannot be had: nothing was read then.
+    BOOL Start(int fd, uint64_t offset, size_t chunk, size_t longest);
+    // Gives back the chunk held and takes the next one, behind the `tailBytes` bytes at `tail` (the
+    // held chunk's unread end, at most `longest`): the run starts at *run and holds *held bytes. At
+    // the end of the file the run is the tail alone, where it was (*end set). FALSE on a read error.
+    BOOL Next(const BYTE* tail, size_t tailBytes, const BYTE** run, size_t* held, bool* end);
+    // Ends the thread; Start may begin again.
+    void Stop();
+    bool IsRunning() const { return m_Thread.joinable(); }
+
+private:
+    struct CHUNK {
+        BYTE* Data = nullptr;  // `longest` bytes of room in front of it
+        size_t Bytes = 0;
+        bool End = false;
+        bool Failed = false;
+    };
+    static constexpr int kChunks = 2;
+    void Run();
+
+    int m_File = -1;
+    uint64_t m_Offset = 0;  // the thread's: where the next chunk starts
+    size_t m_ChunkBytes = 0;
+    size_t m_Longest = 0;
+    std::unique_ptr<BYTE[]> m_Memory;
+    CHUNK m_Chunks[kChunks];
+    // Under m_Mutex: chunks filled and chunks given back, counted from Start.
+    uint64_t m_Filled = 0;
+    uint64_t m_Released = 0;
+    uint64_t m_Taken = 0;  // the consumer's: chunks it took, the one held included
+    bool m_AtEnd = false;  // the consumer's: the chunk it took last was the file's last
+    bool m_Stopping = false;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::thread m_Thread;
+};
