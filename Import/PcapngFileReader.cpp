@@ -1,14 +1,8 @@
 #include "PcapngFileReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "CaptureFileReader.h"
 
@@ -36,10 +30,9 @@ constexpr size_t kPacketBytes = 32;
 constexpr size_t kPacketFrameOffset = 28;
 // The wiretap library's bound for an Ethernet frame.
 constexpr uint32_t kMaxCapturedLength = 262144;
-// As for libpcap files; a block longer than the buffer (a frame with a megabyte of options) is left to
-// the wiretap library.
-constexpr size_t kBufferBytes = 1024 * 1024;
-static_assert(kBufferBytes >= kPacketBytes + kMaxCapturedLength);
+// A longer block (a frame with a quarter of a megabyte of options) is left to the wiretap library.
+constexpr size_t kLongestBlock = PLAIN_CAPTURE_LONGEST_RUN;
+static_assert(kLongestBlock >= kPacketBytes + kMaxCapturedLength);
 
 constexpr ULONGLONG kNanosecondsPerSecond = 1000000000;
 
@@ -49,55 +42,27 @@ uint32_t Padded(uint32_t length)
 }
 }  // namespace
 
-CPcapngFileReader::~CPcapngFileReader()
-{
-    if (m_File >= 0)
-        close(m_File);
-}
+CPcapngFileReader::CPcapngFileReader() : CPlainCaptureReader(kLongestBlock) {}
 
 BOOL CPcapngFileReader::Open(const char* path)
 {
-    if (m_File >= 0 || path == nullptr)
-        return FALSE;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return FALSE;
-    struct stat info {};
     uint32_t type = 0;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || pread(fd, &type, sizeof(type), 0) != sizeof(type) ||
-        type != kSectionHeaderBlock) {
-        close(fd);
+    if (IsOpen() || !OpenFile(path, &type, sizeof(type)))
         return FALSE;
-    }
-    m_Buffer.reset(new (std::nothrow) BYTE[kBufferBytes]);
-    if (!m_Buffer) {
-        close(fd);
-        return FALSE;
-    }
-    m_File = fd;
-    m_Size = static_cast<ULONGLONG>(info.st_size);
     // The section header and an Ethernet interface first: what the wiretap library decides the file's
     // link type from.
-    const bool taken = Rewind() && TakeOpeningBlocks() && Rewind();
-    if (!taken) {
-        close(m_File);
-        m_File = -1;
-        m_Buffer.reset();
+    if (type != kSectionHeaderBlock || !StartAt(0) || !TakeOpeningBlocks() || !Rewind()) {
+        CloseFile();
         return FALSE;
     }
     return TRUE;
 }
 
-BOOL CPcapngFileReader::Rewind()
+void CPcapngFileReader::OnRewind()
 {
-    if (m_File < 0 || lseek(m_File, 0, SEEK_SET) < 0)
-        return FALSE;
-    m_Offset = 0;
-    m_Read = m_Held = 0;
     m_Swapped = false;
     m_SectionSeen = false;
     m_Interfaces.clear();
-    return TRUE;
 }
 
 uint32_t CPcapngFileReader::Load32(const BYTE* p) const
@@ -114,38 +79,16 @@ uint16_t CPcapngFileReader::Load16(const BYTE* p) const
     return m_Swapped ? __builtin_bswap16(v) : v;
 }
 
-bool CPcapngFileReader::Fill(size_t bytes)
-{
-    if (m_Held - m_Read >= bytes)
-        return true;
-    // The unread tail moves to the front; a block never straddles more than one refill.
-    std::memmove(m_Buffer.get(), m_Buffer.get() + m_Read, m_Held - m_Read);
-    m_Offset += m_Read;
-    m_Held -= m_Read;
-    m_Read = 0;
-    while (m_Held < bytes) {
-        const ssize_t n = read(m_File, m_Buffer.get() + m_Held, kBufferBytes - m_Held);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        m_Held += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 PcapReadResult CPcapngFileReader::HoldBlock(uint32_t* type, uint32_t* length)
 {
-    if (m_File < 0 || !Fill(kBlockHeadBytes + 4))
+    if (!Fill(kBlockHeadBytes + 4))
         return PCAP_FAILED;
-    const size_t left = m_Held - m_Read;
+    const size_t left = Left();
     if (left == 0)
         return PCAP_END;
     if (left < kBlockHeadBytes)
         return PCAP_NOT_MINE;  // a cut block: the wiretap library reports it
-    const BYTE* head = m_Buffer.get() + m_Read;
+    const BYTE* head = Unread();
     uint32_t raw;
     std::memcpy(&raw, head, sizeof(raw));
     if (raw == kSectionHeaderBlock) {
@@ -161,14 +104,14 @@ PcapReadResult CPcapngFileReader::HoldBlock(uint32_t* type, uint32_t* length)
     }
     *type = Load32(head);
     *length = Load32(head + 4);
-    if (*length < kBlockHeadBytes + kBlockTailBytes || *length % 4 != 0 || *length > kBufferBytes)
+    if (*length < kBlockHeadBytes + kBlockTailBytes || *length % 4 != 0 || *length > kLongestBlock)
         return PCAP_NOT_MINE;
     if (!Fill(*length))
         return PCAP_FAILED;
-    if (m_Held - m_Read < *length)
+    if (Left() < *length)
         return PCAP_NOT_MINE;  // a cut block
     // Fill may have moved the block.
-    if (Load32(m_Buffer.get() + m_Read + *length - kBlockTailBytes) != *length)
+    if (Load32(Unread() + *length - kBlockTailBytes) != *length)
         return PCAP_NOT_MINE;
     return PCAP_RECORD;
 }
@@ -180,10 +123,10 @@ bool CPcapngFileReader::TakeOpeningBlocks()
         uint32_t length = 0;
         if (HoldBlock(&type, &length) != PCAP_RECORD || type != expected)
             return false;
-        const BYTE* block = m_Buffer.get() + m_Read;
+        const BYTE* block = Unread();
         if (!(type == kSectionHeaderBlock ? TakeSectionHeader(block, length) : TakeInterface(block, length)))
             return false;
-        m_Read += length;
+        Consume(length);
     }
     return true;
 }
@@ -199,7 +142,7 @@ PcapReadResult CPcapngFileReader::Next(const BYTE** frame, PCAP_RECORD_FACTS* fa
         const PcapReadResult result = TakeBlock(type, length, frame, facts, wireLength);
         if (result == PCAP_NOT_MINE || result == PCAP_FAILED)
             return result;
-        m_Read += length;
+        Consume(length);
         if (result == PCAP_RECORD)
             return result;
     }
@@ -208,7 +151,7 @@ PcapReadResult CPcapngFileReader::Next(const BYTE** frame, PCAP_RECORD_FACTS* fa
 PcapReadResult CPcapngFileReader::TakeBlock(uint32_t type, uint32_t length, const BYTE** frame,
                                             PCAP_RECORD_FACTS* facts, DWORD* wireLength)
 {
-    const BYTE* block = m_Buffer.get() + m_Read;
+    const BYTE* block = Unread();
     switch (type) {
     case kSectionHeaderBlock:
         return TakeSectionHeader(block, length) ? PCAP_END : PCAP_NOT_MINE;
@@ -289,22 +232,4 @@ PcapReadResult CPcapngFileReader::TakePacket(const BYTE* block, uint32_t length,
     facts->Timestamp = CaptureTimeTicks(static_cast<int64_t>(seconds), nanoseconds);
     *wireLength = wire;
     return PCAP_RECORD;
-}
-
-PcapReadResult CPcapngFileReader::SkimPcapRecord(PCAP_RECORD_FACTS* facts)
-{
-    const BYTE* frame = nullptr;
-    DWORD wire = 0;
-    return Next(&frame, facts, &wire);
-}
-
-PcapReadResult CPcapngFileReader::ReadPcapRecord(PACKET_RECORD* record)
-{
-    const BYTE* frame = nullptr;
-    PCAP_RECORD_FACTS facts{};
-    DWORD wire = 0;
-    const PcapReadResult result = Next(&frame, &facts, &wire);
-    if (result != PCAP_RECORD)
-        return result;
-    return FillCaptureRecord(facts.Timestamp, frame, facts.CapturedLength, wire, record) ? PCAP_RECORD : PCAP_FAILED;
 }

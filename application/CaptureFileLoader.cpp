@@ -27,6 +27,7 @@
 #include "NetworkNames.h"
 #include "Packet.h"
 #include "PcapFileReader.h"
+#include "PcapngFileReader.h"
 #include "PagePopulator.h"
 #include "TcpConnections.h"
 
@@ -281,27 +282,27 @@ LOAD_HELPERS ChooseHelpers(CaptureLoadThreads threads)
     return helpers;
 }
 
-// A foreign file's records: a plain libpcap file through the own reader, any other through the wiretap
-// library.
+// A foreign file's records: a plain libpcap or pcapng file through an own reader, any other through the
+// wiretap library.
 class CForeignFile {
 public:
-    explicit CForeignFile(CPcapFileReader* pcap) : m_Pcap(pcap) {}
+    explicit CForeignFile(CPlainCaptureReader* plain) : m_Plain(plain) {}
     explicit CForeignFile(CAPTURE_FILE* file) : m_File(file) {}
 
-    bool IsEthernet() const { return m_Pcap != nullptr || IsEthernetCaptureFile(m_File); }
+    bool IsEthernet() const { return m_Plain != nullptr || IsEthernetCaptureFile(m_File); }
     // The own reader's file read on a thread of its own, both passes.
     void ReadAhead()
     {
-        if (m_Pcap != nullptr)
-            m_Pcap->ReadAhead();
+        if (m_Plain != nullptr)
+            m_Plain->ReadAhead();
     }
     // The first pass: 1 with the next record's time and captured length, 0 at the end (an error in
     // *error); -1 when the own reader gives the file up.
     int Skim(ULONGLONG* time, DWORD* captured, int* error)
     {
-        if (m_Pcap != nullptr) {
+        if (m_Plain != nullptr) {
             PCAP_RECORD_FACTS facts{};
-            const PcapReadResult result = m_Pcap->SkimPcapRecord(&facts);
+            const PcapReadResult result = m_Plain->SkimPcapRecord(&facts);
             if (result != PCAP_RECORD)
                 return result == PCAP_END ? 0 : -1;
             *time = facts.Timestamp;
@@ -310,13 +311,13 @@ public:
         }
         return SkimCaptureFile(m_File, error, time, captured) ? 1 : 0;
     }
-    bool Rewind(int* error) { return m_Pcap != nullptr ? m_Pcap->Rewind() != FALSE : RewindCaptureFile(m_File, error) != FALSE; }
+    bool Rewind(int* error) { return m_Plain != nullptr ? m_Plain->Rewind() != FALSE : RewindCaptureFile(m_File, error) != FALSE; }
     // The second pass: the next record, false at the end or on an error (in *error).
     bool Read(PACKET_RECORD* record, int* error)
     {
-        if (m_Pcap == nullptr)
+        if (m_Plain == nullptr)
             return ReadCaptureFile(m_File, error, nullptr, record) != FALSE;
-        const PcapReadResult result = m_Pcap->ReadPcapRecord(record);
+        const PcapReadResult result = m_Plain->ReadPcapRecord(record);
         // The first pass found every record sound: one that is not now was changed under the load.
         if (result != PCAP_RECORD && result != PCAP_END)
             *error = EIO;
@@ -324,12 +325,12 @@ public:
     }
     ULONGLONG Position() const
     {
-        return m_Pcap != nullptr ? m_Pcap->Position() : static_cast<ULONGLONG>(CaptureFilePosition(m_File));
+        return m_Plain != nullptr ? m_Plain->Position() : static_cast<ULONGLONG>(CaptureFilePosition(m_File));
     }
-    int64_t Size() const { return m_Pcap != nullptr ? static_cast<int64_t>(m_Pcap->Size()) : CaptureFileSize(m_File); }
+    int64_t Size() const { return m_Plain != nullptr ? static_cast<int64_t>(m_Plain->Size()) : CaptureFileSize(m_File); }
 
 private:
-    CPcapFileReader* m_Pcap = nullptr;
+    CPlainCaptureReader* m_Plain = nullptr;
     CAPTURE_FILE* m_File = nullptr;
 };
 
@@ -753,8 +754,12 @@ CAPTURE_LOAD_RESULT CLoad::Run(const char* path)
     bool loaded = false;
     if (!IsOwnCaptureFile(name, ModificationYear(m_Info))) {
         CPcapFileReader pcap;
-        if (pcap.Open(name)) {
-            CForeignFile file(&pcap);
+        CPcapngFileReader pcapng;
+        CPlainCaptureReader* plain = pcap.Open(name) ? static_cast<CPlainCaptureReader*>(&pcap)
+                                     : pcapng.Open(name) ? &pcapng
+                                                         : nullptr;
+        if (plain != nullptr) {
+            CForeignFile file(plain);
             bool given = false;
             result = LoadForeign(file, &given);
             loaded = !given;

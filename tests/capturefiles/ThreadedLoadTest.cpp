@@ -137,24 +137,43 @@ void PutLE32(std::vector<BYTE>& out, uint32_t v)
         out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 
-// A libpcap file of `count` frames, the corpus's over and over.
-std::string WriteLongPcap(TempFolder& folder, unsigned count)
+// A libpcap or pcapng file of `count` frames, the corpus's over and over, with the same times either way.
+std::string WriteLongFile(TempFolder& folder, unsigned count, bool pcapng = false)
 {
     const auto frames =
         test_support::ReadLibpcapEthernetFrames(test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap");
     EXPECT_FALSE(frames.empty());
     std::vector<BYTE> file;
-    for (uint32_t v : {0xA1B2C3D4u, 0x00040002u, 0u, 0u, 65535u, 1u})
-        PutLE32(file, v);
+    if (pcapng) {
+        // A section header (version 1.0, length unknown) and one Ethernet interface of microseconds.
+        for (uint32_t v : {0x0A0D0D0Au, 28u, 0x1A2B3C4Du, 0x00000001u, 0xFFFFFFFFu, 0xFFFFFFFFu, 28u, 1u, 20u, 1u,
+                           65535u, 20u})
+            PutLE32(file, v);
+    } else {
+        for (uint32_t v : {0xA1B2C3D4u, 0x00040002u, 0u, 0u, 65535u, 1u})
+            PutLE32(file, v);
+    }
     for (unsigned i = 0; i < count && !frames.empty(); ++i) {
         const auto& frame = frames[i % frames.size()];
-        PutLE32(file, 1700000000u + i / 1000);
-        PutLE32(file, (i % 1000) * 1000);
-        PutLE32(file, static_cast<uint32_t>(frame.size()));
-        PutLE32(file, static_cast<uint32_t>(frame.size()));
-        file.insert(file.end(), frame.begin(), frame.end());
+        const auto length = static_cast<uint32_t>(frame.size());
+        const uint32_t seconds = 1700000000u + i / 1000;
+        const uint32_t microseconds = (i % 1000) * 1000;
+        if (pcapng) {
+            const uint32_t padded = (length + 3) & ~3u;
+            const uint64_t units = uint64_t{seconds} * 1000000 + microseconds;
+            for (uint32_t v : {6u, 32 + padded, 0u, static_cast<uint32_t>(units >> 32), static_cast<uint32_t>(units),
+                               length, length})
+                PutLE32(file, v);
+            file.insert(file.end(), frame.begin(), frame.end());
+            file.insert(file.end(), padded - length, 0);
+            PutLE32(file, 32 + padded);
+        } else {
+            for (uint32_t v : {seconds, microseconds, length, length})
+                PutLE32(file, v);
+            file.insert(file.end(), frame.begin(), frame.end());
+        }
     }
-    const std::string path = folder.File("long.pcap");
+    const std::string path = folder.File(pcapng ? "long.pcapng" : "long.pcap");
     WriteBytes(path, file);
     return path;
 }
@@ -165,7 +184,21 @@ TEST(ThreadedLoadLongFile, GivesTheDocumentOfASingleThreadLoad)
 {
     constexpr unsigned kFrames = 60000;
     TempFolder folder;
-    ExpectSameLoadBothWays(WriteLongPcap(folder, kFrames), kFrames);
+    ExpectSameLoadBothWays(WriteLongFile(folder, kFrames), kFrames);
+}
+
+// The same frames as pcapng (the own pcapng reader, read ahead with helpers) load both ways into the
+// document the libpcap file gives.
+TEST(ThreadedLoadLongFile, PcapngGivesTheDocumentOfTheSameFramesAsLibpcap)
+{
+    constexpr unsigned kFrames = 60000;
+    TempFolder folder;
+    const std::string pcapng = WriteLongFile(folder, kFrames, true);
+    ExpectSameLoadBothWays(pcapng, kFrames);
+    FileDocument fromPcap, fromPcapng;
+    ASSERT_EQ(fromPcap.Load(WriteLongFile(folder, kFrames)).Outcome, CaptureLoadOutcome::Loaded);
+    ASSERT_EQ(fromPcapng.Load(pcapng).Outcome, CaptureLoadOutcome::Loaded);
+    ExpectSameDocument(fromPcap.Get(), fromPcapng.Get());
 }
 
 // An own file whose header counts fewer frames than it holds: the index sized for the count grows
@@ -177,7 +210,7 @@ TEST(ThreadedLoadOwnFile, HoldingMoreFramesThanItsHeaderCounts)
     const std::string own = folder.File("undercounted.zcf");
     {
         FileDocument source;
-        ASSERT_EQ(source.Load(WriteLongPcap(folder, kFrames)).Outcome, CaptureLoadOutcome::Loaded);
+        ASSERT_EQ(source.Load(WriteLongFile(folder, kFrames)).Outcome, CaptureLoadOutcome::Loaded);
         ASSERT_TRUE(SaveCaptureDocument(source.Get(), own, nullptr).Saved);
     }
     std::vector<BYTE> bytes = ReadBytes(own);

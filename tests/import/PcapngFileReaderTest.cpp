@@ -244,8 +244,13 @@ TEST_P(MadePcapng, TakenOrGivenUp)
     if (end != PCAP_END)
         return;
     EXPECT_EQ(reader.Position(), reader.Size());
-    // What it takes, it reads as the wiretap library does.
+    // What it takes, it reads as the wiretap library does, and the same with its bytes read ahead.
     EXPECT_EQ(own, ReadThroughWiretap(path));
+    CPcapngFileReader ahead;
+    ASSERT_TRUE(ahead.Open(path.c_str()));
+    ASSERT_TRUE(ahead.ReadAhead());
+    EXPECT_EQ(ReadThroughOwnReader(ahead, &end), own);
+    EXPECT_EQ(end, PCAP_END);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MadePcapng, ::testing::ValuesIn(kMadeFiles), test_support::ParamName());
@@ -279,6 +284,49 @@ TEST(PcapngFileReader, AFileCutAnywhereReadsItsWholeFramesOnly)
         EXPECT_TRUE(std::equal(read.begin(), read.end(), all.begin())) << "cut at " << cut;
         EXPECT_NE(end, PCAP_FAILED) << "cut at " << cut;
     }
+}
+
+// Blocks straddle the read-ahead's chunks everywhere in a file of several megabytes: read ahead or
+// not, in both passes, the frames are the same.
+TEST(PcapngFileReader, ReadAheadGivesTheSameFramesAcrossChunks)
+{
+    PcapngBytes bytes;
+    bytes.Section();
+    bytes.Interface(1, {Resolution(9)});
+    uint32_t captured = 60;
+    for (uint32_t i = 0; i < 4000; ++i) {
+        captured = i % 997 == 5 ? 262144 : 14 + (captured * 7 + i) % 1500;
+        if (i % 113 == 0)
+            bytes.Other(5, 4 * (i % 9));
+        bytes.Packet(0, kSecond * 1000000000 + i * 1000, captured, captured, static_cast<BYTE>(i));
+    }
+    ASSERT_GT(bytes.Bytes.size(), 4u * 1024 * 1024);
+    test_support::TempFolder folder;
+    const std::string path = folder.File("chunks.pcapng");
+    WriteFile(path, bytes.Bytes);
+
+    CPcapngFileReader plain;
+    ASSERT_TRUE(plain.Open(path.c_str()));
+    PcapReadResult end;
+    const std::vector<ReadRecord> expected = ReadThroughOwnReader(plain, &end);
+    ASSERT_EQ(end, PCAP_END);
+    ASSERT_EQ(expected.size(), 4000u);
+
+    CPcapngFileReader ahead;
+    ASSERT_TRUE(ahead.Open(path.c_str()));
+    ASSERT_TRUE(ahead.ReadAhead());
+    PCAP_RECORD_FACTS facts{};
+    size_t skimmed = 0;
+    while (ahead.SkimPcapRecord(&facts) == PCAP_RECORD) {
+        ASSERT_LT(skimmed, expected.size());
+        EXPECT_EQ(facts.Timestamp, expected[skimmed].Timestamp) << "record " << skimmed;
+        ++skimmed;
+    }
+    EXPECT_EQ(skimmed, expected.size());
+    ASSERT_TRUE(ahead.Rewind());
+    EXPECT_EQ(ReadThroughOwnReader(ahead, &end), expected);
+    EXPECT_EQ(end, PCAP_END);
+    EXPECT_EQ(ahead.Position(), ahead.Size());
 }
 
 // Real frames and times of the corpus, written as pcapng with nanosecond times, read as the wiretap
