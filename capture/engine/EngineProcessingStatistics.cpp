@@ -39,6 +39,26 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
     m_EventCounter = 0;
 }
 
+void CEngineProcessingStatistics::BeginRun()
+{
+    if (m_Tables.PairTable != nullptr)
+        m_Tables.PairTable->Lock();
+    if (m_Tables.TcpPairTable != nullptr)
+        m_Tables.TcpPairTable->Lock();
+    m_RunHeld = true;
+}
+
+void CEngineProcessingStatistics::EndRun()
+{
+    if (!m_RunHeld)
+        return;
+    m_RunHeld = false;
+    if (m_Tables.TcpPairTable != nullptr)
+        m_Tables.TcpPairTable->Unlock();
+    if (m_Tables.PairTable != nullptr)
+        m_Tables.PairTable->Unlock();
+}
+
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
 {
     return m_Filter.Accepts(facts) != 0 ? TRUE : FALSE;
@@ -53,6 +73,26 @@ void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, CPacket
 }
 
 namespace {
+
+// A table's lock for one frame's update, unless the run holds it already.
+class CFrameTableLock {
+public:
+    CFrameTableLock(CQueueArray& table, bool runHeld) : m_Table(runHeld ? nullptr : &table)
+    {
+        if (m_Table != nullptr)
+            m_Table->Lock();
+    }
+    ~CFrameTableLock()
+    {
+        if (m_Table != nullptr)
+            m_Table->Unlock();
+    }
+    CFrameTableLock(const CFrameTableLock&) = delete;
+    CFrameTableLock& operator=(const CFrameTableLock&) = delete;
+
+private:
+    CQueueArray* m_Table;
+};
 
 // The record the index names for key, in place (the caller holds the table's lock); nullptr when the
 // index does not know the key (*known false) or names no record of the table (*known true).
@@ -79,7 +119,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     if (!CAddressPairs::ReadPairFrame(packet, facts, facts.ServicePort, FALSE, &frame))
         return;
     const PAIR_KEY& key = frame.Key;
-    CSingleLock lock(*m_Tables.PairTable);
+    CFrameTableLock lock(*m_Tables.PairTable, m_RunHeld);
     bool known = false;
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
                                                         &known);
@@ -115,7 +155,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
         return 0;
     {
-        CSingleLock lock(*m_Tables.TcpPairTable);
+        CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunHeld);
         bool known = false;
         auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                         &key, &known);
