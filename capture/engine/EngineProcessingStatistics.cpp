@@ -161,7 +161,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
                                                         &key, &known);
         // The record is built only for a connection the table does not hold.
         TCP_PAIR_STATISTICS record;
-        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, timestamp, &record) == nullptr)
+        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, timestamp, &record) == nullptr)
             return 0;
         if (stored == nullptr) {
             const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
