@@ -211,9 +211,11 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             // The batch was copied out of the queue as a whole, longer than the first-level cache
             // holds: the next record's header and protocol headers are asked for while this one is
             // processed.
+            m_NextStoreLength = 0;
             if (i + 1 < count) {
                 __builtin_prefetch(records[i + 1], 0, 3);
                 __builtin_prefetch(reinterpret_cast<const BYTE*>(records[i + 1]) + 64, 0, 3);
+                m_NextStoreLength = lengths[i + 1];
             }
             ProcessOne(records[i], lengths[i]);
         }
@@ -310,7 +312,7 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, c
     stored->SequenceNumber = storedBefore + 1;
     const DWORD recordSize = StoredRecordSize(storedLength);
 
-    if (m_Buffer->Add(stored, recordSize, PACKET_STORE_APPEND) <= 0) {
+    if (m_Buffer->AppendAhead(stored, recordSize, m_NextStoreLength) <= 0) {
         // A circular store refuses only a record longer than its slots; it never fills up.
         if (!m_Buffer->IsFixedSize())
             StopWhenFull();
