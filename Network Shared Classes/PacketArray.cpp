@@ -149,8 +149,13 @@ void CPacketArray::Reset()
 LONG CPacketArray::AppendAhead(const void* data, DWORD length, DWORD nextLength)
 {
     CSingleLock guard(m_Lock);
-    const LONG added = Add(data, length, PACKET_STORE_APPEND);
-    if (added <= 0 || !m_Circular.load(std::memory_order_relaxed))
+    if (m_Block == nullptr)
+        return 0;
+    const auto* bytes = static_cast<const BYTE*>(data);
+    if (!m_Circular.load(std::memory_order_relaxed))
+        return AppendGrowing(bytes, length);
+    const LONG added = AppendCircular(bytes, length);
+    if (added <= 0)
         return added;
     // PrefetchNextSlot asked for the first two lines already.
     const size_t next = m_WriteOffset + m_SlotSize <= m_BlockSize ? m_WriteOffset : PACKET_STORE_HEADER_AREA;

@@ -203,10 +203,14 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
     CSingleLock guard(m_ProcessingLock);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
-        // The conversation tables stay locked for a run of frames instead of one locking each per
-        // frame; a view that reads them waits for one run at most.
+        // The conversation tables and the packet store stay locked for a run of frames instead of
+        // one locking each per frame; a view that reads them waits for one run at most. The order
+        // is the one CCaptureEngine's locks describe: pair table, TCP table, packet store.
         if (m_Statistics != nullptr)
             m_Statistics->BeginRun();
+        CPacketArray* const store = m_Buffer;
+        if (store != nullptr)
+            store->Lock();
         for (DWORD i = start; i < end; ++i) {
             // The batch was copied out of the queue as a whole, longer than the first-level cache
             // holds: the next record's header and protocol headers are asked for while this one is
@@ -219,6 +223,8 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             }
             ProcessOne(records[i], lengths[i]);
         }
+        if (store != nullptr)
+            store->Unlock();
         if (m_Statistics != nullptr)
             m_Statistics->EndRun();
     }
