@@ -146,9 +146,8 @@ void CPacketArray::Reset()
     m_Wrapped.store(FALSE, std::memory_order_relaxed);
 }
 
-LONG CPacketArray::AppendAhead(const void* data, DWORD length, DWORD nextLength)
+LONG CPacketArray::LockedAppendAhead(const void* data, DWORD length, DWORD nextLength)
 {
-    CSingleLock guard(m_Lock);
     if (m_Block == nullptr)
         return 0;
     const auto* bytes = static_cast<const BYTE*>(data);

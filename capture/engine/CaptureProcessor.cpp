@@ -318,7 +318,8 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, c
     stored->SequenceNumber = storedBefore + 1;
     const DWORD recordSize = StoredRecordSize(storedLength);
 
-    if (m_Buffer->AppendAhead(stored, recordSize, m_NextStoreLength) <= 0) {
+    // The run holds the store's lock (ProcessBatch).
+    if (m_Buffer->LockedAppendAhead(stored, recordSize, m_NextStoreLength) <= 0) {
         // A circular store refuses only a record longer than its slots; it never fills up.
         if (!m_Buffer->IsFixedSize())
             StopWhenFull();

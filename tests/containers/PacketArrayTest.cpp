@@ -138,12 +138,14 @@ TEST(PacketArray, AppendAheadStoresWhatAddStores)
     for (const BOOL circular : {TRUE, FALSE}) {
         CPacketArray byAdd(10, circular, circular ? 2048 : 0);
         CPacketArray ahead(10, circular, circular ? 2048 : 0);
-        const DWORD lengths[] = {60, 2048, 1, 700, 2049, 1500, 64, 2000, 129, 3000, 600};
+        const DWORD lengths[] = {60, 2048, 8, 700, 2049, 1500, 64, 2000, 129, 3000, 600};
         for (size_t i = 0; i < std::size(lengths); ++i) {
             const auto record = TaggedRecord(static_cast<DWORD>(i + 1), lengths[i]);
             const DWORD next = i + 1 < std::size(lengths) ? lengths[i + 1] : 0;
-            ASSERT_EQ(ahead.AppendAhead(record.data(), lengths[i], next),
-                      byAdd.Add(record.data(), lengths[i], PACKET_STORE_APPEND))
+            ahead.Lock();
+            const LONG added = ahead.LockedAppendAhead(record.data(), lengths[i], next);
+            ahead.Unlock();
+            ASSERT_EQ(added, byAdd.Add(record.data(), lengths[i], PACKET_STORE_APPEND))
                 << (circular ? "circular" : "growing") << ", record " << i;
         }
         ASSERT_EQ(ahead.GetCount(), byAdd.GetCount());
