@@ -41,22 +41,23 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
 
 void CEngineProcessingStatistics::BeginRun()
 {
-    if (m_Tables.PairTable != nullptr)
-        m_Tables.PairTable->Lock();
-    if (m_Tables.TcpPairTable != nullptr)
-        m_Tables.TcpPairTable->Lock();
-    m_RunHeld = true;
+    EndRun();
+    m_RunPairTable = m_Tables.PairTable;
+    m_RunTcpPairTable = m_Tables.TcpPairTable;
+    if (m_RunPairTable != nullptr)
+        m_RunPairTable->Lock();
+    if (m_RunTcpPairTable != nullptr)
+        m_RunTcpPairTable->Lock();
 }
 
 void CEngineProcessingStatistics::EndRun()
 {
-    if (!m_RunHeld)
-        return;
-    m_RunHeld = false;
-    if (m_Tables.TcpPairTable != nullptr)
-        m_Tables.TcpPairTable->Unlock();
-    if (m_Tables.PairTable != nullptr)
-        m_Tables.PairTable->Unlock();
+    if (m_RunTcpPairTable != nullptr)
+        m_RunTcpPairTable->Unlock();
+    if (m_RunPairTable != nullptr)
+        m_RunPairTable->Unlock();
+    m_RunPairTable = nullptr;
+    m_RunTcpPairTable = nullptr;
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
@@ -77,7 +78,7 @@ namespace {
 // A table's lock for one frame's update, unless the run holds it already.
 class CFrameTableLock {
 public:
-    CFrameTableLock(CQueueArray& table, bool runHeld) : m_Table(runHeld ? nullptr : &table)
+    CFrameTableLock(CQueueArray& table, const CQueueArray* runHeld) : m_Table(runHeld == &table ? nullptr : &table)
     {
         if (m_Table != nullptr)
             m_Table->Lock();
@@ -119,7 +120,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     if (!CAddressPairs::ReadPairFrame(packet, facts, facts.ServicePort, FALSE, &frame))
         return;
     const PAIR_KEY& key = frame.Key;
-    CFrameTableLock lock(*m_Tables.PairTable, m_RunHeld);
+    CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     bool known = false;
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
                                                         &known);
@@ -155,7 +156,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
         return 0;
     {
-        CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunHeld);
+        CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
         bool known = false;
         auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                         &key, &known);
