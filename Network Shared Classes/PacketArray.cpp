@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -143,6 +144,24 @@ void CPacketArray::Reset()
     m_Added = 0;
     m_Head = 0;
     m_Wrapped.store(FALSE, std::memory_order_relaxed);
+}
+
+LONG CPacketArray::LockedAppendAhead(const void* data, DWORD length, DWORD nextLength)
+{
+    if (m_Block == nullptr)
+        return 0;
+    const auto* bytes = static_cast<const BYTE*>(data);
+    if (!m_Circular.load(std::memory_order_relaxed))
+        return AppendGrowing(bytes, length);
+    const LONG added = AppendCircular(bytes, length);
+    if (added <= 0)
+        return added;
+    // PrefetchNextSlot asked for the first two lines already.
+    const size_t next = m_WriteOffset + m_SlotSize <= m_BlockSize ? m_WriteOffset : PACKET_STORE_HEADER_AREA;
+    const size_t end = next + std::min(nextLength, m_SlotSize);
+    for (size_t line = next + 128; line < end; line += 64)
+        __builtin_prefetch(m_Block + line, 1, 3);
+    return added;
 }
 
 LONG CPacketArray::Add(const void* data, DWORD length, LONG where)

@@ -67,6 +67,11 @@ public:
     // where PACKET_STORE_HEADER: the header record (at most 4096 bytes), length or -1.
     // where PACKET_STORE_APPEND: a packet record, length or 0 when it does not fit.
     LONG Add(const void* data, DWORD length, LONG where);
+    // Add(data, length, PACKET_STORE_APPEND) for a writer that holds Lock() across many records,
+    // after which a circular store asks for the cache lines that a next record of nextLength bytes
+    // will be written to: a writer that knows its next record has them arrive while it works on the
+    // frame in between, instead of waiting for each line as the copy reaches it.
+    LONG LockedAppendAhead(const void* data, DWORD length, DWORD nextLength);
     // Writing a packet record in place, for a reader that would otherwise build it in a buffer of its
     // own only to have Add copy it: the room for a record of up to `room` bytes at the end of a
     // growing store, or nullptr (a circular store, or fewer bytes left; Add may still take a shorter

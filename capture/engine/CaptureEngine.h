@@ -254,7 +254,21 @@ private:
     BOOL FailOpen(std::string& errorText, const std::string& text);
     void HandAdapterToComponents();
 
-    // Declared in the lock order.
+    // Declared in the lock order. Below the processing lock, the processing thread takes, for a run of
+    // up to 64 frames of a batch, the network-wide pair table's lock, the TCP table's
+    // (CEngineProcessingStatistics::BeginRun) and then the capture's packet store's
+    // (CCaptureProcessor::ProcessBatch), and within the run, one at a time and each given back before
+    // the next: the activity log's, the capture's packet index's, its diagnosis table's, the
+    // long-frame copies', the trigger sample's and the queues' locks. Every other holder of these
+    // takes them in the same order or alone:
+    //   timer thread (AgeGlobalTables): statistics, processing, then each global table in turn;
+    //   a document reset (LockForReset): statistics, timer, processing, the document's lock;
+    //   the capture document's statistics thread: the document's lock, then its own capture-set
+    //     tables (never the network-wide pair and TCP tables, which belong to the summary document);
+    //   a file load (UpdateLoadedFrame): the loading document's lock, then its own tables;
+    //   views and packet-list workers: a table's lock alone (the summary document's pair and TCP
+    //     tables, the capture's packet index), or the capture's store with only the long-frame
+    //     copies' lock inside it; never an engine lock, and never the store while holding the index.
     CCriticalSection m_StatisticsLock;
     CCriticalSection m_TimerLock;
     CCriticalSection m_ProcessingLock;

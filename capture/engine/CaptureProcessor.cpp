@@ -12,6 +12,12 @@
 #include "QueueArray.h"
 #include "Timing.h"
 
+namespace {
+// Frames processed while the conversation tables stay locked: at a few hundred nanoseconds a frame,
+// a view reading a table waits some tens of microseconds at most.
+constexpr DWORD kTableRunFrames = 64;
+}  // namespace
+
 CCaptureProcessor::CCaptureProcessor(CCriticalSection& processingLock, IProcessingStatistics* statistics,
                                      const CPortDefinitions* ports)
     : m_ProcessingLock(processingLock), m_Statistics(statistics), m_Ports(ports), m_Clock(GetSystemTimeAsUInt64)
@@ -195,14 +201,32 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
 {
     CSingleLock guard(m_ProcessingLock);
-    for (DWORD i = 0; i < count; ++i) {
-        // The batch was copied out of the queue as a whole, longer than the first-level cache holds:
-        // the next record's header and protocol headers are asked for while this one is processed.
-        if (i + 1 < count) {
-            __builtin_prefetch(records[i + 1], 0, 3);
-            __builtin_prefetch(reinterpret_cast<const BYTE*>(records[i + 1]) + 64, 0, 3);
+    for (DWORD start = 0; start < count; start += kTableRunFrames) {
+        const DWORD end = std::min(count, start + kTableRunFrames);
+        // The conversation tables and the packet store stay locked for a run of frames instead of
+        // one locking each per frame; a view that reads them waits for one run at most. The order
+        // is the one CCaptureEngine's locks describe: pair table, TCP table, packet store.
+        if (m_Statistics != nullptr)
+            m_Statistics->BeginRun();
+        CPacketArray* const store = m_Buffer;
+        if (store != nullptr)
+            store->Lock();
+        for (DWORD i = start; i < end; ++i) {
+            // The batch was copied out of the queue as a whole, longer than the first-level cache
+            // holds: the next record's header and protocol headers are asked for while this one is
+            // processed.
+            m_NextStoreLength = 0;
+            if (i + 1 < count) {
+                __builtin_prefetch(records[i + 1], 0, 3);
+                __builtin_prefetch(reinterpret_cast<const BYTE*>(records[i + 1]) + 64, 0, 3);
+                m_NextStoreLength = lengths[i + 1];
+            }
+            ProcessOne(records[i], lengths[i]);
         }
-        ProcessOne(records[i], lengths[i]);
+        if (store != nullptr)
+            store->Unlock();
+        if (m_Statistics != nullptr)
+            m_Statistics->EndRun();
     }
     // Handed on before the lock is given back, so that a StopCapture that follows finds every stored
     // frame in the disk queue before it stops the disk thread.
@@ -294,7 +318,8 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, c
     stored->SequenceNumber = storedBefore + 1;
     const DWORD recordSize = StoredRecordSize(storedLength);
 
-    if (m_Buffer->Add(stored, recordSize, PACKET_STORE_APPEND) <= 0) {
+    // The run holds the store's lock (ProcessBatch).
+    if (m_Buffer->LockedAppendAhead(stored, recordSize, m_NextStoreLength) <= 0) {
         // A circular store refuses only a record longer than its slots; it never fills up.
         if (!m_Buffer->IsFixedSize())
             StopWhenFull();

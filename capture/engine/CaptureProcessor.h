@@ -137,6 +137,9 @@ private:
     // Working buffers of the processing thread.
     CPacket m_Packet;
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
+    // The stored size of the batch's next frame (0 at its last), whose slot in a circular store is
+    // asked for while this frame is processed.
+    DWORD m_NextStoreLength = 0;
     // The stored frames of the batch in progress, bound for the document's and the disk's queues.
     CQueueBatch m_DocumentBatch;
     CQueueBatch m_DiskBatch;

@@ -39,6 +39,27 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
     m_EventCounter = 0;
 }
 
+void CEngineProcessingStatistics::BeginRun()
+{
+    EndRun();
+    m_RunPairTable = m_Tables.PairTable;
+    m_RunTcpPairTable = m_Tables.TcpPairTable;
+    if (m_RunPairTable != nullptr)
+        m_RunPairTable->Lock();
+    if (m_RunTcpPairTable != nullptr)
+        m_RunTcpPairTable->Lock();
+}
+
+void CEngineProcessingStatistics::EndRun()
+{
+    if (m_RunTcpPairTable != nullptr)
+        m_RunTcpPairTable->Unlock();
+    if (m_RunPairTable != nullptr)
+        m_RunPairTable->Unlock();
+    m_RunPairTable = nullptr;
+    m_RunTcpPairTable = nullptr;
+}
+
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
 {
     return m_Filter.Accepts(facts) != 0 ? TRUE : FALSE;
@@ -53,6 +74,26 @@ void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, CPacket
 }
 
 namespace {
+
+// A table's lock for one frame's update, unless the run holds it already.
+class CFrameTableLock {
+public:
+    CFrameTableLock(CQueueArray& table, const CQueueArray* runHeld) : m_Table(runHeld == &table ? nullptr : &table)
+    {
+        if (m_Table != nullptr)
+            m_Table->Lock();
+    }
+    ~CFrameTableLock()
+    {
+        if (m_Table != nullptr)
+            m_Table->Unlock();
+    }
+    CFrameTableLock(const CFrameTableLock&) = delete;
+    CFrameTableLock& operator=(const CFrameTableLock&) = delete;
+
+private:
+    CQueueArray* m_Table;
+};
 
 // The record the index names for key, in place (the caller holds the table's lock); nullptr when the
 // index does not know the key (*known false) or names no record of the table (*known true).
@@ -79,7 +120,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     if (!CAddressPairs::ReadPairFrame(packet, facts, facts.ServicePort, FALSE, &frame))
         return;
     const PAIR_KEY& key = frame.Key;
-    CSingleLock lock(*m_Tables.PairTable);
+    CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     bool known = false;
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
                                                         &known);
@@ -115,13 +156,13 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
         return 0;
     {
-        CSingleLock lock(*m_Tables.TcpPairTable);
+        CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
         bool known = false;
         auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                         &key, &known);
         // The record is built only for a connection the table does not hold.
         TCP_PAIR_STATISTICS record;
-        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, timestamp, &record) == nullptr)
+        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, timestamp, &record) == nullptr)
             return 0;
         if (stored == nullptr) {
             const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,

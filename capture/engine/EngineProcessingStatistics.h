@@ -47,6 +47,9 @@ public:
     ULONGLONG GetEventCounter() const { return m_EventCounter; }
     CBinaryHashTable& GetConnectionStore() { return m_ConnectionStore; }
 
+    // The pair table's lock, then the TCP table's, held until EndRun.
+    void BeginRun() override;
+    void EndRun() override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
@@ -64,6 +67,10 @@ private:
     CApplicationEvents m_Events;
     CDiagnosis m_Diagnosis;
     CONVERSATION_TABLES m_Tables;
+    // Between BeginRun and EndRun: the tables whose locks the run holds (the pair and TCP tables as
+    // they were when it began), given back by EndRun whatever SetTables did meanwhile.
+    CQueueArray* m_RunPairTable = nullptr;
+    CQueueArray* m_RunTcpPairTable = nullptr;
     CBinaryHashTable m_ConnectionStore;
     // Recent answers of the pair and TCP indexes: most frames belong to a conversation seen just before.
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;

@@ -11,6 +11,11 @@ struct FRAME_FACTS;
 class IProcessingStatistics {
 public:
     virtual ~IProcessingStatistics() = default;
+    // A run of frames begins and ends: an implementation may hold the locks of the tables it fills
+    // from BeginRun to EndRun instead of taking them for every frame. The processing thread calls
+    // both under the processing lock and keeps a run short, so a view waits at most for one run.
+    virtual void BeginRun() {}
+    virtual void EndRun() {}
     // Each step does nothing unless an implementation counts it.
     // Whether the network-wide conversation tables count the frame. The facts are gathered once per
     // frame, with its service, and serve this step and UpdateCaptureStatistics alike.

@@ -98,25 +98,43 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, ULONGLO
 {
     if (packet == nullptr || record == nullptr)
         return nullptr;
+    PACKET_HEADER_FACTS facts;
+    facts.EtherType = packet->GetEtherType();
+    if (!IsIPEtherType(facts.EtherType) || (facts.IPProtocol = packet->GetIPProtocol()) != IP_PROTOCOL_TCP) {
+        ClearRecord(record);
+        return nullptr;
+    }
+    facts.SourcePort = packet->GetSourcePort();
+    facts.DestinationPort = packet->GetDestinationPort();
+    facts.VlanId = packet->GetVLANID();
+    return InitTcpPairRecord(packet, facts, packet->GetServicePort(), timestamp, record);
+}
+
+TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, const PACKET_HEADER_FACTS& facts,
+                                                        int servicePort, ULONGLONG timestamp,
+                                                        TCP_PAIR_STATISTICS* record) const
+{
+    if (packet == nullptr || record == nullptr)
+        return nullptr;
     ClearRecord(record);
-    const int etherType = packet->GetEtherType();
-    if (!IsIPEtherType(etherType) || packet->GetIPProtocol() != IP_PROTOCOL_TCP)
+    const int etherType = facts.EtherType;
+    if (!IsIPEtherType(etherType) || facts.IPProtocol != IP_PROTOCOL_TCP)
         return nullptr;
     PACKET_ADDRESSES addresses;
     if (!packet->GetNetworkAddresses(&addresses))
         return nullptr;
-    const int source = packet->GetSourcePort();
-    const int destination = packet->GetDestinationPort();
+    const int source = facts.SourcePort;
+    const int destination = facts.DestinationPort;
     if (source < 0 || destination < 0)
         return nullptr;
     record->EtherType = static_cast<DWORD>(etherType);
     record->SubProtocol = 6;
     record->Port1 = static_cast<DWORD>(source);
     record->Port2 = static_cast<DWORD>(destination);
-    record->Detail = packet->GetServicePort();
+    record->Detail = servicePort;
     std::memcpy(record->Address1, addresses.Source, addresses.Length);
     std::memcpy(record->Address2, addresses.Destination, addresses.Length);
-    record->VlanId = packet->GetVLANID();
+    record->VlanId = facts.VlanId;
     record->FirstSeen = timestamp;
     record->LastSeen = timestamp;
     return record;

@@ -24,6 +24,11 @@ public:
     static BOOL CreateConnectionStore(CBinaryHashTable* store);
 
     TCP_PAIR_STATISTICS* InitTcpPairRecord(CPacket* packet, ULONGLONG timestamp, TCP_PAIR_STATISTICS* record) const;
+    // The same from the frame's header facts and its service port, which hold what the packet's
+    // getters answer: a connection that a full table turns away is analysed on a record built anew
+    // for every one of its frames.
+    TCP_PAIR_STATISTICS* InitTcpPairRecord(CPacket* packet, const PACKET_HEADER_FACTS& facts, int servicePort,
+                                           ULONGLONG timestamp, TCP_PAIR_STATISTICS* record) const;
     static void BuildTcpPairKey(const TCP_PAIR_STATISTICS* record, TCP_PAIR_KEY* key);
     // The key InitTcpPairRecord and BuildTcpPairKey would give the frame, without the 808-byte record
     // that a known connection does not need; false where InitTcpPairRecord fails.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "CaptureProcessor.h"
 #include "CaptureTestSupport.h"
+#include "EngineProcessingStatistics.h"
 #include "FrameCopyTable.h"
 #include "PacketArray.h"
 
@@ -198,4 +204,110 @@ TEST_F(CaptureProcessorFixture, FullFixedBufferStopsWithoutCountingTheRefusedFra
     EXPECT_EQ(processor.GetCaptureState(), CAPTURE_STATE_IDLE);
     EXPECT_FALSE(processor.IsStopPending());
     EXPECT_EQ(processor.StopCapture(), nullptr);
+}
+
+namespace {
+
+// A processor with the network-wide pair and TCP tables and a circular store, as the engine wires it.
+struct TableRig {
+    TableRig() : statistics(nullptr, nullptr), processor(lock, &statistics, nullptr), store(256, TRUE, MAX_PACKET_RECORD_SIZE)
+    {
+        pairs.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 64);
+        tcpPairs.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 64);
+        pairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        tcpPairIndex.Create(100, sizeof(TCP_PAIR_KEY), 4);
+        statistics.SetTables({&pairIndex, &pairs, &tcpPairIndex, &tcpPairs, nullptr});
+        CAPTURE_FILTER_PROFILE profile = OpenProfile();
+        profile.Buffer.Mode = 0;  // circular
+        processor.SetCaptureProfile(&profile);
+        processor.SetClock([] { return kStart; });
+        processor.StartCapture(256, &store);
+    }
+    ~TableRig() { processor.StopCapture(); }
+
+    CCriticalSection lock;
+    CEngineProcessingStatistics statistics;
+    CCaptureProcessor processor;
+    CPacketArray store;
+    CQueueArray pairs, tcpPairs;
+    CBinaryHashTable pairIndex, tcpPairIndex;
+};
+
+std::vector<Bytes> RecordsOf(CQueueArray& table)
+{
+    std::vector<Bytes> records;
+    for (LONG i = 0; i < static_cast<LONG>(table.GetCount()); ++i) {
+        Bytes record(4096);
+        DWORD length = static_cast<DWORD>(record.size());
+        if (table.GetAt(i, &length, record.data()))
+            record.resize(length);
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::vector<Bytes> RecordsOf(CPacketArray& store)
+{
+    std::vector<Bytes> records;
+    DWORD held = 0;
+    store.GetInfo(&held);
+    for (LONG i = 0; i < static_cast<LONG>(held); ++i) {
+        Bytes record(MAX_PACKET_RECORD_SIZE);
+        const LONG length = store.Get(i, record.data(), static_cast<DWORD>(record.size()));
+        record.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        records.push_back(record);
+    }
+    return records;
+}
+
+// Whether another thread gets the lock within a few seconds: a run that kept it would starve views.
+template <typename Lockable>
+bool FreeForAnotherThread(Lockable& lockable)
+{
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    std::thread([&lockable, taken] {
+        lockable.Lock();
+        lockable.Unlock();
+        taken->store(true);
+    }).detach();
+    for (int i = 0; i < 500 && !taken->load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return taken->load();
+}
+
+}  // namespace
+
+// A batch longer than the runs for which the processor keeps the tables and the store locked (64
+// frames), wrapping the circular store: the tables and the store end as frame-by-frame processing
+// leaves them, and no lock stays taken once the batch is done.
+TEST(CaptureProcessorRuns, BatchAcrossRunsCountsAsFrameByFrame)
+{
+    std::vector<QueuedRecord> frames;
+    for (int i = 0; i < 200; ++i) {
+        const ULONGLONG time = kStart + static_cast<ULONGLONG>(i) * 1000;
+        if (i % 7 == 3)
+            frames.emplace_back(UdpFrame(60 + static_cast<size_t>(i), 5000 + static_cast<unsigned>(i % 3)), time);
+        else
+            frames.emplace_back(TcpFrame(static_cast<size_t>(i * 11 % 1400), 40000 + static_cast<unsigned>(i % 9)), time);
+    }
+    TableRig byFrame;
+    for (QueuedRecord& frame : frames)
+        byFrame.processor.ProcessFrame(frame.Record(), frame.Length());
+    TableRig byBatch;
+    std::vector<PACKET_RECORD*> records;
+    std::vector<UINT> lengths;
+    for (QueuedRecord& frame : frames) {
+        records.push_back(frame.Record());
+        lengths.push_back(frame.Length());
+    }
+    byBatch.processor.ProcessBatch(records.data(), lengths.data(), static_cast<DWORD>(records.size()));
+
+    ASSERT_GT(byFrame.tcpPairs.GetCount(), 1u);
+    EXPECT_TRUE(byBatch.store.IsWrapped());
+    EXPECT_EQ(RecordsOf(byBatch.pairs), RecordsOf(byFrame.pairs));
+    EXPECT_EQ(RecordsOf(byBatch.tcpPairs), RecordsOf(byFrame.tcpPairs));
+    EXPECT_EQ(RecordsOf(byBatch.store), RecordsOf(byFrame.store));
+    EXPECT_TRUE(FreeForAnotherThread(byBatch.pairs));
+    EXPECT_TRUE(FreeForAnotherThread(byBatch.tcpPairs));
+    EXPECT_TRUE(FreeForAnotherThread(byBatch.store));
 }

@@ -131,6 +131,36 @@ TEST(PacketArray, CircularRecordsOfEveryLengthComeBackWhole)
     EXPECT_EQ(store.GetCount(), lengths.size());
 }
 
+// An append that asks for the next record's slot ahead stores exactly what Add stores, whatever the
+// next length it is told (longer than a slot, at the block's end, none), and refuses what Add refuses.
+TEST(PacketArray, AppendAheadStoresWhatAddStores)
+{
+    for (const BOOL circular : {TRUE, FALSE}) {
+        CPacketArray byAdd(10, circular, circular ? 2048 : 0);
+        CPacketArray ahead(10, circular, circular ? 2048 : 0);
+        const DWORD lengths[] = {60, 2048, 8, 700, 2049, 1500, 64, 2000, 129, 3000, 600};
+        for (size_t i = 0; i < std::size(lengths); ++i) {
+            const auto record = TaggedRecord(static_cast<DWORD>(i + 1), lengths[i]);
+            const DWORD next = i + 1 < std::size(lengths) ? lengths[i + 1] : 0;
+            ahead.Lock();
+            const LONG added = ahead.LockedAppendAhead(record.data(), lengths[i], next);
+            ahead.Unlock();
+            ASSERT_EQ(added, byAdd.Add(record.data(), lengths[i], PACKET_STORE_APPEND))
+                << (circular ? "circular" : "growing") << ", record " << i;
+        }
+        ASSERT_EQ(ahead.GetCount(), byAdd.GetCount());
+        EXPECT_EQ(ahead.IsWrapped(), byAdd.IsWrapped());
+        DWORD held = 0;
+        byAdd.GetInfo(&held);
+        for (LONG n = 0; n < static_cast<LONG>(held); ++n) {
+            std::vector<BYTE> expected(4096, 0xEE);
+            std::vector<BYTE> got(4096, 0xEE);
+            ASSERT_EQ(ahead.Get(n, got.data(), 4096), byAdd.Get(n, expected.data(), 4096)) << n;
+            EXPECT_EQ(got, expected) << (circular ? "circular" : "growing") << ", record " << n;
+        }
+    }
+}
+
 TEST(PacketArray, ModesAndRefusals)
 {
     CPacketArray growing(1024, TRUE, 0);
