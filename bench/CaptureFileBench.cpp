@@ -1,16 +1,17 @@
 // Loading and saving capture files: frames per second and megabytes per second of
 //  - loading an own .zcf file (one pass: store, packet index, statistics tables, TCP connections and
 //    diagnosis per frame),
-//  - loading the same frames from a libpcap file (two passes through the wiretap library),
+//  - loading the same frames from a libpcap file (two passes through the own libpcap reader),
 //  - saving a loaded document in the own format and exporting it as libpcap.
 // 1,000,000 synthetic frames of 60 to 1514 bytes between many hosts, TCP and UDP; files in $TMPDIR.
 //
 // BM_LoadCorpusFile opens a libpcap file of 1,000,000 real frames into a document with all its
 // statistics: the Ethernet frames of the shared corpus's captures (all formats) one after the other,
 // over and over, their times rising. They average 390 bytes, so the file holds about 390 MB. The same
-// frames in a pcapng file (/pcapng:1) measure the wiretap library's path. The peak is the growth over
-// the load: a later case in the same process reuses what the C heap kept of an earlier one, so for
-// memory run each case alone (--benchmark_filter='Corpus.*pcapng:0'). Targets: 0.5 s, and a peak of at most 1.4 times the file size above
+// frames in a pcapng file (/format:1) take the own pcapng reader; in a pcapng file whose interface
+// names a time offset of 0 (/format:2), which the own reader leaves to it, the wiretap library's path.
+// The peak is the growth over the load: a later case in the same process reuses what the C heap kept
+// of an earlier one, so for memory run each case alone (--benchmark_filter='Corpus.*format:0'). Targets: 0.5 s, and a peak of at most 1.4 times the file size above
 // what the process held before. The file is built once and kept in $TMPDIR for later runs;
 // ZELNA_CORPUS_DIR in the environment overrides where the corpus is.
 #include <benchmark/benchmark.h>
@@ -284,12 +285,18 @@ void PutLE32(std::vector<BYTE>& out, uint32_t v)
         out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 
-// The file of kCorpusFrames real frames, libpcap or pcapng; "" when the corpus is missing. Kept between
-// runs. The same frames and times either way: pcapng takes the wiretap library's path, libpcap the
-// loader's own reader.
-std::string CorpusFile(bool pcapng)
+// The corpus file's formats.
+enum class CorpusFormat { Pcap = 0, Pcapng = 1, PcapngForWiretap = 2 };
+
+// The file of kCorpusFrames real frames; "" when the corpus is missing. Kept between runs. The same
+// frames and times in every format.
+std::string CorpusFile(CorpusFormat format)
 {
-    const std::string path = TempDir() + (pcapng ? "/zelna-bench-corpus-1m.pcapng" : "/zelna-bench-corpus-1m.pcap");
+    const bool pcapng = format != CorpusFormat::Pcap;
+    const char* name = format == CorpusFormat::Pcap     ? "/zelna-bench-corpus-1m.pcap"
+                       : format == CorpusFormat::Pcapng ? "/zelna-bench-corpus-1m.pcapng"
+                                                        : "/zelna-bench-corpus-1m-wiretap.pcapng";
+    const std::string path = TempDir() + name;
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && info.st_size > 0)
         return path;
@@ -306,8 +313,14 @@ std::string CorpusFile(bool pcapng)
         // interface with microsecond times.
         for (uint32_t v : {0x0A0D0D0Au, 28u, 0x1A2B3C4Du, 0x00000001u, 0xFFFFFFFFu, 0xFFFFFFFFu, 28u})
             PutLE32(bytes, v);
-        for (uint32_t v : {1u, 20u, 1u, kPcapSnapshot, 20u})
-            PutLE32(bytes, v);
+        if (format == CorpusFormat::Pcapng) {
+            for (uint32_t v : {1u, 20u, 1u, kPcapSnapshot, 20u})
+                PutLE32(bytes, v);
+        } else {
+            // A time offset option of 0 (8 bytes), then the end of options.
+            for (uint32_t v : {1u, 36u, 1u, kPcapSnapshot, 14u | 8u << 16, 0u, 0u, 0u, 36u})
+                PutLE32(bytes, v);
+        }
     } else {
         PutLE32(bytes, 0xA1B2C3D4);
         PutLE32(bytes, 0x00040002);  // version 2.4
@@ -380,10 +393,10 @@ void ResetPeakResident()
     }
 }
 
-// range(0): 0 libpcap, 1 pcapng.
+// range(0): a CorpusFormat.
 void BM_LoadCorpusFile(benchmark::State& state)
 {
-    const std::string path = CorpusFile(state.range(0) != 0);
+    const std::string path = CorpusFile(static_cast<CorpusFormat>(state.range(0)));
     if (path.empty()) {
         state.SkipWithError("corpus captures not found");
         return;
@@ -434,7 +447,7 @@ void BM_LoadCorpusFile(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LoadCorpusFile)->ArgName("pcapng")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadCorpusFile)->ArgName("format")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadPcapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
