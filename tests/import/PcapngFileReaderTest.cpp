@@ -7,67 +7,17 @@
 #include <vector>
 
 #include "CaptureFileReader.h"
-#include "FrameCopyTable.h"
 #include "GzipInflate.h"
 #include "PacketRecord.h"
 #include "PcapngFileReader.h"
+#include "PlainReaderTestSupport.h"
 #include "support/Corpus.h"
 #include "support/TempFolder.h"
 #include "support/TestNames.h"
 
 namespace {
 
-struct RecordBuffer {
-    alignas(8) BYTE Bytes[MAX_PACKET_RECORD_SIZE];
-    PACKET_RECORD* Record() { return reinterpret_cast<PACKET_RECORD*>(Bytes); }
-};
-
-// A record as a reader gave it: header fields and the whole frame (its out-of-line copy when long).
-struct ReadRecord {
-    ULONGLONG Timestamp = 0;
-    DWORD Captured = 0;
-    DWORD Wire = 0;
-    std::vector<BYTE> Frame;
-    bool operator==(const ReadRecord&) const = default;
-};
-
-ReadRecord Take(PACKET_RECORD* record)
-{
-    ReadRecord taken{record->Timestamp, record->CapturedLength, record->WireLength, {}};
-    CFrameCopyRef copy = CFrameCopyRef::Adopt(record->FrameCopy);
-    const BYTE* bytes = record->InlineFrame();
-    DWORD length = record->CapturedLength;
-    if (copy)
-        bytes = CFrameCopyTable::Instance().Data(record->FrameCopy, &length);
-    if (bytes != nullptr)
-        taken.Frame.assign(bytes, bytes + length);
-    return taken;
-}
-
-std::vector<ReadRecord> ReadThroughWiretap(const std::string& path)
-{
-    std::vector<ReadRecord> records;
-    int error = 0;
-    CAPTURE_FILE* file = OpenCaptureFile(path.c_str(), &error, 0);
-    if (file == nullptr)
-        return records;
-    RecordBuffer buffer;
-    while (ReadCaptureFile(file, &error, nullptr, buffer.Record()))
-        records.push_back(Take(buffer.Record()));
-    CloseCaptureFile(file);
-    return records;
-}
-
-std::vector<ReadRecord> ReadThroughOwnReader(CPcapngFileReader& reader, PcapReadResult* end)
-{
-    std::vector<ReadRecord> records;
-    RecordBuffer buffer;
-    PcapReadResult result;
-    while ((result = reader.ReadPcapRecord(buffer.Record())) == PCAP_RECORD)
-        records.push_back(Take(buffer.Record()));
-    *end = result;
-    return records;
-}
+using namespace plain_reader_test;
 
 void WriteFile(const std::string& path, const std::vector<BYTE>& bytes)
 {
