@@ -242,34 +242,8 @@ TEST(PcapFileReader, ReadAheadJoinsRecordsAcrossItsChunks)
                                                 static_cast<std::streamsize>(bytes.Bytes.size()));
     ASSERT_GT(bytes.Bytes.size(), 4u * 1024 * 1024);
 
-    CPcapFileReader plain;
-    ASSERT_TRUE(plain.Open(path.c_str()));
-    PcapReadResult end = PCAP_FAILED;
-    const std::vector<ReadRecord> expected = ReadThroughOwnReader(plain, &end);
-    ASSERT_EQ(end, PCAP_END);
-    ASSERT_EQ(expected.size(), 4000u);
-
-    CPcapFileReader ahead;
-    ASSERT_TRUE(ahead.Open(path.c_str()));
-    ASSERT_TRUE(ahead.ReadAhead());
-    PCAP_RECORD_FACTS facts{};
-    for (size_t i = 0; i < 1234; ++i) {
-        ASSERT_EQ(ahead.SkimPcapRecord(&facts), PCAP_RECORD);
-        EXPECT_EQ(facts.CapturedLength, expected[i].Captured) << "record " << i;
-    }
-    ASSERT_TRUE(ahead.Rewind());
-    size_t skimmed = 0;
-    while (ahead.SkimPcapRecord(&facts) == PCAP_RECORD) {
-        ASSERT_LT(skimmed, expected.size());
-        EXPECT_EQ(facts.Timestamp, expected[skimmed].Timestamp) << "record " << skimmed;
-        ++skimmed;
-    }
-    EXPECT_EQ(skimmed, expected.size());
-    EXPECT_EQ(ahead.Position(), ahead.Size());
-    ASSERT_TRUE(ahead.Rewind());
-    EXPECT_EQ(ReadThroughOwnReader(ahead, &end), expected);
-    EXPECT_EQ(end, PCAP_END);
-    EXPECT_EQ(ahead.Position(), ahead.Size());
+    CPcapFileReader plain, ahead;
+    ExpectReadAheadReadsAsPlain(plain, ahead, path, 4000, 1234);
 }
 
 }  // namespace

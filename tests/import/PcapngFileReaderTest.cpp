@@ -237,7 +237,7 @@ TEST(PcapngFileReader, AFileCutAnywhereReadsItsWholeFramesOnly)
 }
 
 // Blocks straddle the read-ahead's chunks everywhere in a file of several megabytes: read ahead or
-// not, in both passes, the frames are the same.
+// not, in both passes and after a rewind in the middle of the file, the frames are the same.
 TEST(PcapngFileReader, ReadAheadGivesTheSameFramesAcrossChunks)
 {
     PcapngBytes bytes;
@@ -255,28 +255,8 @@ TEST(PcapngFileReader, ReadAheadGivesTheSameFramesAcrossChunks)
     const std::string path = folder.File("chunks.pcapng");
     WriteFile(path, bytes.Bytes);
 
-    CPcapngFileReader plain;
-    ASSERT_TRUE(plain.Open(path.c_str()));
-    PcapReadResult end;
-    const std::vector<ReadRecord> expected = ReadThroughOwnReader(plain, &end);
-    ASSERT_EQ(end, PCAP_END);
-    ASSERT_EQ(expected.size(), 4000u);
-
-    CPcapngFileReader ahead;
-    ASSERT_TRUE(ahead.Open(path.c_str()));
-    ASSERT_TRUE(ahead.ReadAhead());
-    PCAP_RECORD_FACTS facts{};
-    size_t skimmed = 0;
-    while (ahead.SkimPcapRecord(&facts) == PCAP_RECORD) {
-        ASSERT_LT(skimmed, expected.size());
-        EXPECT_EQ(facts.Timestamp, expected[skimmed].Timestamp) << "record " << skimmed;
-        ++skimmed;
-    }
-    EXPECT_EQ(skimmed, expected.size());
-    ASSERT_TRUE(ahead.Rewind());
-    EXPECT_EQ(ReadThroughOwnReader(ahead, &end), expected);
-    EXPECT_EQ(end, PCAP_END);
-    EXPECT_EQ(ahead.Position(), ahead.Size());
+    CPcapngFileReader plain, ahead;
+    ExpectReadAheadReadsAsPlain(plain, ahead, path, 4000, 1234);
 }
 
 // Real frames and times of the corpus, written as pcapng with nanosecond times, read as the wiretap

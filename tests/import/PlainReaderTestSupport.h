@@ -1,6 +1,8 @@
 #pragma once
 // What the tests of the own plain-file readers share: records as a reader gave them, read through the
 // wiretap library or an own reader, for comparing the two.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,40 @@ inline std::vector<ReadRecord> ReadThroughOwnReader(CPlainCaptureReader& reader,
         records.push_back(Take(buffer.Record()));
     *end = result;
     return records;
+}
+
+// Reads the file at `path` with `plain` as it is and with `ahead` reading ahead: `ahead` skims
+// `skimFirst` records, rewinds in the middle of the file, then gives the same records as `plain` in
+// both passes. Both readers are fresh; the records are `expectedRecords`.
+inline void ExpectReadAheadReadsAsPlain(CPlainCaptureReader& plain, CPlainCaptureReader& ahead, const std::string& path,
+                                        size_t expectedRecords, size_t skimFirst)
+{
+    ASSERT_TRUE(plain.Open(path.c_str()));
+    PcapReadResult end = PCAP_FAILED;
+    const std::vector<ReadRecord> expected = ReadThroughOwnReader(plain, &end);
+    ASSERT_EQ(end, PCAP_END);
+    ASSERT_EQ(expected.size(), expectedRecords);
+
+    ASSERT_TRUE(ahead.Open(path.c_str()));
+    ASSERT_TRUE(ahead.ReadAhead());
+    PCAP_RECORD_FACTS facts{};
+    for (size_t i = 0; i < skimFirst && i < expected.size(); ++i) {
+        ASSERT_EQ(ahead.SkimPcapRecord(&facts), PCAP_RECORD);
+        EXPECT_EQ(facts.CapturedLength, expected[i].Captured) << "record " << i;
+    }
+    ASSERT_TRUE(ahead.Rewind());
+    size_t skimmed = 0;
+    while (ahead.SkimPcapRecord(&facts) == PCAP_RECORD) {
+        ASSERT_LT(skimmed, expected.size());
+        EXPECT_EQ(facts.Timestamp, expected[skimmed].Timestamp) << "record " << skimmed;
+        ++skimmed;
+    }
+    EXPECT_EQ(skimmed, expected.size());
+    EXPECT_EQ(ahead.Position(), ahead.Size());
+    ASSERT_TRUE(ahead.Rewind());
+    EXPECT_EQ(ReadThroughOwnReader(ahead, &end), expected);
+    EXPECT_EQ(end, PCAP_END);
+    EXPECT_EQ(ahead.Position(), ahead.Size());
 }
 
 }  // namespace plain_reader_test
