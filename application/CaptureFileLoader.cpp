@@ -337,7 +337,10 @@ private:
 // Everything one load works with.
 class CLoad {
 public:
-    CLoad(CCaptureDocument& document, const CAPTURE_LOAD_OPTIONS& options) : m_Document(document), m_Options(options) {}
+    CLoad(CCaptureDocument& document, const CAPTURE_LOAD_OPTIONS& options)
+        : m_Document(document), m_Options(options), m_Helpers(ChooseHelpers(options.Threads))
+    {
+    }
     CAPTURE_LOAD_RESULT Run(const char* path);
 
 private:
@@ -360,6 +363,8 @@ private:
 
     CCaptureDocument& m_Document;
     const CAPTURE_LOAD_OPTIONS& m_Options;
+    // Which helper threads run beside the reader, chosen once for the load.
+    const LOAD_HELPERS m_Helpers;
     CAPTURE_LOAD_RESULT m_Result;
     struct stat m_Info {};
     CPacket m_Packet;
@@ -453,13 +458,12 @@ bool CLoad::BeginCounting()
         return false;
     m_State = m_Document.MakeLoadState(&m_Connections);
     m_State.Caches = m_Caches.get();
-    const LOAD_HELPERS helpers = ChooseHelpers(m_Options.Threads);
     m_Statistics = std::make_unique<CLoadStatistics>(m_Document, &m_State);
-    if (helpers.Statistics)
+    if (m_Helpers.Statistics)
         m_Statistics->StartThread();
     CPacketArray& store = m_Document.GetPacketStore();
     CQueueArray& index = m_Document.GetPacketIndex();
-    if (helpers.PopulatorThreads > 0) {
+    if (m_Helpers.PopulatorThreads > 0) {
         const CPagePopulator::RANGE ranges[] = {
             {store.GetBlock(), store.GetBlockSize(), kPopulateAhead},
             {index.GetSlotBlock(), index.GetSlotBlockBytes(), kIndexPopulateAhead},
@@ -469,7 +473,7 @@ bool CLoad::BeginCounting()
         m_IndexSlots = m_IndexReserved && index.GetCount() == 0 && index.GetSlotBytes() != 0
                            ? index.GetSlotBlockBytes() / index.GetSlotBytes()
                            : 0;
-        if (!m_Populator.Start(ranges, m_IndexSlots != 0 ? 2 : 1, helpers.PopulatorThreads))
+        if (!m_Populator.Start(ranges, m_IndexSlots != 0 ? 2 : 1, m_Helpers.PopulatorThreads))
             m_IndexSlots = 0;
     }
     return true;
@@ -499,7 +503,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     if (!file.IsEthernet())
         return Refuse(m_Document, IDS_LOAD_NOT_ETHERNET, CAPTURE_FILE_NOT_ETHERNET_TEXT);
 
-    if (ChooseHelpers(m_Options.Threads).ReadAhead)
+    if (m_Helpers.ReadAhead)
         file.ReadAhead();
     CAPTURE_HEADER header{};
     InitCaptureHeader(&header);
