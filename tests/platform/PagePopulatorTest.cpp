@@ -54,10 +54,12 @@ TEST_F(PagePopulatorTest, MakesItsRangeResidentAndNothingBeside)
     ASSERT_TRUE(populator.Start(begin, bytes, 8 * kMegabyte));
     for (size_t at = 0; at <= bytes; at += 64 * 1024)
         populator.Advance(begin + at);
-    populator.Advance(begin + bytes);
-    // The writer is at the end: the thread finishes the range and ends.
-    for (int i = 0; i < 2000 && populator.Populated() < bytes - 8192; ++i)
+    // The writer is at the end, and says so as a writer does with every record: the thread finishes
+    // the range and ends.
+    for (int i = 0; i < 2000 && populator.Populated() < bytes - 8192; ++i) {
+        populator.Advance(begin + bytes);
         usleep(1000);
+    }
     populator.Stop();
     const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     EXPECT_EQ(Resident(0, 16 * kMegabyte + page), 0u);
@@ -69,9 +71,10 @@ TEST_F(PagePopulatorTest, StaysWithinItsDistanceOfTheWriter)
 {
     CPagePopulator populator;
     ASSERT_TRUE(populator.Start(m_Mapping, kMapping, 8 * kMegabyte));
-    populator.Advance(m_Mapping + 4 * kMegabyte);
-    for (int i = 0; i < 2000 && populator.Populated() < 12 * kMegabyte; ++i)
+    for (int i = 0; i < 2000 && populator.Populated() < 12 * kMegabyte; ++i) {
+        populator.Advance(m_Mapping + 4 * kMegabyte);
         usleep(1000);
+    }
     usleep(20000);
     populator.Stop();
     EXPECT_GE(populator.Populated(), 12 * kMegabyte);
@@ -90,6 +93,10 @@ TEST_F(PagePopulatorTest, StopsBeforeTheWriterMoves)
 
 // Two ranges filled side by side, by one thread or two: each is made resident up to its own distance
 // from its writer, and the other's pages are not taken for its own.
+//
+// The writer stands where a populator that filled each range to its distance from the start would
+// wake again (half that distance used), and reports its place as a writer does with every record: a
+// populator asleep before it saw the first report would otherwise never wake.
 class TwoRangePopulatorTest : public PagePopulatorTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TwoRangePopulatorTest, KeepsEachRangeWithinItsOwnDistance)
@@ -99,18 +106,19 @@ TEST_P(TwoRangePopulatorTest, KeepsEachRangeWithinItsOwnDistance)
     BYTE* index = m_Mapping + 40 * kMegabyte;
     const CPagePopulator::RANGE ranges[] = {{store, 32 * kMegabyte, 8 * kMegabyte}, {index, 24 * kMegabyte, 4 * kMegabyte}};
     ASSERT_TRUE(populator.Start(ranges, 2, GetParam()));
-    populator.Advance(0, store + 2 * kMegabyte);
-    populator.Advance(1, index + kMegabyte);
-    for (int i = 0; i < 2000 && (populator.Populated(0) < 10 * kMegabyte || populator.Populated(1) < 5 * kMegabyte); ++i)
+    for (int i = 0; i < 2000 && (populator.Populated(0) < 12 * kMegabyte || populator.Populated(1) < 6 * kMegabyte); ++i) {
+        populator.Advance(0, store + 4 * kMegabyte);
+        populator.Advance(1, index + 2 * kMegabyte);
         usleep(1000);
+    }
     usleep(20000);
     populator.Stop();
-    EXPECT_GE(populator.Populated(0), 10 * kMegabyte);
-    EXPECT_GE(populator.Populated(1), 5 * kMegabyte);
+    EXPECT_GE(populator.Populated(0), 12 * kMegabyte);
+    EXPECT_GE(populator.Populated(1), 6 * kMegabyte);
     // Each thread's last step may pass the distance by at most one step.
     const size_t steps = static_cast<size_t>(GetParam()) * 4 * kMegabyte;
-    EXPECT_LE(Resident(0, 32 * kMegabyte), 10 * kMegabyte + steps);
-    EXPECT_LE(Resident(40 * kMegabyte, kMapping), 5 * kMegabyte + steps);
+    EXPECT_LE(Resident(0, 32 * kMegabyte), 12 * kMegabyte + steps);
+    EXPECT_LE(Resident(40 * kMegabyte, kMapping), 6 * kMegabyte + steps);
     EXPECT_EQ(Resident(32 * kMegabyte, 40 * kMegabyte), 0u);
 }
 
@@ -120,10 +128,11 @@ TEST_P(TwoRangePopulatorTest, FinishesBothRangesWhenTheWriterReachesTheirEnds)
     const CPagePopulator::RANGE ranges[] = {{m_Mapping, 16 * kMegabyte, 4 * kMegabyte},
                                             {m_Mapping + 32 * kMegabyte, 8 * kMegabyte, 2 * kMegabyte}};
     ASSERT_TRUE(populator.Start(ranges, 2, GetParam()));
-    populator.Advance(1, m_Mapping + 40 * kMegabyte);
-    populator.Advance(0, m_Mapping + 16 * kMegabyte);
-    for (int i = 0; i < 2000 && (populator.Populated(0) < 16 * kMegabyte || populator.Populated(1) < 8 * kMegabyte); ++i)
+    for (int i = 0; i < 2000 && (populator.Populated(0) < 16 * kMegabyte || populator.Populated(1) < 8 * kMegabyte); ++i) {
+        populator.Advance(1, m_Mapping + 40 * kMegabyte);
+        populator.Advance(0, m_Mapping + 16 * kMegabyte);
         usleep(1000);
+    }
     populator.Stop();
     EXPECT_EQ(Resident(0, 16 * kMegabyte), 16 * kMegabyte);
     EXPECT_EQ(Resident(32 * kMegabyte, 40 * kMegabyte), 8 * kMegabyte);
