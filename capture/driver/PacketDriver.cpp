@@ -15,6 +15,7 @@
 
 namespace {
 constexpr ULONGLONG kEpochTicks = 116444736000000000ULL;
+constexpr size_t kRingPrefetchDistance = 1024;
 
 std::string DescriptionFor(const CSysfsNetwork& sysfs, const std::string& name, const char* pcapDescription)
 {
@@ -165,6 +166,12 @@ void CPacketDriver::Close()
 void CPacketDriver::OnPacket(unsigned char* user, const struct pcap_pkthdr* header, const unsigned char* bytes)
 {
     const auto* dispatch = reinterpret_cast<const DispatchContext*>(user);
+    // The kernel wrote the ring's block from another CPU, so each frame's first read misses the
+    // cache. Small frames lie about two cache lines apart in the block: asking for the lines a few
+    // frames ahead lets those misses overlap with this frame's work. Past the block's end the
+    // addresses still lie in the mapped ring, and a prefetch never faults anyway.
+    __builtin_prefetch(bytes + kRingPrefetchDistance, 0, 3);
+    __builtin_prefetch(bytes + kRingPrefetchDistance + 64, 0, 3);
     DRIVER_FRAME frame;
     frame.Timestamp = TicksOf(header->ts, dispatch->Nanoseconds);
     frame.Data = bytes;
