@@ -1,6 +1,6 @@
 #pragma once
-// A direct-mapped cache of recent answers of one CBinaryHashTable that indexes a conversation table
-// (address pairs, TCP connections) by a key of 48 or 56 bytes. The index hashes its key a byte at a
+// A small two-way set-associative cache of recent answers of one CBinaryHashTable that indexes a
+// conversation table (address pairs, TCP connections) by a key of 48 or 56 bytes. The index hashes its key a byte at a
 // time and walks a chain scattered over its heap; a busy link sends runs of frames of the same few
 // thousand conversations, so answering repeats from one cache line each saves most of that work.
 //
@@ -22,10 +22,10 @@
 template <size_t KeyBytes>
 class CConversationIndexCache {
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
-    static constexpr DWORD kEntries = 2048;
+    static constexpr DWORD kSets = 1024;
 
 public:
-    CConversationIndexCache() : m_Entries(std::make_unique<Entry[]>(kEntries)) {}
+    CConversationIndexCache() : m_Sets(std::make_unique<Set[]>(kSets)) {}
 
     // The index's answer for key: TRUE with the value, or FALSE when the index holds no such key.
     BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value)
@@ -33,23 +33,26 @@ public:
         Follow(index);
         Words words;
         Load(key, words);
-        Entry& entry = m_Entries[SlotOf(words)];
+        Set& set = m_Sets[SetOf(words)];
         const auto adds = static_cast<DWORD>(index->GetAddCount());
-        if ((entry.Epoch & ~kAbsent) == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0) {
-            if (entry.Epoch == m_Epoch) {
-                *value = entry.Value;
+        Entry* entry = Find(set, words);
+        if (entry != nullptr) {
+            if (entry->Epoch == m_Epoch) {
+                *value = entry->Value;
                 return TRUE;
             }
-            if (entry.Value == adds)
+            if (entry->Value == adds)
                 return FALSE;
+        } else {
+            entry = &MakeRoom(set);
         }
         if (!index->Lookup(key, value)) {
             // An absent key keeps the table's count of additions in place of a value.
-            Store(entry, words, adds);
-            entry.Epoch |= kAbsent;
+            Store(*entry, words, adds);
+            entry->Epoch |= kAbsent;
             return FALSE;
         }
-        Store(entry, words, *value);
+        Store(*entry, words, *value);
         return TRUE;
     }
 
@@ -59,7 +62,9 @@ public:
         Follow(index);
         Words words;
         Load(key, words);
-        Store(m_Entries[SlotOf(words)], words, value);
+        Set& set = m_Sets[SetOf(words)];
+        Entry* entry = Find(set, words);
+        Store(entry != nullptr ? *entry : MakeRoom(set), words, value);
     }
 
 private:
@@ -75,6 +80,30 @@ private:
     };
     static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
 
+    // Two ways per set: with one, two busy conversations whose keys met in a slot pushed each
+    // other out on every frame, and a few hundred conversations already meet that way often.
+    struct alignas(128) Set {
+        Entry Ways[2];
+    };
+
+    // The live entry of key in set, or nullptr.
+    Entry* Find(Set& set, const Words& words) const
+    {
+        for (Entry& entry : set.Ways) {
+            if ((entry.Epoch & ~kAbsent) == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    // The first way for a key the set does not hold; the older entry moves to the second way and
+    // the oldest is forgotten.
+    static Entry& MakeRoom(Set& set)
+    {
+        set.Ways[1] = set.Ways[0];
+        return set.Ways[0];
+    }
+
     void Follow(const CBinaryHashTable* index)
     {
         const ULONGLONG stamp = index->GetChangeStamp();
@@ -84,8 +113,8 @@ private:
         m_Stamp = stamp;
         // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
         if (++m_Epoch == kAbsent) {
-            for (DWORD i = 0; i < kEntries; ++i)
-                m_Entries[i] = Entry{};
+            for (DWORD i = 0; i < kSets; ++i)
+                m_Sets[i] = Set{};
             m_Epoch = 1;
         }
     }
@@ -97,10 +126,10 @@ private:
         std::memcpy(words, key, KeyBytes);
     }
 
-    static DWORD SlotOf(const Words& words)
+    static DWORD SetOf(const Words& words)
     {
         // The even and odd words in two independent chains of multiplies, joined at the end: the
-        // slot is on the way to every frame's record, and one chain of seven multiplies waited
+        // set is on the way to every frame's record, and one chain of seven multiplies waited
         // for each other.
         uint64_t even = 0x9E3779B97F4A7C15ull;
         uint64_t odd = 0xC2B2AE3D27D4EB4Full;
@@ -110,7 +139,7 @@ private:
                 odd = (odd ^ words[i + 1]) * 0xFF51AFD7ED558CCDull;
         }
         const uint64_t h = (even ^ (odd >> 29) ^ (odd << 35)) * 0xFF51AFD7ED558CCDull;
-        return static_cast<DWORD>(h >> 53) & (kEntries - 1);
+        return static_cast<DWORD>(h >> 54) & (kSets - 1);
     }
 
     void Store(Entry& entry, const Words& words, DWORD value)
@@ -120,7 +149,7 @@ private:
         entry.Epoch = m_Epoch;
     }
 
-    std::unique_ptr<Entry[]> m_Entries;
+    std::unique_ptr<Set[]> m_Sets;
     const CBinaryHashTable* m_Index = nullptr;
     ULONGLONG m_Stamp = 0;
     DWORD m_Epoch = 1;

@@ -8,11 +8,12 @@
 
 namespace {
 
-PAIR_KEY KeyOf(BYTE host)
+PAIR_KEY KeyOf(int host)
 {
     PAIR_KEY key{};
     key.Address1[0] = 10;
-    key.Address1[3] = host;
+    key.Address1[2] = static_cast<BYTE>(host >> 8);
+    key.Address1[3] = static_cast<BYTE>(host);
     key.Address2[0] = 10;
     key.Address2[3] = 200;
     key.EtherType = 0x0800;
@@ -71,6 +72,37 @@ TEST_F(ConversationIndexCacheTest, ARemovedKeyIsAbsentAndItsReturnIsFound)
     ASSERT_NE(m_Index.Add(&key, 9), nullptr);
     ASSERT_TRUE(m_Cache.Lookup(&m_Index, &key, &value));
     EXPECT_EQ(value, 9u);
+}
+
+// Far more conversations than the cache holds, so keys meet in its sets and push each other out:
+// every answer, of keys present, added through RememberAdded or straight to the index, and absent,
+// is still the index's own.
+TEST_F(ConversationIndexCacheTest, KeysThatPushEachOtherOutKeepTheIndexAnswers)
+{
+    CBinaryHashTable index;
+    ASSERT_TRUE(index.Create(8192, sizeof(PAIR_KEY), 4));
+    constexpr int kKeys = 6000;
+    uint32_t random = 12345;
+    for (int step = 0; step < 60000; ++step) {
+        random = random * 1103515245u + 12345u;
+        const int host = static_cast<int>((random >> 8) % kKeys);
+        const PAIR_KEY key = KeyOf(host);
+        DWORD expected = 0;
+        const bool present = index.Lookup(&key, &expected) != FALSE;
+        DWORD value = 0;
+        ASSERT_EQ(m_Cache.Lookup(&index, &key, &value) != FALSE, present) << "step " << step << ", host " << host;
+        if (present) {
+            ASSERT_EQ(value, expected) << "step " << step << ", host " << host;
+            continue;
+        }
+        // A third of the new keys stay absent a while; of the others, half are remembered as the
+        // engine does and half reach the index alone.
+        if ((random >> 4) % 3 == 0)
+            continue;
+        ASSERT_NE(index.Add(&key, static_cast<DWORD>(host + 1)), nullptr);
+        if ((random >> 6) % 2 == 0)
+            m_Cache.RememberAdded(&index, &key, static_cast<DWORD>(host + 1));
+    }
 }
 
 }  // namespace
