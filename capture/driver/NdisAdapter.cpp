@@ -294,10 +294,12 @@ BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
 void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
 {
     if (m_Batching) {
-        if (m_BatchSlots == nullptr)
-            m_BatchSlots = std::make_unique<BATCH_SLOT[]>(RECEIVE_BATCH_FRAMES);
-        BYTE* at = m_BatchSlots[m_BatchCount].Bytes;
-        m_BatchLengths[m_BatchCount] = FillPacketRecord(frame, at);
+        if (m_BatchArea == nullptr)
+            m_BatchArea = std::make_unique<BATCH_AREA>();
+        BYTE* at = m_BatchArea->Bytes + m_BatchBytes;
+        const UINT length = FillPacketRecord(frame, at);
+        m_BatchBytes += (length + 7) & ~7u;
+        m_BatchLengths[m_BatchCount] = length;
         m_BatchRecords[m_BatchCount] = reinterpret_cast<PACKET_RECORD*>(at);
         if (++m_BatchCount == RECEIVE_BATCH_FRAMES)
             HandOverBatch();
@@ -326,6 +328,7 @@ void CNdisAdapter::HandOverBatch()
         return;
     const int count = m_BatchCount;
     m_BatchCount = 0;
+    m_BatchBytes = 0;
     if (m_Intake != nullptr) {
         m_Intake->OnFrames(m_BatchRecords, m_BatchLengths, count);
         return;

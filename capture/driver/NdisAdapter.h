@@ -141,11 +141,15 @@ private:
     UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);
     void HandOverBatch();
 
-    // The records held between BeginBatch and EndBatch, each in a slot of its own.
-    struct BATCH_SLOT {
-        alignas(8) BYTE Bytes[MAX_PACKET_STORAGE_SIZE];
+    // The records held between BeginBatch and EndBatch, one after the other at 8-byte boundaries:
+    // a batch of short frames takes a few kilobytes that stay in the first-level cache, where a
+    // slot of the longest record's size for each took 67 KB. The area holds a batch of the longest.
+    static constexpr DWORD kBatchRecordRoom = (MAX_PACKET_STORAGE_SIZE + 7) & ~7u;
+    struct BATCH_AREA {
+        alignas(64) BYTE Bytes[RECEIVE_BATCH_FRAMES * kBatchRecordRoom];
     };
-    std::unique_ptr<BATCH_SLOT[]> m_BatchSlots;
+    std::unique_ptr<BATCH_AREA> m_BatchArea;
+    DWORD m_BatchBytes = 0;
     PACKET_RECORD* m_BatchRecords[RECEIVE_BATCH_FRAMES] = {};
     UINT m_BatchLengths[RECEIVE_BATCH_FRAMES] = {};
     int m_BatchCount = 0;
