@@ -318,11 +318,12 @@ DWORD CQueue::Claim(BYTE** records, DWORD* lengths, DWORD maxRecords, size_t max
     m_Claimed = 1;  // Advance keeps the offsets of a ring that has records claimed
     // Each record's length says where the next one starts: walked line by line from memory that the
     // producer's core wrote, that is one wait for memory per record. The lines ahead are asked for
-    // together instead, which the processing of the records then finds in the cache as well.
+    // together instead, into the second-level cache, where the processing of the records then finds
+    // them (the claimed bytes may be more than the first-level cache holds).
     size_t asked = start;
     while (m_Held != 0 && taken < maxRecords && end - start < maxBytes && OldestOffset() == end) {
         for (const size_t ahead = std::min(end + kClaimReadAhead, m_Size); asked < ahead; asked += 64)
-            __builtin_prefetch(m_Ring + asked, 0, 3);
+            __builtin_prefetch(m_Ring + asked, 0, 2);
         DWORD length = 0;
         std::memcpy(&length, m_Ring + end, sizeof(length));
         records[taken] = m_Ring + end + kRecordOffset;
