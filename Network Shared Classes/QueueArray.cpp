@@ -335,8 +335,6 @@ DWORD CQueue::Claim(BYTE** records, DWORD* lengths, DWORD maxRecords, size_t max
     m_Claimed = taken;
     m_ClaimStart = start;
     m_ClaimEnd = end;
-    if (taken == 0 && m_Held == 0)
-        m_Read = m_Write = 0;
     Publish();
     return taken;
 }

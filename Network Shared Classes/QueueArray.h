@@ -1,8 +1,8 @@
 #pragma once
 // Two thread-safe containers, each with a private heap and a re-entrant lock of its own:
 //  - CQueue: a first-in, first-out ring of length-prefixed packet records carrying frames between
-//    threads, each record taking its own length; a full queue never refuses a record, it drops
-//    (and counts as lost) its oldest one;
+//    threads, each record taking its own length; a full queue drops (and counts as lost) its
+//    oldest record, one that its consumer has not claimed (Claim), or else the new one;
 //  - CQueueArray: a table of fixed-size records addressed by logical index (0 = oldest), either a
 //    fixed ring that overwrites its oldest record or a growable array; it hides, sorts and purges
 //    records and tells readers how many were ever added.
