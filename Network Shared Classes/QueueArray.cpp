@@ -41,12 +41,15 @@ void CQueue::CSpinLock::lock()
 
 BOOL CQueue::AllocateRing(size_t bytes, DWORD maxRecords)
 {
+    if (bytes > kMaxRingBytes)
+        return FALSE;
     std::lock_guard<CSpinLock> guard(m_Lock);
     DropAll();
     m_Heap.Free(m_Ring);
     m_Ring = static_cast<BYTE*>(m_Heap.Alloc(bytes));
     m_Read = m_Write = 0;
     m_Held = 0;
+    m_Claimed = 0;
     Publish();
     m_MaxPayload = MAX_PACKET_RECORD_SIZE;
     if (m_Ring == nullptr) {
@@ -90,14 +93,27 @@ size_t CQueue::OldestOffset()
     return m_Read;
 }
 
+size_t CQueue::NextOffset(size_t at) const
+{
+    DWORD header[2];
+    std::memcpy(header, m_Ring + at, sizeof(header));
+    return header[1] != 0 ? static_cast<size_t>(header[1] - 1) * 8 : at + EntryBytes(header[0]);
+}
+
 DWORD CQueue::Advance()
 {
     const size_t at = OldestOffset();
     DWORD length = 0;
     std::memcpy(&length, m_Ring + at, sizeof(length));
-    m_Read = at + EntryBytes(length);
-    if (--m_Held == 0)
-        m_Read = m_Write = 0;  // an empty ring starts over at its beginning: no unused end to skip
+    m_Read = NextOffset(at);
+    if (--m_Held == 0) {
+        // An empty ring starts over at its beginning: no unused end to skip. While records are
+        // claimed, the next record goes where the writer stands, and is read from there.
+        if (m_Claimed == 0)
+            m_Read = m_Write = 0;
+        else
+            m_Read = m_Write;
+    }
     return length;
 }
 
@@ -133,49 +149,91 @@ void CQueue::Clear()
 
 size_t CQueue::MakeRoom(DWORD need)
 {
-    if (m_Held >= m_MaxRecords)
+    if (m_Held + m_Claimed >= m_MaxRecords) {
+        if (m_Held == 0)
+            return kNoRoom;
         DropOldest();
-    while (m_Held != 0) {
-        const size_t read = OldestOffset();
-        if (m_Write > read) {
-            // Free: from the write offset to the end, and from the start to the oldest record.
+    }
+    for (;;) {
+        if (m_Held == 0 && m_Claimed == 0)
+            return 0;  // Advance started the ring over
+        // Going on from the write offset round the ring, the unclaimed records lie oldest first, and
+        // the claimed ones in one run somewhere between: the write offset's room ends at whichever
+        // of the oldest unclaimed record and the claim comes first.
+        const size_t oldest = m_Held != 0 ? OldestOffset() : kNoRoom;
+        const bool claimAhead = m_Claimed != 0 && (m_Held == 0 || DistanceAhead(m_ClaimStart) < DistanceAhead(oldest));
+        const size_t end = claimAhead ? m_ClaimStart : oldest;
+        if (end > m_Write) {
+            if (end - m_Write >= need)
+                return m_Write;
+        } else if (end < m_Write) {
+            // Free: from the write offset to the end, and from the start to the first record held.
             if (m_Size - m_Write >= need)
                 return m_Write;
-            if (read >= need) {
+            if (end >= need) {
                 if (m_Size - m_Write >= kRecordOffset) {
                     const DWORD skip = kSkipToStart;
                     std::memcpy(m_Ring + m_Write, &skip, sizeof(skip));
                 }
                 return 0;
             }
-        } else if (read - m_Write >= need) {
-            return m_Write;  // the records wrapped: free is only what lies before the oldest
         }
+        if (!claimAhead) {
+            DropOldest();
+            continue;
+        }
+        if (m_Held == 0)
+            return RoomBesideClaim(need);
+        // The claim stands in the way: the writer goes on where the oldest unclaimed record lay, and
+        // the newest record links to it, so that the records are still read in the order put.
         DropOldest();
+        if (m_Held != 0) {
+            const auto link = static_cast<DWORD>(oldest / 8 + 1);
+            std::memcpy(m_Ring + m_Newest + sizeof(DWORD), &link, sizeof(link));
+        } else {
+            m_Read = oldest;
+        }
+        m_Write = oldest;
     }
-    return 0;
 }
 
-void CQueue::Append(DWORD length, const void* data)
+size_t CQueue::RoomBesideClaim(DWORD need)
+{
+    size_t at = kNoRoom;
+    if (m_Size - m_ClaimEnd >= need)
+        at = m_ClaimEnd;
+    else if (m_ClaimStart >= need)
+        at = 0;
+    if (at != kNoRoom)
+        m_Read = m_Write = at;
+    return at;
+}
+
+bool CQueue::Append(DWORD length, const void* data)
 {
     const DWORD need = EntryBytes(length);
     const size_t at = MakeRoom(need);
-    std::memcpy(m_Ring + at, &length, sizeof(length));
+    if (at == kNoRoom)
+        return false;
+    const DWORD header[2] = {length, 0};
+    std::memcpy(m_Ring + at, header, sizeof(header));
     std::memcpy(m_Ring + at + kRecordOffset, data, length);
+    m_Newest = at;
     m_Write = at + need;
     ++m_Held;
+    return true;
 }
 
 BOOL CQueue::Put(DWORD length, const void* data)
 {
     {
         std::lock_guard<CSpinLock> guard(m_Lock);
-        if (m_Ring == nullptr || length > GetMaxPayload()) {
+        if (m_Ring == nullptr || length > GetMaxPayload() || !Append(length, data)) {
             CFrameCopyRef::Adopt(FrameCopyOfRecord(data, length)).Reset();
             m_Lost.fetch_add(1, std::memory_order_relaxed);
+            Publish();
             return FALSE;
         }
-        Append(length, data);
         // Sequentially consistent with the waiter's announcement: either the waiter sees the
         // record or this producer sees the waiter.
         Publish();
@@ -190,12 +248,10 @@ void CQueue::PutBatch(const void* const* records, const UINT* lengths, int count
     {
         std::lock_guard<CSpinLock> guard(m_Lock);
         for (int i = 0; i < count; ++i) {
-            if (m_Ring == nullptr || lengths[i] > GetMaxPayload()) {
+            if (m_Ring == nullptr || lengths[i] > GetMaxPayload() || !Append(lengths[i], records[i])) {
                 CFrameCopyRef::Adopt(FrameCopyOfRecord(records[i], lengths[i])).Reset();
                 m_Lost.fetch_add(1, std::memory_order_relaxed);
-                continue;
             }
-            Append(lengths[i], records[i]);
         }
         Publish();
     }
@@ -247,6 +303,48 @@ DWORD CQueue::GetBatch(void* buffer, DWORD bufferBytes, DWORD maxRecords)
     if (taken != 0)
         Publish();
     return taken;
+}
+
+DWORD CQueue::Claim(BYTE** records, DWORD* lengths, DWORD maxRecords, size_t maxBytes)
+{
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    if (m_Claimed != 0 || m_Held == 0)
+        return 0;
+    // The claim is one run of bytes: it ends where the records go on elsewhere (a link, or the
+    // unused end of the ring), so that a put knows what it must not write over by two offsets.
+    const size_t start = OldestOffset();
+    size_t end = start;
+    DWORD taken = 0;
+    m_Claimed = 1;  // Advance keeps the offsets of a ring that has records claimed
+    // Each record's length says where the next one starts: walked line by line from memory that the
+    // producer's core wrote, that is one wait for memory per record. The lines ahead are asked for
+    // together instead, into the second-level cache, where the processing of the records then finds
+    // them (the claimed bytes may be more than the first-level cache holds).
+    size_t asked = start;
+    while (m_Held != 0 && taken < maxRecords && end - start < maxBytes && OldestOffset() == end) {
+        for (const size_t ahead = std::min(end + kClaimReadAhead, m_Size); asked < ahead; asked += 64)
+            __builtin_prefetch(m_Ring + asked, 0, 2);
+        DWORD length = 0;
+        std::memcpy(&length, m_Ring + end, sizeof(length));
+        records[taken] = m_Ring + end + kRecordOffset;
+        lengths[taken] = length;
+        ++taken;
+        Advance();
+        end += EntryBytes(length);
+    }
+    m_Claimed = taken;
+    m_ClaimStart = start;
+    m_ClaimEnd = end;
+    Publish();
+    return taken;
+}
+
+void CQueue::ReleaseClaim()
+{
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    m_Claimed = 0;
+    if (m_Held == 0)
+        m_Read = m_Write = 0;
 }
 
 BYTE* CQueue::NextBatchRecord(void* buffer, DWORD* offset, DWORD* length)

@@ -1,8 +1,8 @@
 #pragma once
 // Two thread-safe containers, each with a private heap and a re-entrant lock of its own:
 //  - CQueue: a first-in, first-out ring of length-prefixed packet records carrying frames between
-//    threads, each record taking its own length; a full queue never refuses a record, it drops
-//    (and counts as lost) its oldest one;
+//    threads, each record taking its own length; a full queue drops (and counts as lost) its
+//    oldest record, one that its consumer has not claimed (Claim), or else the new one;
 //  - CQueueArray: a table of fixed-size records addressed by logical index (0 = oldest), either a
 //    fixed ring that overwrites its oldest record or a growable array; it hides, sorts and purges
 //    records and tells readers how many were ever added.
@@ -40,7 +40,8 @@ public:
     // hold two longest records or cannot be had.
     BOOL AllocateBytes(ULONGLONG bytes);
     // Appends a record, dropping the oldest when the queue is full. FALSE (and the record counted as
-    // lost) only when it is longer than GetMaxPayload() or the queue was never allocated.
+    // lost) only when it is longer than GetMaxPayload(), the queue was never allocated, or the
+    // records claimed leave no room for it (Claim).
     BOOL Put(DWORD length, const void* data);
     // Put for several records with one locking of the queue, the waiting consumer woken once.
     void PutBatch(const void* const* records, const UINT* lengths, int count);
@@ -53,6 +54,16 @@ public:
     DWORD GetBatch(void* buffer, DWORD bufferBytes, DWORD maxRecords);
     // The record at *offset of a GetBatch buffer and its length; moves the offset to the next one.
     static BYTE* NextBatchRecord(void* buffer, DWORD* offset, DWORD* length);
+    // Taking records without copying them: claims up to maxRecords of the oldest records where they
+    // lie in the queue, as many as begin within maxBytes of the first one (at least one). records[i] points at the i-th record (8-aligned), lengths[i] is its length;
+    // the number claimed (0 when empty or when a claim is still held). The records stay the
+    // caller's, untouched, until ReleaseClaim; they no longer count as held (IsEmpty, GetCount), and
+    // each one's long-frame reference passes to the caller as with Get. A put that finds the queue
+    // full meanwhile drops the oldest unclaimed records, or the new one when every record held is
+    // claimed; each record dropped is counted lost once. One claim at a time.
+    DWORD Claim(BYTE** records, DWORD* lengths, DWORD maxRecords, size_t maxBytes = SIZE_MAX);
+    // Gives the claimed records' room back to the queue.
+    void ReleaseClaim();
     // Bytes a GetBatch buffer needs for one record of the longest kind.
     DWORD GetBatchEntryBytes() const { return EntryBytes(GetMaxPayload()); }
 
@@ -96,17 +107,32 @@ private:
         std::atomic<bool> m_Held{false};
     };
 
-    // A record in the ring and in a GetBatch buffer alike: its length, 4 bytes of padding, the
-    // record, padding to 8. A length of kSkipToStart marks the unused end of the ring.
+    // A record in the ring and in a GetBatch buffer alike: its length, its link, the record, padding
+    // to 8. A length of kSkipToStart marks the unused end of the ring. The link is 0 when the next
+    // record lies right behind (or past the unused end); a put that had to go on elsewhere because
+    // claimed records stood in its way sets it to the next record's offset / 8 + 1.
     static constexpr DWORD kRecordOffset = 8;
     static constexpr DWORD kSkipToStart = 0xFFFFFFFFu;
+    static constexpr size_t kNoRoom = SIZE_MAX;
+    // How far ahead of the record it reads a claim asks for the ring's lines.
+    static constexpr size_t kClaimReadAhead = 2048;
+    // The largest ring a link addresses.
+    static constexpr size_t kMaxRingBytes = (static_cast<size_t>(UINT32_MAX) - 1) * 8;
     static DWORD EntryBytes(DWORD length) { return (kRecordOffset + length + 7) & ~7u; }
     BOOL AllocateRing(size_t bytes, DWORD maxRecords);
-    // Where the record of `need` bytes goes, the oldest records dropped to make room. Lock held.
+    // Where the record of `need` bytes goes, the oldest unclaimed records dropped to make room;
+    // kNoRoom when the claimed records leave none. Lock held.
     size_t MakeRoom(DWORD need);
-    // Copies one record in; lock held, length checked. The count readers see is published once the
-    // whole put is in (Publish).
-    void Append(DWORD length, const void* data);
+    // MakeRoom once only claimed records are held: room before or behind them, or kNoRoom.
+    size_t RoomBesideClaim(DWORD need);
+    // Bytes from the write offset to `offset`, going on round the ring.
+    size_t DistanceAhead(size_t offset) const { return offset >= m_Write ? offset - m_Write : offset + m_Size - m_Write; }
+    // The offset of the entry that follows the record at `at`, before any unused end is skipped.
+    size_t NextOffset(size_t at) const;
+    // Copies one record in; lock held, length checked. FALSE when there is no room for it (nothing
+    // changed then but the records dropped). The count readers see is published once the whole put
+    // is in (Publish).
+    bool Append(DWORD length, const void* data);
     // Makes the records held visible to IsEmpty and GetCount; lock held, at the end of every change.
     void Publish() { m_Count.store(m_Held); }
     // The offset of the oldest record, past the ring's unused end. Lock held, queue not empty.
@@ -125,6 +151,12 @@ private:
     size_t m_Write = 0;
     DWORD m_MaxRecords = 0;
     DWORD m_MaxPayload = 0;
+    // The newest record, whose link a put sets when it goes on elsewhere. Valid while m_Held != 0.
+    size_t m_Newest = 0;
+    // The claimed records: m_Claimed of them, lying in [m_ClaimStart, m_ClaimEnd) without a gap.
+    size_t m_ClaimStart = 0;
+    size_t m_ClaimEnd = 0;
+    DWORD m_Claimed = 0;
     // The records held, under the lock; m_Count is its copy for readers without the lock, written once
     // per put or get rather than once per record: a locked add per record on a line the other thread
     // reads cost more than the record's copy. On a line of its own for the same reason.

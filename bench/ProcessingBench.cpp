@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ActivityLog.h"
+#include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
 #include "CaptureProcessor.h"
 #include "EngineProcessingStatistics.h"
@@ -134,34 +135,34 @@ struct ProcessingRig {
     CBinaryHashTable PairIndex, TcpPairIndex;
 };
 
-// The frames handed to the processor as the processing thread hands them: each copied once out of
-// the frame queue into a batch buffer (up to 256 frames or 64 KiB, every record 8-aligned), and the
-// batch processed under one taking of the processing lock (CProcessingThread::ProcessBatch).
-void ProcessInto(ProcessingRig& rig, const std::vector<Record>& records)
+// The records put into a frame queue as the receive thread puts them, oldest first. The queue holds
+// the engine's 64 MiB, enough for every case's frames at once.
+CQueue& FilledQueue(const std::vector<Record>& records)
 {
-    constexpr DWORD kBatchFrames = 256;
-    constexpr size_t kBatchBytes = 64 * 1024;
-    alignas(8) static BYTE batch[kBatchBytes];
-    PACKET_RECORD* pointers[kBatchFrames];
-    UINT lengths[kBatchFrames];
-    size_t next = 0;
-    while (next < records.size()) {
-        DWORD taken = 0;
-        size_t offset = 0;
-        for (; next < records.size() && taken < kBatchFrames; ++next, ++taken) {
-            const Record& r = records[next];
-            if (offset + r.size() > kBatchBytes)
-                break;
-            std::memcpy(batch + offset, r.data(), r.size());
-            pointers[taken] = reinterpret_cast<PACKET_RECORD*>(batch + offset);
-            lengths[taken] = static_cast<UINT>(r.size());
-            offset += (r.size() + 7) & ~size_t{7};
-        }
-        rig.processor.ProcessBatch(pointers, lengths, taken);
+    static CQueue queue;
+    if (queue.GetCapacityBytes() == 0)
+        queue.AllocateBytes(FRAME_QUEUE_BYTES);
+    queue.Clear();
+    std::vector<const void*> pointers;
+    std::vector<UINT> lengths;
+    for (const Record& r : records) {
+        pointers.push_back(r.data());
+        lengths.push_back(static_cast<UINT>(r.size()));
     }
+    queue.PutBatch(pointers.data(), lengths.data(), static_cast<int>(records.size()));
+    return queue;
 }
 
-// fill: frames processed before the timing starts, to put the tables in the state to measure.
+// The frames handed to the processor as the processing thread hands them: taken out of the frame
+// queue a batch at a time and each batch processed under one taking of the processing lock.
+ULONGLONG DrainInto(ProcessingRig& rig, CQueue& queue)
+{
+    CProcessingThread thread(queue, rig.processor);
+    return thread.Drain();
+}
+
+// fill: frames processed before the timing starts, to put the tables in the state to measure. Only
+// the draining of the queue is timed, not its filling.
 void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {})
 {
     if (records.empty()) {
@@ -173,14 +174,16 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
         state.PauseTiming();
         {
             auto rig = std::make_unique<ProcessingRig>();
-            ProcessInto(*rig, fill);
+            DrainInto(*rig, FilledQueue(fill));
+            CQueue& queue = FilledQueue(records);
             state.ResumeTiming();
-            ProcessInto(*rig, records);
-            frames += records.size();
+            frames += DrainInto(*rig, queue);
             state.PauseTiming();
         }
         state.ResumeTiming();
     }
+    if (frames != records.size() * state.iterations())
+        state.SkipWithError("the queue did not hold every frame");
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
@@ -210,7 +213,7 @@ void BM_ProcessCorpusFullTables(benchmark::State& state)
     static const std::vector<Record> fill = DistinctConversationRecords(5000);
     ProcessRecords(state, records, fill);
     ProcessingRig check;
-    ProcessInto(check, fill);
+    DrainInto(check, FilledQueue(fill));
     state.counters["pairs"] = check.Pair.GetCount();
     state.counters["tcp pairs"] = check.TcpPair.GetCount();
 }

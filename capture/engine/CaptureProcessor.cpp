@@ -198,9 +198,20 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
            CCaptureFilter::FilterDataPatterns(m_Profile, packet);
 }
 
+namespace {
+void PrefetchRecord(const PACKET_RECORD* record, UINT length)
+{
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    for (UINT line = 0; line < length; line += 64)
+        __builtin_prefetch(bytes + line, 0, 3);
+}
+}  // namespace
+
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
 {
     CSingleLock guard(m_ProcessingLock);
+    for (DWORD i = 0; i < count && i < 2; ++i)
+        PrefetchRecord(records[i], lengths[i]);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
         // The conversation tables and the packet store stay locked for a run of frames instead of
@@ -212,15 +223,12 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         if (store != nullptr)
             store->Lock();
         for (DWORD i = start; i < end; ++i) {
-            // The batch was copied out of the queue as a whole, longer than the first-level cache
-            // holds: the next record's header and protocol headers are asked for while this one is
-            // processed.
-            m_NextStoreLength = 0;
-            if (i + 1 < count) {
-                __builtin_prefetch(records[i + 1], 0, 3);
-                __builtin_prefetch(reinterpret_cast<const BYTE*>(records[i + 1]) + 64, 0, 3);
-                m_NextStoreLength = lengths[i + 1];
-            }
+            // The records lie in the frame queue where the receive thread wrote them, out of this
+            // core's caches: the one after next is asked for whole (its checksum and its copy into
+            // the store read all of it) while this one is processed.
+            if (i + 2 < count)
+                PrefetchRecord(records[i + 2], lengths[i + 2]);
+            m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], lengths[i]);
         }
         if (store != nullptr)

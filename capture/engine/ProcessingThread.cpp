@@ -5,11 +5,13 @@
 #include "QueueArray.h"
 
 namespace {
-// Frames taken per locking of the queue, and processed under one taking of the processing lock:
+// Frames claimed per locking of the queue, and processed under one taking of the processing lock:
 // enough to make the locks' cost small, few enough that the processing lock is free again within a
 // few hundred microseconds for the user-interface thread.
 constexpr DWORD kBatchFrames = 256;
-constexpr DWORD kBatchBytes = 64 * 1024;
+// The records of a batch are read where they lie in the queue: a batch of this many bytes stays in
+// the core's caches while it is processed.
+constexpr size_t kBatchBytes = 64 * 1024;
 // A sleeping thread looks at its stop flag at least this often, should a wake ever go astray.
 constexpr DWORD kIdleWaitMs = 50;
 }  // namespace
@@ -19,25 +21,12 @@ CProcessingThread::CProcessingThread(CQueue& frameQueue, IProcessingStep& step)
 {
 }
 
-BYTE* CProcessingThread::BatchBuffer()
-{
-    // The buffer holds at least one record of the longest kind the queue takes, so a batch is never
-    // empty while the queue holds records. The queue may be allocated after this object is made.
-    const DWORD needed = std::max(kBatchBytes, m_Queue.GetBatchEntryBytes());
-    if (m_Batch == nullptr || m_BatchBytes < needed) {
-        m_Batch.reset(new BYTE[needed]);
-        m_BatchBytes = needed;
-    }
-    return m_Batch.get();
-}
-
 BOOL CProcessingThread::Start(int priority)
 {
     if (IsRunning())
         return FALSE;
     if (m_Thread.WasStarted())
         m_Thread.Join();
-    BatchBuffer();
     return m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, priority);
 }
 
@@ -51,17 +40,22 @@ void CProcessingThread::Stop()
     m_Thread.Join();
 }
 
-DWORD CProcessingThread::ProcessBatch(BYTE* batch)
+DWORD CProcessingThread::ProcessBatch()
 {
-    const DWORD taken = m_Queue.GetBatch(batch, m_BatchBytes, kBatchFrames);
+    // Processed where they lie in the queue: a copy out of it cost a tenth of a frame's work.
+    BYTE* claimed[kBatchFrames];
+    DWORD claimedLengths[kBatchFrames];
+    const DWORD taken = m_Queue.Claim(claimed, claimedLengths, kBatchFrames, kBatchBytes);
     if (taken == 0)
         return 0;
     PACKET_RECORD* records[kBatchFrames];
     UINT lengths[kBatchFrames];
-    DWORD offset = 0;
-    for (DWORD i = 0; i < taken; ++i)
-        records[i] = reinterpret_cast<PACKET_RECORD*>(CQueue::NextBatchRecord(batch, &offset, &lengths[i]));
+    for (DWORD i = 0; i < taken; ++i) {
+        records[i] = reinterpret_cast<PACKET_RECORD*>(claimed[i]);
+        lengths[i] = claimedLengths[i];
+    }
     m_Step.ProcessQueuedBatch(records, lengths, taken);
+    m_Queue.ReleaseClaim();
     return taken;
 }
 
@@ -79,18 +73,16 @@ void CProcessingThread::Run(CWorkerThread& thread)
 {
     // Every frame taken is processed before the stop flag is looked at again, so none of them
     // keeps a long-frame copy it holds.
-    BYTE* batch = m_Batch.get();
     while (!thread.StopRequested()) {
-        if (ProcessBatch(batch) == 0 && !AwaitFrames(thread))
+        if (ProcessBatch() == 0 && !AwaitFrames(thread))
             break;
     }
 }
 
 ULONGLONG CProcessingThread::Drain()
 {
-    BYTE* batch = BatchBuffer();
     ULONGLONG taken = 0;
-    while (DWORD frames = ProcessBatch(batch))
+    while (DWORD frames = ProcessBatch())
         taken += frames;
     return taken;
 }

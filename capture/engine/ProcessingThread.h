@@ -1,7 +1,8 @@
 #pragma once
-// The processing thread: takes the frames of the frame queue in batches and hands each batch to the
-// processing step (the engine's capture processor), which locks once per batch. A batch costs one locking of the queue, so the
-// receive thread meets the lock free almost every time. When the queue runs dry the thread sleeps
+// The processing thread: claims the frames of the frame queue in batches and hands each batch, where
+// it lies in the queue, to the processing step (the engine's capture processor), which locks once per
+// batch. A batch costs two short lockings of the queue (its claim and its release), so the receive
+// thread meets the lock free almost every time. When the queue runs dry the thread sleeps
 // on the queue's event until frames arrive: the receive thread hands them over a read at a time,
 // so a wake-up brings a batch, and spinning would only take the CPU the receive thread needs.
 #include <memory>
@@ -30,16 +31,12 @@ public:
 
 private:
     void Run(CWorkerThread& thread);
-    // The batch buffer, made large enough for the queue's longest record.
-    BYTE* BatchBuffer();
-    // Takes one batch and processes it; the number of frames.
-    DWORD ProcessBatch(BYTE* batch);
+    // Claims one batch, processes it and gives it back; the number of frames.
+    DWORD ProcessBatch();
     // Sleeps until frames arrive; FALSE when the thread is to stop.
     bool AwaitFrames(CWorkerThread& thread);
 
     CQueue& m_Queue;
     IProcessingStep& m_Step;
-    DWORD m_BatchBytes = 0;
-    std::unique_ptr<BYTE[]> m_Batch;
     CWorkerThread m_Thread;
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -570,4 +572,306 @@ TEST(QueueBatch, DroppingABatchReleasesTheCopiesItHolds)
     }
     EXPECT_EQ(copies.LiveCopies(), before);
     EXPECT_TRUE(queue.IsEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Claims: records processed where they lie in the queue.
+
+namespace {
+// The queue's records claimed at once: pointers into the queue and lengths, up to 64 of them.
+struct Claimed {
+    BYTE* Records[64] = {};
+    DWORD Lengths[64] = {};
+    DWORD Count = 0;
+
+    DWORD Take(CQueue& queue, DWORD maxRecords, size_t maxBytes = SIZE_MAX)
+    {
+        Count = queue.Claim(Records, Lengths, std::min<DWORD>(maxRecords, 64), maxBytes);
+        return Count;
+    }
+    ULONGLONG SequenceAt(DWORD i) const
+    {
+        PACKET_RECORD header;
+        std::memcpy(&header, Records[i], sizeof(header));
+        return header.SequenceNumber;
+    }
+    std::vector<ULONGLONG> Sequences() const
+    {
+        std::vector<ULONGLONG> sequences;
+        for (DWORD i = 0; i < Count; ++i)
+            sequences.push_back(SequenceAt(i));
+        return sequences;
+    }
+    // Every record still holds the bytes Record(sequence, captured) put.
+    bool Intact(DWORD captured) const
+    {
+        for (DWORD i = 0; i < Count; ++i) {
+            const auto expected = Record(SequenceAt(i), captured);
+            if (Lengths[i] != expected.size() || std::memcmp(Records[i], expected.data(), expected.size()) != 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+void PutRecords(CQueue& queue, ULONGLONG first, ULONGLONG last, DWORD captured)
+{
+    for (ULONGLONG i = first; i <= last; ++i)
+        queue.Put(StoredRecordSize(captured), Record(i, captured).data());
+}
+}  // namespace
+
+TEST(QueueClaim, TakesTheOldestInPlaceUntilReleased)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(8, 2048));
+    PutRecords(queue, 1, 5, 100);
+    Claimed claim;
+    ASSERT_EQ(claim.Take(queue, 3), 3u);
+    EXPECT_EQ(claim.Sequences(), (std::vector<ULONGLONG>{1, 2, 3}));
+    EXPECT_TRUE(claim.Intact(100));
+    for (DWORD i = 0; i < claim.Count; ++i)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(claim.Records[i]) % 8, 0u);
+    // Claimed records are no longer held; a second claim waits for the release.
+    EXPECT_EQ(queue.GetCount(), 2u);
+    Claimed second;
+    EXPECT_EQ(second.Take(queue, 3), 0u);
+    EXPECT_EQ(TakeSequences(queue), (std::vector<ULONGLONG>{4, 5}));
+    EXPECT_TRUE(queue.IsEmpty());
+    queue.ReleaseClaim();
+
+    // A byte limit still lets the first record through.
+    PutRecords(queue, 6, 8, 100);
+    ASSERT_EQ(claim.Take(queue, 3, 1), 1u);
+    EXPECT_EQ(claim.SequenceAt(0), 6u);
+    queue.ReleaseClaim();
+    ASSERT_EQ(claim.Take(queue, 10), 2u);
+    EXPECT_EQ(claim.Sequences(), (std::vector<ULONGLONG>{7, 8}));
+    queue.ReleaseClaim();
+    EXPECT_EQ(claim.Take(queue, 10), 0u);
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+}
+
+// The queue of 5 records is full: the claimed 1 and 2 stay, the oldest unclaimed go one per record
+// put, and each is counted lost once.
+TEST(QueueClaim, AFullQueueDropsTheOldestUnclaimedRecords)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(6, 2048));
+    PutRecords(queue, 1, 5, 300);
+    Claimed claim;
+    ASSERT_EQ(claim.Take(queue, 2), 2u);
+    EXPECT_TRUE(queue.Put(StoredRecordSize(300), Record(6, 300).data()));
+    EXPECT_TRUE(queue.Put(StoredRecordSize(300), Record(7, 300).data()));
+    EXPECT_EQ(queue.GetLostCount(), 2u);
+    EXPECT_EQ(claim.Sequences(), (std::vector<ULONGLONG>{1, 2}));
+    EXPECT_TRUE(claim.Intact(300));
+    queue.ReleaseClaim();
+    EXPECT_EQ(TakeSequences(queue), (std::vector<ULONGLONG>{5, 6, 7}));
+    EXPECT_EQ(queue.GetLostCount(), 2u);
+}
+
+// With every record held claimed, there is nothing older to drop: the new record is.
+TEST(QueueClaim, WithOnlyClaimedRecordsHeldTheNewRecordIsDropped)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.Allocate(4, 2048));
+    PutRecords(queue, 1, 3, 60);
+    Claimed claim;
+    ASSERT_EQ(claim.Take(queue, 8), 3u);
+    EXPECT_FALSE(queue.Put(StoredRecordSize(60), Record(4, 60).data()));
+    EXPECT_EQ(queue.GetLostCount(), 1u);
+    EXPECT_TRUE(claim.Intact(60));
+    queue.ReleaseClaim();
+    EXPECT_TRUE(queue.Put(StoredRecordSize(60), Record(5, 60).data()));
+    EXPECT_EQ(TakeSequences(queue), (std::vector<ULONGLONG>{5}));
+    EXPECT_EQ(queue.GetLostCount(), 1u);
+}
+
+// Long-frame references: a claimed record's passes to the consumer, a dropped unclaimed record's is
+// given back by the queue, and a claim never makes the queue give one back twice.
+TEST(QueueClaim, ClaimedRecordsReferencesPassToTheConsumer)
+{
+    CFrameCopyTable& copies = CFrameCopyTable::Instance();
+    const size_t before = copies.LiveCopies();
+    const std::vector<BYTE> frame(3000, 0x5A);
+    auto longRecord = [&](ULONGLONG sequence) {
+        auto record = Record(sequence, 3000);
+        PACKET_RECORD header;
+        std::memcpy(&header, record.data(), sizeof(header));
+        header.FrameCopy = CFrameCopyRef::Create(frame.data(), 3000).Detach();
+        std::memcpy(record.data(), &header, sizeof(header));
+        return record;
+    };
+    {
+        CQueue queue;
+        ASSERT_TRUE(queue.Allocate(4, 2048));
+        for (ULONGLONG i = 1; i <= 3; ++i) {
+            const auto record = longRecord(i);
+            queue.Put(static_cast<DWORD>(record.size()), record.data());
+        }
+        Claimed claim;
+        ASSERT_EQ(claim.Take(queue, 2), 2u);
+        for (ULONGLONG i = 4; i <= 5; ++i) {
+            const auto record = longRecord(i);
+            queue.Put(static_cast<DWORD>(record.size()), record.data());
+        }
+        EXPECT_EQ(queue.GetLostCount(), 2u);  // 3 and 4
+        EXPECT_EQ(copies.LiveCopies(), before + 3);
+        for (DWORD i = 0; i < claim.Count; ++i)
+            CFrameCopyRef::Adopt(FrameCopyOfRecord(claim.Records[i], claim.Lengths[i])).Reset();
+        queue.ReleaseClaim();
+        EXPECT_EQ(copies.LiveCopies(), before + 1);
+    }
+    EXPECT_EQ(copies.LiveCopies(), before);
+}
+
+// Puts of every length, claims of every size and Gets in between, against a model of what the queue
+// holds: whatever a put drops is the oldest unclaimed records (or the new one, when only claimed
+// records are left), the claimed records stay as they were put until released, and every record is
+// either taken once, in order, or counted lost once.
+struct CLAIM_MODEL_CASE {
+    const char* Name;
+    LONG Entries;      // Allocate(Entries, 2048) when not 0
+    ULONGLONG Bytes;   // AllocateBytes(Bytes) otherwise
+    DWORD MaxCaptured;
+};
+
+class QueueClaimModel : public ::testing::TestWithParam<CLAIM_MODEL_CASE> {};
+
+TEST_P(QueueClaimModel, DropsTheOldestUnclaimedAndKeepsTheClaimedIntact)
+{
+    const CLAIM_MODEL_CASE& c = GetParam();
+    CQueue queue;
+    ASSERT_TRUE(c.Entries != 0 ? queue.Allocate(c.Entries, 2048) : queue.AllocateBytes(c.Bytes));
+    auto capturedOf = [&](ULONGLONG sequence) { return static_cast<DWORD>((sequence * 7919) % (c.MaxCaptured + 1)); };
+    std::deque<ULONGLONG> held;  // the unclaimed records the queue should hold, oldest first
+    Claimed claim;
+    bool claimed = false;
+    ULONGLONG next = 1;
+    ULONGLONG taken = 0;
+    uint32_t random = 12345;
+    auto draw = [&](uint32_t range) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % range;
+    };
+    auto checkClaim = [&] {
+        for (DWORD i = 0; i < claim.Count; ++i) {
+            const ULONGLONG sequence = claim.SequenceAt(i);
+            const auto expected = Record(sequence, capturedOf(sequence));
+            ASSERT_EQ(claim.Lengths[i], expected.size()) << sequence;
+            ASSERT_EQ(std::memcmp(claim.Records[i], expected.data(), expected.size()), 0) << sequence;
+        }
+    };
+    auto putOne = [&](int step) {
+        const ULONGLONG sequence = next++;
+        const auto record = Record(sequence, capturedOf(sequence));
+        const ULONGLONG lostBefore = queue.GetLostCount();
+        const BOOL put = queue.Put(static_cast<DWORD>(record.size()), record.data());
+        const ULONGLONG dropped = queue.GetLostCount() - lostBefore;
+        const ULONGLONG oldDropped = put ? dropped : dropped - 1;
+        ASSERT_LE(oldDropped, held.size()) << step;
+        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(oldDropped));
+        if (put)
+            held.push_back(sequence);
+        else
+            ASSERT_TRUE(claimed && held.empty()) << "a new record dropped while older ones were unclaimed";
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t action = draw(10);
+        if (action < 6) {
+            // Bursts of puts, so that the larger queues fill up too.
+            for (uint32_t burst = 1 + draw(8); burst != 0; --burst)
+                ASSERT_NO_FATAL_FAILURE(putOne(step));
+        } else if (action < 8 && !claimed) {
+            claim.Take(queue, 1 + draw(20), 2048 + draw(16384));
+            ASSERT_LE(claim.Count, held.size());
+            for (DWORD i = 0; i < claim.Count; ++i) {
+                ASSERT_EQ(claim.SequenceAt(i), held.front()) << step;
+                held.pop_front();
+            }
+            ASSERT_NO_FATAL_FAILURE(checkClaim());
+            claimed = claim.Count != 0;
+            taken += claim.Count;
+        } else if (action < 9 && claimed) {
+            ASSERT_NO_FATAL_FAILURE(checkClaim());
+            queue.ReleaseClaim();
+            claimed = false;
+        } else {
+            std::vector<BYTE> buffer(queue.GetMaxPayload());
+            DWORD length = 0;
+            if (queue.Get(&length, buffer.data())) {
+                ASSERT_FALSE(held.empty());
+                ASSERT_EQ(SequenceOf(buffer), held.front()) << step;
+                ASSERT_EQ(length, StoredRecordSize(capturedOf(held.front())));
+                held.pop_front();
+                ++taken;
+            } else {
+                ASSERT_TRUE(held.empty());
+            }
+        }
+        ASSERT_EQ(queue.GetCount(), held.size()) << step;
+    }
+    if (claimed)
+        queue.ReleaseClaim();
+    taken += TakeSequences(queue).size();
+    EXPECT_EQ(taken + queue.GetLostCount(), next - 1);
+    EXPECT_GT(queue.GetLostCount(), 0u);  // the case made the queue overflow
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QueueClaimModel,
+                         ::testing::Values(CLAIM_MODEL_CASE{"FiveEntries", 6, 0, 2078},
+                                           CLAIM_MODEL_CASE{"TwoLongestRecordsOfBytes", 0, 2 * 2120, 2078},
+                                           CLAIM_MODEL_CASE{"ThreeLongestRecordsOfBytes", 0, 3 * 2120 + 64, 2078},
+                                           CLAIM_MODEL_CASE{"SixteenKiBShortAndLong", 0, 16 * 1024, 1600},
+                                           CLAIM_MODEL_CASE{"SixtyFourKiBShort", 0, 64 * 1024, 200}),
+                         [](const ::testing::TestParamInfo<CLAIM_MODEL_CASE>& info) { return info.param.Name; });
+
+// A consumer that claims records, reads them in place (sometimes slowly, while the producer overruns
+// the small queue) and releases them: every record it reads is whole, in order, and what it does not
+// read is exactly what was counted lost.
+TEST(QueueThreads, ClaimingConsumerReadsInPlaceAndCountsLosses)
+{
+    constexpr ULONGLONG kRecords = 100000;
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(32 * 1024));
+    std::atomic<bool> done{false};
+    auto capturedOf = [](ULONGLONG sequence) { return static_cast<DWORD>((sequence * 37) % 2079); };
+    std::thread producer([&] {
+        for (ULONGLONG i = 1; i <= kRecords; ++i) {
+            const auto record = Record(i, capturedOf(i));
+            queue.Put(static_cast<DWORD>(record.size()), record.data());
+        }
+        done = true;
+    });
+    ULONGLONG received = 0;
+    ULONGLONG last = 0;
+    bool ordered = true;
+    bool intact = true;
+    Claimed claim;
+    for (ULONGLONG round = 0;; ++round) {
+        const bool finished = done.load();
+        if (claim.Take(queue, 1 + round % 16) == 0) {
+            if (finished && queue.IsEmpty())
+                break;
+            std::this_thread::yield();
+            continue;
+        }
+        if (round % 8 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        for (DWORD i = 0; i < claim.Count; ++i) {
+            const ULONGLONG sequence = claim.SequenceAt(i);
+            const auto expected = Record(sequence, capturedOf(sequence));
+            ordered = ordered && sequence > last;
+            intact = intact && claim.Lengths[i] == expected.size() &&
+                     std::memcmp(claim.Records[i], expected.data(), expected.size()) == 0;
+            last = sequence;
+        }
+        received += claim.Count;
+        queue.ReleaseClaim();
+    }
+    producer.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(received + queue.GetLostCount(), kRecords);
 }
