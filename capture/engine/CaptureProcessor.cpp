@@ -176,19 +176,15 @@ BOOL CCaptureProcessor::RestartCaptureBuffer()
     return m_Buffer->Add(&m_Header, sizeof(m_Header), PACKET_STORE_HEADER) > 0 ? TRUE : FALSE;
 }
 
-int CCaptureProcessor::GetServiceId(CPacket* packet) const
+int CCaptureProcessor::GetServiceId(const FRAME_FACTS& facts) const
 {
-    const int etherType = packet->GetEtherType();
-    if (m_Ports == nullptr || !IsIPEtherType(etherType))
+    if (m_Ports == nullptr || !facts.IsIP() || !IsTcpOrUdpProtocol(facts.IPProtocol))
         return -1;
-    const int protocol = packet->GetIPProtocol();
-    if (!IsTcpOrUdpProtocol(protocol))
-        return -1;
-    const int source = packet->GetSourcePort();
-    const int destination = packet->GetDestinationPort();
+    const int source = facts.SourcePort;
+    const int destination = facts.DestinationPort;
     if (source < 0 || destination < 0)
         return -1;
-    return m_Ports != nullptr ? m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol) : -1;
+    return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), facts.IPProtocol);
 }
 
 bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
@@ -249,11 +245,14 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     CPacket* packet = &m_Packet;
     if (!packet->Attach(0, record, static_cast<int>(length), 0))
         return;
-    const int serviceId = GetServiceId(packet);
     const ULONGLONG timestamp = record->Timestamp;
-    // The frame's headers are read once, for the statistics filter and the capture's counters.
+    // The frame's headers are read once, for the service, the statistics filter and the capture's
+    // counters. Asking the packet's getters for the service first made them work out the link layer,
+    // and the facts then took the getters' slower way too.
     FRAME_FACTS facts;
-    GatherFrameFacts(*packet, serviceId, &facts);
+    GatherFrameHeaders(*packet, &facts);
+    const int serviceId = GetServiceId(facts);
+    CompleteFrameFacts(serviceId, &facts);
 
     int tcpResult = 0;
     if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {

@@ -99,7 +99,7 @@ public:
     }
 
     // The frame's service id: FindService for IPv4 and IPv6 TCP and UDP frames, -1 for every other.
-    int GetServiceId(CPacket* packet) const;
+    int GetServiceId(const FRAME_FACTS& facts) const;
 
 private:
     // One frame of a batch; the processing lock is held.
