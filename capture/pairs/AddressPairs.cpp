@@ -60,6 +60,29 @@ bool NetworkAddresses(CPacket* packet, int etherType, FRAME_ADDRESSES* out)
     return true;
 }
 
+// NetworkAddresses for an IPv4 or IPv6 frame, read from the fixed header its facts point at (the
+// parser answers one only when it was captured whole) instead of asking the packet's getters, which
+// would work out the frame's layers once more.
+bool IpAddressesOf(const PACKET_HEADER_FACTS& facts, FRAME_ADDRESSES* out)
+{
+    const BYTE* header = facts.IPHeader;
+    if (header == nullptr)
+        return false;
+    if (facts.EtherType == kIPv4) {
+        // As NetworkAddresses: an IPv4 header whose total length does not cover it has no pair.
+        if (((header[2] << 8) | header[3]) < 20)
+            return false;
+        std::memcpy(out->Source, header + 12, 4);
+        std::memcpy(out->Destination, header + 16, 4);
+        out->Length = 4;
+        return true;
+    }
+    std::memcpy(out->Source, header + 8, 16);
+    std::memcpy(out->Destination, header + 24, 16);
+    out->Length = 16;
+    return true;
+}
+
 // Either side of an AppleTalk conversation: the sender is always Address1.
 void AppleTalkSides(FRAME_ADDRESSES* out)
 {
@@ -420,7 +443,9 @@ bool CAddressPairs::ReadPairFrame(CPacket* packet, const PACKET_HEADER_FACTS& fa
     if (etherType != kIPv4 && etherType != kIPv6)
         return ReadPairFrame(packet, headersOnly, frame);
     FRAME_ADDRESSES addresses;
-    if (!GetFrameAddresses(packet, etherType, &addresses))
+    std::memset(&addresses, 0, sizeof(addresses));
+    addresses.Ordered = true;
+    if (!IpAddressesOf(facts, &addresses))
         return false;
     PairIdentity id;
     id.SubProtocol = facts.IPProtocol;

@@ -84,6 +84,32 @@ TEST_P(PairKeysFromFacts, MatchTheRecordBuildingPath)
     EXPECT_GT(pairsRead, 0);
 }
 
+// Damaged IPv4 headers: a total length that does not cover the header (no pair), one that does, and
+// the frame cut at every byte; the facts must refuse or read each as the packet's getters do.
+TEST(PairKeysFromFactsDamaged, AgreeWithTheGettersOnEveryCutAndTotalLength)
+{
+    const Bytes udp = {0x04, 0x00, 0x00, 0x35, 0x00, 0x0c, 0x00, 0x00, 0xde, 0xad, 0xbe, 0xef};
+    for (const unsigned totalLength : {0u, 19u, 20u, 32u, 1500u}) {
+        Bytes bytes = IPv4Frame(17, "10.1.2.3", "10.4.5.6", udp);
+        bytes[14 + 2] = static_cast<BYTE>(totalLength >> 8);
+        bytes[14 + 3] = static_cast<BYTE>(totalLength);
+        for (size_t captured = 0; captured <= bytes.size(); ++captured) {
+            Frame frame(bytes, 0x01D0000000000000ULL, captured);
+            FRAME_FACTS facts;
+            GatherFrameFacts(*frame.Get(), -1, &facts);
+            PAIR_FRAME fromPacket{};
+            PAIR_FRAME fromFacts{};
+            Frame again(bytes, 0x01D0000000000000ULL, captured);
+            const bool read = CAddressPairs::ReadPairFrame(again.Get(), FALSE, &fromPacket);
+            ASSERT_EQ(CAddressPairs::ReadPairFrame(frame.Get(), facts, facts.ServicePort, FALSE, &fromFacts), read)
+                << "total length " << totalLength << ", captured " << captured;
+            if (read)
+                EXPECT_EQ(std::memcmp(&fromFacts.Key, &fromPacket.Key, sizeof(fromPacket.Key)), 0)
+                    << "total length " << totalLength << ", captured " << captured;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Captures, PairKeysFromFacts,
                          ::testing::Values("ppa_http.cap", "tcpdump_pppoe.pcap", "ppa_arp.pcap", "ppa_icmp.pcap",
                                            "ppa_destunreachable.pcap", "tcpdump_IGMP_V1.pcap",
