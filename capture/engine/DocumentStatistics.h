@@ -5,6 +5,7 @@
 // given, the TCP connection and the diagnosis. The caller holds the document's lock; the object
 // itself keeps no per-call state, so documents may share it.
 #include "AddressPairs.h"
+#include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "HashTable.h"
 #include "Packet.h"
@@ -42,6 +43,21 @@ struct DOCUMENT_LIMITS {
 constexpr DOCUMENT_LIMITS CAPTURE_DOCUMENT_LIMITS{2000, 2000, 1000, 2000};
 constexpr DOCUMENT_LIMITS LOADED_FILE_LIMITS{NO_TABLE_LIMIT, NO_TABLE_LIMIT, NO_TABLE_LIMIT, PAIR_LIMIT_NONE};
 
+// The loader's caches of recent keys of the address pair and TCP connection indexes.
+struct CONVERSATION_KEY_CACHES {
+    CConversationIndexCache<sizeof(PAIR_KEY)> Pairs;
+    CConversationIndexCache<sizeof(TCP_PAIR_KEY)> TcpPairs;
+};
+
+// The parts of the loader's step, which two threads may count side by side: they share no table,
+// and of the counter block the network part writes everything but the diagnosis counts, which the
+// conversation part writes.
+enum LoadedFrameParts : int {
+    LOADED_NETWORK_PARTS = 1,       // node, MAC address and protocol tables, the counter block
+    LOADED_CONVERSATION_PARTS = 2,  // address pair, TCP connection, diagnosis
+    LOADED_ALL_PARTS = LOADED_NETWORK_PARTS | LOADED_CONVERSATION_PARTS,
+};
+
 // What a capture-file load adds: its own counter block, TCP connections and diagnosis.
 struct DOCUMENT_LOAD_STATE {
     NETWORK_STATISTICS* Counters = nullptr;
@@ -51,6 +67,11 @@ struct DOCUMENT_LOAD_STATE {
     ULONGLONG EventCounter = 0;
     // The loader's caches of recent keys of the node, MAC address and protocol tables; may be NULL.
     STATISTICS_KEY_CACHES* Caches = nullptr;
+    // The same of the address pair and TCP connection indexes; may be NULL.
+    CONVERSATION_KEY_CACHES* Conversations = nullptr;
+    // The block whose DiagnosisBySeverity and DiagnosisByGroup the diagnosis counts into: Counters
+    // when NULL (a thread that counts the conversations beside another's network counts keeps its own).
+    NETWORK_STATISTICS* DiagnosisCounters = nullptr;
 };
 
 class CDocumentStatistics {
@@ -67,14 +88,30 @@ public:
     void UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
                                   CPacket* const* packets, int count, STATISTICS_KEY_CACHES* caches) const;
     // The loader's step: the same, then the counter block, the TCP connection and the diagnosis.
+    // FALSE when the frame could not be read.
     BOOL UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket& packet) const;
+    // The loader's step for `count` frames, with the result of taking them one by one: each frame's
+    // headers are read once, the node, MAC address and protocol tables are counted for the frames
+    // together, then each frame's counter block, pair, TCP connection and diagnosis. `parts` says which
+    // of these (LoadedFrameParts). Frames whose time cannot be read are passed over.
+    void UpdateLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket* const* packets,
+                            int count, int parts) const;
 
 private:
     BOOL CountFrame(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly, CPacket& packet,
                     STATISTICS_KEY_CACHES* caches) const;
-    int ServiceOf(CPacket& packet) const;
+    int ServiceOf(const FRAME_FACTS& facts) const;
+    // The facts of each frame whose time can be read, with the time; how many.
+    int GatherLoadedFrames(CPacket* const* packets, int count, FRAME_FACTS* facts, ULONGLONG* times) const;
     void CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
                    ULONGLONG time) const;
+    // Gathered frames (at most TABLE_BATCH_FRAMES), the parts `parts` of the loader's step.
+    void CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS* facts,
+                           const ULONGLONG* times, int count, int parts) const;
+    void CountLoadedPair(const DOCUMENT_TABLES& tables, CONVERSATION_KEY_CACHES* caches, const FRAME_FACTS& facts,
+                         ULONGLONG time) const;
+    void CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS& facts,
+                                 ULONGLONG time) const;
 
     const CPortDefinitions* m_Ports = nullptr;
     CStatisticsTables m_Tables;
