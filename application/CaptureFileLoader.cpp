@@ -277,7 +277,7 @@ LOAD_HELPERS ChooseHelpers(const CAPTURE_LOAD_OPTIONS& options)
     // The statistics are the larger half of the work: a second core takes them first, and from the
     // fourth on they are shared by two threads. The system zeroes fresh pages slower than the reader
     // fills them: a fourth core zeroes beside the third.
-    helpers.StatisticsThreads = cores >= 2 ? 1 : 0;
+    helpers.StatisticsThreads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
     helpers.PopulatorThreads = cores >= 4 ? 2 : cores >= 3 ? 1 : 0;
     helpers.ReadAhead = cores >= 3;
     return helpers;
@@ -371,7 +371,6 @@ private:
     CPacket m_Packet;
     CBinaryHashTable m_Connections;
     std::unique_ptr<STATISTICS_KEY_CACHES> m_Caches{new (std::nothrow) STATISTICS_KEY_CACHES};
-    std::unique_ptr<CONVERSATION_KEY_CACHES> m_ConversationCaches{new (std::nothrow) CONVERSATION_KEY_CACHES};
     DOCUMENT_LOAD_STATE m_State;
     CRecordRun m_Run{m_Document.GetPacketStore(), m_Document.GetPacketIndex()};
     bool m_IndexReserved = false;
@@ -460,7 +459,6 @@ bool CLoad::BeginCounting()
         return false;
     m_State = m_Document.MakeLoadState(&m_Connections);
     m_State.Caches = m_Caches.get();
-    m_State.Conversations = m_ConversationCaches.get();
     m_Statistics = std::make_unique<CLoadStatistics>(m_Document, &m_State);
     if (m_Helpers.StatisticsThreads > 0)
         m_Statistics->StartThread(m_Helpers.StatisticsThreads);

@@ -19,7 +19,7 @@ constexpr ULONGLONG kLockedRecords = 1024;
 // tables anyway. Taken in the order given and let go in reverse.
 class CTableLocks {
 public:
-    CTableLocks(CQueueArray* a, CQueueArray* b, CQueueArray* c) : m_Tables{a, b, c}
+    CTableLocks(CQueueArray* a, CQueueArray* b, CQueueArray* c, CQueueArray* d) : m_Tables{a, b, c, d}
     {
         for (CQueueArray* table : m_Tables) {
             if (table != nullptr)
@@ -37,21 +37,21 @@ public:
     CTableLocks& operator=(const CTableLocks&) = delete;
 
 private:
-    CQueueArray* m_Tables[3];
+    CQueueArray* m_Tables[4];
 };
 
 CTableLocks NetworkTableLocks(const DOCUMENT_TABLES& tables, int parts)
 {
     if ((parts & LOADED_NETWORK_PARTS) == 0)
-        return CTableLocks(nullptr, nullptr, nullptr);
-    return CTableLocks(tables.NodeTable, tables.MacTable, tables.ProtocolTable);
+        return CTableLocks(nullptr, nullptr, nullptr, nullptr);
+    return CTableLocks(tables.NodeTable, tables.MacTable, tables.ProtocolTable, tables.PairTable);
 }
 
 CTableLocks ConversationTableLocks(const DOCUMENT_TABLES& tables, int parts)
 {
     if ((parts & LOADED_CONVERSATION_PARTS) == 0)
-        return CTableLocks(nullptr, nullptr, nullptr);
-    return CTableLocks(tables.PairTable, tables.TcpPairTable, tables.DiagnosisTable);
+        return CTableLocks(nullptr, nullptr, nullptr, nullptr);
+    return CTableLocks(tables.TcpPairTable, tables.DiagnosisTable, nullptr, nullptr);
 }
 
 void CopyDiagnosisCounts(const NETWORK_STATISTICS& from, NETWORK_STATISTICS* to)
@@ -87,6 +87,11 @@ BOOL CLoadStatistics::StartThread(int threads)
             CopyDiagnosisCounts(*m_State->Counters, &m_Diagnosis);
         }
         m_State->DiagnosisCounters = &m_Diagnosis;
+        m_NetworkState = *m_State;
+        m_Counters[0].State = &m_NetworkState;
+        m_Counters[1].State = m_State;
+    } else {
+        m_Counters[0].State = m_State;
     }
     for (int i = 0; i < threads; ++i) {
         try {
@@ -193,7 +198,7 @@ void CLoadStatistics::CountLocked(Counter& counter, const DOCUMENT_TABLES& table
             if (packet.Attach(0, handed.Record, static_cast<int>(handed.Length), 0))
                 attached[n++] = &packet;
         }
-        engine->UpdateLoadedFrames(tables, m_State, attached, n, counter.Parts);
+        engine->UpdateLoadedFrames(tables, counter.State, attached, n, counter.Parts);
     }
 }
 

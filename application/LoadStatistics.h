@@ -11,14 +11,14 @@
 // marked loaded. Without a thread, each frame is counted as it is handed over, on the loader's packet.
 //
 // With two threads, both read the same ring: one counts the network-wide tables (node, MAC address,
-// protocol) and the counter block, the other the address pairs, TCP connections and the diagnosis
-// (LoadedFrameParts); a slot is free again once both have counted it. Locks, each thread's in the
-// order it takes them, none held while it waits on the ring:
-//   network thread: the document's lock, then the node, MAC address and protocol tables' locks;
-//   conversation thread: the pair, TCP pair and diagnosis tables' locks (without the document's:
-//     nobody else writes these tables during a load, and a view that reads one takes its lock), let
-//     go before it takes the document's lock alone to copy its diagnosis counts into the counter
-//     block, which the views read under that lock;
+// protocol), the address pairs and the counter block, the other the TCP connections and the
+// diagnosis (LoadedFrameParts); a slot is free again once both have counted it. Locks, each thread's
+// in the order it takes them, none held while it waits on the ring:
+//   network thread: the document's lock, then the node, MAC address, protocol and pair tables' locks;
+//   conversation thread: the TCP pair and diagnosis tables' locks (without the document's: nobody
+//     else writes these tables during a load, and a view that reads one takes its lock), let go
+//     before it takes the document's lock alone to copy its diagnosis counts into the counter block,
+//     which the views read under that lock;
 //   one thread counting everything: the document's lock, then all six tables' locks.
 // The views take the document's lock, then a table's; the loader holds neither while it hands over.
 #include <atomic>
@@ -76,6 +76,7 @@ private:
     // One counting thread and what it owns.
     struct Counter {
         int Parts = LOADED_ALL_PARTS;
+        DOCUMENT_LOAD_STATE* State = nullptr;
         ULONGLONG Counted = 0;  // under m_Mutex
         std::thread Thread;
         CPacket Packets[TABLE_BATCH_FRAMES];
@@ -111,4 +112,7 @@ private:
     // The conversation thread's diagnosis counts, copied into the document's counter block after
     // each run (with two threads).
     NETWORK_STATISTICS m_Diagnosis{};
+    // The network thread's copy of the state's pointers: the conversation thread writes the state's
+    // frame and event counts for every frame, which would take the line from under the other's reads.
+    DOCUMENT_LOAD_STATE m_NetworkState;
 };

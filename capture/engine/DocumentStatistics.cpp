@@ -35,24 +35,6 @@ Record* FindInPlace(CBinaryHashTable* index, CQueueArray* table, const void* key
     return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found)));
 }
 
-// The same through a cache of the index's answers (may be NULL); *known tells whether the index
-// holds the key, so that a key added next is remembered.
-template <typename Record, typename Cache>
-Record* FindInPlace(Cache* cache, CBinaryHashTable* index, CQueueArray* table, const void* key, bool* known)
-{
-    DWORD found = 0;
-    *known = (cache != nullptr ? cache->Lookup(index, key, &found) : index->Lookup(key, &found)) != FALSE;
-    if (!*known)
-        return nullptr;
-    return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found)));
-}
-
-template <typename Cache>
-void RememberAdded(Cache* cache, CBinaryHashTable* index, const void* key, LONG added, bool known)
-{
-    if (cache != nullptr && !known && added >= 0)
-        cache->RememberAdded(index, key, static_cast<DWORD>(added));
-}
 }  // namespace
 
 // A known pair is found by its key and counted where its record lies, instead of building a record,
@@ -188,9 +170,10 @@ void CDocumentStatistics::CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUM
         // A file repeats its hosts and conversations as a link does: the caches answer most keys
         // without hashing them into the index again.
         m_Tables.CountFramesIntoTables(set, pointers, times, count, limits, FALSE, nullptr, state->Caches);
-        if (state->Counters != nullptr) {
-            for (int k = 0; k < count; ++k)
+        for (int k = 0; k < count; ++k) {
+            if (state->Counters != nullptr)
                 UpdateNetworkStatistics(state->Counters, facts[k]);
+            CountLoadedPair(tables, facts[k], times[k]);
         }
     }
     if ((parts & LOADED_CONVERSATION_PARTS) != 0) {
@@ -200,19 +183,16 @@ void CDocumentStatistics::CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUM
 }
 
 // A known pair is found by its key and counted where its record lies (see CountPair).
-void CDocumentStatistics::CountLoadedPair(const DOCUMENT_TABLES& tables, CONVERSATION_KEY_CACHES* caches,
-                                          const FRAME_FACTS& facts, ULONGLONG time) const
+void CDocumentStatistics::CountLoadedPair(const DOCUMENT_TABLES& tables, const FRAME_FACTS& facts,
+                                          ULONGLONG time) const
 {
     if (tables.PairIndex == nullptr || tables.PairTable == nullptr)
         return;
     PAIR_FRAME frame;
     if (!CAddressPairs::ReadPairFrame(facts.Packet, facts, facts.ServicePort, FALSE, &frame))
         return;
-    auto* cache = caches != nullptr ? &caches->Pairs : nullptr;
     CSingleLock lock(*tables.PairTable);
-    bool known = false;
-    auto* stored =
-        FindInPlace<ADDRESS_PAIR_STATISTICS>(cache, tables.PairIndex, tables.PairTable, &frame.Key, &known);
+    auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(tables.PairIndex, tables.PairTable, &frame.Key);
     if (stored == nullptr) {
         ADDRESS_PAIR_STATISTICS record;
         CAddressPairs::InitPairRecord(frame, time, &record);
@@ -220,7 +200,6 @@ void CDocumentStatistics::CountLoadedPair(const DOCUMENT_TABLES& tables, CONVERS
                                                  &frame.Key, &record);
         if (index < 0)
             return;
-        RememberAdded(cache, tables.PairIndex, &frame.Key, index, known);
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
             return;
@@ -233,7 +212,6 @@ void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables,
 {
     CPacket* packet = facts.Packet;
     const int service = facts.Service;
-    CountLoadedPair(tables, state->Conversations, facts, time);
     // The analysis writes the whole state (and the key) when it reaches the segment; the diagnosis
     // reads neither of a state that is not analysed.
     CONNECTION_KEY key;
@@ -243,16 +221,12 @@ void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables,
     if (state->ConnectionStore != nullptr && tables.TcpPairIndex != nullptr && tables.TcpPairTable != nullptr &&
         CTcpConnections::ReadTcpPairKey(packet, facts, &pairKey)) {
         // A known connection's record is counted where it lies; a new one's record is built and added.
-        auto* cache = state->Conversations != nullptr ? &state->Conversations->TcpPairs : nullptr;
         CSingleLock lock(*tables.TcpPairTable);
-        bool known = false;
-        auto* stored =
-            FindInPlace<TCP_PAIR_STATISTICS>(cache, tables.TcpPairIndex, tables.TcpPairTable, &pairKey, &known);
+        auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(tables.TcpPairIndex, tables.TcpPairTable, &pairKey);
         TCP_PAIR_STATISTICS record;
         if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, time, &record) != nullptr) {
             const LONG index = m_Tcp.AddTcpPairRecord(packet, tables.TcpPairIndex, tables.TcpPairTable,
                                                       PAIR_LIMIT_NONE, &pairKey, &record);
-            RememberAdded(cache, tables.TcpPairIndex, &pairKey, index, known);
             stored = index >= 0 ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(index))
                                 : nullptr;
             // A record the table cannot take is still analysed, on the frame's own copy.

@@ -5,7 +5,6 @@
 // given, the TCP connection and the diagnosis. The caller holds the document's lock; the object
 // itself keeps no per-call state, so documents may share it.
 #include "AddressPairs.h"
-#include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "HashTable.h"
 #include "Packet.h"
@@ -43,18 +42,13 @@ struct DOCUMENT_LIMITS {
 constexpr DOCUMENT_LIMITS CAPTURE_DOCUMENT_LIMITS{2000, 2000, 1000, 2000};
 constexpr DOCUMENT_LIMITS LOADED_FILE_LIMITS{NO_TABLE_LIMIT, NO_TABLE_LIMIT, NO_TABLE_LIMIT, PAIR_LIMIT_NONE};
 
-// The loader's caches of recent keys of the address pair and TCP connection indexes.
-struct CONVERSATION_KEY_CACHES {
-    CConversationIndexCache<sizeof(PAIR_KEY)> Pairs;
-    CConversationIndexCache<sizeof(TCP_PAIR_KEY)> TcpPairs;
-};
-
 // The parts of the loader's step, which two threads may count side by side: they share no table,
 // and of the counter block the network part writes everything but the diagnosis counts, which the
-// conversation part writes.
+// conversation part writes. The address pairs go with the network part, which is the lighter one
+// without them.
 enum LoadedFrameParts : int {
-    LOADED_NETWORK_PARTS = 1,       // node, MAC address and protocol tables, the counter block
-    LOADED_CONVERSATION_PARTS = 2,  // address pair, TCP connection, diagnosis
+    LOADED_NETWORK_PARTS = 1,       // node, MAC address, protocol and address pair tables, the counter block
+    LOADED_CONVERSATION_PARTS = 2,  // TCP connection, diagnosis
     LOADED_ALL_PARTS = LOADED_NETWORK_PARTS | LOADED_CONVERSATION_PARTS,
 };
 
@@ -67,8 +61,6 @@ struct DOCUMENT_LOAD_STATE {
     ULONGLONG EventCounter = 0;
     // The loader's caches of recent keys of the node, MAC address and protocol tables; may be NULL.
     STATISTICS_KEY_CACHES* Caches = nullptr;
-    // The same of the address pair and TCP connection indexes; may be NULL.
-    CONVERSATION_KEY_CACHES* Conversations = nullptr;
     // The block whose DiagnosisBySeverity and DiagnosisByGroup the diagnosis counts into: Counters
     // when NULL (a thread that counts the conversations beside another's network counts keeps its own).
     NETWORK_STATISTICS* DiagnosisCounters = nullptr;
@@ -108,8 +100,7 @@ private:
     // Gathered frames (at most TABLE_BATCH_FRAMES), the parts `parts` of the loader's step.
     void CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS* facts,
                            const ULONGLONG* times, int count, int parts) const;
-    void CountLoadedPair(const DOCUMENT_TABLES& tables, CONVERSATION_KEY_CACHES* caches, const FRAME_FACTS& facts,
-                         ULONGLONG time) const;
+    void CountLoadedPair(const DOCUMENT_TABLES& tables, const FRAME_FACTS& facts, ULONGLONG time) const;
     void CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS& facts,
                                  ULONGLONG time) const;
 
