@@ -54,10 +54,11 @@ CTableLocks ConversationTableLocks(const DOCUMENT_TABLES& tables, int parts)
     return CTableLocks(tables.TcpPairTable, tables.DiagnosisTable, nullptr, nullptr);
 }
 
-void CopyDiagnosisCounts(const NETWORK_STATISTICS& from, NETWORK_STATISTICS* to)
+// Diagnosis counts between the counter block and the conversation thread's own.
+template <size_t N>
+void CopyCounts(const double (&from)[N], double (&to)[N])
 {
-    std::copy(std::begin(from.DiagnosisBySeverity), std::end(from.DiagnosisBySeverity), to->DiagnosisBySeverity);
-    std::copy(std::begin(from.DiagnosisByGroup), std::end(from.DiagnosisByGroup), to->DiagnosisByGroup);
+    std::copy(from, from + N, to);
 }
 }  // namespace
 
@@ -81,12 +82,13 @@ BOOL CLoadStatistics::StartThread(int threads)
     if (threads == 2) {
         m_Counters[0].Parts = LOADED_NETWORK_PARTS;
         m_Counters[1].Parts = LOADED_CONVERSATION_PARTS;
-        // The diagnosis counts on from the document's, in a block of the conversation thread's own.
+        // The diagnosis counts on from the document's, in counts of the conversation thread's own.
         if (m_State->Counters != nullptr) {
             CSingleLock guard(m_Document.GetLock());
-            CopyDiagnosisCounts(*m_State->Counters, &m_Diagnosis);
+            CopyCounts(m_State->Counters->DiagnosisBySeverity, m_DiagnosisBySeverity);
+            CopyCounts(m_State->Counters->DiagnosisByGroup, m_DiagnosisByGroup);
         }
-        m_State->DiagnosisCounters = &m_Diagnosis;
+        m_State->Diagnosis = {m_DiagnosisBySeverity, m_DiagnosisByGroup};
         m_NetworkState = *m_State;
         m_Counters[0].State = &m_NetworkState;
         m_Counters[1].State = m_State;
@@ -102,7 +104,7 @@ BOOL CLoadStatistics::StartThread(int threads)
             Stop(true);
             m_Threads = 0;
             m_Ending = m_Abandoning = false;
-            m_State->DiagnosisCounters = nullptr;
+            m_State->Diagnosis = {nullptr, nullptr};
             m_Counters.reset();
             m_Ring.reset();
             return FALSE;
@@ -178,7 +180,8 @@ void CLoadStatistics::CountRun(Counter& counter, const DOCUMENT_TABLES& tables, 
     CountLocked(counter, tables, next, end);
     if (m_State->Counters != nullptr) {
         CSingleLock guard(m_Document.GetLock());
-        CopyDiagnosisCounts(m_Diagnosis, m_State->Counters);
+        CopyCounts(m_DiagnosisBySeverity, m_State->Counters->DiagnosisBySeverity);
+        CopyCounts(m_DiagnosisByGroup, m_State->Counters->DiagnosisByGroup);
     }
 }
 
@@ -217,9 +220,11 @@ void CLoadStatistics::Stop(bool abandon)
         if (m_Counters[i].Thread.joinable())
             m_Counters[i].Thread.join();
     }
-    // The conversation thread copied its diagnosis counts after its last run: its block goes.
-    m_State->DiagnosisCounters = nullptr;
+    // The conversation thread copied its diagnosis counts after its last run: from here on they are
+    // the counter block's again.
+    m_State->Diagnosis = {nullptr, nullptr};
 }
+
 void CLoadStatistics::Finish()
 {
     Stop(false);

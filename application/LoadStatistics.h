@@ -111,7 +111,8 @@ private:
     std::unique_ptr<Counter[]> m_Counters;
     // The conversation thread's diagnosis counts, copied into the document's counter block after
     // each run (with two threads).
-    NETWORK_STATISTICS m_Diagnosis{};
+    double m_DiagnosisBySeverity[4] = {};
+    double m_DiagnosisByGroup[3] = {};
     // The network thread's copy of the state's pointers: the conversation thread writes the state's
     // frame and event counts for every frame, which would take the line from under the other's reads.
     DOCUMENT_LOAD_STATE m_NetworkState;

@@ -122,22 +122,29 @@ BOOL CDocumentStatistics::UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUM
     FRAME_FACTS facts;
     ULONGLONG time = 0;
     CPacket* one = &packet;
-    if (GatherLoadedFrames(&one, 1, &facts, &time) == 0)
+    if (GatherLoadedFrames(&one, 1, LOADED_ALL_PARTS, &facts, &time) == 0)
         return FALSE;
     CountLoadedFrames(tables, state, &facts, &time, 1, LOADED_ALL_PARTS);
     return TRUE;
 }
 
-int CDocumentStatistics::GatherLoadedFrames(CPacket* const* packets, int count, FRAME_FACTS* facts,
+int CDocumentStatistics::GatherLoadedFrames(CPacket* const* packets, int count, int parts, FRAME_FACTS* facts,
                                             ULONGLONG* times) const
 {
     int n = 0;
     for (int i = 0; i < count; ++i) {
         if (!packets[i]->GetTimestamp(&times[n]))
             continue;
-        GatherFrameHeaders(*packets[i], &facts[n]);
-        CompleteFrameFacts(ServiceOf(facts[n]), &facts[n]);
-        ++n;
+        FRAME_FACTS& frame = facts[n++];
+        GatherFrameHeaders(*packets[i], &frame);
+        const int service = ServiceOf(frame);
+        if ((parts & LOADED_NETWORK_PARTS) != 0) {
+            CompleteFrameFacts(service, &frame);
+        } else {
+            // The TCP connection and the diagnosis ask only these of the derived facts.
+            frame.Service = static_cast<int16_t>(service);
+            frame.ServicePort = frame.IsTcpOrUdp() ? packets[i]->GetServicePort() : -1;
+        }
     }
     return n;
 }
@@ -150,7 +157,8 @@ void CDocumentStatistics::UpdateLoadedFrames(const DOCUMENT_TABLES& tables, DOCU
     FRAME_FACTS facts[TABLE_BATCH_FRAMES];
     ULONGLONG times[TABLE_BATCH_FRAMES];
     for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
-        const int n = GatherLoadedFrames(packets + first, std::min(count - first, TABLE_BATCH_FRAMES), facts, times);
+        const int n =
+            GatherLoadedFrames(packets + first, std::min(count - first, TABLE_BATCH_FRAMES), parts, facts, times);
         CountLoadedFrames(tables, state, facts, times, n, parts);
     }
 }
@@ -239,8 +247,10 @@ void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables,
                                       state->ConnectionStore, CAPTURE_STATE_CAPTURING);
     }
     if (state->Profile != nullptr && tables.DiagnosisTable != nullptr && state->Counters != nullptr) {
-        NETWORK_STATISTICS* block = state->DiagnosisCounters != nullptr ? state->DiagnosisCounters : state->Counters;
-        DIAGNOSIS_COUNTERS counters{block->DiagnosisBySeverity, block->DiagnosisByGroup};
+        const DIAGNOSIS_COUNTERS counters =
+            state->Diagnosis.BySeverity != nullptr
+                ? state->Diagnosis
+                : DIAGNOSIS_COUNTERS{state->Counters->DiagnosisBySeverity, state->Counters->DiagnosisByGroup};
         m_Diagnosis.DiagnoseFrame(state->Profile, counters, state->FramesCounted, &state->EventCounter, service,
                                   packet, &key, &connection, state->ConnectionStore, tables.DiagnosisTable);
     }

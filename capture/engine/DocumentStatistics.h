@@ -61,9 +61,10 @@ struct DOCUMENT_LOAD_STATE {
     ULONGLONG EventCounter = 0;
     // The loader's caches of recent keys of the node, MAC address and protocol tables; may be NULL.
     STATISTICS_KEY_CACHES* Caches = nullptr;
-    // The block whose DiagnosisBySeverity and DiagnosisByGroup the diagnosis counts into: Counters
-    // when NULL (a thread that counts the conversations beside another's network counts keeps its own).
-    NETWORK_STATISTICS* DiagnosisCounters = nullptr;
+    // Where the diagnosis counts by severity and group: the counter block's DiagnosisBySeverity and
+    // DiagnosisByGroup while NULL (a thread that counts the diagnosis beside another's network counts
+    // keeps counts of its own).
+    DIAGNOSIS_COUNTERS Diagnosis{nullptr, nullptr};
 };
 
 class CDocumentStatistics {
@@ -93,8 +94,9 @@ private:
     BOOL CountFrame(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly, CPacket& packet,
                     STATISTICS_KEY_CACHES* caches) const;
     int ServiceOf(const FRAME_FACTS& facts) const;
-    // The facts of each frame whose time can be read, with the time; how many.
-    int GatherLoadedFrames(CPacket* const* packets, int count, FRAME_FACTS* facts, ULONGLONG* times) const;
+    // The facts `parts` need of each frame whose time can be read, with the time; how many.
+    int GatherLoadedFrames(CPacket* const* packets, int count, int parts, FRAME_FACTS* facts,
+                           ULONGLONG* times) const;
     void CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
                    ULONGLONG time) const;
     // Gathered frames (at most TABLE_BATCH_FRAMES), the parts `parts` of the loader's step.
