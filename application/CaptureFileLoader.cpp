@@ -263,20 +263,21 @@ int UsableCores()
 
 // Which helper threads a load runs beside the reader.
 struct LOAD_HELPERS {
-    bool Statistics = false;
+    int StatisticsThreads = 0;
     int PopulatorThreads = 0;
     bool ReadAhead = false;  // the file's bytes read on a thread of their own
 };
 
-LOAD_HELPERS ChooseHelpers(CaptureLoadThreads threads)
+LOAD_HELPERS ChooseHelpers(const CAPTURE_LOAD_OPTIONS& options)
 {
     LOAD_HELPERS helpers;
-    if (threads == CaptureLoadThreads::One)
+    if (options.Threads == CaptureLoadThreads::One)
         return helpers;
-    const int cores = threads == CaptureLoadThreads::Helpers ? 4 : UsableCores();
-    // The statistics are the larger half of the work: a second core takes them first. The system
-    // zeroes fresh pages slower than the reader fills them: a fourth core zeroes beside the third.
-    helpers.Statistics = cores >= 2;
+    const int cores = options.Threads == CaptureLoadThreads::Helpers ? options.HelperCores : UsableCores();
+    // The statistics are the larger half of the work: a second core takes them first, and from the
+    // fourth on they are shared by two threads. The system zeroes fresh pages slower than the reader
+    // fills them: a fourth core zeroes beside the third.
+    helpers.StatisticsThreads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
     helpers.PopulatorThreads = cores >= 4 ? 2 : cores >= 3 ? 1 : 0;
     helpers.ReadAhead = cores >= 3;
     return helpers;
@@ -338,7 +339,7 @@ private:
 class CLoad {
 public:
     CLoad(CCaptureDocument& document, const CAPTURE_LOAD_OPTIONS& options)
-        : m_Document(document), m_Options(options), m_Helpers(ChooseHelpers(options.Threads))
+        : m_Document(document), m_Options(options), m_Helpers(ChooseHelpers(options))
     {
     }
     CAPTURE_LOAD_RESULT Run(const char* path);
@@ -459,8 +460,8 @@ bool CLoad::BeginCounting()
     m_State = m_Document.MakeLoadState(&m_Connections);
     m_State.Caches = m_Caches.get();
     m_Statistics = std::make_unique<CLoadStatistics>(m_Document, &m_State);
-    if (m_Helpers.Statistics)
-        m_Statistics->StartThread();
+    if (m_Helpers.StatisticsThreads > 0)
+        m_Statistics->StartThread(m_Helpers.StatisticsThreads);
     CPacketArray& store = m_Document.GetPacketStore();
     CQueueArray& index = m_Document.GetPacketIndex();
     if (m_Helpers.PopulatorThreads > 0) {

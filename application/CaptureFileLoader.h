@@ -65,6 +65,7 @@ struct CAPTURE_LOAD_OPTIONS {
     ULONGLONG AvailableMemory = 0;   // bytes a load may use; 0: what this machine has free
     ULONGLONG InflateLimit = GZIP_INFLATE_LIMIT;
     CaptureLoadThreads Threads = CaptureLoadThreads::ByCores;
+    int HelperCores = 4;  // with CaptureLoadThreads::Helpers: the helpers chosen as for this many cores
 };
 
 // OnOpenDocument and the document's Serialize: the document (made by InitCaptureDocument, never

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <system_error>
 
@@ -12,15 +14,12 @@
 namespace {
 constexpr ULONGLONG kLockedRecords = 1024;
 
-// The statistics tables' own locks held with the document's over a run of records: counting a frame
-// takes five of them one after the other, a tenth of the thread's time, and under the document's
-// lock nobody else changes the tables anyway. The views read a table under the document's lock
-// first, so holding several inside it orders against nothing.
+// Statistics tables' own locks held over a run of records: counting a frame takes several of them
+// one after the other, a tenth of the thread's time, and during a load nobody else changes the
+// tables anyway. Taken in the order given and let go in reverse.
 class CTableLocks {
 public:
-    explicit CTableLocks(const DOCUMENT_TABLES& tables)
-        : m_Tables{tables.NodeTable, tables.MacTable, tables.ProtocolTable, tables.PairTable, tables.TcpPairTable,
-                   tables.DiagnosisTable}
+    CTableLocks(CQueueArray* a, CQueueArray* b, CQueueArray* c, CQueueArray* d) : m_Tables{a, b, c, d}
     {
         for (CQueueArray* table : m_Tables) {
             if (table != nullptr)
@@ -38,8 +37,29 @@ public:
     CTableLocks& operator=(const CTableLocks&) = delete;
 
 private:
-    CQueueArray* m_Tables[6];
+    CQueueArray* m_Tables[4];
 };
+
+CTableLocks NetworkTableLocks(const DOCUMENT_TABLES& tables, int parts)
+{
+    if ((parts & LOADED_NETWORK_PARTS) == 0)
+        return CTableLocks(nullptr, nullptr, nullptr, nullptr);
+    return CTableLocks(tables.NodeTable, tables.MacTable, tables.ProtocolTable, tables.PairTable);
+}
+
+CTableLocks ConversationTableLocks(const DOCUMENT_TABLES& tables, int parts)
+{
+    if ((parts & LOADED_CONVERSATION_PARTS) == 0)
+        return CTableLocks(nullptr, nullptr, nullptr, nullptr);
+    return CTableLocks(tables.TcpPairTable, tables.DiagnosisTable, nullptr, nullptr);
+}
+
+// Diagnosis counts between the counter block and the conversation thread's own.
+template <size_t N>
+void CopyCounts(const double (&from)[N], double (&to)[N])
+{
+    std::copy(from, from + N, to);
+}
 }  // namespace
 
 CLoadStatistics::CLoadStatistics(CCaptureDocument& document, DOCUMENT_LOAD_STATE* state)
@@ -47,19 +67,50 @@ CLoadStatistics::CLoadStatistics(CCaptureDocument& document, DOCUMENT_LOAD_STATE
 {
 }
 
-BOOL CLoadStatistics::StartThread()
+BOOL CLoadStatistics::StartThread(int threads)
 {
-    if (m_Thread.joinable() || m_Written != 0 || m_Document.GetContext().Engine == nullptr)
+    if (m_Threads != 0 || m_Written != 0 || m_Document.GetContext().Engine == nullptr || threads < 1 ||
+        threads > kMaxThreads)
         return FALSE;
     m_Ring.reset(new (std::nothrow) Handed[kRingRecords]);
-    if (!m_Ring)
-        return FALSE;
-    try {
-        m_Thread = std::thread(&CLoadStatistics::Run, this);
-    } catch (const std::system_error&) {
+    m_Counters.reset(new (std::nothrow) Counter[threads]);
+    if (!m_Ring || !m_Counters) {
         m_Ring.reset();
+        m_Counters.reset();
         return FALSE;
     }
+    if (threads == 2) {
+        m_Counters[0].Parts = LOADED_NETWORK_PARTS;
+        m_Counters[1].Parts = LOADED_CONVERSATION_PARTS;
+        // The diagnosis counts on from the document's, in counts of the conversation thread's own.
+        if (m_State->Counters != nullptr) {
+            CSingleLock guard(m_Document.GetLock());
+            CopyCounts(m_State->Counters->DiagnosisBySeverity, m_DiagnosisBySeverity);
+            CopyCounts(m_State->Counters->DiagnosisByGroup, m_DiagnosisByGroup);
+        }
+        m_State->Diagnosis = {m_DiagnosisBySeverity, m_DiagnosisByGroup};
+        m_NetworkState = *m_State;
+        m_Counters[0].State = &m_NetworkState;
+        m_Counters[1].State = m_State;
+    } else {
+        m_Counters[0].State = m_State;
+    }
+    for (int i = 0; i < threads; ++i) {
+        try {
+            m_Counters[i].Thread = std::thread(&CLoadStatistics::Run, this, std::ref(m_Counters[i]));
+        } catch (const std::system_error&) {
+            // None counts yet: the ones started end at once.
+            m_Threads = i;
+            Stop(true);
+            m_Threads = 0;
+            m_Ending = m_Abandoning = false;
+            m_State->Diagnosis = {nullptr, nullptr};
+            m_Counters.reset();
+            m_Ring.reset();
+            return FALSE;
+        }
+    }
+    m_Threads = threads;
     return TRUE;
 }
 
@@ -73,61 +124,105 @@ void CLoadStatistics::CountNow(CPacket& packet)
     engine->UpdateLoadedFrame(tables, m_State, packet);
 }
 
+ULONGLONG CLoadStatistics::CountedByAll() const
+{
+    ULONGLONG counted = m_Counters[0].Counted;
+    for (int i = 1; i < m_Threads; ++i)
+        counted = std::min(counted, m_Counters[i].Counted);
+    return counted;
+}
+
 void CLoadStatistics::Publish()
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_Published = m_Written;
-    m_Work.notify_one();
-    // The next batch goes into slots the thread must have counted by then.
-    while (m_Written + kBatchRecords > m_Counted + kRingRecords && !m_Abandoning) {
+    m_Work.notify_all();
+    // The next batch goes into slots every thread must have counted by then.
+    while (m_Written + kBatchRecords > CountedByAll() + kRingRecords && !m_Abandoning) {
         m_LoaderWaiting = true;
         m_Room.wait(lock);
         m_LoaderWaiting = false;
     }
 }
 
-void CLoadStatistics::Run()
+void CLoadStatistics::Run(Counter& counter)
 {
     pthread_setname_np(pthread_self(), "load statistics");
-    const CCaptureEngine* engine = m_Document.GetContext().Engine;
     const DOCUMENT_TABLES tables = m_Document.GetTables();
     ULONGLONG next = 0;
     for (;;) {
         ULONGLONG end = 0;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Counted = next;
+            counter.Counted = next;
             if (m_LoaderWaiting)
                 m_Room.notify_one();
             m_Work.wait(lock, [&] { return m_Abandoning || m_Published != next || m_Ending; });
             if (m_Abandoning || m_Published == next)
                 return;  // abandoned, or ended with everything counted
-            // The document's lock is let go now and then, for the views.
+            // The locks are let go now and then, for the views.
             end = m_Published - next > kLockedRecords ? next + kLockedRecords : m_Published;
         }
+        CountRun(counter, tables, next, end);
+        next = end;
+    }
+}
+
+void CLoadStatistics::CountRun(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next, ULONGLONG end)
+{
+    if ((counter.Parts & LOADED_NETWORK_PARTS) != 0) {
         CSingleLock guard(m_Document.GetLock());
-        const CTableLocks tablesHeld(tables);
-        for (; next < end; ++next) {
+        CountLocked(counter, tables, next, end);
+        return;
+    }
+    // The conversation thread alone leaves the document's lock to the network thread, and takes it
+    // only once its tables are let go.
+    CountLocked(counter, tables, next, end);
+    if (m_State->Counters != nullptr) {
+        CSingleLock guard(m_Document.GetLock());
+        CopyCounts(m_DiagnosisBySeverity, m_State->Counters->DiagnosisBySeverity);
+        CopyCounts(m_DiagnosisByGroup, m_State->Counters->DiagnosisByGroup);
+    }
+}
+
+void CLoadStatistics::CountLocked(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next,
+                                  ULONGLONG end)
+{
+    const CCaptureEngine* engine = m_Document.GetContext().Engine;
+    const CTableLocks networkTables = NetworkTableLocks(tables, counter.Parts);
+    const CTableLocks conversationTables = ConversationTableLocks(tables, counter.Parts);
+    CPacket* attached[TABLE_BATCH_FRAMES];
+    while (next < end) {
+        int n = 0;
+        for (; next < end && n < TABLE_BATCH_FRAMES; ++next) {
             const Handed& handed = m_Ring[next % kRingRecords];
             // The loader's parse of the same bytes succeeded: so does this one.
-            if (m_Packet.Attach(0, handed.Record, static_cast<int>(handed.Length), 0))
-                engine->UpdateLoadedFrame(tables, m_State, m_Packet);
+            CPacket& packet = counter.Packets[n];
+            if (packet.Attach(0, handed.Record, static_cast<int>(handed.Length), 0))
+                attached[n++] = &packet;
         }
+        engine->UpdateLoadedFrames(tables, counter.State, attached, n, counter.Parts);
     }
 }
 
 void CLoadStatistics::Stop(bool abandon)
 {
-    if (!m_Thread.joinable())
+    if (m_Threads == 0)
         return;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Published = m_Written;
         m_Ending = true;
         m_Abandoning = abandon;
-        m_Work.notify_one();
+        m_Work.notify_all();
     }
-    m_Thread.join();
+    for (int i = 0; i < m_Threads; ++i) {
+        if (m_Counters[i].Thread.joinable())
+            m_Counters[i].Thread.join();
+    }
+    // The conversation thread copied its diagnosis counts after its last run: from here on they are
+    // the counter block's again.
+    m_State->Diagnosis = {nullptr, nullptr};
 }
 
 void CLoadStatistics::Finish()

@@ -9,6 +9,18 @@
 // never moves during a load, so a stored record stays where the loader handed it over. The loader
 // waits when the ring is full, and Finish waits for the last record counted before the document is
 // marked loaded. Without a thread, each frame is counted as it is handed over, on the loader's packet.
+//
+// With two threads, both read the same ring: one counts the network-wide tables (node, MAC address,
+// protocol), the address pairs and the counter block, the other the TCP connections and the
+// diagnosis (LoadedFrameParts); a slot is free again once both have counted it. Locks, each thread's
+// in the order it takes them, none held while it waits on the ring:
+//   network thread: the document's lock, then the node, MAC address, protocol and pair tables' locks;
+//   conversation thread: the TCP pair and diagnosis tables' locks (without the document's: nobody
+//     else writes these tables during a load, and a view that reads one takes its lock), let go
+//     before it takes the document's lock alone to copy its diagnosis counts into the counter block,
+//     which the views read under that lock;
+//   one thread counting everything: the document's lock, then all six tables' locks.
+// The views take the document's lock, then a table's; the loader holds neither while it hands over.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -16,11 +28,11 @@
 #include <mutex>
 #include <thread>
 
+#include "DocumentStatistics.h"
 #include "Packet.h"
 #include "WinTypes.h"
 
 class CCaptureDocument;
-struct DOCUMENT_LOAD_STATE;
 
 class CLoadStatistics {
 public:
@@ -30,13 +42,13 @@ public:
     CLoadStatistics(const CLoadStatistics&) = delete;
     CLoadStatistics& operator=(const CLoadStatistics&) = delete;
 
-    // Counting on a thread from here on; FALSE (and counting on the caller's thread) when it cannot
-    // start. Before the first Count only.
-    BOOL StartThread();
+    // Counting on `threads` threads (1, or 2 that share the work) from here on; FALSE (and counting
+    // on the caller's thread) when they cannot start. Before the first Count only.
+    BOOL StartThread(int threads = 1);
     // A stored record whose frame `packet` is attached to (the loader's parse of it).
     void Count(PACKET_RECORD* record, DWORD length, CPacket& packet)
     {
-        if (!m_Thread.joinable()) {
+        if (m_Threads == 0) {
             CountNow(packet);
             return;
         }
@@ -46,7 +58,7 @@ public:
     }
     // Whether the next Count hands a batch over to the thread, and may wait for it to make room: a
     // caller that holds locks the views need lets them go first.
-    bool HandsOverNext() const { return m_Thread.joinable() && (m_Written + 1) % kBatchRecords == 0; }
+    bool HandsOverNext() const { return m_Threads != 0 && (m_Written + 1) % kBatchRecords == 0; }
     // Every record handed over counted; the thread has ended.
     void Finish();
     // Stops the thread without counting what is left (a failed load, whose tables are emptied next).
@@ -59,11 +71,27 @@ private:
     };
     static constexpr size_t kBatchRecords = 256;
     static constexpr size_t kRingRecords = 64 * kBatchRecords;
+    static constexpr int kMaxThreads = 2;
+
+    // One counting thread and what it owns.
+    struct Counter {
+        int Parts = LOADED_ALL_PARTS;
+        DOCUMENT_LOAD_STATE* State = nullptr;
+        ULONGLONG Counted = 0;  // under m_Mutex
+        std::thread Thread;
+        CPacket Packets[TABLE_BATCH_FRAMES];
+    };
 
     void CountNow(CPacket& packet);
-    // Hands the records written so far to the thread; waits while the ring has no room for a batch.
+    // Hands the records written so far to the threads; waits while the ring has no room for a batch.
     void Publish();
-    void Run();
+    // The ring's records up to here are counted by every thread (under m_Mutex).
+    ULONGLONG CountedByAll() const;
+    void Run(Counter& counter);
+    // Counts the ring's records [next, end) of one run, under the locks its parts need.
+    void CountRun(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next, ULONGLONG end);
+    // The same under the document's lock where the run needs it: the tables' locks and the counting.
+    void CountLocked(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next, ULONGLONG end);
     void Stop(bool abandon);
 
     CCaptureDocument& m_Document;
@@ -79,6 +107,13 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Work;
     std::condition_variable m_Room;
-    std::thread m_Thread;
-    CPacket m_Packet;  // the thread's
+    int m_Threads = 0;
+    std::unique_ptr<Counter[]> m_Counters;
+    // The conversation thread's diagnosis counts, copied into the document's counter block after
+    // each run (with two threads).
+    double m_DiagnosisBySeverity[4] = {};
+    double m_DiagnosisByGroup[3] = {};
+    // The network thread's copy of the state's pointers: the conversation thread writes the state's
+    // frame and event counts for every frame, which would take the line from under the other's reads.
+    DOCUMENT_LOAD_STATE m_NetworkState;
 };

@@ -138,6 +138,12 @@ public:
     {
         return m_DocumentStatistics.UpdateLoadedFrame(tables, state, packet);
     }
+    // The same for a batch of frames, of the parts `parts` (see CDocumentStatistics::UpdateLoadedFrames).
+    void UpdateLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket* const* packets,
+                            int count, int parts) const
+    {
+        m_DocumentStatistics.UpdateLoadedFrames(tables, state, packets, count, parts);
+    }
 
     void SetDisableLoopback(BOOL disable) { m_AdapterState.DisableLoopback.store(disable); }
     // Bits per second, 0 when unknown.
@@ -265,7 +271,9 @@ private:
     //   a document reset (LockForReset): statistics, timer, processing, the document's lock;
     //   the capture document's statistics thread: the document's lock, then its own capture-set
     //     tables (never the network-wide pair and TCP tables, which belong to the summary document);
-    //   a file load (UpdateLoadedFrame): the loading document's lock, then its own tables;
+    //   a file load (UpdateLoadedFrame): the loading document's lock, then its own tables (with two
+    //     counting threads, one of them takes its tables without the document's lock: see
+    //     CLoadStatistics);
     //   views and packet-list workers: a table's lock alone (the summary document's pair and TCP
     //     tables, the capture's packet index), or the capture's store with only the long-frame
     //     copies' lock inside it; never an engine lock, and never the store while holding the index.

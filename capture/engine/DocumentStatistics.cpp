@@ -1,5 +1,7 @@
 #include "DocumentStatistics.h"
 
+#include <algorithm>
+
 #include "CriticalSection.h"
 #include "FrameFacts.h"
 #include "NetworkCounters.h"
@@ -13,17 +15,12 @@ void CDocumentStatistics::SetPortDefinitions(const CPortDefinitions* ports)
     m_Tcp.SetPortDefinitions(ports);
 }
 
-int CDocumentStatistics::ServiceOf(CPacket& packet) const
+int CDocumentStatistics::ServiceOf(const FRAME_FACTS& facts) const
 {
-    const int etherType = packet.GetEtherType();
-    if (m_Ports == nullptr || !IsIPEtherType(etherType))
+    if (m_Ports == nullptr || !facts.IsTcpOrUdp() || facts.SourcePort < 0 || facts.DestinationPort < 0)
         return -1;
-    const int protocol = packet.GetIPProtocol();
-    const int source = packet.GetSourcePort();
-    const int destination = packet.GetDestinationPort();
-    if (!IsTcpOrUdpProtocol(protocol) || source < 0 || destination < 0)
-        return -1;
-    return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
+    return m_Ports->FindService(static_cast<UINT>(facts.SourcePort), static_cast<UINT>(facts.DestinationPort),
+                                facts.IPProtocol);
 }
 
 namespace {
@@ -37,6 +34,7 @@ Record* FindInPlace(CBinaryHashTable* index, CQueueArray* table, const void* key
         return nullptr;
     return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found)));
 }
+
 }  // namespace
 
 // A known pair is found by its key and counted where its record lies, instead of building a record,
@@ -118,15 +116,110 @@ void CDocumentStatistics::UpdateDocumentStatistics(const DOCUMENT_TABLES& tables
 BOOL CDocumentStatistics::UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
                                             CPacket& packet) const
 {
-    // A file repeats its hosts and conversations as a link does: the caches answer most keys
-    // without hashing them into the index again.
-    if (state == nullptr || !CountFrame(tables, LOADED_FILE_LIMITS, FALSE, packet, state->Caches))
+    if (state == nullptr)
         return FALSE;
-    const int service = ServiceOf(packet);
-    if (state->Counters != nullptr)
-        UpdateNetworkStatistics(state->Counters, service, packet);
+    // One frame's facts only: the loader without a statistics thread counts every frame this way.
+    FRAME_FACTS facts;
     ULONGLONG time = 0;
-    packet.GetTimestamp(&time);
+    CPacket* one = &packet;
+    if (GatherLoadedFrames(&one, 1, LOADED_ALL_PARTS, &facts, &time) == 0)
+        return FALSE;
+    CountLoadedFrames(tables, state, &facts, &time, 1, LOADED_ALL_PARTS);
+    return TRUE;
+}
+
+int CDocumentStatistics::GatherLoadedFrames(CPacket* const* packets, int count, int parts, FRAME_FACTS* facts,
+                                            ULONGLONG* times) const
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!packets[i]->GetTimestamp(&times[n]))
+            continue;
+        FRAME_FACTS& frame = facts[n++];
+        GatherFrameHeaders(*packets[i], &frame);
+        const int service = ServiceOf(frame);
+        if ((parts & LOADED_NETWORK_PARTS) != 0) {
+            CompleteFrameFacts(service, &frame);
+        } else {
+            // The TCP connection and the diagnosis ask only these of the derived facts.
+            frame.Service = static_cast<int16_t>(service);
+            frame.ServicePort = frame.IsTcpOrUdp() ? packets[i]->GetServicePort() : -1;
+        }
+    }
+    return n;
+}
+
+void CDocumentStatistics::UpdateLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
+                                             CPacket* const* packets, int count, int parts) const
+{
+    if (state == nullptr)
+        return;
+    FRAME_FACTS facts[TABLE_BATCH_FRAMES];
+    ULONGLONG times[TABLE_BATCH_FRAMES];
+    for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
+        const int n =
+            GatherLoadedFrames(packets + first, std::min(count - first, TABLE_BATCH_FRAMES), parts, facts, times);
+        CountLoadedFrames(tables, state, facts, times, n, parts);
+    }
+}
+
+void CDocumentStatistics::CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
+                                            const FRAME_FACTS* facts, const ULONGLONG* times, int count,
+                                            int parts) const
+{
+    if ((parts & LOADED_NETWORK_PARTS) != 0) {
+        const STATISTICS_TABLE_SET set{tables.NodeIndex, tables.NodeTable, tables.MacIndex,
+                                       tables.MacTable,  tables.ProtocolIndex, tables.ProtocolTable};
+        const STATISTICS_TABLE_LIMITS limits{LOADED_FILE_LIMITS.Nodes, LOADED_FILE_LIMITS.MacAddresses,
+                                             LOADED_FILE_LIMITS.Protocols};
+        const FRAME_FACTS* pointers[TABLE_BATCH_FRAMES];
+        for (int k = 0; k < count; ++k)
+            pointers[k] = &facts[k];
+        // A file repeats its hosts and conversations as a link does: the caches answer most keys
+        // without hashing them into the index again.
+        m_Tables.CountFramesIntoTables(set, pointers, times, count, limits, FALSE, nullptr, state->Caches);
+        for (int k = 0; k < count; ++k) {
+            if (state->Counters != nullptr)
+                UpdateNetworkStatistics(state->Counters, facts[k]);
+            CountLoadedPair(tables, facts[k], times[k]);
+        }
+    }
+    if ((parts & LOADED_CONVERSATION_PARTS) != 0) {
+        for (int k = 0; k < count; ++k)
+            CountLoadedConversation(tables, state, facts[k], times[k]);
+    }
+}
+
+// A known pair is found by its key and counted where its record lies (see CountPair).
+void CDocumentStatistics::CountLoadedPair(const DOCUMENT_TABLES& tables, const FRAME_FACTS& facts,
+                                          ULONGLONG time) const
+{
+    if (tables.PairIndex == nullptr || tables.PairTable == nullptr)
+        return;
+    PAIR_FRAME frame;
+    if (!CAddressPairs::ReadPairFrame(facts.Packet, facts, facts.ServicePort, FALSE, &frame))
+        return;
+    CSingleLock lock(*tables.PairTable);
+    auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(tables.PairIndex, tables.PairTable, &frame.Key);
+    if (stored == nullptr) {
+        ADDRESS_PAIR_STATISTICS record;
+        CAddressPairs::InitPairRecord(frame, time, &record);
+        const LONG index = m_Pairs.AddPairRecord(facts.Packet, tables.PairIndex, tables.PairTable, PAIR_LIMIT_NONE,
+                                                 &frame.Key, &record);
+        if (index < 0)
+            return;
+        stored = static_cast<ADDRESS_PAIR_STATISTICS*>(tables.PairTable->LockedRecordAt(index));
+        if (stored == nullptr)
+            return;
+    }
+    CAddressPairs::UpdatePairRecord(facts.Packet, stored, time, frame.FromAddress1);
+}
+
+void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
+                                                  const FRAME_FACTS& facts, ULONGLONG time) const
+{
+    CPacket* packet = facts.Packet;
+    const int service = facts.Service;
     // The analysis writes the whole state (and the key) when it reaches the segment; the diagnosis
     // reads neither of a state that is not analysed.
     CONNECTION_KEY key;
@@ -134,13 +227,13 @@ BOOL CDocumentStatistics::UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUM
     connection.Analysed = 0;
     TCP_PAIR_KEY pairKey;
     if (state->ConnectionStore != nullptr && tables.TcpPairIndex != nullptr && tables.TcpPairTable != nullptr &&
-        CTcpConnections::ReadTcpPairKey(&packet, &pairKey)) {
+        CTcpConnections::ReadTcpPairKey(packet, facts, &pairKey)) {
         // A known connection's record is counted where it lies; a new one's record is built and added.
         CSingleLock lock(*tables.TcpPairTable);
         auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(tables.TcpPairIndex, tables.TcpPairTable, &pairKey);
         TCP_PAIR_STATISTICS record;
-        if (stored == nullptr && m_Tcp.InitTcpPairRecord(&packet, time, &record) != nullptr) {
-            const LONG index = m_Tcp.AddTcpPairRecord(&packet, tables.TcpPairIndex, tables.TcpPairTable,
+        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, time, &record) != nullptr) {
+            const LONG index = m_Tcp.AddTcpPairRecord(packet, tables.TcpPairIndex, tables.TcpPairTable,
                                                       PAIR_LIMIT_NONE, &pairKey, &record);
             stored = index >= 0 ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(index))
                                 : nullptr;
@@ -150,14 +243,16 @@ BOOL CDocumentStatistics::UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUM
         }
         // A loaded file counts as a running capture: its frames are all stored.
         if (stored != nullptr)
-            m_Tcp.UpdateTcpPairRecord(state->FramesCounted, service, &packet, stored, time, &key, &connection,
+            m_Tcp.UpdateTcpPairRecord(state->FramesCounted, service, packet, stored, time, &key, &connection,
                                       state->ConnectionStore, CAPTURE_STATE_CAPTURING);
     }
     if (state->Profile != nullptr && tables.DiagnosisTable != nullptr && state->Counters != nullptr) {
-        DIAGNOSIS_COUNTERS counters{state->Counters->DiagnosisBySeverity, state->Counters->DiagnosisByGroup};
+        const DIAGNOSIS_COUNTERS counters =
+            state->Diagnosis.BySeverity != nullptr
+                ? state->Diagnosis
+                : DIAGNOSIS_COUNTERS{state->Counters->DiagnosisBySeverity, state->Counters->DiagnosisByGroup};
         m_Diagnosis.DiagnoseFrame(state->Profile, counters, state->FramesCounted, &state->EventCounter, service,
-                                  &packet, &key, &connection, state->ConnectionStore, tables.DiagnosisTable);
+                                  packet, &key, &connection, state->ConnectionStore, tables.DiagnosisTable);
     }
     ++state->FramesCounted;
-    return TRUE;
 }

@@ -42,6 +42,16 @@ struct DOCUMENT_LIMITS {
 constexpr DOCUMENT_LIMITS CAPTURE_DOCUMENT_LIMITS{2000, 2000, 1000, 2000};
 constexpr DOCUMENT_LIMITS LOADED_FILE_LIMITS{NO_TABLE_LIMIT, NO_TABLE_LIMIT, NO_TABLE_LIMIT, PAIR_LIMIT_NONE};
 
+// The parts of the loader's step, which two threads may count side by side: they share no table,
+// and of the counter block the network part writes everything but the diagnosis counts, which the
+// conversation part writes. The address pairs go with the network part, which is the lighter one
+// without them.
+enum LoadedFrameParts : int {
+    LOADED_NETWORK_PARTS = 1,       // node, MAC address, protocol and address pair tables, the counter block
+    LOADED_CONVERSATION_PARTS = 2,  // TCP connection, diagnosis
+    LOADED_ALL_PARTS = LOADED_NETWORK_PARTS | LOADED_CONVERSATION_PARTS,
+};
+
 // What a capture-file load adds: its own counter block, TCP connections and diagnosis.
 struct DOCUMENT_LOAD_STATE {
     NETWORK_STATISTICS* Counters = nullptr;
@@ -51,6 +61,10 @@ struct DOCUMENT_LOAD_STATE {
     ULONGLONG EventCounter = 0;
     // The loader's caches of recent keys of the node, MAC address and protocol tables; may be NULL.
     STATISTICS_KEY_CACHES* Caches = nullptr;
+    // Where the diagnosis counts by severity and group: the counter block's DiagnosisBySeverity and
+    // DiagnosisByGroup while NULL (a thread that counts the diagnosis beside another's network counts
+    // keeps counts of its own).
+    DIAGNOSIS_COUNTERS Diagnosis{nullptr, nullptr};
 };
 
 class CDocumentStatistics {
@@ -67,14 +81,30 @@ public:
     void UpdateDocumentStatistics(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly,
                                   CPacket* const* packets, int count, STATISTICS_KEY_CACHES* caches) const;
     // The loader's step: the same, then the counter block, the TCP connection and the diagnosis.
+    // FALSE when the frame could not be read.
     BOOL UpdateLoadedFrame(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket& packet) const;
+    // The loader's step for `count` frames, with the result of taking them one by one: each frame's
+    // headers are read once, the node, MAC address and protocol tables are counted for the frames
+    // together, then each frame's counter block, pair, TCP connection and diagnosis. `parts` says which
+    // of these (LoadedFrameParts). Frames whose time cannot be read are passed over.
+    void UpdateLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, CPacket* const* packets,
+                            int count, int parts) const;
 
 private:
     BOOL CountFrame(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly, CPacket& packet,
                     STATISTICS_KEY_CACHES* caches) const;
-    int ServiceOf(CPacket& packet) const;
+    int ServiceOf(const FRAME_FACTS& facts) const;
+    // The facts `parts` need of each frame whose time can be read, with the time; how many.
+    int GatherLoadedFrames(CPacket* const* packets, int count, int parts, FRAME_FACTS* facts,
+                           ULONGLONG* times) const;
     void CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
                    ULONGLONG time) const;
+    // Gathered frames (at most TABLE_BATCH_FRAMES), the parts `parts` of the loader's step.
+    void CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS* facts,
+                           const ULONGLONG* times, int count, int parts) const;
+    void CountLoadedPair(const DOCUMENT_TABLES& tables, const FRAME_FACTS& facts, ULONGLONG time) const;
+    void CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS& facts,
+                                 ULONGLONG time) const;
 
     const CPortDefinitions* m_Ports = nullptr;
     CStatisticsTables m_Tables;

@@ -75,24 +75,31 @@ void ExpectSameDocument(CCaptureDocument& one, CCaptureDocument& threaded)
     EXPECT_EQ(one.GetLoadState(), threaded.GetLoadState());
 }
 
-// Loads the file on one thread and with helpers, and compares the documents.
+// Loads the file on one thread and with the helpers of two cores (one statistics thread) and of four
+// (two statistics threads that share the counting, the store's pages made resident, the file read
+// ahead), and compares the documents.
 void ExpectSameLoadBothWays(const std::string& path, ULONGLONG expectedFrames = 0)
 {
-    FileDocument one, threaded;
+    FileDocument one;
     CAPTURE_LOAD_OPTIONS options;
     options.Threads = CaptureLoadThreads::One;
     const CAPTURE_LOAD_RESULT oneResult = one.Load(path, options);
-    options.Threads = CaptureLoadThreads::Helpers;
-    const CAPTURE_LOAD_RESULT threadedResult = threaded.Load(path, options);
     ASSERT_EQ(oneResult.Outcome, CaptureLoadOutcome::Loaded) << path;
-    EXPECT_EQ(threadedResult.Outcome, CaptureLoadOutcome::Loaded);
-    EXPECT_EQ(oneResult.FramesLoaded, threadedResult.FramesLoaded);
-    EXPECT_EQ(oneResult.Partial, threadedResult.Partial);
-    if (expectedFrames != 0) {
-        EXPECT_EQ(threadedResult.FramesLoaded, expectedFrames);
-    }
     EXPECT_GT(one->GetTables().NodeTable->GetCount(), 0u) << "statistics were counted";
-    ExpectSameDocument(one.Get(), threaded.Get());
+    for (const int cores : {2, 4}) {
+        SCOPED_TRACE("the helpers of " + std::to_string(cores) + " cores");
+        FileDocument threaded;
+        options.Threads = CaptureLoadThreads::Helpers;
+        options.HelperCores = cores;
+        const CAPTURE_LOAD_RESULT threadedResult = threaded.Load(path, options);
+        EXPECT_EQ(threadedResult.Outcome, CaptureLoadOutcome::Loaded);
+        EXPECT_EQ(oneResult.FramesLoaded, threadedResult.FramesLoaded);
+        EXPECT_EQ(oneResult.Partial, threadedResult.Partial);
+        if (expectedFrames != 0) {
+            EXPECT_EQ(threadedResult.FramesLoaded, expectedFrames);
+        }
+        ExpectSameDocument(one.Get(), threaded.Get());
+    }
 }
 
 struct LoadCase {
@@ -241,12 +248,13 @@ TEST(LoadStatisticsThread, AbandonStopsItWithoutCountingTheRest)
     for (DWORD i = 0; i < count; ++i)
         lengths[i] = static_cast<DWORD>(store.Get(static_cast<LONG>(i), records[i].data(), MAX_PACKET_RECORD_SIZE));
 
-    CBinaryHashTable connections;
-    ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&connections));
-    DOCUMENT_LOAD_STATE state = document->MakeLoadState(&connections);
-    {
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(std::to_string(threads) + " counting threads");
+        CBinaryHashTable connections;
+        ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&connections));
+        DOCUMENT_LOAD_STATE state = document->MakeLoadState(&connections);
         CLoadStatistics statistics(document.Get(), &state);
-        ASSERT_TRUE(statistics.StartThread());
+        ASSERT_TRUE(statistics.StartThread(threads));
         CPacket packet;
         // Two batches and a part (the file's frames over again): the part is never handed over.
         for (DWORD i = 0; i < 600; ++i) {
