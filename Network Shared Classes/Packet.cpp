@@ -929,17 +929,17 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 // Every other frame (802.3, PPPoE, IPX, stacked tags, a network header cut short) is answered by the
 // getters one by one.
 
-void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts)
+void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts, bool keepLayers)
 {
     if ((m_Known & kLayersKnown) != 0 || m_Captured < 14)
         GatherFactsByGetters(facts);
     else
-        GatherEthernetFacts(facts);
+        GatherEthernetFacts(facts, keepLayers);
 }
 
 // The transport and payload answers just gathered are kept. The link layer of an IPv4 or IPv6 frame
-// is not: the counting reads such frames through their facts alone, and ComputeLayers finds the same
-// from the bytes should a getter ask.
+// is kept only when asked for (KeepIPLayers): the intake reads such frames through their facts alone,
+// and ComputeLayers finds the same from the bytes should a getter ask.
 inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 {
     m_Known |= kTransportKnown | kPayloadKnown;
@@ -953,6 +953,21 @@ inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type
     m_Layers = Layers{.LinkOk = true, .EthernetII = true, .Type = type, .P = p};
     m_Known |= kLayersKnown;
     KeepGatheredAnswers();
+}
+
+// The layers of an Ethernet II frame whose last type field, ending at p, holds `type`, IPv4 or IPv6,
+// with the fixed network header whole from p on, as ComputeLayers finds them.
+inline __attribute__((always_inline)) void CPacket::KeepIPLayers(UINT type, UINT p)
+{
+    m_Layers = Layers{.LinkOk = true,
+                      .EthernetII = true,
+                      .NetOk = true,
+                      .Net = type == ETHERTYPE_IPV4 ? Network::IPv4 : Network::IPv6,
+                      .Via = Carrier::EthernetII,
+                      .Type = type,
+                      .P = p,
+                      .NetOffset = p};
+    m_Known |= kLayersKnown;
 }
 
 // The answers of the IPv4 or IPv6 header at p, kept, and the facts they give.
@@ -974,7 +989,7 @@ inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers&
 
 // A frame of at least 14 captured bytes whose link layer is not worked out yet. A frame the getters
 // must answer is handed to them with nothing kept.
-inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
+inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts, bool keepLayers)
 {
     // Captured bytes mean a record is attached.
     facts->Captured = m_Record->CapturedLength;
@@ -1001,10 +1016,13 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     if (type == ETHERTYPE_IPV4) {
         if (!Has(p, kIPv4MinHeader))
             return GatherFactsByGetters(facts);
-        return KeepIPFacts(ReadIPv4(p, Carrier::EthernetII), p, facts);
+        KeepIPFacts(ReadIPv4(p, Carrier::EthernetII), p, facts);
+        if (keepLayers)
+            KeepIPLayers(type, p);
+        return;
     }
     if (type == ETHERTYPE_IPV6)
-        return GatherIPv6(p, facts);
+        return GatherIPv6(p, facts, keepLayers);
     if (type == ETHERTYPE_IPX || type == ETHERTYPE_PPPOE_SESSION)
         return GatherFactsByGetters(facts);
     // No network layer of ours: the payload is all that follows the type.
@@ -1026,11 +1044,13 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
 
 // The IPv6 header at p after Ethernet II and at most one tag. Apart from the IPv4 path so that the
 // frequent one needs no registers saved.
-__attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts)
+__attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts, bool keepLayers)
 {
     if (!Has(p, kIPv6Header))
         return GatherFactsByGetters(facts);
     KeepIPFacts(ReadIPv6(p), p, facts);
+    if (keepLayers)
+        KeepIPLayers(ETHERTYPE_IPV6, p);
 }
 
 __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)

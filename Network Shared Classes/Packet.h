@@ -145,8 +145,11 @@ public:
     CBoundedReader GetSNAPReader();
 
     // All of PACKET_HEADER_FACTS at once. The transport and payload answers are kept as the getters
-    // keep theirs; every getter answers afterwards exactly as on a freshly attached frame.
-    void GetHeaderFacts(PACKET_HEADER_FACTS* facts);
+    // keep theirs; every getter answers afterwards exactly as on a freshly attached frame. With
+    // keepLayers the link and network layers of an IPv4 or IPv6 frame are kept too, for a caller
+    // that goes on to ask getters that need them (the addresses, the IP header); a caller that reads
+    // such frames through their facts alone leaves them to be worked out should a getter ask.
+    void GetHeaderFacts(PACKET_HEADER_FACTS* facts, bool keepLayers = false);
 
     // Payload location.
     BYTE* GetPayload(UINT* length);
@@ -260,11 +263,12 @@ private:
     void ComputeTransport();
     void SetNoTransport();
     void KeepTransport(const IpAnswers& answers);
-    void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
+    void GatherEthernetFacts(PACKET_HEADER_FACTS* facts, bool keepLayers);
     void KeepGatheredAnswers();
     void KeepEthernetLayers(UINT type, UINT p);
     void KeepIPFacts(const IpAnswers& answers, UINT p, PACKET_HEADER_FACTS* facts);
-    void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
+    void KeepIPLayers(UINT type, UINT p);
+    void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts, bool keepLayers);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
     int AttachInline(PACKET_RECORD* record, int length, int medium);
     int AttachFrameCopy(PACKET_RECORD* record, int length, int medium);

@@ -248,9 +248,10 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     const ULONGLONG timestamp = record->Timestamp;
     // The frame's headers are read once, for the service, the statistics filter and the capture's
     // counters. Asking the packet's getters for the service first made them work out the link layer,
-    // and the facts then took the getters' slower way too.
+    // and the facts then took the getters' slower way too. The layers are kept: the TCP analysis and
+    // the diagnosis go on to ask getters that need them.
     FRAME_FACTS facts;
-    GatherFrameHeaders(*packet, &facts);
+    GatherFrameHeaders(*packet, &facts, true);
     const int serviceId = GetServiceId(facts);
     CompleteFrameFacts(serviceId, &facts);
 

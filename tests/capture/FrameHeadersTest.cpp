@@ -98,6 +98,15 @@ GetterAnswers AskGetters(CPacket& packet)
     length = 12345;
     a.Add(packet.GetTransportHeader(&length), base);
     a.Add(length);
+    PACKET_ADDRESSES addresses;
+    a.Add(packet.GetNetworkAddresses(&addresses));
+    a.Add(addresses.Source, base);
+    a.Add(addresses.Destination, base);
+    a.Add(addresses.Length);
+    const CBoundedReader network = packet.GetNetworkReader();
+    a.Add(network.Data(), base);
+    a.Add(static_cast<long long>(network.Length()));
+    a.Add(packet.GetVLANID());
     a.Add(packet.GetIPProtocol());
     a.Add(packet.GetSourcePort());
     a.Add(packet.GetDestinationPort());
@@ -144,6 +153,15 @@ void CheckRecord(PACKET_RECORD* record, int recordLength, int medium)
     CPacket reference;
     ASSERT_EQ(reference.Attach(1, record, recordLength, medium), 1);
     EXPECT_EQ(AskGetters(gathered).Values, AskGetters(reference).Values);
+
+    // Gathered keeping the layers, as the processing step does: the same facts, and every getter
+    // afterwards answers from the layers kept as a fresh packet does from the bytes.
+    CPacket keeping;
+    ASSERT_EQ(keeping.Attach(1, record, recordLength, medium), 1);
+    FRAME_FACTS kept;
+    GatherFrameHeaders(keeping, &kept, true);
+    ExpectSameFacts(kept, expected);
+    EXPECT_EQ(AskGetters(keeping).Values, AskGetters(reference).Values);
 
     CPacket asked;
     ASSERT_EQ(asked.Attach(1, record, recordLength, medium), 1);
