@@ -37,22 +37,28 @@ Record* FindInPlace(CBinaryHashTable* index, CQueueArray* table, const void* key
 
 }  // namespace
 
-// A known pair is found by its key and counted where its record lies, instead of building a record,
-// copying the stored one out and writing it back (808 bytes each) for every frame.
 void CDocumentStatistics::CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
                                     ULONGLONG time) const
 {
     if (tables.PairIndex == nullptr || tables.PairTable == nullptr)
         return;
     PAIR_FRAME frame;
-    if (!CAddressPairs::ReadPairFrame(&packet, headersOnly, &frame))
-        return;
+    if (CAddressPairs::ReadPairFrame(&packet, headersOnly, &frame))
+        CountPairFrame(tables, limit, packet, frame, time);
+}
+
+// A known pair is found by its key and counted where its record lies, instead of building a record,
+// copying the stored one out and writing it back (808 bytes each) for every frame.
+void CDocumentStatistics::CountPairFrame(const DOCUMENT_TABLES& tables, DWORD limit, CPacket& packet,
+                                         const PAIR_FRAME& frame, ULONGLONG time) const
+{
     CSingleLock lock(*tables.PairTable);
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(tables.PairIndex, tables.PairTable, &frame.Key);
     if (stored == nullptr) {
         ADDRESS_PAIR_STATISTICS record;
         CAddressPairs::InitPairRecord(frame, time, &record);
-        const LONG index = m_Pairs.AddPairRecord(&packet, tables.PairIndex, tables.PairTable, limit, &frame.Key, &record);
+        const LONG index =
+            m_Pairs.AddPairRecord(&packet, tables.PairIndex, tables.PairTable, limit, &frame.Key, &record);
         if (index < 0)
             return;
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(tables.PairTable->LockedRecordAt(index));
@@ -190,29 +196,15 @@ void CDocumentStatistics::CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUM
     }
 }
 
-// A known pair is found by its key and counted where its record lies (see CountPair).
+// The pair of a loaded frame, read from its facts (see CountPairFrame).
 void CDocumentStatistics::CountLoadedPair(const DOCUMENT_TABLES& tables, const FRAME_FACTS& facts,
                                           ULONGLONG time) const
 {
     if (tables.PairIndex == nullptr || tables.PairTable == nullptr)
         return;
     PAIR_FRAME frame;
-    if (!CAddressPairs::ReadPairFrame(facts.Packet, facts, facts.ServicePort, FALSE, &frame))
-        return;
-    CSingleLock lock(*tables.PairTable);
-    auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(tables.PairIndex, tables.PairTable, &frame.Key);
-    if (stored == nullptr) {
-        ADDRESS_PAIR_STATISTICS record;
-        CAddressPairs::InitPairRecord(frame, time, &record);
-        const LONG index = m_Pairs.AddPairRecord(facts.Packet, tables.PairIndex, tables.PairTable, PAIR_LIMIT_NONE,
-                                                 &frame.Key, &record);
-        if (index < 0)
-            return;
-        stored = static_cast<ADDRESS_PAIR_STATISTICS*>(tables.PairTable->LockedRecordAt(index));
-        if (stored == nullptr)
-            return;
-    }
-    CAddressPairs::UpdatePairRecord(facts.Packet, stored, time, frame.FromAddress1);
+    if (CAddressPairs::ReadPairFrame(facts.Packet, facts, facts.ServicePort, FALSE, &frame))
+        CountPairFrame(tables, PAIR_LIMIT_NONE, *facts.Packet, frame, time);
 }
 
 void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,

@@ -99,6 +99,9 @@ private:
                            ULONGLONG* times) const;
     void CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
                    ULONGLONG time) const;
+    // The pair read from the frame; the tables are there.
+    void CountPairFrame(const DOCUMENT_TABLES& tables, DWORD limit, CPacket& packet, const PAIR_FRAME& frame,
+                        ULONGLONG time) const;
     // Gathered frames (at most TABLE_BATCH_FRAMES), the parts `parts` of the loader's step.
     void CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS* facts,
                            const ULONGLONG* times, int count, int parts) const;
