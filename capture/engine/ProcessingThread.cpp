@@ -1,7 +1,5 @@
 #include "ProcessingThread.h"
 
-#include <algorithm>
-
 #include "QueueArray.h"
 
 namespace {

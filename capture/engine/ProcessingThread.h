@@ -5,7 +5,6 @@
 // thread meets the lock free almost every time. When the queue runs dry the thread sleeps
 // on the queue's event until frames arrive: the receive thread hands them over a read at a time,
 // so a wake-up brings a batch, and spinning would only take the CPU the receive thread needs.
-#include <memory>
 
 #include "EngineHooks.h"
 #include "PacketRecord.h"
