@@ -178,13 +178,7 @@ BOOL CCaptureProcessor::RestartCaptureBuffer()
 
 int CCaptureProcessor::GetServiceId(const FRAME_FACTS& facts) const
 {
-    if (m_Ports == nullptr || !facts.IsIP() || !IsTcpOrUdpProtocol(facts.IPProtocol))
-        return -1;
-    const int source = facts.SourcePort;
-    const int destination = facts.DestinationPort;
-    if (source < 0 || destination < 0)
-        return -1;
-    return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), facts.IPProtocol);
+    return FindFactsService(m_Ports, facts);
 }
 
 bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)

@@ -15,14 +15,6 @@ void CDocumentStatistics::SetPortDefinitions(const CPortDefinitions* ports)
     m_Tcp.SetPortDefinitions(ports);
 }
 
-int CDocumentStatistics::ServiceOf(const FRAME_FACTS& facts) const
-{
-    if (m_Ports == nullptr || !facts.IsTcpOrUdp() || facts.SourcePort < 0 || facts.DestinationPort < 0)
-        return -1;
-    return m_Ports->FindService(static_cast<UINT>(facts.SourcePort), static_cast<UINT>(facts.DestinationPort),
-                                facts.IPProtocol);
-}
-
 namespace {
 
 // The record the index names for key where it lies (the caller holds the table's lock), or nullptr.
@@ -143,7 +135,7 @@ int CDocumentStatistics::GatherLoadedFrames(CPacket* const* packets, int count, 
             continue;
         FRAME_FACTS& frame = facts[n++];
         GatherFrameHeaders(*packets[i], &frame);
-        const int service = ServiceOf(frame);
+        const int service = FindFactsService(m_Ports, frame);
         if ((parts & LOADED_NETWORK_PARTS) != 0) {
             CompleteFrameFacts(service, &frame);
         } else {

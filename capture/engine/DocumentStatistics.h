@@ -93,7 +93,6 @@ public:
 private:
     BOOL CountFrame(const DOCUMENT_TABLES& tables, const DOCUMENT_LIMITS& limits, BOOL headersOnly, CPacket& packet,
                     STATISTICS_KEY_CACHES* caches) const;
-    int ServiceOf(const FRAME_FACTS& facts) const;
     // The facts `parts` need of each frame whose time can be read, with the time; how many.
     int GatherLoadedFrames(CPacket* const* packets, int count, int parts, FRAME_FACTS* facts,
                            ULONGLONG* times) const;

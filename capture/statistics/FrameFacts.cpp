@@ -1,6 +1,7 @@
 #include "FrameFacts.h"
 
 #include "NetworkCounters.h"
+#include "PortDefinitions.h"
 #include "ProtocolRows.h"
 #include "StatisticsFilterRules.h"
 
@@ -80,4 +81,12 @@ void GatherFrameFacts(CPacket& packet, int service, FRAME_FACTS* facts)
 {
     GatherFrameHeaders(packet, facts);
     CompleteFrameFacts(service, facts);
+}
+
+int FindFactsService(const CPortDefinitions* ports, const FRAME_FACTS& facts)
+{
+    if (ports == nullptr || !facts.IsTcpOrUdp() || facts.SourcePort < 0 || facts.DestinationPort < 0)
+        return -1;
+    return ports->FindService(static_cast<UINT>(facts.SourcePort), static_cast<UINT>(facts.DestinationPort),
+                              facts.IPProtocol);
 }

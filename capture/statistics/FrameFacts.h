@@ -18,6 +18,8 @@
 #include "StatisticsProtocols.h"
 #include "StatisticsRecords.h"
 
+class CPortDefinitions;
+
 constexpr int IP_SLOTS = 3;
 constexpr int SERVICE_MATCHES_BGP = 1;
 constexpr int SERVICE_MATCHES_RIP = 2;
@@ -95,6 +97,9 @@ int MacProtocolSlot(int etherType, int ipProtocol);
 // from its payload (empty when the payload is not read or the frame has none).
 int IpPayloadDetail(int protocol, const CBoundedReader& payload);
 
+// The frame's PORT_SERVICE identifier by the port definitions (FindService of its ports) for an
+// IPv4 or IPv6 TCP or UDP frame with both ports, else -1 (also without definitions).
+int FindFactsService(const CPortDefinitions* ports, const FRAME_FACTS& facts);
 // The derived facts of gathered header facts, for the frame's PORT_SERVICE identifier `service`.
 void CompleteFrameFacts(int service, FRAME_FACTS* facts);
 // Both halves.

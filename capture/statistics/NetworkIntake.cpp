@@ -40,16 +40,7 @@ int CNetworkIntake::FindFrameService(CPacket& packet) const
 
 int CNetworkIntake::FindFrameService(const FRAME_FACTS& facts) const
 {
-    if (!facts.IsIP())
-        return -1;
-    const int protocol = facts.IPProtocol;
-    if (!IsTcpOrUdpProtocol(protocol) || m_Ports == nullptr)
-        return -1;
-    const int source = facts.SourcePort;
-    const int destination = facts.DestinationPort;
-    if (source < 0 || destination < 0)
-        return -1;
-    return m_Ports->FindService(static_cast<UINT>(source), static_cast<UINT>(destination), protocol);
+    return FindFactsService(m_Ports, facts);
 }
 
 bool CNetworkIntake::IsOwnFrameRepeat(const FRAME_FACTS& facts)
