@@ -134,7 +134,8 @@ int CDocumentStatistics::GatherLoadedFrames(CPacket* const* packets, int count, 
         if (!packets[i]->GetTimestamp(&times[n]))
             continue;
         FRAME_FACTS& frame = facts[n++];
-        GatherFrameHeaders(*packets[i], &frame);
+        // The TCP connection and the diagnosis go on to ask getters that need the frame's layers.
+        GatherFrameHeaders(*packets[i], &frame, (parts & LOADED_CONVERSATION_PARTS) != 0);
         const int service = FindFactsService(m_Ports, frame);
         if ((parts & LOADED_NETWORK_PARTS) != 0) {
             CompleteFrameFacts(service, &frame);
