@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Corpus.h"
 #include "CorpusRecords.h"
 #include "StatisticsTestSupport.h"
 
@@ -73,10 +74,12 @@ void CountWithCopies(const CStatisticsTables& tables, TableSet& set, CPacket& pa
 
 TEST(RecordFunctions, CorpusCountsAsTheTableCounting)
 {
+    if (!test_support::SharedCorpusPresent())
+        GTEST_SKIP() << test_support::SharedCorpusMissing();
     ScopedPorts ports;
     CStatisticsTables tables(&ports.Ports());
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZELNA_CORPUS_DIR) + "/files")) {
+    for (const auto& entry : std::filesystem::directory_iterator(test_support::SharedCorpus() / "files")) {
         std::vector<std::vector<BYTE>> records = ReadRecords(entry.path().string());
         if (records.empty())
             continue;
