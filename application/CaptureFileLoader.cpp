@@ -266,6 +266,9 @@ struct LOAD_HELPERS {
     int StatisticsThreads = 0;
     int PopulatorThreads = 0;
     bool ReadAhead = false;  // the file's bytes read on a thread of their own
+    // Threads that read the file ahead of the first pass, which only skims the records' headers and
+    // would otherwise wait for one thread's copying; the second pass has work enough for one.
+    int SkimReaders = 0;
 };
 
 LOAD_HELPERS ChooseHelpers(const CAPTURE_LOAD_OPTIONS& options)
@@ -280,6 +283,7 @@ LOAD_HELPERS ChooseHelpers(const CAPTURE_LOAD_OPTIONS& options)
     helpers.StatisticsThreads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
     helpers.PopulatorThreads = cores >= 4 ? 2 : cores >= 3 ? 1 : 0;
     helpers.ReadAhead = cores >= 3;
+    helpers.SkimReaders = cores >= 3 ? 2 : 0;
     return helpers;
 }
 
@@ -291,11 +295,11 @@ public:
     explicit CForeignFile(CAPTURE_FILE* file) : m_File(file) {}
 
     bool IsEthernet() const { return m_Plain != nullptr || IsEthernetCaptureFile(m_File); }
-    // The own reader's file read on a thread of its own, both passes.
-    void ReadAhead()
+    // The own reader's file read on threads of their own: `threads` from here on, one after a Rewind.
+    void ReadAhead(int threads)
     {
-        if (m_Plain != nullptr)
-            m_Plain->ReadAhead();
+        if (m_Plain != nullptr && m_Plain->ReadAhead(threads))
+            m_Plain->ReadAhead(1);
     }
     // The first pass: 1 with the next record's time and captured length, 0 at the end (an error in
     // *error); -1 when the own reader gives the file up.
@@ -505,7 +509,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
         return Refuse(m_Document, IDS_LOAD_NOT_ETHERNET, CAPTURE_FILE_NOT_ETHERNET_TEXT);
 
     if (m_Helpers.ReadAhead)
-        file.ReadAhead();
+        file.ReadAhead(m_Helpers.SkimReaders);
     CAPTURE_HEADER header{};
     InitCaptureHeader(&header);
     header.HeadersOnly = 0;
