@@ -1,6 +1,7 @@
 #include "FileReadAhead.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,21 +16,37 @@ BOOL CFileReadAhead::Start(int fd, uint64_t offset, size_t chunk, size_t longest
         return FALSE;
     const size_t each = longest + chunk;
     const int chunks = threads + 1;
-    if (!m_Memory || m_ChunkBytes != chunk || m_Longest != longest || m_ChunkCount != chunks) {
-        // The old layout's memory goes first, for the new one to take its place in the heap. Left
-        // uninitialised: pages of the room that no straddling record reaches stay out of memory.
+    if (!m_Memory || m_ChunkBytes != chunk || m_Longest != longest) {
+        // Left uninitialised: pages of the room that no straddling record reaches stay out of memory.
         m_Memory.reset();
-        m_Memory.reset(new (std::nothrow) BYTE[each * static_cast<size_t>(chunks)]);
+        m_Memory.reset(new (std::nothrow) BYTE[each * kHeapChunks]);
         if (!m_Memory)
             return FALSE;
+    }
+    // The chunks past the first two are mapped from the system and given back when fewer will do: a
+    // load's first pass reads on more threads than its second, whose peak is the load's.
+    const size_t extra = chunks > kHeapChunks ? each * static_cast<size_t>(chunks - kHeapChunks) : 0;
+    if (m_Extra != nullptr && m_ExtraBytes != extra) {
+        munmap(m_Extra, m_ExtraBytes);
+        m_Extra = nullptr;
+        m_ExtraBytes = 0;
+    }
+    if (extra != 0 && m_Extra == nullptr) {
+        void* mapped = mmap(nullptr, extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return FALSE;
+        m_Extra = static_cast<BYTE*>(mapped);
+        m_ExtraBytes = extra;
     }
     m_File = fd;
     m_Offset = offset;
     m_ChunkBytes = chunk;
     m_Longest = longest;
     m_ChunkCount = chunks;
-    for (int i = 0; i < chunks; ++i)
-        m_Chunks[i] = CHUNK{m_Memory.get() + i * each + longest, 0, false, false, 0};
+    for (int i = 0; i < chunks; ++i) {
+        BYTE* place = i < kHeapChunks ? m_Memory.get() + i * each : m_Extra + (i - kHeapChunks) * each;
+        m_Chunks[i] = CHUNK{place + longest, 0, false, false, 0};
+    }
     m_Released = m_Taken = 0;
     m_AtEnd = false;
     m_Stopping = false;
@@ -43,6 +60,13 @@ BOOL CFileReadAhead::Start(int fd, uint64_t offset, size_t chunk, size_t longest
         }
     }
     return TRUE;
+}
+
+CFileReadAhead::~CFileReadAhead()
+{
+    Stop();
+    if (m_Extra != nullptr)
+        munmap(m_Extra, m_ExtraBytes);
 }
 
 void CFileReadAhead::Stop()

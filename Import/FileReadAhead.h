@@ -21,7 +21,7 @@
 class CFileReadAhead {
 public:
     CFileReadAhead() = default;
-    ~CFileReadAhead() { Stop(); }
+    ~CFileReadAhead();
     CFileReadAhead(const CFileReadAhead&) = delete;
     CFileReadAhead& operator=(const CFileReadAhead&) = delete;
 
@@ -58,7 +58,11 @@ private:
     size_t m_ChunkBytes = 0;
     size_t m_Longest = 0;
     int m_ChunkCount = 0;
+    // The first kHeapChunks chunks, and the others'.
+    static constexpr int kHeapChunks = 2;
     std::unique_ptr<BYTE[]> m_Memory;
+    BYTE* m_Extra = nullptr;
+    size_t m_ExtraBytes = 0;
     CHUNK m_Chunks[kMaxChunks];
     // Under m_Mutex: chunks given back, counted from Start.
     uint64_t m_Released = 0;
