@@ -67,17 +67,25 @@ BOOL CPlainCaptureReader::Rewind()
     m_Offset = m_FirstRecord;
     m_Data = m_Buffer.get();
     m_Read = m_Held = 0;
+    m_Asked = 0;
     OnRewind();
-    if (m_ReadAhead && !m_Ahead.Start(m_File, m_FirstRecord, PLAIN_CAPTURE_LONGEST_RUN, m_Longest))
+    if (m_ReadAhead && !m_Ahead.Start(m_File, m_FirstRecord, PLAIN_CAPTURE_LONGEST_RUN, m_Longest, m_AheadThreads))
         m_ReadAhead = false;
     return TRUE;
 }
 
-BOOL CPlainCaptureReader::ReadAhead()
+BOOL CPlainCaptureReader::ReadAhead(int threads)
 {
-    // Before the first record only, where the thread starts reading.
-    if (m_File < 0 || Position() != m_FirstRecord)
+    if (m_File < 0 || threads < 1 || threads > CFileReadAhead::kMaxThreads)
         return FALSE;
+    if (m_ReadAhead) {
+        m_AheadThreads = threads;
+        return TRUE;
+    }
+    // Before the first record only, where the threads start reading.
+    if (Position() != m_FirstRecord)
+        return FALSE;
+    m_AheadThreads = threads;
     m_ReadAhead = true;
     return Rewind() && m_ReadAhead ? TRUE : FALSE;
 }
@@ -97,9 +105,11 @@ bool CPlainCaptureReader::Fill(size_t bytes)
             m_Data = run;
             m_Held = held;
             m_Read = 0;
+            m_Asked = 0;
             if (end)
                 break;
         }
+        AskAhead();
         return true;
     }
     // The unread tail moves to the front; a record never straddles more than one refill.
@@ -107,6 +117,7 @@ bool CPlainCaptureReader::Fill(size_t bytes)
     m_Offset += m_Read;
     m_Held -= m_Read;
     m_Read = 0;
+    m_Asked = 0;
     m_Data = m_Buffer.get();
     while (m_Held < bytes) {
         const ssize_t n = read(m_File, m_Buffer.get() + m_Held, kBufferBytes - m_Held);

@@ -42,10 +42,11 @@ public:
     virtual BOOL Open(const char* path) = 0;
     // Reads again from the first record.
     BOOL Rewind();
-    // From here on (Rewind included) the file's bytes are read on a thread of its own, ahead of the
-    // records asked for. Before the first record only; FALSE (and reading as before) when the thread
-    // cannot start.
-    BOOL ReadAhead();
+    // From here on (Rewind included) the file's bytes are read on `threads` threads of their own (1 to
+    // CFileReadAhead::kMaxThreads), ahead of the records asked for: more than one where the records
+    // are only skimmed. Before the first record only; FALSE (and reading as before) when the thread
+    // cannot start. Once reading ahead, a new count of threads takes effect with the next Rewind.
+    BOOL ReadAhead(int threads = 1);
     // The next record's time and captured length, its frame passed over.
     PcapReadResult SkimPcapRecord(PCAP_RECORD_FACTS* facts);
     // The next record as ReadCaptureFile gives it, written at `record` (room for
@@ -76,22 +77,39 @@ protected:
     bool Fill(size_t bytes);
     const BYTE* Unread() const { return m_Data + m_Read; }
     size_t Left() const { return m_Held - m_Read; }
-    void Consume(size_t bytes) { m_Read += bytes; }
+    void Consume(size_t bytes)
+    {
+        m_Read += bytes;
+        AskAhead();
+    }
     bool IsOpen() const { return m_File >= 0; }
 
 private:
     // Large enough for the longest run twice, small enough to stay in the cache it was read into while
     // its frames are copied out.
     static constexpr size_t kBufferBytes = 2 * PLAIN_CAPTURE_LONGEST_RUN;
+    // How far ahead of the next record its bytes are asked for: the read-ahead thread wrote them from
+    // another core, and each record's header (where the next one starts) missed the cache, one after
+    // the other, a third of the first pass. A few records ahead cover that wait.
+    static constexpr size_t kAskAheadBytes = 2048;
+    // Asks for the lines up to kAskAheadBytes past the first unread byte that were not asked for yet.
+    void AskAhead()
+    {
+        const size_t to = m_Read + kAskAheadBytes < m_Held ? m_Read + kAskAheadBytes : m_Held;
+        for (; m_Asked < to; m_Asked += 64)
+            __builtin_prefetch(m_Data + m_Asked);
+    }
     const size_t m_Longest;
     int m_File = -1;
     ULONGLONG m_Size = 0;
     ULONGLONG m_FirstRecord = 0;
     std::unique_ptr<BYTE[]> m_Buffer;
     bool m_ReadAhead = false;
+    int m_AheadThreads = 1;
     CFileReadAhead m_Ahead;
     const BYTE* m_Data = nullptr;  // the bytes held: the buffer's, or the read-ahead's run
     size_t m_Read = 0;      // offset in m_Data of the first unread byte
     size_t m_Held = 0;      // bytes held
+    size_t m_Asked = 0;     // offset in m_Data up to which the lines were asked for
     ULONGLONG m_Offset = 0; // file offset of m_Data's first byte
 };

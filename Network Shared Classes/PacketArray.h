@@ -119,6 +119,10 @@ public:
         return static_cast<size_t>(sizeKB & 0xFFFFFF) * 1024 + PACKET_STORE_HEADER_AREA;
     }
     DWORD GetSlotSize() const { return m_SlotSize; }
+    // The records' descriptors, one per record in the order added, for the same loader: they move
+    // only when a record beyond the capacity reserved (ReserveRecordsForLoad) is added.
+    BYTE* GetDescriptorBlock() const { return reinterpret_cast<BYTE*>(m_Descriptors); }
+    DWORD GetDescriptorCapacity() const { return m_DescriptorCapacity; }
 
 protected:
     // Sees the oldest record just before a wrapped circular store overwrites it; called under the lock.

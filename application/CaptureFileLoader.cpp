@@ -43,6 +43,8 @@ constexpr size_t kPopulateAhead = 32 * 1024 * 1024;
 // The packet index takes a quarter of the store's bytes per frame; once sized for the file's frames
 // every page made resident is used, so the distance only has to cover the thread's steps.
 constexpr size_t kIndexPopulateAhead = 8 * 1024 * 1024;
+// The store's descriptors take 8 bytes a frame: the same records as the store's distance.
+constexpr size_t kDescriptorPopulateAhead = 1024 * 1024;
 
 template <typename T>
 T ReadAt(const BYTE* bytes, size_t offset)
@@ -266,6 +268,9 @@ struct LOAD_HELPERS {
     int StatisticsThreads = 0;
     int PopulatorThreads = 0;
     bool ReadAhead = false;  // the file's bytes read on a thread of their own
+    // Threads that read the file ahead of the first pass, which only skims the records' headers and
+    // would otherwise wait for one thread's copying; the second pass has work enough for one.
+    int SkimReaders = 0;
 };
 
 LOAD_HELPERS ChooseHelpers(const CAPTURE_LOAD_OPTIONS& options)
@@ -280,6 +285,7 @@ LOAD_HELPERS ChooseHelpers(const CAPTURE_LOAD_OPTIONS& options)
     helpers.StatisticsThreads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
     helpers.PopulatorThreads = cores >= 4 ? 2 : cores >= 3 ? 1 : 0;
     helpers.ReadAhead = cores >= 3;
+    helpers.SkimReaders = cores >= 3 ? 2 : 0;
     return helpers;
 }
 
@@ -291,11 +297,11 @@ public:
     explicit CForeignFile(CAPTURE_FILE* file) : m_File(file) {}
 
     bool IsEthernet() const { return m_Plain != nullptr || IsEthernetCaptureFile(m_File); }
-    // The own reader's file read on a thread of its own, both passes.
-    void ReadAhead()
+    // The own reader's file read on threads of their own: `threads` from here on, one after a Rewind.
+    void ReadAhead(int threads)
     {
-        if (m_Plain != nullptr)
-            m_Plain->ReadAhead();
+        if (m_Plain != nullptr && m_Plain->ReadAhead(threads))
+            m_Plain->ReadAhead(1);
     }
     // The first pass: 1 with the next record's time and captured length, 0 at the end (an error in
     // *error); -1 when the own reader gives the file up.
@@ -358,6 +364,9 @@ private:
     // The load state and the helper threads of the records' pass, once the store exists. false when
     // memory runs out.
     bool BeginCounting();
+    // The populator's thread(s) over the store, and over the index and the descriptors where they
+    // were reserved for the counted records.
+    void StartPopulating();
     // Descriptors and index slots for the records the file's header or first pass counted.
     void ReserveRecords(ULONGLONG limit, double frames);
     CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, bool storeHeader);
@@ -374,8 +383,13 @@ private:
     DOCUMENT_LOAD_STATE m_State;
     CRecordRun m_Run{m_Document.GetPacketStore(), m_Document.GetPacketIndex()};
     bool m_IndexReserved = false;
-    // The index slots the populator covers: the index never moves before they are used.
-    ULONGLONG m_IndexSlots = 0;
+    bool m_DescriptorsReserved = false;
+    // The records the populator's index and descriptor ranges cover: neither moves before they are
+    // stored. 0 when it covers the store alone.
+    ULONGLONG m_PopulatedRecords = 0;
+    // The populator's ranges of the index and the descriptors; -1 for one it does not cover.
+    int m_IndexLane = -1;
+    int m_DescriptorLane = -1;
     // Declared after what their threads use, so that they end first on every path.
     CPagePopulator m_Populator;
     std::unique_ptr<CLoadStatistics> m_Statistics;
@@ -412,6 +426,12 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
 {
     record->Reserved0 = 0;
     CPacketArray& store = m_Document.GetPacketStore();
+    // A file that gained records since they were counted grows the descriptors and the index, which
+    // may move them: the populator lets go of them first.
+    if (m_PopulatedRecords != 0 && m_Result.FramesLoaded >= m_PopulatedRecords) {
+        m_Populator.Stop();
+        m_PopulatedRecords = 0;
+    }
     // The store first: a record it cannot take is neither indexed nor counted, and its copy goes.
     // A record read into the buffer is copied where the store would put it: the statistics read the
     // stored record.
@@ -425,16 +445,14 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
     }
     record = reinterpret_cast<PACKET_RECORD*>(place);
     m_Populator.Advance(place + length);
-    CQueueArray& index = m_Document.GetPacketIndex();
-    if (m_IndexSlots != 0) {
-        // A file that gained records since they were counted grows the index, which may move it:
-        // the populator lets go of it first.
-        if (m_Result.FramesLoaded >= m_IndexSlots) {
-            m_Populator.Stop();
-            m_IndexSlots = 0;
-        } else {
-            m_Populator.Advance(1, index.GetSlotBlock() + (m_Result.FramesLoaded + 1) * index.GetSlotBytes());
+    if (m_PopulatedRecords != 0) {
+        const ULONGLONG next = m_Result.FramesLoaded + 1;
+        if (m_IndexLane >= 0) {
+            const CQueueArray& index = m_Document.GetPacketIndex();
+            m_Populator.Advance(m_IndexLane, index.GetSlotBlock() + next * index.GetSlotBytes());
         }
+        if (m_DescriptorLane >= 0)
+            m_Populator.Advance(m_DescriptorLane, store.GetDescriptorBlock() + next * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     }
     // One parse of the frame serves the index, the header's counters and the statistics.
     if (!m_Packet.Attach(0, record, static_cast<int>(length), 0)) {
@@ -462,28 +480,45 @@ bool CLoad::BeginCounting()
     m_Statistics = std::make_unique<CLoadStatistics>(m_Document, &m_State);
     if (m_Helpers.StatisticsThreads > 0)
         m_Statistics->StartThread(m_Helpers.StatisticsThreads);
-    CPacketArray& store = m_Document.GetPacketStore();
-    CQueueArray& index = m_Document.GetPacketIndex();
-    if (m_Helpers.PopulatorThreads > 0) {
-        const CPagePopulator::RANGE ranges[] = {
-            {store.GetBlock(), store.GetBlockSize(), kPopulateAhead},
-            {index.GetSlotBlock(), index.GetSlotBlockBytes(), kIndexPopulateAhead},
-        };
-        // Only an index sized for the counted records: one that grows as it fills would stop the
-        // populator at its first growth.
-        m_IndexSlots = m_IndexReserved && index.GetCount() == 0 && index.GetSlotBytes() != 0
-                           ? index.GetSlotBlockBytes() / index.GetSlotBytes()
-                           : 0;
-        if (!m_Populator.Start(ranges, m_IndexSlots != 0 ? 2 : 1, m_Helpers.PopulatorThreads))
-            m_IndexSlots = 0;
-    }
+    if (m_Helpers.PopulatorThreads > 0)
+        StartPopulating();
     return true;
+}
+
+void CLoad::StartPopulating()
+{
+    CPacketArray& store = m_Document.GetPacketStore();
+    const CQueueArray& index = m_Document.GetPacketIndex();
+    CPagePopulator::RANGE ranges[CPagePopulator::kMaxRanges] = {
+        {store.GetBlock(), store.GetBlockSize(), kPopulateAhead},
+    };
+    int count = 1;
+    // Only an index and descriptors sized for the counted records: ones that grow as they fill would
+    // stop the populator at their first growth.
+    const ULONGLONG slots = m_IndexReserved && index.GetCount() == 0 && index.GetSlotBytes() != 0
+                                ? index.GetSlotBlockBytes() / index.GetSlotBytes()
+                                : 0;
+    const ULONGLONG descriptors = m_DescriptorsReserved && store.GetCount() == 0 ? store.GetDescriptorCapacity() : 0;
+    if (slots != 0) {
+        m_IndexLane = count;
+        ranges[count++] = {index.GetSlotBlock(), index.GetSlotBlockBytes(), kIndexPopulateAhead};
+    }
+    if (descriptors != 0) {
+        m_DescriptorLane = count;
+        ranges[count++] = {store.GetDescriptorBlock(), descriptors * sizeof(ARRAY_ELEMENT_DESCRIPTOR),
+                           kDescriptorPopulateAhead};
+    }
+    m_PopulatedRecords = slots == 0 ? descriptors : descriptors == 0 ? slots : std::min(slots, descriptors);
+    if (!m_Populator.Start(ranges, count, m_Helpers.PopulatorThreads)) {
+        m_PopulatedRecords = 0;
+        m_IndexLane = m_DescriptorLane = -1;
+    }
 }
 
 void CLoad::ReserveRecords(ULONGLONG limit, double frames)
 {
     const DWORD records = RecordsWithin(limit, frames);
-    m_Document.GetPacketStore().ReserveRecordsForLoad(records);
+    m_DescriptorsReserved = m_Document.GetPacketStore().ReserveRecordsForLoad(records) != FALSE;
     m_IndexReserved = m_Document.GetPacketIndex().ReserveSlots(records) != FALSE;
 }
 
@@ -505,7 +540,7 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
         return Refuse(m_Document, IDS_LOAD_NOT_ETHERNET, CAPTURE_FILE_NOT_ETHERNET_TEXT);
 
     if (m_Helpers.ReadAhead)
-        file.ReadAhead();
+        file.ReadAhead(m_Helpers.SkimReaders);
     CAPTURE_HEADER header{};
     InitCaptureHeader(&header);
     header.HeadersOnly = 0;

@@ -136,7 +136,10 @@ void CLoadStatistics::Publish()
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_Published = m_Written;
-    m_Work.notify_all();
+    if (m_Published >= m_WakeAt) {
+        m_WakeAt = ~0ULL;
+        m_Work.notify_all();
+    }
     // The next batch goes into slots every thread must have counted by then.
     while (m_Written + kBatchRecords > CountedByAll() + kRingRecords && !m_Abandoning) {
         m_LoaderWaiting = true;
@@ -157,7 +160,15 @@ void CLoadStatistics::Run(Counter& counter)
             counter.Counted = next;
             if (m_LoaderWaiting)
                 m_Room.notify_one();
-            m_Work.wait(lock, [&] { return m_Abandoning || m_Published != next || m_Ending; });
+            if (m_Published == next) {
+                // Caught up: asleep until a run's worth waits. A wake-up meant for the other thread
+                // leaves this one asking again for its own.
+                const ULONGLONG wakeAt = next + kWakeRecords;
+                while (m_Published < wakeAt && !m_Ending && !m_Abandoning) {
+                    m_WakeAt = std::min(m_WakeAt, wakeAt);
+                    m_Work.wait(lock);
+                }
+            }
             if (m_Abandoning || m_Published == next)
                 return;  // abandoned, or ended with everything counted
             // The locks are let go now and then, for the views.

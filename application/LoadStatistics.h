@@ -71,6 +71,10 @@ private:
     };
     static constexpr size_t kBatchRecords = 256;
     static constexpr size_t kRingRecords = 64 * kBatchRecords;
+    // A thread that caught up sleeps until this many records wait for it: woken for every batch, the
+    // threads (faster than the loader) slept after each one, and the loader's wake-ups were a tenth
+    // of its time.
+    static constexpr ULONGLONG kWakeRecords = 16 * kBatchRecords;
     static constexpr int kMaxThreads = 2;
 
     // One counting thread and what it owns.
@@ -104,6 +108,8 @@ private:
     bool m_Ending = false;
     bool m_Abandoning = false;
     bool m_LoaderWaiting = false;
+    // The published count at which a sleeping thread wants waking; ~0 when none sleeps.
+    ULONGLONG m_WakeAt = ~0ULL;
     std::mutex m_Mutex;
     std::condition_variable m_Work;
     std::condition_variable m_Room;

@@ -15,13 +15,13 @@
 // outside the range it was given, and ends with Stop or the object. The range must stay mapped
 // until then.
 //
-// Up to two ranges that the same writer fills side by side (a file load's packet store and its
-// packet index), each with its own distance: the thread works on whichever is nearest to being
+// Up to three ranges that the same writer fills side by side (a file load's packet store, its
+// descriptors and its packet index), each with its own distance: the thread works on whichever is nearest to being
 // caught up. Where the system zeroes pages slower than the writer fills them, a second thread
 // populates other steps of the same ranges at the same time.
 class CPagePopulator {
 public:
-    static constexpr int kMaxRanges = 2;
+    static constexpr int kMaxRanges = 3;
     static constexpr int kMaxThreads = 2;
     struct RANGE {
         void* Begin;

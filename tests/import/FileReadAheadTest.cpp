@@ -81,6 +81,7 @@ struct ReadCase {
     size_t FileBytes;
     size_t Offset;
     size_t Want;  // bytes taken at a time; whole runs of up to kLongest across chunk ends
+    int Threads = 1;
 };
 
 const ReadCase kReadCases[] = {
@@ -91,6 +92,12 @@ const ReadCase kReadCases[] = {
     {"ManyChunksInLongestSteps", 7 * kChunk + 5, 0, kLongest - 1},
     {"FromAnOffset", 5 * kChunk, 24, 997},
     {"FromBeyondTheEnd", 1000, 5000, 10},
+    // Chunks filled by two threads, each its own, still come in order, the last one short or empty.
+    {"TwoThreadsEmptyFile", 0, 0, 100, 2},
+    {"TwoThreadsLessThanAChunk", 1000, 0, 7, 2},
+    {"TwoThreadsExactlyThreeChunks", 3 * kChunk, 0, 4096, 2},
+    {"TwoThreadsManyChunksInOddSteps", 10 * kChunk + 123, 0, 1531, 2},
+    {"TwoThreadsInLongestSteps", 7 * kChunk + 5, 24, kLongest - 1, 2},
 };
 
 class FileReadAheadCases : public FileReadAheadTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -100,7 +107,7 @@ TEST_P(FileReadAheadCases, GivesTheFileInOrder)
     const ReadCase& c = GetParam();
     const std::vector<BYTE> data = Pattern(c.FileBytes);
     Write(data);
-    ASSERT_TRUE(m_Ahead.Start(m_File, c.Offset, kChunk, kLongest));
+    ASSERT_TRUE(m_Ahead.Start(m_File, c.Offset, kChunk, kLongest, c.Threads));
     const std::vector<BYTE> expected(data.begin() + static_cast<std::ptrdiff_t>(std::min(c.Offset, data.size())),
                                      data.end());
     EXPECT_EQ(ReadAll(c.Want), expected);
@@ -134,6 +141,13 @@ TEST_F(FileReadAheadTest, StopsAnywhereAndStartsAgain)
     EXPECT_FALSE(m_Ahead.IsRunning());
     ASSERT_TRUE(m_Ahead.Start(m_File, 3 * kChunk + 10, kChunk, kLongest));
     EXPECT_EQ(ReadAll(333), std::vector<BYTE>(data.begin() + 3 * kChunk + 10, data.end()));
+    // Started again on two threads after one and stopped while they wait for room, then on one.
+    ASSERT_TRUE(m_Ahead.Start(m_File, 0, kChunk, kLongest, 2));
+    ASSERT_TRUE(m_Ahead.Next(nullptr, 0, &run, &held, &end));
+    EXPECT_EQ(std::memcmp(run, data.data(), held), 0);
+    m_Ahead.Stop();
+    ASSERT_TRUE(m_Ahead.Start(m_File, 5, kChunk, kLongest));
+    EXPECT_EQ(ReadAll(4001), std::vector<BYTE>(data.begin() + 5, data.end()));
 }
 
 TEST_F(FileReadAheadTest, ATailLongerThanItsRoomIsRefused)
@@ -148,9 +162,13 @@ TEST_F(FileReadAheadTest, ATailLongerThanItsRoomIsRefused)
     EXPECT_FALSE(m_Ahead.Next(run, kLongest + 1, &again, &held, &end));
 }
 
-TEST_F(FileReadAheadTest, RefusesAFileThatIsNotOpen)
+TEST_F(FileReadAheadTest, RefusesAFileThatIsNotOpenOrACountOfThreadsItHasNot)
 {
     EXPECT_FALSE(m_Ahead.Start(-1, 0, kChunk, kLongest));
+    EXPECT_FALSE(m_Ahead.IsRunning());
+    Write(Pattern(1000));
+    EXPECT_FALSE(m_Ahead.Start(m_File, 0, kChunk, kLongest, 0));
+    EXPECT_FALSE(m_Ahead.Start(m_File, 0, kChunk, kLongest, CFileReadAhead::kMaxThreads + 1));
     EXPECT_FALSE(m_Ahead.IsRunning());
 }
 

@@ -80,8 +80,9 @@ inline void ExpectReadAheadReadsAsPlain(CPlainCaptureReader& plain, CPlainCaptur
     ASSERT_EQ(end, PCAP_END);
     ASSERT_EQ(expected.size(), expectedRecords);
 
+    // Skimmed on several threads and read on one, as a load reads the file.
     ASSERT_TRUE(ahead.Open(path.c_str()));
-    ASSERT_TRUE(ahead.ReadAhead());
+    ASSERT_TRUE(ahead.ReadAhead(CFileReadAhead::kMaxThreads));
     PCAP_RECORD_FACTS facts{};
     for (size_t i = 0; i < skimFirst && i < expected.size(); ++i) {
         ASSERT_EQ(ahead.SkimPcapRecord(&facts), PCAP_RECORD);
@@ -96,6 +97,7 @@ inline void ExpectReadAheadReadsAsPlain(CPlainCaptureReader& plain, CPlainCaptur
     }
     EXPECT_EQ(skimmed, expected.size());
     EXPECT_EQ(ahead.Position(), ahead.Size());
+    ASSERT_TRUE(ahead.ReadAhead(1));
     ASSERT_TRUE(ahead.Rewind());
     EXPECT_EQ(ReadThroughOwnReader(ahead, &end), expected);
     EXPECT_EQ(end, PCAP_END);

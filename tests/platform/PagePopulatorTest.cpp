@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,15 +92,15 @@ TEST_F(PagePopulatorTest, StopsBeforeTheWriterMoves)
     EXPECT_LE(Resident(0, kMapping), 8 * kMegabyte);
 }
 
-// Two ranges filled side by side, by one thread or two: each is made resident up to its own distance
+// Ranges filled side by side, by one thread or two: each is made resident up to its own distance
 // from its writer, and the other's pages are not taken for its own.
 //
 // The writer stands where a populator that filled each range to its distance from the start would
 // wake again (half that distance used), and reports its place as a writer does with every record: a
 // populator asleep before it saw the first report would otherwise never wake.
-class TwoRangePopulatorTest : public PagePopulatorTest, public ::testing::WithParamInterface<int> {};
+class RangesPopulatorTest : public PagePopulatorTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(TwoRangePopulatorTest, KeepsEachRangeWithinItsOwnDistance)
+TEST_P(RangesPopulatorTest, KeepsEachRangeWithinItsOwnDistance)
 {
     CPagePopulator populator;
     BYTE* store = m_Mapping;
@@ -122,25 +123,34 @@ TEST_P(TwoRangePopulatorTest, KeepsEachRangeWithinItsOwnDistance)
     EXPECT_EQ(Resident(32 * kMegabyte, 40 * kMegabyte), 0u);
 }
 
-TEST_P(TwoRangePopulatorTest, FinishesBothRangesWhenTheWriterReachesTheirEnds)
+// As many ranges as it takes (a load's store, index and descriptors), the last with a distance
+// shorter than a step.
+TEST_P(RangesPopulatorTest, FinishesEveryRangeWhenTheWriterReachesTheirEnds)
 {
     CPagePopulator populator;
     const CPagePopulator::RANGE ranges[] = {{m_Mapping, 16 * kMegabyte, 4 * kMegabyte},
-                                            {m_Mapping + 32 * kMegabyte, 8 * kMegabyte, 2 * kMegabyte}};
-    ASSERT_TRUE(populator.Start(ranges, 2, GetParam()));
-    for (int i = 0; i < 2000 && (populator.Populated(0) < 16 * kMegabyte || populator.Populated(1) < 8 * kMegabyte); ++i) {
+                                            {m_Mapping + 32 * kMegabyte, 8 * kMegabyte, 2 * kMegabyte},
+                                            {m_Mapping + 48 * kMegabyte, 6 * kMegabyte, kMegabyte}};
+    static_assert(std::size(ranges) == CPagePopulator::kMaxRanges);
+    ASSERT_TRUE(populator.Start(ranges, 3, GetParam()));
+    for (int i = 0; i < 2000 && (populator.Populated(0) < 16 * kMegabyte || populator.Populated(1) < 8 * kMegabyte ||
+                                 populator.Populated(2) < 6 * kMegabyte);
+         ++i) {
         populator.Advance(1, m_Mapping + 40 * kMegabyte);
+        populator.Advance(2, m_Mapping + 54 * kMegabyte);
         populator.Advance(0, m_Mapping + 16 * kMegabyte);
         usleep(1000);
     }
     populator.Stop();
     EXPECT_EQ(Resident(0, 16 * kMegabyte), 16 * kMegabyte);
     EXPECT_EQ(Resident(32 * kMegabyte, 40 * kMegabyte), 8 * kMegabyte);
+    EXPECT_EQ(Resident(48 * kMegabyte, 54 * kMegabyte), 6 * kMegabyte);
     EXPECT_EQ(Resident(16 * kMegabyte, 32 * kMegabyte), 0u);
-    EXPECT_EQ(Resident(40 * kMegabyte, kMapping), 0u);
+    EXPECT_EQ(Resident(40 * kMegabyte, 48 * kMegabyte), 0u);
+    EXPECT_EQ(Resident(54 * kMegabyte, kMapping), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, TwoRangePopulatorTest, ::testing::Values(1, 2),
+INSTANTIATE_TEST_SUITE_P(Threads, RangesPopulatorTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 1 ? std::string("OneThread") : std::string("TwoThreads");
                          });
