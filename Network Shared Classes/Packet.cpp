@@ -573,12 +573,18 @@ int CPacket::GetServicePort()
 {
     if ((m_Known & kServicePortKnown) != 0)
         return m_ServicePort;
+    if (GetPacketServices() == nullptr)
+        return -1;
+    return GetServicePortOf(GetSourcePort(), GetDestinationPort(), GetIPProtocol());
+}
+
+int CPacket::GetServicePortOf(int source, int destination, int protocol)
+{
+    if ((m_Known & kServicePortKnown) != 0)
+        return m_ServicePort;
     const IPacketServices* services = GetPacketServices();
     if (services == nullptr)
         return -1;
-    const int source = GetSourcePort();
-    const int destination = GetDestinationPort();
-    const int protocol = GetIPProtocol();
     const int first = source < destination ? source : destination;
     const int second = source < destination ? destination : source;
     for (const int port : {first, second}) {
@@ -929,17 +935,21 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 // Every other frame (802.3, PPPoE, IPX, stacked tags, a network header cut short) is answered by the
 // getters one by one.
 
-void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts, bool keepLayers)
+void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts, HeaderFactsKeep keep)
 {
     if ((m_Known & kLayersKnown) != 0 || m_Captured < 14)
-        GatherFactsByGetters(facts);
-    else
-        GatherEthernetFacts(facts, keepLayers);
+        return GatherFactsByGetters(facts);
+    // One reading of the frame for each way of keeping, so that none of them tests it per field.
+    switch (keep) {
+    case HeaderFactsKeep::Nothing: return GatherEthernetFacts<HeaderFactsKeep::Nothing>(facts);
+    case HeaderFactsKeep::AnswersAndLayers: return GatherEthernetFacts<HeaderFactsKeep::AnswersAndLayers>(facts);
+    default: return GatherEthernetFacts<HeaderFactsKeep::Answers>(facts);
+    }
 }
 
-// The transport and payload answers just gathered are kept. The link layer of an IPv4 or IPv6 frame
-// is kept only when asked for (KeepIPLayers): the intake reads such frames through their facts alone,
-// and ComputeLayers finds the same from the bytes should a getter ask.
+// The transport and payload answers just gathered are kept. Of an IPv4 or IPv6 frame the link layer
+// is kept only when asked for (KeepIPLayers), and nothing when nothing is asked for: the intake reads
+// such frames through their facts alone, and the getters find the same from the bytes should one ask.
 inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
 {
     m_Known |= kTransportKnown | kPayloadKnown;
@@ -970,14 +980,19 @@ inline __attribute__((always_inline)) void CPacket::KeepIPLayers(UINT type, UINT
     m_Known |= kLayersKnown;
 }
 
-// The answers of the IPv4 or IPv6 header at p, kept, and the facts they give.
+// The facts the answers of the IPv4 or IPv6 header at p give, and what `keep` asks of them kept.
+template <HeaderFactsKeep keep>
 inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers& answers, UINT p,
                                                                 PACKET_HEADER_FACTS* facts)
 {
-    KeepTransport(answers);
-    m_Payload = answers.Payload;
-    m_PayloadLength = answers.PayloadLength;
-    KeepGatheredAnswers();
+    if constexpr (keep != HeaderFactsKeep::Nothing) {
+        KeepTransport(answers);
+        m_Payload = answers.Payload;
+        m_PayloadLength = answers.PayloadLength;
+        KeepGatheredAnswers();
+        if constexpr (keep == HeaderFactsKeep::AnswersAndLayers)
+            KeepIPLayers(static_cast<UINT>(facts->EtherType), p);
+    }
     facts->IPHeader = m_Base + p;
     facts->IPProtocol = answers.Protocol;
     facts->SourcePort = answers.SourcePort;
@@ -989,7 +1004,8 @@ inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers&
 
 // A frame of at least 14 captured bytes whose link layer is not worked out yet. A frame the getters
 // must answer is handed to them with nothing kept.
-inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts, bool keepLayers)
+template <HeaderFactsKeep keep>
+inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
 {
     // Captured bytes mean a record is attached.
     facts->Captured = m_Record->CapturedLength;
@@ -1016,13 +1032,11 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
     if (type == ETHERTYPE_IPV4) {
         if (!Has(p, kIPv4MinHeader))
             return GatherFactsByGetters(facts);
-        KeepIPFacts(ReadIPv4(p, Carrier::EthernetII), p, facts);
-        if (keepLayers)
-            KeepIPLayers(type, p);
+        KeepIPFacts<keep>(ReadIPv4(p, Carrier::EthernetII), p, facts);
         return;
     }
     if (type == ETHERTYPE_IPV6)
-        return GatherIPv6(p, facts, keepLayers);
+        return GatherIPv6<keep>(p, facts);
     if (type == ETHERTYPE_IPX || type == ETHERTYPE_PPPOE_SESSION)
         return GatherFactsByGetters(facts);
     // No network layer of ours: the payload is all that follows the type.
@@ -1044,13 +1058,12 @@ inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_H
 
 // The IPv6 header at p after Ethernet II and at most one tag. Apart from the IPv4 path so that the
 // frequent one needs no registers saved.
-__attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts, bool keepLayers)
+template <HeaderFactsKeep keep>
+__attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts)
 {
     if (!Has(p, kIPv6Header))
         return GatherFactsByGetters(facts);
-    KeepIPFacts(ReadIPv6(p), p, facts);
-    if (keepLayers)
-        KeepIPLayers(ETHERTYPE_IPV6, p);
+    KeepIPFacts<keep>(ReadIPv6(p), p, facts);
 }
 
 __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)

@@ -59,6 +59,14 @@ struct PACKET_HEADER_FACTS {
     }
 };
 
+// What CPacket::GetHeaderFacts leaves answered in the packet of an IPv4 or IPv6 frame, for the
+// getters asked after it (a frame of another type keeps its answers and link layer in every case).
+enum class HeaderFactsKeep : uint8_t {
+    Answers,           // the transport and payload answers, as the getters keep theirs
+    AnswersAndLayers,  // those and the link and network layers
+    Nothing,           // nothing: for a caller that reads such frames through their facts alone
+};
+
 // A frame's two network-layer addresses, pointing into its header: Length bytes each.
 struct PACKET_ADDRESSES {
     const BYTE* Source = nullptr;
@@ -111,6 +119,9 @@ public:
     int GetSourcePort();
     int GetDestinationPort();
     int GetServicePort();
+    // The same for the ports and IP protocol that the caller read already (GetSourcePort,
+    // GetDestinationPort, GetIPProtocol, or the header facts), without asking for them again.
+    int GetServicePortOf(int source, int destination, int protocol);
     int HasKnownService();
     BYTE* GetIPXHeader(UINT* length);
     int GetIPXSourceSocket();
@@ -144,12 +155,12 @@ public:
     CBoundedReader GetLLCReader();
     CBoundedReader GetSNAPReader();
 
-    // All of PACKET_HEADER_FACTS at once. The transport and payload answers are kept as the getters
-    // keep theirs; every getter answers afterwards exactly as on a freshly attached frame. With
-    // keepLayers the link and network layers of an IPv4 or IPv6 frame are kept too, for a caller
-    // that goes on to ask getters that need them (the addresses, the IP header); a caller that reads
-    // such frames through their facts alone leaves them to be worked out should a getter ask.
-    void GetHeaderFacts(PACKET_HEADER_FACTS* facts, bool keepLayers = false);
+    // All of PACKET_HEADER_FACTS at once; every getter answers afterwards exactly as on a freshly
+    // attached frame. By default the transport and payload answers are kept as the getters keep
+    // theirs. A caller that goes on to ask getters that need the link and network layers of an IPv4
+    // or IPv6 frame (the addresses, the IP header) keeps those too; one that reads such frames
+    // through their facts alone keeps nothing of them, and what a getter asks is worked out then.
+    void GetHeaderFacts(PACKET_HEADER_FACTS* facts, HeaderFactsKeep keep = HeaderFactsKeep::Answers);
 
     // Payload location.
     BYTE* GetPayload(UINT* length);
@@ -263,12 +274,15 @@ private:
     void ComputeTransport();
     void SetNoTransport();
     void KeepTransport(const IpAnswers& answers);
-    void GatherEthernetFacts(PACKET_HEADER_FACTS* facts, bool keepLayers);
+    template <HeaderFactsKeep keep>
+    void GatherEthernetFacts(PACKET_HEADER_FACTS* facts);
     void KeepGatheredAnswers();
     void KeepEthernetLayers(UINT type, UINT p);
+    template <HeaderFactsKeep keep>
     void KeepIPFacts(const IpAnswers& answers, UINT p, PACKET_HEADER_FACTS* facts);
     void KeepIPLayers(UINT type, UINT p);
-    void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts, bool keepLayers);
+    template <HeaderFactsKeep keep>
+    void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
     int AttachInline(PACKET_RECORD* record, int length, int medium);
     int AttachFrameCopy(PACKET_RECORD* record, int length, int medium);

@@ -245,7 +245,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     // and the facts then took the getters' slower way too. The layers are kept: the TCP analysis and
     // the diagnosis go on to ask getters that need them.
     FRAME_FACTS facts;
-    GatherFrameHeaders(*packet, &facts, true);
+    GatherFrameHeaders(*packet, &facts, HeaderFactsKeep::AnswersAndLayers);
     const int serviceId = GetServiceId(facts);
     CompleteFrameFacts(serviceId, &facts);
 

@@ -135,7 +135,9 @@ int CDocumentStatistics::GatherLoadedFrames(CPacket* const* packets, int count, 
             continue;
         FRAME_FACTS& frame = facts[n++];
         // The TCP connection and the diagnosis go on to ask getters that need the frame's layers.
-        GatherFrameHeaders(*packets[i], &frame, (parts & LOADED_CONVERSATION_PARTS) != 0);
+        GatherFrameHeaders(*packets[i], &frame,
+                           (parts & LOADED_CONVERSATION_PARTS) != 0 ? HeaderFactsKeep::AnswersAndLayers
+                                                                    : HeaderFactsKeep::Answers);
         const int service = FindFactsService(m_Ports, frame);
         if ((parts & LOADED_NETWORK_PARTS) != 0) {
             CompleteFrameFacts(service, &frame);

@@ -60,7 +60,7 @@ void CompleteFrameFacts(int service, FRAME_FACTS* facts)
     facts->SidesCounted = -1;
     facts->ServicePort = -1;
     if (facts->IsTcpOrUdp())
-        facts->ServicePort = facts->Packet->GetServicePort();
+        facts->ServicePort = facts->Packet->GetServicePortOf(facts->SourcePort, facts->DestinationPort, facts->IPProtocol);
     const PROTOCOL_ROWS rows = PlaceProtocolRows(*facts);
     facts->RowLeaf = static_cast<int16_t>(rows.Leaf);
     facts->RowGroup = static_cast<int16_t>(rows.Group);

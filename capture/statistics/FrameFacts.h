@@ -83,10 +83,10 @@ inline bool IsSameMac(const BYTE* a, const BYTE* b)
 // The header facts of the frame attached to `packet`. Inline, so that the intake's loop over a batch
 // keeps the facts it has just read in registers rather than reading them back after a call.
 inline __attribute__((always_inline)) void GatherFrameHeaders(CPacket& packet, FRAME_FACTS* facts,
-                                                               bool keepLayers = false)
+                                                               HeaderFactsKeep keep = HeaderFactsKeep::Answers)
 {
     facts->Packet = &packet;
-    packet.GetHeaderFacts(facts, keepLayers);
+    packet.GetHeaderFacts(facts, keep);
     facts->Length = facts->Captured;
     facts->SizeClass = SizeClassOf(facts->Captured);
     facts->DestinationClass = DestinationClassOf(facts->DestinationMac);

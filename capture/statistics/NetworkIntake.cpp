@@ -149,7 +149,9 @@ bool CNetworkIntake::Gather(CPacket& packet, ULONGLONG time, int slot, INTAKE_RE
     // Outside the lock: the frame's own checks and its header facts.
     // Everything below reads the frame through these facts, gathered once.
     FRAME_FACTS& facts = m_Facts[slot];
-    GatherFrameHeaders(packet, &facts);
+    // Nothing of an IPv4 or IPv6 frame is kept in the packet: the intake reads such frames through
+    // their facts, and the few getters it asks of them (of a new record) work their answers out.
+    GatherFrameHeaders(packet, &facts, HeaderFactsKeep::Nothing);
     if (IsOwnRepeat(facts)) {
         *result = INTAKE_DROP_OWN_REPEAT;
         return false;

@@ -159,9 +159,22 @@ void CheckRecord(PACKET_RECORD* record, int recordLength, int medium)
     CPacket keeping;
     ASSERT_EQ(keeping.Attach(1, record, recordLength, medium), 1);
     FRAME_FACTS kept;
-    GatherFrameHeaders(keeping, &kept, true);
+    GatherFrameHeaders(keeping, &kept, HeaderFactsKeep::AnswersAndLayers);
     ExpectSameFacts(kept, expected);
     EXPECT_EQ(AskGetters(keeping).Values, AskGetters(reference).Values);
+
+    // Gathered keeping nothing, as the intake does: the same facts, and every getter afterwards works
+    // its answer out from the bytes; the service port of the facts' ports is the getter's.
+    CPacket bare;
+    ASSERT_EQ(bare.Attach(1, record, recordLength, medium), 1);
+    FRAME_FACTS unkept;
+    GatherFrameHeaders(bare, &unkept, HeaderFactsKeep::Nothing);
+    ExpectSameFacts(unkept, expected);
+    CPacket ported;
+    ASSERT_EQ(ported.Attach(1, record, recordLength, medium), 1);
+    EXPECT_EQ(bare.GetServicePortOf(unkept.SourcePort, unkept.DestinationPort, unkept.IPProtocol),
+              ported.GetServicePort());
+    EXPECT_EQ(AskGetters(bare).Values, AskGetters(reference).Values);
 
     CPacket asked;
     ASSERT_EQ(asked.Attach(1, record, recordLength, medium), 1);
