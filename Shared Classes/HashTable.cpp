@@ -71,6 +71,12 @@ void CHashChains::MarkChanged()
     m_ChangeStamp = m_NextStamp++;
 }
 
+void CHashChains::MarkRemoved()
+{
+    MarkChanged();
+    m_RemovalStamp = m_ChangeStamp;
+}
+
 bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes)
 {
     Clear();
@@ -94,7 +100,7 @@ bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes
 
 void CHashChains::Clear()
 {
-    MarkChanged();
+    MarkRemoved();
     for (DWORD b = 0; b < m_ChainCount; ++b) {
         for (NODE* node = m_Buckets[b]; node != nullptr;) {
             NODE* next = node->Next;
@@ -159,7 +165,7 @@ void CHashChains::Unlink(DWORD bucket, NODE* node)
     *link = node->Next;
     m_Heap.Free(node);
     --m_NodeCount;
-    MarkChanged();
+    MarkRemoved();
 }
 
 void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
@@ -172,7 +178,7 @@ void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
                 *link = node->Next;
                 m_Heap.Free(node);
                 --m_NodeCount;
-                MarkChanged();
+                MarkRemoved();
             } else {
                 link = &node->Next;
             }

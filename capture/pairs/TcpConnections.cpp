@@ -404,8 +404,20 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
                                           TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
                                           int captureState) const
 {
+    const TCP_CONNECTION_STATE* analysed =
+        AnalyseInStore(frameBase, service, packet, record, timestamp, store, captureState, nullptr, state, key);
+    if (analysed != nullptr && analysed != state)
+        CopyRecord(state, analysed);
+}
+
+TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int service, CPacket* packet,
+                                                      TCP_PAIR_STATISTICS* record, ULONGLONG timestamp,
+                                                      CBinaryHashTable* store, int captureState,
+                                                      TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
+                                                      CONNECTION_KEY* key) const
+{
     if (record->SubProtocol != IP_PROTOCOL_TCP)
-        return;
+        return nullptr;
     const UINT length = packet->GetCapturedLength();
     record->LastSeen = timestamp;
     CountFrame(record->Total, length);
@@ -416,7 +428,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     const int addressLength = v6 ? 16 : 4;
     PACKET_ADDRESSES addresses;
     if (!packet->GetNetworkAddresses(&addresses) || !packet->GetIPReader().Has(0, v6 ? 40 : 20))
-        return;
+        return nullptr;
     const BYTE* source = addresses.Source;
     const BYTE* destination = addresses.Destination;
     const int side = SameAddress(source, record->Address1, static_cast<size_t>(addressLength)) ? 1 : 0;
@@ -432,7 +444,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     // The segment: the window field ends at byte 16, so a shorter header cannot be analysed.
     const CBoundedReader tcp = packet->GetTransportReader();
     if (!tcp.Has(0, 16))
-        return;
+        return nullptr;
     Segment s{};
     s.Flags = tcp.U8(13);
     s.Window = tcp.BE16(14);
@@ -450,11 +462,14 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     if (s.Flags & kRst)
         CountFrame(record->Rst, length);
 
-    BuildConnectionKey(source, destination, addressLength, record, key);
-
     // A known connection is analysed where its entry lies in the store (no copy out and back, one
-    // lookup); the caller's state gets a copy of the entry as stored.
-    if (auto* stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key))) {
+    // lookup, none when the caller knows the entry).
+    TCP_CONNECTION_STATE* stored = known;
+    if (stored == nullptr) {
+        BuildConnectionKey(source, destination, addressLength, record, key);
+        stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key));
+    }
+    if (stored != nullptr) {
         std::memset(stored->Source, 0, sizeof(stored->Source));
         std::memset(stored->Destination, 0, sizeof(stored->Destination));
         std::memcpy(stored->Source, source, static_cast<size_t>(addressLength));
@@ -465,11 +480,11 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
             return destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
         };
         AnalyseKnownConnection(s, isRequest, packet, record, timestamp, stored);
-        CopyRecord(state, stored);
-        return;
+        return stored;
     }
 
     // A new connection: its state starts from zero.
+    TCP_CONNECTION_STATE* state = fresh;
     ClearRecord(state);
     state->Analysed = 255;
     std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
@@ -519,5 +534,6 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
             state->ZeroWindowPacket = s.Number;
         state->ZeroWindowTime = timestamp;
     }
-    store->Insert(key, state);
+    auto* inserted = static_cast<TCP_CONNECTION_STATE*>(store->Insert(key, state));
+    return inserted != nullptr ? inserted : state;
 }
