@@ -177,12 +177,17 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         }
     }
     // A connection the full table cannot take is still analysed, on the frame's own record.
-    TCP_CONNECTION_STATE* const remembered =
-        stored != nullptr ? m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found) : nullptr;
+    TCP_CONNECTION_STATE* const remembered = stored != nullptr
+                                                 ? m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found)
+                                                 : m_TurnedAway.Find(&m_ConnectionStore, key);
     m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, stored != nullptr ? stored : &record, timestamp,
                                       &m_ConnectionStore, captureState, remembered, &m_FreshState, &m_Key);
-    if (stored != nullptr && remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState)
-        m_ConnectionStates.Remember(found, m_Analysed);
+    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
+        if (stored != nullptr)
+            m_ConnectionStates.Remember(found, m_Analysed);
+        else
+            m_TurnedAway.Remember(key, m_Analysed);
+    }
     return m_Analysed != nullptr ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "StatisticsFilterRules.h"
 #include "StatisticsRecords.h"
 #include "TcpConnections.h"
+#include "TurnedAwayConnections.h"
 
 class CPortDefinitions;
 struct CAPTURE_FILTER_PROFILE;
@@ -78,8 +79,9 @@ private:
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
     NETWORK_STATISTICS m_CaptureStatistics{};
     ULONGLONG m_EventCounter = 0;
-    // The store's entry of each TCP pair record's connection.
+    // The store's entry of each TCP pair record's connection, and of connections a full table turned away.
     CConnectionStateMemo m_ConnectionStates;
+    CTurnedAwayConnections m_TurnedAway;
     // The connection's entry the last TCP step analysed, which the diagnosis of the same frame reads
     // (and may latch) where it lies; valid only while that step's result is not 0.
     TCP_CONNECTION_STATE* m_Analysed = nullptr;

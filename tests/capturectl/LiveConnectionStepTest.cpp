@@ -3,8 +3,8 @@
 // each TCP pair record instead of building its key and looking it up for every segment. They must
 // end exactly as the frame-by-frame way of the load leaves them (key built for every segment, the
 // entry copied out, a changed latch written back): real captures, a latch raised on a closed
-// connection, a pair table filled to its limit so that later connections are turned away, and
-// entries removed from the store between captures.
+// connection, a pair table filled to its limit so that later connections are turned away (and their
+// entries remembered by pair key), and entries removed from the store between captures.
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 
@@ -280,6 +280,11 @@ TEST_F(LiveConnectionStep, EndsAsTheFrameByFrameWayOfTheLoad)
         ProcessCapture((test_support::CopiedCorpus() / "files" / name).string());
     EXPECT_EQ(m_LiveTables.TcpPairs.GetCount(), TCP_PAIR_LIMIT_NETWORK);
     ExpectTheSameResults("the captures in a full table");
+
+    RemoveClosedConnections();
+    for (const char* name : kCaptures)
+        ProcessCapture((test_support::CopiedCorpus() / "files" / name).string());
+    ExpectTheSameResults("the captures in a full table after closed connections left the store");
 }
 
 }  // namespace
