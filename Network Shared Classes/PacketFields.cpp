@@ -29,29 +29,40 @@ uint64_t SumLanes(uint64_t lanes)
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The byte sums of SumWords thirty-two bytes a step, for processors with 256-bit integer vectors:
-// a data segment's checksum is verified for every stored TCP segment, and at half the steps it
-// costs half as much. Adds the sums of the first length / 32 blocks to *high and *low; the number
-// of bytes summed.
-__attribute__((target("avx2"))) size_t SumBytePairsWide(const BYTE* data, size_t length, uint64_t* high,
-                                                        uint64_t* low)
+// The sum of the big-endian words of the first length / 64 blocks of 64 bytes, for processors with
+// 256-bit integer vectors: a data segment's checksum is verified for every stored TCP segment. Each
+// word's two bytes are swapped in place, so that a 16-bit lane holds the word's value, and the two
+// lanes of every 32-bit lane are added into separate sums: four instructions for 32 bytes, where
+// adding the high and the low bytes apart took six. *summed: the number of bytes summed.
+__attribute__((target("avx2"))) uint64_t SumWordsWide(const BYTE* data, size_t length, size_t* summed)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
-    __m256i highSums = zero;
-    __m256i lowSums = zero;
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
+                                          6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i lowWords = _mm256_set1_epi32(0xFFFF);
+    // A 32-bit lane takes at most twice 0xFFFF a step: 32,768 steps cannot overflow it.
+    constexpr size_t kBlockBytes = 32768 * 64;
+    uint64_t total = 0;
     size_t i = 0;
-    for (; length - i >= 32; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        highSums = _mm256_add_epi64(highSums, _mm256_sad_epu8(_mm256_and_si256(v, evenBytes), zero));
-        lowSums = _mm256_add_epi64(lowSums, _mm256_sad_epu8(_mm256_srli_epi16(v, 8), zero));
+    while (length - i >= 64) {
+        const size_t end = i + std::min(kBlockBytes, (length - i) & ~static_cast<size_t>(63));
+        __m256i first = _mm256_setzero_si256();
+        __m256i second = _mm256_setzero_si256();
+        for (; i < end; i += 64) {
+            const __m256i a = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i)), swap);
+            const __m256i b =
+                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32)), swap);
+            first = _mm256_add_epi32(first, _mm256_add_epi32(_mm256_and_si256(a, lowWords), _mm256_srli_epi32(a, 16)));
+            second =
+                _mm256_add_epi32(second, _mm256_add_epi32(_mm256_and_si256(b, lowWords), _mm256_srli_epi32(b, 16)));
+        }
+        alignas(32) uint32_t lanes[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), first);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes + 8), second);
+        for (uint32_t lane : lanes)
+            total += lane;
     }
-    alignas(32) uint64_t lanes[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), highSums);
-    *high += lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), lowSums);
-    *low += lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    return i;
+    *summed = i;
+    return total;
 }
 
 bool HasWideByteSums()
@@ -99,10 +110,11 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
     // loop gives.
     uint64_t high = 0;
     uint64_t low = 0;
+    uint64_t wide = 0;
     size_t i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
     if (length >= 64 && HasWideByteSums())
-        i = SumBytePairsWide(data, length, &high, &low);
+        wide = SumWordsWide(data, length, &i);
 #endif
 #if defined(__SSE2__)
     i = SumBytePairs(data, length, i, &high, &low);
@@ -127,7 +139,7 @@ uint64_t SumWords(const BYTE* data, size_t length, intptr_t field)
         low += SumLanes(lowLanes);
     }
 #endif
-    uint64_t sum = (high << 8) + low;
+    uint64_t sum = wide + (high << 8) + low;
     for (; i + 1 < length; i += 2)
         sum += (static_cast<UINT>(data[i]) << 8) | data[i + 1];
     if (i < length)

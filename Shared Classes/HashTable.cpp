@@ -1,6 +1,7 @@
 #include "HashTable.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -37,10 +38,48 @@ inline bool SameKey(const BYTE* a, const BYTE* b, size_t bytes)
         if (x != y)
             return false;
     }
+    if (bytes >= 4) {
+        uint32_t x, y;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        if (x != y)
+            return false;
+        bytes -= 4;
+        a += 4;
+        b += 4;
+    }
     for (; bytes > 0; --bytes, ++a, ++b)
         if (*a != *b)
             return false;
     return true;
+}
+
+// The last 1 to 7 bytes of a key as the low bytes of a word, the rest zero: what a copy of them into
+// a cleared word gives, read in pieces of fixed size. A copy of a length the compiler cannot see is a
+// call, and the connection store's 52-byte key ends in such a piece on every lookup.
+inline uint64_t TailWord(const BYTE* p, size_t bytes)
+{
+    uint64_t word = 0;
+    if constexpr (std::endian::native != std::endian::little) {
+        std::memcpy(&word, p, bytes);
+        return word;
+    }
+    size_t at = 0;
+    if (bytes & 4) {
+        uint32_t piece;
+        std::memcpy(&piece, p, 4);
+        word = piece;
+        at = 4;
+    }
+    if (bytes & 2) {
+        uint16_t piece;
+        std::memcpy(&piece, p + at, 2);
+        word |= static_cast<uint64_t>(piece) << (8 * at);
+        at += 2;
+    }
+    if (bytes & 1)
+        word |= static_cast<uint64_t>(p[at]) << (8 * at);
+    return word;
 }
 
 constexpr size_t AlignUp(size_t n)
@@ -71,6 +110,12 @@ void CHashChains::MarkChanged()
     m_ChangeStamp = m_NextStamp++;
 }
 
+void CHashChains::MarkRemoved()
+{
+    MarkChanged();
+    m_RemovalStamp = m_ChangeStamp;
+}
+
 bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes)
 {
     Clear();
@@ -94,7 +139,7 @@ bool CHashChains::CreateBuckets(DWORD buckets, size_t keyStorage, int valueBytes
 
 void CHashChains::Clear()
 {
-    MarkChanged();
+    MarkRemoved();
     for (DWORD b = 0; b < m_ChainCount; ++b) {
         for (NODE* node = m_Buckets[b]; node != nullptr;) {
             NODE* next = node->Next;
@@ -159,7 +204,7 @@ void CHashChains::Unlink(DWORD bucket, NODE* node)
     *link = node->Next;
     m_Heap.Free(node);
     --m_NodeCount;
-    MarkChanged();
+    MarkRemoved();
 }
 
 void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
@@ -172,7 +217,7 @@ void CHashChains::RemoveIfNot(HASH_TEST_FUNCTION test, void* context)
                 *link = node->Next;
                 m_Heap.Free(node);
                 --m_NodeCount;
-                MarkChanged();
+                MarkRemoved();
             } else {
                 link = &node->Next;
             }
@@ -226,11 +271,8 @@ DWORD CBinaryHashTable::PlaceIn(const void* key, DWORD chains) const
         bytes -= 8;
         p += 8;
     }
-    if (bytes > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, bytes);
-        g = mix(g, word);
-    }
+    if (bytes > 0)
+        g = mix(g, TailWord(p, bytes));
     h = mix(h, g);
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;

@@ -23,7 +23,7 @@ constexpr DWORD HASH_SEED = 0x9E3779B9u;
 // The chains both tables are made of: nodes of one size (link, key, value) on the table's heap.
 class CHashChains {
 public:
-    CHashChains() { MarkChanged(); }
+    CHashChains() { MarkRemoved(); }
     ~CHashChains();
     CHashChains(const CHashChains&) = delete;
     CHashChains& operator=(const CHashChains&) = delete;
@@ -42,6 +42,10 @@ public:
     // node of a key. Stamps come from one process-wide sequence, so no two tables ever share one and
     // a cache of recent lookups can tell from (table, stamp) alone whether it may still answer.
     ULONGLONG GetChangeStamp() const { return m_ChangeStamp; }
+    // A stamp that changes whenever a node is freed (create, clear, remove), from the same sequence:
+    // a pointer to a node's value (Insert, FindValueForUpdate) stays valid while it holds, so a
+    // caller may keep such pointers and go on changing the values in place.
+    ULONGLONG GetRemovalStamp() const { return m_RemovalStamp; }
 
 protected:
     struct NODE {
@@ -57,6 +61,8 @@ protected:
     void Unlink(DWORD bucket, NODE* node);
     void RemoveIfNot(HASH_TEST_FUNCTION test, void* context);
     void MarkChanged();
+    // MarkChanged for a freeing of nodes: both stamps move.
+    void MarkRemoved();
     // Spreads the nodes over a new array of chains, each chain's nodes kept in their order, so that
     // nodes of one key keep theirs. place(node) names the new chain of a node. False (nothing
     // changed) when memory is exhausted.
@@ -74,6 +80,7 @@ protected:
     size_t m_ValueOffset = 0;
     size_t m_NodeSize = 0;
     ULONGLONG m_ChangeStamp = 0;
+    ULONGLONG m_RemovalStamp = 0;
     // The stamps this table may still hand out: m_NextStamp up to m_StampRunEnd.
     ULONGLONG m_NextStamp = 0;
     ULONGLONG m_StampRunEnd = 0;

@@ -155,10 +155,18 @@ CQueue& FilledQueue(const std::vector<Record>& records)
 
 // The frames handed to the processor as the processing thread hands them: taken out of the frame
 // queue a batch at a time and each batch processed under one taking of the processing lock.
-ULONGLONG DrainInto(ProcessingRig& rig, CQueue& queue)
+__attribute__((noinline)) ULONGLONG DrainInto(ProcessingRig& rig, CQueue& queue)
 {
     CProcessingThread thread(queue, rig.processor);
     return thread.Drain();
+}
+
+// The same for the frames that put the tables in the state to measure, under a name of its own so
+// that a profile that counts DrainInto counts only the timed frames.
+__attribute__((noinline)) void FillInto(ProcessingRig& rig, CQueue& queue)
+{
+    CProcessingThread thread(queue, rig.processor);
+    thread.Drain();
 }
 
 // fill: frames processed before the timing starts, to put the tables in the state to measure. Only
@@ -174,7 +182,7 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
         state.PauseTiming();
         {
             auto rig = std::make_unique<ProcessingRig>();
-            DrainInto(*rig, FilledQueue(fill));
+            FillInto(*rig, FilledQueue(fill));
             CQueue& queue = FilledQueue(records);
             state.ResumeTiming();
             frames += DrainInto(*rig, queue);
@@ -213,7 +221,7 @@ void BM_ProcessCorpusFullTables(benchmark::State& state)
     static const std::vector<Record> fill = DistinctConversationRecords(5000);
     ProcessRecords(state, records, fill);
     ProcessingRig check;
-    DrainInto(check, FilledQueue(fill));
+    FillInto(check, FilledQueue(fill));
     state.counters["pairs"] = check.Pair.GetCount();
     state.counters["tcp pairs"] = check.TcpPair.GetCount();
 }

@@ -95,16 +95,18 @@ private:
     CQueueArray* m_Table;
 };
 
-// The record the index names for key, in place (the caller holds the table's lock); nullptr when the
-// index does not know the key (*known false) or names no record of the table (*known true).
+// The record the index names for key, in place (the caller holds the table's lock), and its index in
+// *found; nullptr when the index does not know the key (*known false) or names no record of the
+// table (*known true).
 template <typename Record, typename Cache>
-Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, const void* key, bool* known)
+Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, const void* key, bool* known,
+                    DWORD* found)
 {
-    DWORD found = 0;
-    *known = cache.Lookup(index, key, &found) != FALSE;
+    *found = 0;
+    *known = cache.Lookup(index, key, found) != FALSE;
     if (!*known)
         return nullptr;
-    return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found)));
+    return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(*found)));
 }
 }  // namespace
 
@@ -122,8 +124,9 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     const PAIR_KEY& key = frame.Key;
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     bool known = false;
+    DWORD found = 0;
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
-                                                        &known);
+                                                        &known, &found);
     if (stored == nullptr) {
         // A full table turns the pair away before its record is worth building.
         if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK)
@@ -148,36 +151,44 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
                                                  ULONGLONG storedFrames, int captureState)
 {
     CPacket* packet = facts.Packet;
-    // The analysis writes the whole state when it reaches the segment and leaves it alone otherwise.
-    m_State.Analysed = 0;
+    m_Analysed = nullptr;
     if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
         return 0;
     TCP_PAIR_KEY key;
     if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
         return 0;
-    {
-        CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
-        bool known = false;
-        auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
-                                                        &key, &known);
-        // The record is built only for a connection the table does not hold.
-        TCP_PAIR_STATISTICS record;
-        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, timestamp, &record) == nullptr)
-            return 0;
-        if (stored == nullptr) {
-            const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
-                                                      TCP_PAIR_LIMIT_NETWORK, &key, &record);
-            if (index >= 0) {
-                if (!known)
-                    m_TcpPairCache.RememberAdded(m_Tables.TcpPairIndex, &key, static_cast<DWORD>(index));
-                stored = static_cast<TCP_PAIR_STATISTICS*>(m_Tables.TcpPairTable->LockedRecordAt(index));
-            }
+    CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
+    bool known = false;
+    DWORD found = 0;
+    auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                                    &key, &known, &found);
+    // The record is built only for a connection the table does not hold.
+    TCP_PAIR_STATISTICS record;
+    if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, timestamp, &record) == nullptr)
+        return 0;
+    if (stored == nullptr) {
+        const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                                  TCP_PAIR_LIMIT_NETWORK, &key, &record);
+        if (index >= 0) {
+            if (!known)
+                m_TcpPairCache.RememberAdded(m_Tables.TcpPairIndex, &key, static_cast<DWORD>(index));
+            stored = static_cast<TCP_PAIR_STATISTICS*>(m_Tables.TcpPairTable->LockedRecordAt(index));
+            found = static_cast<DWORD>(index);
         }
-        // A connection the full table cannot take is still analysed, on the frame's own record.
-        m_Tcp.UpdateTcpPairRecord(storedFrames, serviceId, packet, stored != nullptr ? stored : &record, timestamp,
-                                  &m_Key, &m_State, &m_ConnectionStore, captureState);
     }
-    return m_State.Analysed == 255 ? 1 : 0;
+    // A connection the full table cannot take is still analysed, on the frame's own record.
+    TCP_CONNECTION_STATE* const remembered = stored != nullptr
+                                                 ? m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found)
+                                                 : m_TurnedAway.Find(&m_ConnectionStore, key);
+    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, stored != nullptr ? stored : &record, timestamp,
+                                      &m_ConnectionStore, captureState, remembered, &m_FreshState, &m_Key);
+    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
+        if (stored != nullptr)
+            m_ConnectionStates.Remember(found, m_Analysed);
+        else
+            m_TurnedAway.Remember(key, m_Analysed);
+    }
+    return m_Analysed != nullptr ? 1 : 0;
 }
 
 void CEngineProcessingStatistics::UpdateCaptureStatistics(const FRAME_FACTS& facts)
@@ -189,12 +200,10 @@ void CEngineProcessingStatistics::DiagnoseFrame(int serviceId, CPacket* packet, 
 {
     if (m_Profile == nullptr || m_Tables.DiagnosisTable == nullptr)
         return;
-    // The diagnosis reads (and may latch) the state the TCP step left for this frame; a frame the
-    // TCP step did not analyse gets a zero-filled state and no connection.
-    static const CONNECTION_KEY kNoKey{};
-    const CONNECTION_KEY* key = tcpResult != 0 ? &m_Key : &kNoKey;
-    TCP_CONNECTION_STATE* state = tcpResult != 0 ? &m_State : &m_NoConnection;
+    // The diagnosis reads (and may latch) the connection's entry the TCP step left for this frame,
+    // where it lies in the store; a frame the TCP step did not analyse gets a zero-filled state.
+    TCP_CONNECTION_STATE* state = tcpResult != 0 && m_Analysed != nullptr ? m_Analysed : &m_NoConnection;
     DIAGNOSIS_COUNTERS counters{m_CaptureStatistics.DiagnosisBySeverity, m_CaptureStatistics.DiagnosisByGroup};
-    m_Diagnosis.DiagnoseFrame(m_Profile, counters, storedFrames, &m_EventCounter, serviceId, packet, key, state,
-                              &m_ConnectionStore, m_Tables.DiagnosisTable);
+    m_Diagnosis.DiagnoseFrameInStore(m_Profile, counters, storedFrames, &m_EventCounter, serviceId, packet, state,
+                                     m_Tables.DiagnosisTable);
 }

@@ -5,6 +5,7 @@
 // under the engine's processing lock; the setters are called under the same lock.
 #include "AddressPairs.h"
 #include "ApplicationEvents.h"
+#include "ConnectionStateMemo.h"
 #include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "HashTable.h"
@@ -14,6 +15,7 @@
 #include "StatisticsFilterRules.h"
 #include "StatisticsRecords.h"
 #include "TcpConnections.h"
+#include "TurnedAwayConnections.h"
 
 class CPortDefinitions;
 struct CAPTURE_FILTER_PROFILE;
@@ -77,10 +79,15 @@ private:
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
     NETWORK_STATISTICS m_CaptureStatistics{};
     ULONGLONG m_EventCounter = 0;
-    // The connection the last TCP step worked on, which the diagnosis of the same frame reads (and
-    // may latch) in place; valid only while that step's result is not 0.
+    // The store's entry of each TCP pair record's connection, and of connections a full table turned away.
+    CConnectionStateMemo m_ConnectionStates;
+    CTurnedAwayConnections m_TurnedAway;
+    // The connection's entry the last TCP step analysed, which the diagnosis of the same frame reads
+    // (and may latch) where it lies; valid only while that step's result is not 0.
+    TCP_CONNECTION_STATE* m_Analysed = nullptr;
+    // Where a new connection's entry is built, and the entry itself should the store take no more.
+    TCP_CONNECTION_STATE m_FreshState{};
     CONNECTION_KEY m_Key{};
-    TCP_CONNECTION_STATE m_State{};
     // What the diagnosis sees of a frame without an analysed connection. It stays zero: a state that
     // is not analysed ends the diagnosis of a segment before anything is written to it.
     TCP_CONNECTION_STATE m_NoConnection{};

@@ -267,11 +267,13 @@ struct EventSink {
 };
 
 // The connection as the TCP analysis left it for this frame (a zero-filled state for any other).
+// InPlace: State is the connection's entry in the store itself, not a copy of it.
 struct ConnectionView {
     int Service;
     const CONNECTION_KEY* Key;
     TCP_CONNECTION_STATE* State;
     CBinaryHashTable* Store;
+    bool InPlace;
 };
 
 // The examination of one TCP segment, with the values its tests share.
@@ -457,8 +459,23 @@ void DiagnoseApplication(const EventSink& sink, const ConnectionView& c, const S
         RunAppRule(sink, kAppRules[i], *c.State, s);
 }
 
-// Transport and application events of one TCP segment; the connection's entry is stored back when a
-// latch changed.
+// 11. Latches are kept with the connection while it lives: a copy is stored back into its entry, and
+// an entry diagnosed in place has them taken back off when the connection is closed or failed.
+void KeepLatches(const ConnectionView& c, WORD raisedBefore)
+{
+    TCP_CONNECTION_STATE* state = c.State;
+    const bool lives = state->State != TCP_STATE_CLOSED && state->State != TCP_STATE_FAILED;
+    if (c.InPlace) {
+        if (!lives)
+            state->Raised = raisedBefore;
+        return;
+    }
+    if (lives && c.Store != nullptr && c.Key != nullptr)
+        c.Store->SetAt(c.Key, state);
+}
+
+// Transport and application events of one TCP segment; the connection's entry keeps a latch that
+// changed.
 void DiagnoseSegment(const EventSink& sink, CPacket* packet, WORD ipChecksum, const ConnectionView& c)
 {
     SegmentView s;
@@ -473,10 +490,8 @@ void DiagnoseSegment(const EventSink& sink, CPacket* packet, WORD ipChecksum, co
     DiagnoseWindow(sink, state, s);
     DiagnoseSlowAck(sink, *state, s);
     DiagnoseApplication(sink, c, s);
-    // 11. Latches are kept with the connection while it lives.
-    if (state->Raised != raisedBefore && state->State != TCP_STATE_CLOSED && state->State != TCP_STATE_FAILED &&
-        c.Store != nullptr && c.Key != nullptr)
-        c.Store->SetAt(c.Key, state);
+    if (state->Raised != raisedBefore)
+        KeepLatches(c, raisedBefore);
 }
 
 // The ICMP or ICMPv6 error reports of the rows' types and codes; the message must hold `minimum` bytes.
@@ -534,6 +549,25 @@ void DiagnoseIPv6(const EventSink& sink, CPacket* packet, const ConnectionView& 
         DiagnoseIcmp(sink, packet, kIcmpv6Kinds, 2);
 }
 
+// The frame's events, the connection's as the TCP analysis left them.
+BOOL DiagnoseConnection(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters, ULONGLONG frameBase,
+                        ULONGLONG* eventCounter, CPacket* packet, const ConnectionView& connection, CQueueArray* table)
+{
+    const int etherType = packet->GetEtherType();
+    if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
+        return TRUE;
+    // A frame whose addresses were not captured is not diagnosed.
+    FrameDescription frame{packet, etherType, frameBase, {}};
+    if (!packet->GetNetworkAddresses(&frame.Addresses))
+        return 0;
+    DIAGNOSIS_EVENT event;  // cleared when the first event is raised
+    const EventSink sink{profile, counters, eventCounter, table, &event, &frame};
+    if (etherType == ETHERTYPE_IPV4)
+        return DiagnoseIPv4(sink, packet, connection);
+    DiagnoseIPv6(sink, packet, connection);
+    return TRUE;
+}
+
 }  // namespace
 
 int CDiagnosis::ReadHttpStatus(const BYTE* data, UINT length)
@@ -578,18 +612,14 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
                                const CONNECTION_KEY* key, TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
                                CQueueArray* table) const
 {
-    const int etherType = packet->GetEtherType();
-    if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
-        return TRUE;
-    // A frame whose addresses were not captured is not diagnosed.
-    FrameDescription frame{packet, etherType, frameBase, {}};
-    if (!packet->GetNetworkAddresses(&frame.Addresses))
-        return 0;
-    DIAGNOSIS_EVENT event;  // cleared when the first event is raised
-    const EventSink sink{profile, counters, eventCounter, table, &event, &frame};
-    const ConnectionView connection{service, key, state, store};
-    if (etherType == ETHERTYPE_IPV4)
-        return DiagnoseIPv4(sink, packet, connection);
-    DiagnoseIPv6(sink, packet, connection);
-    return TRUE;
+    return DiagnoseConnection(profile, counters, frameBase, eventCounter, packet, {service, key, state, store, false},
+                              table);
+}
+
+BOOL CDiagnosis::DiagnoseFrameInStore(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
+                                      ULONGLONG frameBase, ULONGLONG* eventCounter, int service, CPacket* packet,
+                                      TCP_CONNECTION_STATE* stored, CQueueArray* table) const
+{
+    return DiagnoseConnection(profile, counters, frameBase, eventCounter, packet,
+                              {service, nullptr, stored, nullptr, true}, table);
 }

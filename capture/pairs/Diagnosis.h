@@ -72,6 +72,12 @@ public:
     BOOL DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters, ULONGLONG frameBase,
                        ULONGLONG* eventCounter, int service, CPacket* packet, const CONNECTION_KEY* key,
                        TCP_CONNECTION_STATE* state, CBinaryHashTable* store, CQueueArray* table) const;
+    // The same on the connection's entry where it lies in the store (CTcpConnections::AnalyseInStore),
+    // or a zero-filled state for a frame not analysed: a latch raised stays in the entry, and is taken
+    // back off a closed or failed connection, as DiagnoseFrame's write-back of a copy leaves the store.
+    BOOL DiagnoseFrameInStore(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
+                              ULONGLONG frameBase, ULONGLONG* eventCounter, int service, CPacket* packet,
+                              TCP_CONNECTION_STATE* stored, CQueueArray* table) const;
 
     // Numbers, counts and appends one event: the table index, or 0 (nothing done) for a kind above 70
     // or a group above 2. Does not test the enabled flag.

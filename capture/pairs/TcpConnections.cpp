@@ -28,6 +28,18 @@ struct Segment {
     bool Capturing;
 };
 
+// Copies a frame's network address: an IPv4 or IPv6 one with a copy of fixed size. A copy of a length
+// the compiler cannot see is a call, and a segment's two addresses are copied several times over.
+inline void CopyAddress(BYTE* to, const BYTE* from, size_t length)
+{
+    if (length == 4)
+        std::memcpy(to, from, 4);
+    else if (length == 16)
+        std::memcpy(to, from, 16);
+    else
+        std::memcpy(to, from, length);
+}
+
 void SetState(TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state, BYTE value)
 {
     state->State = value;
@@ -47,8 +59,8 @@ void BuildConnectionKey(const BYTE* source, const BYTE* destination, int address
 {
     std::memset(key, 0, sizeof(*key));
     const bool swap = AddressSortsAfter(source, destination, static_cast<size_t>(addressLength));
-    std::memcpy(key->LowerAddress, swap ? destination : source, static_cast<size_t>(addressLength));
-    std::memcpy(key->OtherAddress, swap ? source : destination, static_cast<size_t>(addressLength));
+    CopyAddress(key->LowerAddress, swap ? destination : source, static_cast<size_t>(addressLength));
+    CopyAddress(key->OtherAddress, swap ? source : destination, static_cast<size_t>(addressLength));
     key->EtherType = record->EtherType;
     key->IPProtocol = 6;
     key->VlanId = record->VlanId;
@@ -132,8 +144,8 @@ TCP_PAIR_STATISTICS* CTcpConnections::InitTcpPairRecord(CPacket* packet, const P
     record->Port1 = static_cast<DWORD>(source);
     record->Port2 = static_cast<DWORD>(destination);
     record->Detail = servicePort;
-    std::memcpy(record->Address1, addresses.Source, addresses.Length);
-    std::memcpy(record->Address2, addresses.Destination, addresses.Length);
+    CopyAddress(record->Address1, addresses.Source, addresses.Length);
+    CopyAddress(record->Address2, addresses.Destination, addresses.Length);
     record->VlanId = facts.VlanId;
     record->FirstSeen = timestamp;
     record->LastSeen = timestamp;
@@ -177,8 +189,8 @@ bool CTcpConnections::ReadTcpPairKey(CPacket* packet, const PACKET_HEADER_FACTS&
         return false;
     BYTE address1[16] = {};
     BYTE address2[16] = {};
-    std::memcpy(address1, addresses.Source, std::min<size_t>(addresses.Length, sizeof(address1)));
-    std::memcpy(address2, addresses.Destination, std::min<size_t>(addresses.Length, sizeof(address2)));
+    CopyAddress(address1, addresses.Source, std::min<size_t>(addresses.Length, sizeof(address1)));
+    CopyAddress(address2, addresses.Destination, std::min<size_t>(addresses.Length, sizeof(address2)));
     FillTcpPairKey(static_cast<DWORD>(etherType), address1, address2, static_cast<DWORD>(source),
                    static_cast<DWORD>(destination), facts.VlanId, key);
     return true;
@@ -404,8 +416,20 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
                                           TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
                                           int captureState) const
 {
+    const TCP_CONNECTION_STATE* analysed =
+        AnalyseInStore(frameBase, service, packet, record, timestamp, store, captureState, nullptr, state, key);
+    if (analysed != nullptr && analysed != state)
+        CopyRecord(state, analysed);
+}
+
+TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int service, CPacket* packet,
+                                                      TCP_PAIR_STATISTICS* record, ULONGLONG timestamp,
+                                                      CBinaryHashTable* store, int captureState,
+                                                      TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
+                                                      CONNECTION_KEY* key) const
+{
     if (record->SubProtocol != IP_PROTOCOL_TCP)
-        return;
+        return nullptr;
     const UINT length = packet->GetCapturedLength();
     record->LastSeen = timestamp;
     CountFrame(record->Total, length);
@@ -416,7 +440,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     const int addressLength = v6 ? 16 : 4;
     PACKET_ADDRESSES addresses;
     if (!packet->GetNetworkAddresses(&addresses) || !packet->GetIPReader().Has(0, v6 ? 40 : 20))
-        return;
+        return nullptr;
     const BYTE* source = addresses.Source;
     const BYTE* destination = addresses.Destination;
     const int side = SameAddress(source, record->Address1, static_cast<size_t>(addressLength)) ? 1 : 0;
@@ -432,7 +456,7 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     // The segment: the window field ends at byte 16, so a shorter header cannot be analysed.
     const CBoundedReader tcp = packet->GetTransportReader();
     if (!tcp.Has(0, 16))
-        return;
+        return nullptr;
     Segment s{};
     s.Flags = tcp.U8(13);
     s.Window = tcp.BE16(14);
@@ -450,30 +474,33 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
     if (s.Flags & kRst)
         CountFrame(record->Rst, length);
 
-    BuildConnectionKey(source, destination, addressLength, record, key);
-
     // A known connection is analysed where its entry lies in the store (no copy out and back, one
-    // lookup); the caller's state gets a copy of the entry as stored.
-    if (auto* stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key))) {
+    // lookup, none when the caller knows the entry).
+    TCP_CONNECTION_STATE* stored = known;
+    if (stored == nullptr) {
+        BuildConnectionKey(source, destination, addressLength, record, key);
+        stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key));
+    }
+    if (stored != nullptr) {
         std::memset(stored->Source, 0, sizeof(stored->Source));
         std::memset(stored->Destination, 0, sizeof(stored->Destination));
-        std::memcpy(stored->Source, source, static_cast<size_t>(addressLength));
-        std::memcpy(stored->Destination, destination, static_cast<size_t>(addressLength));
+        CopyAddress(stored->Source, source, static_cast<size_t>(addressLength));
+        CopyAddress(stored->Destination, destination, static_cast<size_t>(addressLength));
         stored->Analysed = 255;
         const auto isRequest = [&] {
             const int destinationPort = packet->GetDestinationPort();
             return destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
         };
         AnalyseKnownConnection(s, isRequest, packet, record, timestamp, stored);
-        CopyRecord(state, stored);
-        return;
+        return stored;
     }
 
     // A new connection: its state starts from zero.
+    TCP_CONNECTION_STATE* state = fresh;
     ClearRecord(state);
     state->Analysed = 255;
-    std::memcpy(state->Source, source, static_cast<size_t>(addressLength));
-    std::memcpy(state->Destination, destination, static_cast<size_t>(addressLength));
+    CopyAddress(state->Source, source, static_cast<size_t>(addressLength));
+    CopyAddress(state->Destination, destination, static_cast<size_t>(addressLength));
     state->LastFromAddress1 = 1;
     const BYTE f = s.Flags;
     if ((f & 0x1F) == (kSyn | kAck)) {
@@ -519,5 +546,6 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
             state->ZeroWindowPacket = s.Number;
         state->ZeroWindowTime = timestamp;
     }
-    store->Insert(key, state);
+    auto* inserted = static_cast<TCP_CONNECTION_STATE*>(store->Insert(key, state));
+    return inserted != nullptr ? inserted : state;
 }

@@ -172,6 +172,35 @@ TEST(HashTable, FindValueForUpdateChangesTheFirstNodeInPlace)
     EXPECT_EQ(out, 2u);
 }
 
+// Pointers to values may be kept while the removal stamp holds: it moves when a node is freed, and
+// only then (adding, SetAt and changes in place leave it).
+TEST(HashTable, RemovalStampMovesOnlyWhenNodesAreFreed)
+{
+    CBinaryHashTable table;
+    ASSERT_TRUE(table.Create(3, 4, 4));
+    const DWORD kept = 1;
+    const DWORD removed = 2;
+    const ULONGLONG created = table.GetRemovalStamp();
+    table.Add(&kept, 10);
+    table.Add(&removed, 20);
+    const DWORD value = 11;
+    ASSERT_TRUE(table.SetAt(&kept, &value));
+    auto* held = static_cast<DWORD*>(table.FindValueForUpdate(&kept));
+    ASSERT_NE(held, nullptr);
+    table.RemoveIf([](void*, const void*) { return 1; }, nullptr);
+    EXPECT_EQ(table.GetRemovalStamp(), created);
+
+    ASSERT_TRUE(table.RemoveKey(&removed));
+    const ULONGLONG afterRemove = table.GetRemovalStamp();
+    EXPECT_NE(afterRemove, created);
+    EXPECT_EQ(*held, 11u);
+    table.RemoveIf([](void*, const void*) { return 0; }, nullptr);
+    const ULONGLONG afterRemoveIf = table.GetRemovalStamp();
+    EXPECT_NE(afterRemoveIf, afterRemove);
+    table.Clear();
+    EXPECT_NE(table.GetRemovalStamp(), afterRemoveIf);
+}
+
 // The caches in front of a table trust (table, stamp) alone: a stamp may never repeat, neither in one
 // table changed again and again (past the run of stamps a table takes at a time) nor between two
 // tables, nor for a table made anew where another one lay.
