@@ -116,7 +116,7 @@ protected:
     {
         Frame frame(bytes, time);
         FRAME_FACTS facts;
-        GatherFrameHeaders(*frame.Get(), &facts, true);
+        GatherFrameHeaders(*frame.Get(), &facts, HeaderFactsKeep::AnswersAndLayers);
         CompleteFrameFacts(FindFactsService(s_Ports, facts), &facts);
         m_Reference->Process(facts, time, m_Frames);
         const int tcpResult =
