@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "HashTable.h"
+#include "KeyWords.h"
 #include "WinTypes.h"
 
 template <size_t KeyBytes>
@@ -119,28 +120,9 @@ private:
         }
     }
 
-    static void Load(const void* key, Words& words)
-    {
-        // The unused tail of the last word stays zero, so equal keys give equal words.
-        words[kWords - 1] = 0;
-        std::memcpy(words, key, KeyBytes);
-    }
+    static void Load(const void* key, Words& words) { LoadKeyWords(key, KeyBytes, words); }
 
-    static DWORD SetOf(const Words& words)
-    {
-        // The even and odd words in two independent chains of multiplies, joined at the end: the
-        // set is on the way to every frame's record, and one chain of seven multiplies waited
-        // for each other.
-        uint64_t even = 0x9E3779B97F4A7C15ull;
-        uint64_t odd = 0xC2B2AE3D27D4EB4Full;
-        for (size_t i = 0; i < kWords; i += 2) {
-            even = (even ^ words[i]) * 0xFF51AFD7ED558CCDull;
-            if (i + 1 < kWords)
-                odd = (odd ^ words[i + 1]) * 0xFF51AFD7ED558CCDull;
-        }
-        const uint64_t h = (even ^ (odd >> 29) ^ (odd << 35)) * 0xFF51AFD7ED558CCDull;
-        return static_cast<DWORD>(h >> 54) & (kSets - 1);
-    }
+    static DWORD SetOf(const Words& words) { return static_cast<DWORD>(MixKeyWords(words) >> 54) & (kSets - 1); }
 
     void Store(Entry& entry, const Words& words, DWORD value)
     {

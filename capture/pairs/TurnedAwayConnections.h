@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "HashTable.h"
+#include "KeyWords.h"
 #include "PairRecords.h"
 #include "WinTypes.h"
 
@@ -64,25 +65,9 @@ private:
             m_Slots[i].State = nullptr;
     }
 
-    static void Load(const TCP_PAIR_KEY& key, Words& words)
-    {
-        words[kWords - 1] = 0;
-        std::memcpy(words, &key, sizeof(key));
-    }
+    static void Load(const TCP_PAIR_KEY& key, Words& words) { LoadKeyWords(&key, sizeof(key), words); }
 
-    static DWORD SlotOf(const Words& words)
-    {
-        // Two independent chains of multiplies, joined at the end, as the index caches hash.
-        uint64_t even = 0x9E3779B97F4A7C15ull;
-        uint64_t odd = 0xC2B2AE3D27D4EB4Full;
-        for (size_t i = 0; i < kWords; i += 2) {
-            even = (even ^ words[i]) * 0xFF51AFD7ED558CCDull;
-            if (i + 1 < kWords)
-                odd = (odd ^ words[i + 1]) * 0xFF51AFD7ED558CCDull;
-        }
-        const uint64_t h = (even ^ (odd >> 29) ^ (odd << 35)) * 0xFF51AFD7ED558CCDull;
-        return static_cast<DWORD>(h >> 55) & (kSlots - 1);
-    }
+    static DWORD SlotOf(const Words& words) { return static_cast<DWORD>(MixKeyWords(words) >> 55) & (kSlots - 1); }
 
     std::unique_ptr<Slot[]> m_Slots;
     const CBinaryHashTable* m_Store = nullptr;
