@@ -3,10 +3,12 @@
 // counts them (statistics only) or also stores them (capture into a fixed store), while tcpdump
 // captures the same frames on the same interface in the same run. Prints per rate what was sent,
 // received, dropped by the kernel, lost in the engine's queues and stored, and the CPU time per frame
-// of the engine and of tcpdump. The store is measured twice: fresh, as a capture first fills it, and
-// with its pages made resident before the run, as a circular store is once it has wrapped; the
-// difference is the kernel clearing fresh pages on first touch. Needs root and the ip and tcpdump programs; builds its own pair of
-// network namespaces and removes them at the end.
+// of the engine and of tcpdump. tcpdump does the like of the engine's job: it writes what it captures
+// nowhere while the engine only counts, and into a file in memory (tmpfs) while the engine also
+// stores. The store is measured twice: fresh, as a capture first fills it, and with its pages made
+// resident before the run, as a circular store is once it has wrapped; the difference is the kernel
+// clearing fresh pages on first touch. Needs root and the ip and tcpdump programs; builds its own
+// pair of network namespaces and removes them at the end.
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -43,19 +45,21 @@ double CpuSeconds(int who)
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// tcpdump with its defaults in a namespace, writing what it captures nowhere.
+// tcpdump with its defaults in a namespace, writing what it captures nowhere or, when `toFile`, into a
+// file in memory that is removed when it stops.
 class Tcpdump {
 public:
-    Tcpdump(const std::string& ns, const std::string& interfaceName)
+    Tcpdump(const std::string& ns, const std::string& interfaceName, bool toFile)
     {
         m_Log = "/tmp/zelna-livebench-tcpdump-" + std::to_string(getpid()) + ".txt";
+        m_Output = toFile ? "/dev/shm/zelna-livebench-" + std::to_string(getpid()) + ".pcap" : "/dev/null";
         std::fflush(stdout);  // or the child writes the parent's buffered lines again
         m_Pid = fork();
         if (m_Pid == 0) {
             std::freopen(m_Log.c_str(), "w", stderr);
             std::freopen("/dev/null", "w", stdout);
             execlp("ip", "ip", "netns", "exec", ns.c_str(), "tcpdump", "-n", "-i", interfaceName.c_str(), "-s", "2078",
-                   "-w", "/dev/null", static_cast<char*>(nullptr));
+                   "-w", m_Output.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -68,6 +72,8 @@ public:
         kill(m_Pid, SIGINT);
         int status = 0;
         waitpid(m_Pid, &status, 0);
+        if (m_Output != "/dev/null")
+            std::remove(m_Output.c_str());
         std::ifstream log(m_Log);
         std::stringstream text;
         text << log.rdbuf();
@@ -117,6 +123,7 @@ private:
 
     pid_t m_Pid = -1;
     std::string m_Log;
+    std::string m_Output;
 };
 
 struct Tables {
@@ -260,7 +267,7 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
             MakeResident(*buffer);
         engine.StartCapture(kb, buffer.get());
     }
-    Tcpdump tcpdump(pair.A(), "zba");
+    Tcpdump tcpdump(pair.A(), "zba", store);
     result.TcpdumpRan = tcpdump.AwaitListening();
 
     const double cpuBefore = CpuSeconds(RUSAGE_SELF);
@@ -347,6 +354,7 @@ int main(int argc, char** argv)
     ports.ResetToDefaults();
     std::printf("%-9s %-10s %10s %7s %10s %9s %9s %10s %8s | %10s %9s %8s\n", "rate/s", "engine", "sent", "M/s",
                 "received", "k.dropped", "q.lost", "stored", "ns/frame", "tcpdump rx", "dropped", "ns/frame");
+    std::printf("(tcpdump writes to /dev/null beside \"statistics\", to a file in /dev/shm beside the stores)\n");
     if (argc == 3) {
         const std::string name = argv[1];
         const Mode mode = name == "store" ? Mode::Store : name == "store+res" ? Mode::ResidentStore : Mode::Statistics;
