@@ -409,18 +409,16 @@ void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
             }
         }
         // One locking of the queue per batch; the processing thread, if it waits, is woken once the
-        // queue holds FRAME_QUEUE_WAKE_RECORDS or the read ends (OnReadEnd).
+        // queue holds FRAME_QUEUE_WAKE_RECORDS.
         m_FrameQueue.PutBatch(queued, queuedLengths, kept);
     }
 }
 
 void CCaptureEngine::OnReadEnd()
 {
-    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire)) {
+    // The engine's own intake leaves a waiting processing thread asleep (FRAME_QUEUE_WAKE_RECORDS).
+    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire))
         intake->OnReadEnd();
-        return;
-    }
-    m_FrameQueue.WakeWaiting();
 }
 
 void CCaptureEngine::ProcessQueuedFrame(PACKET_RECORD* record, UINT length)
