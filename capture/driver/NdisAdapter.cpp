@@ -294,11 +294,17 @@ BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
 void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
 {
     if (m_Batching) {
-        if (m_BatchArea == nullptr)
-            m_BatchArea = std::make_unique<BATCH_AREA>();
-        BYTE* at = m_BatchArea->Bytes + m_BatchBytes;
-        const UINT length = FillPacketRecord(frame, at);
-        m_BatchBytes += (length + 7) & ~7u;
+        if (m_BatchCount == 0)
+            StartBatch();
+        const UINT length = StoredRecordSize(frame.CapturedLength);
+        BYTE* at = nullptr;
+        if (m_BatchQueue != nullptr) {
+            at = CQueue::ReservedRecordAt(m_BatchRoom, &m_BatchBytes, length);
+        } else {
+            at = m_BatchRoom + m_BatchBytes;
+            m_BatchBytes += (length + 7) & ~7u;
+        }
+        FillPacketRecord(frame, at);
         m_BatchLengths[m_BatchCount] = length;
         m_BatchRecords[m_BatchCount] = reinterpret_cast<PACKET_RECORD*>(at);
         if (++m_BatchCount == RECEIVE_BATCH_FRAMES)
@@ -312,6 +318,19 @@ void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
         m_Intake->OnFrame(record, length);
     else
         CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+}
+
+void CNdisAdapter::StartBatch()
+{
+    m_BatchBytes = 0;
+    m_BatchQueue = m_Intake != nullptr ? m_Intake->GetRecordQueue() : nullptr;
+    m_BatchRoom = m_BatchQueue != nullptr ? m_BatchQueue->Reserve(kQueueRoomBytes, RECEIVE_BATCH_FRAMES) : nullptr;
+    if (m_BatchRoom != nullptr)
+        return;
+    m_BatchQueue = nullptr;
+    if (m_BatchArea == nullptr)
+        m_BatchArea = std::make_unique<BATCH_AREA>();
+    m_BatchRoom = m_BatchArea->Bytes;
 }
 
 void CNdisAdapter::EndBatch()
@@ -335,6 +354,8 @@ void CNdisAdapter::HandOverBatch()
     }
     for (int i = 0; i < count; ++i)
         CFrameCopyRef::Adopt(m_BatchRecords[i]->FrameCopy).Reset();
+    if (m_BatchQueue != nullptr)
+        m_BatchQueue->CancelReservation();
 }
 
 CNdisAdapter::~CNdisAdapter()

@@ -257,6 +257,7 @@ private:
     void OnFrame(PACKET_RECORD* record, UINT length) override { ProcessFrame(record, length); }
     void OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count) override;
     void OnReadEnd() override;
+    CQueue* GetRecordQueue() override;
     void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) override;
     void ProcessQueuedBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count) override;
     void LogAdapterEvent(UINT stringId);
