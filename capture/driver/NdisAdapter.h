@@ -120,8 +120,9 @@ public:
     // (a frame whose captured length exceeds its wire length).
     BOOL ReceiveFrame(const SOURCE_FRAME& frame);
     // Builds the record and hands it to the intake: at once, or between BeginBatch and EndBatch with
-    // the other records of the batch.
-    void BuildPacketRecord(const SOURCE_FRAME& frame);
+    // the other records of the batch. Inline in ReceiveFrame, as is the filling of the record: the
+    // receive thread then makes one call per frame from the driver's callback to the intake's batch.
+    inline __attribute__((always_inline)) void BuildPacketRecord(const SOURCE_FRAME& frame);
     // Between these the records built are held and handed to the intake together, when
     // RECEIVE_BATCH_FRAMES are held and at EndBatch: the receive path brackets each read with them.
     void BeginBatch() { m_Batching = true; }
@@ -139,7 +140,7 @@ public:
 private:
     BOOL CheckSequence(DWORD sequence);
     // Writes the record of `frame` at `out` (room for MAX_PACKET_STORAGE_SIZE); returns its length.
-    UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);
+    inline __attribute__((always_inline)) UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);
     // Where the records of a new batch are built: in the intake's queue when it has room, else in
     // the adapter's own area.
     void StartBatch();
