@@ -50,6 +50,7 @@ BOOL CQueue::AllocateRing(size_t bytes, DWORD maxRecords)
     m_Read = m_Write = 0;
     m_Held = 0;
     m_Claimed = 0;
+    m_Reserved = kNoRoom;
     Publish();
     m_MaxPayload = MAX_PACKET_RECORD_SIZE;
     if (m_Ring == nullptr) {
@@ -252,6 +253,76 @@ void CQueue::PutBatch(const void* const* records, const UINT* lengths, int count
                 CFrameCopyRef::Adopt(FrameCopyOfRecord(records[i], lengths[i])).Reset();
                 m_Lost.fetch_add(1, std::memory_order_relaxed);
             }
+        }
+        Publish();
+    }
+    if (m_Waiters.load() != 0 && m_Count.load(std::memory_order_relaxed) >= m_WakeThreshold)
+        WakeWaiter();
+}
+
+BYTE* CQueue::Reserve(size_t bytes, DWORD records)
+{
+    std::lock_guard<CSpinLock> guard(m_Lock);
+    if (m_Ring == nullptr || m_Reserved != kNoRoom || static_cast<ULONGLONG>(m_Held) + m_Claimed + records > m_MaxRecords)
+        return nullptr;
+    size_t room = 0;
+    if (m_Held == 0 && m_Claimed == 0) {
+        m_Read = m_Write = 0;  // an empty ring starts over at its beginning, as MakeRoom has it
+        room = m_Size;
+    } else {
+        // The room MakeRoom finds at the write offset without dropping anything: up to the oldest
+        // unclaimed record or the claim, whichever comes first, and no further than the ring's end.
+        const size_t oldest = m_Held != 0 ? OldestOffset() : kNoRoom;
+        const bool claimAhead = m_Claimed != 0 && (m_Held == 0 || DistanceAhead(m_ClaimStart) < DistanceAhead(oldest));
+        const size_t end = claimAhead ? m_ClaimStart : oldest;
+        if (end > m_Write)
+            room = end - m_Write;
+        else if (end < m_Write)
+            room = m_Size - m_Write;
+    }
+    if (room < bytes)
+        return nullptr;
+    m_Reserved = m_Write;
+    return m_Ring + m_Write;
+}
+
+void CQueue::PutReserved(const void* const* records, const UINT* lengths, int count)
+{
+    {
+        std::lock_guard<CSpinLock> guard(m_Lock);
+        if (m_Reserved == kNoRoom)
+            return;
+        // Only the consumer's emptying of the ring moves the write offset meanwhile (it starts the
+        // ring over): nothing was put since, so the reservation's room is still free, and the
+        // records go on there.
+        if (m_Write != m_Reserved && m_Held == 0 && m_Claimed == 0)
+            m_Read = m_Write = m_Reserved;
+        const bool inPlace = m_Write == m_Reserved;
+        m_Reserved = kNoRoom;
+        // Room was there for every record built, so each one goes where Append would have put it:
+        // right behind the one before. A record left out leaves its room to the ones that follow.
+        for (int i = 0; i < count; ++i) {
+            const DWORD length = lengths[i];
+            if (length > GetMaxPayload()) {
+                CFrameCopyRef::Adopt(FrameCopyOfRecord(records[i], length)).Reset();
+                m_Lost.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            if (!inPlace) {  // never so, but then the records are put as Put would put them
+                if (!Append(length, records[i])) {
+                    CFrameCopyRef::Adopt(FrameCopyOfRecord(records[i], length)).Reset();
+                    m_Lost.fetch_add(1, std::memory_order_relaxed);
+                }
+                continue;
+            }
+            BYTE* entry = m_Ring + m_Write;
+            if (records[i] != static_cast<const void*>(entry + kRecordOffset))
+                std::memmove(entry + kRecordOffset, records[i], length);
+            const DWORD header[2] = {length, 0};
+            std::memcpy(entry, header, sizeof(header));
+            m_Newest = m_Write;
+            m_Write += EntryBytes(length);
+            ++m_Held;
         }
         Publish();
     }

@@ -45,6 +45,34 @@ public:
     BOOL Put(DWORD length, const void* data);
     // Put for several records with one locking of the queue, the waiting consumer woken once.
     void PutBatch(const void* const* records, const UINT* lengths, int count);
+
+    // Building records where they will lie, instead of building them elsewhere and copying them in
+    // (the one producer of the queue only; no Put or PutBatch while a reservation is held):
+    // Reserve gives room for at most `records` records of `bytes` bytes of entries in all
+    // (ReservedEntryBytes each) right at the write offset, where the records would go one after the
+    // other. It drops nothing: nullptr when the queue has no such room without dropping records,
+    // or a reservation is held; the producer then puts its records as usual, and the queue behaves
+    // exactly as it would have. The records are built at ReservedRecordAt, in order, without the
+    // lock; PutReserved then puts those of them that are kept (the others are left out and the
+    // rest moved up), as PutBatch would have put them, and ends the reservation. The consumer
+    // goes on taking records meanwhile.
+    BYTE* Reserve(size_t bytes, DWORD records);
+    // The entry room a record of `length` bytes takes in a reservation.
+    static constexpr size_t ReservedEntryBytes(DWORD length) { return EntryBytes(length); }
+    // Where the next record of `length` bytes of a reservation is built: *used bytes of the room
+    // are taken by the records before it, and then the record's too.
+    static BYTE* ReservedRecordAt(BYTE* room, size_t* used, DWORD length)
+    {
+        BYTE* record = room + *used + kRecordOffset;
+        *used += EntryBytes(length);
+        return record;
+    }
+    BOOL IsReserving() const { return m_Reserved != kNoRoom; }
+    // Puts records[i] (lengths[i] bytes), records built in the reservation, given in the order they
+    // were built, and ends it. Each one's long-frame reference passes to the queue as with Put.
+    void PutReserved(const void* const* records, const UINT* lengths, int count);
+    // Ends a reservation without putting any of its records.
+    void CancelReservation() { PutReserved(nullptr, nullptr, 0); }
     // FALSE when empty, leaving length and buffer untouched. The buffer holds GetMaxPayload() bytes.
     BOOL Get(DWORD* length, void* buffer);
     // Takes up to maxRecords of the oldest records at once, as many as fit the buffer, with one
@@ -118,7 +146,7 @@ private:
     static constexpr size_t kClaimReadAhead = 2048;
     // The largest ring a link addresses.
     static constexpr size_t kMaxRingBytes = (static_cast<size_t>(UINT32_MAX) - 1) * 8;
-    static DWORD EntryBytes(DWORD length) { return (kRecordOffset + length + 7) & ~7u; }
+    static constexpr DWORD EntryBytes(DWORD length) { return (kRecordOffset + length + 7) & ~7u; }
     BOOL AllocateRing(size_t bytes, DWORD maxRecords);
     // Where the record of `need` bytes goes, the oldest unclaimed records dropped to make room;
     // kNoRoom when the claimed records leave none. Lock held.
@@ -153,6 +181,8 @@ private:
     DWORD m_MaxPayload = 0;
     // The newest record, whose link a put sets when it goes on elsewhere. Valid while m_Held != 0.
     size_t m_Newest = 0;
+    // The write offset a reservation begins at; kNoRoom when none is held. The producer's alone.
+    size_t m_Reserved = kNoRoom;
     // The claimed records: m_Claimed of them, lying in [m_ClaimStart, m_ClaimEnd) without a gap.
     size_t m_ClaimStart = 0;
     size_t m_ClaimEnd = 0;

@@ -5,6 +5,7 @@
 
 struct PACKET_RECORD;
 class CPacketArray;
+class CQueue;
 
 // The intake of the network-wide statistics. OnFrame runs on the receive thread for every frame the
 // receive path accepts; the record lives only for the call and is `length` bytes long (header, inline
@@ -26,6 +27,11 @@ public:
     // The end of one read, after its last frames: an intake that let its consumer sleep on within the
     // read wakes it now.
     virtual void OnReadEnd() {}
+    // The queue that the frames the intake keeps go to, for a receive path that builds the records of
+    // a batch where they will lie in it (CQueue::Reserve) rather than in an area of its own and has
+    // them copied in; nullptr when there is none. OnFrames then puts the records it keeps of such a
+    // batch where they lie (CQueue::PutReserved), and ends the reservation in any case.
+    virtual CQueue* GetRecordQueue() { return nullptr; }
 };
 
 // The per-frame work of the processing thread. Called for every record taken from the frame queue;

@@ -2,8 +2,31 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "FrameCopyTable.h"
+
+namespace {
+// Copies a frame's bytes into its record. Left to the compiler, a copy of a length it cannot see
+// became a string instruction (rep movs), whose start-up cost more than a short frame's bytes, on
+// every frame: short frames go sixteen bytes a step instead, the last step ending at the frame's end.
+inline void CopyFrameBytes(BYTE* out, const BYTE* in, size_t length)
+{
+#if defined(__SSE2__)
+    constexpr size_t kStep = 16;
+    if (length >= kStep && length <= 16 * kStep) {
+        for (size_t i = 0; i + kStep < length; i += kStep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        const size_t last = length - kStep;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + last)));
+        return;
+    }
+#endif
+    std::memcpy(out, in, length);
+}
+}  // namespace
 
 const DWORD NIC_COUNTER_OIDS[NIC_COUNTER_COUNT] = {
     0x0002020D,  // CRC errors
@@ -294,11 +317,17 @@ BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
 void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
 {
     if (m_Batching) {
-        if (m_BatchArea == nullptr)
-            m_BatchArea = std::make_unique<BATCH_AREA>();
-        BYTE* at = m_BatchArea->Bytes + m_BatchBytes;
-        const UINT length = FillPacketRecord(frame, at);
-        m_BatchBytes += (length + 7) & ~7u;
+        if (m_BatchCount == 0)
+            StartBatch();
+        const UINT length = StoredRecordSize(frame.CapturedLength);
+        BYTE* at = nullptr;
+        if (m_BatchQueue != nullptr) {
+            at = CQueue::ReservedRecordAt(m_BatchRoom, &m_BatchBytes, length);
+        } else {
+            at = m_BatchRoom + m_BatchBytes;
+            m_BatchBytes += (length + 7) & ~7u;
+        }
+        FillPacketRecord(frame, at);
         m_BatchLengths[m_BatchCount] = length;
         m_BatchRecords[m_BatchCount] = reinterpret_cast<PACKET_RECORD*>(at);
         if (++m_BatchCount == RECEIVE_BATCH_FRAMES)
@@ -312,6 +341,19 @@ void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
         m_Intake->OnFrame(record, length);
     else
         CFrameCopyRef::Adopt(record->FrameCopy).Reset();
+}
+
+void CNdisAdapter::StartBatch()
+{
+    m_BatchBytes = 0;
+    m_BatchQueue = m_Intake != nullptr ? m_Intake->GetRecordQueue() : nullptr;
+    m_BatchRoom = m_BatchQueue != nullptr ? m_BatchQueue->Reserve(kQueueRoomBytes, RECEIVE_BATCH_FRAMES) : nullptr;
+    if (m_BatchRoom != nullptr)
+        return;
+    m_BatchQueue = nullptr;
+    if (m_BatchArea == nullptr)
+        m_BatchArea = std::make_unique<BATCH_AREA>();
+    m_BatchRoom = m_BatchArea->Bytes;
 }
 
 void CNdisAdapter::EndBatch()
@@ -335,6 +377,8 @@ void CNdisAdapter::HandOverBatch()
     }
     for (int i = 0; i < count; ++i)
         CFrameCopyRef::Adopt(m_BatchRecords[i]->FrameCopy).Reset();
+    if (m_BatchQueue != nullptr)
+        m_BatchQueue->CancelReservation();
 }
 
 CNdisAdapter::~CNdisAdapter()
@@ -353,7 +397,7 @@ UINT CNdisAdapter::FillPacketRecord(const SOURCE_FRAME& frame, BYTE* buffer)
     record->WireLength = frame.WireLength;
 
     const DWORD inlineLength = std::min(frame.CapturedLength, MAX_INLINE_FRAME_LENGTH);
-    std::memcpy(record->InlineFrame(), frame.Data, inlineLength);
+    CopyFrameBytes(record->InlineFrame(), frame.Data, inlineLength);
     record->InlineFrame()[inlineLength] = 0;
     // A failed copy leaves the record with its first 2048 bytes only.
     if (frame.CapturedLength > MAX_INLINE_FRAME_LENGTH)

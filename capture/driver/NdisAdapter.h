@@ -11,6 +11,7 @@
 #include "EngineHooks.h"
 #include "PacketRecord.h"
 #include "PacketSource.h"
+#include "QueueArray.h"
 #include "WinTypes.h"
 
 constexpr DWORD ADAPTER_SERVICE_NAME_SIZE = 260;
@@ -119,8 +120,9 @@ public:
     // (a frame whose captured length exceeds its wire length).
     BOOL ReceiveFrame(const SOURCE_FRAME& frame);
     // Builds the record and hands it to the intake: at once, or between BeginBatch and EndBatch with
-    // the other records of the batch.
-    void BuildPacketRecord(const SOURCE_FRAME& frame);
+    // the other records of the batch. Inline in ReceiveFrame, as is the filling of the record: the
+    // receive thread then makes one call per frame from the driver's callback to the intake's batch.
+    inline __attribute__((always_inline)) void BuildPacketRecord(const SOURCE_FRAME& frame);
     // Between these the records built are held and handed to the intake together, when
     // RECEIVE_BATCH_FRAMES are held and at EndBatch: the receive path brackets each read with them.
     void BeginBatch() { m_Batching = true; }
@@ -138,18 +140,27 @@ public:
 private:
     BOOL CheckSequence(DWORD sequence);
     // Writes the record of `frame` at `out` (room for MAX_PACKET_STORAGE_SIZE); returns its length.
-    UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);
+    inline __attribute__((always_inline)) UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);
+    // Where the records of a new batch are built: in the intake's queue when it has room, else in
+    // the adapter's own area.
+    void StartBatch();
     void HandOverBatch();
 
-    // The records held between BeginBatch and EndBatch, one after the other at 8-byte boundaries:
-    // a batch of short frames takes a few kilobytes that stay in the first-level cache, where a
-    // slot of the longest record's size for each took 67 KB. The area holds a batch of the longest.
+    // The records held between BeginBatch and EndBatch. Built where the intake's queue will keep
+    // them when it has room for a batch of the longest (each record then lies in an entry of the
+    // queue): the queue's copy of each record cost the receive thread more than building it.
+    // Otherwise one after the other at 8-byte boundaries in the adapter's own area: a batch of
+    // short frames takes a few kilobytes that stay in the first-level cache, where a slot of the
+    // longest record's size for each took 67 KB. The area holds a batch of the longest.
     static constexpr DWORD kBatchRecordRoom = (MAX_PACKET_STORAGE_SIZE + 7) & ~7u;
+    static constexpr size_t kQueueRoomBytes = RECEIVE_BATCH_FRAMES * CQueue::ReservedEntryBytes(MAX_PACKET_STORAGE_SIZE);
     struct BATCH_AREA {
         alignas(64) BYTE Bytes[RECEIVE_BATCH_FRAMES * kBatchRecordRoom];
     };
     std::unique_ptr<BATCH_AREA> m_BatchArea;
-    DWORD m_BatchBytes = 0;
+    BYTE* m_BatchRoom = nullptr;       // where the batch's records are built
+    CQueue* m_BatchQueue = nullptr;    // the queue whose room that is; nullptr for the own area
+    size_t m_BatchBytes = 0;
     PACKET_RECORD* m_BatchRecords[RECEIVE_BATCH_FRAMES] = {};
     UINT m_BatchLengths[RECEIVE_BATCH_FRAMES] = {};
     int m_BatchCount = 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -175,8 +177,14 @@ void CPacketDriver::OnPacket(unsigned char* user, const struct pcap_pkthdr* head
     DRIVER_FRAME frame;
     frame.Timestamp = TicksOf(header->ts, dispatch->Nanoseconds);
     frame.Data = bytes;
-    frame.CapturedLength = header->caplen > CAPTURE_SNAPSHOT_LENGTH ? CAPTURE_SNAPSHOT_LENGTH : header->caplen;
-    frame.WireLength = header->len < frame.CapturedLength ? frame.CapturedLength : header->len;
+    const uint32_t captured = header->caplen > CAPTURE_SNAPSHOT_LENGTH ? CAPTURE_SNAPSHOT_LENGTH : header->caplen;
+    const uint32_t wire = header->len < captured ? captured : header->len;
+    // The two lengths in one store: the source copies them on as one 8-byte load, which two 4-byte
+    // stores cannot hand their data to, so that it waited for them on every frame.
+    static_assert(offsetof(DRIVER_FRAME, WireLength) == offsetof(DRIVER_FRAME, CapturedLength) + 4);
+    const uint64_t lengths = captured | (static_cast<uint64_t>(wire) << 32);
+    std::memcpy(reinterpret_cast<unsigned char*>(&frame) + offsetof(DRIVER_FRAME, CapturedLength), &lengths,
+                sizeof(lengths));
     dispatch->Callback(dispatch->Context, frame);
 }
 

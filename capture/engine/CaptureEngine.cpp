@@ -386,12 +386,25 @@ void CCaptureEngine::ProcessFrame(PACKET_RECORD* record, UINT length)
         CFrameCopyRef::Adopt(record->FrameCopy).Reset();
 }
 
+// A batch the receive path built in the frame queue's room is counted in one slice of the intake,
+// so that its records are put in one go.
+static_assert(RECEIVE_BATCH_FRAMES <= INTAKE_BATCH_FRAMES);
+
+CQueue* CCaptureEngine::GetRecordQueue()
+{
+    return m_IntakeOverride.load(std::memory_order_acquire) == nullptr ? &m_FrameQueue : nullptr;
+}
+
 void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count)
 {
     if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire)) {
         intake->OnFrames(records, lengths, count);
+        // Records built in the queue's room (the override came meanwhile) are the override's now.
+        m_FrameQueue.CancelReservation();
         return;
     }
+    // Records that lie in the queue's room already are put where they lie (GetRecordQueue).
+    const bool inQueue = m_FrameQueue.IsReserving();
     INTAKE_RESULT results[INTAKE_BATCH_FRAMES];
     const void* queued[INTAKE_BATCH_FRAMES];
     UINT queuedLengths[INTAKE_BATCH_FRAMES];
@@ -409,18 +422,19 @@ void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
             }
         }
         // One locking of the queue per batch; the processing thread, if it waits, is woken once the
-        // queue holds FRAME_QUEUE_WAKE_RECORDS or the read ends (OnReadEnd).
-        m_FrameQueue.PutBatch(queued, queuedLengths, kept);
+        // queue holds FRAME_QUEUE_WAKE_RECORDS.
+        if (inQueue)
+            m_FrameQueue.PutReserved(queued, queuedLengths, kept);
+        else
+            m_FrameQueue.PutBatch(queued, queuedLengths, kept);
     }
 }
 
 void CCaptureEngine::OnReadEnd()
 {
-    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire)) {
+    // The engine's own intake leaves a waiting processing thread asleep (FRAME_QUEUE_WAKE_RECORDS).
+    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire))
         intake->OnReadEnd();
-        return;
-    }
-    m_FrameQueue.WakeWaiting();
 }
 
 void CCaptureEngine::ProcessQueuedFrame(PACKET_RECORD* record, UINT length)

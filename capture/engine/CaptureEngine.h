@@ -50,10 +50,13 @@ class CPortDefinitions;
 // the kernel's slot of the same frame), so a ring emptied in one burst never overflows it; with a
 // source whose ring is larger the queue grows to match it when the adapter opens.
 constexpr ULONGLONG FRAME_QUEUE_BYTES = DRIVER_MIN_KERNEL_BUFFER_BYTES;
-// The frames a read puts in the queue before a waiting processing thread is woken (the rest of the
-// read wakes it at its end). Waking it for every small batch of the receive thread cost a sleep and a
-// wake-up per few hundred frames at moderate rates.
-constexpr DWORD FRAME_QUEUE_WAKE_RECORDS = 1024;
+// The frames the queue holds before the receive thread wakes a waiting processing thread. Fewer
+// than that wait until the processing thread looks by itself (it sleeps at most its idle wait, 50 ms):
+// a wake-up costs both threads far more than the counting of a frame, and waking it at the end of
+// every read (a hundred times a second at 0.2 M frames/s) cost the receive thread about a fifth of
+// its time. Statistics are shown once a second, so a frame that waits 50 ms for its processing
+// changes nothing anyone sees.
+constexpr DWORD FRAME_QUEUE_WAKE_RECORDS = 8192;
 
 // Every frame the engine received or was offered and did not carry through, by where it was lost;
 // the figures the program shows beside its statistics so that they can be trusted.
@@ -254,6 +257,7 @@ private:
     void OnFrame(PACKET_RECORD* record, UINT length) override { ProcessFrame(record, length); }
     void OnFrames(PACKET_RECORD* const* records, const UINT* lengths, int count) override;
     void OnReadEnd() override;
+    CQueue* GetRecordQueue() override;
     void ProcessQueuedFrame(PACKET_RECORD* record, UINT length) override;
     void ProcessQueuedBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count) override;
     void LogAdapterEvent(UINT stringId);

@@ -8,6 +8,7 @@
 #include "FrameCopyTable.h"
 #include "FrameFacts.h"
 #include "PacketArray.h"
+#include "PacketServices.h"
 #include "PortDefinitions.h"
 #include "QueueArray.h"
 #include "Timing.h"
@@ -200,6 +201,7 @@ void PrefetchRecord(const PACKET_RECORD* record, UINT length)
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
 {
     CSingleLock guard(m_ProcessingLock);
+    m_PairFacts.Follow(m_Ports, GetPacketServices());
     for (DWORD i = 0; i < count && i < 2; ++i)
         PrefetchRecord(records[i], lengths[i]);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
@@ -246,8 +248,14 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     // the diagnosis go on to ask getters that need them.
     FRAME_FACTS facts;
     GatherFrameHeaders(*packet, &facts, HeaderFactsKeep::AnswersAndLayers);
-    const int serviceId = GetServiceId(facts);
-    CompleteFrameFacts(serviceId, &facts);
+    const CPortPairFacts::Probe probe = m_PairFacts.ProbeOf(facts);
+    if (m_PairFacts.Complete(probe, &facts)) {
+        facts.SidesCounted = -1;  // as CompleteFrameFacts leaves it
+    } else {
+        CompleteFrameFacts(GetServiceId(facts), &facts);
+        m_PairFacts.Remember(probe, facts);
+    }
+    const int serviceId = facts.Service;
 
     int tcpResult = 0;
     if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {

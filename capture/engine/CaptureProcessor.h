@@ -24,6 +24,7 @@
 #include "EngineHooks.h"
 #include "Packet.h"
 #include "PacketRecord.h"
+#include "PortPairFacts.h"
 #include "ProcessingStatistics.h"
 #include "QueueBatch.h"
 #include "StartTrigger.h"
@@ -136,6 +137,10 @@ private:
 
     // Working buffers of the processing thread.
     CPacket m_Packet;
+    // The derived facts (service, service port, rows, slots) of recent port pairs, as the intake
+    // keeps them: working them out cost the processing of a frame a fifth of its instructions.
+    // Under the processing lock.
+    CPortPairFacts m_PairFacts;
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
     // The stored size of the batch's next frame (0 at its last), whose slot in a circular store is
     // asked for while this frame is processed.

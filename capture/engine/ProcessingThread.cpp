@@ -10,7 +10,9 @@ constexpr DWORD kBatchFrames = 256;
 // The records of a batch are read where they lie in the queue: a batch of this many bytes stays in
 // the core's caches while it is processed.
 constexpr size_t kBatchBytes = 64 * 1024;
-// A sleeping thread looks at its stop flag at least this often, should a wake ever go astray.
+// A sleeping thread looks for frames and at its stop flag at least this often: the receive thread
+// wakes it only once many frames wait (FRAME_QUEUE_WAKE_RECORDS), so this is how long a few frames
+// may wait for their processing.
 constexpr DWORD kIdleWaitMs = 50;
 }  // namespace
 

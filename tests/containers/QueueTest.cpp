@@ -875,3 +875,216 @@ TEST(QueueThreads, ClaimingConsumerReadsInPlaceAndCountsLosses)
     EXPECT_TRUE(intact);
     EXPECT_EQ(received + queue.GetLostCount(), kRecords);
 }
+
+namespace {
+// Builds `records` in the queue's room as a receive path does: each at ReservedRecordAt, in order.
+std::vector<BYTE*> BuildInRoom(BYTE* room, const std::vector<std::vector<BYTE>>& records)
+{
+    std::vector<BYTE*> built;
+    size_t used = 0;
+    for (const auto& record : records) {
+        BYTE* at = CQueue::ReservedRecordAt(room, &used, static_cast<DWORD>(record.size()));
+        std::memcpy(at, record.data(), record.size());
+        built.push_back(at);
+    }
+    return built;
+}
+
+size_t RoomFor(DWORD records, DWORD captured)
+{
+    return records * CQueue::ReservedEntryBytes(StoredRecordSize(captured));
+}
+}  // namespace
+
+TEST(QueueReserve, KeptRecordsComeOutInOrderAndTheOthersLeaveNoGap)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(64 * 1024));
+    PutRecords(queue, 1, 2, 100);
+    BYTE* room = queue.Reserve(RoomFor(6, 2048), 6);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(queue.IsReserving());
+    EXPECT_EQ(queue.Reserve(RoomFor(1, 60), 1), nullptr);  // one reservation at a time
+    std::vector<std::vector<BYTE>> records;
+    for (ULONGLONG sequence = 3; sequence <= 8; ++sequence)
+        records.push_back(Record(sequence, sequence == 5 ? 1500 : 60));
+    const std::vector<BYTE*> built = BuildInRoom(room, records);
+    // 4 and 6 are left out; 5 and the ones after it move up.
+    const void* kept[] = {built[0], built[2], built[4], built[5]};
+    const UINT lengths[] = {StoredRecordSize(60), StoredRecordSize(1500), StoredRecordSize(60), StoredRecordSize(60)};
+    queue.PutReserved(kept, lengths, 4);
+    EXPECT_FALSE(queue.IsReserving());
+    EXPECT_EQ(queue.GetCount(), 6u);
+    // Claimed where they lie: whole, and one right behind the other.
+    Claimed claim;
+    ASSERT_EQ(claim.Take(queue, 64), 6u);
+    EXPECT_EQ(claim.Sequences(), (std::vector<ULONGLONG>{1, 2, 3, 5, 7, 8}));
+    for (DWORD i = 0; i < claim.Count; ++i) {
+        const ULONGLONG sequence = claim.SequenceAt(i);
+        const auto expected = Record(sequence, sequence <= 2 ? 100 : sequence == 5 ? 1500 : 60);
+        ASSERT_EQ(claim.Lengths[i], expected.size());
+        EXPECT_EQ(std::memcmp(claim.Records[i], expected.data(), expected.size()), 0) << i;
+        if (i > 0)
+            EXPECT_EQ(claim.Records[i] - claim.Records[i - 1], static_cast<std::ptrdiff_t>(CQueue::ReservedEntryBytes(claim.Lengths[i - 1])));
+    }
+    queue.ReleaseClaim();
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+}
+
+// Reserve drops nothing: without the room (or with a record count the queue cannot take on) it
+// refuses, and the queue holds what it held.
+TEST(QueueReserve, RefusesWhatWouldDropRecords)
+{
+    CQueue bytes;
+    ASSERT_TRUE(bytes.AllocateBytes(16 * 1024));
+    PutRecords(bytes, 1, 100, 60);  // 100 records of 88 bytes: 8.8 KiB
+    EXPECT_EQ(bytes.Reserve(RoomFor(4, 2048), 4), nullptr);
+    EXPECT_NE(bytes.Reserve(RoomFor(4, 200), 4), nullptr);
+    bytes.CancelReservation();
+    EXPECT_EQ(bytes.GetCount(), 100u);
+    EXPECT_EQ(bytes.GetLostCount(), 0u);
+
+    CQueue entries;
+    ASSERT_TRUE(entries.Allocate(8, 2048));  // seven records
+    PutRecords(entries, 1, 5, 60);
+    EXPECT_EQ(entries.Reserve(RoomFor(3, 60), 3), nullptr);
+    ASSERT_NE(entries.Reserve(RoomFor(2, 60), 2), nullptr);
+    entries.CancelReservation();
+    EXPECT_EQ(TakeSequences(entries), (std::vector<ULONGLONG>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(entries.GetLostCount(), 0u);
+}
+
+// The consumer empties the queue while records are built (the ring starts over) or claims records
+// meanwhile: the built records still come out whole and in order.
+TEST(QueueReserve, TheConsumerGoesOnMeanwhile)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(64 * 1024));
+    PutRecords(queue, 1, 3, 60);
+    BYTE* room = queue.Reserve(RoomFor(2, 2048), 2);
+    ASSERT_NE(room, nullptr);
+    Claimed claim;
+    ASSERT_EQ(claim.Take(queue, 64), 3u);
+    queue.ReleaseClaim();  // empty: the ring starts over
+    const std::vector<BYTE*> built = BuildInRoom(room, {Record(4, 60), Record(5, 700)});
+    const void* kept[] = {built[0], built[1]};
+    const UINT lengths[] = {StoredRecordSize(60), StoredRecordSize(700)};
+    queue.PutReserved(kept, lengths, 2);
+    PutRecords(queue, 6, 6, 60);
+
+    ASSERT_EQ(claim.Take(queue, 1), 1u);  // held claimed while the next records are built
+    room = queue.Reserve(RoomFor(2, 2048), 2);
+    ASSERT_NE(room, nullptr);
+    const std::vector<BYTE*> more = BuildInRoom(room, {Record(7, 60), Record(8, 60)});
+    EXPECT_EQ(claim.SequenceAt(0), 4u);
+    queue.ReleaseClaim();
+    const void* keptMore[] = {more[1]};
+    const UINT moreLengths[] = {StoredRecordSize(60)};
+    queue.PutReserved(keptMore, moreLengths, 1);
+    EXPECT_EQ(TakeSequences(queue), (std::vector<ULONGLONG>{5, 6, 8}));
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+}
+
+class QueueReserveModel : public ::testing::TestWithParam<CLAIM_MODEL_CASE> {};
+
+// Two queues take the same batches, one through PutBatch, the other built in its room whenever it
+// grants one (else through PutBatch too), with the same claims and takings in between: they hold,
+// hand out, drop and count lost the same records at every step.
+TEST_P(QueueReserveModel, BuildingInPlaceLeavesTheQueueAsPutBatchDoes)
+{
+    const CLAIM_MODEL_CASE& c = GetParam();
+    CQueue batched;
+    CQueue built;
+    for (CQueue* queue : {&batched, &built})
+        ASSERT_TRUE(c.Entries != 0 ? queue->Allocate(c.Entries, 2048) : queue->AllocateBytes(c.Bytes));
+    auto capturedOf = [&](ULONGLONG sequence) { return static_cast<DWORD>((sequence * 7919) % (c.MaxCaptured + 1)); };
+    uint32_t random = 4242;
+    auto draw = [&](uint32_t range) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % range;
+    };
+    Claimed batchedClaim;
+    Claimed builtClaim;
+    bool claimed = false;
+    ULONGLONG next = 1;
+    int reserved = 0;
+    int refused = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t action = draw(10);
+        if (action < 6) {
+            const auto count = static_cast<DWORD>(1 + draw(8));
+            std::vector<std::vector<BYTE>> records;
+            std::vector<bool> keep;
+            for (DWORD i = 0; i < count; ++i) {
+                const ULONGLONG sequence = next++;
+                records.push_back(Record(sequence, capturedOf(sequence)));
+                keep.push_back(draw(5) != 0);
+            }
+            std::vector<const void*> kept;
+            std::vector<UINT> lengths;
+            for (DWORD i = 0; i < count; ++i) {
+                if (keep[i]) {
+                    kept.push_back(records[i].data());
+                    lengths.push_back(static_cast<UINT>(records[i].size()));
+                }
+            }
+            batched.PutBatch(kept.data(), lengths.data(), static_cast<int>(kept.size()));
+            if (BYTE* room = built.Reserve(RoomFor(count, c.MaxCaptured), count)) {
+                ++reserved;
+                const std::vector<BYTE*> inRoom = BuildInRoom(room, records);
+                kept.clear();
+                for (DWORD i = 0; i < count; ++i)
+                    if (keep[i])
+                        kept.push_back(inRoom[i]);
+                built.PutReserved(kept.data(), lengths.data(), static_cast<int>(kept.size()));
+            } else {
+                ++refused;
+                built.PutBatch(kept.data(), lengths.data(), static_cast<int>(kept.size()));
+            }
+        } else if (action < 8 && !claimed) {
+            const DWORD most = 1 + draw(20);
+            const size_t bytes = 2048 + draw(16384);
+            batchedClaim.Take(batched, most, bytes);
+            builtClaim.Take(built, most, bytes);
+            ASSERT_EQ(builtClaim.Sequences(), batchedClaim.Sequences()) << step;
+            for (DWORD i = 0; i < builtClaim.Count; ++i) {
+                const auto expected = Record(builtClaim.SequenceAt(i), capturedOf(builtClaim.SequenceAt(i)));
+                ASSERT_EQ(builtClaim.Lengths[i], expected.size()) << step;
+                ASSERT_EQ(std::memcmp(builtClaim.Records[i], expected.data(), expected.size()), 0) << step;
+            }
+            claimed = builtClaim.Count != 0;
+        } else if (action < 9 && claimed) {
+            batched.ReleaseClaim();
+            built.ReleaseClaim();
+            claimed = false;
+        } else {
+            std::vector<BYTE> a(batched.GetMaxPayload());
+            std::vector<BYTE> b(built.GetMaxPayload());
+            DWORD lengthA = 0;
+            DWORD lengthB = 0;
+            const BOOL gotA = batched.Get(&lengthA, a.data());
+            ASSERT_EQ(built.Get(&lengthB, b.data()), gotA) << step;
+            if (gotA) {
+                ASSERT_EQ(lengthB, lengthA);
+                ASSERT_EQ(std::memcmp(a.data(), b.data(), lengthA), 0) << step;
+            }
+        }
+        ASSERT_EQ(built.GetCount(), batched.GetCount()) << step;
+        ASSERT_EQ(built.GetLostCount(), batched.GetLostCount()) << step;
+    }
+    if (claimed) {
+        batched.ReleaseClaim();
+        built.ReleaseClaim();
+    }
+    EXPECT_EQ(TakeSequences(built), TakeSequences(batched));
+    EXPECT_GT(reserved, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(built.GetLostCount(), 0u);  // the case made the queues overflow
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QueueReserveModel,
+                         ::testing::Values(CLAIM_MODEL_CASE{"FiveEntries", 6, 0, 2078},
+                                           CLAIM_MODEL_CASE{"ThreeLongestRecordsOfBytes", 0, 3 * 2120 + 64, 2078},
+                                           CLAIM_MODEL_CASE{"SixteenKiBShortAndLong", 0, 16 * 1024, 1600},
+                                           CLAIM_MODEL_CASE{"SixtyFourKiBShort", 0, 64 * 1024, 200}),
+                         [](const ::testing::TestParamInfo<CLAIM_MODEL_CASE>& info) { return info.param.Name; });
