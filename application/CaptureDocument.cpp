@@ -193,6 +193,7 @@ BOOL CCaptureDocument::PrepareSteps()
     if (!m_bQueueAllocated) {
         if (!m_FrameQueue.AllocateBytes(DOCUMENT_FRAME_QUEUE_BYTES))
             return FALSE;
+        m_FrameQueue.SetWakeThreshold(DOCUMENT_FRAME_QUEUE_WAKE_RECORDS);
         m_bQueueAllocated = TRUE;
     }
     engine.SetCaptureProfile(profile);

@@ -150,6 +150,7 @@ public:
     DrainingDocument()
     {
         m_Queue.AllocateBytes(DOCUMENT_FRAME_QUEUE_BYTES);
+        m_Queue.SetWakeThreshold(DOCUMENT_FRAME_QUEUE_WAKE_RECORDS);
         m_Thread = std::thread([this] {
             alignas(8) static thread_local BYTE buffer[256 * 1024];
             while (!m_Stop.load()) {
@@ -162,7 +163,7 @@ public:
                     CFrameCopyRef::Adopt(record->FrameCopy).Reset();
                 }
                 if (taken == 0)
-                    m_Queue.WaitForRecords(100, wakeCount);
+                    m_Queue.WaitForRecords(50, wakeCount);
             }
         });
     }

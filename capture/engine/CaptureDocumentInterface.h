@@ -9,6 +9,10 @@ class CQueue;
 
 // The capture document's frame queue: as large as the engine's, for the same bursts.
 constexpr ULONGLONG DOCUMENT_FRAME_QUEUE_BYTES = DRIVER_MIN_KERNEL_BUFFER_BYTES;
+// The frames the queue holds before the processing thread wakes the document's waiting statistics
+// thread; fewer wait until that thread looks by itself (its idle wait, 50 ms). As with the engine's
+// own frame queue, a wake-up after every batch cost both threads more than the frames it handed on.
+constexpr DWORD DOCUMENT_FRAME_QUEUE_WAKE_RECORDS = 8192;
 
 class ICaptureDocument {
 public:
@@ -24,6 +28,7 @@ public:
     virtual void SetModifiedFlag() = 0;
     // The queue the document's statistics thread empties (each record with its own reference to a long
     // frame's copy); nullptr when the document keeps none. Allocated with DOCUMENT_FRAME_QUEUE_BYTES
-    // (CQueue::AllocateBytes), so that a kernel ring's worth of stored frames reaches it whole.
+    // (CQueue::AllocateBytes), so that a kernel ring's worth of stored frames reaches it whole, and
+    // woken at DOCUMENT_FRAME_QUEUE_WAKE_RECORDS.
     virtual CQueue* GetFrameQueue() = 0;
 };
