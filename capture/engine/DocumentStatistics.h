@@ -13,6 +13,7 @@
 #include "StatisticsTables.h"
 #include "TcpConnections.h"
 
+class CConnectionStateMemo;
 class CPortDefinitions;
 struct CAPTURE_FILTER_PROFILE;
 
@@ -56,6 +57,9 @@ enum LoadedFrameParts : int {
 struct DOCUMENT_LOAD_STATE {
     NETWORK_STATISTICS* Counters = nullptr;
     CBinaryHashTable* ConnectionStore = nullptr;  // made with CTcpConnections::CreateConnectionStore
+    // The store's entry of each TCP pair record, remembered over the load by the thread that counts the
+    // TCP connections; may be NULL (each segment then looks its connection up).
+    CConnectionStateMemo* ConnectionStates = nullptr;
     const CAPTURE_FILTER_PROFILE* Profile = nullptr;
     ULONGLONG FramesCounted = 0;
     ULONGLONG EventCounter = 0;
@@ -107,6 +111,11 @@ private:
     void CountLoadedPair(const DOCUMENT_TABLES& tables, const FRAME_FACTS& facts, ULONGLONG time) const;
     void CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS& facts,
                                  ULONGLONG time) const;
+    // The frame's TCP connection analysed where its entry lies in the store (or in *fresh, should the
+    // store take no more), or nullptr when the frame has none that could be analysed.
+    TCP_CONNECTION_STATE* AnalyseLoadedConnection(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
+                                                  const FRAME_FACTS& facts, ULONGLONG time,
+                                                  TCP_CONNECTION_STATE* fresh) const;
 
     const CPortDefinitions* m_Ports = nullptr;
     CStatisticsTables m_Tables;
