@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ConnectionStateMemo.h"
 #include "CriticalSection.h"
 #include "FrameFacts.h"
 #include "NetworkCounters.h"
@@ -225,7 +224,8 @@ void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables,
 
 // The connection's entry is analysed where it lies in the store, found through the memo of the pair
 // record's entry when a segment of the record was seen before, instead of building the 52-byte
-// connection key, looking it up and copying the 328-byte entry out and back for every segment.
+// connection key, looking it up and copying the 328-byte entry out and back for every segment. The
+// pair record itself is found through the cache of recent answers where it can.
 TCP_CONNECTION_STATE* CDocumentStatistics::AnalyseLoadedConnection(const DOCUMENT_TABLES& tables,
                                                                    DOCUMENT_LOAD_STATE* state,
                                                                    const FRAME_FACTS& facts, ULONGLONG time,
@@ -239,10 +239,13 @@ TCP_CONNECTION_STATE* CDocumentStatistics::AnalyseLoadedConnection(const DOCUMEN
         return nullptr;
     // A known connection's record is counted where it lies; a new one's record is built and added.
     CSingleLock lock(*tables.TcpPairTable);
+    LOADED_CONNECTION_CACHES* caches = state->ConnectionCaches;
     DWORD found = 0;
-    TCP_PAIR_STATISTICS* stored = nullptr;
-    if (tables.TcpPairIndex->Lookup(&pairKey, &found))
-        stored = static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)));
+    const bool known = caches != nullptr ? caches->TcpPairs.Lookup(tables.TcpPairIndex, &pairKey, &found) != FALSE
+                                         : tables.TcpPairIndex->Lookup(&pairKey, &found) != FALSE;
+    TCP_PAIR_STATISTICS* stored =
+        known ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)))
+              : nullptr;
     TCP_PAIR_STATISTICS record;
     if (stored == nullptr) {
         if (m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, time, &record) == nullptr)
@@ -251,16 +254,18 @@ TCP_CONNECTION_STATE* CDocumentStatistics::AnalyseLoadedConnection(const DOCUMEN
                                                   &pairKey, &record);
         stored = index >= 0 ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(index)) : nullptr;
         found = static_cast<DWORD>(index);
+        if (stored != nullptr && !known && caches != nullptr)
+            caches->TcpPairs.RememberAdded(tables.TcpPairIndex, &pairKey, found);
     }
     // A record the table cannot take is still analysed, on the frame's own copy, with nothing remembered.
-    CConnectionStateMemo* memo = stored != nullptr ? state->ConnectionStates : nullptr;
-    TCP_CONNECTION_STATE* const known = memo != nullptr ? memo->Find(tables.TcpPairIndex, store, found) : nullptr;
+    CConnectionStateMemo* memo = stored != nullptr && caches != nullptr ? &caches->States : nullptr;
+    TCP_CONNECTION_STATE* const entry = memo != nullptr ? memo->Find(tables.TcpPairIndex, store, found) : nullptr;
     CONNECTION_KEY key;
     // A loaded file counts as a running capture: its frames are all stored.
     TCP_CONNECTION_STATE* analysed =
         m_Tcp.AnalyseInStore(state->FramesCounted, facts.Service, packet, stored != nullptr ? stored : &record, time,
-                             store, CAPTURE_STATE_CAPTURING, known, fresh, &key);
-    if (memo != nullptr && known == nullptr && analysed != nullptr && analysed != fresh)
+                             store, CAPTURE_STATE_CAPTURING, entry, fresh, &key);
+    if (memo != nullptr && entry == nullptr && analysed != nullptr && analysed != fresh)
         memo->Remember(found, analysed);
     return analysed;
 }

@@ -5,6 +5,8 @@
 // given, the TCP connection and the diagnosis. The caller holds the document's lock; the object
 // itself keeps no per-call state, so documents may share it.
 #include "AddressPairs.h"
+#include "ConnectionStateMemo.h"
+#include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "HashTable.h"
 #include "Packet.h"
@@ -13,7 +15,6 @@
 #include "StatisticsTables.h"
 #include "TcpConnections.h"
 
-class CConnectionStateMemo;
 class CPortDefinitions;
 struct CAPTURE_FILTER_PROFILE;
 
@@ -53,13 +54,20 @@ enum LoadedFrameParts : int {
     LOADED_ALL_PARTS = LOADED_NETWORK_PARTS | LOADED_CONVERSATION_PARTS,
 };
 
+// What the thread that counts a load's TCP connections remembers from one segment to the next:
+// recent answers of the TCP pair index (a file repeats its conversations as a link does), and the
+// connection store's entry of each TCP pair record.
+struct LOADED_CONNECTION_CACHES {
+    CConversationIndexCache<sizeof(TCP_PAIR_KEY)> TcpPairs;
+    CConnectionStateMemo States;
+};
+
 // What a capture-file load adds: its own counter block, TCP connections and diagnosis.
 struct DOCUMENT_LOAD_STATE {
     NETWORK_STATISTICS* Counters = nullptr;
     CBinaryHashTable* ConnectionStore = nullptr;  // made with CTcpConnections::CreateConnectionStore
-    // The store's entry of each TCP pair record, remembered over the load by the thread that counts the
-    // TCP connections; may be NULL (each segment then looks its connection up).
-    CConnectionStateMemo* ConnectionStates = nullptr;
+    // May be NULL: each segment then looks its TCP pair record and its connection up.
+    LOADED_CONNECTION_CACHES* ConnectionCaches = nullptr;
     const CAPTURE_FILTER_PROFILE* Profile = nullptr;
     ULONGLONG FramesCounted = 0;
     ULONGLONG EventCounter = 0;
