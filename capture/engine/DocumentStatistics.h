@@ -58,7 +58,9 @@ enum LoadedFrameParts : int {
 // recent answers of the TCP pair index (a file repeats its conversations as a link does), and the
 // connection store's entry of each TCP pair record.
 struct LOADED_CONNECTION_CACHES {
-    CConversationIndexCache<sizeof(TCP_PAIR_KEY)> TcpPairs;
+    // 16 KB: a file's segments come in runs of a few connections at a time, so the corpus load finds
+    // its pair records as often as with the live step's 128 KB, whose pages raised the load's peak.
+    CConversationIndexCache<sizeof(TCP_PAIR_KEY), 128> TcpPairs;
     CConnectionStateMemo States;
 };
 
