@@ -177,7 +177,7 @@ void CLoadStatistics::Run(Counter& counter)
         CountRun(counter, tables, next, end);
         next = end;
     }
-    if (m_CountsPending)
+    if (counter.CountsPending)
         CopyDiagnosisCounts(true);
 }
 
@@ -191,7 +191,7 @@ void CLoadStatistics::CountRun(Counter& counter, const DOCUMENT_TABLES& tables, 
     // The conversation thread alone leaves the document's lock to the network thread, and takes it
     // only once its tables are let go.
     CountLocked(counter, tables, next, end);
-    m_CountsPending = m_State->Counters != nullptr && !CopyDiagnosisCounts(false);
+    counter.CountsPending = m_State->Counters != nullptr && !CopyDiagnosisCounts(false);
 }
 
 bool CLoadStatistics::CopyDiagnosisCounts(bool wait)

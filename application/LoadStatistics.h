@@ -83,6 +83,11 @@ private:
         int Parts = LOADED_ALL_PARTS;
         DOCUMENT_LOAD_STATE* State = nullptr;
         ULONGLONG Counted = 0;  // under m_Mutex
+        // The conversation thread's diagnosis counts not yet copied, since the network thread held
+        // the document's lock (for a run of its own) when a run ended. Waiting for the lock after
+        // every run kept the thread idle for a third of the records' pass; the last run's counts are
+        // copied in any case.
+        bool CountsPending = false;
         std::thread Thread;
         CPacket Packets[TABLE_BATCH_FRAMES];
     };
@@ -123,10 +128,6 @@ private:
     // run (with two threads).
     double m_DiagnosisBySeverity[4] = {};
     double m_DiagnosisByGroup[3] = {};
-    // The conversation thread's: counts not yet copied, since the network thread held the document's
-    // lock (for a run of its own) when a run ended. Waiting for the lock after every run kept the
-    // thread idle for a third of the records' pass; the last run's counts are copied in any case.
-    bool m_CountsPending = false;
     // The network thread's copy of the state's pointers: the conversation thread writes the state's
     // frame and event counts for every frame, which would take the line from under the other's reads.
     DOCUMENT_LOAD_STATE m_NetworkState;
