@@ -379,6 +379,7 @@ private:
     struct stat m_Info {};
     CPacket m_Packet;
     CBinaryHashTable m_Connections;
+    std::unique_ptr<LOADED_CONNECTION_CACHES> m_ConnectionCaches{new (std::nothrow) LOADED_CONNECTION_CACHES};
     std::unique_ptr<STATISTICS_KEY_CACHES> m_Caches{new (std::nothrow) STATISTICS_KEY_CACHES};
     DOCUMENT_LOAD_STATE m_State;
     CRecordRun m_Run{m_Document.GetPacketStore(), m_Document.GetPacketIndex()};
@@ -477,6 +478,7 @@ bool CLoad::BeginCounting()
         return false;
     m_State = m_Document.MakeLoadState(&m_Connections);
     m_State.Caches = m_Caches.get();
+    m_State.ConnectionCaches = m_ConnectionCaches.get();
     m_Statistics = std::make_unique<CLoadStatistics>(m_Document, &m_State);
     if (m_Helpers.StatisticsThreads > 0)
         m_Statistics->StartThread(m_Helpers.StatisticsThreads);

@@ -170,13 +170,15 @@ void CLoadStatistics::Run(Counter& counter)
                 }
             }
             if (m_Abandoning || m_Published == next)
-                return;  // abandoned, or ended with everything counted
+                break;  // abandoned, or ended with everything counted
             // The locks are let go now and then, for the views.
             end = m_Published - next > kLockedRecords ? next + kLockedRecords : m_Published;
         }
         CountRun(counter, tables, next, end);
         next = end;
     }
+    if (counter.CountsPending)
+        CopyDiagnosisCounts(true);
 }
 
 void CLoadStatistics::CountRun(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next, ULONGLONG end)
@@ -189,11 +191,20 @@ void CLoadStatistics::CountRun(Counter& counter, const DOCUMENT_TABLES& tables, 
     // The conversation thread alone leaves the document's lock to the network thread, and takes it
     // only once its tables are let go.
     CountLocked(counter, tables, next, end);
-    if (m_State->Counters != nullptr) {
-        CSingleLock guard(m_Document.GetLock());
-        CopyCounts(m_DiagnosisBySeverity, m_State->Counters->DiagnosisBySeverity);
-        CopyCounts(m_DiagnosisByGroup, m_State->Counters->DiagnosisByGroup);
-    }
+    counter.CountsPending = m_State->Counters != nullptr && !CopyDiagnosisCounts(false);
+}
+
+bool CLoadStatistics::CopyDiagnosisCounts(bool wait)
+{
+    CCriticalSection& lock = m_Document.GetLock();
+    if (wait)
+        lock.Lock();
+    else if (!lock.TryLock())
+        return false;
+    CopyCounts(m_DiagnosisBySeverity, m_State->Counters->DiagnosisBySeverity);
+    CopyCounts(m_DiagnosisByGroup, m_State->Counters->DiagnosisByGroup);
+    lock.Unlock();
+    return true;
 }
 
 void CLoadStatistics::CountLocked(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next,

@@ -18,7 +18,8 @@
 //   conversation thread: the TCP pair and diagnosis tables' locks (without the document's: nobody
 //     else writes these tables during a load, and a view that reads one takes its lock), let go
 //     before it takes the document's lock alone to copy its diagnosis counts into the counter block,
-//     which the views read under that lock;
+//     which the views read under that lock (after a run when the lock is free, after the last in
+//     any case);
 //   one thread counting everything: the document's lock, then all six tables' locks.
 // The views take the document's lock, then a table's; the loader holds neither while it hands over.
 #include <atomic>
@@ -82,6 +83,11 @@ private:
         int Parts = LOADED_ALL_PARTS;
         DOCUMENT_LOAD_STATE* State = nullptr;
         ULONGLONG Counted = 0;  // under m_Mutex
+        // The conversation thread's diagnosis counts not yet copied, since the network thread held
+        // the document's lock (for a run of its own) when a run ended. Waiting for the lock after
+        // every run kept the thread idle for a third of the records' pass; the last run's counts are
+        // copied in any case.
+        bool CountsPending = false;
         std::thread Thread;
         CPacket Packets[TABLE_BATCH_FRAMES];
     };
@@ -96,6 +102,9 @@ private:
     void CountRun(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next, ULONGLONG end);
     // The same under the document's lock where the run needs it: the tables' locks and the counting.
     void CountLocked(Counter& counter, const DOCUMENT_TABLES& tables, ULONGLONG next, ULONGLONG end);
+    // The conversation thread's diagnosis counts into the document's counter block, under the
+    // document's lock; without `wait`, false (nothing copied) while another thread holds the lock.
+    bool CopyDiagnosisCounts(bool wait);
     void Stop(bool abandon);
 
     CCaptureDocument& m_Document;
@@ -115,8 +124,8 @@ private:
     std::condition_variable m_Room;
     int m_Threads = 0;
     std::unique_ptr<Counter[]> m_Counters;
-    // The conversation thread's diagnosis counts, copied into the document's counter block after
-    // each run (with two threads).
+    // The conversation thread's diagnosis counts, copied into the document's counter block after a
+    // run (with two threads).
     double m_DiagnosisBySeverity[4] = {};
     double m_DiagnosisByGroup[3] = {};
     // The network thread's copy of the state's pointers: the conversation thread writes the state's

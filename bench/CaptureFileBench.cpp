@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -410,14 +411,18 @@ void BM_LoadCorpusFile(benchmark::State& state)
     double held = 0;
     double heap = 0;
     double heapFree = 0;
+    double fastest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<BenchDocument>();
         const double before = StatusBytes("VmRSS");
         ResetPeakResident();
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         frames += static_cast<double>(LoadCaptureFile(*document->document, path.c_str(), {}).FramesLoaded);
         state.PauseTiming();
+        const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        fastest = fastest == 0 ? took : std::min(fastest, took);
         peak = std::max(peak, StatusBytes("VmHWM") - before);
         held = StatusBytes("VmRSS") - before;
         store = static_cast<double>(document->document->GetPacketStore().GetBlockSize());
@@ -433,6 +438,9 @@ void BM_LoadCorpusFile(benchmark::State& state)
     state.counters["file_MB"] = bytes / 1048576.0;
     state.counters["peak_MB"] = peak / 1048576.0;
     state.counters["peak/file"] = peak / bytes;
+    // The quickest load: the first one after memory was given back to the system waits for its pages
+    // to come back, slower by far whatever the load does.
+    state.counters["fastest_ms"] = fastest;
     // What the loaded document holds: the peak less what the load needed only while it ran.
     state.counters["held_MB"] = held / 1048576.0;
     // Where the memory goes: the packet store's block and the diagnosis events held.

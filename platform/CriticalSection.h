@@ -1,12 +1,43 @@
 #pragma once
 // A re-entrant lock, as the program's containers and the engine expect: the owner may lock again.
+// The owner's locking again is a test and a count, without a call into the system's mutex: the
+// loader and the counting threads hold their tables over runs of records and lock them again for
+// every record, which cost a recursive mutex some seventy instructions a time.
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 class CCriticalSection {
 public:
-    void Lock() { m_Mutex.lock(); }
-    void Unlock() { m_Mutex.unlock(); }
-    bool TryLock() { return m_Mutex.try_lock(); }
+    void Lock()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (OwnedBy(self)) {
+            ++m_Depth;
+            return;
+        }
+        m_Mutex.lock();
+        Own(self);
+    }
+    void Unlock()
+    {
+        if (--m_Depth != 0)
+            return;
+        m_Owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_Mutex.unlock();
+    }
+    bool TryLock()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (OwnedBy(self)) {
+            ++m_Depth;
+            return true;
+        }
+        if (!m_Mutex.try_lock())
+            return false;
+        Own(self);
+        return true;
+    }
 
     // BasicLockable, so std::lock_guard and std::unique_lock work too.
     void lock() { Lock(); }
@@ -14,7 +45,18 @@ public:
     bool try_lock() { return TryLock(); }
 
 private:
-    std::recursive_mutex m_Mutex;
+    // Only the owner ever finds its own id here: it stores the id itself and clears it before it
+    // lets the mutex go, so a stale read by another thread never matches.
+    bool OwnedBy(std::thread::id self) const { return m_Owner.load(std::memory_order_relaxed) == self; }
+    void Own(std::thread::id self)
+    {
+        m_Owner.store(self, std::memory_order_relaxed);
+        m_Depth = 1;
+    }
+
+    std::mutex m_Mutex;
+    std::atomic<std::thread::id> m_Owner{};
+    unsigned m_Depth = 0;  // the owner's, under the mutex
 };
 
 // Holds a lock for one scope: a critical section, or anything else locked by Lock() and Unlock()

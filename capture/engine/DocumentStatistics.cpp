@@ -205,41 +205,67 @@ void CDocumentStatistics::CountLoadedPair(const DOCUMENT_TABLES& tables, const F
 void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
                                                   const FRAME_FACTS& facts, ULONGLONG time) const
 {
-    CPacket* packet = facts.Packet;
-    const int service = facts.Service;
-    // The analysis writes the whole state (and the key) when it reaches the segment; the diagnosis
-    // reads neither of a state that is not analysed.
-    CONNECTION_KEY key;
-    TCP_CONNECTION_STATE connection;
-    connection.Analysed = 0;
-    TCP_PAIR_KEY pairKey;
-    if (state->ConnectionStore != nullptr && tables.TcpPairIndex != nullptr && tables.TcpPairTable != nullptr &&
-        CTcpConnections::ReadTcpPairKey(packet, facts, &pairKey)) {
-        // A known connection's record is counted where it lies; a new one's record is built and added.
-        CSingleLock lock(*tables.TcpPairTable);
-        auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(tables.TcpPairIndex, tables.TcpPairTable, &pairKey);
-        TCP_PAIR_STATISTICS record;
-        if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, time, &record) != nullptr) {
-            const LONG index = m_Tcp.AddTcpPairRecord(packet, tables.TcpPairIndex, tables.TcpPairTable,
-                                                      PAIR_LIMIT_NONE, &pairKey, &record);
-            stored = index >= 0 ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(index))
-                                : nullptr;
-            // A record the table cannot take is still analysed, on the frame's own copy.
-            if (stored == nullptr)
-                stored = &record;
-        }
-        // A loaded file counts as a running capture: its frames are all stored.
-        if (stored != nullptr)
-            m_Tcp.UpdateTcpPairRecord(state->FramesCounted, service, packet, stored, time, &key, &connection,
-                                      state->ConnectionStore, CAPTURE_STATE_CAPTURING);
-    }
+    // Where a new connection's entry is built. It stays as it is here, not analysed, when the frame's
+    // connection is not: the diagnosis reads nothing else of such a state.
+    TCP_CONNECTION_STATE fresh;
+    fresh.Analysed = 0;
+    TCP_CONNECTION_STATE* analysed = AnalyseLoadedConnection(tables, state, facts, time, &fresh);
     if (state->Profile != nullptr && tables.DiagnosisTable != nullptr && state->Counters != nullptr) {
         const DIAGNOSIS_COUNTERS counters =
             state->Diagnosis.BySeverity != nullptr
                 ? state->Diagnosis
                 : DIAGNOSIS_COUNTERS{state->Counters->DiagnosisBySeverity, state->Counters->DiagnosisByGroup};
-        m_Diagnosis.DiagnoseFrame(state->Profile, counters, state->FramesCounted, &state->EventCounter, service,
-                                  packet, &key, &connection, state->ConnectionStore, tables.DiagnosisTable);
+        m_Diagnosis.DiagnoseFrameInStore(state->Profile, counters, state->FramesCounted, &state->EventCounter,
+                                         facts.Service, facts.Packet, analysed != nullptr ? analysed : &fresh,
+                                         tables.DiagnosisTable);
     }
     ++state->FramesCounted;
+}
+
+// The connection's entry is analysed where it lies in the store, found through the memo of the pair
+// record's entry when a segment of the record was seen before, instead of building the 52-byte
+// connection key, looking it up and copying the 328-byte entry out and back for every segment. The
+// pair record itself is found through the cache of recent answers where it can.
+TCP_CONNECTION_STATE* CDocumentStatistics::AnalyseLoadedConnection(const DOCUMENT_TABLES& tables,
+                                                                   DOCUMENT_LOAD_STATE* state,
+                                                                   const FRAME_FACTS& facts, ULONGLONG time,
+                                                                   TCP_CONNECTION_STATE* fresh) const
+{
+    CPacket* packet = facts.Packet;
+    CBinaryHashTable* store = state->ConnectionStore;
+    TCP_PAIR_KEY pairKey;
+    if (store == nullptr || tables.TcpPairIndex == nullptr || tables.TcpPairTable == nullptr ||
+        !CTcpConnections::ReadTcpPairKey(packet, facts, &pairKey))
+        return nullptr;
+    // A known connection's record is counted where it lies; a new one's record is built and added.
+    CSingleLock lock(*tables.TcpPairTable);
+    LOADED_CONNECTION_CACHES* caches = state->ConnectionCaches;
+    DWORD found = 0;
+    const bool known = caches != nullptr ? caches->TcpPairs.Lookup(tables.TcpPairIndex, &pairKey, &found) != FALSE
+                                         : tables.TcpPairIndex->Lookup(&pairKey, &found) != FALSE;
+    TCP_PAIR_STATISTICS* stored =
+        known ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)))
+              : nullptr;
+    TCP_PAIR_STATISTICS record;
+    if (stored == nullptr) {
+        if (m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, time, &record) == nullptr)
+            return nullptr;
+        const LONG index = m_Tcp.AddTcpPairRecord(packet, tables.TcpPairIndex, tables.TcpPairTable, PAIR_LIMIT_NONE,
+                                                  &pairKey, &record);
+        stored = index >= 0 ? static_cast<TCP_PAIR_STATISTICS*>(tables.TcpPairTable->LockedRecordAt(index)) : nullptr;
+        found = static_cast<DWORD>(index);
+        if (stored != nullptr && !known && caches != nullptr)
+            caches->TcpPairs.RememberAdded(tables.TcpPairIndex, &pairKey, found);
+    }
+    // A record the table cannot take is still analysed, on the frame's own copy, with nothing remembered.
+    CConnectionStateMemo* memo = stored != nullptr && caches != nullptr ? &caches->States : nullptr;
+    TCP_CONNECTION_STATE* const entry = memo != nullptr ? memo->Find(tables.TcpPairIndex, store, found) : nullptr;
+    CONNECTION_KEY key;
+    // A loaded file counts as a running capture: its frames are all stored.
+    TCP_CONNECTION_STATE* analysed =
+        m_Tcp.AnalyseInStore(state->FramesCounted, facts.Service, packet, stored != nullptr ? stored : &record, time,
+                             store, CAPTURE_STATE_CAPTURING, entry, fresh, &key);
+    if (memo != nullptr && entry == nullptr && analysed != nullptr && analysed != fresh)
+        memo->Remember(found, analysed);
+    return analysed;
 }

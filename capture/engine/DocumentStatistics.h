@@ -5,6 +5,8 @@
 // given, the TCP connection and the diagnosis. The caller holds the document's lock; the object
 // itself keeps no per-call state, so documents may share it.
 #include "AddressPairs.h"
+#include "ConnectionStateMemo.h"
+#include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "HashTable.h"
 #include "Packet.h"
@@ -52,10 +54,22 @@ enum LoadedFrameParts : int {
     LOADED_ALL_PARTS = LOADED_NETWORK_PARTS | LOADED_CONVERSATION_PARTS,
 };
 
+// What the thread that counts a load's TCP connections remembers from one segment to the next:
+// recent answers of the TCP pair index (a file repeats its conversations as a link does), and the
+// connection store's entry of each TCP pair record.
+struct LOADED_CONNECTION_CACHES {
+    // 16 KB: a file's segments come in runs of a few connections at a time, so the corpus load finds
+    // its pair records as often as with the live step's 128 KB, whose pages raised the load's peak.
+    CConversationIndexCache<sizeof(TCP_PAIR_KEY), 128> TcpPairs;
+    CConnectionStateMemo States;
+};
+
 // What a capture-file load adds: its own counter block, TCP connections and diagnosis.
 struct DOCUMENT_LOAD_STATE {
     NETWORK_STATISTICS* Counters = nullptr;
     CBinaryHashTable* ConnectionStore = nullptr;  // made with CTcpConnections::CreateConnectionStore
+    // May be NULL: each segment then looks its TCP pair record and its connection up.
+    LOADED_CONNECTION_CACHES* ConnectionCaches = nullptr;
     const CAPTURE_FILTER_PROFILE* Profile = nullptr;
     ULONGLONG FramesCounted = 0;
     ULONGLONG EventCounter = 0;
@@ -107,6 +121,11 @@ private:
     void CountLoadedPair(const DOCUMENT_TABLES& tables, const FRAME_FACTS& facts, ULONGLONG time) const;
     void CountLoadedConversation(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state, const FRAME_FACTS& facts,
                                  ULONGLONG time) const;
+    // The frame's TCP connection analysed where its entry lies in the store (or in *fresh, should the
+    // store take no more), or nullptr when the frame has none that could be analysed.
+    TCP_CONNECTION_STATE* AnalyseLoadedConnection(const DOCUMENT_TABLES& tables, DOCUMENT_LOAD_STATE* state,
+                                                  const FRAME_FACTS& facts, ULONGLONG time,
+                                                  TCP_CONNECTION_STATE* fresh) const;
 
     const CPortDefinitions* m_Ports = nullptr;
     CStatisticsTables m_Tables;

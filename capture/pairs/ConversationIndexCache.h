@@ -11,6 +11,8 @@
 // It also remembers that a key is absent, which only holds while no node at all was added: a full
 // table turns every new conversation away, and each such frame looked up its key in vain.
 //
+// Sets: how many sets of two ways (a power of two), 128 bytes each.
+//
 // Not thread-safe: its owner uses it under the lock that guards the index.
 #include <cstdint>
 #include <cstring>
@@ -20,10 +22,11 @@
 #include "KeyWords.h"
 #include "WinTypes.h"
 
-template <size_t KeyBytes>
+template <size_t KeyBytes, DWORD Sets = 1024>
 class CConversationIndexCache {
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
-    static constexpr DWORD kSets = 1024;
+    static constexpr DWORD kSets = Sets;
+    static_assert((Sets & (Sets - 1)) == 0, "a power of two sets");
 
 public:
     CConversationIndexCache() : m_Sets(std::make_unique<Set[]>(kSets)) {}

@@ -1,10 +1,10 @@
 // The live processing step's TCP connections and diagnosis (CEngineProcessingStatistics) analyse and
 // diagnose a connection's entry where it lies in the connection store, and remember the entry of
-// each TCP pair record instead of building its key and looking it up for every segment. They must
-// end exactly as the frame-by-frame way of the load leaves them (key built for every segment, the
-// entry copied out, a changed latch written back): real captures, a latch raised on a closed
-// connection, a pair table filled to its limit so that later connections are turned away (and their
-// entries remembered by pair key), and entries removed from the store between captures.
+// each TCP pair record instead of building its key and looking it up for every segment, as a file's
+// load does too. They must end exactly as the way that copies leaves them (key built for every
+// segment, the entry copied out, a changed latch written back): real captures, a latch raised on a
+// closed connection, a pair table filled to its limit so that later connections are turned away (and
+// their entries remembered by pair key), and entries removed from the store between captures.
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 
@@ -39,7 +39,7 @@ struct ConversationTables {
     CQueueArray Events;
 };
 
-// The load's way for one frame: the connection's key built and its entry copied out for every
+// The way that copies, for one frame: the connection's key built and its entry copied out for every
 // segment, the copy diagnosed and a changed latch written back into the store.
 class ReferenceStep {
 public:
@@ -236,7 +236,7 @@ const char* const kCaptures[] = {"ppa_http.cap", "pcapplusplus_Ftp.pcap", "ppa_t
                                  "ppa_email-troubles.pcap", "ndpi_nntp.pcap", "ndpi_rtsp.pcap", "zeek_pop3.pcap",
                                  "ppa_osfingerprinting.pcap", "tcpdump_bgp-4byte-asn.pcap"};
 
-TEST_F(LiveConnectionStep, EndsAsTheFrameByFrameWayOfTheLoad)
+TEST_F(LiveConnectionStep, EndsAsTheWayThatCopiesEachEntry)
 {
     for (const char* name : kCaptures)
         ProcessCapture((test_support::CopiedCorpus() / "files" / name).string());
