@@ -924,8 +924,9 @@ TEST(QueueReserve, KeptRecordsComeOutInOrderAndTheOthersLeaveNoGap)
         const auto expected = Record(sequence, sequence <= 2 ? 100 : sequence == 5 ? 1500 : 60);
         ASSERT_EQ(claim.Lengths[i], expected.size());
         EXPECT_EQ(std::memcmp(claim.Records[i], expected.data(), expected.size()), 0) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(claim.Records[i] - claim.Records[i - 1], static_cast<std::ptrdiff_t>(CQueue::ReservedEntryBytes(claim.Lengths[i - 1])));
+        }
     }
     queue.ReleaseClaim();
     EXPECT_EQ(queue.GetLostCount(), 0u);

@@ -103,9 +103,10 @@ TEST(PairKeysFromFactsDamaged, AgreeWithTheGettersOnEveryCutAndTotalLength)
             const bool read = CAddressPairs::ReadPairFrame(again.Get(), FALSE, &fromPacket);
             ASSERT_EQ(CAddressPairs::ReadPairFrame(frame.Get(), facts, facts.ServicePort, FALSE, &fromFacts), read)
                 << "total length " << totalLength << ", captured " << captured;
-            if (read)
+            if (read) {
                 EXPECT_EQ(std::memcmp(&fromFacts.Key, &fromPacket.Key, sizeof(fromPacket.Key)), 0)
                     << "total length " << totalLength << ", captured " << captured;
+            }
         }
     }
 }
