@@ -249,9 +249,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     FRAME_FACTS facts;
     GatherFrameHeaders(*packet, &facts, HeaderFactsKeep::AnswersAndLayers);
     const CPortPairFacts::Probe probe = m_PairFacts.ProbeOf(facts);
-    if (m_PairFacts.Complete(probe, &facts)) {
-        facts.SidesCounted = -1;  // as CompleteFrameFacts leaves it
-    } else {
+    if (!m_PairFacts.Complete(probe, &facts)) {
         CompleteFrameFacts(GetServiceId(facts), &facts);
         m_PairFacts.Remember(probe, facts);
     }
