@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/FrameSender.h"
 #include "ActivityLog.h"
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
@@ -102,9 +103,27 @@ std::vector<Record> DistinctConversationRecords(int count)
     return records;
 }
 
-// The processing side as the engine wires it, with its own tables.
+// The live benchmark's load: each of 500 hosts sends a 60-byte UDP frame to the next, host after host,
+// count frames in all at 1 M frames/s.
+std::vector<Record> LiveMixRecords(int count)
+{
+    constexpr unsigned kHosts = 500;
+    std::vector<Record> records;
+    ULONGLONG time = 0x01D0000000000000ULL;
+    for (int i = 0; i < count; ++i) {
+        const unsigned host = static_cast<unsigned>(i) % kHosts;
+        BYTE f[FrameSender::kFrameBytes];
+        FrameSender::BuildFrame(host, (host + 1) % kHosts, f);
+        time += 10;
+        records.push_back(MakeRecord(f, sizeof(f), sizeof(f), time));
+    }
+    return records;
+}
+
+// The processing side as the engine wires it, with its own tables; `capture`: a circular capture
+// runs, else the frames are only counted (the engine without a capture).
 struct ProcessingRig {
-    ProcessingRig() : statistics(&log, nullptr), processor(lock, &statistics, &ports), store(16384, TRUE, MAX_PACKET_RECORD_SIZE)
+    explicit ProcessingRig(bool capture = true) : statistics(&log, nullptr), processor(lock, &statistics, &ports), store(16384, TRUE, MAX_PACKET_RECORD_SIZE)
     {
         ports.ResetToDefaults();
         statistics.SetPortDefinitions(&ports);
@@ -120,7 +139,8 @@ struct ProcessingRig {
         statistics.SetCaptureProfile(&processor.GetCaptureProfile());
         processor.SetClock([] { return 0x01D0000000000000ULL; });
         statistics.ResetCaptureStatistics(0x01D0000000000000ULL);
-        processor.StartCapture(16384, &store);
+        if (capture)
+            processor.StartCapture(16384, &store);
     }
     ~ProcessingRig() { processor.StopCapture(); }
 
@@ -171,7 +191,8 @@ __attribute__((noinline)) void FillInto(ProcessingRig& rig, CQueue& queue)
 
 // fill: frames processed before the timing starts, to put the tables in the state to measure. Only
 // the draining of the queue is timed, not its filling.
-void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {})
+void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {},
+                    bool capture = true)
 {
     if (records.empty()) {
         state.SkipWithError("no frames");
@@ -181,7 +202,7 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
     for (auto _ : state) {
         state.PauseTiming();
         {
-            auto rig = std::make_unique<ProcessingRig>();
+            auto rig = std::make_unique<ProcessingRig>(capture);
             FillInto(*rig, FilledQueue(fill));
             CQueue& queue = FilledQueue(records);
             state.ResumeTiming();
@@ -233,6 +254,16 @@ void BM_ProcessMinimumSize(benchmark::State& state)
     ProcessRecords(state, records);
 }
 BENCHMARK(BM_ProcessMinimumSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The live benchmark's frames counted without a capture, as its statistics runs count them; the
+// tables already hold the 500 conversations, as they do a moment into a live run.
+void BM_ProcessLiveMix(benchmark::State& state)
+{
+    static const std::vector<Record> records = LiveMixRecords(200'000);
+    static const std::vector<Record> fill = LiveMixRecords(500);
+    ProcessRecords(state, records, fill, false);
+}
+BENCHMARK(BM_ProcessLiveMix)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The frame queue alone: a producer puts minimum-size records as fast as it can while a processing
 // thread takes them with a step that does nothing; how many arrive and how many the full queue drops.

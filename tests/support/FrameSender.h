@@ -37,7 +37,7 @@ public:
         // Each host sends to the next one: one conversation per host.
         m_Frames.resize(m_Hosts);
         for (unsigned h = 0; h < m_Hosts; ++h)
-            Build(h, (h + 1) % m_Hosts, m_Frames[h].data());
+            BuildFrame(h, (h + 1) % m_Hosts, m_Frames[h].data());
     }
     ~FrameSender()
     {
@@ -105,8 +105,9 @@ public:
         std::memcpy(out, ip, 4);
     }
 
-private:
-    static void Build(unsigned from, unsigned to, uint8_t* frame)
+    // The kFrameBytes frame that host `from` sends to host `to` (a benchmark replays the same mix
+    // without a socket).
+    static void BuildFrame(unsigned from, unsigned to, uint8_t* frame)
     {
         std::memset(frame, 0, kFrameBytes);
         HostMac(to, frame);
@@ -137,6 +138,7 @@ private:
         std::memcpy(udp + 4, &udpLength, 2);
     }
 
+private:
     unsigned m_Hosts;
     int m_Socket = -1;
     sockaddr_ll m_To{};
