@@ -111,15 +111,47 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 }  // namespace
 
 // The pair's record is counted where it lies in the table, under the table's lock, instead of being
-// copied out and back (808 bytes each way) for every frame.
+// copied out and back (808 bytes each way) for every frame. An IPv4 TCP or UDP frame finds its pair
+// by the pair's short form, which its header facts give at once; the 48-byte key is built only when
+// the cache in front of the index does not know the pair.
 void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
         return;
+    IP_PAIR_WORDS words;
+    if (!CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words)) {
+        UpdateOtherPair(facts, timestamp);
+        return;
+    }
+    CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
+    PAIR_KEY key;
+    DWORD found = 0;
+    const bool known = m_IpPairCache.Lookup(m_Tables.PairIndex, words.Key, &found, [&words, &key] {
+        CAddressPairs::ExpandIpPairKey(words, &key);
+        return &key;
+    }) != FALSE;
+    auto* stored = known ? static_cast<ADDRESS_PAIR_STATISTICS*>(
+                               m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
+                         : nullptr;
+    if (stored == nullptr) {
+        const LONG index = AddPair(facts, timestamp);
+        if (index < 0)
+            return;
+        if (!known)
+            m_IpPairCache.RememberAdded(m_Tables.PairIndex, words.Key, static_cast<DWORD>(index));
+        stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
+        if (stored == nullptr)
+            return;
+    }
+    CAddressPairs::UpdatePairRecord(facts, stored, timestamp, words.FromAddress1);
+}
+
+// Frames of every other kind, by the pair's 48-byte key.
+void CEngineProcessingStatistics::UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp)
+{
     // The key alone finds a known pair; the 808-byte record is built only for a new one.
-    CPacket* packet = facts.Packet;
     PAIR_FRAME frame;
-    if (!CAddressPairs::ReadPairFrame(packet, facts, facts.ServicePort, FALSE, &frame))
+    if (!CAddressPairs::ReadPairFrame(facts.Packet, facts, facts.ServicePort, FALSE, &frame))
         return;
     const PAIR_KEY& key = frame.Key;
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
@@ -128,14 +160,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,
                                                         &known, &found);
     if (stored == nullptr) {
-        // A full table turns the pair away before its record is worth building.
-        if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK)
-            return;
-        ADDRESS_PAIR_STATISTICS record;
-        CAddressPairs::InitPairRecord(frame, timestamp, &record);
-        record.PortCategory = m_Pairs.ClassifyPairPort(&record, &record.ThreatLevel);
-        const LONG index =
-            m_Pairs.AddPairRecord(packet, m_Tables.PairIndex, m_Tables.PairTable, PAIR_LIMIT_NETWORK, &key, &record);
+        const LONG index = AddPair(facts, timestamp, &frame);
         if (index < 0)
             return;
         if (!known)
@@ -144,7 +169,27 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
         if (stored == nullptr)
             return;
     }
-    CAddressPairs::UpdatePairRecord(packet, stored, timestamp, frame.FromAddress1);
+    CAddressPairs::UpdatePairRecord(facts, stored, timestamp, frame.FromAddress1);
+}
+
+// Adds the record of the frame's pair (read again here when `frame` is null) and returns its index,
+// or -1 when the table is full or refuses it. The caller holds the table's lock.
+LONG CEngineProcessingStatistics::AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame)
+{
+    // A full table turns the pair away before its record is worth building.
+    if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK)
+        return -1;
+    PAIR_FRAME read;
+    if (frame == nullptr) {
+        if (!CAddressPairs::ReadPairFrame(facts.Packet, facts, facts.ServicePort, FALSE, &read))
+            return -1;
+        frame = &read;
+    }
+    ADDRESS_PAIR_STATISTICS record;
+    CAddressPairs::InitPairRecord(*frame, timestamp, &record);
+    record.PortCategory = m_Pairs.ClassifyPairPort(&record, &record.ThreatLevel);
+    return m_Pairs.AddPairRecord(facts.Packet, m_Tables.PairIndex, m_Tables.PairTable, PAIR_LIMIT_NETWORK,
+                                 &frame->Key, &record);
 }
 
 int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,

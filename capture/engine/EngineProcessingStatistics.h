@@ -61,6 +61,9 @@ public:
     void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult) override;
 
 private:
+    void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
+    LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
+
     CActivityLog* m_Log;
     const CAPTURE_FILTER_PROFILE* m_Profile;
     CStatisticsFilterRules m_Filter;
@@ -75,6 +78,9 @@ private:
     CQueueArray* m_RunTcpPairTable = nullptr;
     CBinaryHashTable m_ConnectionStore;
     // Recent answers of the pair and TCP indexes: most frames belong to a conversation seen just before.
+    // IPv4 TCP and UDP pairs are cached by their short form, one cache line a set; four thousand sets
+    // keep a few hundred busy pairs from meeting three in a set, which pushed one out every round.
+    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096> m_IpPairCache;
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
     NETWORK_STATISTICS m_CaptureStatistics{};

@@ -461,6 +461,19 @@ bool CAddressPairs::ReadPairFrame(CPacket* packet, const PACKET_HEADER_FACTS& fa
     return true;
 }
 
+void CAddressPairs::ExpandIpPairKey(const IP_PAIR_WORDS& words, PAIR_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    const auto address1 = static_cast<uint32_t>(words.Key[0]);
+    const auto address2 = static_cast<uint32_t>(words.Key[0] >> 32);
+    std::memcpy(key->Address1, &address1, 4);
+    std::memcpy(key->Address2, &address2, 4);
+    key->EtherType = kIPv4;
+    key->SubProtocol = static_cast<int32_t>(words.Key[2]);
+    key->Detail = static_cast<int32_t>(static_cast<uint32_t>(words.Key[1]));
+    key->VlanId = static_cast<int32_t>(static_cast<uint32_t>(words.Key[1] >> 32));
+}
+
 void CAddressPairs::InitPairRecord(const PAIR_FRAME& frame, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record)
 {
     ClearRecord(record);
@@ -614,4 +627,26 @@ void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* r
 
     if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == IP_PROTOCOL_TCP)
         CountTcpFlags(packet->GetTransportReader(), length, record);
+}
+
+void CAddressPairs::UpdatePairRecord(const PACKET_HEADER_FACTS& facts, ADDRESS_PAIR_STATISTICS* record,
+                                     ULONGLONG timestamp, bool fromAddress1)
+{
+    const UINT length = facts.Captured;
+    const FRAME_STEP step = FrameStepOf(length);
+    record->LastSeen = timestamp;
+    CountFrame(record->Total, step);
+    CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, step);
+    CountFrame(record->SizeClass[SizeClassOf(length)], step);
+    // The facts hold the flags of an IPv4 or IPv6 TCP frame whose header was captured whole, which
+    // is when CountTcpFlags counts them.
+    const int flags = facts.TcpFlags;
+    if (flags < 0)
+        return;
+    if (flags & 0x02)
+        CountFrame(record->Syn, step);
+    if (flags & 0x01)
+        CountFrame(record->Fin, step);
+    if (flags & 0x04)
+        CountFrame(record->Rst, step);
 }

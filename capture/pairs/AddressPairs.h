@@ -2,6 +2,9 @@
 // The address pair table operations: one record per conversation between two network addresses at
 // one protocol, both directions counted into the same record. The caller owns the table and its index
 // and holds their lock; these operations only build, find, name, classify and count records.
+#include <cstdint>
+#include <cstring>
+
 #include "HashTable.h"
 #include "Packet.h"
 #include "PairRecords.h"
@@ -35,6 +38,14 @@ struct PAIR_FRAME {
     bool FromAddress1;
 };
 
+// The pair of an IPv4 TCP or UDP frame in three words, which hold everything its PAIR_KEY holds: the
+// two addresses as the key places them, the service port and VLAN, the protocol. A busy link is mostly
+// such frames; their pair is found by these 24 bytes rather than by the 48-byte key.
+struct IP_PAIR_WORDS {
+    uint64_t Key[3];
+    bool FromAddress1;
+};
+
 class CAddressPairs {
 public:
     // Neither is owned; both may be NULL (then no pair is classified).
@@ -60,6 +71,26 @@ public:
     // frames other than IPv4 and IPv6 are read from the packet.
     static bool ReadPairFrame(CPacket* packet, const PACKET_HEADER_FACTS& facts, int servicePort, BOOL headersOnly,
                               PAIR_FRAME* frame);
+    // The same for an IPv4 TCP or UDP frame in its short form; false for every other frame and where
+    // ReadPairFrame fails. ExpandIpPairKey gives the key that ReadPairFrame gives for the frame.
+    static bool ReadIpPairWords(const PACKET_HEADER_FACTS& facts, int servicePort, IP_PAIR_WORDS* words)
+    {
+        const BYTE* header = facts.IPHeader;
+        const int protocol = facts.IPProtocol;
+        if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr || (protocol != 6 && protocol != 17) ||
+            ((header[2] << 8) | header[3]) < 20)  // as ReadPairFrame: the total length covers the header
+            return false;
+        uint32_t source, destination;
+        std::memcpy(&source, header + 12, 4);
+        std::memcpy(&destination, header + 16, 4);
+        const bool swap = __builtin_bswap32(source) > __builtin_bswap32(destination);
+        words->Key[0] = swap ? (uint64_t{source} << 32 | destination) : (uint64_t{destination} << 32 | source);
+        words->Key[1] = static_cast<uint32_t>(servicePort) | uint64_t{static_cast<uint32_t>(facts.VlanId)} << 32;
+        words->Key[2] = static_cast<uint64_t>(protocol);
+        words->FromAddress1 = !swap;
+        return true;
+    }
+    static void ExpandIpPairKey(const IP_PAIR_WORDS& words, PAIR_KEY* key);
     // The new record of the frame's pair, as InitPairRecord fills it.
     static void InitPairRecord(const PAIR_FRAME& frame, ULONGLONG timestamp, ADDRESS_PAIR_STATISTICS* record);
     static void BuildPairKey(const ADDRESS_PAIR_STATISTICS* record, PAIR_KEY* key);
@@ -72,6 +103,10 @@ public:
     // The same count when the frame's side is known already (PAIR_FRAME::FromAddress1).
     static void UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp,
                                  bool fromAddress1);
+    // The same count from the frame's header facts (its captured length and TCP flags), for a record
+    // of the frame's own pair.
+    static void UpdatePairRecord(const PACKET_HEADER_FACTS& facts, ADDRESS_PAIR_STATISTICS* record,
+                                 ULONGLONG timestamp, bool fromAddress1);
 
     // The display name of a new pair from the frame that creates it; false when the frame lacks a
     // field the name needs.

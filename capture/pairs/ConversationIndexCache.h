@@ -1,8 +1,12 @@
 #pragma once
 // A small two-way set-associative cache of recent answers of one CBinaryHashTable that indexes a
-// conversation table (address pairs, TCP connections) by a key of 48 or 56 bytes. The index hashes its key a byte at a
-// time and walks a chain scattered over its heap; a busy link sends runs of frames of the same few
-// thousand conversations, so answering repeats from one cache line each saves most of that work.
+// conversation table (address pairs, TCP connections). The index hashes its key a byte at a time and
+// walks a chain scattered over its heap; a busy link sends runs of frames of the same few thousand
+// conversations, so answering repeats from one or two cache lines each saves most of that work.
+//
+// The cache's key is the index's key (of 48 or 56 bytes), or a shorter form of it that holds the
+// same facts (the 24-byte form of an IPv4 TCP or UDP pair): the caller then hands Lookup a way to
+// build the index's key, which only a miss needs.
 //
 // It never changes an answer: it holds only what the index answered (or a key just added that the
 // index did not hold, whose first node is then the new one), and it forgets everything when it is put
@@ -11,9 +15,11 @@
 // It also remembers that a key is absent, which only holds while no node at all was added: a full
 // table turns every new conversation away, and each such frame looked up its key in vain.
 //
-// Sets: how many sets of two ways (a power of two), 128 bytes each.
+// Sets: how many sets of two ways (a power of two); a set is one cache line for keys of up to 24
+// bytes, two for longer ones.
 //
 // Not thread-safe: its owner uses it under the lock that guards the index.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,13 +32,21 @@ template <size_t KeyBytes, DWORD Sets = 1024>
 class CConversationIndexCache {
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
     static constexpr DWORD kSets = Sets;
-    static_assert((Sets & (Sets - 1)) == 0, "a power of two sets");
+    static_assert(Sets > 1 && (Sets & (Sets - 1)) == 0, "a power of two sets");
+    static constexpr int kSetBits = std::countr_zero(Sets);
 
 public:
     CConversationIndexCache() : m_Sets(std::make_unique<Set[]>(kSets)) {}
 
     // The index's answer for key: TRUE with the value, or FALSE when the index holds no such key.
     BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value)
+    {
+        return Lookup(index, key, value, [key] { return key; });
+    }
+
+    // The same for a key in the cache's own form; indexKey() gives the index's key for it.
+    template <typename IndexKey>
+    BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value, IndexKey indexKey)
     {
         Follow(index);
         Words words;
@@ -50,7 +64,7 @@ public:
         } else {
             entry = &MakeRoom(set);
         }
-        if (!index->Lookup(key, value)) {
+        if (!index->Lookup(indexKey(), value)) {
             // An absent key keeps the table's count of additions in place of a value.
             Store(*entry, words, adds);
             entry->Epoch |= kAbsent;
@@ -61,6 +75,7 @@ public:
     }
 
     // A key the index did not hold was just added with this value: its first node is the new one.
+    // The key is in the form Lookup was given.
     void RememberAdded(CBinaryHashTable* index, const void* key, DWORD value)
     {
         Follow(index);
@@ -77,16 +92,18 @@ private:
     // The flag of an Epoch that records an absent key (the epochs themselves stay below it).
     static constexpr DWORD kAbsent = 0x80000000u;
 
-    struct alignas(64) Entry {
+    // An entry fills half a cache line or a whole one, so that no entry straddles two.
+    static constexpr size_t kEntryBytes = kWords * 8 + 8 <= 32 ? 32 : 64;
+    struct alignas(kEntryBytes) Entry {
         uint64_t Key[kWords] = {};
         DWORD Value = 0;  // an absent key's entry: the low bits of the index's count of additions
         DWORD Epoch = 0;  // live only when equal to the cache's epoch, with or without kAbsent
     };
-    static_assert(sizeof(Entry) == 64, "an entry fills one cache line");
+    static_assert(sizeof(Entry) == kEntryBytes, "entries do not straddle cache lines");
 
     // Two ways per set: with one, two busy conversations whose keys met in a slot pushed each
     // other out on every frame, and a few hundred conversations already meet that way often.
-    struct alignas(128) Set {
+    struct alignas(2 * kEntryBytes) Set {
         Entry Ways[2];
     };
 
@@ -125,7 +142,8 @@ private:
 
     static void Load(const void* key, Words& words) { LoadKeyWords(key, KeyBytes, words); }
 
-    static DWORD SetOf(const Words& words) { return static_cast<DWORD>(MixKeyWords(words) >> 54) & (kSets - 1); }
+    // The set from the hash's top bits, as many as the sets need.
+    static DWORD SetOf(const Words& words) { return static_cast<DWORD>(MixKeyWords(words) >> (64 - kSetBits)); }
 
     void Store(Entry& entry, const Words& words, DWORD value)
     {

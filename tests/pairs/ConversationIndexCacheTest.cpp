@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "AddressPairs.h"
 #include "ConversationIndexCache.h"
 #include "HashTable.h"
 #include "PairRecords.h"
@@ -103,6 +104,49 @@ TEST_F(ConversationIndexCacheTest, KeysThatPushEachOtherOutKeepTheIndexAnswers)
         if ((random >> 6) % 2 == 0)
             m_Cache.RememberAdded(&index, &key, static_cast<DWORD>(host + 1));
     }
+}
+
+// A cache keyed by the short form of IPv4 TCP and UDP pairs in front of an index of whole keys, with
+// enough sets to use more than the top ten bits of the hash: over many pairs, with additions
+// remembered and not, every answer is the index's own, and the whole key is built only for a miss.
+TEST(ConversationIndexCacheShortForm, AnswersAsTheIndexOfWholeKeys)
+{
+    CBinaryHashTable index;
+    ASSERT_TRUE(index.Create(1000, sizeof(PAIR_KEY), 4));
+    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096> cache;
+    constexpr int kPairs = 3000;
+    int built = 0;
+    uint32_t random = 777;
+    for (int step = 0; step < 40000; ++step) {
+        random = random * 1103515245u + 12345u;
+        const int pair = static_cast<int>((random >> 8) % kPairs);
+        IP_PAIR_WORDS words{};
+        words.Key[0] = 0x0A000000u | static_cast<uint32_t>(pair);
+        words.Key[0] |= uint64_t{0x0B000000u | static_cast<uint32_t>(pair % 7)} << 32;
+        words.Key[1] = static_cast<uint32_t>(pair % 3 == 0 ? -1 : 80) | uint64_t{0xFFFFFFFFu} << 32;
+        words.Key[2] = pair % 2 == 0 ? 6 : 17;
+        PAIR_KEY key;
+        CAddressPairs::ExpandIpPairKey(words, &key);
+        DWORD expected = 0;
+        const bool present = index.Lookup(&key, &expected) != FALSE;
+        DWORD value = 0;
+        const bool found = cache.Lookup(&index, words.Key, &value, [&] {
+            ++built;
+            return &key;
+        }) != FALSE;
+        ASSERT_EQ(found, present) << "step " << step << ", pair " << pair;
+        if (present) {
+            ASSERT_EQ(value, expected) << "step " << step << ", pair " << pair;
+            continue;
+        }
+        if ((random >> 4) % 3 == 0)
+            continue;
+        ASSERT_NE(index.Add(&key, static_cast<DWORD>(pair + 1)), nullptr);
+        if ((random >> 6) % 2 == 0)
+            cache.RememberAdded(&index, words.Key, static_cast<DWORD>(pair + 1));
+    }
+    // Most lookups repeat a pair the cache holds: 3,000 pairs in 8,192 ways.
+    EXPECT_LT(built, 40000 / 4);
 }
 
 }  // namespace

@@ -65,6 +65,25 @@ TEST_P(PairKeysFromFacts, MatchTheRecordBuildingPath)
             pairs.UpdatePairRecord(frame.Get(), &record, frame.Time());
             CAddressPairs::UpdatePairRecord(frame.Get(), &fromRead, frame.Time(), fromFacts.FromAddress1);
             EXPECT_EQ(std::memcmp(&fromRead, &record, sizeof(record)), 0) << frameNumber;
+            // Counted from the facts alone, the same.
+            ADDRESS_PAIR_STATISTICS countedFromFacts;
+            CAddressPairs::InitPairRecord(fromFacts, frame.Time(), &countedFromFacts);
+            CAddressPairs::UpdatePairRecord(facts, &countedFromFacts, frame.Time(), fromFacts.FromAddress1);
+            EXPECT_EQ(std::memcmp(&countedFromFacts, &record, sizeof(record)), 0) << frameNumber;
+            if (headersOnly)
+                continue;
+            // The short form of an IPv4 TCP or UDP pair holds the same key and side, and every such
+            // frame has one.
+            IP_PAIR_WORDS words{};
+            const bool shortForm = CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words);
+            EXPECT_EQ(shortForm, record.EtherType == ETHERTYPE_IPV4 && (record.SubProtocol == 6 || record.SubProtocol == 17))
+                << frameNumber;
+            if (shortForm) {
+                PAIR_KEY expanded;
+                CAddressPairs::ExpandIpPairKey(words, &expanded);
+                EXPECT_EQ(std::memcmp(&expanded, &key, sizeof(key)), 0) << frameNumber;
+                EXPECT_EQ(words.FromAddress1, fromPacket.FromAddress1) << frameNumber;
+            }
         }
 
         TCP_PAIR_STATISTICS connection;
@@ -105,6 +124,15 @@ TEST(PairKeysFromFactsDamaged, AgreeWithTheGettersOnEveryCutAndTotalLength)
                 << "total length " << totalLength << ", captured " << captured;
             if (read) {
                 EXPECT_EQ(std::memcmp(&fromFacts.Key, &fromPacket.Key, sizeof(fromPacket.Key)), 0)
+                    << "total length " << totalLength << ", captured " << captured;
+            }
+            IP_PAIR_WORDS words{};
+            ASSERT_EQ(CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words), read)
+                << "total length " << totalLength << ", captured " << captured;
+            if (read) {
+                PAIR_KEY expanded;
+                CAddressPairs::ExpandIpPairKey(words, &expanded);
+                EXPECT_EQ(std::memcmp(&expanded, &fromPacket.Key, sizeof(expanded)), 0)
                     << "total length " << totalLength << ", captured " << captured;
             }
         }
