@@ -257,7 +257,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
 
     int tcpResult = 0;
     if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {
-        m_Statistics->RecordApplicationEvents(serviceId, packet, timestamp);
+        m_Statistics->RecordApplicationEvents(serviceId, facts, timestamp);
         m_Statistics->UpdatePairTables(serviceId, facts, timestamp);
         if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP)
             tcpResult = m_Statistics->UpdateTcpTables(serviceId, facts, timestamp, GetStoredFrames(), m_State.load());

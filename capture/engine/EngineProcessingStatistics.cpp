@@ -65,11 +65,11 @@ BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& fac
     return m_Filter.Accepts(facts) != 0 ? TRUE : FALSE;
 }
 
-void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp)
+void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
-    if (m_Log == nullptr)
+    if (m_Log == nullptr || !m_Events.MayRecord(facts))
         return;
-    m_Events.RecordApplicationEvents(serviceId, packet, static_cast<DWORD>(timestamp),
+    m_Events.RecordApplicationEvents(serviceId, facts.Packet, static_cast<DWORD>(timestamp),
                                      static_cast<DWORD>(timestamp >> 32));
 }
 

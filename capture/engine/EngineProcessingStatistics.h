@@ -53,7 +53,7 @@ public:
     void BeginRun() override;
     void EndRun() override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
-    void RecordApplicationEvents(int serviceId, CPacket* packet, ULONGLONG timestamp) override;
+    void RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     int UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
                         int captureState) override;

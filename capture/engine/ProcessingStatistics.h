@@ -20,9 +20,9 @@ public:
     // Whether the network-wide conversation tables count the frame. The facts are gathered once per
     // frame, with its service, and serve this step and UpdateCaptureStatistics alike.
     virtual BOOL StatisticsFilterAccepts(const FRAME_FACTS&) { return TRUE; }
-    virtual void RecordApplicationEvents(int /*serviceId*/, CPacket*, ULONGLONG /*timestamp*/) {}
-    // The pair and TCP steps read the frame's header facts (and its packet, facts.Packet) rather than
-    // asking the packet's getters again.
+    // This step and the pair and TCP steps read the frame's header facts (and its packet, facts.Packet)
+    // rather than asking the packet's getters again.
+    virtual void RecordApplicationEvents(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/) {}
     virtual void UpdatePairTables(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/) {}
     // Returns the TCP result that the diagnosis reads. The connection state the step leaves for the
     // frame stays with the implementation, which hands it to the diagnosis of the same frame: copying

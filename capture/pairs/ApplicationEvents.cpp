@@ -350,6 +350,19 @@ bool CApplicationEvents::RecordIrc(const BYTE* data, UINT length, bool printable
     return Record(ACTIVITY_IRC, action, word, record, localTime);
 }
 
+bool CApplicationEvents::MayRecord(const PACKET_HEADER_FACTS& facts) const
+{
+    if (m_Filter == nullptr || m_Log == nullptr || facts.EtherType != ETHERTYPE_IPV4 ||
+        facts.IPProtocol != IP_PROTOCOL_TCP)
+        return false;
+    if (m_Filter->HistorySwitch != 0)
+        return true;
+    const auto own = [this](const BYTE* address) {
+        return address != nullptr && std::memcmp(address, m_AdapterAddress, 6) == 0;
+    };
+    return own(facts.SourceMac) || own(facts.DestinationMac);
+}
+
 BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet, DWORD timeLow, DWORD timeHigh)
 {
     if (m_Filter == nullptr || m_Log == nullptr || packet == nullptr)

@@ -1,7 +1,11 @@
 // The recogniser of application events: web requests, FTP, POP3 and SMTP mail, IRC, connections,
 // the station and address restrictions, and the text helpers it is made of.
+#include <pcap/pcap.h>
+
 #include "ApplicationEvents.h"
+#include "FrameFacts.h"
 #include "PairsTestSupport.h"
+#include "support/Corpus.h"
 #include "support/TestNames.h"
 
 using namespace pairs_test;
@@ -276,6 +280,46 @@ TEST(RecogniserText, MailAddressExtractedInPlace)
     char open[81] = "<unterminated@example.com";
     CApplicationEvents::ExtractMailAddress(open, open, 10);
     EXPECT_STREQ(open, "untermina");
+}
+
+// The engine asks the recogniser only about frames that MayRecord admits. Over real captures of web,
+// mail, FTP, IRC and UDP traffic, with the history on and off (the adapter being the first frame's
+// sender), a frame it turns away must give no record, and the frames it admits give some.
+TEST_F(Recogniser, FramesThatMayNotRecordGiveNoRecord)
+{
+    size_t recorded = 0;
+    for (const char* file : {"ppa_http.cap", "zeek_pop3.pcap", "pcapplusplus_Ftp.pcap", "suricata_irc.pcap",
+                             "ppa_email-troubles.pcap", "ndpi_sip.pcap"}) {
+        for (const DWORD history : {1u, 0u}) {
+            SCOPED_TRACE(::testing::Message() << file << ", history " << history);
+            m_Filter->HistorySwitch = history;
+            const std::string path = (test_support::CopiedCorpus() / "files" / file).string();
+            char error[PCAP_ERRBUF_SIZE] = {};
+            pcap_t* pcap = pcap_open_offline(path.c_str(), error);
+            ASSERT_NE(pcap, nullptr) << error;
+            pcap_pkthdr* header = nullptr;
+            const u_char* bytes = nullptr;
+            bool first = true;
+            for (int number = 1; pcap_next_ex(pcap, &header, &bytes) == 1; ++number) {
+                Frame frame(Bytes(bytes, bytes + header->caplen));
+                if (first && frame->GetSourceMAC() != nullptr)
+                    m_Recogniser.SetAdapterAddress(frame->GetSourceMAC());
+                first = false;
+                FRAME_FACTS facts;
+                GatherFrameHeaders(*frame.Get(), &facts);
+                const bool may = m_Recogniser.MayRecord(facts);
+                const DWORD before = m_Log.GetLog().GetCount();
+                m_Recogniser.RecordApplicationEvents(-1, frame.Get(), static_cast<DWORD>(kT0),
+                                                     static_cast<DWORD>(kT0 >> 32));
+                const DWORD after = m_Log.GetLog().GetCount();
+                if (!may)
+                    EXPECT_EQ(after, before) << "frame " << number;
+                recorded += after - before;
+            }
+            pcap_close(pcap);
+        }
+    }
+    EXPECT_GT(recorded, 0u);
 }
 
 }  // namespace
