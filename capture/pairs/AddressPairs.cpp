@@ -628,25 +628,3 @@ void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* r
     if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == IP_PROTOCOL_TCP)
         CountTcpFlags(packet->GetTransportReader(), length, record);
 }
-
-void CAddressPairs::UpdatePairRecord(const PACKET_HEADER_FACTS& facts, ADDRESS_PAIR_STATISTICS* record,
-                                     ULONGLONG timestamp, bool fromAddress1)
-{
-    const UINT length = facts.Captured;
-    const FRAME_STEP step = FrameStepOf(length);
-    record->LastSeen = timestamp;
-    CountFrame(record->Total, step);
-    CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, step);
-    CountFrame(record->SizeClass[SizeClassOf(length)], step);
-    // The facts hold the flags of an IPv4 or IPv6 TCP frame whose header was captured whole, which
-    // is when CountTcpFlags counts them.
-    const int flags = facts.TcpFlags;
-    if (flags < 0)
-        return;
-    if (flags & 0x02)
-        CountFrame(record->Syn, step);
-    if (flags & 0x01)
-        CountFrame(record->Fin, step);
-    if (flags & 0x04)
-        CountFrame(record->Rst, step);
-}

@@ -104,9 +104,28 @@ public:
     static void UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp,
                                  bool fromAddress1);
     // The same count from the frame's header facts (its captured length and TCP flags), for a record
-    // of the frame's own pair.
+    // of the frame's own pair. Inline: it is the last step of every frame's pair update.
     static void UpdatePairRecord(const PACKET_HEADER_FACTS& facts, ADDRESS_PAIR_STATISTICS* record,
-                                 ULONGLONG timestamp, bool fromAddress1);
+                                 ULONGLONG timestamp, bool fromAddress1)
+    {
+        const UINT length = facts.Captured;
+        const FRAME_STEP step = FrameStepOf(length);
+        record->LastSeen = timestamp;
+        CountFrame(record->Total, step);
+        CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, step);
+        CountFrame(record->SizeClass[SizeClassOf(length)], step);
+        // The facts hold the flags of an IPv4 or IPv6 TCP frame whose header was captured whole, which
+        // is when the packet's way counts them.
+        const int flags = facts.TcpFlags;
+        if (flags < 0)
+            return;
+        if (flags & 0x02)
+            CountFrame(record->Syn, step);
+        if (flags & 0x01)
+            CountFrame(record->Fin, step);
+        if (flags & 0x04)
+            CountFrame(record->Rst, step);
+    }
 
     // The display name of a new pair from the frame that creates it; false when the frame lacks a
     // field the name needs.

@@ -52,13 +52,13 @@ public:
         Words words;
         Load(key, words);
         Set& set = m_Sets[SetOf(words)];
-        const auto adds = static_cast<DWORD>(index->GetAddCount());
         Entry* entry = Find(set, words);
+        if (entry != nullptr && entry->Epoch == m_Epoch) {
+            *value = entry->Value;
+            return TRUE;
+        }
+        const auto adds = static_cast<DWORD>(index->GetAddCount());
         if (entry != nullptr) {
-            if (entry->Epoch == m_Epoch) {
-                *value = entry->Value;
-                return TRUE;
-            }
             if (entry->Value == adds)
                 return FALSE;
         } else {
