@@ -105,7 +105,7 @@ public:
         std::memcpy(out, ip, 4);
     }
 
-private:
+    // The frame host `from` sends to host `to`, into kFrameBytes bytes at `frame`.
     static void Build(unsigned from, unsigned to, uint8_t* frame)
     {
         std::memset(frame, 0, kFrameBytes);
@@ -137,6 +137,7 @@ private:
         std::memcpy(udp + 4, &udpLength, 2);
     }
 
+private:
     unsigned m_Hosts;
     int m_Socket = -1;
     sockaddr_ll m_To{};
