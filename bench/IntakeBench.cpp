@@ -200,12 +200,22 @@ BENCHMARK(BM_IntakeBatch)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecon
 // nearer caches. Only the intake is timed; the copy into the slots, as the receive path makes it,
 // is not, though its traffic through the caches is there as it would be.
 // The intake's share, kept out of line so that a profile can count the instructions it alone runs
-// (callgrind --toggle-collect='*DeliverBatch*').
+// (callgrind --toggle-collect='*DeliverBatch*'). The first frames of a rig, which fill its tables,
+// go through WarmUpBatch instead, so that the count is that of the intake's steady state.
 __attribute__((noinline)) void DeliverBatch(CNetworkIntake& intake, PACKET_RECORD* const* records, const UINT* lengths,
                                             int count, INTAKE_RESULT* results)
 {
     intake.OnFrames(records, lengths, count, results);
 }
+
+__attribute__((noinline)) void WarmUpBatch(CNetworkIntake& intake, PACKET_RECORD* const* records, const UINT* lengths,
+                                           int count, INTAKE_RESULT* results)
+{
+    intake.OnFrames(records, lengths, count, results);
+}
+
+// Frames a rig takes before DeliverBatch counts: every host of either load has been seen by then.
+constexpr size_t kWarmUpFrames = 4096;
 
 void IntakeSlots(benchmark::State& state, Mix mix)
 {
@@ -221,13 +231,16 @@ void IntakeSlots(benchmark::State& state, Mix mix)
     const std::vector<UINT> lengths(kBatch, static_cast<UINT>(rig->Frames.RecordSize));
     INTAKE_RESULT results[kBatch];
     size_t next = 0;
+    size_t delivered = 0;
     for (auto _ : state) {
         std::chrono::steady_clock::duration spent{};
         for (int done = 0; done < 1024; done += kBatch) {
             for (int i = 0; i < kBatch; ++i)
                 std::memcpy(records[i], rig->Frames.At(next + i), rig->Frames.RecordSize);
             const auto start = std::chrono::steady_clock::now();
-            DeliverBatch(rig->Intake, records, lengths.data(), kBatch, results);
+            (delivered < kWarmUpFrames ? WarmUpBatch : DeliverBatch)(rig->Intake, records, lengths.data(), kBatch,
+                                                                      results);
+            delivered += kBatch;
             benchmark::DoNotOptimize(results);
             spent += std::chrono::steady_clock::now() - start;
             next += kBatch;
