@@ -1,7 +1,8 @@
 // Frames per second through the network-wide intake: counters, dashboard, minute samples and the
 // node, MAC address and protocol tables (limits 5000, 5000, 1000) with the statistics filter on,
 // replaying a mixed capture held in memory on one core, both from a long replay (every record read for
-// the first time) and from batch slots just written, as the engine hands frames over.
+// the first time) and from batch slots just written, as the engine hands frames over; the slots also
+// with the live benchmark's load (60-byte UDP frames, each of 500 hosts to the next).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
 #include "StatisticsTableSet.h"
+#include "../tests/support/FrameSender.h"
 
 namespace {
 using Bytes = std::vector<BYTE>;
@@ -68,17 +70,29 @@ Bytes MakeFrame(unsigned i)
     return f;
 }
 
+// The frames of a replay: the mixed ones above, or the live benchmark's.
+enum class Mix { Mixed, Live };
+
+constexpr unsigned kLiveHosts = 500;
+
+Bytes MakeLiveFrame(unsigned i)
+{
+    Bytes f(FrameSender::kFrameBytes);
+    FrameSender::BuildFrame(i % kLiveHosts, (i + 1) % kLiveHosts, f.data());
+    return f;
+}
+
 struct Replay {
     std::vector<BYTE> Storage;
     std::vector<size_t> Offsets;
     size_t RecordSize = 0;
 
-    explicit Replay(unsigned frames)
+    explicit Replay(unsigned frames, Mix mix = Mix::Mixed)
     {
         RecordSize = (PACKET_RECORD_HEADER_SIZE + 60 + 1 + 7) & ~size_t{7};
         Storage.resize(RecordSize * frames);
         for (unsigned i = 0; i < frames; ++i) {
-            const Bytes frame = MakeFrame(i);
+            const Bytes frame = mix == Mix::Live ? MakeLiveFrame(i) : MakeFrame(i);
             PACKET_RECORD header{};
             header.Timestamp = 133485236400000000ULL + i * 670ULL;
             header.CapturedLength = header.WireLength = static_cast<DWORD>(frame.size());
@@ -95,7 +109,7 @@ struct Replay {
 struct IntakeRig {
     CPortDefinitions Ports;
     CPortPacketServices Services{Ports};
-    Replay Frames{65536};
+    Replay Frames;
     CStatisticsTableSet Sets{GLOBAL_TABLE_LIMITS};
     CCriticalSection Lock;
     NETWORK_STATISTICS Network{};
@@ -105,7 +119,7 @@ struct IntakeRig {
     NETWORK_STATISTICS_FILTER Profile{};
     CNetworkIntake Intake{Lock};
 
-    IntakeRig()
+    explicit IntakeRig(Mix mix = Mix::Mixed) : Frames(65536, mix)
     {
         Ports.ResetToDefaults();
         SetPacketServices(&Services);
@@ -185,9 +199,27 @@ BENCHMARK(BM_IntakeBatch)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecon
 // one of its batch slots (laid out as the adapter's), so the intake reads records that are in the
 // nearer caches. Only the intake is timed; the copy into the slots, as the receive path makes it,
 // is not, though its traffic through the caches is there as it would be.
-void BM_IntakeSlots(benchmark::State& state)
+// The intake's share, kept out of line so that a profile can count the instructions it alone runs
+// (callgrind --toggle-collect='*DeliverBatch*'). The first frames of a rig, which fill its tables,
+// go through WarmUpBatch instead, so that the count is that of the intake's steady state.
+__attribute__((noinline)) void DeliverBatch(CNetworkIntake& intake, PACKET_RECORD* const* records, const UINT* lengths,
+                                            int count, INTAKE_RESULT* results)
 {
-    auto rig = std::make_unique<IntakeRig>();
+    intake.OnFrames(records, lengths, count, results);
+}
+
+__attribute__((noinline)) void WarmUpBatch(CNetworkIntake& intake, PACKET_RECORD* const* records, const UINT* lengths,
+                                           int count, INTAKE_RESULT* results)
+{
+    intake.OnFrames(records, lengths, count, results);
+}
+
+// Frames a rig takes before DeliverBatch counts: every host of either load has been seen by then.
+constexpr size_t kWarmUpFrames = 4096;
+
+void IntakeSlots(benchmark::State& state, Mix mix)
+{
+    auto rig = std::make_unique<IntakeRig>(mix);
     constexpr int kBatch = RECEIVE_BATCH_FRAMES;
     constexpr size_t kFrames = 65536;
     constexpr size_t kSlotBytes = (MAX_PACKET_STORAGE_SIZE + 7) & ~size_t{7};
@@ -199,13 +231,16 @@ void BM_IntakeSlots(benchmark::State& state)
     const std::vector<UINT> lengths(kBatch, static_cast<UINT>(rig->Frames.RecordSize));
     INTAKE_RESULT results[kBatch];
     size_t next = 0;
+    size_t delivered = 0;
     for (auto _ : state) {
         std::chrono::steady_clock::duration spent{};
         for (int done = 0; done < 1024; done += kBatch) {
             for (int i = 0; i < kBatch; ++i)
                 std::memcpy(records[i], rig->Frames.At(next + i), rig->Frames.RecordSize);
             const auto start = std::chrono::steady_clock::now();
-            rig->Intake.OnFrames(records, lengths.data(), kBatch, results);
+            (delivered < kWarmUpFrames ? WarmUpBatch : DeliverBatch)(rig->Intake, records, lengths.data(), kBatch,
+                                                                      results);
+            delivered += kBatch;
             benchmark::DoNotOptimize(results);
             spent += std::chrono::steady_clock::now() - start;
             next += kBatch;
@@ -216,7 +251,17 @@ void BM_IntakeSlots(benchmark::State& state)
     }
     rig->Report(state, static_cast<double>(state.iterations()) * 1024);
 }
+void BM_IntakeSlots(benchmark::State& state)
+{
+    IntakeSlots(state, Mix::Mixed);
+}
 BENCHMARK(BM_IntakeSlots)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_IntakeSlotsLive(benchmark::State& state)
+{
+    IntakeSlots(state, Mix::Live);
+}
+BENCHMARK(BM_IntakeSlotsLive)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor under the intake: attaching the parser and asking the questions every frame needs.
 void BM_ParseOnly(benchmark::State& state)

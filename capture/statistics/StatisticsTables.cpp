@@ -954,12 +954,14 @@ BOOL CStatisticsTables::BuildProtocolName(CPacket& packet, PROTOCOL_STATISTICS* 
 // node and MAC address keys straight from the facts, hashed, with the cache line of their set asked
 // for (stage 1). Then each table in turn, under its lock, looks its keys up in the cache and, in a
 // large table, asks for the counter lines of the records found (stage 2), then counts in frame order
-// (stage 3). Stages 1 and 2 only read: what they find is a guess that stage 3 takes only while the
-// table has had no record added since stage 2 (an add may move the records or, in a ring, renumber
-// them); otherwise, and for every key the cache did not hold, stage 3 asks the index and adds what
-// it does not hold. The cache never gives an answer the index would not give, and adds do not change
-// the index's answers, so the guesses are the answers the index would give. Without caches there
-// are no guesses: every key goes to the index, frame by frame.
+// (stage 3); a small table, whose counter lines are not asked for, is looked up and counted frame by
+// frame in one pass (CountCached), as stage 3 would count it. Stages 1 and 2 only read: what they
+// find is a guess that stage 3 takes only while the table has had no record added since stage 2 (an
+// add may move the records or, in a ring, renumber them); otherwise, and for every key the cache did
+// not hold, stage 3 asks the index and adds what it does not hold. The cache never gives an answer
+// the index would not give, and adds do not change the index's answers, so the guesses are the
+// answers the index would give. Without caches there are no guesses: every key goes to the index,
+// frame by frame.
 
 namespace {
 inline void PrefetchForWrite(const void* at)
@@ -1020,11 +1022,12 @@ unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& fa
 // The size from which stage 2 asks for the counter lines of a table's records. Below it the records
 // are still in the core's caches, or near enough that the waits of a batch's frames overlap anyway;
 // asking then costs more instructions than it saves waiting (measured on the intake bench, whose
-// 500-node tables take 0.3 and 0.6 MB).
+// 500-node tables take 0.3 and 0.6 MB; again at 0.25 MB: 8-12% fewer frames per second).
 constexpr size_t PREFETCHED_TABLE_BYTES = size_t{1} << 20;
 
 // Stage 2 for one keyed table: the cache's records for the batch's keys, side s of frame f at
-// guesses[2f + s], with their counter lines asked for when the table is large.
+// guesses[2f + s], with their counter lines asked for (a large table's: a small one with a cache
+// is counted by CountCached).
 template <typename Record, typename Cache, typename Prefetch>
 void GuessRecords(CQueueArray* table, CBinaryHashTable* index, Cache* cache, const StagedFrame* frames, int count,
                   const StagedKeys<Cache>& keys, Prefetch prefetch, Record** guesses)
@@ -1039,31 +1042,58 @@ void GuessRecords(CQueueArray* table, CBinaryHashTable* index, Cache* cache, con
     }
     cache->Follow(index);
     const CQueueArray::CLockedView view = table->LockedView();
-    const auto guessAll = [&](auto prefetchRecord) {
-        // Each frame's sides written out, so that each side's counter offsets are constants.
-        for (int f = 0; f < count; ++f) {
-            const auto guess = [&](int side) -> Record* {
-                if ((keys.Sides[f] & (1u << side)) == 0)
-                    return nullptr;
-                const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
-                if (value == nullptr) {
-                    // Stage 3 looks this key up in the index.
-                    index->PrefetchBucket(keys.Words[f][side]);
-                    return nullptr;
-                }
-                auto* record = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
-                if (record != nullptr)
-                    prefetchRecord(record, side, frames[f]);
-                return record;
-            };
-            guesses[2 * f] = guess(0);
-            guesses[2 * f + 1] = guess(1);
-        }
-    };
-    if (static_cast<size_t>(table->GetCount()) * sizeof(Record) > PREFETCHED_TABLE_BYTES)
-        guessAll(prefetch);
-    else
-        guessAll([](const Record*, int, const StagedFrame&) {});
+    // Each frame's sides written out, so that each side's counter offsets are constants.
+    for (int f = 0; f < count; ++f) {
+        const auto guess = [&](int side) -> Record* {
+            if ((keys.Sides[f] & (1u << side)) == 0)
+                return nullptr;
+            const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
+            if (value == nullptr) {
+                // Stage 3 looks this key up in the index.
+                index->PrefetchBucket(keys.Words[f][side]);
+                return nullptr;
+            }
+            auto* record = static_cast<Record*>(view.At(static_cast<LONG>(*value)));
+            if (record != nullptr)
+                prefetch(record, side, frames[f]);
+            return record;
+        };
+        guesses[2 * f] = guess(0);
+        guesses[2 * f + 1] = guess(1);
+    }
+}
+
+// Stages 2 and 3 in one pass, for a table small enough that its counter lines are not asked for
+// ahead (PREFETCHED_TABLE_BYTES): each key is looked up in the cache and its record counted at
+// once, with no guesses kept between the stages. The table is locked.
+template <typename Record, typename Cache, typename CountInto, typename Init>
+void CountCached(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache* cache, const StagedFrame* frames,
+                 int count, const StagedKeys<Cache>& keys, CountInto countInto, Init init)
+{
+    cache->Follow(index);
+    CQueueArray::CLockedView view = table->LockedView();
+    for (int f = 0; f < count; ++f) {
+        const StagedFrame& frame = frames[f];
+        // Each side written out, so that its counter offsets are constants (forced inline: as a call
+        // it cost more than the pass saves).
+        const auto countSide = [&](int side) __attribute__((always_inline)) {
+            if ((keys.Sides[f] & (1u << side)) == 0)
+                return;
+            const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
+            auto* record = value != nullptr ? static_cast<Record*>(view.At(static_cast<LONG>(*value))) : nullptr;
+            if (record == nullptr) {
+                const uint64_t* key = keys.Words[f][side];
+                record = FindOrAddRecord<Record>(table, index, cache, limit, key,
+                                                 [&](Record* out) { return init(side, frame, key, out); });
+                view = table->LockedView();  // a record may have been added
+                if (record == nullptr)
+                    return;
+            }
+            countInto(record, side, frame);
+        };
+        countSide(0);
+        countSide(1);
+    }
 }
 
 // Stages 2 and 3 for one keyed table (nodes, MAC addresses): both sides of the batch's frames.
@@ -1074,8 +1104,13 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
 {
     if (keys.Any == 0)
         return;
-    Record* guesses[2 * TABLE_BATCH_FRAMES];
     table->Lock();
+    if (cache != nullptr && static_cast<size_t>(table->GetCount()) * sizeof(Record) <= PREFETCHED_TABLE_BYTES) {
+        CountCached<Record>(table, index, limit, cache, frames, count, keys, countInto, init);
+        table->Unlock();
+        return;
+    }
+    Record* guesses[2 * TABLE_BATCH_FRAMES];
     GuessRecords(table, index, cache, frames, count, keys, prefetch, guesses);
     // Only FindOrAddRecord adds records, so the guesses hold until it has added one; from then on
     // every key takes that path.
