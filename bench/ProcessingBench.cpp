@@ -1,7 +1,9 @@
 // The processing thread's work alone, without the receive side: frames per second through
 // CCaptureProcessor with every conversation table on (address pairs, TCP connections, application
-// events, diagnosis), a circular capture running and the capture filter evaluated. A second pair of
-// figures shows the frame queue's hand-over between a producer and the processing thread.
+// events, diagnosis), a circular capture running and the capture filter evaluated; and the same
+// capturing into a fixed store with the capture document taking every stored frame from its queue.
+// A second pair of figures shows the frame queue's hand-over between a producer and the processing
+// thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/FrameSender.h"
 #include "ActivityLog.h"
+#include "CaptureBenchSupport.h"
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
 #include "CaptureProcessor.h"
@@ -102,9 +106,48 @@ std::vector<Record> DistinctConversationRecords(int count)
     return records;
 }
 
+// The live benchmark's frames: 60-byte UDP frames of 500 hosts, each sending to the next, host
+// after host, a microsecond apart.
+std::vector<Record> LiveMixRecords(int count)
+{
+    constexpr unsigned kHosts = 500;
+    std::vector<Record> records;
+    ULONGLONG time = 0x01D0000000000000ULL;
+    BYTE frame[FrameSender::kFrameBytes];
+    for (int i = 0; i < count; ++i) {
+        const unsigned host = static_cast<unsigned>(i) % kHosts;
+        FrameSender::Build(host, (host + 1) % kHosts, frame);
+        time += 10;
+        records.push_back(MakeRecord(frame, sizeof(frame), sizeof(frame), time));
+    }
+    return records;
+}
+
+// Where the capture stores its frames: by default a circular store without a document; a capture
+// into a fixed store (which stops when full) hands every stored frame to a document that empties
+// its queue as the program's does. A fixed store's block is made resident before the run, as the
+// live benchmark's second store is, so that a run does not time the kernel clearing fresh pages.
+struct StoreSetup {
+    DWORD KB = 16384;
+    bool Circular = true;
+    bool Document = false;
+};
+
+// A fixed store with room for every record and a document: a capture that stores each frame.
+StoreSetup IntoStore(const std::vector<Record>& records)
+{
+    size_t bytes = 0;
+    for (const Record& r : records)
+        bytes += r.size();
+    return {static_cast<DWORD>(bytes / 1024 + 1024), false, true};
+}
+
 // The processing side as the engine wires it, with its own tables.
 struct ProcessingRig {
-    ProcessingRig() : statistics(&log, nullptr), processor(lock, &statistics, &ports), store(16384, TRUE, MAX_PACKET_RECORD_SIZE)
+    explicit ProcessingRig(const StoreSetup& setup = {})
+        : statistics(&log, nullptr),
+          processor(lock, &statistics, &ports),
+          store(setup.KB, setup.Circular ? TRUE : FALSE, setup.Circular ? MAX_PACKET_RECORD_SIZE : 0)
     {
         ports.ResetToDefaults();
         statistics.SetPortDefinitions(&ports);
@@ -120,7 +163,13 @@ struct ProcessingRig {
         statistics.SetCaptureProfile(&processor.GetCaptureProfile());
         processor.SetClock([] { return 0x01D0000000000000ULL; });
         statistics.ResetCaptureStatistics(0x01D0000000000000ULL);
-        processor.StartCapture(16384, &store);
+        if (setup.Document) {
+            document = std::make_unique<DrainingDocument>();
+            processor.SetDocument(document.get());
+        }
+        if (!setup.Circular)
+            MakeResident(store);
+        processor.StartCapture(setup.KB, &store);
     }
     ~ProcessingRig() { processor.StopCapture(); }
 
@@ -133,6 +182,7 @@ struct ProcessingRig {
     CAPTURE_FILTER_PROFILE profile{};
     CQueueArray Pair, TcpPair, Diagnosis;
     CBinaryHashTable PairIndex, TcpPairIndex;
+    std::unique_ptr<DrainingDocument> document;
 };
 
 // The records put into a frame queue as the receive thread puts them, oldest first. The queue holds
@@ -171,27 +221,32 @@ __attribute__((noinline)) void FillInto(ProcessingRig& rig, CQueue& queue)
 
 // fill: frames processed before the timing starts, to put the tables in the state to measure. Only
 // the draining of the queue is timed, not its filling.
-void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {})
+void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {},
+                    const StoreSetup& setup = {})
 {
     if (records.empty()) {
         state.SkipWithError("no frames");
         return;
     }
     ULONGLONG frames = 0;
+    ULONGLONG stored = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            auto rig = std::make_unique<ProcessingRig>();
+            auto rig = std::make_unique<ProcessingRig>(setup);
             FillInto(*rig, FilledQueue(fill));
             CQueue& queue = FilledQueue(records);
             state.ResumeTiming();
             frames += DrainInto(*rig, queue);
             state.PauseTiming();
+            stored += setup.Circular ? 0 : rig->processor.GetStoredFrames();
         }
         state.ResumeTiming();
     }
     if (frames != records.size() * state.iterations())
         state.SkipWithError("the queue did not hold every frame");
+    if (stored != (setup.Circular ? 0 : frames))
+        state.SkipWithError("the store did not take every frame");
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
@@ -233,6 +288,22 @@ void BM_ProcessMinimumSize(benchmark::State& state)
     ProcessRecords(state, records);
 }
 BENCHMARK(BM_ProcessMinimumSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The corpus captured into a fixed store, every stored frame handed to the document.
+void BM_ProcessCorpusIntoStore(benchmark::State& state)
+{
+    static const std::vector<Record> records = CorpusRecords(20);
+    ProcessRecords(state, records, {}, IntoStore(records));
+}
+BENCHMARK(BM_ProcessCorpusIntoStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The live benchmark's frames captured into a fixed store, as many as the frame queue holds.
+void BM_ProcessLiveMixIntoStore(benchmark::State& state)
+{
+    static const std::vector<Record> records = LiveMixRecords(400'000);
+    ProcessRecords(state, records, {}, IntoStore(records));
+}
+BENCHMARK(BM_ProcessLiveMixIntoStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The frame queue alone: a producer puts minimum-size records as fast as it can while a processing
 // thread takes them with a step that does nothing; how many arrive and how many the full queue drops.

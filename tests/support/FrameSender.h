@@ -93,19 +93,7 @@ public:
         return sent;
     }
 
-    // The made-up hosts' addresses: 02:5a:00:00:hi:lo and 10.77.hi.lo.
-    static void HostMac(unsigned host, uint8_t* out)
-    {
-        const uint8_t mac[6] = {0x02, 0x5a, 0, 0, static_cast<uint8_t>(host >> 8), static_cast<uint8_t>(host)};
-        std::memcpy(out, mac, 6);
-    }
-    static void HostIPv4(unsigned host, uint8_t* out)
-    {
-        const uint8_t ip[4] = {10, 77, static_cast<uint8_t>(host >> 8), static_cast<uint8_t>(host)};
-        std::memcpy(out, ip, 4);
-    }
-
-private:
+    // The frame host `from` sends to host `to`, kFrameBytes bytes.
     static void Build(unsigned from, unsigned to, uint8_t* frame)
     {
         std::memset(frame, 0, kFrameBytes);
@@ -137,6 +125,19 @@ private:
         std::memcpy(udp + 4, &udpLength, 2);
     }
 
+    // The made-up hosts' addresses: 02:5a:00:00:hi:lo and 10.77.hi.lo.
+    static void HostMac(unsigned host, uint8_t* out)
+    {
+        const uint8_t mac[6] = {0x02, 0x5a, 0, 0, static_cast<uint8_t>(host >> 8), static_cast<uint8_t>(host)};
+        std::memcpy(out, mac, 6);
+    }
+    static void HostIPv4(unsigned host, uint8_t* out)
+    {
+        const uint8_t ip[4] = {10, 77, static_cast<uint8_t>(host >> 8), static_cast<uint8_t>(host)};
+        std::memcpy(out, ip, 4);
+    }
+
+private:
     unsigned m_Hosts;
     int m_Socket = -1;
     sockaddr_ll m_To{};
