@@ -136,8 +136,8 @@ void CPacketArray::Reset()
     CSingleLock guard(m_Lock);
     if (m_Block == nullptr)
         return;
+    // The descriptors are left as they are: none is read before an append writes it again.
     ReleaseFrameCopies();
-    std::memset(m_Descriptors, 0, sizeof(ARRAY_ELEMENT_DESCRIPTOR) * m_DescriptorCapacity);
     m_Header = {};
     m_WriteOffset = PACKET_STORE_HEADER_AREA;
     m_Held.store(0, std::memory_order_relaxed);
@@ -232,12 +232,29 @@ bool CPacketArray::GrowDescriptors(size_t capacity)
 {
     if (capacity > UINT32_MAX)
         return false;
-    void* grown = m_Heap.ReAlloc(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
+    // Every descriptor is written by the append that stores its record before anything reads it, so
+    // the room grown is left uncleared, in a mapping of its own in whole huge pages: a clearing
+    // would fault its pages in 4 KB at a time ahead of the records, and a move of a mapping shifts
+    // page tables, not bytes.
+    void* grown = m_Heap.GrowIntoHugeMapping(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     if (grown == nullptr)
         return false;
     m_Descriptors = static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(grown);
     m_DescriptorCapacity = static_cast<DWORD>(capacity);
     return true;
+}
+
+size_t CPacketArray::NextDescriptorCapacity() const
+{
+    // Doubling, from a huge page's worth on: a capture of millions of frames grows a few times
+    // instead of once per 4096 records, each growth a remapping that every processor of the program
+    // has to hear of, and its descriptors take huge pages from the first. No more than the rest of
+    // the block can hold records of a frame's least size, or at least a step: a store that fills
+    // never reserves much beyond its records.
+    static const size_t kHugePageDescriptors = CPrivateHeap::BytesInHugePages(1) / sizeof(ARRAY_ELEMENT_DESCRIPTOR);
+    const size_t capacity = m_DescriptorCapacity;
+    const size_t fit = m_Held.load(std::memory_order_relaxed) + (m_BlockSize - m_WriteOffset) / PACKET_RECORD_OVERHEAD;
+    return std::max(capacity + PACKET_STORE_DESCRIPTOR_STEP, std::min(std::max(2 * capacity, kHugePageDescriptors), fit));
 }
 
 LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
@@ -246,8 +263,7 @@ LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
         return 0;
     }
     const DWORD held = m_Held.load(std::memory_order_relaxed);
-    if (held == m_DescriptorCapacity &&
-        !GrowDescriptors(static_cast<size_t>(m_DescriptorCapacity) + PACKET_STORE_DESCRIPTOR_STEP))
+    if (held == m_DescriptorCapacity && !GrowDescriptors(NextDescriptorCapacity()))
         return 0;
     // A record written in place (ReserveAppend) is already where it belongs.
     if (data != m_Block + m_WriteOffset)
@@ -280,16 +296,9 @@ BOOL CPacketArray::ReserveRecords(DWORD records)
     CSingleLock guard(m_Lock);
     if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
         return FALSE;
-    return records <= m_DescriptorCapacity || GrowDescriptors(records) ? TRUE : FALSE;
-}
-
-BOOL CPacketArray::ReserveRecordsForLoad(DWORD records)
-{
-    CSingleLock guard(m_Lock);
-    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
-        return FALSE;
     if (records <= m_DescriptorCapacity)
         return TRUE;
+    // Exactly the records asked for, not whole huge pages: a load's memory is measured to the page.
     void* grown = m_Heap.GrowIntoMapping(m_Descriptors, static_cast<size_t>(records) * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     if (grown == nullptr)
         return FALSE;

@@ -43,7 +43,7 @@ static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 8);
 constexpr DWORD PACKET_STORE_MAX_RECORD = (1u << 24) - 1;
 
 constexpr DWORD PACKET_STORE_HEADER_AREA = 4096;
-// Descriptors added at a time to a growing store.
+// The descriptors a growing store starts with, and the fewest a growth adds.
 constexpr DWORD PACKET_STORE_DESCRIPTOR_STEP = 4096;
 // Where value of Add: the header record, or an appended packet record.
 constexpr LONG PACKET_STORE_HEADER = -1;
@@ -79,13 +79,12 @@ public:
     // Add(place, length, PACKET_STORE_APPEND) would store it; what Add or Reset does first drops it.
     BYTE* ReserveAppend(DWORD room);
     LONG CommitAppend(DWORD length);
-    // Descriptors for `records` records at once: a growing store whose record count is known ahead
-    // (a loaded file's) grows them once instead of a step at a time. FALSE when memory runs out.
+    // Descriptors for exactly `records` records at once: a growing store whose record count is known
+    // ahead (a loaded file's) grows them once instead of doubling them as it fills. As every growth
+    // of the descriptors does, they move to a mapping of their own with huge pages and are not
+    // cleared ahead (a descriptor is written before it is read), so a million records' 8 MB, filled
+    // front to back, take a few faults instead of one per 4 KB page. FALSE when memory runs out.
     BOOL ReserveRecords(DWORD records);
-    // ReserveRecords for a loader that fills the descriptors front to back at once: they move to a
-    // mapping of their own with huge pages and are not cleared ahead (a descriptor is written before
-    // it is read), so a million records' 8 MB take a few faults instead of one per 4 KB page.
-    BOOL ReserveRecordsForLoad(DWORD records);
     // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
     // (the header record is copied only whole).
     LONG Get(LONG index, void* buffer, DWORD bufferSize);
@@ -120,7 +119,7 @@ public:
     }
     DWORD GetSlotSize() const { return m_SlotSize; }
     // The records' descriptors, one per record in the order added, for the same loader: they move
-    // only when a record beyond the capacity reserved (ReserveRecordsForLoad) is added.
+    // only when a record beyond the capacity reserved (ReserveRecords) is added.
     BYTE* GetDescriptorBlock() const { return reinterpret_cast<BYTE*>(m_Descriptors); }
     DWORD GetDescriptorCapacity() const { return m_DescriptorCapacity; }
 
@@ -140,6 +139,8 @@ private:
     void PrefetchNextSlot() const;
     LONG AppendGrowing(const BYTE* data, DWORD length);
     bool GrowDescriptors(size_t capacity);
+    // The capacity an append that finds every descriptor used grows them to.
+    size_t NextDescriptorCapacity() const;
 
     CPrivateHeap m_Heap;
     CCriticalSection m_Lock;

@@ -5,6 +5,7 @@
 // A second pair of figures shows the frame queue's hand-over between a producer and the processing
 // thread.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -127,19 +128,22 @@ std::vector<Record> LiveMixRecords(int count)
 // into a fixed store (which stops when full) hands every stored frame to a document that empties
 // its queue as the program's does. A fixed store's block is made resident before the run, as the
 // live benchmark's second store is, so that a run does not time the kernel clearing fresh pages.
+// Without Diagnosis the frames are not diagnosed, as in the live benchmark, whose engine has no
+// diagnosis table.
 struct StoreSetup {
     DWORD KB = 16384;
     bool Circular = true;
     bool Document = false;
+    bool Diagnosis = true;
 };
 
 // A fixed store with room for every record and a document: a capture that stores each frame.
-StoreSetup IntoStore(const std::vector<Record>& records)
+StoreSetup IntoStore(const std::vector<Record>& records, bool diagnosis = true)
 {
     size_t bytes = 0;
     for (const Record& r : records)
         bytes += r.size();
-    return {static_cast<DWORD>(bytes / 1024 + 1024), false, true};
+    return {static_cast<DWORD>(bytes / 1024 + 1024), false, true, diagnosis};
 }
 
 // The processing side as the engine wires it, with its own tables.
@@ -156,7 +160,7 @@ struct ProcessingRig {
         Diagnosis.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), 1024);
         PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
         TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
-        statistics.SetTables({&PairIndex, &Pair, &TcpPairIndex, &TcpPair, &Diagnosis});
+        statistics.SetTables({&PairIndex, &Pair, &TcpPairIndex, &TcpPair, setup.Diagnosis ? &Diagnosis : nullptr});
         CCaptureFilterProfiles::SetDefaults(&profile);
         profile.Buffer.Mode = 0;  // whole frames
         processor.SetCaptureProfile(&profile);
@@ -219,6 +223,21 @@ __attribute__((noinline)) void FillInto(ProcessingRig& rig, CQueue& queue)
     thread.Drain();
 }
 
+// The page faults the calling thread took so far and its time in the kernel: what the kernel does
+// for the processing's fresh memory shows here more clearly than in the timings, which this
+// machine's neighbours move by far more.
+struct KernelWork {
+    long Faults = 0;
+    double SystemSeconds = 0;
+};
+
+KernelWork KernelWorkSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_minflt + usage.ru_majflt, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
+}
+
 // fill: frames processed before the timing starts, to put the tables in the state to measure. Only
 // the draining of the queue is timed, not its filling.
 void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {},
@@ -230,15 +249,20 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
     }
     ULONGLONG frames = 0;
     ULONGLONG stored = 0;
+    KernelWork kernel;
     for (auto _ : state) {
         state.PauseTiming();
         {
             auto rig = std::make_unique<ProcessingRig>(setup);
             FillInto(*rig, FilledQueue(fill));
             CQueue& queue = FilledQueue(records);
+            const KernelWork before = KernelWorkSoFar();
             state.ResumeTiming();
             frames += DrainInto(*rig, queue);
             state.PauseTiming();
+            const KernelWork after = KernelWorkSoFar();
+            kernel.Faults += after.Faults - before.Faults;
+            kernel.SystemSeconds += after.SystemSeconds - before.SystemSeconds;
             stored += setup.Circular ? 0 : rig->processor.GetStoredFrames();
         }
         state.ResumeTiming();
@@ -248,6 +272,8 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
     if (stored != (setup.Circular ? 0 : frames))
         state.SkipWithError("the store did not take every frame");
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["faults/Mframe"] = static_cast<double>(kernel.Faults) * 1e6 / static_cast<double>(frames);
+    state.counters["sys ns/frame"] = kernel.SystemSeconds * 1e9 / static_cast<double>(frames);
 }
 
 void BM_ProcessCorpus(benchmark::State& state)
@@ -297,11 +323,12 @@ void BM_ProcessCorpusIntoStore(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessCorpusIntoStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The live benchmark's frames captured into a fixed store, as many as the frame queue holds.
+// The live benchmark's frames captured into a fixed store as its engine captures them, as many as
+// the frame queue holds.
 void BM_ProcessLiveMixIntoStore(benchmark::State& state)
 {
     static const std::vector<Record> records = LiveMixRecords(400'000);
-    ProcessRecords(state, records, {}, IntoStore(records));
+    ProcessRecords(state, records, {}, IntoStore(records, false));
 }
 BENCHMARK(BM_ProcessLiveMixIntoStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
