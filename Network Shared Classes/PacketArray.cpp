@@ -146,22 +146,22 @@ void CPacketArray::Reset()
     m_Wrapped.store(FALSE, std::memory_order_relaxed);
 }
 
-LONG CPacketArray::LockedAppendAhead(const void* data, DWORD length, DWORD nextLength)
+const BYTE* CPacketArray::LockedAppendAhead(const void* data, DWORD length, DWORD nextLength)
 {
     if (m_Block == nullptr)
-        return 0;
+        return nullptr;
     const auto* bytes = static_cast<const BYTE*>(data);
     if (!m_Circular.load(std::memory_order_relaxed))
         return AppendGrowing(bytes, length);
-    const LONG added = AppendCircular(bytes, length);
-    if (added <= 0)
-        return added;
+    const BYTE* stored = AppendCircular(bytes, length);
+    if (stored == nullptr)
+        return nullptr;
     // PrefetchNextSlot asked for the first two lines already.
     const size_t next = m_WriteOffset + m_SlotSize <= m_BlockSize ? m_WriteOffset : PACKET_STORE_HEADER_AREA;
     const size_t end = next + std::min(nextLength, m_SlotSize);
     for (size_t line = next + 128; line < end; line += 64)
         __builtin_prefetch(m_Block + line, 1, 3);
-    return added;
+    return stored;
 }
 
 LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
@@ -178,14 +178,15 @@ LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
         m_Header = ARRAY_ELEMENT_DESCRIPTOR(0, length);
         return static_cast<LONG>(length);
     }
-    return m_Circular.load(std::memory_order_relaxed) ? AppendCircular(bytes, length)
-                                                      : AppendGrowing(bytes, length);
+    const BYTE* stored = m_Circular.load(std::memory_order_relaxed) ? AppendCircular(bytes, length)
+                                                                    : AppendGrowing(bytes, length);
+    return stored != nullptr ? static_cast<LONG>(length) : 0;
 }
 
-LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
+BYTE* CPacketArray::AppendCircular(const BYTE* data, DWORD length)
 {
     if (length > m_SlotSize) {
-        return 0;
+        return nullptr;
     }
     if (m_WriteOffset + m_SlotSize > m_BlockSize) {
         m_Wrapped.store(TRUE, std::memory_order_relaxed);
@@ -204,7 +205,8 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     }
     // The rest of the slot is left as it is: a record is only ever read up to its own length, and
     // clearing a 2 KiB slot behind every short frame cost more than storing it.
-    CopyRecordBytes(m_Block + m_WriteOffset, data, length);
+    BYTE* stored = m_Block + m_WriteOffset;
+    CopyRecordBytes(stored, data, length);
     *descriptor = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
     m_WriteOffset += m_SlotSize;
     // Only the writer, under the lock, changes the count: a plain store, not a locked add per record.
@@ -212,7 +214,7 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
         m_Held.store(m_Held.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     ++m_Added;
     PrefetchNextSlot();
-    return static_cast<LONG>(length);
+    return stored;
 }
 
 void CPacketArray::PrefetchNextSlot() const
@@ -257,22 +259,23 @@ size_t CPacketArray::NextDescriptorCapacity() const
     return std::max(capacity + PACKET_STORE_DESCRIPTOR_STEP, std::min(std::max(2 * capacity, kHugePageDescriptors), fit));
 }
 
-LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
+BYTE* CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
 {
     if (m_WriteOffset + length > m_BlockSize || length > PACKET_STORE_MAX_RECORD) {
-        return 0;
+        return nullptr;
     }
     const DWORD held = m_Held.load(std::memory_order_relaxed);
     if (held == m_DescriptorCapacity && !GrowDescriptors(NextDescriptorCapacity()))
-        return 0;
+        return nullptr;
     // A record written in place (ReserveAppend) is already where it belongs.
-    if (data != m_Block + m_WriteOffset)
-        std::memcpy(m_Block + m_WriteOffset, data, length);
+    BYTE* stored = m_Block + m_WriteOffset;
+    if (data != stored)
+        std::memcpy(stored, data, length);
     m_Descriptors[held] = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
     m_WriteOffset += length;
     m_Held.store(held + 1, std::memory_order_relaxed);
     ++m_Added;
-    return static_cast<LONG>(length);
+    return stored;
 }
 
 BYTE* CPacketArray::ReserveAppend(DWORD room)
@@ -288,7 +291,7 @@ LONG CPacketArray::CommitAppend(DWORD length)
     CSingleLock guard(m_Lock);
     if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
         return 0;
-    return AppendGrowing(m_Block + m_WriteOffset, length);
+    return AppendGrowing(m_Block + m_WriteOffset, length) != nullptr ? static_cast<LONG>(length) : 0;
 }
 
 BOOL CPacketArray::ReserveRecords(DWORD records)

@@ -70,8 +70,11 @@ public:
     // Add(data, length, PACKET_STORE_APPEND) for a writer that holds Lock() across many records,
     // after which a circular store asks for the cache lines that a next record of nextLength bytes
     // will be written to: a writer that knows its next record has them arrive while it works on the
-    // frame in between, instead of waiting for each line as the copy reaches it.
-    LONG LockedAppendAhead(const void* data, DWORD length, DWORD nextLength);
+    // frame in between, instead of waiting for each line as the copy reaches it. Returns where the
+    // record now lies, or nullptr when the store did not take it (Add's 0). Only the writer changes
+    // a record, by appending: it stays as it is there while the writer holds the lock and appends
+    // no more records than a circular store has slots.
+    const BYTE* LockedAppendAhead(const void* data, DWORD length, DWORD nextLength);
     // Writing a packet record in place, for a reader that would otherwise build it in a buffer of its
     // own only to have Add copy it: the room for a record of up to `room` bytes at the end of a
     // growing store, or nullptr (a circular store, or fewer bytes left; Add may still take a shorter
@@ -134,10 +137,11 @@ private:
     void ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor);
     // The descriptor of logical index n, or nullptr when n names no record held.
     ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
-    LONG AppendCircular(const BYTE* data, DWORD length);
+    // The record's place in the block, or nullptr when it is refused.
+    BYTE* AppendCircular(const BYTE* data, DWORD length);
     // Asks for the cache lines the next circular append reads and writes first.
     void PrefetchNextSlot() const;
-    LONG AppendGrowing(const BYTE* data, DWORD length);
+    BYTE* AppendGrowing(const BYTE* data, DWORD length);
     bool GrowDescriptors(size_t capacity);
     // The capacity an append that finds every descriptor used grows them to.
     size_t NextDescriptorCapacity() const;

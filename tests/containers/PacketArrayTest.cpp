@@ -143,10 +143,14 @@ TEST(PacketArray, AppendAheadStoresWhatAddStores)
             const auto record = TaggedRecord(static_cast<DWORD>(i + 1), lengths[i]);
             const DWORD next = i + 1 < std::size(lengths) ? lengths[i + 1] : 0;
             ahead.Lock();
-            const LONG added = ahead.LockedAppendAhead(record.data(), lengths[i], next);
+            const BYTE* stored = ahead.LockedAppendAhead(record.data(), lengths[i], next);
             ahead.Unlock();
+            const LONG added = stored != nullptr ? static_cast<LONG>(lengths[i]) : 0;
             ASSERT_EQ(added, byAdd.Add(record.data(), lengths[i], PACKET_STORE_APPEND))
                 << (circular ? "circular" : "growing") << ", record " << i;
+            if (stored != nullptr) {
+                EXPECT_EQ(std::memcmp(stored, record.data(), lengths[i]), 0) << "record " << i;
+            }
         }
         ASSERT_EQ(ahead.GetCount(), byAdd.GetCount());
         EXPECT_EQ(ahead.IsWrapped(), byAdd.IsWrapped());
