@@ -347,7 +347,7 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, c
     const bool inPlace = m_StoredRecordsStay;
     if (m_Document != nullptr)
         m_Document->AddPacket(stored, storedLength);
-    UpdateHeaderCounters(&m_Header, m_AdapterAddress, packet);
+    UpdateHeaderCounters(&m_Header, m_AdapterAddress, facts);
     if (m_Disk != nullptr)
         m_Disk->Queue(inStore, recordSize, m_DiskBatch, inPlace);
     if (m_Header.FramesStored == 1.0 && m_Document != nullptr)
