@@ -71,9 +71,9 @@ public:
     // after which a circular store asks for the cache lines that a next record of nextLength bytes
     // will be written to: a writer that knows its next record has them arrive while it works on the
     // frame in between, instead of waiting for each line as the copy reaches it. Returns where the
-    // record now lies, or nullptr when the store did not take it (Add's 0). Only the writer changes
-    // a record, by appending: it stays as it is there while the writer holds the lock and appends
-    // no more records than a circular store has slots.
+    // record now lies, or nullptr when the store did not take it (Add's 0). The record stays as it
+    // is there while the writer holds the lock, unless the writer itself changes it (Replace) or
+    // appends as many records as a circular store has slots after it.
     const BYTE* LockedAppendAhead(const void* data, DWORD length, DWORD nextLength);
     // Writing a packet record in place, for a reader that would otherwise build it in a buffer of its
     // own only to have Add copy it: the room for a record of up to `room` bytes at the end of a
