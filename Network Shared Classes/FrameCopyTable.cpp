@@ -107,7 +107,8 @@ CFrameCopyRef CFrameCopyRef::Create(const BYTE* frame, DWORD length)
 
 CFrameCopyRef CFrameCopyRef::ShareOf(DWORD handle)
 {
-    return CFrameCopyRef(CFrameCopyTable::Instance().AddRef(handle) ? handle : 0);
+    // Most records name no copy: those need not look for the table, which every stored frame did.
+    return CFrameCopyRef(handle != 0 && CFrameCopyTable::Instance().AddRef(handle) ? handle : 0);
 }
 
 void CFrameCopyRef::Release(DWORD handle)

@@ -136,8 +136,8 @@ void CPacketArray::Reset()
     CSingleLock guard(m_Lock);
     if (m_Block == nullptr)
         return;
+    // The descriptors are left as they are: none is read before an append writes it again.
     ReleaseFrameCopies();
-    std::memset(m_Descriptors, 0, sizeof(ARRAY_ELEMENT_DESCRIPTOR) * m_DescriptorCapacity);
     m_Header = {};
     m_WriteOffset = PACKET_STORE_HEADER_AREA;
     m_Held.store(0, std::memory_order_relaxed);
@@ -146,22 +146,22 @@ void CPacketArray::Reset()
     m_Wrapped.store(FALSE, std::memory_order_relaxed);
 }
 
-LONG CPacketArray::LockedAppendAhead(const void* data, DWORD length, DWORD nextLength)
+const BYTE* CPacketArray::LockedAppendAhead(const void* data, DWORD length, DWORD nextLength)
 {
     if (m_Block == nullptr)
-        return 0;
+        return nullptr;
     const auto* bytes = static_cast<const BYTE*>(data);
     if (!m_Circular.load(std::memory_order_relaxed))
         return AppendGrowing(bytes, length);
-    const LONG added = AppendCircular(bytes, length);
-    if (added <= 0)
-        return added;
+    const BYTE* stored = AppendCircular(bytes, length);
+    if (stored == nullptr)
+        return nullptr;
     // PrefetchNextSlot asked for the first two lines already.
     const size_t next = m_WriteOffset + m_SlotSize <= m_BlockSize ? m_WriteOffset : PACKET_STORE_HEADER_AREA;
     const size_t end = next + std::min(nextLength, m_SlotSize);
     for (size_t line = next + 128; line < end; line += 64)
         __builtin_prefetch(m_Block + line, 1, 3);
-    return added;
+    return stored;
 }
 
 LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
@@ -178,14 +178,15 @@ LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
         m_Header = ARRAY_ELEMENT_DESCRIPTOR(0, length);
         return static_cast<LONG>(length);
     }
-    return m_Circular.load(std::memory_order_relaxed) ? AppendCircular(bytes, length)
-                                                      : AppendGrowing(bytes, length);
+    const BYTE* stored = m_Circular.load(std::memory_order_relaxed) ? AppendCircular(bytes, length)
+                                                                    : AppendGrowing(bytes, length);
+    return stored != nullptr ? static_cast<LONG>(length) : 0;
 }
 
-LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
+BYTE* CPacketArray::AppendCircular(const BYTE* data, DWORD length)
 {
     if (length > m_SlotSize) {
-        return 0;
+        return nullptr;
     }
     if (m_WriteOffset + m_SlotSize > m_BlockSize) {
         m_Wrapped.store(TRUE, std::memory_order_relaxed);
@@ -204,7 +205,8 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     }
     // The rest of the slot is left as it is: a record is only ever read up to its own length, and
     // clearing a 2 KiB slot behind every short frame cost more than storing it.
-    CopyRecordBytes(m_Block + m_WriteOffset, data, length);
+    BYTE* stored = m_Block + m_WriteOffset;
+    CopyRecordBytes(stored, data, length);
     *descriptor = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
     m_WriteOffset += m_SlotSize;
     // Only the writer, under the lock, changes the count: a plain store, not a locked add per record.
@@ -212,7 +214,7 @@ LONG CPacketArray::AppendCircular(const BYTE* data, DWORD length)
         m_Held.store(m_Held.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     ++m_Added;
     PrefetchNextSlot();
-    return static_cast<LONG>(length);
+    return stored;
 }
 
 void CPacketArray::PrefetchNextSlot() const
@@ -232,7 +234,11 @@ bool CPacketArray::GrowDescriptors(size_t capacity)
 {
     if (capacity > UINT32_MAX)
         return false;
-    void* grown = m_Heap.ReAlloc(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
+    // Every descriptor is written by the append that stores its record before anything reads it, so
+    // the room grown is left uncleared, in a mapping of its own in whole huge pages: a clearing
+    // would fault its pages in 4 KB at a time ahead of the records, and a move of a mapping shifts
+    // page tables, not bytes.
+    void* grown = m_Heap.GrowIntoHugeMapping(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     if (grown == nullptr)
         return false;
     m_Descriptors = static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(grown);
@@ -240,23 +246,36 @@ bool CPacketArray::GrowDescriptors(size_t capacity)
     return true;
 }
 
-LONG CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
+size_t CPacketArray::NextDescriptorCapacity() const
+{
+    // Doubling, from a huge page's worth on: a capture of millions of frames grows a few times
+    // instead of once per 4096 records, each growth a remapping that every processor of the program
+    // has to hear of, and its descriptors take huge pages from the first. No more than the rest of
+    // the block can hold records of a frame's least size, or at least a step: a store that fills
+    // never reserves much beyond its records.
+    static const size_t kHugePageDescriptors = CPrivateHeap::BytesInHugePages(1) / sizeof(ARRAY_ELEMENT_DESCRIPTOR);
+    const size_t capacity = m_DescriptorCapacity;
+    const size_t fit = m_Held.load(std::memory_order_relaxed) + (m_BlockSize - m_WriteOffset) / PACKET_RECORD_OVERHEAD;
+    return std::max(capacity + PACKET_STORE_DESCRIPTOR_STEP, std::min(std::max(2 * capacity, kHugePageDescriptors), fit));
+}
+
+BYTE* CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
 {
     if (m_WriteOffset + length > m_BlockSize || length > PACKET_STORE_MAX_RECORD) {
-        return 0;
+        return nullptr;
     }
     const DWORD held = m_Held.load(std::memory_order_relaxed);
-    if (held == m_DescriptorCapacity &&
-        !GrowDescriptors(static_cast<size_t>(m_DescriptorCapacity) + PACKET_STORE_DESCRIPTOR_STEP))
-        return 0;
+    if (held == m_DescriptorCapacity && !GrowDescriptors(NextDescriptorCapacity()))
+        return nullptr;
     // A record written in place (ReserveAppend) is already where it belongs.
-    if (data != m_Block + m_WriteOffset)
-        std::memcpy(m_Block + m_WriteOffset, data, length);
+    BYTE* stored = m_Block + m_WriteOffset;
+    if (data != stored)
+        std::memcpy(stored, data, length);
     m_Descriptors[held] = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
     m_WriteOffset += length;
     m_Held.store(held + 1, std::memory_order_relaxed);
     ++m_Added;
-    return static_cast<LONG>(length);
+    return stored;
 }
 
 BYTE* CPacketArray::ReserveAppend(DWORD room)
@@ -272,7 +291,7 @@ LONG CPacketArray::CommitAppend(DWORD length)
     CSingleLock guard(m_Lock);
     if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
         return 0;
-    return AppendGrowing(m_Block + m_WriteOffset, length);
+    return AppendGrowing(m_Block + m_WriteOffset, length) != nullptr ? static_cast<LONG>(length) : 0;
 }
 
 BOOL CPacketArray::ReserveRecords(DWORD records)
@@ -280,16 +299,9 @@ BOOL CPacketArray::ReserveRecords(DWORD records)
     CSingleLock guard(m_Lock);
     if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
         return FALSE;
-    return records <= m_DescriptorCapacity || GrowDescriptors(records) ? TRUE : FALSE;
-}
-
-BOOL CPacketArray::ReserveRecordsForLoad(DWORD records)
-{
-    CSingleLock guard(m_Lock);
-    if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
-        return FALSE;
     if (records <= m_DescriptorCapacity)
         return TRUE;
+    // Exactly the records asked for, not whole huge pages: a load's memory is measured to the page.
     void* grown = m_Heap.GrowIntoMapping(m_Descriptors, static_cast<size_t>(records) * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     if (grown == nullptr)
         return FALSE;

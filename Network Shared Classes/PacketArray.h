@@ -43,7 +43,7 @@ static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 8);
 constexpr DWORD PACKET_STORE_MAX_RECORD = (1u << 24) - 1;
 
 constexpr DWORD PACKET_STORE_HEADER_AREA = 4096;
-// Descriptors added at a time to a growing store.
+// The descriptors a growing store starts with, and the fewest a growth adds.
 constexpr DWORD PACKET_STORE_DESCRIPTOR_STEP = 4096;
 // Where value of Add: the header record, or an appended packet record.
 constexpr LONG PACKET_STORE_HEADER = -1;
@@ -70,8 +70,11 @@ public:
     // Add(data, length, PACKET_STORE_APPEND) for a writer that holds Lock() across many records,
     // after which a circular store asks for the cache lines that a next record of nextLength bytes
     // will be written to: a writer that knows its next record has them arrive while it works on the
-    // frame in between, instead of waiting for each line as the copy reaches it.
-    LONG LockedAppendAhead(const void* data, DWORD length, DWORD nextLength);
+    // frame in between, instead of waiting for each line as the copy reaches it. Returns where the
+    // record now lies, or nullptr when the store did not take it (Add's 0). The record stays as it
+    // is there while the writer holds the lock, unless the writer itself changes it (Replace) or
+    // appends as many records as a circular store has slots after it.
+    const BYTE* LockedAppendAhead(const void* data, DWORD length, DWORD nextLength);
     // Writing a packet record in place, for a reader that would otherwise build it in a buffer of its
     // own only to have Add copy it: the room for a record of up to `room` bytes at the end of a
     // growing store, or nullptr (a circular store, or fewer bytes left; Add may still take a shorter
@@ -79,13 +82,12 @@ public:
     // Add(place, length, PACKET_STORE_APPEND) would store it; what Add or Reset does first drops it.
     BYTE* ReserveAppend(DWORD room);
     LONG CommitAppend(DWORD length);
-    // Descriptors for `records` records at once: a growing store whose record count is known ahead
-    // (a loaded file's) grows them once instead of a step at a time. FALSE when memory runs out.
+    // Descriptors for exactly `records` records at once: a growing store whose record count is known
+    // ahead (a loaded file's) grows them once instead of doubling them as it fills. As every growth
+    // of the descriptors does, they move to a mapping of their own with huge pages and are not
+    // cleared ahead (a descriptor is written before it is read), so a million records' 8 MB, filled
+    // front to back, take a few faults instead of one per 4 KB page. FALSE when memory runs out.
     BOOL ReserveRecords(DWORD records);
-    // ReserveRecords for a loader that fills the descriptors front to back at once: they move to a
-    // mapping of their own with huge pages and are not cleared ahead (a descriptor is written before
-    // it is read), so a million records' 8 MB take a few faults instead of one per 4 KB page.
-    BOOL ReserveRecordsForLoad(DWORD records);
     // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
     // (the header record is copied only whole).
     LONG Get(LONG index, void* buffer, DWORD bufferSize);
@@ -120,7 +122,7 @@ public:
     }
     DWORD GetSlotSize() const { return m_SlotSize; }
     // The records' descriptors, one per record in the order added, for the same loader: they move
-    // only when a record beyond the capacity reserved (ReserveRecordsForLoad) is added.
+    // only when a record beyond the capacity reserved (ReserveRecords) is added.
     BYTE* GetDescriptorBlock() const { return reinterpret_cast<BYTE*>(m_Descriptors); }
     DWORD GetDescriptorCapacity() const { return m_DescriptorCapacity; }
 
@@ -135,11 +137,14 @@ private:
     void ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor);
     // The descriptor of logical index n, or nullptr when n names no record held.
     ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
-    LONG AppendCircular(const BYTE* data, DWORD length);
+    // The record's place in the block, or nullptr when it is refused.
+    BYTE* AppendCircular(const BYTE* data, DWORD length);
     // Asks for the cache lines the next circular append reads and writes first.
     void PrefetchNextSlot() const;
-    LONG AppendGrowing(const BYTE* data, DWORD length);
+    BYTE* AppendGrowing(const BYTE* data, DWORD length);
     bool GrowDescriptors(size_t capacity);
+    // The capacity an append that finds every descriptor used grows them to.
+    size_t NextDescriptorCapacity() const;
 
     CPrivateHeap m_Heap;
     CCriticalSection m_Lock;

@@ -520,7 +520,7 @@ void CLoad::StartPopulating()
 void CLoad::ReserveRecords(ULONGLONG limit, double frames)
 {
     const DWORD records = RecordsWithin(limit, frames);
-    m_DescriptorsReserved = m_Document.GetPacketStore().ReserveRecordsForLoad(records) != FALSE;
+    m_DescriptorsReserved = m_Document.GetPacketStore().ReserveRecords(records) != FALSE;
     m_IndexReserved = m_Document.GetPacketIndex().ReserveSlots(records) != FALSE;
 }
 

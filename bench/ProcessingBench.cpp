@@ -1,8 +1,11 @@
 // The processing thread's work alone, without the receive side: frames per second through
 // CCaptureProcessor with every conversation table on (address pairs, TCP connections, application
-// events, diagnosis), a circular capture running and the capture filter evaluated. A second pair of
-// figures shows the frame queue's hand-over between a producer and the processing thread.
+// events, diagnosis), a circular capture running and the capture filter evaluated; and the same
+// capturing into a fixed store with the capture document taking every stored frame from its queue.
+// A second pair of figures shows the frame queue's hand-over between a producer and the processing
+// thread.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +17,7 @@
 
 #include "../tests/support/FrameSender.h"
 #include "ActivityLog.h"
+#include "CaptureBenchSupport.h"
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
 #include "CaptureProcessor.h"
@@ -103,27 +107,59 @@ std::vector<Record> DistinctConversationRecords(int count)
     return records;
 }
 
-// The live benchmark's load: each of 500 hosts sends a 60-byte UDP frame to the next, host after host,
-// count frames in all at 1 M frames/s.
+// The live benchmark's frames: 60-byte UDP frames of 500 hosts, each sending to the next, host
+// after host, a microsecond apart.
 std::vector<Record> LiveMixRecords(int count)
 {
     constexpr unsigned kHosts = 500;
     std::vector<Record> records;
     ULONGLONG time = 0x01D0000000000000ULL;
+    BYTE frame[FrameSender::kFrameBytes];
     for (int i = 0; i < count; ++i) {
         const unsigned host = static_cast<unsigned>(i) % kHosts;
-        BYTE f[FrameSender::kFrameBytes];
-        FrameSender::BuildFrame(host, (host + 1) % kHosts, f);
+        FrameSender::BuildFrame(host, (host + 1) % kHosts, frame);
         time += 10;
-        records.push_back(MakeRecord(f, sizeof(f), sizeof(f), time));
+        records.push_back(MakeRecord(frame, sizeof(frame), sizeof(frame), time));
     }
     return records;
 }
 
-// The processing side as the engine wires it, with its own tables; `capture`: a circular capture
-// runs, else the frames are only counted (the engine without a capture).
+// Where the capture stores its frames: by default a circular store without a document; a capture
+// into a fixed store (which stops when full) hands every stored frame to a document that empties
+// its queue as the program's does. A fixed store's block is made resident before the run, as the
+// live benchmark's second store is, so that a run does not time the kernel clearing fresh pages.
+// Without Diagnosis the frames are not diagnosed, as in the live benchmark, whose engine has no
+// diagnosis table.
+struct StoreSetup {
+    DWORD KB = 16384;
+    bool Circular = true;
+    bool Document = false;
+    bool Diagnosis = true;
+    bool Capture = true;  // false: the frames are only counted, as by the engine without a capture
+};
+
+StoreSetup CountOnly()
+{
+    StoreSetup setup;
+    setup.Capture = false;
+    return setup;
+}
+
+// A fixed store with room for every record and a document: a capture that stores each frame.
+StoreSetup IntoStore(const std::vector<Record>& records, bool diagnosis = true)
+{
+    size_t bytes = 0;
+    for (const Record& r : records)
+        bytes += r.size();
+    return {static_cast<DWORD>(bytes / 1024 + 1024), false, true, diagnosis};
+}
+
+// The processing side as the engine wires it, with its own tables.
 struct ProcessingRig {
-    explicit ProcessingRig(bool capture = true) : statistics(&log, nullptr), processor(lock, &statistics, &ports), store(16384, TRUE, MAX_PACKET_RECORD_SIZE)
+    explicit ProcessingRig(const StoreSetup& setup = {})
+        : statistics(&log, nullptr),
+          processor(lock, &statistics, &ports),
+          store(setup.KB, setup.Circular ? TRUE : FALSE, setup.Circular ? MAX_PACKET_RECORD_SIZE : 0)
     {
         ports.ResetToDefaults();
         statistics.SetPortDefinitions(&ports);
@@ -132,15 +168,21 @@ struct ProcessingRig {
         Diagnosis.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), 1024);
         PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
         TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
-        statistics.SetTables({&PairIndex, &Pair, &TcpPairIndex, &TcpPair, &Diagnosis});
+        statistics.SetTables({&PairIndex, &Pair, &TcpPairIndex, &TcpPair, setup.Diagnosis ? &Diagnosis : nullptr});
         CCaptureFilterProfiles::SetDefaults(&profile);
         profile.Buffer.Mode = 0;  // whole frames
         processor.SetCaptureProfile(&profile);
         statistics.SetCaptureProfile(&processor.GetCaptureProfile());
         processor.SetClock([] { return 0x01D0000000000000ULL; });
         statistics.ResetCaptureStatistics(0x01D0000000000000ULL);
-        if (capture)
-            processor.StartCapture(16384, &store);
+        if (setup.Document) {
+            document = std::make_unique<DrainingDocument>();
+            processor.SetDocument(document.get());
+        }
+        if (!setup.Circular)
+            MakeResident(store);
+        if (setup.Capture)
+            processor.StartCapture(setup.KB, &store);
     }
     ~ProcessingRig() { processor.StopCapture(); }
 
@@ -153,6 +195,7 @@ struct ProcessingRig {
     CAPTURE_FILTER_PROFILE profile{};
     CQueueArray Pair, TcpPair, Diagnosis;
     CBinaryHashTable PairIndex, TcpPairIndex;
+    std::unique_ptr<DrainingDocument> document;
 };
 
 // The records put into a frame queue as the receive thread puts them, oldest first. The queue holds
@@ -189,31 +232,57 @@ __attribute__((noinline)) void FillInto(ProcessingRig& rig, CQueue& queue)
     thread.Drain();
 }
 
+// The page faults the calling thread took so far and its time in the kernel: what the kernel does
+// for the processing's fresh memory shows here more clearly than in the timings, which this
+// machine's neighbours move by far more.
+struct KernelWork {
+    long Faults = 0;
+    double SystemSeconds = 0;
+};
+
+KernelWork KernelWorkSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_minflt + usage.ru_majflt, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
+}
+
 // fill: frames processed before the timing starts, to put the tables in the state to measure. Only
 // the draining of the queue is timed, not its filling.
 void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {},
-                    bool capture = true)
+                    const StoreSetup& setup = {})
 {
     if (records.empty()) {
         state.SkipWithError("no frames");
         return;
     }
     ULONGLONG frames = 0;
+    ULONGLONG stored = 0;
+    KernelWork kernel;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            auto rig = std::make_unique<ProcessingRig>(capture);
+            auto rig = std::make_unique<ProcessingRig>(setup);
             FillInto(*rig, FilledQueue(fill));
             CQueue& queue = FilledQueue(records);
+            const KernelWork before = KernelWorkSoFar();
             state.ResumeTiming();
             frames += DrainInto(*rig, queue);
             state.PauseTiming();
+            const KernelWork after = KernelWorkSoFar();
+            kernel.Faults += after.Faults - before.Faults;
+            kernel.SystemSeconds += after.SystemSeconds - before.SystemSeconds;
+            stored += setup.Circular ? 0 : rig->processor.GetStoredFrames();
         }
         state.ResumeTiming();
     }
     if (frames != records.size() * state.iterations())
         state.SkipWithError("the queue did not hold every frame");
+    if (stored != (setup.Circular ? 0 : frames))
+        state.SkipWithError("the store did not take every frame");
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["faults/Mframe"] = static_cast<double>(kernel.Faults) * 1e6 / static_cast<double>(frames);
+    state.counters["sys ns/frame"] = kernel.SystemSeconds * 1e9 / static_cast<double>(frames);
 }
 
 void BM_ProcessCorpus(benchmark::State& state)
@@ -255,13 +324,30 @@ void BM_ProcessMinimumSize(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessMinimumSize)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The corpus captured into a fixed store, every stored frame handed to the document.
+void BM_ProcessCorpusIntoStore(benchmark::State& state)
+{
+    static const std::vector<Record> records = CorpusRecords(20);
+    ProcessRecords(state, records, {}, IntoStore(records));
+}
+BENCHMARK(BM_ProcessCorpusIntoStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The live benchmark's frames captured into a fixed store as its engine captures them, as many as
+// the frame queue holds.
+void BM_ProcessLiveMixIntoStore(benchmark::State& state)
+{
+    static const std::vector<Record> records = LiveMixRecords(400'000);
+    ProcessRecords(state, records, {}, IntoStore(records, false));
+}
+BENCHMARK(BM_ProcessLiveMixIntoStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The live benchmark's frames counted without a capture, as its statistics runs count them; the
 // tables already hold the 500 conversations, as they do a moment into a live run.
 void BM_ProcessLiveMix(benchmark::State& state)
 {
     static const std::vector<Record> records = LiveMixRecords(200'000);
     static const std::vector<Record> fill = LiveMixRecords(500);
-    ProcessRecords(state, records, fill, false);
+    ProcessRecords(state, records, fill, CountOnly());
 }
 BENCHMARK(BM_ProcessLiveMix)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -37,6 +37,17 @@ bool ShouldMap(size_t total)
     return total >= PRIVATE_HEAP_MAPPED_BLOCK;
 }
 
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+// The bytes of the mapping of a block of `total` bytes, header included; whole huge pages from the
+// first on when asked for.
+size_t MappingBytes(size_t total, bool wholeHugePages)
+{
+    if (wholeHugePages && total >= kHugePage)
+        return (total + kHugePage - 1) & ~(kHugePage - 1);
+    return PageRound(total);
+}
+
 void* MapZeroed(size_t bytes)
 {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -70,15 +81,17 @@ CPrivateHeap::BlockHeader* CPrivateHeap::HeaderOf(const void* block) const
 
 void* CPrivateHeap::Alloc(size_t bytes)
 {
-    return Allocate(bytes, false);
+    return Allocate(bytes, Placement::BySize);
 }
 
-void* CPrivateHeap::Allocate(size_t bytes, bool map)
+void* CPrivateHeap::Allocate(size_t bytes, Placement placement)
 {
     if (bytes > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
     const size_t total = sizeof(BlockHeader) + bytes;
-    const size_t mapped = map || ShouldMap(total) ? PageRound(total) : 0;
+    const size_t mapped = placement != Placement::BySize || ShouldMap(total)
+                              ? MappingBytes(total, placement == Placement::HugeMapping)
+                              : 0;
     auto* header = static_cast<BlockHeader*>(mapped != 0 ? MapZeroed(mapped) : std::calloc(1, total));
     if (header == nullptr)
         return nullptr;
@@ -97,23 +110,33 @@ void* CPrivateHeap::Allocate(size_t bytes, bool map)
 
 void* CPrivateHeap::ReAlloc(void* block, size_t bytes)
 {
-    return Resize(block, bytes, true, false);
+    return Resize(block, bytes, true, Placement::BySize);
 }
 
 void* CPrivateHeap::GrowUncleared(void* block, size_t bytes)
 {
-    return Resize(block, bytes, false, false);
+    return Resize(block, bytes, false, Placement::BySize);
 }
 
 void* CPrivateHeap::GrowIntoMapping(void* block, size_t bytes)
 {
-    return Resize(block, bytes, false, true);
+    return Resize(block, bytes, false, Placement::Mapping);
 }
 
-void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded, bool map)
+void* CPrivateHeap::GrowIntoHugeMapping(void* block, size_t bytes)
+{
+    return Resize(block, bytes, false, Placement::HugeMapping);
+}
+
+size_t CPrivateHeap::BytesInHugePages(size_t pages)
+{
+    return pages * kHugePage - sizeof(BlockHeader);
+}
+
+void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded, Placement placement)
 {
     if (block == nullptr)
-        return Allocate(bytes, map);
+        return Allocate(bytes, placement);
     if (bytes > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
     std::lock_guard<std::mutex> guard(m_Mutex);
@@ -123,23 +146,26 @@ void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded, bool map)
     const size_t oldSize = header->Size;
     const size_t total = sizeof(BlockHeader) + bytes;
     BlockHeader* moved = nullptr;
+    const bool wholeHugePages = placement == Placement::HugeMapping;
     if (header->Mapped != 0) {
-        const size_t mapped = PageRound(total);
+        const size_t mapped = MappingBytes(total, wholeHugePages);
         void* p = mapped == header->Mapped ? header : mremap(header, header->Mapped, mapped, MREMAP_MAYMOVE);
         if (p == MAP_FAILED)
             return nullptr;
         moved = static_cast<BlockHeader*>(p);
-        // Pages the mapping gained are zero; only the old last page's tail may hold earlier bytes.
+        // Pages the mapping gained are zero; only the old mapping's tail past the old size may hold
+        // earlier bytes (a block shrunk before).
         const size_t oldEnd = moved->Mapped - sizeof(BlockHeader);
-        if (bytes > oldSize)
+        if (bytes > oldSize && clearAdded)
             std::memset(reinterpret_cast<char*>(moved + 1) + oldSize, 0, (bytes < oldEnd ? bytes : oldEnd) - oldSize);
         moved->Mapped = mapped;
-    } else if ((map || ShouldMap(total)) && bytes > oldSize) {
-        moved = static_cast<BlockHeader*>(MapZeroed(PageRound(total)));
+    } else if ((placement != Placement::BySize || ShouldMap(total)) && bytes > oldSize) {
+        const size_t mapped = MappingBytes(total, wholeHugePages);
+        moved = static_cast<BlockHeader*>(MapZeroed(mapped));
         if (moved == nullptr)
             return nullptr;
         std::memcpy(moved, header, sizeof(BlockHeader) + oldSize);
-        moved->Mapped = PageRound(total);
+        moved->Mapped = mapped;
         std::free(header);
     } else {
         moved = static_cast<BlockHeader*>(std::realloc(header, total));

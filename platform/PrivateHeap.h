@@ -21,13 +21,21 @@ public:
     // Resizes the block (it may move; added bytes are zero-filled); nullptr leaves the old block intact.
     void* ReAlloc(void* block, size_t bytes);
     // ReAlloc for a caller that writes every added byte before it reads it: the bytes a growth adds
-    // are left as they come (zero in a mapping of the block's own, anything on the C heap), so that
-    // room grown ahead is not made resident by clearing it.
+    // are left as they come (zero where a mapping of the block's own gains pages, anything else
+    // elsewhere), so that room grown ahead is not made resident by clearing it.
     void* GrowUncleared(void* block, size_t bytes);
     // GrowUncleared into a mapping of the block's own whatever its size, with the huge-page advice the
     // large blocks get: for a block filled front to back at once (a file load's record descriptors),
     // which on the C heap would take a fault per 4 KB page.
     void* GrowIntoMapping(void* block, size_t bytes);
+    // GrowIntoMapping for a block that goes on growing as it fills (a capture's record descriptors):
+    // from 2 MB on its mapping is sized in whole huge pages, which has the system place it, and each
+    // move of it, on a huge-page boundary; the pages it fills are then huge ones, where an unaligned
+    // mapping that moved as it grew would fill most of them 4 KB at a time. Growths within the
+    // rounded size do not move it.
+    void* GrowIntoHugeMapping(void* block, size_t bytes);
+    // The largest block that GrowIntoHugeMapping keeps within `pages` huge pages.
+    static size_t BytesInHugePages(size_t pages);
     BOOL Free(void* block);
     // TRUE when the block was handed out by this heap and is still allocated.
     BOOL Validate(const void* block) const;
@@ -38,9 +46,13 @@ public:
 
 private:
     struct BlockHeader;
+    // Where a block lives: on the C heap unless large (mappings of their own from
+    // PRIVATE_HEAP_MAPPED_BLOCK on), in a mapping of its own whatever its size, or in one sized in
+    // whole huge pages.
+    enum class Placement { BySize, Mapping, HugeMapping };
     BlockHeader* HeaderOf(const void* block) const;
-    void* Allocate(size_t bytes, bool map);
-    void* Resize(void* block, size_t bytes, bool clearAdded, bool map);
+    void* Allocate(size_t bytes, Placement placement);
+    void* Resize(void* block, size_t bytes, bool clearAdded, Placement placement);
 
     mutable std::mutex m_Mutex;
     BlockHeader* m_First = nullptr;

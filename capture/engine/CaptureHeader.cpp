@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "FrameFacts.h"
 #include "Packet.h"
+#include "StatisticsRecords.h"
 
 namespace {
 constexpr size_t kCountersBegin = offsetof(CAPTURE_HEADER, FramesStored);
@@ -27,25 +29,16 @@ void InitCaptureHeader(CAPTURE_HEADER* header)
         std::memcpy(header->ComputerName, name, sizeof(name));
 }
 
-BOOL UpdateHeaderCounters(CAPTURE_HEADER* header, const BYTE adapterAddress[6], CPacket* packet)
+namespace {
+// One frame counted: own says whether the adapter sent it, length is what it adds to the bytes.
+void CountHeaderFrame(CAPTURE_HEADER* header, bool own, int destinationClass, double length)
 {
-    const BYTE* source = packet->GetSourceMAC();
-    const BYTE* destination = packet->GetDestinationMAC();
-    const bool own = source != nullptr && std::memcmp(source, adapterAddress, 6) == 0;
-
-    double length = packet->GetCapturedLength();
-    if (header->HeadersOnly != 0) {
-        UINT offset = 0;
-        packet->GetPayloadOffset(&offset);
-        length = offset;
-    }
     header->FramesStored += 1.0;
     header->BytesStored += length;
 
-    static const BYTE kBroadcast[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    if (destination != nullptr && std::memcmp(destination, kBroadcast, 6) == 0)
+    if (destinationClass == DESTINATION_BROADCAST)
         (own ? header->BroadcastSent : header->BroadcastFromOthers) += 1.0;
-    else if (destination != nullptr && (destination[0] & 1) != 0)
+    else if (destinationClass == DESTINATION_MULTICAST)
         (own ? header->MulticastSent : header->MulticastFromOthers) += 1.0;
     else
         (own ? header->UnicastSent : header->UnicastFromOthers) += 1.0;
@@ -57,6 +50,31 @@ BOOL UpdateHeaderCounters(CAPTURE_HEADER* header, const BYTE adapterAddress[6], 
         header->FramesFromOthers += 1.0;
         header->BytesFromOthers += length;
     }
+}
+
+double HeaderLength(const CAPTURE_HEADER& header, CPacket* packet, UINT captured)
+{
+    if (header.HeadersOnly == 0)
+        return captured;
+    UINT offset = 0;
+    packet->GetPayloadOffset(&offset);
+    return offset;
+}
+}  // namespace
+
+BOOL UpdateHeaderCounters(CAPTURE_HEADER* header, const BYTE adapterAddress[6], CPacket* packet)
+{
+    const BYTE* source = packet->GetSourceMAC();
+    const bool own = source != nullptr && std::memcmp(source, adapterAddress, 6) == 0;
+    CountHeaderFrame(header, own, DestinationClassOf(packet->GetDestinationMAC()),
+                     HeaderLength(*header, packet, packet->GetCapturedLength()));
+    return TRUE;
+}
+
+BOOL UpdateHeaderCounters(CAPTURE_HEADER* header, const BYTE adapterAddress[6], const FRAME_FACTS& facts)
+{
+    const bool own = facts.SourceMac != nullptr && IsSameMac(facts.SourceMac, adapterAddress);
+    CountHeaderFrame(header, own, facts.DestinationClass, HeaderLength(*header, facts.Packet, facts.Captured));
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "WinTypes.h"
 
 class CPacket;
+struct FRAME_FACTS;
 
 constexpr DWORD CAPTURE_HEADER_SIZE = 824;
 constexpr DWORD CAPTURE_HEADER_FORMAT = 3;
@@ -74,6 +75,9 @@ void InitCaptureHeader(CAPTURE_HEADER* header);
 // are "sent") and by destination kind. Bytes are the frame's header length when the header says
 // headers only, else its captured length.
 BOOL UpdateHeaderCounters(CAPTURE_HEADER* header, const BYTE adapterAddress[6], CPacket* packet);
+// The same for a frame whose header facts were gathered, from the facts rather than the packet's
+// getters (a headers-only capture still asks the packet for the header length).
+BOOL UpdateHeaderCounters(CAPTURE_HEADER* header, const BYTE adapterAddress[6], const FRAME_FACTS& facts);
 // Zeroes the counters from offset 592 to 783 except the bytes counted.
 void ClearHeaderCounters(CAPTURE_HEADER* header);
 // Zeroes every counter from offset 592 to 783.

@@ -63,6 +63,7 @@ BOOL CCaptureProcessor::StartCapture(UINT bufferKB, CPacketArray* buffer)
     if (m_State.load() != CAPTURE_STATE_IDLE || m_StopPending.load() || buffer == nullptr)
         return FALSE;
     m_Buffer = buffer;
+    m_StoredRecordsStay = !buffer->IsFixedSize() || buffer->GetCapacity() >= kTableRunFrames;
     m_Header = CAPTURE_HEADER{};
     m_StoredFrames.store(0, std::memory_order_relaxed);
     m_BufferFull = FALSE;
@@ -223,15 +224,16 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], lengths[i]);
         }
+        // Handed on while the store is still locked, for the queues copy records gathered in place
+        // from the store; and before the processing lock is given back, so that a StopCapture that
+        // follows finds every stored frame in the disk queue before it stops the disk thread.
+        m_DocumentBatch.Flush();
+        m_DiskBatch.Flush();
         if (store != nullptr)
             store->Unlock();
         if (m_Statistics != nullptr)
             m_Statistics->EndRun();
     }
-    // Handed on before the lock is given back, so that a StopCapture that follows finds every stored
-    // frame in the disk queue before it stops the disk thread.
-    m_DocumentBatch.Flush();
-    m_DiskBatch.Flush();
 }
 
 void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
@@ -278,7 +280,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
         StoreFrame(record, copy, facts, tcpResult);
 }
 
-void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize)
+void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize, bool inPlace)
 {
     CQueue* queue = m_Document->GetFrameQueue();
     if (queue == nullptr)
@@ -286,8 +288,11 @@ void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD reco
     CFrameCopyRef queued = CFrameCopyRef::ShareOf(stored->FrameCopy);
     if (stored->FrameCopy != 0 && !queued)
         return;
-    m_DocumentBatch.Add(queue, stored, recordSize);
-    queued.Detach();  // the batch's copy holds it now
+    if (inPlace)
+        m_DocumentBatch.AddInPlace(queue, stored, recordSize);
+    else
+        m_DocumentBatch.Add(queue, stored, recordSize);
+    queued.Detach();  // the batch's record holds it now
 }
 
 void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, const FRAME_FACTS& facts,
@@ -327,23 +332,28 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, c
     const DWORD recordSize = StoredRecordSize(storedLength);
 
     // The run holds the store's lock (ProcessBatch).
-    if (m_Buffer->LockedAppendAhead(stored, recordSize, m_NextStoreLength) <= 0) {
+    const BYTE* place = m_Buffer->LockedAppendAhead(stored, recordSize, m_NextStoreLength);
+    if (place == nullptr) {
         // A circular store refuses only a record longer than its slots; it never fills up.
         if (!m_Buffer->IsFixedSize())
             StopWhenFull();
         return;
     }
-    // The store now holds `stored`'s reference; every other holder takes its own.
+    // The store now holds `stored`'s reference; every other holder takes its own. The queues take
+    // the record from the store, where it stays until the run ends and they are handed it, rather
+    // than from copies of their batches.
     storedCopy->Detach();
+    const auto* inStore = reinterpret_cast<const PACKET_RECORD*>(place);
+    const bool inPlace = m_StoredRecordsStay;
     if (m_Document != nullptr)
         m_Document->AddPacket(stored, storedLength);
-    UpdateHeaderCounters(&m_Header, m_AdapterAddress, packet);
+    UpdateHeaderCounters(&m_Header, m_AdapterAddress, facts);
     if (m_Disk != nullptr)
-        m_Disk->Queue(stored, recordSize, m_DiskBatch);
+        m_Disk->Queue(inStore, recordSize, m_DiskBatch, inPlace);
     if (m_Header.FramesStored == 1.0 && m_Document != nullptr)
         m_Document->SetModifiedFlag();
     if (m_Document != nullptr)
-        QueueForDocument(stored, recordSize);
+        QueueForDocument(inStore, recordSize, inPlace);
     if (m_Statistics != nullptr) {
         m_Statistics->UpdateCaptureStatistics(facts);
         m_Statistics->DiagnoseFrame(serviceId, packet, storedBefore, tcpResult);

@@ -109,8 +109,9 @@ private:
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
     // over the record itself.
     void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, const FRAME_FACTS& facts, int tcpResult);
-    // Gathers the stored record for the document's queue, with a reference of its own.
-    void QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize);
+    // Gathers the stored record for the document's queue, with a reference of its own; inPlace: the
+    // record as it lies in the store, which keeps it until the run's batches are flushed.
+    void QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize, bool inPlace);
     void StopWhenFull();
     void CloseCaptureHeader();
     ULONGLONG Now() const { return m_Clock ? m_Clock() : 0; }
@@ -121,6 +122,10 @@ private:
     ICaptureDocument* m_Document = nullptr;
     CDiskCapture* m_Disk = nullptr;
     CPacketArray* m_Buffer = nullptr;
+    // Whether a record stored in the buffer stays as it is for the rest of its run of frames, so that
+    // the queues' batches may take it from there: always, unless a circular buffer has fewer slots
+    // than a run has frames and overwrites records of the same run.
+    bool m_StoredRecordsStay = false;
     Clock m_Clock;
 
     CAPTURE_FILTER_PROFILE m_Profile{};

@@ -234,15 +234,18 @@ BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length)
     return put;
 }
 
-BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch)
+BOOL CDiskCapture::Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch, bool inPlace)
 {
     if (!IsTakingFrames())
         return FALSE;
     CFrameCopyRef queued = CFrameCopyRef::ShareOf(record->FrameCopy);
     if (record->FrameCopy != 0 && !queued)
         return FALSE;
-    batch.Add(&m_Queue, record, length);
-    queued.Detach();  // the batch's copy holds it now
+    if (inPlace)
+        batch.AddInPlace(&m_Queue, record, length);
+    else
+        batch.Add(&m_Queue, record, length);
+    queued.Detach();  // the batch's record holds it now
     return TRUE;
 }
 

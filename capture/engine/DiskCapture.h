@@ -72,8 +72,9 @@ public:
     // Queues a copy of a stored record for the disk thread, with a reference of its own to a long
     // frame's copy. FALSE when the disk thread does not take frames (not running, or it has ended).
     BOOL Queue(const PACKET_RECORD* record, DWORD length);
-    // The same, gathered into the caller's batch for the disk queue (put when the caller flushes it).
-    BOOL Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch);
+    // The same, gathered into the caller's batch for the disk queue (put when the caller flushes it);
+    // inPlace: the record stays where it is until then (CQueueBatch::AddInPlace).
+    BOOL Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch, bool inPlace = false);
     BOOL IsTakingFrames() const { return m_Running.load() && !m_Stopped.load(); }
     // Ends the disk thread and closes the file. A single file that took every frame ends with the
     // capture's own header; otherwise its header keeps the counters of the frames it holds, with the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -152,6 +153,67 @@ TEST_F(CaptureProcessorFixture, StoredFramesOfABatchReachTheDocumentQueueWhenItE
     }
     EXPECT_EQ(CFrameCopyTable::Instance().LiveCopies(), liveBefore);
 }
+
+// The queue takes a stored record from the store when the run of frames ends; a circular store
+// with fewer slots than a run overwrites records of the same run before that, so the document still
+// gets each record as it was stored, whatever the store and whether only headers are kept.
+struct DocumentQueueCase {
+    const char* Name;
+    DWORD StoreKB;
+    BOOL Circular;
+    DWORD SlotBytes;
+    DWORD HeadersOnly;
+};
+
+class DocumentQueueOfAStore : public CaptureProcessorFixture,
+                              public ::testing::WithParamInterface<DocumentQueueCase> {};
+
+TEST_P(DocumentQueueOfAStore, GetsEveryStoredRecordAsStored)
+{
+    const DocumentQueueCase& c = GetParam();
+    CPacketArray store(c.StoreKB, c.Circular, c.SlotBytes);
+    CAPTURE_FILTER_PROFILE profile = OpenProfile();  // the store decides whether it wraps
+    profile.Buffer.HeadersOnly = c.HeadersOnly;
+    processor.SetCaptureProfile(&profile);
+    ASSERT_TRUE(processor.StartCapture(c.StoreKB, &store));
+    constexpr int kFrames = 150;  // more than two runs of frames
+    std::vector<QueuedRecord> frames;
+    std::vector<PACKET_RECORD*> records;
+    std::vector<UINT> lengths;
+    frames.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        frames.emplace_back(UdpFrame(60 + static_cast<size_t>(i % 9) * 50, 5000 + static_cast<unsigned>(i)));
+        records.push_back(frames.back().Record());
+        lengths.push_back(frames.back().Length());
+    }
+    processor.ProcessBatch(records.data(), lengths.data(), kFrames);
+    ASSERT_EQ(processor.GetStoredFrames(), static_cast<ULONGLONG>(kFrames));
+
+    CQueue& queue = *document.GetFrameQueue();
+    alignas(8) BYTE buffer[MAX_PACKET_RECORD_SIZE + 8];
+    const auto* record = reinterpret_cast<const PACKET_RECORD*>(buffer);
+    for (int i = 0; i < kFrames; ++i) {
+        DWORD length = 0;
+        ASSERT_TRUE(queue.Get(&length, buffer)) << i;
+        EXPECT_EQ(ULONGLONG{record->SequenceNumber}, static_cast<ULONGLONG>(i + 1));
+        const Bytes frame = UdpFrame(60 + static_cast<size_t>(i % 9) * 50, 5000 + static_cast<unsigned>(i));
+        const UINT kept = c.HeadersOnly != 0 ? 42u : static_cast<UINT>(frame.size());
+        ASSERT_EQ(record->CapturedLength, kept) << i;
+        EXPECT_EQ(length, StoredRecordSize(kept)) << i;
+        EXPECT_EQ(std::memcmp(record->InlineFrame(), frame.data(), kept), 0) << i;
+    }
+    EXPECT_TRUE(queue.IsEmpty());
+    processor.StopCapture();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DocumentQueueOfAStore,
+    ::testing::Values(DocumentQueueCase{"Growing", 256, FALSE, 0, 0},
+                      DocumentQueueCase{"GrowingHeadersOnly", 256, FALSE, 0, 1},
+                      DocumentQueueCase{"CircularOfManySlots", 1024, TRUE, MAX_PACKET_RECORD_SIZE, 0},
+                      DocumentQueueCase{"CircularOfTwoSlots", 5, TRUE, 2048, 0},
+                      DocumentQueueCase{"CircularOfTwoSlotsHeadersOnly", 5, TRUE, 2048, 1}),
+    [](const ::testing::TestParamInfo<DocumentQueueCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(CaptureProcessorFixture, HeadersOnlyShortensTheStoredFrameAndDropsTheLongCopy)
 {

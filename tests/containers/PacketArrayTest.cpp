@@ -143,10 +143,14 @@ TEST(PacketArray, AppendAheadStoresWhatAddStores)
             const auto record = TaggedRecord(static_cast<DWORD>(i + 1), lengths[i]);
             const DWORD next = i + 1 < std::size(lengths) ? lengths[i + 1] : 0;
             ahead.Lock();
-            const LONG added = ahead.LockedAppendAhead(record.data(), lengths[i], next);
+            const BYTE* stored = ahead.LockedAppendAhead(record.data(), lengths[i], next);
             ahead.Unlock();
+            const LONG added = stored != nullptr ? static_cast<LONG>(lengths[i]) : 0;
             ASSERT_EQ(added, byAdd.Add(record.data(), lengths[i], PACKET_STORE_APPEND))
                 << (circular ? "circular" : "growing") << ", record " << i;
+            if (stored != nullptr) {
+                EXPECT_EQ(std::memcmp(stored, record.data(), lengths[i]), 0) << "record " << i;
+            }
         }
         ASSERT_EQ(ahead.GetCount(), byAdd.GetCount());
         EXPECT_EQ(ahead.IsWrapped(), byAdd.IsWrapped());
@@ -237,24 +241,13 @@ TEST(PacketArray, RoomPastTheBlockOrInACircularStoreIsRefused)
     EXPECT_EQ(circular.GetCount(), 0u);
 }
 
+// The loader's reservation: the descriptors in a mapping of their own, uncleared, hold the same
+// records; more still grow them, and a reset empties the store although the old descriptors stay.
 TEST(PacketArray, ReservedDescriptorsHoldEveryRecordAndMoreStillGrow)
 {
     CPacketArray store(1024, FALSE, 0);
     ASSERT_TRUE(store.ReserveRecords(5000));
     EXPECT_TRUE(store.ReserveRecords(100));  // fewer than it has: nothing to do
-    for (DWORD i = 0; i < 9000; ++i)
-        ASSERT_EQ(store.Add(TaggedRecord(i, 60).data(), 60, PACKET_STORE_APPEND), 60) << i;
-    for (LONG n : {0, 4999, 5000, 8999})
-        EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(n));
-}
-
-// The loader's reservation: the descriptors in a mapping of their own, uncleared, hold the same
-// records; more still grow them, and a reset empties the store.
-TEST(PacketArray, DescriptorsReservedForALoadHoldEveryRecordAndMoreStillGrow)
-{
-    CPacketArray store(1024, FALSE, 0);
-    ASSERT_TRUE(store.ReserveRecordsForLoad(5000));
-    EXPECT_TRUE(store.ReserveRecordsForLoad(100));
     for (DWORD i = 0; i < 9000; ++i)
         ASSERT_EQ(store.Add(TaggedRecord(i, 60).data(), 60, PACKET_STORE_APPEND), 60) << i;
     for (LONG n : {0, 4999, 5000, 8999})
@@ -265,9 +258,23 @@ TEST(PacketArray, DescriptorsReservedForALoadHoldEveryRecordAndMoreStillGrow)
     EXPECT_EQ(store.GetLength(0), -1);
     ASSERT_EQ(store.Add(TaggedRecord(7, 60).data(), 60, PACKET_STORE_APPEND), 60);
     EXPECT_EQ(TagAt(store, 0), 7u);
+    EXPECT_EQ(store.GetLength(1), -1);
+}
 
-    CPacketArray circular(64, TRUE, MAX_PACKET_RECORD_SIZE);
-    EXPECT_FALSE(circular.ReserveRecordsForLoad(100));
+// A store grown a step at a time to its last record, and one whose growth the rest of its block
+// bounds: every record comes back, and the store fills its block.
+TEST(PacketArray, DescriptorsGrowUntilTheBlockIsFull)
+{
+    CPacketArray store(1024, FALSE, 0);
+    const DWORD fits = 1024 * 1024 / 60;
+    for (DWORD i = 0; i < fits; ++i)
+        ASSERT_EQ(store.Add(TaggedRecord(i, 60).data(), 60, PACKET_STORE_APPEND), 60) << i;
+    EXPECT_EQ(store.Add(TaggedRecord(fits, 60).data(), 60, PACKET_STORE_APPEND), 0);
+    EXPECT_EQ(store.Add(TaggedRecord(fits, 16).data(), 16, PACKET_STORE_APPEND), 16);
+    ASSERT_EQ(store.GetCount(), fits + 1);
+    for (LONG n : {0, 4095, 4096, 8191, 8192, 16383, 16384, static_cast<LONG>(fits - 1)})
+        EXPECT_EQ(TagAt(store, n), static_cast<DWORD>(n));
+    EXPECT_EQ(store.GetLength(static_cast<LONG>(fits)), 16);
 }
 
 TEST(PacketArray, HeaderRecordOf824Bytes)

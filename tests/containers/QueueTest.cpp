@@ -550,6 +550,31 @@ TEST(QueueBatch, PutsWhatItHoldsBeforeItChangesQueueOrFillsUp)
     EXPECT_EQ(first.GetLostCount(), 0u);
 }
 
+// Records gathered where they lie and copies gathered between them reach the queue in the order
+// they were gathered, the ones in place as they are when the batch is flushed.
+TEST(QueueBatch, RecordsInPlaceAndCopiesKeepTheirOrder)
+{
+    CQueue queue;
+    ASSERT_TRUE(queue.AllocateBytes(1 << 20));
+    CQueueBatch batch;
+    std::vector<std::vector<BYTE>> kept;
+    kept.reserve(600);
+    std::vector<ULONGLONG> expected;
+    for (ULONGLONG i = 1; i <= 600; ++i) {  // more than a batch puts at once
+        std::vector<BYTE> record = Record(i, i % 5 == 0 ? 1514 : 60);
+        if (i % 2 == 0) {
+            kept.push_back(std::move(record));
+            batch.AddInPlace(&queue, kept.back().data(), static_cast<DWORD>(kept.back().size()));
+        } else {
+            batch.Add(&queue, record.data(), static_cast<DWORD>(record.size()));
+        }
+        expected.push_back(i);
+    }
+    batch.Flush();
+    EXPECT_EQ(TakeSequences(queue), expected);
+    EXPECT_EQ(queue.GetLostCount(), 0u);
+}
+
 TEST(QueueBatch, DroppingABatchReleasesTheCopiesItHolds)
 {
     CFrameCopyTable& copies = CFrameCopyTable::Instance();
