@@ -263,20 +263,6 @@ void PlaceSides(const FRAME_ADDRESSES& addresses, const PairIdentity& id, PAIR_F
     frame->FromAddress1 = !swap;
 }
 
-// SYN, FIN and RST of a TCP header captured whole.
-void CountTcpFlags(const CBoundedReader& tcp, UINT length, ADDRESS_PAIR_STATISTICS* record)
-{
-    if (!tcp.Has(0, 20))
-        return;
-    const BYTE flags = tcp.U8(13);
-    if (flags & 0x02)
-        CountFrame(record->Syn, length);
-    if (flags & 0x01)
-        CountFrame(record->Fin, length);
-    if (flags & 0x04)
-        CountFrame(record->Rst, length);
-}
-
 void CopyName(char* name, int size, const char* text)
 {
     std::snprintf(name, static_cast<size_t>(size), "%s", text);
@@ -618,13 +604,13 @@ void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* r
 void CAddressPairs::UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp,
                                      bool fromAddress1)
 {
-    const UINT length = packet->GetCapturedLength();
-    record->LastSeen = timestamp;
-    CountFrame(record->Total, length);
+    // SYN, FIN and RST are counted from a TCP header captured whole.
+    int flags = -1;
     const int etherType = static_cast<int>(record->EtherType);
-    CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, length);
-    CountFrame(record->SizeClass[SizeClassOf(length)], length);
-
-    if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == IP_PROTOCOL_TCP)
-        CountTcpFlags(packet->GetTransportReader(), length, record);
+    if ((etherType == kIPv4 || etherType == kIPv6) && record->SubProtocol == IP_PROTOCOL_TCP) {
+        const CBoundedReader tcp = packet->GetTransportReader();
+        if (tcp.Has(0, 20))
+            flags = tcp.U8(13);
+    }
+    CountPairFrame(packet->GetCapturedLength(), flags, record, timestamp, fromAddress1);
 }

@@ -77,7 +77,7 @@ public:
     {
         const BYTE* header = facts.IPHeader;
         const int protocol = facts.IPProtocol;
-        if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr || (protocol != 6 && protocol != 17) ||
+        if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr || !IsTcpOrUdpProtocol(protocol) ||
             ((header[2] << 8) | header[3]) < 20)  // as ReadPairFrame: the total length covers the header
             return false;
         uint32_t source, destination;
@@ -104,19 +104,23 @@ public:
     static void UpdatePairRecord(CPacket* packet, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp,
                                  bool fromAddress1);
     // The same count from the frame's header facts (its captured length and TCP flags), for a record
-    // of the frame's own pair. Inline: it is the last step of every frame's pair update.
+    // of the frame's own pair. Inline: it is the last step of every frame's pair update. The facts
+    // hold the flags of an IPv4 or IPv6 TCP frame whose header was captured whole, which is when the
+    // packet's way counts them.
     static void UpdatePairRecord(const PACKET_HEADER_FACTS& facts, ADDRESS_PAIR_STATISTICS* record,
                                  ULONGLONG timestamp, bool fromAddress1)
     {
-        const UINT length = facts.Captured;
+        CountPairFrame(facts.Captured, facts.TcpFlags, record, timestamp, fromAddress1);
+    }
+    // Both counts: a frame of `length` bytes, with TCP flags `flags` (-1: none to count).
+    static void CountPairFrame(UINT length, int flags, ADDRESS_PAIR_STATISTICS* record, ULONGLONG timestamp,
+                               bool fromAddress1)
+    {
         const FRAME_STEP step = FrameStepOf(length);
         record->LastSeen = timestamp;
         CountFrame(record->Total, step);
         CountFrame(fromAddress1 ? record->FromAddress1 : record->FromAddress2, step);
         CountFrame(record->SizeClass[SizeClassOf(length)], step);
-        // The facts hold the flags of an IPv4 or IPv6 TCP frame whose header was captured whole, which
-        // is when the packet's way counts them.
-        const int flags = facts.TcpFlags;
         if (flags < 0)
             return;
         if (flags & 0x02)
