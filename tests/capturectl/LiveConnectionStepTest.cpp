@@ -6,7 +6,6 @@
 // closed connection, a pair table filled to its limit so that later connections are turned away (and
 // their entries remembered by pair key), and entries removed from the store between captures.
 #include <gtest/gtest.h>
-#include <pcap/pcap.h>
 
 #include <cstring>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "TcpConnections.h"
 #include "pairs/PairsTestSupport.h"
 #include "pairs/ProfileSupport.h"
+#include "support/CaptureFrames.h"
 #include "support/Corpus.h"
 
 using namespace pairs_test;
@@ -130,20 +130,12 @@ protected:
     // Returns the number of frames read.
     size_t ProcessCapture(const std::string& path)
     {
-        char error[PCAP_ERRBUF_SIZE] = {};
-        pcap_t* pcap = pcap_open_offline(path.c_str(), error);
-        EXPECT_NE(pcap, nullptr) << error;
-        if (pcap == nullptr)
-            return 0;
         size_t frames = 0;
-        pcap_pkthdr* header = nullptr;
-        const u_char* bytes = nullptr;
-        while (pcap_next_ex(pcap, &header, &bytes) == 1) {
+        EXPECT_TRUE(test_support::ForEachCaptureFrame(path, [&](const pcap_pkthdr& header, const u_char* bytes) {
             m_Time += 10 * kMs;
-            Process(Bytes(bytes, bytes + header->caplen), m_Time);
+            Process(Bytes(bytes, bytes + header.caplen), m_Time);
             ++frames;
-        }
-        pcap_close(pcap);
+        }));
         return frames;
     }
 

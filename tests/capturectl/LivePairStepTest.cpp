@@ -5,7 +5,6 @@
 // counted and written back): over real captures of many protocols, the live benchmark's 500 hosts,
 // and a table filled to its limit so that later pairs are turned away.
 #include <gtest/gtest.h>
-#include <pcap/pcap.h>
 
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "FrameFacts.h"
 #include "StatisticsFilterRules.h"
 #include "pairs/PairsTestSupport.h"
+#include "support/CaptureFrames.h"
 #include "support/Corpus.h"
 #include "support/FrameSender.h"
 
@@ -79,14 +79,8 @@ protected:
     void ProcessCapture(const char* name)
     {
         const std::string path = (test_support::CopiedCorpus() / "files" / name).string();
-        char error[PCAP_ERRBUF_SIZE] = {};
-        pcap_t* pcap = pcap_open_offline(path.c_str(), error);
-        ASSERT_NE(pcap, nullptr) << error;
-        pcap_pkthdr* header = nullptr;
-        const u_char* bytes = nullptr;
-        while (pcap_next_ex(pcap, &header, &bytes) == 1)
-            Process(Bytes(bytes, bytes + header->caplen));
-        pcap_close(pcap);
+        ASSERT_TRUE(test_support::ForEachCaptureFrame(
+            path, [this](const pcap_pkthdr& header, const u_char* bytes) { Process(Bytes(bytes, bytes + header.caplen)); }));
     }
 
     // The live benchmark's frames: each of 500 hosts sends a UDP datagram to the next, rounds times.

@@ -1,10 +1,10 @@
 // The recogniser of application events: web requests, FTP, POP3 and SMTP mail, IRC, connections,
 // the station and address restrictions, and the text helpers it is made of.
-#include <pcap/pcap.h>
 
 #include "ApplicationEvents.h"
 #include "FrameFacts.h"
 #include "PairsTestSupport.h"
+#include "support/CaptureFrames.h"
 #include "support/Corpus.h"
 #include "support/TestNames.h"
 
@@ -294,14 +294,11 @@ TEST_F(Recogniser, FramesThatMayNotRecordGiveNoRecord)
             SCOPED_TRACE(::testing::Message() << file << ", history " << history);
             m_Filter->HistorySwitch = history;
             const std::string path = (test_support::CopiedCorpus() / "files" / file).string();
-            char error[PCAP_ERRBUF_SIZE] = {};
-            pcap_t* pcap = pcap_open_offline(path.c_str(), error);
-            ASSERT_NE(pcap, nullptr) << error;
-            pcap_pkthdr* header = nullptr;
-            const u_char* bytes = nullptr;
             bool first = true;
-            for (int number = 1; pcap_next_ex(pcap, &header, &bytes) == 1; ++number) {
-                Frame frame(Bytes(bytes, bytes + header->caplen));
+            int number = 0;
+            ASSERT_TRUE(test_support::ForEachCaptureFrame(path, [&](const pcap_pkthdr& header, const u_char* bytes) {
+                ++number;
+                Frame frame(Bytes(bytes, bytes + header.caplen));
                 if (first && frame->GetSourceMAC() != nullptr)
                     m_Recogniser.SetAdapterAddress(frame->GetSourceMAC());
                 first = false;
@@ -312,11 +309,11 @@ TEST_F(Recogniser, FramesThatMayNotRecordGiveNoRecord)
                 m_Recogniser.RecordApplicationEvents(-1, frame.Get(), static_cast<DWORD>(kT0),
                                                      static_cast<DWORD>(kT0 >> 32));
                 const DWORD after = m_Log.GetLog().GetCount();
-                if (!may)
+                if (!may) {
                     EXPECT_EQ(after, before) << "frame " << number;
+                }
                 recorded += after - before;
-            }
-            pcap_close(pcap);
+            }));
         }
     }
     EXPECT_GT(recorded, 0u);

@@ -1,9 +1,9 @@
 // The TCP table and the segment analysis: states, repeats, ACK times, requests, replies, windows.
-#include <pcap/pcap.h>
 
 #include "CodeNames.h"
 #include "PairsTestSupport.h"
 #include "TcpConnections.h"
+#include "support/CaptureFrames.h"
 #include "support/Corpus.h"
 
 using namespace pairs_test;
@@ -268,19 +268,13 @@ TEST_F(TcpTracking, CorpusCapturesRunThroughTheTracker)
     for (const char* name : {"ppa_http.cap", "pcapplusplus_Ftp.pcap", "ppa_telnet.pcap", "suricata_irc.pcap",
                              "ppa_email-troubles.pcap", "tcpdump_bgp-rt-prefix.pcap"}) {
         const std::string path = (test_support::CopiedCorpus() / "files" / name).string();
-        char error[PCAP_ERRBUF_SIZE] = {};
-        pcap_t* pcap = pcap_open_offline(path.c_str(), error);
-        ASSERT_NE(pcap, nullptr) << error;
-        pcap_pkthdr* header = nullptr;
-        const u_char* bytes = nullptr;
-        while (pcap_next_ex(pcap, &header, &bytes) == 1) {
-            const Bytes frame(bytes, bytes + header->caplen);
-            const ULONGLONG time = kT0 + static_cast<ULONGLONG>(header->ts.tv_sec) * 10000000ULL +
-                                   static_cast<ULONGLONG>(header->ts.tv_usec) * 10;
+        ASSERT_TRUE(test_support::ForEachCaptureFrame(path, [&](const pcap_pkthdr& header, const u_char* bytes) {
+            const Bytes frame(bytes, bytes + header.caplen);
+            const ULONGLONG time = kT0 + static_cast<ULONGLONG>(header.ts.tv_sec) * 10000000ULL +
+                                   static_cast<ULONGLONG>(header.ts.tv_usec) * 10;
             if (Process(frame, time).Analysed == 255)
                 ++analysed;
-        }
-        pcap_close(pcap);
+        }));
     }
     EXPECT_GT(analysed, 100u);
     for (LONG i = 0; i < static_cast<LONG>(m_Table.GetCount()); ++i) {
