@@ -8,47 +8,12 @@
 // so its payload reaches the later entries and, last, the unknown-payload node.
 #include <span>
 
+#include "DecoderSlot.h"
 #include "ProtocolDecoder.h"
 #include "TCPDecoder.h"
 #include "UDPDecoder.h"
 
 class CPortDefinitions;
-
-// The application decoders that have a place in the order (and the SMB decoder that the directly
-// hosted SMB entry hands its header to).
-enum class ApplicationDecoder : int {
-    BGP,
-    BOOTP,
-    DNS,
-    FTP,
-    HSRP,
-    HTTP,
-    IMAP,
-    IRC,
-    LPD,
-    MSN,
-    NetBIOSName,
-    NetBIOSDatagram,
-    NetBIOSSession,
-    NNTP,
-    NTP,
-    POP3,
-    PPTP,
-    RIP,
-    RIPng,
-    RTP,
-    RTSP,
-    SIP,
-    SMTP,
-    SNMP,
-    SNMPTrap,
-    SSDP,
-    Syslog,
-    Telnet,
-    XMLServices,
-    SMB,
-    Count
-};
 
 enum class TransportEntryKind : int {
     Decoder,    // the installed decoder recognises the payload

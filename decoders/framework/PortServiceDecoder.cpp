@@ -5,7 +5,7 @@
 
 #include "AppPortDefinitions.h"
 #include "DecoderLines.h"
-#include "ICMPDecoder.h"
+#include "ProtocolDecoder.h"
 #include "Packet.h"
 
 APPLICATION_PAYLOAD GetApplicationPayload(const CProtocolDecoder& decoder)

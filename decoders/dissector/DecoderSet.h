@@ -38,7 +38,6 @@
 #include "TransportDispatchTable.h"
 
 class CNetworkNames;
-class CPacketDissectorView;
 class CPortDefinitions;
 
 class CDecoderSet {
@@ -100,7 +99,7 @@ public:
     void SetPortDefinitions(const CPortDefinitions* ports);
     void SetNetworkNames(const CNetworkNames* names);
     // The view through which IPX hands its payloads to the decoders of other protocols.
-    void SetHandOverView(const CPacketDissectorView* view) { m_IPX.SetHandOverView(view); }
+    void SetHandOverView(const CDecoderDirectory* view) { m_IPX.SetHandOverView(view); }
 
 private:
     CDNSDecoder m_DNS;

@@ -5,7 +5,7 @@
 #include "PortServiceDecoder.h"
 #include "CodeNames.h"
 #include "DecoderLines.h"
-#include "ICMPDecoder.h"
+#include "ProtocolDecoder.h"
 #include "Packet.h"
 
 namespace {

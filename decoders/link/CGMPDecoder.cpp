@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "EtherTypes.h"
-#include "ICMPDecoder.h"
+#include "ProtocolDecoder.h"
 #include "LinkDecoderSupport.h"
 #include "Packet.h"
 

@@ -20,6 +20,9 @@
 
 class CPacket;
 
+// Room of a summary line, terminator included.
+constexpr int DECODER_SUMMARY_TEXT_SIZE = 160;
+
 // One row of a flag table listed by AddBitFieldLines.
 struct BIT_FIELD_ENTRY {
     uint32_t value;  // kind 0: a whole field value; kind 1: a mask of one or more bits of the field

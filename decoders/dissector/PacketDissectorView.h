@@ -36,7 +36,7 @@ constexpr DECODE_TREE_COLUMN DECODE_TREE_COLUMNS[TREE_COLUMN_COUNT] = {
     {"Value", 580, false},
 };
 
-class CPacketDissectorView {
+class CPacketDissectorView : public CDecoderDirectory {
 public:
     CPacketDissectorView();
     virtual ~CPacketDissectorView() = default;
@@ -69,10 +69,10 @@ public:
     }
     // Puts a decoder into its place in the dispatch (not owned) and gives it this view's outputs.
     void SetDecoder(DecoderSlot slot, CProtocolDecoder* decoder);
-    CProtocolDecoder* GetDecoder(DecoderSlot slot) const { return m_Slots[static_cast<int>(slot)]; }
+    CProtocolDecoder* GetDecoder(DecoderSlot slot) const override { return m_Slots[static_cast<int>(slot)]; }
     // Puts an application decoder into its place in the transport dispatch (not owned).
     void SetApplicationDecoder(ApplicationDecoder which, CProtocolDecoder* decoder) { m_Transport.SetDecoder(which, decoder); }
-    CProtocolDecoder* GetApplicationDecoder(ApplicationDecoder which) const { return m_Transport.GetDecoder(which); }
+    CProtocolDecoder* GetApplicationDecoder(ApplicationDecoder which) const override { return m_Transport.GetDecoder(which); }
 
     COXTreeCtrl& GetTree() { return m_Tree; }
     const COXTreeCtrl& GetTree() const { return m_Tree; }

@@ -7,9 +7,6 @@
 #include "TCPDecoder.h"
 #include "UDPDecoder.h"
 
-// Room of a summary line, terminator included.
-constexpr int DECODER_SUMMARY_TEXT_SIZE = 160;
-
 class CICMPDecoder : public CProtocolDecoder {
 public:
     int Decode(intptr_t start) override;

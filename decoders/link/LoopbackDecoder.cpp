@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "CodeNames.h"
-#include "ICMPDecoder.h"
+#include "ProtocolDecoder.h"
 #include "LinkDecoderSupport.h"
 #include "NetworkNames.h"
 #include "Packet.h"

@@ -4,7 +4,7 @@
 
 #include "CodeNames.h"
 #include "EtherTypes.h"
-#include "ICMPDecoder.h"
+#include "ProtocolDecoder.h"
 #include "LinkDecoderSupport.h"
 #include "Packet.h"
 

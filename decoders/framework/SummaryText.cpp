@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ICMPDecoder.h"
+#include "ProtocolDecoder.h"
 
 void AppendSummaryText(char* text, const char* format, ...)
 {

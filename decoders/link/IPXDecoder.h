@@ -3,9 +3,9 @@
 // or SPX II header of packet type 5, and the data handed by socket to the service layouts (NetBIOS
 // over IPX, NCP with burst mode, NLSP, NMPI, RIP, SAP, the dumped services) or to the decoders of
 // IGRP, SMB, SNMP and SNMP traps that the owning view holds.
+#include "DecoderSlot.h"
 #include "ProtocolDecoder.h"
 
-class CPacketDissectorView;
 
 class CIPXDecoder : public CProtocolDecoder {
 public:
@@ -16,7 +16,7 @@ public:
 
     // The embedded decoders are looked up in the view at each use (its IGRP slot and its SMB, SNMP
     // and SNMP trap entries), so that a decoder installed there later is used at once; not owned.
-    void SetHandOverView(const CPacketDissectorView* view) { m_View = view; }
+    void SetHandOverView(const CDecoderDirectory* view) { m_View = view; }
 
 private:
     enum class Embedded { IGRP, SMB, SNMP, SNMPTrap };
@@ -51,5 +51,5 @@ private:
     void WalkEntries(HTREEITEM node, const Service& s, const char* title, int size, Lines&& lines);
     void DecodeSNMP(const Service& s, const char* title, Embedded which);
 
-    const CPacketDissectorView* m_View = nullptr;
+    const CDecoderDirectory* m_View = nullptr;
 };

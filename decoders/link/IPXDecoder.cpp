@@ -5,10 +5,9 @@
 
 #include "CodeNames.h"
 #include "EtherTypes.h"
-#include "ICMPDecoder.h"
+#include "ProtocolDecoder.h"
 #include "LinkDecoderSupport.h"
 #include "Packet.h"
-#include "PacketDissectorView.h"
 #include "ProtocolTables.h"
 
 namespace {

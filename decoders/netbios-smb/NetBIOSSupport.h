@@ -7,9 +7,8 @@
 
 #include "AppPortDefinitions.h"
 #include "CodeNames.h"
-#include "ICMPDecoder.h"
-#include "Packet.h"
 #include "ProtocolDecoder.h"
+#include "Packet.h"
 #include "SummaryText.h"
 
 // TRUE for a TCP or UDP frame over IP whose ports belong to the service (ports null: the
