@@ -17,7 +17,7 @@
 #include "StringFunctions.h"
 
 namespace {
-// Longest separator taken from a locale, as the locale query of the original was limited to 80.
+// Longest separator taken from a locale; a longer one is cut, so that formatted numbers stay bounded.
 constexpr size_t kSeparatorLimit = 80;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

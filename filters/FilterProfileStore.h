@@ -18,7 +18,7 @@ constexpr UINT MSG_VALUE_REQUIRED = 1170;
 constexpr UINT MSG_TOO_MANY_PROFILES = 5013;
 constexpr UINT MSG_DEFAULT_NOT_DELETABLE = 5014;
 constexpr UINT MSG_OLD_FILTERS = 5082;
-// Not a string of the original resources: a profiles file that cannot be used.
+// Numbered apart from the message table's other texts: a profiles file that cannot be used or written.
 constexpr UINT MSG_PROFILES_FILE_DAMAGED = 5900;
 constexpr UINT MSG_PROFILES_FILE_NOT_WRITTEN = 5901;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The thread's last error code, as the Windows program reported failures of some helpers.
+// The thread's last error code: helpers that report failure by return value leave the reason here.
 #include "WinTypes.h"
 
 constexpr DWORD ERROR_SUCCESS = 0;

@@ -349,8 +349,8 @@ BOOL CCaptureFilter::FilterAddresses(const CAPTURE_FILTER_PROFILE& profile, cons
 
 BOOL CCaptureFilter::FilterPorts(const CAPTURE_FILTER_PROFILE* profile, CPacket* packet, int* exclude)
 {
-    // Unlike the original, the result never depends on whether a capture runs: a display filter over a
-    // stored capture gives the same answer as the live filter.
+    // The result never depends on whether a capture runs: a display filter over a stored capture
+    // gives the same answer as the live filter.
     const int etherType = packet->GetEtherType();
     if (!IsIPEtherType(etherType))
         return FALSE;

@@ -7,8 +7,8 @@
 
 // The trigger counts conditions, not ticked items: a condition with several ticked items is one
 // condition, satisfied when the frame meets every kind of item that has a tick (any ticked value of a
-// kind suffices). The original counted items, so a frame could jump past the required count and
-// never fire; rates came from the running minute's totals; both are mended here.
+// kind suffices). Counting items instead would let a frame jump past the required count so that the
+// trigger never fires. Rates are read from the last complete second, not a running partial total.
 
 namespace {
 

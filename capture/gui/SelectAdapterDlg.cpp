@@ -14,9 +14,9 @@
 
 namespace {
 
-// The design's property column; wider when its longest label would not fit the font in use.
+// The property column's usual width; wider when its longest label would not fit the font in use.
 constexpr int kPropertyColumnWidth = 100;
-// A row of the adapter list is as high as an icon, as the design draws it.
+// A row of the adapter list is as high as its adapter icon.
 constexpr int kAdapterIconSize = 32;
 
 const char* const kPropertyLabels[] = {"Physical Address", "Link Speed",      "Max Frame Size", "Connect Status",

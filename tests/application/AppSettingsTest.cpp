@@ -39,7 +39,7 @@ DWORD DashboardDword(const APP_SETTINGS& settings, size_t offset)
     return value;
 }
 
-// One stored DWORD as the settings table of the design lists it.
+// One stored DWORD: its value name, initial and missing-value defaults, and the field it loads into.
 struct SettingRow {
     std::string Name;
     DWORD Initial;

@@ -29,8 +29,8 @@ TEST(StartTrigger, NoRequiredCountNeverFires)
 
 TEST(StartTrigger, PacketConditionIsOneCondition)
 {
-    // The original counted ticked items, so a 100-byte frame with "65 - 127" and "Normal" ticked and a
-    // required count of 1 jumped from 0 to 2 and never fired. One condition, one count.
+    // Counting ticked items would make a 100-byte frame with "65 - 127" and "Normal" ticked and a
+    // required count of 1 jump from 0 to 2 and never fire. One condition, one count.
     CAPTURE_FILTER_PROFILE profile = TriggerProfile(1);
     profile.TriggerOnPacket = 1;
     profile.TriggerPacketFilter.SizeClass[1] = 1;

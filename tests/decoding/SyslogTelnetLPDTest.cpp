@@ -128,7 +128,7 @@ std::vector<Case> Cases()
          "Line Printer Daemon Protocol |  | \n"
          "  Response Code: | [54]   | 0 (Success: accepted, proceed) @54+1\n",
          "LPR Response Success: accepted, proceed"},
-        // One byte 2: a response in the tree, command 2 in the summary, as the design has it.
+        // One byte 2: a response in the tree, yet command 2 in the summary (the two read it apart).
         {"lpd_one_byte_two", Kind::LPD, Lpd({2}),
          "Line Printer Daemon Protocol |  | \n"
          "  Response Code: | [54]   | 2 (Queue temporarily full, retry later) @54+1\n",
