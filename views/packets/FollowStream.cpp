@@ -14,6 +14,7 @@
 #include "PacketListOperations.h"
 #include "PacketListRows.h"
 #include "ProgressMeter.h"
+#include "StoredFrames.h"
 #include "WindowHandle.h"
 #include "WindowMessages.h"
 
@@ -309,7 +310,6 @@ FOLLOW_SCAN ScanConversation(CCaptureDocument& document, const FOLLOW_CONVERSATI
 {
     FOLLOW_SCAN scan;
     CQueueArray& index = document.GetPacketIndex();
-    CPacketArray& store = document.GetPacketStore();
     // The visible rows at the start: every row read below is one of them, hidden frames take no part.
     const LONG count = static_cast<LONG>(index.GetCount());
     CProgressMeter meter;
@@ -325,31 +325,22 @@ FOLLOW_SCAN ScanConversation(CCaptureDocument& document, const FOLLOW_CONVERSATI
                 scan.Stopped = true;
                 break;
             }
-            PACKET_INDEX_RECORD record{};
-            DWORD length = 0;
-            if (!index.GetAt(row, &length, &record) || length != sizeof(record))
-                continue;
-            const LONG slot = FindStoreSlot(document, row, record);
-            if (slot < 0)
-                continue;
             PACKET_INDEX_RECORD stored{};
-            double total = 0;
             bool ofKind = false;
             FOLLOW_FRAME follow;
-            // Under the store's lock, so that a long frame's out-of-line copy outlives the reads.
-            store.Lock();
-            const LONG read = store.Get(slot, frame, sizeof frame);
-            auto* header = reinterpret_cast<PACKET_RECORD*>(frame);
-            if (read > 0 && indexer.BuildIndexRecord(header, static_cast<UINT>(read), &stored, &total) &&
-                stored.EtherType == conversation.Kind) {
-                ofKind = true;
-                if (IsFrameOfConversation(stored, conversation) &&
-                    packet.Attach(0, header, static_cast<int>(read), 0)) {
-                    follow.FromA = IsFrameFromA(stored, conversation);
-                    follow.Payload = PayloadOf(packet, conversation.Kind);
-                }
-            }
-            store.Unlock();
+            const StoredFrameRead read = ReadStoredFrame(
+                document, row, indexer, frame, sizeof frame, &stored, [&](PACKET_RECORD* header, UINT length) {
+                    if (stored.EtherType != conversation.Kind)
+                        return;
+                    ofKind = true;
+                    if (IsFrameOfConversation(stored, conversation) &&
+                        packet.Attach(0, header, static_cast<int>(length), 0)) {
+                        follow.FromA = IsFrameFromA(stored, conversation);
+                        follow.Payload = PayloadOf(packet, conversation.Kind);
+                    }
+                });
+            if (read == StoredFrameRead::NotStored)
+                continue;
             if (!ofKind) {
                 if (meter.SetProgress(done = static_cast<DWORD>(row)))
                     PostToWindow(progress, QRX_WM_PROGRESS_SET, 0, done);

@@ -9,6 +9,7 @@
 #include "IPProtocols.h"
 #include "PacketIndexer.h"
 #include "ProgressMeter.h"
+#include "StoredFrames.h"
 #include "WindowHandle.h"
 #include "WindowMessages.h"
 
@@ -270,7 +271,6 @@ PACKET_LIST_OUTCOME SelectRelatedRows(CCaptureDocument& document, const PACKET_I
 {
     PACKET_LIST_OUTCOME outcome;
     CQueueArray& index = document.GetPacketIndex();
-    CPacketArray& store = document.GetPacketStore();
     const LONG count = static_cast<LONG>(index.GetCount());
     if (count <= 0)
         return outcome;
@@ -283,22 +283,11 @@ PACKET_LIST_OUTCOME SelectRelatedRows(CCaptureDocument& document, const PACKET_I
     CPacketIndexer indexer;
     alignas(8) BYTE frame[PACKET_LIST_FRAME_BYTES];
     for (LONG row = 0; row < count; ++row) {
-        PACKET_INDEX_RECORD record{};
-        DWORD length = 0;
-        if (!index.GetAt(row, &length, &record) || length != sizeof(record))
-            continue;
-        const LONG slot = FindStoreSlot(document, row, record);
-        if (slot < 0)
-            continue;
         PACKET_INDEX_RECORD stored{};
-        double total = 0;
-        // Under the store's lock, so that a long frame's out-of-line copy outlives the parse.
-        store.Lock();
-        const LONG read = store.Get(slot, frame, sizeof frame);
-        const BOOL parsed = read > 0 && indexer.BuildIndexRecord(reinterpret_cast<PACKET_RECORD*>(frame),
-                                                                 static_cast<UINT>(read), &stored, &total);
-        store.Unlock();
-        if (!parsed || stored.EtherType != reference.EtherType) {
+        const StoredFrameRead read = ReadStoredFrame(document, row, indexer, frame, sizeof frame, &stored);
+        if (read == StoredFrameRead::NotStored)
+            continue;
+        if (read != StoredFrameRead::Parsed || stored.EtherType != reference.EtherType) {
             progress.Set(static_cast<DWORD>(row));
         } else {
             if (IsRelatedFrame(stored, reference, mode)) {

@@ -69,30 +69,6 @@ const PACKET_LIST_ROW* CPacketListRows::GetRow(LONG row)
     return cached.Row == row ? &cached : nullptr;
 }
 
-LONG FindStoreSlot(CCaptureDocument& document, LONG row, const PACKET_INDEX_RECORD& record)
-{
-    CPacketArray& store = document.GetPacketStore();
-    CQueueArray& index = document.GetPacketIndex();
-    const ULONGLONG capacity = store.GetCapacity();
-    const ULONGLONG stored = store.GetCount();
-    ULONGLONG slot = 0;
-    if (capacity != 0 && stored > capacity) {
-        if (record.SequenceNumber > stored || stored - record.SequenceNumber + 1 > capacity)
-            return -1;
-        slot = capacity - (stored - record.SequenceNumber + 1);
-    } else {
-        index.Lock();
-        const LONG at = index.IndexToSlot(row, FALSE);
-        index.Unlock();
-        if (at < 0)
-            return -1;
-        slot = static_cast<ULONGLONG>(at);
-    }
-    if (capacity != 0 && slot >= capacity)
-        return -1;
-    return static_cast<LONG>(slot);
-}
-
 DWORD CPacketListRows::ReadFrame(LONG row, const PACKET_INDEX_RECORD& record, BYTE* buffer) const
 {
     const LONG slot = FindStoreSlot(*m_Context.Document, row, record);

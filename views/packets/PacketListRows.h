@@ -11,6 +11,7 @@
 
 #include "PacketIndexRecord.h"
 #include "PacketSummaryLine.h"
+#include "StoredFrames.h"
 #include "WinTypes.h"
 
 class CCaptureDocument;
@@ -64,11 +65,6 @@ struct PACKET_LIST_CONTEXT {
     CNetworkNames* Names = nullptr;
     const CProtocolStyles* Styles = nullptr;
 };
-
-// The store slot that holds the frame of the packet index's row (its record given), or -1 when the
-// frame has left the store. A circular store that wrapped holds the last `capacity` frames by number;
-// otherwise the index and the store hold their records at the same physical slots.
-LONG FindStoreSlot(CCaptureDocument& document, LONG row, const PACKET_INDEX_RECORD& record);
 
 class CPacketListRows {
 public:
