@@ -6,6 +6,7 @@
 #include "PortServiceDecoder.h"
 #include "CodeNames.h"
 #include "DecoderLines.h"
+#include "FieldTable.h"
 #include "Packet.h"
 #include "PortService.h"
 
@@ -110,157 +111,146 @@ constexpr CODE_NAME_ENTRY kDisconnectResults[] = {
     {0, nullptr},
 };
 
-enum class Shown { Number, Named, Version, Mask, Text };
+using S = FieldShown;
 
-// One line of a message body: where the field lies in the message and how its value reads.
-struct PPTP_FIELD {
-    int Offset;
-    int Size;
-    const char* Label;
-    Shown How;
-    const CODE_NAME_ENTRY* Names = nullptr;  // for Named
+constexpr FIELD_LINE kStartRequest[] = {
+    {"Protocol version:", 2, S::Version},
+    {"Reserved:", 2, S::Decimal},
+    {"Framing capabilities:", 4, S::Named, kFramingCapabilities},
+    {"Bearer capabilities:", 4, S::Named, kBearerCapabilities},
+    {"Maximum channels:", 2, S::Decimal},
+    {"Firmware revision:", 2, S::Decimal},
+    {"Hostname:", 64, S::Text},
+    {"Vendor:", 64, S::Text},
 };
 
-using S = Shown;
-
-constexpr PPTP_FIELD kStartRequest[] = {
-    {12, 2, "Protocol version:", S::Version},
-    {14, 2, "Reserved:", S::Number},
-    {16, 4, "Framing capabilities:", S::Named, kFramingCapabilities},
-    {20, 4, "Bearer capabilities:", S::Named, kBearerCapabilities},
-    {24, 2, "Maximum channels:", S::Number},
-    {26, 2, "Firmware revision:", S::Number},
-    {28, 64, "Hostname:", S::Text},
-    {92, 64, "Vendor:", S::Text},
+constexpr FIELD_LINE kStartReply[] = {
+    {"Protocol version:", 2, S::Version},
+    {"Result:", 1, S::Named, kStartReplyResults},
+    {"Error:", 1, S::Named, kErrors},
+    {"Framing capabilities:", 4, S::Named, kFramingCapabilities},
+    {"Bearer capabilities:", 4, S::Named, kBearerCapabilities},
+    {"Maximum channels:", 2, S::Decimal},
+    {"Firmware revision:", 2, S::Decimal},
+    {"Hostname:", 64, S::Text},
+    {"Vendor:", 64, S::Text},
 };
 
-constexpr PPTP_FIELD kStartReply[] = {
-    {12, 2, "Protocol version:", S::Version},
-    {14, 1, "Result:", S::Named, kStartReplyResults},
-    {15, 1, "Error:", S::Named, kErrors},
-    {16, 4, "Framing capabilities:", S::Named, kFramingCapabilities},
-    {20, 4, "Bearer capabilities:", S::Named, kBearerCapabilities},
-    {24, 2, "Maximum channels:", S::Number},
-    {26, 2, "Firmware revision:", S::Number},
-    {28, 64, "Hostname:", S::Text},
-    {92, 64, "Vendor:", S::Text},
+constexpr FIELD_LINE kStopRequest[] = {
+    {"Reason:", 1, S::Named, kStopReasons},
+    {"Reserved:", 1, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
 };
 
-constexpr PPTP_FIELD kStopRequest[] = {
-    {12, 1, "Reason:", S::Named, kStopReasons},
-    {13, 1, "Reserved:", S::Number},
-    {14, 2, "Reserved:", S::Number},
+constexpr FIELD_LINE kStopReply[] = {
+    {"Result:", 1, S::Named, kStopReplyResults},
+    {"Error:", 1, S::Named, kErrors},
+    {"Reserved:", 2, S::Decimal},
 };
 
-constexpr PPTP_FIELD kStopReply[] = {
-    {12, 1, "Result:", S::Named, kStopReplyResults},
-    {13, 1, "Error:", S::Named, kErrors},
-    {14, 2, "Reserved:", S::Number},
+constexpr FIELD_LINE kEchoRequest[] = {
+    {"Identifier:", 4, S::Decimal},
 };
 
-constexpr PPTP_FIELD kEchoRequest[] = {
-    {12, 4, "Identifier:", S::Number},
+constexpr FIELD_LINE kEchoReply[] = {
+    {"Identifier:", 4, S::Decimal},
+    {"Result:", 1, S::Named, kEchoResults},
+    {"Error:", 1, S::Named, kErrors},
+    {"Reserved:", 2, S::Decimal},
 };
 
-constexpr PPTP_FIELD kEchoReply[] = {
-    {12, 4, "Identifier:", S::Number},
-    {16, 1, "Result:", S::Named, kEchoResults},
-    {17, 1, "Error:", S::Named, kErrors},
-    {18, 2, "Reserved:", S::Number},
+constexpr FIELD_LINE kOutgoingRequest[] = {
+    {"Call ID:", 2, S::Decimal},
+    {"Call Serial Number:", 2, S::Decimal},
+    {"Minimum BPS:", 4, S::Decimal},
+    {"Maximum BPS:", 4, S::Decimal},
+    {"Bearer capabilities:", 4, S::Named, kBearerCapabilities},
+    {"Framing capabilities:", 4, S::Named, kFramingCapabilities},
+    {"Receive window size:", 2, S::Decimal},
+    {"Processing delay:", 2, S::Decimal},
+    {"Phone number length:", 2, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
+    {"Phone number:", 64, S::Text},
+    {"Subaddress:", 64, S::Text},
 };
 
-constexpr PPTP_FIELD kOutgoingRequest[] = {
-    {12, 2, "Call ID:", S::Number},
-    {14, 2, "Call Serial Number:", S::Number},
-    {16, 4, "Minimum BPS:", S::Number},
-    {20, 4, "Maximum BPS:", S::Number},
-    {24, 4, "Bearer capabilities:", S::Named, kBearerCapabilities},
-    {28, 4, "Framing capabilities:", S::Named, kFramingCapabilities},
-    {32, 2, "Receive window size:", S::Number},
-    {34, 2, "Processing delay:", S::Number},
-    {36, 2, "Phone number length:", S::Number},
-    {38, 2, "Reserved:", S::Number},
-    {40, 64, "Phone number:", S::Text},
-    {104, 64, "Subaddress:", S::Text},
+constexpr FIELD_LINE kOutgoingReply[] = {
+    {"Call ID:", 2, S::Decimal},
+    {"Peer's call ID:", 2, S::Decimal},
+    {"Result:", 1, S::Named, kOutgoingResults},
+    {"Error:", 1, S::Named, kErrors},
+    {"Cause code:", 2, S::Decimal},
+    {"Connect speed:", 4, S::Decimal},
+    {"Receive window size:", 2, S::Decimal},
+    {"Processing delay:", 2, S::Decimal},
+    {"Physical channel ID:", 4, S::Decimal},
 };
 
-constexpr PPTP_FIELD kOutgoingReply[] = {
-    {12, 2, "Call ID:", S::Number},
-    {14, 2, "Peer's call ID:", S::Number},
-    {16, 1, "Result:", S::Named, kOutgoingResults},
-    {17, 1, "Error:", S::Named, kErrors},
-    {18, 2, "Cause code:", S::Number},
-    {20, 4, "Connect speed:", S::Number},
-    {24, 2, "Receive window size:", S::Number},
-    {26, 2, "Processing delay:", S::Number},
-    {28, 4, "Physical channel ID:", S::Number},
+constexpr FIELD_LINE kIncomingRequest[] = {
+    {"Call ID:", 2, S::Decimal},
+    {"Call serial number:", 2, S::Decimal},
+    {"Bearer capabilities:", 4, S::Named, kBearerCapabilities},
+    {"Physical channel ID:", 4, S::Decimal},
+    {"Dialed number length:", 2, S::Decimal},
+    {"Dialing number length:", 2, S::Decimal},
+    {"Dialed number:", 64, S::Text},
+    {"Dialing number:", 64, S::Text},
+    {"Subaddress:", 64, S::Text},
 };
 
-constexpr PPTP_FIELD kIncomingRequest[] = {
-    {12, 2, "Call ID:", S::Number},
-    {14, 2, "Call serial number:", S::Number},
-    {16, 4, "Bearer capabilities:", S::Named, kBearerCapabilities},
-    {20, 4, "Physical channel ID:", S::Number},
-    {24, 2, "Dialed number length:", S::Number},
-    {26, 2, "Dialing number length:", S::Number},
-    {28, 64, "Dialed number:", S::Text},
-    {92, 64, "Dialing number:", S::Text},
-    {156, 64, "Subaddress:", S::Text},
+constexpr FIELD_LINE kIncomingReply[] = {
+    {"Call ID:", 2, S::Decimal},
+    {"Peer's call ID:", 2, S::Decimal},
+    {"Result:", 1, S::Named, kIncomingResults},
+    {"Error:", 1, S::Named, kErrors},
+    {"Receive window size:", 2, S::Decimal},
+    {"Processing delay:", 2, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
 };
 
-constexpr PPTP_FIELD kIncomingReply[] = {
-    {12, 2, "Call ID:", S::Number},
-    {14, 2, "Peer's call ID:", S::Number},
-    {16, 1, "Result:", S::Named, kIncomingResults},
-    {17, 1, "Error:", S::Named, kErrors},
-    {18, 2, "Receive window size:", S::Number},
-    {20, 2, "Processing delay:", S::Number},
-    {22, 2, "Reserved:", S::Number},
+constexpr FIELD_LINE kIncomingConnected[] = {
+    {"Peer's call ID:", 2, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
+    {"Connect speed:", 4, S::Decimal},
+    {"Receive window size:", 2, S::Decimal},
+    {"Processing delay:", 2, S::Decimal},
+    {"Framing capabilities:", 4, S::Named, kFramingCapabilities},
 };
 
-constexpr PPTP_FIELD kIncomingConnected[] = {
-    {12, 2, "Peer's call ID:", S::Number},
-    {14, 2, "Reserved:", S::Number},
-    {16, 4, "Connect speed:", S::Number},
-    {20, 2, "Receive window size:", S::Number},
-    {22, 2, "Processing delay:", S::Number},
-    {24, 4, "Framing capabilities:", S::Named, kFramingCapabilities},
+constexpr FIELD_LINE kClearRequest[] = {
+    {"Call ID:", 2, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
 };
 
-constexpr PPTP_FIELD kClearRequest[] = {
-    {12, 2, "Call ID:", S::Number},
-    {14, 2, "Reserved:", S::Number},
+constexpr FIELD_LINE kDisconnectNotify[] = {
+    {"Call ID:", 2, S::Decimal},
+    {"Result:", 1, S::Named, kDisconnectResults},
+    {"Error:", 1, S::Named, kErrors},
+    {"Cause code:", 2, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
+    {"Call statistics:", 128, S::Text},
 };
 
-constexpr PPTP_FIELD kDisconnectNotify[] = {
-    {12, 2, "Call ID:", S::Number},
-    {14, 1, "Result:", S::Named, kDisconnectResults},
-    {15, 1, "Error:", S::Named, kErrors},
-    {16, 2, "Cause code:", S::Number},
-    {18, 2, "Reserved:", S::Number},
-    {20, 128, "Call statistics:", S::Text},
+constexpr FIELD_LINE kWANErrorNotify[] = {
+    {"Peer's call ID:", 2, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
+    {"CRC errors:", 4, S::Decimal},
+    {"Framing errors:", 4, S::Decimal},
+    {"Hardware overruns:", 4, S::Decimal},
+    {"Buffer overruns:", 4, S::Decimal},
+    {"Time-out errors:", 4, S::Decimal},
+    {"Alignment errors:", 4, S::Decimal},
 };
 
-constexpr PPTP_FIELD kWANErrorNotify[] = {
-    {12, 2, "Peer's call ID:", S::Number},
-    {14, 2, "Reserved:", S::Number},
-    {16, 4, "CRC errors:", S::Number},
-    {20, 4, "Framing errors:", S::Number},
-    {24, 4, "Hardware overruns:", S::Number},
-    {28, 4, "Buffer overruns:", S::Number},
-    {32, 4, "Time-out errors:", S::Number},
-    {36, 4, "Alignment errors:", S::Number},
-};
-
-constexpr PPTP_FIELD kSetLinkInfo[] = {
-    {12, 2, "Peer's call ID:", S::Number},
-    {14, 2, "Reserved:", S::Number},
-    {16, 4, "Send ACCM:", S::Mask},
-    {20, 4, "Recv ACCM:", S::Mask},
+constexpr FIELD_LINE kSetLinkInfo[] = {
+    {"Peer's call ID:", 2, S::Decimal},
+    {"Reserved:", 2, S::Decimal},
+    {"Send ACCM:", 4, S::Hex8},
+    {"Recv ACCM:", 4, S::Hex8},
 };
 
 // The body of control types 1 to 15, by type - 1.
-constexpr std::span<const PPTP_FIELD> kBodies[] = {
+constexpr std::span<const FIELD_LINE> kBodies[] = {
     kStartRequest,    kStartReply,    kStopRequest,       kStopReply,    kEchoRequest,
     kEchoReply,       kOutgoingRequest, kOutgoingReply,   kIncomingRequest, kIncomingReply,
     kIncomingConnected, kClearRequest, kDisconnectNotify, kWANErrorNotify, kSetLinkInfo,
@@ -272,8 +262,6 @@ constexpr const char* kTitle = "Point-to-Point Tunneling Protocol";
 // The node that holds the dump of a message of unknown control type; its capital "To" sets it
 // apart from the node of the header lines.
 constexpr const char* kUnknownTypeTitle = "Point-To-Point Tunneling Protocol";
-// The longest text field and its terminator.
-constexpr int kTextRoom = 128 + 1;
 
 }  // namespace
 
@@ -302,7 +290,7 @@ int CPPTPDecoder::Decode(intptr_t /*start*/)
     const UINT controlType = message.BE16(8);
     ReadGuard([&] { AddHeaderLines(node, message); });
     if (controlType >= 1 && controlType <= std::size(kBodies))
-        ReadGuard([&] { AddBodyLines(node, message, controlType); });
+        ReadGuard([&] { AddFieldLines(*this, node, message, kHeader, kBodies[controlType - 1]); });
     else
         node = AddProtocolNode(kUnknownTypeTitle);
     AddRawData("Protocol Data", node);
@@ -322,38 +310,6 @@ void CPPTPDecoder::AddHeaderLines(HTREEITEM node, const CBoundedReader& m)
     AddFormattedField(*this, "Control Type:", node, 2, TRUE, "%u (%s)", controlType,
                       GetCodeName(kControlTypes, static_cast<int32_t>(controlType)));
     AddFormattedField(*this, "Reserved:", node, 2, TRUE, "%u", m.BE16(10));
-}
-
-void CPPTPDecoder::AddBodyLines(HTREEITEM node, const CBoundedReader& m, UINT controlType)
-{
-    char text[kTextRoom];
-    for (const PPTP_FIELD& field : kBodies[controlType - 1]) {
-        const size_t at = static_cast<size_t>(field.Offset);
-        const size_t size = static_cast<size_t>(field.Size);
-        // A field that the payload does not hold whole ends the lines; the dump takes the rest.
-        m.Require(at, size);
-        switch (field.How) {
-        case S::Number:
-            AddFormattedField(*this, field.Label, node, field.Size, TRUE, "%u", static_cast<UINT>(m.BigEndian(at, size)));
-            break;
-        case S::Named: {
-            const UINT value = static_cast<UINT>(m.BigEndian(at, size));
-            AddFormattedField(*this, field.Label, node, field.Size, TRUE, "%u (%s)", value,
-                              GetCodeName(field.Names, static_cast<int32_t>(value)));
-            break;
-        }
-        case S::Version:
-            AddFormattedField(*this, field.Label, node, field.Size, TRUE, "%u.%u", m.U8(at), m.U8(at + 1));
-            break;
-        case S::Mask:
-            AddFormattedField(*this, field.Label, node, field.Size, TRUE, "0x%8.8X", m.BE32(at));
-            break;
-        case S::Text:
-            CPacket::GetPrintableText(m.Bytes(at, size), field.Size, text, sizeof(text));
-            AddFormattedField(*this, field.Label, node, field.Size, TRUE, "%s", text);
-            break;
-        }
-    }
 }
 
 BOOL CPPTPDecoder::Summary(int /*context*/, const BYTE* payload, UINT payloadLength, char* text)

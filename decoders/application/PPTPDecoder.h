@@ -13,5 +13,4 @@ public:
 
 private:
     void AddHeaderLines(HTREEITEM node, const CBoundedReader& message);
-    void AddBodyLines(HTREEITEM node, const CBoundedReader& message, UINT controlType);
 };

@@ -5,6 +5,7 @@
 
 #include "CodeNames.h"
 #include "EtherTypes.h"
+#include "FieldTable.h"
 #include "ProtocolDecoder.h"
 #include "LinkDecoderSupport.h"
 #include "Packet.h"
@@ -83,38 +84,32 @@ const BIT_FIELD_ENTRY kConnectionControlFlags[] = {
     {0x80, 1, "System Packet"},
 };
 
-// NLSP lines as their values are shown.
-enum class NlspValue { Decimal, Hex2, Hex4, Id, Low2Bits, Low7Bits, Lifetime, WanCircuit };
-struct NLSP_LINE {
-    const char* Label;
-    int Width;
-    NlspValue Value;
-};
+using F = FieldShown;
 
-constexpr NLSP_LINE kNlspLanHello[] = {
-    {"Circuit type:", 1, NlspValue::Low2Bits}, {"Source ID:", 6, NlspValue::Id}, {"Holding time:", 2, NlspValue::Decimal},
-    {"Packet length:", 2, NlspValue::Decimal}, {"Priority:", 1, NlspValue::Low7Bits}, {"LAN ID:", 6, NlspValue::Id},
-    {"LAN ID pseudonode ID:", 1, NlspValue::Decimal},
+constexpr FIELD_LINE kNlspLanHello[] = {
+    {"Circuit type:", 1, F::Hex2, nullptr, 0x3}, {"Source ID:", 6, F::MAC}, {"Holding time:", 2, F::Decimal},
+    {"Packet length:", 2, F::Decimal}, {"Priority:", 1, F::Decimal, nullptr, 0x7F}, {"LAN ID:", 6, F::MAC},
+    {"LAN ID pseudonode ID:", 1, F::Decimal},
 };
-constexpr NLSP_LINE kNlspWanHello[] = {
-    {"Circuit type:", 1, NlspValue::Low2Bits}, {"Source ID:", 6, NlspValue::Id}, {"Holding time:", 2, NlspValue::Decimal},
-    {"Packet length:", 2, NlspValue::Decimal}, {"Local WAN circuit ID:", 7, NlspValue::WanCircuit},
+constexpr FIELD_LINE kNlspWanHello[] = {
+    {"Circuit type:", 1, F::Hex2, nullptr, 0x3}, {"Source ID:", 6, F::MAC}, {"Holding time:", 2, F::Decimal},
+    {"Packet length:", 2, F::Decimal}, {"Local WAN circuit ID:", 7, F::Hex2, nullptr, 0x3, 1},
 };
-constexpr NLSP_LINE kNlspLinkState[] = {
-    {"Packet length:", 2, NlspValue::Decimal}, {"Lifetime:", 2, NlspValue::Lifetime}, {"LSP ID:", 6, NlspValue::Id},
-    {"LSP ID pseudonode ID:", 1, NlspValue::Decimal}, {"LSP ID LSP Number:", 1, NlspValue::Decimal},
-    {"Sequence number:", 4, NlspValue::Decimal}, {"Checksum:", 2, NlspValue::Hex4}, {"Flags:", 1, NlspValue::Low2Bits},
+constexpr FIELD_LINE kNlspLinkState[] = {
+    {"Packet length:", 2, F::Decimal}, {"Lifetime:", 2, F::Seconds, nullptr, 0x7FFF}, {"LSP ID:", 6, F::MAC},
+    {"LSP ID pseudonode ID:", 1, F::Decimal}, {"LSP ID LSP Number:", 1, F::Decimal},
+    {"Sequence number:", 4, F::Decimal}, {"Checksum:", 2, F::Hex4}, {"Flags:", 1, F::Hex2, nullptr, 0x3},
 };
-constexpr NLSP_LINE kNlspCompleteSequence[] = {
-    {"Packet Length:", 2, NlspValue::Decimal}, {"Source ID:", 6, NlspValue::Id},
-    {"Source ID pseudonode ID:", 1, NlspValue::Decimal}, {"Start LSP ID:", 6, NlspValue::Id},
-    {"Start LSP ID pseudonode ID:", 1, NlspValue::Decimal}, {"Start LSP ID LSP Number:", 1, NlspValue::Decimal},
-    {"End LSP ID:", 6, NlspValue::Id}, {"End LSP ID pseudonode ID:", 1, NlspValue::Decimal},
-    {"End LSP ID LSP Number:", 1, NlspValue::Decimal},
+constexpr FIELD_LINE kNlspCompleteSequence[] = {
+    {"Packet Length:", 2, F::Decimal}, {"Source ID:", 6, F::MAC},
+    {"Source ID pseudonode ID:", 1, F::Decimal}, {"Start LSP ID:", 6, F::MAC},
+    {"Start LSP ID pseudonode ID:", 1, F::Decimal}, {"Start LSP ID LSP Number:", 1, F::Decimal},
+    {"End LSP ID:", 6, F::MAC}, {"End LSP ID pseudonode ID:", 1, F::Decimal},
+    {"End LSP ID LSP Number:", 1, F::Decimal},
 };
-constexpr NLSP_LINE kNlspPartialSequence[] = {
-    {"Packet Length:", 2, NlspValue::Decimal}, {"Source ID:", 6, NlspValue::Id},
-    {"Source ID pseudonode ID:", 1, NlspValue::Decimal},
+constexpr FIELD_LINE kNlspPartialSequence[] = {
+    {"Packet Length:", 2, F::Decimal}, {"Source ID:", 6, F::MAC},
+    {"Source ID pseudonode ID:", 1, F::Decimal},
 };
 
 char* FormatNetwork(const BYTE* n, char* out)
@@ -396,7 +391,7 @@ void CIPXDecoder::DecodeNLSP(const Service& s)
     AddFormattedField(*this, "Major Version:", node, 1, TRUE, "%u", frame.U8(d + 5));
     AddFormattedField(*this, "Reserved:", node, 2, TRUE, "0x%4.4X", frame.BE16(d + 6));
     const HTREEITEM sub = AddBoldExpandedField(GetNLSPPacketName(type), node, 0, DECODE_IMAGE_FIELD);
-    std::span<const NLSP_LINE> lines;
+    std::span<const FIELD_LINE> lines;
     switch (type & 0x1F) {
     case 15: lines = kNlspLanHello; break;
     case 17: lines = kNlspWanHello; break;
@@ -405,24 +400,7 @@ void CIPXDecoder::DecodeNLSP(const Service& s)
     case 26: lines = kNlspPartialSequence; break;
     default: break;
     }
-    char text[MAC_TEXT_SIZE];
-    for (const NLSP_LINE& line : lines) {
-        const size_t at = static_cast<size_t>(m_Offset);
-        const UINT value = line.Width <= 4 ? static_cast<UINT>(frame.BigEndian(at, static_cast<size_t>(line.Width))) : 0;
-        switch (line.Value) {
-        case NlspValue::Decimal: AddFormattedField(*this, line.Label, sub, line.Width, TRUE, "%u", value); break;
-        case NlspValue::Hex2: AddFormattedField(*this, line.Label, sub, line.Width, TRUE, "0x%2.2X", value); break;
-        case NlspValue::Hex4: AddFormattedField(*this, line.Label, sub, line.Width, TRUE, "0x%4.4X", value); break;
-        case NlspValue::Id: AddFormattedField(*this, line.Label, sub, 6, TRUE, "%s", FormatMacText(frame.Bytes(at, 6), text)); break;
-        case NlspValue::Low2Bits: AddFormattedField(*this, line.Label, sub, line.Width, TRUE, "0x%2.2X", value & 3u); break;
-        case NlspValue::Low7Bits: AddFormattedField(*this, line.Label, sub, line.Width, TRUE, "%u", value & 0x7Fu); break;
-        case NlspValue::Lifetime: AddFormattedField(*this, line.Label, sub, line.Width, TRUE, "%u seconds", value & 0x7FFFu); break;
-        case NlspValue::WanCircuit:
-            frame.Bytes(at, static_cast<size_t>(line.Width));
-            AddFormattedField(*this, line.Label, sub, line.Width, TRUE, "0x%2.2X", frame.U8(at) & 3u);
-            break;
-        }
-    }
+    AddFieldLines(*this, sub, lines);
     AddRawData("Protocol Data", node);
 }
 

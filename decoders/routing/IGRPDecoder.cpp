@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 #include "CodeNames.h"
+#include "FieldTable.h"
 #include "ICMPDecoder.h"
 #include "Packet.h"
 #include "RoutingFields.h"
@@ -54,186 +56,121 @@ constexpr CODE_NAME_ENTRY kExternalProtocols[] = {
     {7, "IS-IS"}, {8, "EGP"}, {9, "BGP"}, {10, "IDRP"}, {11, "Connected link"}, {0, nullptr},
 };
 
-// How a value line shows its bytes.
-enum class Shown : uint8_t {
-    Decimal,           // the big-endian number, "%u"
-    Hex8,              // "0x%2.2X"
-    Hex32,             // "0x%8.8X"
-    Bytes,             // "%2.2X " per byte
-    Dotted,            // four bytes "%u.%u.%u.%u"
-    DotPair,           // two 16-bit numbers "%u.%u"
-    RangePair,         // two 16-bit numbers "%u-%u"
-    NodeId,            // three 16-bit numbers "%4.4X:%4.4X:%4.4X"
-    ExternalProtocol,  // "%u (%s)" with the external protocol's name
+using F = FieldShown;
+
+constexpr FIELD_LINE kGeneralLines[] = {
+    {"K1:", 1, F::Decimal}, {"K2:", 1, F::Decimal},       {"K3:", 1, F::Decimal},
+    {"K4:", 1, F::Decimal}, {"K5:", 1, F::Decimal},       {"Reserved:", 1, F::Decimal},
+    {"Hold Time:", 2, F::Decimal},
 };
 
-struct VALUE_LINE {
-    const char* label;
-    int size;
-    Shown shown;
+constexpr FIELD_LINE kSoftwareVersionLines[] = {
+    {"IOS Major Version:", 1, F::Decimal},
+    {"IOS Minor Version:", 1, F::Decimal},
+    {"EIGRP Major Version:", 1, F::Decimal},
+    {"EIGRP Minor Version:", 1, F::Decimal},
 };
 
-constexpr VALUE_LINE kGeneralLines[] = {
-    {"K1:", 1, Shown::Decimal}, {"K2:", 1, Shown::Decimal},       {"K3:", 1, Shown::Decimal},
-    {"K4:", 1, Shown::Decimal}, {"K5:", 1, Shown::Decimal},       {"Reserved:", 1, Shown::Decimal},
-    {"Hold Time:", 2, Shown::Decimal},
-};
+constexpr FIELD_LINE kNextMulticastLines[] = {{"Next Multicast Sequence:", 4, F::Decimal}};
 
-constexpr VALUE_LINE kSoftwareVersionLines[] = {
-    {"IOS Major Version:", 1, Shown::Decimal},
-    {"IOS Minor Version:", 1, Shown::Decimal},
-    {"EIGRP Major Version:", 1, Shown::Decimal},
-    {"EIGRP Minor Version:", 1, Shown::Decimal},
-};
-
-constexpr VALUE_LINE kNextMulticastLines[] = {{"Next Multicast Sequence:", 4, Shown::Decimal}};
-
-constexpr VALUE_LINE kIPInternalLines[] = {
-    {"Next Hop:", 4, Shown::Dotted},   {"Delay:", 4, Shown::Decimal},       {"Bandwidth:", 4, Shown::Decimal},
-    {"MTU:", 3, Shown::Decimal},       {"Hop Count:", 1, Shown::Decimal},   {"Reliability:", 1, Shown::Decimal},
-    {"Load:", 1, Shown::Decimal},      {"Reserved:", 2, Shown::Bytes},
+constexpr FIELD_LINE kIPInternalLines[] = {
+    {"Next Hop:", 4, F::IPv4},   {"Delay:", 4, F::Decimal},       {"Bandwidth:", 4, F::Decimal},
+    {"MTU:", 3, F::Decimal},       {"Hop Count:", 1, F::Decimal},   {"Reliability:", 1, F::Decimal},
+    {"Load:", 1, F::Decimal},      {"Reserved:", 2, F::HexBytes},
 };
 
 // The prefix length and the prefix follow (AddExternalPrefix).
-constexpr VALUE_LINE kIPExternalLines[] = {
-    {"Next Hop:", 4, Shown::Dotted},
-    {"Originating router:", 4, Shown::Dotted},
-    {"Originating A.S.:", 4, Shown::Decimal},
-    {"Arbitrary tag:", 4, Shown::Decimal},
-    {"External protocol metric:", 4, Shown::Decimal},
-    {"Reserved:", 2, Shown::Bytes},
-    {"External protocol ID:", 1, Shown::ExternalProtocol},
-    {"Flags:", 1, Shown::Hex8},
-    {"Delay:", 4, Shown::Decimal},
-    {"Bandwidth:", 4, Shown::Decimal},
-    {"MTU:", 3, Shown::Decimal},
-    {"Hop Count:", 1, Shown::Decimal},
-    {"Reliability:", 1, Shown::Decimal},
-    {"Load:", 1, Shown::Decimal},
-    {"Reserved:", 2, Shown::Bytes},
+constexpr FIELD_LINE kIPExternalLines[] = {
+    {"Next Hop:", 4, F::IPv4},
+    {"Originating router:", 4, F::IPv4},
+    {"Originating A.S.:", 4, F::Decimal},
+    {"Arbitrary tag:", 4, F::Decimal},
+    {"External protocol metric:", 4, F::Decimal},
+    {"Reserved:", 2, F::HexBytes},
+    {"External protocol ID:", 1, F::Named, kExternalProtocols},
+    {"Flags:", 1, F::Hex2},
+    {"Delay:", 4, F::Decimal},
+    {"Bandwidth:", 4, F::Decimal},
+    {"MTU:", 3, F::Decimal},
+    {"Hop Count:", 1, F::Decimal},
+    {"Reliability:", 1, F::Decimal},
+    {"Load:", 1, F::Decimal},
+    {"Reserved:", 2, F::HexBytes},
 };
 
-constexpr VALUE_LINE kIPXInternalLines[] = {
-    {"Next Hop Address:", 4, Shown::Hex32}, {"Next Hop ID:", 6, Shown::NodeId},   {"Delay:", 4, Shown::Decimal},
-    {"Bandwidth:", 4, Shown::Decimal},      {"MTU:", 3, Shown::Decimal},          {"Hop Count:", 1, Shown::Decimal},
-    {"Reliability:", 1, Shown::Decimal},    {"Load:", 1, Shown::Decimal},         {"Reserved:", 2, Shown::Bytes},
-    {"Destination Address:", 4, Shown::Hex32},
+constexpr FIELD_LINE kIPXInternalLines[] = {
+    {"Next Hop Address:", 4, F::Hex8}, {"Next Hop ID:", 6, F::NodeId},   {"Delay:", 4, F::Decimal},
+    {"Bandwidth:", 4, F::Decimal},      {"MTU:", 3, F::Decimal},          {"Hop Count:", 1, F::Decimal},
+    {"Reliability:", 1, F::Decimal},    {"Load:", 1, F::Decimal},         {"Reserved:", 2, F::HexBytes},
+    {"Destination Address:", 4, F::Hex8},
 };
 
-constexpr VALUE_LINE kIPXExternalLines[] = {
-    {"Next Hop Address:", 4, Shown::Hex32},
-    {"Next Hop ID:", 6, Shown::NodeId},
-    {"Originating router ID:", 6, Shown::NodeId},
-    {"Originating A.S.:", 4, Shown::Decimal},
-    {"Arbitrary tag:", 4, Shown::Decimal},
-    {"External protocol:", 1, Shown::Decimal},
-    {"Reserved:", 1, Shown::Decimal},
-    {"External metric:", 2, Shown::Decimal},
-    {"External delay:", 2, Shown::Decimal},
-    {"Delay:", 4, Shown::Decimal},
-    {"Bandwidth:", 4, Shown::Decimal},
-    {"MTU:", 3, Shown::Decimal},
-    {"Hop Count:", 1, Shown::Decimal},
-    {"Reliability:", 1, Shown::Decimal},
-    {"Load:", 1, Shown::Decimal},
-    {"Reserved:", 2, Shown::Bytes},
-    {"Destination Address:", 4, Shown::Hex32},
+constexpr FIELD_LINE kIPXExternalLines[] = {
+    {"Next Hop Address:", 4, F::Hex8},
+    {"Next Hop ID:", 6, F::NodeId},
+    {"Originating router ID:", 6, F::NodeId},
+    {"Originating A.S.:", 4, F::Decimal},
+    {"Arbitrary tag:", 4, F::Decimal},
+    {"External protocol:", 1, F::Decimal},
+    {"Reserved:", 1, F::Decimal},
+    {"External metric:", 2, F::Decimal},
+    {"External delay:", 2, F::Decimal},
+    {"Delay:", 4, F::Decimal},
+    {"Bandwidth:", 4, F::Decimal},
+    {"MTU:", 3, F::Decimal},
+    {"Hop Count:", 1, F::Decimal},
+    {"Reliability:", 1, F::Decimal},
+    {"Load:", 1, F::Decimal},
+    {"Reserved:", 2, F::HexBytes},
+    {"Destination Address:", 4, F::Hex8},
 };
 
-constexpr VALUE_LINE kAppleTalkCableLines[] = {
-    {"AppleTalk Cable Range:", 4, Shown::RangePair},
-    {"AppleTalk Router ID:", 4, Shown::Decimal},
+constexpr FIELD_LINE kAppleTalkCableLines[] = {
+    {"AppleTalk Cable Range:", 4, F::RangePair},
+    {"AppleTalk Router ID:", 4, F::Decimal},
 };
 
-constexpr VALUE_LINE kAppleTalkInternalLines[] = {
-    {"Next Hop Address:", 4, Shown::DotPair}, {"Delay:", 4, Shown::Decimal},       {"Bandwidth:", 4, Shown::Decimal},
-    {"MTU:", 3, Shown::Decimal},              {"Hop Count:", 1, Shown::Decimal},   {"Reliability:", 1, Shown::Decimal},
-    {"Load:", 1, Shown::Decimal},             {"Reserved:", 2, Shown::Bytes},      {"Cable range:", 4, Shown::RangePair},
+constexpr FIELD_LINE kAppleTalkInternalLines[] = {
+    {"Next Hop Address:", 4, F::DotPair}, {"Delay:", 4, F::Decimal},       {"Bandwidth:", 4, F::Decimal},
+    {"MTU:", 3, F::Decimal},              {"Hop Count:", 1, F::Decimal},   {"Reliability:", 1, F::Decimal},
+    {"Load:", 1, F::Decimal},             {"Reserved:", 2, F::HexBytes},      {"Cable range:", 4, F::RangePair},
 };
 
-constexpr VALUE_LINE kAppleTalkExternalLines[] = {
-    {"Next Hop:", 4, Shown::DotPair},
-    {"Originating router:", 4, Shown::Dotted},
-    {"Originating A.S.:", 4, Shown::Decimal},
-    {"Arbitrary tag:", 4, Shown::Decimal},
-    {"External protocol ID:", 1, Shown::Decimal},
-    {"Flags:", 1, Shown::Hex8},
-    {"External protocol metric:", 2, Shown::Decimal},
-    {"Delay:", 4, Shown::Decimal},
-    {"Bandwidth:", 4, Shown::Decimal},
-    {"MTU:", 3, Shown::Decimal},
-    {"Hop Count:", 1, Shown::Decimal},
-    {"Reliability:", 1, Shown::Decimal},
-    {"Load:", 1, Shown::Decimal},
-    {"Reserved:", 2, Shown::Bytes},
-    {"Cable range:", 4, Shown::RangePair},
+constexpr FIELD_LINE kAppleTalkExternalLines[] = {
+    {"Next Hop:", 4, F::DotPair},
+    {"Originating router:", 4, F::IPv4},
+    {"Originating A.S.:", 4, F::Decimal},
+    {"Arbitrary tag:", 4, F::Decimal},
+    {"External protocol ID:", 1, F::Decimal},
+    {"Flags:", 1, F::Hex2},
+    {"External protocol metric:", 2, F::Decimal},
+    {"Delay:", 4, F::Decimal},
+    {"Bandwidth:", 4, F::Decimal},
+    {"MTU:", 3, F::Decimal},
+    {"Hop Count:", 1, F::Decimal},
+    {"Reliability:", 1, F::Decimal},
+    {"Load:", 1, F::Decimal},
+    {"Reserved:", 2, F::HexBytes},
+    {"Cable range:", 4, F::RangePair},
 };
 
 struct PARAMETER_LINES {
     UINT type;
-    const VALUE_LINE* lines;
-    size_t count;
+    std::span<const FIELD_LINE> lines;
 };
-
-template <size_t N>
-constexpr PARAMETER_LINES Lines(UINT type, const VALUE_LINE (&lines)[N])
-{
-    return {type, lines, N};
-}
 
 constexpr PARAMETER_LINES kParameterLines[] = {
-    Lines(kGeneral, kGeneralLines),
-    Lines(kSoftwareVersion, kSoftwareVersionLines),
-    Lines(kNextMulticastSequence, kNextMulticastLines),
-    Lines(kIPInternal, kIPInternalLines),
-    Lines(kIPExternal, kIPExternalLines),
-    Lines(kIPXInternal, kIPXInternalLines),
-    Lines(kIPXExternal, kIPXExternalLines),
-    Lines(kAppleTalkCable, kAppleTalkCableLines),
-    Lines(kAppleTalkInternal, kAppleTalkInternalLines),
-    Lines(kAppleTalkExternal, kAppleTalkExternalLines),
+    {kGeneral, kGeneralLines},
+    {kSoftwareVersion, kSoftwareVersionLines},
+    {kNextMulticastSequence, kNextMulticastLines},
+    {kIPInternal, kIPInternalLines},
+    {kIPExternal, kIPExternalLines},
+    {kIPXInternal, kIPXInternalLines},
+    {kIPXExternal, kIPXExternalLines},
+    {kAppleTalkCable, kAppleTalkCableLines},
+    {kAppleTalkInternal, kAppleTalkInternalLines},
+    {kAppleTalkExternal, kAppleTalkExternalLines},
 };
-
-// One value line at the decoder's offset.
-void AddValueLine(CProtocolDecoder& decoder, HTREEITEM parent, const VALUE_LINE& line)
-{
-    if (decoder.GetOffset() < 0)
-        throw CTruncatedInput{};
-    const CBoundedReader frame = decoder.Frame();
-    const auto at = static_cast<size_t>(decoder.GetOffset());
-    frame.Require(at, static_cast<size_t>(line.size));
-    char text[48];
-    switch (line.shown) {
-    case Shown::Decimal:
-        AddNumberLine(decoder, line.label, parent, line.size, "%u");
-        return;
-    case Shown::Hex8:
-        AddNumberLine(decoder, line.label, parent, line.size, "0x%2.2X");
-        return;
-    case Shown::Hex32:
-        AddNumberLine(decoder, line.label, parent, line.size, "0x%8.8X");
-        return;
-    case Shown::Bytes:
-        AddHexBytesLine(decoder, line.label, parent, line.size);
-        return;
-    case Shown::Dotted:
-        AddIPv4Line(decoder, line.label, parent);
-        return;
-    case Shown::DotPair:
-        FormatFieldText(text, sizeof(text), "%u.%u", frame.BE16(at), frame.BE16(at + 2));
-        break;
-    case Shown::RangePair:
-        FormatFieldText(text, sizeof(text), "%u-%u", frame.BE16(at), frame.BE16(at + 2));
-        break;
-    case Shown::NodeId:
-        FormatFieldText(text, sizeof(text), "%4.4X:%4.4X:%4.4X", frame.BE16(at), frame.BE16(at + 2), frame.BE16(at + 4));
-        break;
-    case Shown::ExternalProtocol:
-        FormatFieldText(text, sizeof(text), "%u (%s)", frame.U8(at), CIGRPDecoder::GetEIGRPExternalProtocolName(frame.U8(at)));
-        break;
-    }
-    decoder.AddFieldLine(line.label, parent, line.size, text);
-}
 
 }  // namespace
 
@@ -348,8 +285,7 @@ void CIGRPDecoder::AddParameterValue(HTREEITEM parent, UINT type, int size)
             m_Offset = AddHexLines(data, m_Data + m_Offset, static_cast<UINT>(available));
         return;
     }
-    for (size_t i = 0; i < found->count; ++i)
-        AddValueLine(*this, parent, found->lines[i]);
+    AddFieldLines(*this, parent, found->lines);
     if (type == kIPExternal)
         AddExternalPrefix(parent);
 }

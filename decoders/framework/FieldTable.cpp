@@ -1,0 +1,106 @@
+#include "FieldTable.h"
+
+#include "DecoderLines.h"
+#include "Packet.h"
+
+namespace {
+
+// The longest value: a hex dump of 255 bytes, or a text field.
+constexpr size_t kValueRoom = 3 * 256 + 1;
+
+UINT NumberOf(const FIELD_LINE& line, const CBoundedReader& reader, size_t at)
+{
+    const int bytes = line.ValueBytes > 0 ? line.ValueBytes : line.Size;
+    return static_cast<UINT>(reader.BigEndian(at, static_cast<size_t>(bytes))) & line.Mask;
+}
+
+void FormatValue(const FIELD_LINE& line, const CBoundedReader& r, size_t at, char* text)
+{
+    switch (line.Shown) {
+    case FieldShown::Decimal:
+        FormatFieldText(text, kValueRoom, "%u", NumberOf(line, r, at));
+        return;
+    case FieldShown::Hex2:
+        FormatFieldText(text, kValueRoom, "0x%2.2X", NumberOf(line, r, at));
+        return;
+    case FieldShown::Hex4:
+        FormatFieldText(text, kValueRoom, "0x%4.4X", NumberOf(line, r, at));
+        return;
+    case FieldShown::Hex8:
+        FormatFieldText(text, kValueRoom, "0x%8.8X", NumberOf(line, r, at));
+        return;
+    case FieldShown::Seconds:
+        FormatFieldText(text, kValueRoom, "%u seconds", NumberOf(line, r, at));
+        return;
+    case FieldShown::Named: {
+        const UINT value = NumberOf(line, r, at);
+        FormatFieldText(text, kValueRoom, "%u (%s)", value, GetCodeName(line.Names, static_cast<int32_t>(value)));
+        return;
+    }
+    case FieldShown::Version:
+        FormatFieldText(text, kValueRoom, "%u.%u", r.U8(at), r.U8(at + 1));
+        return;
+    case FieldShown::DotPair:
+        FormatFieldText(text, kValueRoom, "%u.%u", r.BE16(at), r.BE16(at + 2));
+        return;
+    case FieldShown::RangePair:
+        FormatFieldText(text, kValueRoom, "%u-%u", r.BE16(at), r.BE16(at + 2));
+        return;
+    case FieldShown::NodeId:
+        FormatFieldText(text, kValueRoom, "%4.4X:%4.4X:%4.4X", r.BE16(at), r.BE16(at + 2), r.BE16(at + 4));
+        return;
+    case FieldShown::IPv4: {
+        const BYTE* a = r.Bytes(at, 4);
+        FormatFieldText(text, kValueRoom, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+        return;
+    }
+    case FieldShown::MAC: {
+        const BYTE* m = r.Bytes(at, 6);
+        FormatFieldText(text, kValueRoom, "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", m[0], m[1], m[2], m[3], m[4], m[5]);
+        return;
+    }
+    case FieldShown::HexBytes:
+        CPacket::GetHexText(r.Bytes(at, static_cast<size_t>(line.Size)), line.Size, text, static_cast<int>(kValueRoom));
+        return;
+    case FieldShown::Text:
+        CPacket::GetPrintableText(r.Bytes(at, static_cast<size_t>(line.Size)), line.Size, text,
+                                  static_cast<int>(kValueRoom));
+        return;
+    }
+    text[0] = '\0';
+}
+
+// Adds the line, bound to its bytes at the decoder's offset; those bytes must be in the frame.
+void AddLine(CProtocolDecoder& decoder, HTREEITEM parent, const FIELD_LINE& line, const char* text)
+{
+    const int offset = decoder.GetOffset();
+    if (line.Size < 0 || offset < 0 || offset > decoder.GetLength() || line.Size > decoder.GetLength() - offset)
+        throw CTruncatedInput{};
+    decoder.AddFieldLine(line.Label, parent, line.Size, text);
+}
+
+}  // namespace
+
+void AddFieldLines(CProtocolDecoder& decoder, HTREEITEM parent, const CBoundedReader& reader, size_t at,
+                   std::span<const FIELD_LINE> lines)
+{
+    char text[kValueRoom];
+    for (const FIELD_LINE& line : lines) {
+        if (line.Size < 0)
+            throw CTruncatedInput{};
+        const size_t size = static_cast<size_t>(line.Size);
+        reader.Require(at, size);
+        FormatValue(line, reader, at, text);
+        AddLine(decoder, parent, line, text);
+        at += size;
+    }
+}
+
+void AddFieldLines(CProtocolDecoder& decoder, HTREEITEM parent, std::span<const FIELD_LINE> lines)
+{
+    for (const FIELD_LINE& line : lines) {
+        if (decoder.GetOffset() < 0)
+            throw CTruncatedInput{};
+        AddFieldLines(decoder, parent, decoder.Frame(), static_cast<size_t>(decoder.GetOffset()), {&line, 1});
+    }
+}
