@@ -39,12 +39,12 @@ bool IsUnknown(const char* name)
     return strcasecmp(name, "unknown") == 0;
 }
 
-// Up to 8 contents bytes, most significant first; longer values keep their last 8 bytes.
-uint64_t ReadUnsigned(const BYTE* p, UINT count)
+// The count bytes at at, most significant first; longer values than 8 bytes keep their last 8.
+uint64_t ReadUnsigned(const CBoundedReader& m, size_t at, UINT count)
 {
     uint64_t value = 0;
     for (UINT i = 0; i < count; ++i)
-        value = (value << 8) | p[i];
+        value = (value << 8) | m.U8(at + i);
     return value;
 }
 
@@ -54,17 +54,18 @@ struct Length {
 };
 
 // The primitive element's length field at at (after the tag); false when it or the contents pass
-// limit, or an indefinite length finds no two zero bytes before it.
-bool ReadPrimitiveLength(const BYTE* p, UINT at, UINT limit, Length* length)
+// the message's end, or an indefinite length finds no two zero bytes before it.
+bool ReadPrimitiveLength(const CBoundedReader& m, UINT at, Length* length)
 {
+    const auto limit = static_cast<UINT>(m.Length());
     if (at >= limit)
         return false;
-    const BYTE b = p[at];
+    const BYTE b = m.U8(at);
     if (b < kLongForm) {
         *length = {1, b};
     } else if (b == kLongForm) {
         UINT end = at + 1;
-        while (end + 1 < limit && !(p[end] == 0 && p[end + 1] == 0))
+        while (end + 1 < limit && !(m.U8(end) == 0 && m.U8(end + 1) == 0))
             ++end;
         if (end + 1 >= limit)
             return false;
@@ -73,7 +74,7 @@ bool ReadPrimitiveLength(const BYTE* p, UINT at, UINT limit, Length* length)
         const UINT n = b & 0x7F;
         if (n > limit - at - 1)
             return false;
-        const uint64_t contents = ReadUnsigned(p + at + 1, n);
+        const uint64_t contents = ReadUnsigned(m, at + 1, n);
         if (n > 8 || contents > limit)
             return false;
         *length = {1 + n, static_cast<UINT>(contents)};
@@ -121,6 +122,7 @@ HTREEITEM CSNMPDecoder::DecodeMessage(const char* title, CPacket* /*packet*/, co
         m_Offset = m_Length;
         return 0;
     }
+    const CBoundedReader message(payload, length);
     ReadGuard([&] {
         int position = DecodeObject(node, "Object", payload, 0, length, NAMING_PLAIN);
         if (position < 0)
@@ -133,7 +135,7 @@ HTREEITEM CSNMPDecoder::DecodeMessage(const char* title, CPacket* /*packet*/, co
         }
         if (static_cast<UINT>(position) >= length)
             return;
-        const BYTE pduTag = payload[position];
+        const BYTE pduTag = message.U8(static_cast<size_t>(position));
         position = DecodeObject(node, "PDU message", payload, static_cast<UINT>(position), length, NAMING_PDU);
         if (position < 0)
             return;
@@ -148,7 +150,8 @@ HTREEITEM CSNMPDecoder::DecodeMessage(const char* title, CPacket* /*packet*/, co
                 position = DecodeObject(node, "VarBind", payload, static_cast<UINT>(position), length, NAMING_PLAIN);
                 if (position < 0 || static_cast<UINT>(position) >= length)
                     break;
-                if (payload[position] == 0x00 || payload[position] == 0x30)
+                const BYTE next = message.U8(static_cast<size_t>(position));
+                if (next == 0x00 || next == 0x30)
                     break;
             }
         }
@@ -188,18 +191,17 @@ int CSNMPTrapDecoder::DecodePduFields(HTREEITEM node, const BYTE* payload, int p
 int CSNMPDecoder::DecodeObject(HTREEITEM parent, const char* label, const BYTE* payload, UINT position, UINT limit,
                                int naming)
 {
-    if (payload == nullptr || position >= limit)
+    const CBoundedReader m(payload, limit);
+    if (position >= m.Length())
         return -1;
-    const BYTE tag = payload[position];
+    const BYTE tag = m.U8(position);
     char name[96];
     char value[kValueTextSize];
     FormatFieldText(value, sizeof(value), "0x%2.2X (%s)", tag, TagName(tag, naming));
     if ((tag & kConstructed) != 0) {
         FormatFieldText(name, sizeof(name), "%s type", label);
         AddFieldLine(name, parent, 1, value);
-        if (position + 1 >= limit)
-            return -1;
-        const BYTE b = payload[position + 1];
+        const BYTE b = m.U8(position + 1);
         if (b < kLongForm) {
             FormatFieldText(name, sizeof(name), "%s size", label);
             AddFormattedField(*this, name, parent, 1, TRUE, "%u", b);
@@ -207,27 +209,27 @@ int CSNMPDecoder::DecodeObject(HTREEITEM parent, const char* label, const BYTE* 
         }
         // A constructed element's long form counts its length bytes in the low four bits.
         const UINT n = b & 0x0F;
-        if (n > limit - position - 2)
-            return -1;
+        m.Require(position + 2, n);
         FormatFieldText(name, sizeof(name), "%s object type", label);
         AddFormattedField(*this, name, parent, 1, TRUE, "0x%2.2X", b);
         FormatFieldText(name, sizeof(name), "%s size (length= %d)", label, static_cast<int>(n));
         AddFormattedField(*this, name, parent, static_cast<int>(n), TRUE, "%u",
-                          static_cast<UINT>(ReadUnsigned(payload + position + 2, n)));
+                          static_cast<UINT>(ReadUnsigned(m, position + 2, n)));
         return static_cast<int>(position + 2 + n);
     }
     FormatFieldText(name, sizeof(name), "%s object type", label);
     AddFieldLine(name, parent, 1, value);
     Length length{};
-    if (!ReadPrimitiveLength(payload, position + 1, limit, &length))
+    if (!ReadPrimitiveLength(m, position + 1, &length))
         return -1;
-    const BYTE* contents = payload + position + 1 + length.Field;
+    const size_t at = position + 1 + length.Field;
+    const BYTE* contents = m.Bytes(at, length.Contents);
     const int whole = static_cast<int>(length.Field + length.Contents);
     FormatFieldText(name, sizeof(name), "%s (length= %u)", label, length.Contents);
     value[0] = '\0';
     switch (tag) {
     case 0x02: {
-        const UINT number = static_cast<UINT>(ReadUnsigned(contents, length.Contents));
+        const UINT number = static_cast<UINT>(ReadUnsigned(m, at, length.Contents));
         if (naming == NAMING_ERROR)
             FormatFieldText(value, sizeof(value), "%u (%s)", number, GetSNMPErrorName(number));
         else
@@ -245,7 +247,7 @@ int CSNMPDecoder::DecodeObject(HTREEITEM parent, const char* label, const BYTE* 
         // Only the address bytes there are: a short value is never read past its contents.
         size_t used = 0;
         for (UINT i = 0; i < length.Contents && i < 4; ++i)
-            used += static_cast<size_t>(FormatFieldText(value + used, sizeof(value) - used, i == 0 ? "%u" : ".%u", contents[i]));
+            used += static_cast<size_t>(FormatFieldText(value + used, sizeof(value) - used, i == 0 ? "%u" : ".%u", m.U8(at + i)));
         AddFieldLine(name, parent, whole, value);
         break;
     }
@@ -253,7 +255,7 @@ int CSNMPDecoder::DecodeObject(HTREEITEM parent, const char* label, const BYTE* 
     case 0x42:
     case 0x43:
     case 0x46: {
-        const uint64_t number = ReadUnsigned(contents, length.Contents);
+        const uint64_t number = ReadUnsigned(m, at, length.Contents);
         std::snprintf(value, sizeof(value), "%" PRIu64 " (0x%" PRIX64 ")", number, number);
         AddFieldLine(name, parent, whole, value);
         break;
@@ -274,12 +276,14 @@ char* CSNMPDecoder::FormatObjectIdentifier(const BYTE* contents, UINT count, cha
     out[0] = '\0';
     if (contents == nullptr || count == 0)
         return out;
-    size_t used = static_cast<size_t>(FormatFieldText(out, size, "%u.%u", contents[0] / 40u, contents[0] % 40u));
+    const CBoundedReader oid(contents, count);
+    size_t used = static_cast<size_t>(FormatFieldText(out, size, "%u.%u", oid.U8(0) / 40u, oid.U8(0) % 40u));
     uint64_t arc = 0;
     for (UINT i = 1; i < count && used + 1 < size; ++i) {
-        arc = (arc << 7) | (contents[i] & 0x7F);
+        const BYTE b = oid.U8(i);
+        arc = (arc << 7) | (b & 0x7F);
         // A last byte that still has its continuation bit shows the value gathered so far.
-        if ((contents[i] & 0x80) != 0 && i + 1 < count)
+        if ((b & 0x80) != 0 && i + 1 < count)
             continue;
         used += static_cast<size_t>(std::snprintf(out + used, size - used, ".%" PRIu64, arc));
         if (used >= size)
@@ -303,7 +307,7 @@ BOOL CSNMPDecoder::Summary(int /*context*/, const BYTE* payload, UINT payloadLen
     }
     if (position >= limit)
         return FALSE;
-    const BYTE tag = payload[position];
+    const BYTE tag = CBoundedReader(payload, payloadLength).U8(static_cast<size_t>(position));
     const char* name = PduName(tag);
     if (IsUnknown(name)) {
         AppendSummaryText(text, "Malformed packet");
@@ -339,7 +343,7 @@ BOOL CSNMPTrapDecoder::Summary(int /*context*/, const BYTE* payload, UINT payloa
     }
     if (position >= limit)
         return FALSE;
-    const BYTE tag = payload[position];
+    const BYTE tag = CBoundedReader(payload, payloadLength).U8(static_cast<size_t>(position));
     const char* name = PduName(tag);
     if (IsUnknown(name)) {
         AppendSummaryText(text, "Malformed packet");
