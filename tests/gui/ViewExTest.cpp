@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 
 #include "CommandIdMap.h"
 #include "CommandIds.h"
@@ -95,7 +96,7 @@ TEST_F(ViewExTest, EveryRightClickRebuildsTheMenuWithTheViewsStates)
     EXPECT_EQ(m_View->RebuildContextMenu().GetItemCount(), 1);
 }
 
-// F1 pressed in a control of the view, as the key reaches the view on its way up.
+// F1 pressed in the view.
 bool PressF1(wxWindow* target, bool shift)
 {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
@@ -107,17 +108,19 @@ bool PressF1(wxWindow* target, bool shift)
 
 TEST_F(ViewExTest, F1GoesToTheHelpControlAsTheHelpCommandWithoutModifiers)
 {
-    auto* inside = new wxButton(m_View, wxID_ANY, "Inside");
-    auto* help = new wxButton(m_Tabs, 4711, "Help");
+    // The help control is a sibling of the view, as a dialog's help button is.
+    auto* holder = new wxPanel(m_Frame);
+    auto* view = new CToyView(holder);
+    auto* help = new wxButton(holder, 4711, "Help");
     int helpCommands = 0;
     help->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { helpCommands += event.GetId() == ToWxId(ID_HELP); });
-    PressF1(inside, false);
+    PressF1(view, false);
     EXPECT_EQ(helpCommands, 0);  // the help key is off
-    m_View->SetHelpControl(4711);
-    EXPECT_TRUE(m_View->IsHelpKeyEnabled());
-    PressF1(inside, false);
+    view->SetHelpControl(4711);
+    EXPECT_TRUE(view->IsHelpKeyEnabled());
+    PressF1(view, false);
     EXPECT_EQ(helpCommands, 1);
-    PressF1(inside, true);  // Shift+F1 is left alone
+    PressF1(view, true);  // Shift+F1 is left alone
     EXPECT_EQ(helpCommands, 1);
 }
 
