@@ -38,6 +38,8 @@ public:
 
     // The counted items: commands, texts and separators of the top level.
     int GetItemCount() const { return m_Count; }
+    // A menu is shown only with counted items: submenus alone do not make it appear.
+    bool IsShown() const { return m_Count > 0; }
     const std::vector<CONTEXT_MENU_ITEM>& Items() const { return m_Items; }
     // The item of a command anywhere in the menu, or null.
     const CONTEXT_MENU_ITEM* Find(UINT command) const;

@@ -6,7 +6,7 @@
 
 #include "SplitterState.h"
 
-CSplitterDialogView::CSplitterDialogView(wxWindow* parent) : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100))
+CSplitterDialogView::CSplitterDialogView(wxWindow* parent) : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100))
 {
 }
 

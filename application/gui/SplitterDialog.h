@@ -9,10 +9,12 @@
 #include <wx/panel.h>
 #include <wx/splitter.h>
 
+#include "ViewEx.h"
+
 class CSettingsStore;
 
 // The plain pane the dialog makes by default: it draws nothing.
-class CSplitterDialogView : public wxPanel {
+class CSplitterDialogView : public CViewEx {
 public:
     explicit CSplitterDialogView(wxWindow* parent);
     // The nearest ancestor that is a dialog, null when there is none.

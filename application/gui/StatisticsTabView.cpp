@@ -5,6 +5,7 @@
 #include "CommandIdMap.h"
 #include "PacketSplitterView.h"
 #include "TabPlaceholderView.h"
+#include "ViewEx.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 
@@ -31,17 +32,18 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
     wxFrame* frame = CreateFrame(document);
     SetFrame(frame);
     m_Notebook = new wxNotebook(frame, wxID_ANY);
-    // The list on the current tab runs its own commands and says whether they are enabled.
+    // The view on the current tab answers the menus and toolbars from its command table: it says
+    // whether a command is enabled and runs it; what it does not hold goes on to the main frame.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        CPacketSplitterView* packets = CurrentPacketView();
-        if (packets == nullptr || !packets->RunCommand(FromWxId(event.GetId())))
+        CViewEx* view = CurrentView();
+        if (view == nullptr || !view->RunCommand(FromWxId(event.GetId())))
             event.Skip();
     });
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        CPacketSplitterView* packets = CurrentPacketView();
+        CViewEx* view = CurrentView();
         bool enabled = false;
         bool checked = false;
-        if (packets == nullptr || !packets->GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
+        if (view == nullptr || !view->GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
             event.Skip();
             return;
         }
@@ -113,8 +115,8 @@ void CStatisticsTabView::ResetView()
     for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
         if (auto* placeholder = dynamic_cast<CTabPlaceholderView*>(m_Notebook->GetPage(page)))
             placeholder->UpdateCount();
-        else if (auto* packets = dynamic_cast<CPacketSplitterView*>(m_Notebook->GetPage(page)))
-            packets->ResetView();
+        else if (auto* view = dynamic_cast<CViewEx*>(m_Notebook->GetPage(page)))
+            view->ResetView();
 }
 
 // The tabs' views read the document, which is deleted right after its last view, while the frame
@@ -136,9 +138,8 @@ wxPrintout* CStatisticsTabView::OnCreatePrintout()
     return nullptr;
 }
 
-CPacketSplitterView* CStatisticsTabView::CurrentPacketView() const
+CViewEx* CStatisticsTabView::CurrentView() const
 {
     const int page = m_Notebook != nullptr ? m_Notebook->GetSelection() : wxNOT_FOUND;
-    return page == wxNOT_FOUND ? nullptr
-                               : dynamic_cast<CPacketSplitterView*>(m_Notebook->GetPage(static_cast<size_t>(page)));
+    return page == wxNOT_FOUND ? nullptr : dynamic_cast<CViewEx*>(m_Notebook->GetPage(static_cast<size_t>(page)));
 }

@@ -9,7 +9,7 @@
 
 #include "WindowTabs.h"
 
-class CPacketSplitterView;
+class CViewEx;
 class CZELNADoc;
 
 class CStatisticsTabView : public wxView {
@@ -34,8 +34,8 @@ private:
     wxWindow* CreateTabContent(const WINDOW_TAB& tab);
     wxWindow* CreateTabView(const WINDOW_TAB& tab);
     wxWindow* CreatePlaceholder(const WINDOW_TAB& tab);
-    // The packet window when it is the current tab, else null.
-    CPacketSplitterView* CurrentPacketView() const;
+    // The view of the current tab, null before the first tab.
+    CViewEx* CurrentView() const;
 
     wxNotebook* m_Notebook = nullptr;
 };

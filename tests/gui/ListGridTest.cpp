@@ -201,20 +201,22 @@ TEST(ViewPanes, MaximizeAndRestoreShareTheSplitter)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Panes", wxDefaultPosition, wxSize(600, 300));
     auto* splitter = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
-    auto* first = new wxPanel(splitter);
+    auto* first = new CViewEx(splitter);
     auto* second = new wxPanel(splitter);
-    auto* view = new wxPanel(second);  // a view inside the second pane's window
+    auto* view = new CViewEx(second);  // a view inside the second pane's window
     splitter->SplitVertically(first, second, 150);
     frame->Show();
     PumpEvents();
     const int width = splitter->GetClientSize().GetWidth();
-    EXPECT_TRUE(MaximizePane(view));
+    EXPECT_TRUE(view->MaximizePane());
     EXPECT_EQ(splitter->GetSashPosition(), width - GetMaximizedPaneExtent(width, 0));
-    EXPECT_TRUE(MaximizePane(first));
+    EXPECT_TRUE(first->MaximizePane());
     EXPECT_EQ(splitter->GetSashPosition(), width - 11);
-    EXPECT_TRUE(RestorePanes(view));
+    EXPECT_TRUE(view->RestorePanes());
     EXPECT_EQ(splitter->GetSashPosition(), (width - 11) / 2);
-    EXPECT_FALSE(MaximizePane(frame));  // not in a splitter
+    auto* alone = new wxFrame(nullptr, wxID_ANY, "Alone");
+    EXPECT_FALSE((new CViewEx(alone))->MaximizePane());  // not in a splitter
+    alone->Destroy();
     frame->Destroy();
     PumpEvents();
 }

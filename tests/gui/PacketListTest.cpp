@@ -348,7 +348,7 @@ TEST_F(PacketListTest, TheContextMenuHasTheMainMenusStates)
     Add(6);
     m_View->RefreshList();
     Grid().SetGridCursor(1, 0);
-    CContextMenu menu = m_View->ListCommands().BuildContextMenu();
+    CContextMenu menu = m_View->RebuildContextMenu();
     ASSERT_GT(menu.GetItemCount(), 0);
     EXPECT_FALSE(menu.Find(ID_EDIT_COPY)->Enabled);  // copies selected rows only
     EXPECT_TRUE(menu.Find(ID_GO_TO_PACKET)->Enabled);
@@ -367,7 +367,7 @@ TEST_F(PacketListTest, TheContextMenuHasTheMainMenusStates)
     Grid().SelectRow(3);
     ASSERT_TRUE(m_View->RunCommand(ID_HIDE_SELECTED));
     Grid().SelectRow(0);
-    menu = m_View->ListCommands().BuildContextMenu();
+    menu = m_View->RebuildContextMenu();
     EXPECT_TRUE(menu.Find(ID_HIDE_SELECTED)->Enabled);
     EXPECT_TRUE(menu.Find(ID_UNHIDE_ALL)->Enabled);
     EXPECT_TRUE(menu.Find(ID_SAVE_SELECTED)->Enabled);
@@ -382,7 +382,7 @@ TEST_F(PacketListTest, TheContextMenuHasTheMainMenusStates)
 
 TEST_F(PacketListTest, AnEmptyListGreysTheRowCommands)
 {
-    CContextMenu menu = m_View->ListCommands().BuildContextMenu();
+    CContextMenu menu = m_View->RebuildContextMenu();
     EXPECT_FALSE(menu.Find(ID_EDIT_COPY)->Enabled);
     EXPECT_FALSE(menu.Find(ID_SAVE_VIEW_AS_HTML)->Enabled);
     EXPECT_TRUE(menu.Find(ID_MAXIMIZE_PANE)->Enabled);

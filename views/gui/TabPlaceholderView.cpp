@@ -3,7 +3,7 @@
 #include <wx/sizer.h>
 
 CTabPlaceholderView::CTabPlaceholderView(wxWindow* parent, const wxString& title, CountText count)
-    : wxPanel(parent), m_CountText(std::move(count)), m_Timer(this)
+    : CViewEx(parent), m_CountText(std::move(count)), m_Timer(this)
 {
     auto* titleText = new wxStaticText(this, wxID_ANY, title);
     titleText->SetFont(titleText->GetFont().Bold().Scaled(1.2f));

@@ -4,11 +4,12 @@
 // refreshed every second. It reads only a count, so it costs nothing on a busy capture.
 #include <functional>
 
-#include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
-class CTabPlaceholderView : public wxPanel {
+#include "ViewEx.h"
+
+class CTabPlaceholderView : public CViewEx {
 public:
     // count answers the line under the title; null or an empty answer shows the title alone.
     using CountText = std::function<wxString()>;

@@ -2,10 +2,19 @@
 
 #include <memory>
 
+#include <wx/bookctrl.h>
+#include <wx/cshelp.h>
 #include <wx/splitter.h>
 
 #include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "ListGridCtrl.h"
 #include "PaneMaximize.h"
+#include "ViewKeys.h"
+
+wxDEFINE_EVENT(EVT_DELETE_VIEW, wxCommandEvent);
+
+CViewEx* CViewEx::s_FocusView = nullptr;
 
 namespace {
 
@@ -83,6 +92,18 @@ int SecondPaneExtent(wxSplitterWindow* splitter)
     return splitter->GetSplitMode() == wxSPLIT_VERTICAL ? size.GetWidth() : size.GetHeight();
 }
 
+// The innermost view that holds window (or is it).
+CViewEx* ViewOf(wxWindow* window)
+{
+    for (; window != nullptr; window = window->GetParent()) {
+        if (auto* view = dynamic_cast<CViewEx*>(window))
+            return view;
+        if (window->IsTopLevel())
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 wxMenu* CreatePopupMenu(const CContextMenu& menu)
@@ -92,26 +113,97 @@ wxMenu* CreatePopupMenu(const CContextMenu& menu)
     return popup;
 }
 
-void ShowContextMenu(wxWindow* owner, const CContextMenu& menu, const std::function<bool(UINT command)>& run,
-                     const wxPoint& at)
+CViewEx::CViewEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
+    : wxPanel(parent, id, position, size, style),
+      m_ContextMenu([this](UINT command) { return IsCommandEnabled(command); })
 {
-    if (owner == nullptr || menu.GetItemCount() <= 0)
-        return;
-    std::unique_ptr<wxMenu> popup(CreatePopupMenu(menu));
-    popup->Bind(wxEVT_MENU, [run](wxCommandEvent& event) {
-        if (!run(FromWxId(event.GetId())))
-            event.Skip();
-    });
-    CPopupStates states(popup.get());
-    owner->PushEventHandler(&states);
-    owner->PopupMenu(popup.get(), at);
-    owner->PopEventHandler();
+    Bind(wxEVT_CHAR_HOOK, &CViewEx::OnCharHook, this);
+    Bind(wxEVT_CHILD_FOCUS, &CViewEx::OnChildFocus, this);
+    Bind(EVT_DELETE_VIEW, &CViewEx::OnDeleteView, this);
+    Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnGridContextMenu(); });
 }
 
-bool MaximizePane(wxWindow* view)
+CViewEx::~CViewEx()
+{
+    if (s_FocusView == this)
+        s_FocusView = nullptr;
+}
+
+bool CViewEx::GetCommandState(UINT, bool* enabled, bool* checked)
+{
+    *enabled = false;
+    *checked = false;
+    return false;
+}
+
+bool CViewEx::RunCommand(UINT)
+{
+    return false;
+}
+
+bool CViewEx::IsCommandEnabled(UINT command)
+{
+    bool enabled = false;
+    bool checked = false;
+    return GetCommandState(command, &enabled, &checked) && enabled;
+}
+
+void CViewEx::SetHelpControl(int controlId)
+{
+    m_bHelpKey = true;
+    m_HelpControlId = controlId;
+}
+
+void CViewEx::OnCharHook(wxKeyEvent& event)
+{
+    VIEW_KEY_PRESS press;
+    press.Key = event.GetKeyCode() == WXK_F1 ? VK_HELP_KEY : 0;
+    press.AutoRepeat = event.IsAutoRepeat();
+    press.Shift = event.ShiftDown();
+    press.Control = event.RawControlDown() || event.ControlDown();
+    press.Alt = event.AltDown();
+    if (!m_bHelpKey || !IsHelpKeyPress(press)) {
+        event.Skip();
+        return;
+    }
+    SendHelp();
+}
+
+void CViewEx::SendHelp()
+{
+    if (m_HelpControlId >= 0) {
+        wxWindow* parent = GetParent();
+        wxWindow* control = parent != nullptr ? parent->FindWindow(m_HelpControlId) : nullptr;
+        if (control != nullptr) {
+            wxCommandEvent help(wxEVT_MENU, ToWxId(ID_HELP));
+            help.SetEventObject(control);
+            control->HandleWindowEvent(help);
+        }
+        return;
+    }
+    wxHelpEvent help(wxEVT_HELP, GetId(), wxGetMousePosition(), wxHelpEvent::Origin_Keyboard);
+    help.SetEventObject(this);
+    HandleWindowEvent(help);
+}
+
+// Every view on the way up from the focused window sees the notice; the innermost one is the view
+// with the focus.
+void CViewEx::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    CViewEx* focused = ViewOf(dynamic_cast<wxWindow*>(event.GetEventObject()));
+    if (focused == nullptr || focused == s_FocusView)
+        return;
+    if (s_FocusView != nullptr)
+        s_FocusView->m_bActive = false;
+    s_FocusView = focused;
+    focused->m_bActive = true;
+}
+
+bool CViewEx::MaximizePane()
 {
     wxWindow* pane = nullptr;
-    wxSplitterWindow* splitter = FindSplitter(view, &pane);
+    wxSplitterWindow* splitter = FindSplitter(this, &pane);
     if (splitter == nullptr || !splitter->IsSplit() ||
         (pane != splitter->GetWindow1() && pane != splitter->GetWindow2()))
         return false;
@@ -121,12 +213,70 @@ bool MaximizePane(wxWindow* view)
     return true;
 }
 
-bool RestorePanes(wxWindow* view)
+bool CViewEx::RestorePanes()
 {
     wxWindow* pane = nullptr;
-    wxSplitterWindow* splitter = FindSplitter(view, &pane);
+    wxSplitterWindow* splitter = FindSplitter(this, &pane);
     if (splitter == nullptr || !splitter->IsSplit())
         return false;
     splitter->SetSashPosition(GetRestoredPaneExtent(Extent(splitter), SecondPaneExtent(splitter)));
     return true;
+}
+
+void CViewEx::PaneCommand(UINT command)
+{
+    if (command == ID_MAXIMIZE_PANE)
+        MaximizePane();
+    else if (command == ID_RESTORE_PANES)
+        RestorePanes();
+}
+
+void CViewEx::PostDeleteView()
+{
+    auto* event = new wxCommandEvent(EVT_DELETE_VIEW, GetId());
+    event->SetEventObject(this);
+    wxQueueEvent(this, event);
+}
+
+// The notebook's page goes, and with it the view; a view outside a notebook stays.
+void CViewEx::OnDeleteView(wxCommandEvent& event)
+{
+    if (event.GetEventObject() != this)
+        return;
+    auto* tabs = dynamic_cast<wxBookCtrlBase*>(GetParent());
+    if (tabs == nullptr)
+        return;
+    const int page = tabs->FindPage(this);
+    if (page != wxNOT_FOUND)
+        tabs->DeletePage(static_cast<size_t>(page));
+}
+
+const CContextMenu& CViewEx::RebuildContextMenu()
+{
+    m_ContextMenu.Clear();
+    BuildContextMenu();
+    return m_ContextMenu;
+}
+
+void CViewEx::OnGridContextMenu()
+{
+    ShowContextMenu();
+}
+
+void CViewEx::ShowContextMenu(const wxPoint& at)
+{
+    RebuildContextMenu();
+    if (!m_ContextMenu.IsShown())
+        return;
+    std::unique_ptr<wxMenu> popup(CreatePopupMenu(m_ContextMenu));
+    // The chosen command goes to the view's own commands, and on through its windows when the view
+    // does not run it (print and preview run in the document manager).
+    popup->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (!RunCommand(FromWxId(event.GetId())))
+            event.Skip();
+    });
+    CPopupStates states(popup.get());
+    PushEventHandler(&states);
+    PopupMenu(popup.get(), at);
+    PopEventHandler();
 }

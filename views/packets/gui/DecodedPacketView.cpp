@@ -7,7 +7,6 @@
 #include <wx/sizer.h>
 
 #include "AppServices.h"
-#include "CommandGate.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
@@ -15,7 +14,6 @@
 #include "GoToPacketDialog.h"
 #include "PacketStoreIndex.h"
 #include "TreeListPrinter.h"
-#include "ViewEx.h"
 #include "WindowMessages.h"
 #include "ZelnaApp.h"
 #include "ZELNADoc.h"
@@ -39,7 +37,7 @@ constexpr UINT kContextMenu[] = {
 }  // namespace
 
 CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CZELNADoc* document)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100)),
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100)),
       m_Document(document),
       m_Model(std::make_unique<CDecodedPacketModel>(document))
 {
@@ -50,7 +48,7 @@ CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CZELNADoc* document)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Tree, 1, wxEXPAND);
     SetSizer(sizer);
-    m_Tree->OnContextMenu = [this](const wxPoint& point) { ShowContextMenu(m_Tree->ClientToScreen(point)); };
+    m_Tree->OnContextMenu = [this](const wxPoint& point) { ShowContextMenu(ScreenToClient(m_Tree->ClientToScreen(point))); };
 
     m_Messages.On(QRX_WM_PACKET_SELECTED, [this](WPARAM low, LPARAM high) -> LRESULT {
         OnPacketSelected(PacketNumberOf(low, high));
@@ -114,7 +112,7 @@ void CDecodedPacketView::ResetView()
     m_Tree->ModelChanged();
 }
 
-void CDecodedPacketView::CopySelection()
+void CDecodedPacketView::CopySelection(UINT)
 {
     const std::string text = m_Model->CopySelectedText();
     if (text.empty() || !wxTheClipboard->Open())
@@ -125,101 +123,97 @@ void CDecodedPacketView::CopySelection()
     m_Tree->Refresh(false);
 }
 
-void CDecodedPacketView::ShowContextMenu(const wxPoint& screenPoint)
+// Print and preview go on from the menu to the document manager, which asks for CreatePrintout.
+void CDecodedPacketView::BuildContextMenu()
 {
-    // Built afresh each time, with the texts of the main menu.
-    CContextMenu menu([this](UINT command) { return IsCommandEnabled(*this, command); });
     for (UINT command : kContextMenu) {
         if (command == 0)
-            menu.AddMenuSeparator();
+            AddMenuSeparator();
         else if (command == ID_EXPAND_ALL)
-            menu.AddMenuItem(command, "Expand All");
+            AddMenuItem(command, "Expand All");
         else if (command == ID_COLLAPSE_ALL)
-            menu.AddMenuItem(command, "Collapse All");
+            AddMenuItem(command, "Collapse All");
         else
-            menu.AddMenuCommand(command);
+            AddMenuCommand(command);
     }
-    // Print and preview go on to the document manager, which asks for CreatePrintout.
-    ::ShowContextMenu(this, menu, [this](UINT command) { return RunCommand(command); },
-                      ScreenToClient(screenPoint));
+}
+
+// Print and preview have rules but no action here: they run in the document manager, which asks for
+// CreatePrintout.
+const VIEW_ACTION<CDecodedPacketView> CDecodedPacketView::kActions[] = {
+    {ID_EDIT_COPY, &CDecodedPacketView::CopySelection},
+    {ID_EDIT_SELECT_ALL, &CDecodedPacketView::SelectAll},
+    {ID_EXPAND_ALL, &CDecodedPacketView::ExpandAll},
+    {ID_COLLAPSE_ALL, &CDecodedPacketView::ExpandAll},
+    {ID_MOVE_FIRST, &CDecodedPacketView::MovePacket},
+    {ID_MOVE_LAST, &CDecodedPacketView::MovePacket},
+    {ID_MOVE_NEXT, &CDecodedPacketView::MovePacket},
+    {ID_MOVE_PREVIOUS, &CDecodedPacketView::MovePacket},
+    {ID_GO_TO_PACKET, &CDecodedPacketView::ShowGoToPacketDialog},
+};
+
+const CViewCommandTable<CDecodedPacketView, DECODED_PANE_STATE>& CDecodedPacketView::Commands()
+{
+    static const CViewCommandTable<CDecodedPacketView, DECODED_PANE_STATE> table(DecodedPaneCommandRules(), kActions);
+    return table;
+}
+
+DECODED_PANE_STATE CDecodedPacketView::GatherState() const
+{
+    DECODED_PANE_STATE state;
+    state.HasSelection = m_Model->HasSelection();
+    DWORD held = 0;
+    if (m_Document != nullptr)
+        m_Document->GetPacketStore().GetInfo(&held);
+    state.HeldPackets = static_cast<int>(std::min<DWORD>(held, 0x7FFFFFFF));
+    state.Moves.First = m_Model->MoveState(ID_MOVE_FIRST).Enabled;
+    state.Moves.Last = m_Model->MoveState(ID_MOVE_LAST).Enabled;
+    state.Moves.Next = m_Model->MoveState(ID_MOVE_NEXT).Enabled;
+    state.Moves.Previous = m_Model->MoveState(ID_MOVE_PREVIOUS).Enabled;
+    return state;
 }
 
 bool CDecodedPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    *checked = false;
-    switch (command) {
-    case ID_EDIT_COPY:
-        *enabled = m_Model->HasSelection();
-        return true;
-    case ID_EDIT_SELECT_ALL:
-    case ID_EXPAND_ALL:
-    case ID_COLLAPSE_ALL:
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW:
-        *enabled = true;
-        return true;
-    case ID_MOVE_FIRST:
-    case ID_MOVE_LAST:
-    case ID_MOVE_NEXT:
-    case ID_MOVE_PREVIOUS:
-        *enabled = m_Model->MoveState(command).Enabled;
-        return true;
-    case ID_GO_TO_PACKET: {
-        DWORD held = 0;
-        if (m_Document != nullptr)
-            m_Document->GetPacketStore().GetInfo(&held);
-        *enabled = held > 1;
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Commands().Answer(GatherState(), command, enabled, checked);
 }
 
 bool CDecodedPacketView::RunCommand(UINT command)
 {
-    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
-        return gate == CommandGate::Greyed;
-    switch (command) {
-    case ID_EDIT_COPY:
-        CopySelection();
-        break;
-    case ID_EDIT_SELECT_ALL:
-        m_Model->SelectAll();
-        m_Tree->Refresh(false);
-        break;
-    case ID_EXPAND_ALL:
-    case ID_COLLAPSE_ALL:
-        m_Model->ExpandAll(command == ID_EXPAND_ALL);
-        m_Tree->ModelChanged();
-        break;
-    case ID_MOVE_FIRST:
-    case ID_MOVE_LAST:
-    case ID_MOVE_NEXT:
-    case ID_MOVE_PREVIOUS: {
-        const ULONGLONG target = m_Model->MoveState(command).Target;
-        m_Document->SetSelectedPacket(static_cast<DWORD>(target), static_cast<DWORD>(target >> 32));
-        break;
-    }
-    case ID_GO_TO_PACKET: {
-        NETWORK_STATISTICS statistics{};
-        m_Document->GetStatistics(&statistics);
-        CGoToPacketDialog dialog(this, static_cast<int>(m_Model->GetPacketNumber() & 0x7FFFFFFF),
-                                 static_cast<int>(std::min(statistics.Packets, 2147483647.0)));
-        if (dialog.ShowModal() == wxID_OK) {
-            const auto number = static_cast<ULONGLONG>(dialog.GetPacketNumber());
-            if (GoToPacket)
-                GoToPacket(number);
-            else
-                m_Document->SetSelectedPacket(static_cast<DWORD>(number), static_cast<DWORD>(number >> 32));
-        }
-        break;
-    }
-    default:
-        // Print and preview run in the document manager, which asks for CreatePrintout.
-        return false;
-    }
-    return true;
+    return Commands().Run(*this, GatherState(), command);
+}
+
+void CDecodedPacketView::SelectAll(UINT)
+{
+    m_Model->SelectAll();
+    m_Tree->Refresh(false);
+}
+
+void CDecodedPacketView::ExpandAll(UINT command)
+{
+    m_Model->ExpandAll(command == ID_EXPAND_ALL);
+    m_Tree->ModelChanged();
+}
+
+void CDecodedPacketView::MovePacket(UINT command)
+{
+    const ULONGLONG target = m_Model->MoveState(command).Target;
+    m_Document->SetSelectedPacket(static_cast<DWORD>(target), static_cast<DWORD>(target >> 32));
+}
+
+void CDecodedPacketView::ShowGoToPacketDialog(UINT)
+{
+    NETWORK_STATISTICS statistics{};
+    m_Document->GetStatistics(&statistics);
+    CGoToPacketDialog dialog(this, static_cast<int>(m_Model->GetPacketNumber() & 0x7FFFFFFF),
+                             static_cast<int>(std::min(statistics.Packets, 2147483647.0)));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const auto number = static_cast<ULONGLONG>(dialog.GetPacketNumber());
+    if (GoToPacket)
+        GoToPacket(number);
+    else
+        m_Document->SetSelectedPacket(static_cast<DWORD>(number), static_cast<DWORD>(number >> 32));
 }
 
 wxPrintout* CDecodedPacketView::CreatePrintout()

@@ -7,17 +7,19 @@
 #include <functional>
 #include <memory>
 
-#include <wx/panel.h>
 #include <wx/print.h>
 
 #include "CoreMessageTarget.h"
 #include "DecodedPacketModel.h"
+#include "PacketPaneCommandRules.h"
+#include "ViewCommands.h"
+#include "ViewEx.h"
 #include "WinTypes.h"
 
 class CDecodedTreeCtrl;
 class CZELNADoc;
 
-class CDecodedPacketView : public wxPanel {
+class CDecodedPacketView : public CViewEx {
 public:
     CDecodedPacketView(wxWindow* parent, CZELNADoc* document);
     ~CDecodedPacketView() override;
@@ -28,13 +30,13 @@ public:
     IWindowHandle* MessageHandle() { return &m_Messages; }
 
     // The document's views are reset for a new capture: the tree empties.
-    void ResetView();
+    void ResetView() override;
     // A printout of the tree titled "<document> (Packet Details View)"; null without lines.
     wxPrintout* CreatePrintout();
 
     // The pane's commands: false when the command is not one of the pane's.
-    bool RunCommand(UINT command);
-    bool GetCommandState(UINT command, bool* enabled, bool* checked);
+    bool RunCommand(UINT command) override;
+    bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
 
     // Where "Go to Packet Number..." sends the chosen number: the window's packet list, which selects
     // its row and so the panes follow. Unset, the document selects the packet itself.
@@ -42,8 +44,15 @@ public:
 
 private:
     void OnPacketSelected(ULONGLONG number);
-    void ShowContextMenu(const wxPoint& point);
-    void CopySelection();
+    void BuildContextMenu() override;
+    static const VIEW_ACTION<CDecodedPacketView> kActions[];
+    static const CViewCommandTable<CDecodedPacketView, DECODED_PANE_STATE>& Commands();
+    DECODED_PANE_STATE GatherState() const;
+    void CopySelection(UINT command);
+    void SelectAll(UINT command);
+    void ExpandAll(UINT command);
+    void MovePacket(UINT command);
+    void ShowGoToPacketDialog(UINT command);
 
     CZELNADoc* m_Document;
     std::unique_ptr<CDecodedPacketModel> m_Model;

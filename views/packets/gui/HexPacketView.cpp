@@ -7,7 +7,6 @@
 #include <wx/splitter.h>
 
 #include "CommandIdMap.h"
-#include "CommandGate.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
 #include "DecodedPacketModel.h"
@@ -17,7 +16,6 @@
 #include "PacketCopy.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
-#include "ViewEx.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ ULONGLONG PacketNumberOf(WPARAM low, LPARAM high)
 }  // namespace
 
 CHexPacketView::CHexPacketView(wxWindow* parent, CZELNADoc* document)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
       m_Document(document)
 {
     m_Grid = new CHexDumpGrid(this, kGridId);
@@ -127,60 +125,60 @@ void CHexPacketView::OnPacketSelected(ULONGLONG number)
     m_Grid->LoadBytes(bytes, length);
 }
 
+const VIEW_ACTION<CHexPacketView> CHexPacketView::kActions[] = {
+    {ID_EDIT_COPY, &CHexPacketView::Copy},
+    // The rule every view shares, on the nearest splitter above the pane.
+    {ID_MAXIMIZE_PANE, &CHexPacketView::PaneCommand},
+    {ID_RESTORE_PANES, &CHexPacketView::PaneCommand},
+    {ID_MOVE_FIRST, &CHexPacketView::MovePacket},
+    {ID_MOVE_LAST, &CHexPacketView::MovePacket},
+    {ID_MOVE_NEXT, &CHexPacketView::MovePacket},
+    {ID_MOVE_PREVIOUS, &CHexPacketView::MovePacket},
+    {ID_GO_TO_PACKET, &CHexPacketView::ShowGoToPacketDialog},
+};
+
+const CViewCommandTable<CHexPacketView, HEX_PANE_STATE>& CHexPacketView::Commands()
+{
+    static const CViewCommandTable<CHexPacketView, HEX_PANE_STATE> table(HexPaneCommandRules(), kActions);
+    return table;
+}
+
+HEX_PANE_STATE CHexPacketView::GatherState() const
+{
+    HEX_PANE_STATE state;
+    state.HasBytes = m_Grid->GetNumberRows() > 0;
+    state.InSplitter = wxDynamicCast(GetParent(), wxSplitterWindow) != nullptr;
+    state.HasDocument = m_Document != nullptr;
+    state.Moves.First = PacketMoveState(m_Document, ID_MOVE_FIRST).Enabled;
+    state.Moves.Last = PacketMoveState(m_Document, ID_MOVE_LAST).Enabled;
+    state.Moves.Next = PacketMoveState(m_Document, ID_MOVE_NEXT).Enabled;
+    state.Moves.Previous = PacketMoveState(m_Document, ID_MOVE_PREVIOUS).Enabled;
+    return state;
+}
+
 bool CHexPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    *checked = false;
-    switch (command) {
-    case ID_EDIT_COPY:
-        *enabled = m_Grid->GetNumberRows() > 0;
-        return true;
-    case ID_MAXIMIZE_PANE:
-    case ID_RESTORE_PANES:
-        *enabled = wxDynamicCast(GetParent(), wxSplitterWindow) != nullptr;
-        return true;
-    case ID_MOVE_FIRST:
-    case ID_MOVE_LAST:
-    case ID_MOVE_NEXT:
-    case ID_MOVE_PREVIOUS:
-        *enabled = PacketMoveState(m_Document, command).Enabled;
-        return true;
-    case ID_GO_TO_PACKET:
-        *enabled = m_Document != nullptr;
-        return true;
-    default:
-        return false;
-    }
+    return Commands().Answer(GatherState(), command, enabled, checked);
 }
 
 bool CHexPacketView::RunCommand(UINT command)
 {
-    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
-        return gate == CommandGate::Greyed;
-    switch (command) {
-    case ID_EDIT_COPY:
-        m_Grid->CopyToClipboard();
-        break;
-    case ID_MAXIMIZE_PANE:
-        // The rule every view shares, on the nearest splitter above the pane.
-        MaximizePane(this);
-        break;
-    case ID_RESTORE_PANES:
-        RestorePanes(this);
-        break;
-    case ID_GO_TO_PACKET:
-        ShowGoToPacketDialog();
-        break;
-    default: {
-        const ULONGLONG target = PacketMoveState(m_Document, command).Target;
-        m_Document->SetSelectedPacket(static_cast<DWORD>(target), static_cast<DWORD>(target >> 32));
-        break;
-    }
-    }
-    return true;
+    return Commands().Run(*this, GatherState(), command);
+}
+
+void CHexPacketView::Copy(UINT)
+{
+    m_Grid->CopyToClipboard();
+}
+
+void CHexPacketView::MovePacket(UINT command)
+{
+    const ULONGLONG target = PacketMoveState(m_Document, command).Target;
+    m_Document->SetSelectedPacket(static_cast<DWORD>(target), static_cast<DWORD>(target >> 32));
 }
 
 // The dialog starts from the packet this pane last showed.
-void CHexPacketView::ShowGoToPacketDialog()
+void CHexPacketView::ShowGoToPacketDialog(UINT)
 {
     NETWORK_STATISTICS statistics{};
     m_Document->GetStatistics(&statistics);
@@ -195,14 +193,12 @@ void CHexPacketView::ShowGoToPacketDialog()
         m_Document->SetSelectedPacket(static_cast<DWORD>(number), static_cast<DWORD>(number >> 32));
 }
 
-void CHexPacketView::ShowContextMenu()
+void CHexPacketView::BuildContextMenu()
 {
-    CContextMenu menu([this](UINT command) { return IsCommandEnabled(*this, command); });
     for (UINT command : kContextMenu) {
         if (command == 0)
-            menu.AddMenuSeparator();
+            AddMenuSeparator();
         else
-            menu.AddMenuCommand(command);
+            AddMenuCommand(command);
     }
-    ::ShowContextMenu(this, menu, [this](UINT command) { return RunCommand(command); });
 }

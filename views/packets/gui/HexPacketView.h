@@ -5,15 +5,17 @@
 // hex view; in a packet viewer (no document) its owner passes the frame and the messages itself.
 #include <functional>
 
-#include <wx/panel.h>
 
 #include "CoreMessageTarget.h"
+#include "PacketPaneCommandRules.h"
+#include "ViewCommands.h"
+#include "ViewEx.h"
 #include "WinTypes.h"
 
 class CHexDumpGrid;
 class CZELNADoc;
 
-class CHexPacketView : public wxPanel {
+class CHexPacketView : public CViewEx {
 public:
     // document: null in a packet viewer window.
     CHexPacketView(wxWindow* parent, CZELNADoc* document);
@@ -29,21 +31,26 @@ public:
     void ShowBytes(const BYTE* data, size_t length);
 
     // The document was emptied for a new capture.
-    void ResetView();
+    void ResetView() override;
     CHexDumpGrid* Grid() const { return m_Grid; }
     // The packet number last selected, 0 before the first.
     ULONGLONG GetPacketNumber() const { return m_PacketNumber; }
     // The pane's commands: the packet moves and Go to Packet over the document's store, Copy,
     // Maximize Pane and Restore Panes. False for a command the pane does not handle.
-    bool GetCommandState(UINT command, bool* enabled, bool* checked);
-    bool RunCommand(UINT command);
+    bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
+    bool RunCommand(UINT command) override;
     // Where Go to Packet Number... sends the chosen number; unset, the document selects it.
     std::function<void(ULONGLONG number)> GoToPacket;
 
 private:
     void OnPacketSelected(ULONGLONG number);
-    void ShowContextMenu();
-    void ShowGoToPacketDialog();
+    void BuildContextMenu() override;
+    static const VIEW_ACTION<CHexPacketView> kActions[];
+    static const CViewCommandTable<CHexPacketView, HEX_PANE_STATE>& Commands();
+    HEX_PANE_STATE GatherState() const;
+    void Copy(UINT command);
+    void MovePacket(UINT command);
+    void ShowGoToPacketDialog(UINT command);
 
     CZELNADoc* m_Document;
     CHexDumpGrid* m_Grid = nullptr;

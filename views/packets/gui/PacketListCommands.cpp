@@ -6,7 +6,6 @@
 #include <wx/weakref.h>
 
 #include "ApplicationInfo.h"
-#include "CommandGate.h"
 #include "CommandIds.h"
 #include "FollowStreamDialog.h"
 #include "PacketListGrid.h"
@@ -57,40 +56,11 @@ CPacketListCommands::~CPacketListCommands()
         m_Worker.TakeOutcome();
 }
 
-bool CPacketListCommands::GetCommandState(UINT command, bool* enabled, bool* checked)
+void CPacketListCommands::Run(UINT command)
 {
-    *checked = false;
-    RelatedMode mode{};
-    const bool busy = IsBusy();
-    const bool current = m_Grid->GetNumberRows() > 0 && m_Grid->GetGridCursorRow() >= 0;
-    if (RelatedModeOfCommand(command, &mode) || command == ID_FOLLOW_STREAM) {
-        *enabled = !busy && current;
-        return true;
-    }
-    switch (command) {
-    case ID_EDIT_COPY:
-        *enabled = !busy && !m_Grid->SelectedRows().empty();
-        return true;
-    case ID_HIDE_SELECTED:
-    case ID_HIDE_ALL_BUT_SELECTED:
-    case ID_UNHIDE_ALL:
-        // The run holds row numbers; the rows stay where they are until it ends.
-        if (!busy)
-            return false;
-        *enabled = false;
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CPacketListCommands::RunCommand(UINT command)
-{
-    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
-        return gate == CommandGate::Greyed;
     if (command == ID_FOLLOW_STREAM) {
         OpenFollowStream();
-        return true;
+        return;
     }
     PACKET_LIST_JOB job;
     job.Command = command;
@@ -100,10 +70,9 @@ bool CPacketListCommands::RunCommand(UINT command)
             if (row >= 0 && static_cast<size_t>(row) < job.Selected.size())
                 job.Selected[static_cast<size_t>(row)] = true;
     } else if (!m_Grid->GetCurrentRecord(&job.Reference)) {
-        return true;
+        return;
     }
     Start(job);
-    return true;
 }
 
 bool CPacketListCommands::HideConversation(const PACKET_INDEX_RECORD& record)

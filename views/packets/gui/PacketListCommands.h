@@ -23,9 +23,9 @@ public:
     // Stops a run and waits for it: the grid outlives this object.
     ~CPacketListCommands() override;
 
-    // false when the command is not one of these (the view then answers).
-    bool GetCommandState(UINT command, bool* enabled, bool* checked);
-    bool RunCommand(UINT command);
+    // Starts the run of command (a select-related command, hide conversation or copy) or opens
+    // Follow Stream; the packet view's command table has allowed it.
+    void Run(UINT command);
 
     // Hides every row of the record's conversation (the follow-stream window's "Filter out this
     // Stream"); false while another run is busy.

@@ -7,13 +7,9 @@
 
 #include "ApplicationInfo.h"
 #include "CaptureFileSaver.h"
-#include "CaptureState.h"
-#include "CommandGate.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
-#include "ListGridCtrl.h"
 #include "PacketListGrid.h"
-#include "PacketListMenu.h"
 #include "ViewEx.h"
 #include "ZelnaApp.h"
 #include "ZELNADoc.h"
@@ -23,60 +19,15 @@ namespace {
 // The number the packet list's HTML export gives its table.
 constexpr int kPacketListViewNumber = 199;
 
-bool IsCapturing()
-{
-    return theApp().Engine().GetCaptureState() == CAPTURE_STATE_CAPTURING;
-}
-
 }  // namespace
 
-CPacketListRowCommands::CPacketListRowCommands(wxWindow* view, CPacketListGrid* grid, CZELNADoc* document)
+CPacketListRowCommands::CPacketListRowCommands(CViewEx* view, CPacketListGrid* grid, CZELNADoc* document)
     : m_View(view), m_Grid(grid), m_Document(document)
 {
-    m_View->Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnContextMenu(); });
 }
 
-void CPacketListRowCommands::SetViewCommands(StateQuery state, Runner run)
+void CPacketListRowCommands::Run(UINT command)
 {
-    m_ViewState = std::move(state);
-    m_ViewRun = std::move(run);
-}
-
-bool CPacketListRowCommands::GetCommandState(UINT command, bool* enabled, bool* checked)
-{
-    const int rows = m_Grid->GetNumberRows();
-    const bool idle = !IsCapturing();
-    *checked = false;
-    switch (command) {
-    case ID_SAVE_SELECTED:
-    case ID_CLEAR_ALL_SELECTIONS:
-        *enabled = idle && m_Grid->HasSelection();
-        return true;
-    case ID_SAVE_VIEW_AS_TAB_DELIMITED:
-    case ID_SAVE_VIEW_AS_HTML:
-    case ID_EDIT_SELECT_ALL:
-    case ID_MOVE_FIRST_SELECTED:
-    case ID_MOVE_LAST_SELECTED:
-    case ID_MOVE_NEXT_SELECTED:
-    case ID_MOVE_PREVIOUS_SELECTED:
-        *enabled = idle && rows > 0;
-        return true;
-    case ID_INVERT_SELECTION:
-        *enabled = idle && rows > 1;
-        return true;
-    case ID_MAXIMIZE_PANE:
-    case ID_RESTORE_PANES:
-        *enabled = true;
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CPacketListRowCommands::RunCommand(UINT command)
-{
-    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
-        return gate == CommandGate::Greyed;
     switch (command) {
     case ID_EDIT_SELECT_ALL:
         m_Grid->SelectAllRows();
@@ -107,16 +58,9 @@ bool CPacketListRowCommands::RunCommand(UINT command)
     case ID_SAVE_VIEW_AS_HTML:
         Export(command);
         break;
-    case ID_MAXIMIZE_PANE:
-        MaximizePane(m_View);
-        break;
-    case ID_RESTORE_PANES:
-        RestorePanes(m_View);
-        break;
     default:
         break;
     }
-    return true;
 }
 
 // Only the current row moves; with no other selected row it stays.
@@ -194,41 +138,4 @@ bool CPacketListRowCommands::SaveSelected(const std::string& path, std::string* 
     if (!result.Saved && message != nullptr)
         *message = result.Message + (result.Detail.empty() ? "" : "\n" + result.Detail);
     return result.Saved != FALSE;
-}
-
-CContextMenu CPacketListRowCommands::BuildContextMenu()
-{
-    CContextMenu menu([this](UINT command) {
-        // A command that no window of the list runs yet is greyed, as the main menu greys it.
-        if (!m_ViewState)
-            return IsCommandEnabled(*this, command);
-        bool enabled = false;
-        bool checked = false;
-        return m_ViewState(command, &enabled, &checked) && enabled;
-    });
-    PACKET_LIST_MENU_FACTS facts;
-    PACKET_INDEX_RECORD record{};
-    if (m_Grid->GetNumberRows() > 0 && m_Grid->GetCurrentRecord(&record)) {
-        const int row = m_Grid->GetGridCursorRow();
-        facts.HasCurrentRecord = true;
-        facts.CurrentIsIPv4 = record.EtherType == 0x0800;
-        facts.SourceText = m_Grid->GetCellValue(row, static_cast<int>(PacketListColumn::Source)).utf8_string();
-        facts.DestinationText =
-            m_Grid->GetCellValue(row, static_cast<int>(PacketListColumn::Destination)).utf8_string();
-    }
-    BuildPacketListContextMenu(menu, facts);
-    return menu;
-}
-
-void CPacketListRowCommands::OnContextMenu()
-{
-    const CContextMenu menu = BuildContextMenu();
-    // The menu holds only what the list's windows run: nothing goes on past them.
-    ShowContextMenu(m_View, menu, [this](UINT command) {
-        if (m_ViewRun)
-            m_ViewRun(command);
-        else
-            RunCommand(command);
-        return true;
-    });
 }

@@ -1,45 +1,31 @@
 #pragma once
 // The packet list's commands that act on its rows as a list: selecting, moving among the
-// selected rows, saving the selected frames and exporting the list, the panes commands, and the
-// context menu that a right click on the grid opens. The packet view owns one and hands it the
-// commands it does not run itself.
-#include <functional>
+// selected rows, saving the selected frames and exporting the list, and the panes commands. The
+// packet view owns one and hands it the commands it does not run itself.
 #include <string>
 
-#include <wx/window.h>
-
-#include "ContextMenu.h"
 #include "WinTypes.h"
 
 class CPacketListGrid;
+class CViewEx;
 class CZELNADoc;
 
 class CPacketListRowCommands {
 public:
-    // The view's own rule for any command of the list (true when the command is the view's).
-    using StateQuery = std::function<bool(UINT command, bool* enabled, bool* checked)>;
-    using Runner = std::function<bool(UINT command)>;
+    CPacketListRowCommands(CViewEx* view, CPacketListGrid* grid, CZELNADoc* document);
 
-    CPacketListRowCommands(wxWindow* view, CPacketListGrid* grid, CZELNADoc* document);
-    // How the context menu learns the states of the view's commands and runs the chosen one.
-    void SetViewCommands(StateQuery state, Runner run);
+    // Runs command (selection, moves among the selected rows, saving and exports); the packet
+    // view's command table has allowed it.
+    void Run(UINT command);
 
-    bool GetCommandState(UINT command, bool* enabled, bool* checked);
-    bool RunCommand(UINT command);
-
-    // The context menu for the current row, with the states the main menu shows.
-    CContextMenu BuildContextMenu();
     // The selected rows' frames in the system's own capture format; false with the message.
     bool SaveSelected(const std::string& path, std::string* message);
 
 private:
-    void OnContextMenu();
     void MoveSelected(int move);
     void Export(UINT command);
 
-    wxWindow* m_View;
+    CViewEx* m_View;
     CPacketListGrid* m_Grid;
     CZELNADoc* m_Document;
-    StateQuery m_ViewState;
-    Runner m_ViewRun;
 };

@@ -74,7 +74,7 @@ CPacketTabView::CPacketTabView(wxWindow* parent, CZELNADoc* document) : wxNotebo
 // ---- Packet window ----------------------------------------------------------------------------------
 
 CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
-    : wxPanel(parent, wxID_ANY), m_Document(document)
+    : CViewEx(parent, wxID_ANY), m_Document(document)
 {
     // Made at a size that holds the list's tabs: GTK refuses to squeeze a notebook narrower than its
     // tabs, and the splitter sizes its panes from its own size even before it is laid out.
@@ -235,30 +235,48 @@ CDecodedPacketView* CPacketSplitterView::ActiveDecoded() const
     return m_bDecodedActive ? Decoded() : nullptr;
 }
 
+const VIEW_ACTION<CPacketSplitterView> CPacketSplitterView::kActions[] = {
+    {ID_PACKET_LAYOUT_1, &CPacketSplitterView::ChangeShape},     {ID_PACKET_LAYOUT_2, &CPacketSplitterView::ChangeShape},
+    {ID_PACKET_LAYOUT_3, &CPacketSplitterView::ChangeShape},     {ID_PACKET_LAYOUT_4, &CPacketSplitterView::ChangeShape},
+    {ID_PACKET_LAYOUT_5, &CPacketSplitterView::ChangeShape},     {ID_DECODED_PACKET_VIEW, &CPacketSplitterView::ChangeShape},
+    {ID_HEX_PACKET_VIEW, &CPacketSplitterView::ChangeShape},     {ID_BOTH_PACKET_VIEWS, &CPacketSplitterView::ChangeShape},
+};
+
+const CViewCommandTable<CPacketSplitterView, PACKET_WINDOW_STATE>& CPacketSplitterView::Commands()
+{
+    static const CViewCommandTable<CPacketSplitterView, PACKET_WINDOW_STATE> table(PacketWindowCommandRules(),
+                                                                                  kActions);
+    return table;
+}
+
+CViewEx* CPacketSplitterView::ActivePane() const
+{
+    if (CDecodedPacketView* decoded = ActiveDecoded())
+        return decoded;
+    return PacketList();
+}
+
+// The window's own table first (layouts and pane modes), then the pane whose commands run.
 bool CPacketSplitterView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    LAYOUT_REQUEST request{};
-    if (LayoutRequestOfCommand(command, m_Layout, m_Mode, &request)) {
-        *enabled = true;
-        *checked = IsLayoutCommandChecked(command, m_Layout, m_Mode);
+    if (Commands().Answer(PACKET_WINDOW_STATE{m_Layout, m_Mode}, command, enabled, checked))
         return true;
-    }
-    if (CDecodedPacketView* decoded = ActiveDecoded())
-        return decoded->GetCommandState(command, enabled, checked);
-    return PacketList()->GetCommandState(command, enabled, checked);
+    return ActivePane()->GetCommandState(command, enabled, checked);
 }
 
 bool CPacketSplitterView::RunCommand(UINT command)
 {
+    if (Commands().Holds(command))
+        return Commands().Run(*this, PACKET_WINDOW_STATE{m_Layout, m_Mode}, command);
+    return ActivePane()->RunCommand(command);
+}
+
+// Posted: the pane whose menu chose the command may be one that the rebuild destroys.
+void CPacketSplitterView::ChangeShape(UINT command)
+{
     LAYOUT_REQUEST request{};
-    if (LayoutRequestOfCommand(command, m_Layout, m_Mode, &request)) {
-        // Posted: the pane whose menu chose the command may be one that the rebuild destroys.
+    if (LayoutRequestOfCommand(command, m_Layout, m_Mode, &request))
         m_Messages.PostMessage(QRX_WM_SET_LAYOUT, static_cast<WPARAM>(request.Layout), request.Mode);
-        return true;
-    }
-    if (CDecodedPacketView* decoded = ActiveDecoded())
-        return decoded->RunCommand(command);
-    return PacketList()->RunCommand(command);
 }
 
 void CPacketSplitterView::ResetView()

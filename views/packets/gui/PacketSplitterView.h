@@ -5,12 +5,14 @@
 // list's pane; the packet list itself is kept, so its selection, hidden rows and highlights stay,
 // and the new panes show the document's selected packet.
 #include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/print.h>
 #include <wx/splitter.h>
 
 #include "CoreMessageTarget.h"
 #include "PacketLayouts.h"
+#include "PacketPaneCommandRules.h"
+#include "ViewCommands.h"
+#include "ViewEx.h"
 #include "WinTypes.h"
 
 class CDecodedPacketView;
@@ -47,7 +49,7 @@ private:
     CPacketView* m_Packets = nullptr;
 };
 
-class CPacketSplitterView : public wxPanel {
+class CPacketSplitterView : public CViewEx {
 public:
     CPacketSplitterView(wxWindow* parent, CZELNADoc* document);
 
@@ -67,14 +69,19 @@ public:
 
     // The commands of the packet tab: layouts and pane modes here, the others to the pane that had
     // the focus last (the decoded pane, else the packet list). False when no pane runs the command.
-    bool RunCommand(UINT command);
-    bool GetCommandState(UINT command, bool* enabled, bool* checked);
-    void ResetView();
+    bool RunCommand(UINT command) override;
+    bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
+    void ResetView() override;
     wxPrintout* CreatePrintout(const wxString& tabLabel);
 
 private:
+    static const VIEW_ACTION<CPacketSplitterView> kActions[];
+    static const CViewCommandTable<CPacketSplitterView, PACKET_WINDOW_STATE>& Commands();
+    void ChangeShape(UINT command);
     // The pane whose commands run: the decoded pane when it had the focus last.
     CDecodedPacketView* ActiveDecoded() const;
+    // That pane, else the packet list.
+    CViewEx* ActivePane() const;
     wxWindow* CreateDecodePane(int mode, const PACKET_LAYOUT& layout);
     void ApplyPaneSizes();
     void GoToPacketInList(ULONGLONG number);

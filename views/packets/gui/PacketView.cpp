@@ -8,13 +8,13 @@
 
 #include "ApplicationInfo.h"
 #include "CaptureState.h"
-#include "CommandGate.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "GoToPacketDialog.h"
 #include "MainFrame.h"
 #include "PacketListCommands.h"
 #include "PacketListGrid.h"
+#include "PacketListMenu.h"
 #include "PacketListRowCommands.h"
 #include "PacketViewerDialog.h"
 #include "WindowMessages.h"
@@ -29,7 +29,7 @@ constexpr wxWindowID kGridId = 1234;
 }  // namespace
 
 CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
-    : wxPanel(parent), m_Document(document), m_Timer(this)
+    : CViewEx(parent), m_Document(document), m_Timer(this)
 {
     CZELNAApp& app = theApp();
     PACKET_LIST_CONTEXT context;
@@ -39,9 +39,6 @@ CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
     context.Styles = &app.ProtocolStyles();
     m_Grid = new CPacketListGrid(this, kGridId, document, context);
     m_ListCommands = std::make_unique<CPacketListRowCommands>(this, m_Grid, document);
-    m_ListCommands->SetViewCommands(
-        [this](UINT command, bool* enabled, bool* checked) { return GetCommandState(command, enabled, checked); },
-        [this](UINT command) { return RunCommand(command); });
     ApplySummaryOptions();
     m_Grid->Rows().GetSummaryBuilder().SetPortDefinitions(&app.PortDefinitions());
     m_Grid->Rows().GetSummaryBuilder().SetNetworkNames(&app.NetworkNames());
@@ -109,6 +106,21 @@ void CPacketView::ApplySummaryOptions()
     m_Grid->ForceRefresh();
 }
 
+void CPacketView::BuildContextMenu()
+{
+    PACKET_LIST_MENU_FACTS facts;
+    PACKET_INDEX_RECORD record{};
+    if (m_Grid->GetNumberRows() > 0 && m_Grid->GetCurrentRecord(&record)) {
+        const int row = m_Grid->GetGridCursorRow();
+        facts.HasCurrentRecord = true;
+        facts.CurrentIsIPv4 = record.EtherType == 0x0800;
+        facts.SourceText = m_Grid->GetCellValue(row, static_cast<int>(PacketListColumn::Source)).utf8_string();
+        facts.DestinationText =
+            m_Grid->GetCellValue(row, static_cast<int>(PacketListColumn::Destination)).utf8_string();
+    }
+    BuildPacketListContextMenu(ContextMenuModel(), facts);
+}
+
 void CPacketView::SelectOnly(int row)
 {
     if (row < 0 || row >= m_Grid->GetNumberRows())
@@ -136,103 +148,94 @@ void CPacketView::AfterHideChange()
         m_Grid->OnRowChange(m_Grid->GetGridCursorRow());
 }
 
+// The list's commands: the rules over PACKET_LIST_STATE, the actions here, in the list's worker
+// (select related, hide conversation, copy, follow stream) and in the row commands (selection,
+// saving, exports). Print and preview run in the document manager.
+const VIEW_ACTION<CPacketView> CPacketView::kActions[] = {
+    {ID_MOVE_FIRST, &CPacketView::Move},
+    {ID_MOVE_LAST, &CPacketView::Move},
+    {ID_MOVE_NEXT, &CPacketView::Move},
+    {ID_MOVE_PREVIOUS, &CPacketView::Move},
+    {ID_MOVE_FIRST_HIGHLIGHTED, &CPacketView::MoveHighlighted},
+    {ID_MOVE_LAST_HIGHLIGHTED, &CPacketView::MoveHighlighted},
+    {ID_MOVE_NEXT_HIGHLIGHTED, &CPacketView::MoveHighlighted},
+    {ID_MOVE_PREVIOUS_HIGHLIGHTED, &CPacketView::MoveHighlighted},
+    {ID_TOGGLE_HIGHLIGHT, &CPacketView::Highlight},
+    {ID_HIGHLIGHT_SELECTED_PACKETS, &CPacketView::Highlight},
+    {ID_HIGHLIGHT_ALL_PACKETS, &CPacketView::Highlight},
+    {ID_RESET_HIGHLIGHTED_PACKETS, &CPacketView::Highlight},
+    {ID_SET_RELATIVE_TIME, &CPacketView::SetRelativeTime},
+    {ID_GO_TO_PACKET, &CPacketView::ShowGoToPacketDialog},
+    {ID_SHOW_PACKET_IN_NEW_WINDOW, &CPacketView::ShowPacketInNewWindow},
+    {ID_HIDE_SELECTED, &CPacketView::Hide},
+    {ID_HIDE_ALL_BUT_SELECTED, &CPacketView::Hide},
+    {ID_UNHIDE_ALL, &CPacketView::Hide},
+    {ID_AUTO_SCROLL, &CPacketView::ToggleOption},
+    {ID_SHOW_TCP_DETAILS, &CPacketView::ToggleOption},
+    {ID_SHOW_TCP_PROTOCOL_SUMMARY, &CPacketView::ToggleOption},
+    {ID_EDIT_FIND, &CPacketView::ShowFindDialog},
+    {ID_SAVE_VIEW_AS_XML, &CPacketView::SaveAsXml},
+    {ID_SELECT_BY_SOURCE_ADDRESS, &CPacketView::RunOperation},
+    {ID_SELECT_BY_DESTINATION_ADDRESS, &CPacketView::RunOperation},
+    {ID_SELECT_BY_BOTH_ADDRESSES, &CPacketView::RunOperation},
+    {ID_SELECT_BY_PROTOCOL, &CPacketView::RunOperation},
+    {ID_SELECT_BY_SOURCE_PORT, &CPacketView::RunOperation},
+    {ID_SELECT_BY_DESTINATION_PORT, &CPacketView::RunOperation},
+    {ID_SELECT_BY_CONVERSATION, &CPacketView::RunOperation},
+    {ID_HIDE_CONVERSATION, &CPacketView::RunOperation},
+    {ID_FOLLOW_STREAM, &CPacketView::RunOperation},
+    {ID_EDIT_COPY, &CPacketView::RunOperation},
+    {ID_SAVE_SELECTED, &CPacketView::RunRowCommand},
+    {ID_CLEAR_ALL_SELECTIONS, &CPacketView::RunRowCommand},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CPacketView::RunRowCommand},
+    {ID_SAVE_VIEW_AS_HTML, &CPacketView::RunRowCommand},
+    {ID_EDIT_SELECT_ALL, &CPacketView::RunRowCommand},
+    {ID_MOVE_FIRST_SELECTED, &CPacketView::RunRowCommand},
+    {ID_MOVE_LAST_SELECTED, &CPacketView::RunRowCommand},
+    {ID_MOVE_NEXT_SELECTED, &CPacketView::RunRowCommand},
+    {ID_MOVE_PREVIOUS_SELECTED, &CPacketView::RunRowCommand},
+    {ID_INVERT_SELECTION, &CPacketView::RunRowCommand},
+    {ID_MAXIMIZE_PANE, &CPacketView::PaneCommand},
+    {ID_RESTORE_PANES, &CPacketView::PaneCommand},
+};
+
+const CViewCommandTable<CPacketView, PACKET_LIST_STATE>& CPacketView::Commands()
+{
+    static const CViewCommandTable<CPacketView, PACKET_LIST_STATE> table(PacketListCommandRules(), kActions);
+    return table;
+}
+
+PACKET_LIST_STATE CPacketView::GatherState() const
+{
+    PACKET_LIST_STATE state;
+    state.Rows = m_Grid->GetNumberRows();
+    state.Current = m_Grid->GetGridCursorRow();
+    state.SelectedRows = static_cast<int>(m_Grid->SelectedRows().size());
+    state.AnySelection = m_Grid->HasSelection();
+    state.HasHiddenRows = m_Grid->Rows().HasHiddenRows() != FALSE;
+    state.Busy = m_Operations != nullptr && m_Operations->IsBusy();
+    state.Capturing = theApp().Engine().GetCaptureState() == CAPTURE_STATE_CAPTURING;
+    const APP_SETTINGS& settings = theApp().m_Settings;
+    state.AutoScroll = settings.ScrollPacketsView != 0;
+    state.ShowTcpDetails = settings.ShowTCPDetails != 0;
+    state.ShowProtocolSummary = settings.ShowProtocolSummary != 0;
+    return state;
+}
+
 bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    if (m_Operations->GetCommandState(command, enabled, checked))
-        return true;
-    const int rows = m_Grid->GetNumberRows();
-    const int current = m_Grid->GetGridCursorRow();
-    const bool hasRows = rows > 0 && current >= 0;
-    const bool selection = !m_Grid->SelectedRows().empty();
-    const APP_SETTINGS& settings = theApp().m_Settings;
-    *checked = false;
-    switch (command) {
-    case ID_MOVE_FIRST:
-        *enabled = current > 0;
-        return true;
-    case ID_MOVE_LAST:
-        *enabled = rows >= 1 && current + 1 != rows;
-        return true;
-    case ID_MOVE_NEXT:
-        *enabled = rows >= 1 && current + 1 < rows;
-        return true;
-    case ID_MOVE_PREVIOUS:
-        *enabled = rows >= 1 && current >= 1;
-        return true;
-    case ID_MOVE_FIRST_HIGHLIGHTED:
-    case ID_MOVE_LAST_HIGHLIGHTED:
-    case ID_MOVE_NEXT_HIGHLIGHTED:
-    case ID_MOVE_PREVIOUS_HIGHLIGHTED:
-    case ID_TOGGLE_HIGHLIGHT:
-    case ID_HIGHLIGHT_SELECTED_PACKETS:
-    case ID_HIGHLIGHT_ALL_PACKETS:
-    case ID_RESET_HIGHLIGHTED_PACKETS:
-    case ID_SET_RELATIVE_TIME:
-        *enabled = hasRows;
-        return true;
-    case ID_GO_TO_PACKET:
-        *enabled = rows >= 2;
-        return true;
-    case ID_SHOW_PACKET_IN_NEW_WINDOW:
-        *enabled = hasRows;
-        return true;
-    case ID_HIDE_SELECTED:
-        *enabled = selection;
-        return true;
-    case ID_HIDE_ALL_BUT_SELECTED:
-        *enabled = hasRows && selection && rows > 1;
-        return true;
-    case ID_UNHIDE_ALL:
-        *enabled = m_Grid->Rows().HasHiddenRows() != FALSE;
-        return true;
-    case ID_AUTO_SCROLL:
-        *enabled = true;
-        *checked = settings.ScrollPacketsView != 0;
-        return true;
-    case ID_SHOW_TCP_DETAILS:
-        *enabled = true;
-        *checked = settings.ShowTCPDetails != 0;
-        return true;
-    case ID_SHOW_TCP_PROTOCOL_SUMMARY:
-        *enabled = true;
-        *checked = settings.ShowProtocolSummary != 0;
-        return true;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW:
-        *enabled = hasRows;
-        return true;
-    case ID_EDIT_FIND:
-        *enabled = rows > 1;
-        return true;
-    case ID_SAVE_VIEW_AS_XML:
-        *enabled = hasRows;
-        return true;
-    default:
-        return m_ListCommands->GetCommandState(command, enabled, checked);
-    }
+    return Commands().Answer(GatherState(), command, enabled, checked);
 }
 
 bool CPacketView::RunCommand(UINT command)
 {
-    if (m_Operations->RunCommand(command))
-        return true;
-    if (const CommandGate gate = GateCommand(*this, command); gate != CommandGate::Run)
-        return gate == CommandGate::Greyed;
-    CPacketListRows& rows = m_Grid->Rows();
+    return Commands().Run(*this, GatherState(), command);
+}
+
+void CPacketView::Move(UINT command)
+{
     const int count = m_Grid->GetNumberRows();
     const int current = m_Grid->GetGridCursorRow();
-    auto flagsOfSelection = [this, count] {
-        std::vector<bool> flags(static_cast<size_t>(count));
-        for (int row : m_Grid->SelectedRows())
-            if (row >= 0 && row < count)
-                flags[static_cast<size_t>(row)] = true;
-        return flags;
-    };
-    auto moveHighlighted = [&](CPacketListRows::Move move) {
-        const LONG row = rows.FindHighlighted(move, current);
-        SelectOnly(row >= 0 ? static_cast<int>(row) : current);
-    };
-    APP_SETTINGS& settings = theApp().m_Settings;
     switch (command) {
     case ID_MOVE_FIRST:
         m_Grid->GotoRowQuietly(0);
@@ -243,100 +246,118 @@ bool CPacketView::RunCommand(UINT command)
     case ID_MOVE_NEXT:
         m_Grid->GotoRowQuietly(current + 1);
         break;
-    case ID_MOVE_PREVIOUS:
+    default:
         m_Grid->GotoRowQuietly(current - 1);
         break;
-    case ID_MOVE_FIRST_HIGHLIGHTED:
-        moveHighlighted(CPacketListRows::Move::First);
-        break;
-    case ID_MOVE_LAST_HIGHLIGHTED:
-        moveHighlighted(CPacketListRows::Move::Last);
-        break;
-    case ID_MOVE_NEXT_HIGHLIGHTED:
-        moveHighlighted(CPacketListRows::Move::Next);
-        break;
-    case ID_MOVE_PREVIOUS_HIGHLIGHTED:
-        moveHighlighted(CPacketListRows::Move::Previous);
-        break;
-    case ID_TOGGLE_HIGHLIGHT:
-        rows.ToggleHighlight(current);
-        m_Grid->ForceRefresh();
-        break;
-    case ID_HIGHLIGHT_SELECTED_PACKETS: {
+    }
+}
+
+void CPacketView::MoveHighlighted(UINT command)
+{
+    CPacketListRows::Move move = CPacketListRows::Move::Previous;
+    if (command == ID_MOVE_FIRST_HIGHLIGHTED)
+        move = CPacketListRows::Move::First;
+    else if (command == ID_MOVE_LAST_HIGHLIGHTED)
+        move = CPacketListRows::Move::Last;
+    else if (command == ID_MOVE_NEXT_HIGHLIGHTED)
+        move = CPacketListRows::Move::Next;
+    const int current = m_Grid->GetGridCursorRow();
+    const LONG row = m_Grid->Rows().FindHighlighted(move, current);
+    SelectOnly(row >= 0 ? static_cast<int>(row) : current);
+}
+
+void CPacketView::Highlight(UINT command)
+{
+    CPacketListRows& rows = m_Grid->Rows();
+    if (command == ID_TOGGLE_HIGHLIGHT) {
+        rows.ToggleHighlight(m_Grid->GetGridCursorRow());
+    } else if (command == ID_HIGHLIGHT_SELECTED_PACKETS) {
         const wxArrayInt selected = m_Grid->SelectedRows();
         rows.HighlightRows(std::vector<int>(selected.begin(), selected.end()));
-        m_Grid->ForceRefresh();
-        break;
-    }
-    case ID_HIGHLIGHT_ALL_PACKETS:
-    case ID_RESET_HIGHLIGHTED_PACKETS:
+    } else {
         rows.SetAllHighlights(command == ID_HIGHLIGHT_ALL_PACKETS);
-        m_Grid->ForceRefresh();
-        break;
-    case ID_HIDE_SELECTED:
-    case ID_HIDE_ALL_BUT_SELECTED:
-        rows.HideRows(flagsOfSelection(), command == ID_HIDE_SELECTED);
-        AfterHideChange();
-        break;
-    case ID_UNHIDE_ALL:
-        rows.UnhideAll();
-        AfterHideChange();
-        break;
-    case ID_GO_TO_PACKET: {
-        PACKET_INDEX_RECORD record{};
-        if (!m_Grid->GetCurrentRecord(&record))
-            break;
-        NETWORK_STATISTICS statistics{};
-        m_Document->GetStatistics(&statistics);
-        // A document whose statistics have not counted yet still offers the frames it indexed.
-        const double total = std::max(statistics.Packets, static_cast<double>(m_Document->GetPacketIndex().GetAddedCount()));
-        CGoToPacketDialog dialog(this, static_cast<int>(record.SequenceNumber & 0x7FFFFFFF),
-                                 static_cast<int>(std::min(total, 2147483647.0)));
-        if (dialog.ShowModal() == wxID_OK)
-            GoToPacket(static_cast<ULONGLONG>(dialog.GetPacketNumber()));
-        break;
     }
-    case ID_SHOW_PACKET_IN_NEW_WINDOW: {
-        PACKET_INDEX_RECORD record{};
-        if (!m_Grid->GetCurrentRecord(&record))
-            break;
+    m_Grid->ForceRefresh();
+}
+
+void CPacketView::Hide(UINT command)
+{
+    if (command == ID_UNHIDE_ALL) {
+        m_Grid->Rows().UnhideAll();
+    } else {
+        const int count = m_Grid->GetNumberRows();
+        std::vector<bool> flags(static_cast<size_t>(count));
+        for (int row : m_Grid->SelectedRows())
+            if (row >= 0 && row < count)
+                flags[static_cast<size_t>(row)] = true;
+        m_Grid->Rows().HideRows(flags, command == ID_HIDE_SELECTED);
+    }
+    AfterHideChange();
+}
+
+void CPacketView::ShowGoToPacketDialog(UINT)
+{
+    PACKET_INDEX_RECORD record{};
+    if (!m_Grid->GetCurrentRecord(&record))
+        return;
+    NETWORK_STATISTICS statistics{};
+    m_Document->GetStatistics(&statistics);
+    // A document whose statistics have not counted yet still offers the frames it indexed.
+    const double total = std::max(statistics.Packets, static_cast<double>(m_Document->GetPacketIndex().GetAddedCount()));
+    CGoToPacketDialog dialog(this, static_cast<int>(record.SequenceNumber & 0x7FFFFFFF),
+                             static_cast<int>(std::min(total, 2147483647.0)));
+    if (dialog.ShowModal() == wxID_OK)
+        GoToPacket(static_cast<ULONGLONG>(dialog.GetPacketNumber()));
+}
+
+void CPacketView::ShowPacketInNewWindow(UINT)
+{
+    PACKET_INDEX_RECORD record{};
+    if (m_Grid->GetCurrentRecord(&record))
         CPacketViewerDialog::Open(m_Document, record.SequenceNumber);
-        break;
-    }
-    case ID_SET_RELATIVE_TIME: {
-        PACKET_INDEX_RECORD record{};
-        if (m_Grid->GetCurrentRecord(&record)) {
-            m_Document->SetTimeReference(record.Timestamp);
-            m_Grid->Rows().Invalidate();
-            m_Grid->ForceRefresh();
-        }
-        break;
-    }
-    case ID_AUTO_SCROLL:
-        settings.ScrollPacketsView = settings.ScrollPacketsView != 0 ? 0 : 1;
-        break;
-    case ID_SHOW_TCP_DETAILS:
-        settings.ShowTCPDetails = settings.ShowTCPDetails != 0 ? 0 : 1;
+}
+
+void CPacketView::SetRelativeTime(UINT)
+{
+    PACKET_INDEX_RECORD record{};
+    if (!m_Grid->GetCurrentRecord(&record))
+        return;
+    m_Document->SetTimeReference(record.Timestamp);
+    m_Grid->Rows().Invalidate();
+    m_Grid->ForceRefresh();
+}
+
+void CPacketView::ToggleOption(UINT command)
+{
+    APP_SETTINGS& settings = theApp().m_Settings;
+    DWORD& option = command == ID_AUTO_SCROLL       ? settings.ScrollPacketsView
+                    : command == ID_SHOW_TCP_DETAILS ? settings.ShowTCPDetails
+                                                     : settings.ShowProtocolSummary;
+    option = option != 0 ? 0 : 1;
+    if (command != ID_AUTO_SCROLL)
         ApplySummaryOptions();
-        break;
-    case ID_SHOW_TCP_PROTOCOL_SUMMARY:
-        settings.ShowProtocolSummary = settings.ShowProtocolSummary != 0 ? 0 : 1;
-        ApplySummaryOptions();
-        break;
-    case ID_SAVE_VIEW_AS_XML: {
-        CFileDialogEx dialog(false, "XML", wxString(), 0x0E, "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", this);
-        if (dialog.DoModal() == wxID_OK && !m_Grid->SaveAsXml(dialog.GetPathName().utf8_string(), "Packets"))
-            wxMessageBox(wxString::Format("Could not create file %s.", dialog.GetPathName()), APPLICATION_TITLE,
-                         wxOK | wxICON_ERROR, this);
-        break;
-    }
-    case ID_EDIT_FIND:
-        if (CMainFrame* frame = theApp().MainFrame())
-            frame->ShowFindDialog(&m_Messages);
-        break;
-    default:
-        // Print and preview run in the document manager.
-        return m_ListCommands->RunCommand(command);
-    }
-    return true;
+}
+
+void CPacketView::SaveAsXml(UINT)
+{
+    CFileDialogEx dialog(false, "XML", wxString(), 0x0E, "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", this);
+    if (dialog.DoModal() == wxID_OK && !m_Grid->SaveAsXml(dialog.GetPathName().utf8_string(), "Packets"))
+        wxMessageBox(wxString::Format("Could not create file %s.", dialog.GetPathName()), APPLICATION_TITLE,
+                     wxOK | wxICON_ERROR, this);
+}
+
+void CPacketView::ShowFindDialog(UINT)
+{
+    if (CMainFrame* frame = theApp().MainFrame())
+        frame->ShowFindDialog(&m_Messages);
+}
+
+void CPacketView::RunOperation(UINT command)
+{
+    m_Operations->Run(command);
+}
+
+void CPacketView::RunRowCommand(UINT command)
+{
+    m_ListCommands->Run(command);
 }

@@ -3,11 +3,13 @@
 // document, refreshed every second while the capture runs, following its end when "Auto Scroll" is on.
 #include <memory>
 
-#include <wx/panel.h>
 #include <wx/print.h>
 #include <wx/timer.h>
 
 #include "CoreMessageTarget.h"
+#include "PacketListCommandRules.h"
+#include "ViewCommands.h"
+#include "ViewEx.h"
 #include "WinTypes.h"
 
 class CPacketListCommands;
@@ -15,7 +17,7 @@ class CPacketListRowCommands;
 class CPacketListGrid;
 class CZELNADoc;
 
-class CPacketView : public wxPanel {
+class CPacketView : public CViewEx {
 public:
     CPacketView(wxWindow* parent, CZELNADoc* document);
     ~CPacketView() override;
@@ -28,20 +30,41 @@ public:
     // Re-reads the document's rows now.
     void RefreshList();
     // The document was emptied for a new capture.
-    void ResetView();
+    void ResetView() override;
     // A printout of the list (Sequence, Source over Destination, Summary, Size, Delta Time) titled
     // with the tab's label and the document's title.
     wxPrintout* CreatePrintout(const wxString& tabLabel);
 
     // The list's commands, reached from the window's menus through the tab view: false when the
     // command is not one of the list's.
-    bool RunCommand(UINT command);
-    bool GetCommandState(UINT command, bool* enabled, bool* checked);
+    bool RunCommand(UINT command) override;
+    bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
     // The row of the packet becomes the only selected row and the current row; false when no row
     // shows it.
     bool GoToPacket(ULONGLONG number);
 
 private:
+    static const VIEW_ACTION<CPacketView> kActions[];
+    static const CViewCommandTable<CPacketView, PACKET_LIST_STATE>& Commands();
+    // What the rules of the list's commands look at, read once per question.
+    PACKET_LIST_STATE GatherState() const;
+
+    // The actions of the list's commands.
+    void Move(UINT command);
+    void MoveHighlighted(UINT command);
+    void Highlight(UINT command);
+    void Hide(UINT command);
+    void ShowGoToPacketDialog(UINT command);
+    void ShowPacketInNewWindow(UINT command);
+    void SetRelativeTime(UINT command);
+    void ToggleOption(UINT command);
+    void SaveAsXml(UINT command);
+    void ShowFindDialog(UINT command);
+    void RunOperation(UINT command);
+    void RunRowCommand(UINT command);
+
+    // The items of the list's menu, the address items naming the current row's addresses.
+    void BuildContextMenu() override;
     // row becomes the only selected row and the current row.
     void SelectOnly(int row);
     void AfterHideChange();
