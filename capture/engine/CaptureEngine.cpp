@@ -475,8 +475,9 @@ void CCaptureEngine::SetStatisticsTables(BOOL captureSet, CStatisticsTableSet* s
     CSingleLock statistics(m_StatisticsLock);
     CSingleLock processing(m_ProcessingLock);
     DOCUMENT_TABLES& tables = captureSet ? m_CaptureTables : m_GlobalTables;
-    (captureSet ? m_CaptureSet : m_GlobalSet) = set;
     tables = set != nullptr ? set->DocumentTables() : DOCUMENT_TABLES{};
+    if (captureSet)
+        m_CaptureSet = set;
     for (CBinaryHashTable* index :
          {tables.NodeIndex, tables.MacIndex, tables.ProtocolIndex, tables.PairIndex, tables.TcpPairIndex}) {
         if (index != nullptr)

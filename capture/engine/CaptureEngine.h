@@ -312,8 +312,8 @@ private:
     std::unique_ptr<CAPTURE_FILTER_PROFILE> m_CaptureProfile;
     DASHBOARD_SETTINGS m_DashboardSettings = {};
 
-    // The sets handed over, and their tables as the per-frame work reads them.
-    const CStatisticsTableSet* m_GlobalSet = nullptr;
+    // The capture set handed over, which a closing document's set is compared with; both sets' tables
+    // as the per-frame work reads them.
     const CStatisticsTableSet* m_CaptureSet = nullptr;
     DOCUMENT_TABLES m_GlobalTables = {};
     DOCUMENT_TABLES m_CaptureTables = {};
