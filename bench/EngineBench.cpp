@@ -37,14 +37,12 @@ const std::vector<REPLAY_FRAME>& MixedFrames()
 struct Tables {
     Tables()
     {
-        Pair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
-        TcpPair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
-        PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
-        TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
+        Set.PairTable().Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        Set.TcpPairTable().Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
+        Set.PairIndex().Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        Set.TcpPairIndex().Create(1000, sizeof(TCP_PAIR_KEY), 4);
     }
     CStatisticsTableSet Set{GLOBAL_TABLE_LIMITS};
-    CQueueArray Pair, TcpPair;
-    CBinaryHashTable PairIndex, TcpPairIndex;
 };
 
 void BM_EngineReplay(benchmark::State& state)
@@ -71,10 +69,7 @@ void BM_EngineReplay(benchmark::State& state)
             replay = source.get();
             return std::unique_ptr<IPacketSource>(std::move(source));
         });
-        engine.SetStatisticsTables(FALSE, &tables.Set.NodeTable(), &tables.Set.MacTable(), &tables.Set.ProtocolTable(),
-                                   &tables.Pair, &tables.TcpPair, nullptr);
-        engine.SetStatisticsIndexes(FALSE, &tables.Set.NodeIndex(), &tables.Set.MacIndex(),
-                                    &tables.Set.ProtocolIndex(), &tables.PairIndex, &tables.TcpPairIndex);
+        engine.SetStatisticsTables(FALSE, &tables.Set);
         std::string error;
         if (!engine.OpenAdapter("replay", error, FALSE) || !engine.StartEngine(FALSE)) {
             state.SkipWithError(error.c_str());

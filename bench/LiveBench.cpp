@@ -128,21 +128,15 @@ private:
 };
 
 struct Tables {
+    // Growable node, MAC address and protocol tables (indexes of 4099, 4099 and 1031 buckets).
     Tables()
     {
-        Node.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), 1024);
-        Mac.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), 1024);
-        Protocol.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), 1024);
-        Pair.Allocate(5000, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
-        TcpPair.Allocate(5000, sizeof(TCP_PAIR_STATISTICS), 1024);
-        NodeIndex.Create(4099, sizeof(NODE_KEY), 4);
-        MacIndex.Create(4099, sizeof(MAC_KEY), 4);
-        ProtocolIndex.Create(1031, sizeof(PROTOCOL_KEY), 4);
-        PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
-        TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
+        Set.PairTable().Allocate(5000, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        Set.TcpPairTable().Allocate(5000, sizeof(TCP_PAIR_STATISTICS), 1024);
+        Set.PairIndex().Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        Set.TcpPairIndex().Create(1000, sizeof(TCP_PAIR_KEY), 4);
     }
-    CQueueArray Node, Mac, Protocol, Pair, TcpPair;
-    CBinaryHashTable NodeIndex, MacIndex, ProtocolIndex, PairIndex, TcpPairIndex;
+    CStatisticsTableSet Set{UNLIMITED_TABLES};
 };
 
 struct RunResult {
@@ -181,10 +175,7 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     Tables tables;
     CCaptureEngine engine;
     engine.SetPortDefinitions(&ports);
-    engine.SetStatisticsTables(FALSE, &tables.Node, &tables.Mac, &tables.Protocol, &tables.Pair, &tables.TcpPair,
-                               nullptr);
-    engine.SetStatisticsIndexes(FALSE, &tables.NodeIndex, &tables.MacIndex, &tables.ProtocolIndex, &tables.PairIndex,
-                                &tables.TcpPairIndex);
+    engine.SetStatisticsTables(FALSE, &tables.Set);
     std::string error;
     bool opened = false;
     std::thread opener([&] {

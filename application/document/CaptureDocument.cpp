@@ -18,18 +18,10 @@
 
 namespace {
 
-constexpr DWORD INDEX_BUCKETS = 1000;
-constexpr int INDEX_VALUE_BYTES = 4;
 constexpr LONG TABLE_GROW_STEP = 1024;
 constexpr size_t TIMESTAMP_TEXT_SIZE = 80;
 // The largest store a packet store addresses (its size field keeps 24 bits of KB).
 constexpr ULONGLONG MAX_PACKET_STORE_KB = 0xFFFFFF;
-
-struct TABLE_SIZES {
-    LONG Nodes, MacAddresses, Protocols, Pairs, TcpPairs, Hosts, DiagnosisEvents;
-};
-constexpr TABLE_SIZES GLOBAL_TABLE_SLOTS{5000, 5000, 1000, 5000, 5000, 500, 1};
-constexpr TABLE_SIZES CAPTURE_TABLE_SLOTS{2000, 2000, 1000, 2000, 2000, 1, 3000};
 
 // Rows of the protocol flags that stand for TCP and UDP services (each range without its "other" row).
 constexpr int TCP_SERVICE_FIRST_ROW = 53, TCP_SERVICE_LAST_ROW = 94, TCP_OTHER_ROW = 70;
@@ -43,18 +35,6 @@ bool AnyRowSet(const DWORD* flags, int first, int last, int skipped)
             return true;
     }
     return false;
-}
-
-BOOL AllocateTables(const TABLE_SIZES& slots, CQueueArray& nodes, CQueueArray& macs, CQueueArray& protocols,
-                    CQueueArray& pairs, CQueueArray& tcpPairs, CQueueArray& hosts, CQueueArray& events)
-{
-    return nodes.Allocate(slots.Nodes, sizeof(NODE_STATISTICS), 0) &&
-           macs.Allocate(slots.MacAddresses, sizeof(MAC_ADDRESS_STATISTICS), 0) &&
-           protocols.Allocate(slots.Protocols, sizeof(PROTOCOL_STATISTICS), 0) &&
-           pairs.Allocate(slots.Pairs, sizeof(ADDRESS_PAIR_STATISTICS), 0) &&
-           tcpPairs.Allocate(slots.TcpPairs, sizeof(TCP_PAIR_STATISTICS), 0) &&
-           hosts.Allocate(slots.Hosts, HOST_RECORD_BYTES, 0) &&
-           events.Allocate(slots.DiagnosisEvents, sizeof(DIAGNOSIS_EVENT), 0);
 }
 
 // The record at the index the key maps to, copied over *record; its index or -1.
@@ -87,46 +67,26 @@ CCaptureDocument::~CCaptureDocument()
 {
     StopStatisticsThread();
     if (m_Context.Engine != nullptr)
-        m_Context.Engine->ReleaseCaptureDocument(this, &m_NodeTable);
+        m_Context.Engine->ReleaseCaptureDocument(this, &m_Tables);
 }
 
 // ---- New document ------------------------------------------------------------------------------
 
-BOOL CCaptureDocument::CreateIndexes()
-{
-    if (m_bIndexesCreated)
-        return TRUE;
-    if (!m_NodeIndex.Create(INDEX_BUCKETS, sizeof(NODE_KEY), INDEX_VALUE_BYTES) ||
-        !m_MacIndex.Create(INDEX_BUCKETS, sizeof(MAC_KEY), INDEX_VALUE_BYTES) ||
-        !m_ProtocolIndex.Create(INDEX_BUCKETS, sizeof(PROTOCOL_KEY), INDEX_VALUE_BYTES) ||
-        !m_PairIndex.Create(INDEX_BUCKETS, sizeof(PAIR_KEY), INDEX_VALUE_BYTES) ||
-        !m_TcpPairIndex.Create(INDEX_BUCKETS, sizeof(TCP_PAIR_KEY), INDEX_VALUE_BYTES) ||
-        !m_HostIndex.Create(INDEX_BUCKETS, DOCUMENT_HOST_KEY_BYTES, INDEX_VALUE_BYTES))
-        return FALSE;
-    m_bIndexesCreated = true;
-    return TRUE;
-}
-
 BOOL CCaptureDocument::CreateGlobalTables()
 {
     m_Kind = CaptureDocumentKind::GlobalSummary;
-    return CreateIndexes() && AllocateTables(GLOBAL_TABLE_SLOTS, m_NodeTable, m_MacTable, m_ProtocolTable,
-                                             m_PairTable, m_TcpPairTable, m_HostTable, m_DiagnosisEvents);
+    return m_Tables.CreateGlobalTables() ? TRUE : FALSE;
 }
 
 void CCaptureDocument::RegisterGlobalTables()
 {
-    CCaptureEngine& engine = *m_Context.Engine;
-    engine.SetStatisticsTables(FALSE, &m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable,
-                               &m_DiagnosisEvents);
-    engine.SetStatisticsIndexes(FALSE, &m_NodeIndex, &m_MacIndex, &m_ProtocolIndex, &m_PairIndex, &m_TcpPairIndex);
-    engine.SetHostTable(&m_HostTable);
+    m_Context.Engine->SetStatisticsTables(FALSE, &m_Tables);
 }
 
 BOOL CCaptureDocument::InitCaptureDocument()
 {
     SetCaptureProfile(m_Context.CaptureProfiles != nullptr ? m_Context.CaptureProfiles->GetWorking() : nullptr);
-    if (!CreateIndexes() || !CreateCaptureTables())
+    if (!CreateCaptureTables())
         return FALSE;
     ResetCapture();
     return TRUE;
@@ -135,15 +95,7 @@ BOOL CCaptureDocument::InitCaptureDocument()
 BOOL CCaptureDocument::CreateCaptureTables()
 {
     m_DiagnosisEventCount = 0;
-    return CreateIndexes() && AllocateTables(CAPTURE_TABLE_SLOTS, m_NodeTable, m_MacTable, m_ProtocolTable,
-                                             m_PairTable, m_TcpPairTable, m_HostTable, m_DiagnosisEvents);
-}
-
-DOCUMENT_TABLES CCaptureDocument::GetTables()
-{
-    return DOCUMENT_TABLES{&m_NodeIndex,  &m_NodeTable,     &m_MacIndex,  &m_MacTable,
-                           &m_ProtocolIndex, &m_ProtocolTable, &m_PairIndex, &m_PairTable,
-                           &m_TcpPairIndex,  &m_TcpPairTable,  &m_DiagnosisEvents};
+    return m_Tables.CreateCaptureTables() ? TRUE : FALSE;
 }
 
 // ---- Capture life ------------------------------------------------------------------------------
@@ -207,9 +159,7 @@ BOOL CCaptureDocument::PrepareSteps()
         m_bCaptureStopped.store(TRUE);
         return FALSE;
     }
-    engine.SetStatisticsTables(TRUE, &m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable,
-                               &m_DiagnosisEvents);
-    engine.SetStatisticsIndexes(TRUE, &m_NodeIndex, &m_MacIndex, &m_ProtocolIndex, &m_PairIndex, &m_TcpPairIndex);
+    engine.SetStatisticsTables(TRUE, &m_Tables);
     engine.SetCaptureDocument(this);
     m_bCurrentCaptureDocument.store(true);
 
@@ -283,19 +233,7 @@ void CCaptureDocument::ResetCapture()
 
 void CCaptureDocument::ResetTables()
 {
-    m_NodeTable.Reset();
-    m_NodeIndex.Clear();
-    m_MacTable.Reset();
-    m_MacIndex.Clear();
-    m_ProtocolTable.Reset();
-    m_ProtocolIndex.Clear();
-    m_PairTable.Reset();
-    m_PairIndex.Clear();
-    m_TcpPairTable.Reset();
-    m_TcpPairIndex.Clear();
-    m_HostTable.Reset();
-    m_HostIndex.Clear();
-    m_DiagnosisEvents.Reset();
+    m_Tables.Reset();
     m_DiagnosisEventCount = 0;
 }
 
@@ -317,7 +255,7 @@ void CCaptureDocument::CloseDocument()
 {
     StopStatisticsThread();
     if (m_Context.Engine != nullptr && !IsGlobalSummaryDocument())
-        m_Context.Engine->ReleaseCaptureDocument(this, &m_NodeTable);
+        m_Context.Engine->ReleaseCaptureDocument(this, &m_Tables);
     m_bCurrentCaptureDocument.store(false);
     if (!IsGlobalSummaryDocument())
         FreePackets();
@@ -465,59 +403,59 @@ LONG CCaptureDocument::LookupNode(NODE_STATISTICS* record)
 {
     NODE_KEY key;
     CStatisticsTables::MakeNodeKey(record, &key);
-    return LookupRecord(m_NodeIndex, m_NodeTable, &key, record);
+    return LookupRecord(m_Tables.NodeIndex(), m_Tables.NodeTable(), &key, record);
 }
 
 LONG CCaptureDocument::LookupMACAddress(MAC_ADDRESS_STATISTICS* record)
 {
     MAC_KEY key;
     CStatisticsTables::MakeMacKey(record, &key);
-    return LookupRecord(m_MacIndex, m_MacTable, &key, record);
+    return LookupRecord(m_Tables.MacIndex(), m_Tables.MacTable(), &key, record);
 }
 
 LONG CCaptureDocument::LookupProtocol(PROTOCOL_STATISTICS* record)
 {
     PROTOCOL_KEY key;
     CStatisticsTables::MakeProtocolKey(record, &key);
-    return LookupRecord(m_ProtocolIndex, m_ProtocolTable, &key, record);
+    return LookupRecord(m_Tables.ProtocolIndex(), m_Tables.ProtocolTable(), &key, record);
 }
 
 LONG CCaptureDocument::LookupAddressPair(ADDRESS_PAIR_STATISTICS* record)
 {
     PAIR_KEY key;
     CAddressPairs::BuildPairKey(record, &key);
-    return LookupRecord(m_PairIndex, m_PairTable, &key, record);
+    return LookupRecord(m_Tables.PairIndex(), m_Tables.PairTable(), &key, record);
 }
 
 LONG CCaptureDocument::LookupConnection(TCP_PAIR_STATISTICS* record)
 {
     TCP_PAIR_KEY key;
     CTcpConnections::BuildTcpPairKey(record, &key);
-    return LookupRecord(m_TcpPairIndex, m_TcpPairTable, &key, record);
+    return LookupRecord(m_Tables.TcpPairIndex(), m_Tables.TcpPairTable(), &key, record);
 }
 
 LONG CCaptureDocument::LookupHost(void* record)
 {
     BYTE key[DOCUMENT_HOST_KEY_BYTES];
     std::memcpy(key, record, sizeof(key));
-    return LookupRecord(m_HostIndex, m_HostTable, key, static_cast<BYTE*>(record));
+    return LookupRecord(m_Tables.HostIndex(), m_Tables.HostTable(), key, static_cast<BYTE*>(record));
 }
 
 BOOL CCaptureDocument::HasProtocol(int etherType, int protocol)
 {
     const bool ip = IsIPEtherType(etherType);
     if (IsFileDocument()) {
-        m_ProtocolTable.Lock();
-        const DWORD count = m_ProtocolTable.GetCount();
+        m_Tables.ProtocolTable().Lock();
+        const DWORD count = m_Tables.ProtocolTable().GetCount();
         BOOL found = FALSE;
         for (DWORD i = 0; i < count && !found; ++i) {
-            const auto* record = static_cast<const PROTOCOL_STATISTICS*>(m_ProtocolTable.LockedRecordAt(static_cast<LONG>(i)));
+            const auto* record = static_cast<const PROTOCOL_STATISTICS*>(m_Tables.ProtocolTable().LockedRecordAt(static_cast<LONG>(i)));
             if (record == nullptr || record->EtherType != static_cast<DWORD>(etherType))
                 continue;
             const int value = ip ? record->SubProtocol : record->Detail;
             found = protocol == ANY_PROTOCOL || value == protocol ? TRUE : FALSE;
         }
-        m_ProtocolTable.Unlock();
+        m_Tables.ProtocolTable().Unlock();
         return found;
     }
     if (!ip)

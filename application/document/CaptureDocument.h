@@ -25,6 +25,7 @@
 #include "PairRecords.h"
 #include "QueueArray.h"
 #include "StatisticsRecords.h"
+#include "StatisticsTableSet.h"
 #include "WinTypes.h"
 
 class CCaptureEngine;
@@ -50,9 +51,6 @@ constexpr LONG DOCUMENT_NOT_LOADED = 0;
 constexpr LONG DOCUMENT_LOADING = 1;
 constexpr LONG DOCUMENT_LOADED = 2;
 
-// Record sizes and index key sizes of the document's tables.
-constexpr LONG HOST_RECORD_BYTES = 880;
-constexpr int DOCUMENT_HOST_KEY_BYTES = 40;
 constexpr LONG PAYLOAD_LINE_BYTES = 192;
 // Slots of a headers-only store (a linear store; the slot size matters to a circular one only).
 constexpr DWORD HEADERS_ONLY_SLOT_BYTES = 512;
@@ -211,20 +209,22 @@ public:
     CPacketArray& GetPacketStore() { return *m_PacketStore; }
     CQueueArray& GetPacketIndex() { return m_PacketIndex; }
     CCriticalSection& GetLock() { return m_Lock; }
-    DOCUMENT_TABLES GetTables();
-    CQueueArray& GetNodeTable() { return m_NodeTable; }
-    CQueueArray& GetMacTable() { return m_MacTable; }
-    CQueueArray& GetProtocolTable() { return m_ProtocolTable; }
-    CQueueArray& GetPairTable() { return m_PairTable; }
-    CQueueArray& GetTcpPairTable() { return m_TcpPairTable; }
-    CQueueArray& GetHostTable() { return m_HostTable; }
-    CQueueArray& GetDiagnosisEvents() { return m_DiagnosisEvents; }
+    // The document's statistics tables, which it sizes, empties and hands to the engine.
+    CStatisticsTableSet& GetStatisticsTables() { return m_Tables; }
+    DOCUMENT_TABLES GetTables() { return m_Tables.DocumentTables(); }
+    CQueueArray& GetNodeTable() { return m_Tables.NodeTable(); }
+    CQueueArray& GetMacTable() { return m_Tables.MacTable(); }
+    CQueueArray& GetProtocolTable() { return m_Tables.ProtocolTable(); }
+    CQueueArray& GetPairTable() { return m_Tables.PairTable(); }
+    CQueueArray& GetTcpPairTable() { return m_Tables.TcpPairTable(); }
+    CQueueArray& GetHostTable() { return m_Tables.HostTable(); }
+    CQueueArray& GetDiagnosisEvents() { return m_Tables.DiagnosisTable(); }
     CQueueArray& GetPayloadLines() { return m_PayloadLines; }
-    CBinaryHashTable& GetNodeIndex() { return m_NodeIndex; }
-    CBinaryHashTable& GetMacIndex() { return m_MacIndex; }
-    CBinaryHashTable& GetProtocolIndex() { return m_ProtocolIndex; }
-    CBinaryHashTable& GetPairIndex() { return m_PairIndex; }
-    CBinaryHashTable& GetTcpPairIndex() { return m_TcpPairIndex; }
+    CBinaryHashTable& GetNodeIndex() { return m_Tables.NodeIndex(); }
+    CBinaryHashTable& GetMacIndex() { return m_Tables.MacIndex(); }
+    CBinaryHashTable& GetProtocolIndex() { return m_Tables.ProtocolIndex(); }
+    CBinaryHashTable& GetPairIndex() { return m_Tables.PairIndex(); }
+    CBinaryHashTable& GetTcpPairIndex() { return m_Tables.TcpPairIndex(); }
     CQueue& GetFrameQueueObject() { return m_FrameQueue; }
     double GetTotalBytes() const { return m_TotalBytes; }
     ULONGLONG GetDiagnosisEventCount() const { return m_DiagnosisEventCount; }
@@ -239,7 +239,6 @@ public:
     BOOL IsStatisticsThreadRunning() const { return m_StatisticsThread && m_StatisticsThread->IsRunning(); }
 
 private:
-    BOOL CreateIndexes();
     BOOL PrepareSteps();
     void StopStatisticsThread();
     void ResetTables();
@@ -263,23 +262,10 @@ private:
     BOOL m_bHeadersOnly = FALSE;
     BOOL m_bShowSeverity[4] = {TRUE, TRUE, TRUE, TRUE};
 
-    CBinaryHashTable m_NodeIndex;
-    CQueueArray m_NodeTable;
-    CBinaryHashTable m_MacIndex;
-    CQueueArray m_MacTable;
-    CBinaryHashTable m_ProtocolIndex;
-    CQueueArray m_ProtocolTable;
-    CBinaryHashTable m_PairIndex;
-    CQueueArray m_PairTable;
-    CBinaryHashTable m_TcpPairIndex;
-    CQueueArray m_TcpPairTable;
+    CStatisticsTableSet m_Tables{UNSIZED_TABLES};
     TCP_CONNECTION_STATE m_TcpState{};
-    CBinaryHashTable m_HostIndex;
-    CQueueArray m_HostTable;
-    CQueueArray m_DiagnosisEvents;
     CQueueArray m_PayloadLines;
     ULONGLONG m_DiagnosisEventCount = 0;
-    bool m_bIndexesCreated = false;
 
     CCriticalSection m_Lock;
     CQueueArray m_PacketIndex;

@@ -6,13 +6,8 @@
 #include "PacketRecord.h"
 
 namespace {
-// A loaded file's statistics tables grow with the file instead of ageing out old records.
+// The smallest first allocation of a loaded file's packet index, as its statistics tables grow.
 constexpr LONG kLoadTableStep = 1024;
-// Nor are its indexes sized for the few thousand records a live capture keeps: a file of a busy
-// network holds hundreds of thousands of conversations, and chains over a capture's 1000 buckets
-// made the look-ups most of a load's time.
-constexpr DWORD kLoadIndexBuckets = 65521;  // prime: the hash's low bits alone spread keys poorly
-constexpr int kIndexValueBytes = 4;
 
 // The packet index's first allocation: room for the frames the header counts, up to the size from
 // which a block gets a mapping of its own. A large file's index then lives in a mapping from its
@@ -33,17 +28,7 @@ LONG IndexStep(ULONGLONG loadBytes, const CAPTURE_HEADER& header)
 
 BOOL CCaptureDocument::CreateLoadTables()
 {
-    return m_NodeIndex.Create(kLoadIndexBuckets, sizeof(NODE_KEY), kIndexValueBytes) &&
-           m_MacIndex.Create(kLoadIndexBuckets, sizeof(MAC_KEY), kIndexValueBytes) &&
-           m_ProtocolIndex.Create(kLoadIndexBuckets, sizeof(PROTOCOL_KEY), kIndexValueBytes) &&
-           m_PairIndex.Create(kLoadIndexBuckets, sizeof(PAIR_KEY), kIndexValueBytes) &&
-           m_TcpPairIndex.Create(kLoadIndexBuckets, sizeof(TCP_PAIR_KEY), kIndexValueBytes) &&
-           m_NodeTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(NODE_STATISTICS), kLoadTableStep) &&
-           m_MacTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(MAC_ADDRESS_STATISTICS), kLoadTableStep) &&
-           m_ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), kLoadTableStep) &&
-           m_PairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), kLoadTableStep) &&
-           m_TcpPairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), kLoadTableStep) &&
-           m_DiagnosisEvents.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), kLoadTableStep);
+    return m_Tables.CreateLoadTables() ? TRUE : FALSE;
 }
 
 void CCaptureDocument::StartLoad()

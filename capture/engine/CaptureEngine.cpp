@@ -182,7 +182,7 @@ void CCaptureEngine::SetCaptureDocument(ICaptureDocument* document)
     m_Processor.SetDocument(document);
 }
 
-void CCaptureEngine::ReleaseCaptureDocument(ICaptureDocument* document, CQueueArray* nodeTable)
+void CCaptureEngine::ReleaseCaptureDocument(ICaptureDocument* document, const CStatisticsTableSet* tables)
 {
     {
         CSingleLock processing(m_ProcessingLock);
@@ -190,10 +190,8 @@ void CCaptureEngine::ReleaseCaptureDocument(ICaptureDocument* document, CQueueAr
             m_Processor.SetDocument(nullptr);
     }
     CSingleLock statistics(m_StatisticsLock);
-    if (nodeTable != nullptr && m_CaptureTables.NodeTable == nodeTable) {
-        SetStatisticsTables(TRUE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        SetStatisticsIndexes(TRUE, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
+    if (tables != nullptr && m_CaptureSet == tables)
+        SetStatisticsTables(TRUE, nullptr);
 }
 
 std::string CCaptureEngine::GetCaptureError() const
@@ -472,57 +470,28 @@ BOOL CCaptureEngine::GetAdapterAddress(BYTE* out) const
     return TRUE;
 }
 
-void CCaptureEngine::SetStatisticsTables(BOOL captureSet, CQueueArray* nodeTable, CQueueArray* macTable,
-                                         CQueueArray* protocolTable, CQueueArray* pairTable,
-                                         CQueueArray* tcpPairTable, CQueueArray* diagnosisTable)
+void CCaptureEngine::SetStatisticsTables(BOOL captureSet, CStatisticsTableSet* set)
 {
     CSingleLock statistics(m_StatisticsLock);
     CSingleLock processing(m_ProcessingLock);
-    DOCUMENT_TABLES& set = captureSet ? m_CaptureTables : m_GlobalTables;
-    set.NodeTable = nodeTable;
-    set.MacTable = macTable;
-    set.ProtocolTable = protocolTable;
-    set.PairTable = pairTable;
-    set.TcpPairTable = tcpPairTable;
-    set.DiagnosisTable = diagnosisTable;
-    if (!captureSet) {
-        m_Intake.SetTables({set.NodeIndex, set.NodeTable, set.MacIndex, set.MacTable, set.ProtocolIndex,
-                            set.ProtocolTable});
-    }
-    CONVERSATION_TABLES conversations{m_GlobalTables.PairIndex, m_GlobalTables.PairTable, m_GlobalTables.TcpPairIndex,
-                                      m_GlobalTables.TcpPairTable, m_CaptureTables.DiagnosisTable};
-    m_ProcessingStatistics.SetTables(conversations);
-}
-
-void CCaptureEngine::SetStatisticsIndexes(BOOL captureSet, CBinaryHashTable* nodeIndex, CBinaryHashTable* macIndex,
-                                          CBinaryHashTable* protocolIndex, CBinaryHashTable* pairIndex,
-                                          CBinaryHashTable* tcpPairIndex)
-{
-    CSingleLock statistics(m_StatisticsLock);
-    CSingleLock processing(m_ProcessingLock);
-    DOCUMENT_TABLES& set = captureSet ? m_CaptureTables : m_GlobalTables;
-    set.NodeIndex = nodeIndex;
-    set.MacIndex = macIndex;
-    set.ProtocolIndex = protocolIndex;
-    set.PairIndex = pairIndex;
-    set.TcpPairIndex = tcpPairIndex;
-    for (CBinaryHashTable* index : {nodeIndex, macIndex, protocolIndex, pairIndex, tcpPairIndex}) {
+    DOCUMENT_TABLES& tables = captureSet ? m_CaptureTables : m_GlobalTables;
+    tables = set != nullptr ? set->DocumentTables() : DOCUMENT_TABLES{};
+    if (captureSet)
+        m_CaptureSet = set;
+    for (CBinaryHashTable* index :
+         {tables.NodeIndex, tables.MacIndex, tables.ProtocolIndex, tables.PairIndex, tables.TcpPairIndex}) {
         if (index != nullptr)
             index->Clear();
     }
     if (!captureSet) {
-        m_Intake.SetTables({set.NodeIndex, set.NodeTable, set.MacIndex, set.MacTable, set.ProtocolIndex,
-                            set.ProtocolTable});
+        m_Intake.SetTables({tables.NodeIndex, tables.NodeTable, tables.MacIndex, tables.MacTable, tables.ProtocolIndex,
+                            tables.ProtocolTable});
+        m_HostTable = set != nullptr ? &set->HostTable() : nullptr;
+        m_HostIndex.Clear();
     }
     CONVERSATION_TABLES conversations{m_GlobalTables.PairIndex, m_GlobalTables.PairTable, m_GlobalTables.TcpPairIndex,
                                       m_GlobalTables.TcpPairTable, m_CaptureTables.DiagnosisTable};
     m_ProcessingStatistics.SetTables(conversations);
-}
-
-void CCaptureEngine::SetHostTable(CQueueArray* table)
-{
-    m_HostTable = table;
-    m_HostIndex.Clear();
 }
 
 void CCaptureEngine::ClearConnectionIndexes()

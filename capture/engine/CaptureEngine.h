@@ -41,6 +41,7 @@
 #include "ReceivePath.h"
 #include "StatisticsFilter.h"
 #include "StatisticsFilterRules.h"
+#include "StatisticsTableSet.h"
 
 class CPacket;
 class CPacketArray;
@@ -156,14 +157,13 @@ public:
     CNdisAdapter* GetAdapter() const { return m_Adapter.get(); }
 
     // ---- Table sets the documents hand over
-    void SetStatisticsTables(BOOL captureSet, CQueueArray* nodeTable, CQueueArray* macTable,
-                             CQueueArray* protocolTable, CQueueArray* pairTable, CQueueArray* tcpPairTable,
-                             CQueueArray* diagnosisTable);
-    void SetStatisticsIndexes(BOOL captureSet, CBinaryHashTable* nodeIndex, CBinaryHashTable* macIndex,
-                              CBinaryHashTable* protocolIndex, CBinaryHashTable* pairIndex,
-                              CBinaryHashTable* tcpPairIndex);
+    // The set the engine counts into, owned by a document: the network-wide set (captureSet FALSE:
+    // the intake's node, MAC address and protocol tables, the processing thread's pair and TCP pair
+    // tables, the ageing, the host table) or the running capture's (its diagnosis events). The
+    // engine keeps the set's tables for its per-frame work and empties their indexes and its own
+    // host index; NULL forgets the set.
+    void SetStatisticsTables(BOOL captureSet, CStatisticsTableSet* set);
     const DOCUMENT_TABLES& GetTableSet(BOOL captureSet) const { return captureSet ? m_CaptureTables : m_GlobalTables; }
-    void SetHostTable(CQueueArray* table);
     CQueueArray* GetHostTable() const { return m_HostTable; }
     CBinaryHashTable& GetHostIndex() { return m_HostIndex; }
     CBinaryHashTable& GetConnectionStates() { return m_ProcessingStatistics.GetConnectionStore(); }
@@ -192,7 +192,7 @@ public:
     void SetCaptureDocument(ICaptureDocument* document);
     // A document that closes: the engine forgets it when it is the capture's document, and forgets its
     // tables when they are the capture set, so that no thread of the engine writes to them afterwards.
-    void ReleaseCaptureDocument(ICaptureDocument* document, CQueueArray* nodeTable);
+    void ReleaseCaptureDocument(ICaptureDocument* document, const CStatisticsTableSet* tables);
     // Why the last StartCapture failed ("" when it did not).
     std::string GetCaptureError() const;
     CCaptureProcessor& GetCaptureProcessor() { return m_Processor; }
@@ -312,6 +312,9 @@ private:
     std::unique_ptr<CAPTURE_FILTER_PROFILE> m_CaptureProfile;
     DASHBOARD_SETTINGS m_DashboardSettings = {};
 
+    // The capture set handed over, which a closing document's set is compared with; both sets' tables
+    // as the per-frame work reads them.
+    const CStatisticsTableSet* m_CaptureSet = nullptr;
     DOCUMENT_TABLES m_GlobalTables = {};
     DOCUMENT_TABLES m_CaptureTables = {};
     CQueueArray* m_HostTable = nullptr;

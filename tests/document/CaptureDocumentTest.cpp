@@ -355,9 +355,7 @@ TEST(CaptureDocumentGlobal, GlobalTablesAreTheEnginesGlobalSet)
     // Closing the summary keeps its tables where the engine fills them.
     summary.CloseDocument();
     EXPECT_EQ(engine.GetTableSet(FALSE).NodeTable, &summary.GetNodeTable());
-    engine.SetStatisticsTables(FALSE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    engine.SetStatisticsIndexes(FALSE, nullptr, nullptr, nullptr, nullptr, nullptr);
-    engine.SetHostTable(nullptr);
+    engine.SetStatisticsTables(FALSE, nullptr);
 }
 
 }  // namespace

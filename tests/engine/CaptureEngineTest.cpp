@@ -304,13 +304,13 @@ TEST_F(CaptureEngineTest, SettersCopyAndIgnoreNull)
 
 TEST_F(CaptureEngineTest, StatisticsIndexesAreClearedWhenHandedOver)
 {
-    CBinaryHashTable index;
+    CStatisticsTableSet set(UNSIZED_TABLES);
+    CBinaryHashTable& index = set.NodeIndex();
     ASSERT_TRUE(index.Create(16, 4, 4));
     const DWORD key = 7;
     index.Add(&key, 1);
-    CQueueArray table;
-    m_Engine.SetStatisticsTables(TRUE, &table, nullptr, nullptr, nullptr, nullptr, nullptr);
-    m_Engine.SetStatisticsIndexes(TRUE, &index, nullptr, nullptr, nullptr, nullptr);
+    CQueueArray& table = set.NodeTable();
+    m_Engine.SetStatisticsTables(TRUE, &set);
     DWORD value = 0;
     EXPECT_FALSE(index.Lookup(&key, &value));
     EXPECT_EQ(m_Engine.GetTableSet(TRUE).NodeTable, &table);

@@ -53,16 +53,10 @@ struct GlobalTables {
     {
         Pair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
         TcpPair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
-        PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
-        TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
+        Set.PairIndex().Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        Set.TcpPairIndex().Create(1000, sizeof(TCP_PAIR_KEY), 4);
     }
-    void HandTo(CCaptureEngine& engine)
-    {
-        engine.SetStatisticsTables(FALSE, &Set.NodeTable(), &Set.MacTable(), &Set.ProtocolTable(), &Pair, &TcpPair,
-                                   nullptr);
-        engine.SetStatisticsIndexes(FALSE, &Set.NodeIndex(), &Set.MacIndex(), &Set.ProtocolIndex(), &PairIndex,
-                                    &TcpPairIndex);
-    }
+    void HandTo(CCaptureEngine& engine) { engine.SetStatisticsTables(FALSE, &Set); }
     template <typename Record>
     std::vector<Record> All(CQueueArray& table)
     {
@@ -72,18 +66,16 @@ struct GlobalTables {
         return out;
     }
     CStatisticsTableSet Set{GLOBAL_TABLE_LIMITS};
-    CQueueArray Pair, TcpPair;
-    CBinaryHashTable PairIndex, TcpPairIndex;
+    CQueueArray& Pair = Set.PairTable();
+    CQueueArray& TcpPair = Set.TcpPairTable();
 };
 
 // The capture document's diagnosis table, handed over as the capture set.
 struct CaptureTables {
     CaptureTables() { Diagnosis.Allocate(3000, sizeof(DIAGNOSIS_EVENT), 1024); }
-    void HandTo(CCaptureEngine& engine)
-    {
-        engine.SetStatisticsTables(TRUE, nullptr, nullptr, nullptr, nullptr, nullptr, &Diagnosis);
-    }
-    CQueueArray Diagnosis;
+    void HandTo(CCaptureEngine& engine) { engine.SetStatisticsTables(TRUE, &Set); }
+    CStatisticsTableSet Set{UNSIZED_TABLES};
+    CQueueArray& Diagnosis = Set.DiagnosisTable();
 };
 
 // What the reference tool says of a file: frames, bytes and the addresses seen.
