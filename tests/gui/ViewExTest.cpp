@@ -101,6 +101,8 @@ bool PressF1(wxWindow* target, bool shift)
 {
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = WXK_F1;
+    // wx leaves the repeat flag of a key event made by hand unset: a stray true reads as F1 held down.
+    key.m_isRepeat = false;
     key.SetShiftDown(shift);
     key.SetEventObject(target);
     return target->HandleWindowEvent(key);
@@ -122,6 +124,10 @@ TEST_F(ViewExTest, F1GoesToTheHelpControlAsTheHelpCommandWithoutModifiers)
     EXPECT_EQ(helpCommands, 1);
     PressF1(view, true);  // Shift+F1 is left alone
     EXPECT_EQ(helpCommands, 1);
+    // From a control inside the view, the key rises to the view.
+    auto* inner = new wxButton(view, wxID_ANY, "Inner");
+    PressF1(inner, false);
+    EXPECT_EQ(helpCommands, 2);
 }
 
 TEST_F(ViewExTest, F1WithoutAHelpControlAsksTheViewForHelp)
