@@ -27,6 +27,7 @@ CAPTURE_DOCUMENT_CONTEXT ApplicationContext()
     context.CaptureProfiles = &app.CaptureFilters();
     context.Formatter = &app.Formatter();
     context.MainWindow = app.MainFrame() != nullptr ? &app.MainFrame()->MessageTarget() : nullptr;
+    context.Services = app.ViewServices();
     return context;
 }
 
@@ -230,19 +231,13 @@ void CZELNADoc::SetCaptureTitle(const std::string& title)
     SetTitle(wxString::FromUTF8(MakeTitle(title)));
     for (wxView* view : GetViewsVector())
         view->OnChangeFilename();
+    Notify(DocumentChange::Title);
 }
 
 void CZELNADoc::OnStopCapture()
 {
     CCaptureDocument::OnStopCapture();
     SetCaptureTitle(CAPTURE_STOPPED_TITLE);
-}
-
-void CZELNADoc::ResetViews()
-{
-    for (wxView* view : GetViewsVector())
-        if (auto* tabs = dynamic_cast<CStatisticsTabView*>(view))
-            tabs->ResetView();
 }
 
 wxWindow* CZELNADoc::GetFirstFrame() const

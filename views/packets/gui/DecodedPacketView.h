@@ -12,14 +12,17 @@
 
 #include "CoreMessageTarget.h"
 #include "DecodedPacketModel.h"
+#include "ViewServices.h"
 #include "WinTypes.h"
 
 class CDecodedTreeCtrl;
-class CZELNADoc;
+class CCaptureDocument;
 
 class CDecodedPacketView : public wxPanel {
 public:
-    CDecodedPacketView(wxWindow* parent, CZELNADoc* document);
+    // Without a document (a packet viewer's pane) the services come from the caller; with one,
+    // from the document unless given.
+    CDecodedPacketView(wxWindow* parent, CCaptureDocument* document, const VIEW_SERVICES* services = nullptr);
     ~CDecodedPacketView() override;
 
     CDecodedPacketModel& Model() { return *m_Model; }
@@ -45,7 +48,8 @@ private:
     void ShowContextMenu(const wxPoint& point);
     void CopySelection();
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
+    VIEW_SERVICES m_Services;
     std::unique_ptr<CDecodedPacketModel> m_Model;
     CDecodedTreeCtrl* m_Tree = nullptr;
     CCoreMessageTarget m_Messages{this};

@@ -11,12 +11,12 @@
 #include "WinTypes.h"
 
 class CHexDumpGrid;
-class CZELNADoc;
+class CCaptureDocument;
 
 class CHexPacketView : public wxPanel {
 public:
     // document: null in a packet viewer window.
-    CHexPacketView(wxWindow* parent, CZELNADoc* document);
+    CHexPacketView(wxWindow* parent, CCaptureDocument* document);
     ~CHexPacketView() override;
 
     // Where the decoders post QRX_WM_DECODE_RESET / QRX_WM_DECODE_FIELD while they decode the frame
@@ -45,7 +45,7 @@ private:
     void ShowContextMenu();
     void ShowGoToPacketDialog();
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     CHexDumpGrid* m_Grid = nullptr;
     IWindowHandle* m_DecodedPane = nullptr;
     ULONGLONG m_PacketNumber = 0;

@@ -15,22 +15,24 @@
 #include "PacketListGrid.h"
 #include "PacketListMenu.h"
 #include "ViewEx.h"
-#include "ZelnaApp.h"
-#include "ZELNADoc.h"
+#include "CaptureEngine.h"
+#include "CaptureDocument.h"
 
 namespace {
 
 // The number the packet list's HTML export gives its table.
 constexpr int kPacketListViewNumber = 199;
 
-bool IsCapturing()
+// The engine's state: a capture running in any window keeps the list's file commands greyed.
+bool IsCapturing(const CCaptureDocument& document)
 {
-    return theApp().Engine().GetCaptureState() == CAPTURE_STATE_CAPTURING;
+    const CCaptureEngine* engine = document.GetContext().Engine;
+    return engine != nullptr && engine->GetCaptureState() == CAPTURE_STATE_CAPTURING;
 }
 
 }  // namespace
 
-CPacketListRowCommands::CPacketListRowCommands(wxWindow* view, CPacketListGrid* grid, CZELNADoc* document)
+CPacketListRowCommands::CPacketListRowCommands(wxWindow* view, CPacketListGrid* grid, CCaptureDocument* document)
     : m_View(view), m_Grid(grid), m_Document(document)
 {
     m_View->Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnContextMenu(); });
@@ -45,7 +47,7 @@ void CPacketListRowCommands::SetViewCommands(StateQuery state, Runner run)
 bool CPacketListRowCommands::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
     const int rows = m_Grid->GetNumberRows();
-    const bool idle = !IsCapturing();
+    const bool idle = !IsCapturing(*m_Document);
     *checked = false;
     switch (command) {
     case ID_SAVE_SELECTED:
@@ -145,13 +147,13 @@ void CPacketListRowCommands::Export(UINT command)
         filter = "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||";
     }
     CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, m_View);
-    CZELNAApp& app = theApp();
-    if (!app.m_LastFolder.empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(app.m_LastFolder));
+    IFrameServices& frame = m_Document->Services().Frame();
+    if (!frame.GetLastFolder().empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
     if (dialog.DoModal() != wxID_OK)
         return;
     const std::string path = dialog.GetPathName().utf8_string();
-    app.RememberFolderOf(path);
+    frame.RememberFolderOf(path);
     std::string message;
     bool written = false;
     if (command == ID_SAVE_SELECTED) {
@@ -167,7 +169,7 @@ void CPacketListRowCommands::Export(UINT command)
                 if (page != wxNOT_FOUND)
                     caption = tabs->GetPageText(static_cast<size_t>(page));
             }
-            written = m_Grid->SaveAsHtml(path, m_Document->GetUserReadableName().utf8_string(),
+            written = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(),
                                          caption.utf8_string(), kPacketListViewNumber);
         }
         if (!written)
@@ -190,7 +192,7 @@ bool CPacketListRowCommands::SaveSelected(const std::string& path, std::string* 
         if (index >= 0)
             storeIndexes.push_back(index);
     }
-    const CAPTURE_SAVE_RESULT result = SaveSelectedPackets(*m_Document, storeIndexes, path, &theApp().NetworkNames());
+    const CAPTURE_SAVE_RESULT result = SaveSelectedPackets(*m_Document, storeIndexes, path, m_Document->Services().Names);
     if (!result.Saved && message != nullptr)
         *message = result.Message + (result.Detail.empty() ? "" : "\n" + result.Detail);
     return result.Saved != FALSE;

@@ -12,7 +12,7 @@
 #include "WinTypes.h"
 
 class CPacketListGrid;
-class CZELNADoc;
+class CCaptureDocument;
 
 class CPacketListRowCommands {
 public:
@@ -20,7 +20,7 @@ public:
     using StateQuery = std::function<bool(UINT command, bool* enabled, bool* checked)>;
     using Runner = std::function<bool(UINT command)>;
 
-    CPacketListRowCommands(wxWindow* view, CPacketListGrid* grid, CZELNADoc* document);
+    CPacketListRowCommands(wxWindow* view, CPacketListGrid* grid, CCaptureDocument* document);
     // How the context menu learns the states of the view's commands and runs the chosen one.
     void SetViewCommands(StateQuery state, Runner run);
 
@@ -39,7 +39,7 @@ private:
 
     wxWindow* m_View;
     CPacketListGrid* m_Grid;
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     StateQuery m_ViewState;
     Runner m_ViewRun;
 };
