@@ -41,7 +41,6 @@ struct CAPTURE_DOCUMENT_CONTEXT {
     CCaptureFilterProfiles* CaptureProfiles = nullptr;  // its working profile runs the next capture
     const CLocaleFormatter* Formatter = nullptr;
     IWindowHandle* MainWindow = nullptr;                // receives Stop and capture-state messages
-    VIEW_SERVICES Services;                             // what the document's windows use of the program
 };
 
 enum class CaptureDocumentKind {
@@ -148,8 +147,9 @@ public:
     void ClearModifiedFlag() { m_bModified.store(false); }
 
     // ---- The update notice (user-interface thread)
-    // The services of the document's windows, as the application gave them.
-    const VIEW_SERVICES& Services() const { return m_Context.Services; }
+    // What the document's windows use of the program, as the application gave it (none by default).
+    void SetServices(const VIEW_SERVICES& services) { m_Services = services; }
+    const VIEW_SERVICES& Services() const { return m_Services; }
     // The name the document's window shows for it; empty without a window.
     virtual std::string GetDocumentName() const { return {}; }
     // An observer hears of every change from now until it is removed; adding it twice adds it once.
@@ -272,6 +272,7 @@ private:
     ULONGLONG StatisticsSignature();
 
     CAPTURE_DOCUMENT_CONTEXT m_Context;
+    VIEW_SERVICES m_Services;
     CaptureDocumentKind m_Kind = CaptureDocumentKind::Capture;
 
     std::unique_ptr<CPacketArray> m_PacketStore;

@@ -27,13 +27,15 @@ CAPTURE_DOCUMENT_CONTEXT ApplicationContext()
     context.CaptureProfiles = &app.CaptureFilters();
     context.Formatter = &app.Formatter();
     context.MainWindow = app.MainFrame() != nullptr ? &app.MainFrame()->MessageTarget() : nullptr;
-    context.Services = app.ViewServices();
     return context;
 }
 
 }  // namespace
 
-CZELNADoc::CZELNADoc() : CCaptureDocument(ApplicationContext()) {}
+CZELNADoc::CZELNADoc() : CCaptureDocument(ApplicationContext())
+{
+    SetServices(theApp().ViewServices());
+}
 
 // The document template has made the view (and its frame) already: the first view tells the kind.
 bool CZELNADoc::OnNewDocument()

@@ -255,7 +255,6 @@ protected:
         m_Document = new CZELNADoc;
         CAPTURE_DOCUMENT_CONTEXT context;
         context.Formatter = &theApp().Formatter();
-        context.Services = theApp().ViewServices();
         m_Document->SetContext(context);
         ASSERT_TRUE(m_Document->InitCaptureDocument());
         // Four slots: the fifth frame overwrites the first.

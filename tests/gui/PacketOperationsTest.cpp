@@ -43,7 +43,6 @@ protected:
         m_Document = new CZELNADoc;
         CAPTURE_DOCUMENT_CONTEXT context;
         context.Formatter = &theApp().Formatter();
-        context.Services = theApp().ViewServices();
         m_Document->SetContext(context);
         ASSERT_TRUE(m_Document->InitCaptureDocument());
         ASSERT_TRUE(m_Document->AllocatePacketIndex(QUEUE_ARRAY_GROWABLE));

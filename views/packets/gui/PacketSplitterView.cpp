@@ -137,10 +137,12 @@ CPacketSplitterView::~CPacketSplitterView()
     m_Document->RemoveObserver(this);
 }
 
+// The packet list hears the same notice and empties itself.
 void CPacketSplitterView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
     if (notice.Has(DocumentChange::Reset))
-        ResetView();
+        if (CDecodedPacketView* decoded = Decoded())
+            decoded->ResetView();
 }
 
 CPacketView* CPacketSplitterView::PacketList() const

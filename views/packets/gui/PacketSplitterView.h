@@ -80,7 +80,7 @@ private:
     wxWindow* CreateDecodePane(int mode, const PACKET_LAYOUT& layout);
     void ApplyPaneSizes();
     void GoToPacketInList(ULONGLONG number);
-    // A Reset notice empties the list and the decoded pane.
+    // A Reset notice empties the decoded pane.
     void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
 
     CCaptureDocument* m_Document;

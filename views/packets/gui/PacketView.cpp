@@ -71,7 +71,9 @@ CPacketView::~CPacketView()
 // says so as RowsAdded too.
 void CPacketView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
-    if (notice.Has(DocumentChange::RowsAdded))
+    if (notice.Has(DocumentChange::Reset))
+        ResetView();
+    else if (notice.Has(DocumentChange::RowsAdded))
         RefreshList();
 }
 
