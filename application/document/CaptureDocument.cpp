@@ -170,7 +170,7 @@ BOOL CCaptureDocument::PrepareSteps()
         m_bCaptureStopped.store(TRUE);
         return FALSE;
     }
-    m_CaptureState.store(CAPTURE_STATE_CAPTURING);
+    SetCaptureState(CAPTURE_STATE_CAPTURING);
     PostCaptureStateChanged();
     CAPTURE_HEADER header;
     if (GetCaptureHeader(&header))
@@ -245,8 +245,8 @@ void CCaptureDocument::FreePackets()
 
 void CCaptureDocument::OnStopCapture()
 {
-    m_CaptureState.store(CAPTURE_STATE_IDLE);
     m_bCaptureStopped.store(TRUE);
+    SetCaptureState(CAPTURE_STATE_IDLE);
     PostCaptureStateChanged();
     StopStatisticsThread();
 }
@@ -293,6 +293,70 @@ void CCaptureDocument::PostCaptureStateChanged()
     PostToWindow(m_Context.MainWindow, QRX_WM_CAPTURE_STATE_CHANGED, 0, 0);
 }
 
+// ---- Update notice -----------------------------------------------------------------------------
+
+void CCaptureDocument::SetCaptureState(int state)
+{
+    if (m_CaptureState.exchange(state) != state)
+        Notify(DocumentChange::CaptureState);
+}
+
+void CCaptureDocument::AddObserver(IDocumentObserver* observer)
+{
+    if (observer != nullptr && std::find(m_Observers.begin(), m_Observers.end(), observer) == m_Observers.end())
+        m_Observers.push_back(observer);
+}
+
+void CCaptureDocument::RemoveObserver(IDocumentObserver* observer)
+{
+    m_Observers.erase(std::remove(m_Observers.begin(), m_Observers.end(), observer), m_Observers.end());
+}
+
+ULONGLONG CCaptureDocument::StatisticsSignature()
+{
+    ULONGLONG signature = GetFramesCounted() + m_DiagnosisEventCount;
+    for (CQueueArray* table : {&m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable})
+        signature += table->GetCount();
+    return signature;
+}
+
+void CCaptureDocument::Notify(unsigned changes)
+{
+    if (changes == 0)
+        return;
+    // What the views are told now is what the next look compares with.
+    if ((changes & (DocumentChange::RowsAdded | DocumentChange::Reset)) != 0) {
+        m_NoticedRows = m_PacketIndex.GetCount();
+        m_NoticedFramesIndexed = m_FramesIndexed.load();
+    }
+    if ((changes & (DocumentChange::StatisticsRefreshed | DocumentChange::Reset)) != 0)
+        m_NoticedStatistics = StatisticsSignature();
+    if ((changes & (DocumentChange::CaptureState | DocumentChange::Reset)) != 0)
+        m_NoticedCaptureState = m_CaptureState.load();
+
+    DOCUMENT_NOTICE notice;
+    notice.Changes = changes;
+    // An observer may go while it is told (a view closing its window): each is asked for only while
+    // it is still registered.
+    const std::vector<IDocumentObserver*> observers = m_Observers;
+    for (IDocumentObserver* observer : observers)
+        if (std::find(m_Observers.begin(), m_Observers.end(), observer) != m_Observers.end())
+            observer->OnDocumentNotice(notice);
+}
+
+unsigned CCaptureDocument::CheckForChanges()
+{
+    unsigned changes = 0;
+    if (m_PacketIndex.GetCount() != m_NoticedRows || m_FramesIndexed.load() != m_NoticedFramesIndexed)
+        changes |= DocumentChange::RowsAdded;
+    if (StatisticsSignature() != m_NoticedStatistics)
+        changes |= DocumentChange::StatisticsRefreshed;
+    if (m_CaptureState.load() != m_NoticedCaptureState)
+        changes |= DocumentChange::CaptureState;
+    Notify(changes);
+    return changes;
+}
+
 // ---- Processing thread -------------------------------------------------------------------------
 
 void CCaptureDocument::AddPacket(PACKET_RECORD* record, UINT storedLength)
@@ -304,6 +368,7 @@ void CCaptureDocument::AddPacket(PACKET_RECORD* record, UINT storedLength)
     ULONGLONG unset = 0;
     m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
     m_PacketIndex.Add(sizeof(entry), &entry);
+    m_FramesIndexed.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CCaptureDocument::AddLoadedPacket(PACKET_RECORD* record, UINT storedLength, CPacket& packet)
@@ -314,6 +379,7 @@ void CCaptureDocument::AddLoadedPacket(PACKET_RECORD* record, UINT storedLength,
     ULONGLONG unset = 0;
     m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
     m_PacketIndex.Add(sizeof(entry), &entry);
+    m_FramesIndexed.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CCaptureDocument::PostStopCapture()

@@ -11,11 +11,13 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CaptureDocumentInterface.h"
 #include "CaptureFilterProfile.h"
 #include "CaptureHeader.h"
 #include "CriticalSection.h"
+#include "DocumentNotice.h"
 #include "DocumentStatistics.h"
 #include "DocumentStatisticsThread.h"
 #include "HashTable.h"
@@ -26,6 +28,7 @@
 #include "QueueArray.h"
 #include "StatisticsRecords.h"
 #include "StatisticsTableSet.h"
+#include "ViewServices.h"
 #include "WinTypes.h"
 
 class CCaptureEngine;
@@ -115,7 +118,8 @@ public:
     // clears it on the document it stops remembering.
     void SetCurrentCaptureDocument(bool current) { m_bCurrentCaptureDocument.store(current); }
     bool IsCurrentCaptureDocument() const { return m_bCurrentCaptureDocument.load(); }
-    void SetCaptureState(int state) { m_CaptureState.store(state); }
+    // A state other than the current one is told to the views (DocumentChange::CaptureState).
+    void SetCaptureState(int state);
     int GetCaptureState() const { return m_CaptureState.load(); }
     BOOL IsCaptureStopped() const { return m_bCaptureStopped.load(); }
     BOOL GetCloseQuietly() const { return m_bCloseQuietly; }
@@ -139,6 +143,26 @@ public:
     CQueue* GetFrameQueue() override { return m_bQueueAllocated ? &m_FrameQueue : nullptr; }
     bool IsModified() const { return m_bModified.load(); }
     void ClearModifiedFlag() { m_bModified.store(false); }
+
+    // ---- The update notice (user-interface thread)
+    // What the document's windows use of the program, as the application gave it (none by default).
+    void SetServices(const VIEW_SERVICES& services) { m_Services = services; }
+    const VIEW_SERVICES& Services() const { return m_Services; }
+    // The name the document's window shows for it; empty without a window.
+    virtual std::string GetDocumentName() const { return {}; }
+    // An observer hears of every change from now until it is removed; adding it twice adds it once.
+    void AddObserver(IDocumentObserver* observer);
+    void RemoveObserver(IDocumentObserver* observer);
+    // Tells every observer of these changes (nothing when changes is 0). An observer may remove
+    // itself or another one while it is told; a removed one hears nothing more.
+    void Notify(unsigned changes);
+    // Every view shows the emptied or newly loaded document: a Reset notice.
+    void ResetViews() { Notify(DocumentChange::Reset); }
+    // The document's periodic look at itself, in place of one timer per view: RowsAdded when frames
+    // were indexed or the index emptied since the last notice, StatisticsRefreshed when the statistics
+    // tables counted frames or changed their counts, CaptureState when the state differs from the one
+    // last told. Notifies what it found (nothing when nothing changed) and answers it.
+    unsigned CheckForChanges();
 
     // ---- Relays to the packet window's panes (wParam and lParam passed on unchanged)
     void SetHexView(IWindowHandle* view) { m_pHexView = view; }
@@ -243,8 +267,11 @@ private:
     void StopStatisticsThread();
     void ResetTables();
     void PostCaptureStateChanged();
+    // What the statistics tables hold, as one number that changes whenever a count does.
+    ULONGLONG StatisticsSignature();
 
     CAPTURE_DOCUMENT_CONTEXT m_Context;
+    VIEW_SERVICES m_Services;
     CaptureDocumentKind m_Kind = CaptureDocumentKind::Capture;
 
     std::unique_ptr<CPacketArray> m_PacketStore;
@@ -284,4 +311,12 @@ private:
     std::atomic<BOOL> m_bCaptureStopped{TRUE};
     std::atomic<bool> m_bModified{false};
     std::atomic<bool> m_bCurrentCaptureDocument{false};
+
+    // The update notice: its observers, and what the last notices told (CheckForChanges compares).
+    std::vector<IDocumentObserver*> m_Observers;
+    std::atomic<ULONGLONG> m_FramesIndexed{0};  // the processing thread and the loader count up
+    DWORD m_NoticedRows = 0;
+    ULONGLONG m_NoticedFramesIndexed = 0;
+    ULONGLONG m_NoticedStatistics = 0;
+    int m_NoticedCaptureState = m_CaptureState.load();
 };

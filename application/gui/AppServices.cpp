@@ -82,6 +82,35 @@ void ShowFindDialog(IWindowHandle* target)
         frame->ShowFindDialog(target);
 }
 
+namespace {
+
+class CAppFrameServices : public IFrameServices {
+public:
+    void SetStatusText(const std::string& text) override { ::SetStatusText(text); }
+    void ShowStatusCount(const char* format, int32_t count) override { ::ShowStatusCount(format, count); }
+    void ClearStatusCount() override { ::ClearStatusCount(); }
+    void BeginProgress(unsigned total) override { ::BeginProgress(total); }
+    bool SetProgress(unsigned done) override { return ::SetProgress(done); }
+    bool StepProgress() override { return ::StepProgress(); }
+    void EndProgress() override { ::EndProgress(); }
+    void ShowFindDialog(IWindowHandle* target) override { ::ShowFindDialog(target); }
+    std::string GetMenuItemText(UINT command) const override { return ::GetMenuItemText(command); }
+    std::string GetLastFolder() const override { return wxTheApp != nullptr ? theApp().m_LastFolder : std::string(); }
+    void RememberFolderOf(const std::string& path) override
+    {
+        if (wxTheApp != nullptr)
+            theApp().RememberFolderOf(path);
+    }
+};
+
+}  // namespace
+
+IFrameServices& AppFrameServices()
+{
+    static CAppFrameServices services;
+    return services;
+}
+
 wxBitmap GetAddressBitmap(int frameType)
 {
     switch (GetAddressPicture(frameType)) {

@@ -6,6 +6,7 @@
 
 #include <wx/bitmap.h>
 
+#include "ViewServices.h"
 #include "WinTypes.h"
 #include "WorkerThread.h"
 
@@ -31,6 +32,9 @@ void ClearStatusCount();
 std::string GetMenuItemText(UINT command);
 
 void ShowFindDialog(IWindowHandle* target);
+
+// The main frame's services over the functions above, as the documents hand them to their views.
+IFrameServices& AppFrameServices();
 
 // The 16 x 16 picture shown beside an address of the frame type.
 wxBitmap GetAddressBitmap(int frameType);

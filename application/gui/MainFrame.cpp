@@ -82,10 +82,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     BindCommands();
     RegisterCoreMessages();
     UpdateCaptureState();
+    // One look at the documents a second, on the engine's timer, tells their views what changed.
+    theApp().Engine().RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
 }
 
 CMainFrame::~CMainFrame()
 {
+    theApp().Engine().UnregisterTimer(&m_Messages);
     m_Aui.UnInit();
 }
 
@@ -214,6 +217,11 @@ void CMainFrame::RegisterCoreMessages()
 {
     m_Messages.On(QRX_WM_CAPTURE_STATE_CHANGED, [this](WPARAM, LPARAM) -> LRESULT {
         UpdateCaptureState();
+        theApp().CheckDocumentsForChanges();
+        return 0;
+    });
+    m_Messages.On(QRX_WM_REFRESH, [](WPARAM, LPARAM) -> LRESULT {
+        theApp().CheckDocumentsForChanges();
         return 0;
     });
     // The capture document asks for the Stop command when a capture buffer that stops when full is
@@ -369,7 +377,9 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 
 void CMainFrame::OnSelectAdapter(wxCommandEvent&)
 {
-    CSelectAdapterDlg dialog(this);
+    BYTE address[6] = {};
+    theApp().Engine().GetAdapterAddress(address);
+    CSelectAdapterDlg dialog(this, address, {&theApp().m_AdapterServiceName, &theApp().m_AdapterDescription});
     if (dialog.ShowModal() != wxID_OK)
         return;
     CZELNAApp& app = theApp();

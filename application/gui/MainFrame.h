@@ -16,19 +16,11 @@
 #include "CoreMessageTarget.h"
 #include "MenuDefinition.h"
 #include "ProgressMeter.h"
+#include "ViewServices.h"
 
 class CAppStatusBar;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
-
-// What a list view gets with the find message: the text and the flags of the Find dialog.
-struct FIND_REQUEST {
-    std::string FindWhat;
-    DWORD Flags = 0;
-};
-// The flags of FIND_REQUEST, with the numbers of the Windows find dialog.
-constexpr DWORD FR_DOWN = 0x00000001;
-constexpr DWORD FR_MATCHCASE = 0x00000004;
 
 class CMainFrame : public CMainFrameBase {
 public:

@@ -107,7 +107,7 @@ wxWindow* CStatisticsTabView::CreatePlaceholder(const WINDOW_TAB& tab)
     default:
         break;
     }
-    return new CTabPlaceholderView(m_Notebook, wxString::FromUTF8(tab.Label), std::move(count));
+    return new CTabPlaceholderView(m_Notebook, wxString::FromUTF8(tab.Label), std::move(count), document);
 }
 
 void CStatisticsTabView::ResetView()

@@ -32,7 +32,10 @@ CAPTURE_DOCUMENT_CONTEXT ApplicationContext()
 
 }  // namespace
 
-CZELNADoc::CZELNADoc() : CCaptureDocument(ApplicationContext()) {}
+CZELNADoc::CZELNADoc() : CCaptureDocument(ApplicationContext())
+{
+    SetServices(theApp().ViewServices());
+}
 
 // The document template has made the view (and its frame) already: the first view tells the kind.
 bool CZELNADoc::OnNewDocument()
@@ -230,19 +233,13 @@ void CZELNADoc::SetCaptureTitle(const std::string& title)
     SetTitle(wxString::FromUTF8(MakeTitle(title)));
     for (wxView* view : GetViewsVector())
         view->OnChangeFilename();
+    Notify(DocumentChange::Title);
 }
 
 void CZELNADoc::OnStopCapture()
 {
     CCaptureDocument::OnStopCapture();
     SetCaptureTitle(CAPTURE_STOPPED_TITLE);
-}
-
-void CZELNADoc::ResetViews()
-{
-    for (wxView* view : GetViewsVector())
-        if (auto* tabs = dynamic_cast<CStatisticsTabView*>(view))
-            tabs->ResetView();
 }
 
 wxWindow* CZELNADoc::GetFirstFrame() const

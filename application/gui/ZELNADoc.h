@@ -26,8 +26,8 @@ public:
 
     // The capture window's title after a stop: "Capture" and the capture's start time.
     void OnStopCapture();
-    // Every view shows the emptied document (a capture restarted in this window).
-    void ResetViews();
+    // The window's user-readable name, for the views' titles and printouts.
+    std::string GetDocumentName() const override { return GetUserReadableName().utf8_string(); }
     // Save As: the own format or another analyser's, as the user chooses in the dialog.
     void SaveAsCommand();
     // Save as ZIP: written as Save As writes, then packed into a .ZIP archive that replaces the file.

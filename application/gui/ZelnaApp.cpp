@@ -286,6 +286,29 @@ void CZELNAApp::OpenDocumentFile(const std::string& path)
     RememberFolderOf(path);
 }
 
+VIEW_SERVICES CZELNAApp::ViewServices()
+{
+    VIEW_SERVICES services;
+    services.Formatter = &m_Formatter;
+    services.Names = &m_NetworkNames;
+    services.Styles = &m_ProtocolStyles;
+    services.Ports = &m_PortDefinitions;
+    services.Settings = &m_Settings;
+    services.Store = &m_Store;
+    services.MainFrame = &AppFrameServices();
+    return services;
+}
+
+void CZELNAApp::CheckDocumentsForChanges()
+{
+    if (g_bApplicationClosing)
+        return;
+    for (CZELNADoc* document : CaptureDocuments())
+        document->CheckForChanges();
+    if (m_pGlobalDoc != nullptr)
+        m_pGlobalDoc->CheckForChanges();
+}
+
 void CZELNAApp::ExitInstance()
 {
     if (!m_Started || m_SecondInstance)

@@ -21,6 +21,7 @@
 #include "SingleInstanceChannel.h"
 #include "SleepWatcher.h"
 #include "StatisticsFilterProfiles.h"
+#include "ViewServices.h"
 
 class CMainFrame;
 class CZELNADoc;
@@ -96,6 +97,10 @@ public:
     // A document is closing: the application and the engine forget it.
     void OnDocumentClosing(CZELNADoc* document);
     CDocManagerEx* DocManager() const { return m_DocManager.get(); }
+    // What every document hands its windows: the services above and the main frame's.
+    VIEW_SERVICES ViewServices();
+    // The engine's one-second tick: each document tells its views what changed since the last.
+    void CheckDocumentsForChanges();
     // Opens the adapter just chosen (m_AdapterServiceName), keeps the choice for the next start and
     // runs the network statistics; false with the engine's reason, and then no engine runs.
     bool OpenSelectedAdapter(std::string* errorText);

@@ -10,7 +10,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "ZelnaApp.h"
 
 namespace {
 
@@ -31,23 +30,23 @@ wxBitmapBundle AdapterIcon()
 
 }  // namespace
 
-CSelectAdapterDlg::CSelectAdapterDlg(wxWindow* parent)
+CSelectAdapterDlg::CSelectAdapterDlg(wxWindow* parent, const BYTE engineAddress[6], ADAPTER_CHOICE choice)
     : wxDialog(parent, wxID_ANY, "Select Network Adapter", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_Choice(choice)
 {
     std::string error;
     // A list that cannot be had stays empty: only Cancel then closes the dialog.
     m_Selection.Load(&error);
-    BYTE address[6] = {};
-    theApp().Engine().GetAdapterAddress(address);
-    Init(address, theApp().m_AdapterDescription);
+    Init(engineAddress, choice.Description != nullptr ? *choice.Description : std::string());
 }
 
 CSelectAdapterDlg::CSelectAdapterDlg(wxWindow* parent, CAdapterSelection selection, const BYTE engineAddress[6],
-                                     const std::string& currentDescription)
+                                     const std::string& currentDescription, ADAPTER_CHOICE choice)
     : wxDialog(parent, wxID_ANY, "Select Network Adapter", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_Selection(std::move(selection))
+      m_Selection(std::move(selection)),
+      m_Choice(choice)
 {
     Init(engineAddress, currentDescription);
 }
@@ -170,8 +169,10 @@ void CSelectAdapterDlg::OnOK(wxCommandEvent&)
     if (row < 0 || row >= m_Selection.Count())
         return;
     const ADAPTER_PROPERTIES& entry = m_Selection.Entries()[static_cast<size_t>(row)];
-    theApp().m_AdapterServiceName = entry.NdisName;
-    theApp().m_AdapterDescription = entry.Description;
+    if (m_Choice.ServiceName != nullptr)
+        *m_Choice.ServiceName = entry.NdisName;
+    if (m_Choice.Description != nullptr)
+        *m_Choice.Description = entry.Description;
     EndModal(wxID_OK);
 }
 

@@ -112,6 +112,26 @@ TEST_F(PacketListTest, ListsEveryStoredFrameWithItsSummary)
     EXPECT_EQ(Grid().GetCellValue(7, 4), "46");
 }
 
+// The list follows the document's notice: a look after new frames shows them, a reset empties it,
+// and a list that is gone is no longer told.
+TEST_F(PacketListTest, TheDocumentsNoticeRefreshesTheList)
+{
+    Add(40);
+    ASSERT_EQ(Grid().GetNumberRows(), 0);
+    EXPECT_EQ(m_Document->CheckForChanges() & DocumentChange::RowsAdded, DocumentChange::RowsAdded);
+    PumpEvents();
+    EXPECT_EQ(Grid().GetNumberRows(), 40);
+    m_Document->GetPacketIndex().Reset();
+    m_Document->ResetViews();
+    PumpEvents();
+    EXPECT_EQ(Grid().GetNumberRows(), 0);
+    m_Frame->Destroy();
+    PumpEvents();
+    m_Frame = new wxFrame(nullptr, wxID_ANY, "Packets");
+    Add(5);
+    EXPECT_NE(m_Document->CheckForChanges(), 0u);  // no view left to tell: nothing may crash
+}
+
 TEST_F(PacketListTest, TheCurrentRowTellsTheDocumentItsPacket)
 {
     Add(30);

@@ -77,6 +77,12 @@ int RunModal(CSelectAdapterDlg& dialog, std::function<void()> act)
     return dialog.ShowModal();
 }
 
+// The application's choice, where the dialog writes the chosen adapter.
+ADAPTER_CHOICE AppChoice()
+{
+    return {&theApp().m_AdapterServiceName, &theApp().m_AdapterDescription};
+}
+
 class SelectAdapterDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,7 +101,7 @@ protected:
 
 TEST_F(SelectAdapterDlgTest, WithoutAnAdapterInUseRowZeroIsSelectedAndThePromptShown)
 {
-    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "eth1 (Ethernet, e1000e)");
+    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "eth1 (Ethernet, e1000e)", AppChoice());
     EXPECT_EQ(dialog.GetTitle(), "Select Network Adapter");
     EXPECT_EQ(dialog.CurrentAdapterText(), "(no adapter selected)");
     EXPECT_EQ(dialog.CurrentAddressText(), "Select an adapter from the list below.");
@@ -110,7 +116,7 @@ TEST_F(SelectAdapterDlgTest, WithoutAnAdapterInUseRowZeroIsSelectedAndThePromptS
 
 TEST_F(SelectAdapterDlgTest, TheAdapterInUseIsSelectedAndAnotherRowShowsItsOwnProperties)
 {
-    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kInUse, "eth1 (Ethernet, e1000e)");
+    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kInUse, "eth1 (Ethernet, e1000e)", AppChoice());
     dialog.Show();
     PumpEvents();
     EXPECT_EQ(dialog.CurrentAdapterText(), "eth1 (Ethernet, e1000e)");
@@ -130,7 +136,7 @@ TEST_F(SelectAdapterDlgTest, TheAdapterInUseIsSelectedAndAnotherRowShowsItsOwnPr
 
 TEST_F(SelectAdapterDlgTest, SelectWithoutARowKeepsTheDialogOpen)
 {
-    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "");
+    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "", AppChoice());
     bool stayedOpen = false;
     const int result = RunModal(dialog, [&] {
         ClickRow(dialog, -1);
@@ -146,7 +152,7 @@ TEST_F(SelectAdapterDlgTest, SelectWithoutARowKeepsTheDialogOpen)
 
 TEST_F(SelectAdapterDlgTest, SelectHandsTheChosenAdapterToTheApplication)
 {
-    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "");
+    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "", AppChoice());
     const int result = RunModal(dialog, [&] {
         ClickRow(dialog, 2);
         PressButton(dialog, wxID_OK);
@@ -158,7 +164,7 @@ TEST_F(SelectAdapterDlgTest, SelectHandsTheChosenAdapterToTheApplication)
 
 TEST_F(SelectAdapterDlgTest, DoubleClickSelects)
 {
-    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "");
+    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "", AppChoice());
     const int result = RunModal(dialog, [&] {
         ClickRow(dialog, 1);
         wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, dialog.AdapterList(),
@@ -171,7 +177,7 @@ TEST_F(SelectAdapterDlgTest, DoubleClickSelects)
 
 TEST_F(SelectAdapterDlgTest, CancelChangesNothing)
 {
-    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "");
+    CSelectAdapterDlg dialog(nullptr, FakeAdapters(), kNoAddress, "", AppChoice());
     const int result = RunModal(dialog, [&] {
         ClickRow(dialog, 2);
         PressButton(dialog, wxID_CANCEL);
@@ -182,7 +188,9 @@ TEST_F(SelectAdapterDlgTest, CancelChangesNothing)
 
 TEST_F(SelectAdapterDlgTest, ThisMachinesAdaptersIncludeLoopback)
 {
-    CSelectAdapterDlg dialog(nullptr);
+    BYTE address[6] = {};
+    theApp().Engine().GetAdapterAddress(address);
+    CSelectAdapterDlg dialog(nullptr, address, AppChoice());
     const auto& entries = dialog.Selection().Entries();
     int loopback = -1;
     for (size_t i = 0; i < entries.size(); ++i)

@@ -10,7 +10,7 @@
 #include "ListExport.h"
 #include "ListGridRules.h"
 #include "UserFolders.h"
-#include "ZelnaApp.h"
+#include "LocaleFormatter.h"
 
 wxDEFINE_EVENT(EVT_LIST_GRID_CONTEXT_MENU, wxCommandEvent);
 
@@ -304,7 +304,7 @@ bool CListGridCtrl::SaveAsXml(const std::string& path, const std::string& title)
     const std::string xml = BuildListXml(
         title, columns, GetNumberRows(),
         [this](int row, int column) { return GetCellValue(row, column).utf8_string(); },
-        theApp().Formatter().GetThousandSeparator());
+        m_Formatter != nullptr ? m_Formatter->GetThousandSeparator() : "");
     return WriteFileAtomically(path, xml.data(), xml.size());
 }
 

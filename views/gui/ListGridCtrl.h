@@ -12,6 +12,8 @@
 
 // Posted to the grid's parent when the right mouse button is released over a cell or a heading;
 // its int is the row (heading rows negative) in the high 16 bits and the column in the low 16 bits.
+class CLocaleFormatter;
+
 wxDECLARE_EVENT(EVT_LIST_GRID_CONTEXT_MENU, wxCommandEvent);
 
 struct LIST_GRID_COLUMN {
@@ -23,6 +25,10 @@ struct LIST_GRID_COLUMN {
 class CListGridCtrl : public wxGrid {
 public:
     CListGridCtrl(wxWindow* parent, wxWindowID id);
+
+    // The formatter whose thousand separator the XML export takes out of numbers; without one the
+    // numbers are written as shown.
+    void SetFormatter(const CLocaleFormatter* formatter) { m_Formatter = formatter; }
 
     // Heading and width of every column; the table must already be set.
     void SetupColumns(const LIST_GRID_COLUMN* columns, int count);
@@ -101,6 +107,7 @@ private:
     void OnRightUp(wxMouseEvent& event, bool heading);
     void RefreshRow(int row);
 
+    const CLocaleFormatter* m_Formatter = nullptr;
     bool m_bSortEnabled = false;
     int m_SortColumn = -1;
     int m_SortHeadingRow = -1;

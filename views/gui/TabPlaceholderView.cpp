@@ -2,8 +2,11 @@
 
 #include <wx/sizer.h>
 
-CTabPlaceholderView::CTabPlaceholderView(wxWindow* parent, const wxString& title, CountText count)
-    : CViewEx(parent), m_CountText(std::move(count)), m_Timer(this)
+#include "CaptureDocument.h"
+
+CTabPlaceholderView::CTabPlaceholderView(wxWindow* parent, const wxString& title, CountText count,
+                                         CCaptureDocument* document)
+    : CViewEx(parent), m_CountText(std::move(count)), m_Document(document)
 {
     auto* titleText = new wxStaticText(this, wxID_ANY, title);
     titleText->SetFont(titleText->GetFont().Bold().Scaled(1.2f));
@@ -17,15 +20,20 @@ CTabPlaceholderView::CTabPlaceholderView(wxWindow* parent, const wxString& title
     SetSizer(column);
 
     UpdateCount();
-    if (m_CountText) {
-        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateCount(); });
-        m_Timer.Start(1000);
-    }
+    if (m_CountText && m_Document != nullptr)
+        m_Document->AddObserver(this);
 }
 
 CTabPlaceholderView::~CTabPlaceholderView()
 {
-    m_Timer.Stop();
+    if (m_Document != nullptr)
+        m_Document->RemoveObserver(this);
+}
+
+void CTabPlaceholderView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
+{
+    if (notice.Has(DocumentChange::StatisticsRefreshed | DocumentChange::Reset))
+        UpdateCount();
 }
 
 void CTabPlaceholderView::UpdateCount()

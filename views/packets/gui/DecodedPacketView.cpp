@@ -6,7 +6,7 @@
 #include <wx/datetime.h>
 #include <wx/sizer.h>
 
-#include "AppServices.h"
+#include "CaptureDocument.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
@@ -15,8 +15,6 @@
 #include "PacketStoreIndex.h"
 #include "TreeListPrinter.h"
 #include "WindowMessages.h"
-#include "ZelnaApp.h"
-#include "ZELNADoc.h"
 
 namespace {
 
@@ -36,14 +34,14 @@ constexpr UINT kContextMenu[] = {
 
 }  // namespace
 
-CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CZELNADoc* document)
+CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CCaptureDocument* document, const VIEW_SERVICES* services)
     : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100)),
       m_Document(document),
+      m_Services(services != nullptr ? *services : document != nullptr ? document->Services() : VIEW_SERVICES{}),
       m_Model(std::make_unique<CDecodedPacketModel>(document))
 {
-    CZELNAApp& app = theApp();
-    m_Model->SetPortDefinitions(&app.PortDefinitions());
-    m_Model->SetNetworkNames(&app.NetworkNames());
+    m_Model->SetPortDefinitions(m_Services.Ports);
+    m_Model->SetNetworkNames(m_Services.Names);
     m_Tree = new CDecodedTreeCtrl(this, kTreeId, *m_Model);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Tree, 1, wxEXPAND);
@@ -94,10 +92,10 @@ void CDecodedPacketView::OnPacketSelected(ULONGLONG number)
 {
     switch (m_Model->OnPacketSelected(number)) {
     case PacketDecodeResult::NotStored:
-        SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
+        m_Services.Frame().SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
         return;
     case PacketDecodeResult::Decoded:
-        SetStatusText("");
+        m_Services.Frame().SetStatusText("");
         m_Tree->ModelChanged();
         m_Tree->Update();
         return;
@@ -206,7 +204,7 @@ void CDecodedPacketView::ShowGoToPacketDialog(UINT)
     NETWORK_STATISTICS statistics{};
     m_Document->GetStatistics(&statistics);
     CGoToPacketDialog dialog(this, static_cast<int>(m_Model->GetPacketNumber() & 0x7FFFFFFF),
-                             static_cast<int>(std::min(statistics.Packets, 2147483647.0)));
+                             static_cast<int>(std::min(statistics.Packets, 2147483647.0)), m_Services.Formatter);
     if (dialog.ShowModal() != wxID_OK)
         return;
     const auto number = static_cast<ULONGLONG>(dialog.GetPacketNumber());
@@ -220,7 +218,7 @@ wxPrintout* CDecodedPacketView::CreatePrintout()
 {
     if (m_Model->GetTree().GetCount() == 0)
         return nullptr;
-    const wxString title = wxString::Format("%s (%s)", m_Document != nullptr ? m_Document->GetUserReadableName() : wxString("Packet"),
+    const wxString title = wxString::Format("%s (%s)", m_Document != nullptr ? wxString::FromUTF8(m_Document->GetDocumentName()) : wxString("Packet"),
                                             "Packet Details View");
     return new CTreeListPrinter(m_Model->GetTree(), title, wxDateTime::Now().Format("%c"));
 }

@@ -14,14 +14,17 @@
 #include "PacketPaneCommandRules.h"
 #include "ViewCommands.h"
 #include "ViewEx.h"
+#include "ViewServices.h"
 #include "WinTypes.h"
 
 class CDecodedTreeCtrl;
-class CZELNADoc;
+class CCaptureDocument;
 
 class CDecodedPacketView : public CViewEx {
 public:
-    CDecodedPacketView(wxWindow* parent, CZELNADoc* document);
+    // Without a document (a packet viewer's pane) the services come from the caller; with one,
+    // from the document unless given.
+    CDecodedPacketView(wxWindow* parent, CCaptureDocument* document, const VIEW_SERVICES* services = nullptr);
     ~CDecodedPacketView() override;
 
     CDecodedPacketModel& Model() { return *m_Model; }
@@ -54,7 +57,8 @@ private:
     void MovePacket(UINT command);
     void ShowGoToPacketDialog(UINT command);
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
+    VIEW_SERVICES m_Services;
     std::unique_ptr<CDecodedPacketModel> m_Model;
     CDecodedTreeCtrl* m_Tree = nullptr;
     CCoreMessageTarget m_Messages{this};

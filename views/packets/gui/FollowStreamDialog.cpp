@@ -14,8 +14,7 @@
 #include "PacketListOperations.h"
 #include "UserFolders.h"
 #include "WindowMessages.h"
-#include "ZELNADoc.h"
-#include "ZelnaApp.h"
+#include "CaptureDocument.h"
 
 namespace {
 
@@ -35,9 +34,8 @@ constexpr int kStyleB = 12;
 constexpr const char* kModeLabels[4] = {"ASCII", "Hex", "A&uto", "C A&rrays"};
 
 // Address text of one side, its name first when the names list has one.
-std::string DisplayName(int etherType, const BYTE* address)
+std::string DisplayName(CNetworkNames& names, int etherType, const BYTE* address)
 {
-    CNetworkNames& names = theApp().NetworkNames();
     char name[260] = "";
     char display[260] = "";
     names.LookupAddressName(etherType, address, name, sizeof name);
@@ -47,7 +45,7 @@ std::string DisplayName(int etherType, const BYTE* address)
 
 }  // namespace
 
-CFollowStreamDialog::CFollowStreamDialog(wxWindow* parent, CZELNADoc* document, const PACKET_INDEX_RECORD& record,
+CFollowStreamDialog::CFollowStreamDialog(wxWindow* parent, CCaptureDocument* document, const PACKET_INDEX_RECORD& record,
                                          FilterOut filterOut)
     : wxDialog(parent, wxID_ANY, "Follow Stream", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
@@ -179,9 +177,9 @@ void CFollowStreamDialog::OnScanFinished()
     m_bLimited = scan.Limited;
     Rebuild();
     const std::vector<std::string> entries =
-        MakeDirectionEntries(DisplayName(m_FrameRecord.EtherType, m_FrameRecord.SourceAddress),
-                             DisplayName(m_FrameRecord.EtherType, m_FrameRecord.DestinationAddress),
-                             m_Text.TotalBytes(), m_Text.BytesAToB(), m_Text.BytesBToA(), &theApp().Formatter());
+        MakeDirectionEntries(DisplayName(*m_Document->Services().Names, m_FrameRecord.EtherType, m_FrameRecord.SourceAddress),
+                             DisplayName(*m_Document->Services().Names, m_FrameRecord.EtherType, m_FrameRecord.DestinationAddress),
+                             m_Text.TotalBytes(), m_Text.BytesAToB(), m_Text.BytesBToA(), m_Document->Services().Formatter);
     m_Direction->Clear();
     for (const std::string& entry : entries)
         m_Direction->Append(wxString::FromUTF8(entry));

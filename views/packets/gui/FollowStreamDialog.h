@@ -18,7 +18,7 @@ class wxButton;
 class wxChoice;
 class wxRadioButton;
 class wxStyledTextCtrl;
-class CZELNADoc;
+class CCaptureDocument;
 
 class CFollowStreamDialog : public wxDialog {
 public:
@@ -27,7 +27,7 @@ public:
 
     // record: the index record of a frame of the conversation, whose source becomes side A. Without
     // filterOut the window has no "Filter out this Stream" button.
-    CFollowStreamDialog(wxWindow* parent, CZELNADoc* document, const PACKET_INDEX_RECORD& record,
+    CFollowStreamDialog(wxWindow* parent, CCaptureDocument* document, const PACKET_INDEX_RECORD& record,
                         FilterOut filterOut = {});
     ~CFollowStreamDialog() override;
 
@@ -54,7 +54,7 @@ private:
     void OnSave();
     void OnPrint();
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     PACKET_INDEX_RECORD m_FrameRecord;
     FOLLOW_CONVERSATION m_Conversation;
     FilterOut m_FilterOut;

@@ -1,5 +1,6 @@
 #include "GoToPacketDialog.h"
 
+#include <cstdio>
 #include <string>
 
 #include <wx/button.h>
@@ -10,9 +11,9 @@
 
 #include "ApplicationInfo.h"
 #include "ListGridRules.h"
-#include "ZelnaApp.h"
+#include "LocaleFormatter.h"
 
-CGoToPacketDialog::CGoToPacketDialog(wxWindow* parent, int number, int total)
+CGoToPacketDialog::CGoToPacketDialog(wxWindow* parent, int number, int total, const CLocaleFormatter* formatter)
     : wxDialog(parent, wxID_ANY, "Go to Packet Number"), m_Number(number), m_Total(total)
 {
     auto* label = new wxStaticText(this, wxID_ANY, "Go to packet #");
@@ -20,8 +21,11 @@ CGoToPacketDialog::CGoToPacketDialog(wxWindow* parent, int number, int total)
     m_Edit = new wxTextCtrl(this, wxID_ANY, wxString::Format("%d", number), wxDefaultPosition,
                             wxSize(FromDIP(90), -1), wxTE_RIGHT, digits);
     char grouped[LOCALE_TEXT_SIZE];
-    theApp().Formatter().FormatULong(static_cast<uint32_t>(total < 0 ? 0 : total), sizeof grouped, grouped,
-                                     NUMBER_STYLE_FULL);
+    const auto shown = static_cast<uint32_t>(total < 0 ? 0 : total);
+    if (formatter != nullptr)
+        formatter->FormatULong(shown, sizeof grouped, grouped, NUMBER_STYLE_FULL);
+    else
+        std::snprintf(grouped, sizeof grouped, "%u", shown);
     auto* information = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(FormatPacketTotalLine(grouped)));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -3,10 +3,13 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+class CLocaleFormatter;
+
 class CGoToPacketDialog : public wxDialog {
 public:
-    // number presets the edit; total is the highest number accepted.
-    CGoToPacketDialog(wxWindow* parent, int number, int total);
+    // number presets the edit; total is the highest number accepted, shown grouped by the formatter
+    // (plain digits without one).
+    CGoToPacketDialog(wxWindow* parent, int number, int total, const CLocaleFormatter* formatter);
 
     // After OK: the chosen number.
     int GetPacketNumber() const { return m_Number; }

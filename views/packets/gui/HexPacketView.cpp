@@ -15,7 +15,7 @@
 #include "HexDumpGrid.h"
 #include "PacketCopy.h"
 #include "WindowMessages.h"
-#include "ZELNADoc.h"
+#include "CaptureDocument.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ ULONGLONG PacketNumberOf(WPARAM low, LPARAM high)
 
 }  // namespace
 
-CHexPacketView::CHexPacketView(wxWindow* parent, CZELNADoc* document)
+CHexPacketView::CHexPacketView(wxWindow* parent, CCaptureDocument* document)
     : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
       m_Document(document)
 {
@@ -183,7 +183,7 @@ void CHexPacketView::ShowGoToPacketDialog(UINT)
     NETWORK_STATISTICS statistics{};
     m_Document->GetStatistics(&statistics);
     CGoToPacketDialog dialog(this, static_cast<int>(m_PacketNumber & 0x7FFFFFFF),
-                             static_cast<int>(std::min(statistics.Packets, 2147483647.0)));
+                             static_cast<int>(std::min(statistics.Packets, 2147483647.0)), m_Document->Services().Formatter);
     if (dialog.ShowModal() != wxID_OK)
         return;
     const auto number = static_cast<ULONGLONG>(dialog.GetPacketNumber());

@@ -13,12 +13,12 @@
 #include "WinTypes.h"
 
 class CHexDumpGrid;
-class CZELNADoc;
+class CCaptureDocument;
 
 class CHexPacketView : public CViewEx {
 public:
     // document: null in a packet viewer window.
-    CHexPacketView(wxWindow* parent, CZELNADoc* document);
+    CHexPacketView(wxWindow* parent, CCaptureDocument* document);
     ~CHexPacketView() override;
 
     // Where the decoders post QRX_WM_DECODE_RESET / QRX_WM_DECODE_FIELD while they decode the frame
@@ -52,7 +52,7 @@ private:
     void MovePacket(UINT command);
     void ShowGoToPacketDialog(UINT command);
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     CHexDumpGrid* m_Grid = nullptr;
     IWindowHandle* m_DecodedPane = nullptr;
     ULONGLONG m_PacketNumber = 0;

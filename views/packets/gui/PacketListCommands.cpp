@@ -11,22 +11,21 @@
 #include "PacketListGrid.h"
 #include "PacketView.h"
 #include "WindowMessages.h"
-#include "ZelnaApp.h"
-#include "ZELNADoc.h"
+#include "CaptureDocument.h"
 
-CPacketListCommands::CPacketListCommands(CPacketView* view, CPacketListGrid* grid, CZELNADoc* document)
+CPacketListCommands::CPacketListCommands(CPacketView* view, CPacketListGrid* grid, CCaptureDocument* document)
     : m_View(view),
       m_Grid(grid),
       m_Document(document),
       m_Worker(*document, &m_Messages, document->GetContext().MainWindow)
 {
-    CZELNAApp& app = theApp();
+    const VIEW_SERVICES& services = document->Services();
     PACKET_LIST_COPY_CONTEXT copy;
     copy.Rows.Document = document;
-    copy.Rows.Formatter = &app.Formatter();
-    copy.Rows.Names = &app.NetworkNames();
-    copy.Rows.Styles = &app.ProtocolStyles();
-    copy.Ports = &app.PortDefinitions();
+    copy.Rows.Formatter = services.Formatter;
+    copy.Rows.Names = services.Names;
+    copy.Rows.Styles = services.Styles;
+    copy.Ports = services.Ports;
     m_Worker.SetCopyContext(copy);
 
     m_Messages.On(QRX_WM_WORKER_UPDATE, [this](WPARAM what, LPARAM value) -> LRESULT {

@@ -15,11 +15,11 @@
 
 class CPacketListGrid;
 class CPacketView;
-class CZELNADoc;
+class CCaptureDocument;
 
 class CPacketListCommands : public wxEvtHandler {
 public:
-    CPacketListCommands(CPacketView* view, CPacketListGrid* grid, CZELNADoc* document);
+    CPacketListCommands(CPacketView* view, CPacketListGrid* grid, CCaptureDocument* document);
     // Stops a run and waits for it: the grid outlives this object.
     ~CPacketListCommands() override;
 
@@ -46,7 +46,7 @@ private:
 
     CPacketView* m_View;
     CPacketListGrid* m_Grid;
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     CCoreMessageTarget m_Messages{this};
     CPacketListWorker m_Worker;
     PACKET_LIST_OUTCOME m_LastOutcome;

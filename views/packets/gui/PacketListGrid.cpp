@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ListGridRules.h"
-#include "ZELNADoc.h"
+#include "CaptureDocument.h"
 
 namespace {
 
@@ -72,10 +72,11 @@ private:
     int m_Alignments[PACKET_LIST_COLUMN_COUNT] = {};
 };
 
-CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CZELNADoc* document,
+CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocument* document,
                                  const PACKET_LIST_CONTEXT& context)
     : CListGridCtrl(parent, id), m_Document(document), m_Rows(context)
 {
+    SetFormatter(context.Formatter);
     m_Table = new Table(m_Rows);
     SetTable(m_Table, true, wxGridSelectRows);
     LIST_GRID_COLUMN columns[PACKET_LIST_COLUMN_COUNT];

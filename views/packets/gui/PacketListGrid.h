@@ -8,15 +8,15 @@
 #include "ListGridCtrl.h"
 #include "PacketListRows.h"
 
-class CZELNADoc;
+class CCaptureDocument;
 
 class CPacketListGrid : public CListGridCtrl {
 public:
-    CPacketListGrid(wxWindow* parent, wxWindowID id, CZELNADoc* document, const PACKET_LIST_CONTEXT& context);
+    CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocument* document, const PACKET_LIST_CONTEXT& context);
     ~CPacketListGrid() override;
 
     CPacketListRows& Rows() { return m_Rows; }
-    CZELNADoc* Document() const { return m_Document; }
+    CCaptureDocument* Document() const { return m_Document; }
 
     // Re-reads the row count from the document; with follow set and frames added since the last
     // refresh, the last row becomes the current row. Formatted rows are dropped.
@@ -37,7 +37,7 @@ public:
 private:
     class Table;
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     CPacketListRows m_Rows;
     Table* m_Table = nullptr;  // owned by the control
     DWORD m_LastAddedCount = 0;

@@ -11,8 +11,8 @@
 #include "FileDialogEx.h"
 #include "PacketListGrid.h"
 #include "ViewEx.h"
-#include "ZelnaApp.h"
-#include "ZELNADoc.h"
+#include "CaptureEngine.h"
+#include "CaptureDocument.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kPacketListViewNumber = 199;
 
 }  // namespace
 
-CPacketListRowCommands::CPacketListRowCommands(CViewEx* view, CPacketListGrid* grid, CZELNADoc* document)
+CPacketListRowCommands::CPacketListRowCommands(CViewEx* view, CPacketListGrid* grid, CCaptureDocument* document)
     : m_View(view), m_Grid(grid), m_Document(document)
 {
 }
@@ -89,13 +89,13 @@ void CPacketListRowCommands::Export(UINT command)
         filter = "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||";
     }
     CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, m_View);
-    CZELNAApp& app = theApp();
-    if (!app.m_LastFolder.empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(app.m_LastFolder));
+    IFrameServices& frame = m_Document->Services().Frame();
+    if (!frame.GetLastFolder().empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
     if (dialog.DoModal() != wxID_OK)
         return;
     const std::string path = dialog.GetPathName().utf8_string();
-    app.RememberFolderOf(path);
+    frame.RememberFolderOf(path);
     std::string message;
     bool written = false;
     if (command == ID_SAVE_SELECTED) {
@@ -111,7 +111,7 @@ void CPacketListRowCommands::Export(UINT command)
                 if (page != wxNOT_FOUND)
                     caption = tabs->GetPageText(static_cast<size_t>(page));
             }
-            written = m_Grid->SaveAsHtml(path, m_Document->GetUserReadableName().utf8_string(),
+            written = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(),
                                          caption.utf8_string(), kPacketListViewNumber);
         }
         if (!written)
@@ -134,7 +134,7 @@ bool CPacketListRowCommands::SaveSelected(const std::string& path, std::string* 
         if (index >= 0)
             storeIndexes.push_back(index);
     }
-    const CAPTURE_SAVE_RESULT result = SaveSelectedPackets(*m_Document, storeIndexes, path, &theApp().NetworkNames());
+    const CAPTURE_SAVE_RESULT result = SaveSelectedPackets(*m_Document, storeIndexes, path, m_Document->Services().Names);
     if (!result.Saved && message != nullptr)
         *message = result.Message + (result.Detail.empty() ? "" : "\n" + result.Detail);
     return result.Saved != FALSE;

@@ -7,13 +7,12 @@
 #include "WinTypes.h"
 
 class CPacketListGrid;
+class CCaptureDocument;
 class CViewEx;
-class CZELNADoc;
 
 class CPacketListRowCommands {
 public:
-    CPacketListRowCommands(CViewEx* view, CPacketListGrid* grid, CZELNADoc* document);
-
+    CPacketListRowCommands(CViewEx* view, CPacketListGrid* grid, CCaptureDocument* document);
     // Runs command (selection, moves among the selected rows, saving and exports); the packet
     // view's command table has allowed it.
     void Run(UINT command);
@@ -27,5 +26,5 @@ private:
 
     CViewEx* m_View;
     CPacketListGrid* m_Grid;
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
 };

@@ -3,6 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/wupdlock.h>
 
+#include "AppSettings.h"
+#include "CaptureDocument.h"
 #include "CommandIds.h"
 #include "DecodedPacketView.h"
 #include "DecodedTreeCtrl.h"
@@ -12,8 +14,6 @@
 #include "PaneSplitterWnd.h"
 #include "TabPlaceholderView.h"
 #include "WindowMessages.h"
-#include "ZELNADoc.h"
-#include "ZelnaApp.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ bool IsInside(const wxWindow* window, const wxWindow* ancestor)
 
 // ---- Decode splitter --------------------------------------------------------------------------------
 
-CDecodeSplitterView::CDecodeSplitterView(wxWindow* parent, CZELNADoc* document, bool sideBySide)
+CDecodeSplitterView::CDecodeSplitterView(wxWindow* parent, CCaptureDocument* document, bool sideBySide)
     // Made large enough for the hex grid's scroll bars in either pane; the packet window sizes it.
     : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(kShownSize * 2, kShownSize * 2),
                        wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NOBORDER)
@@ -59,7 +59,7 @@ void CDecodeSplitterView::ShareHalf()
 
 // ---- Tab pane ---------------------------------------------------------------------------------------
 
-CPacketTabView::CPacketTabView(wxWindow* parent, CZELNADoc* document) : wxNotebook(parent, wxID_ANY)
+CPacketTabView::CPacketTabView(wxWindow* parent, CCaptureDocument* document) : wxNotebook(parent, wxID_ANY)
 {
     m_Packets = new CPacketView(this, document);
     AddPage(m_Packets, "Packets");
@@ -67,13 +67,14 @@ CPacketTabView::CPacketTabView(wxWindow* parent, CZELNADoc* document) : wxNotebo
                                     [document] {
                                         return wxString::Format("%llu events", static_cast<unsigned long long>(
                                                                                    document->GetDiagnosisEventCount()));
-                                    }),
+                                    },
+                                    document),
             "Diagnosis");
 }
 
 // ---- Packet window ----------------------------------------------------------------------------------
 
-CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
+CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CCaptureDocument* document)
     : CViewEx(parent, wxID_ANY), m_Document(document)
 {
     // Made at a size that holds the list's tabs: GTK refuses to squeeze a notebook narrower than its
@@ -126,8 +127,22 @@ CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CZELNADoc* document)
         m_bDecodedActive = false;
         event.Skip();
     });
-    const APP_SETTINGS& settings = theApp().m_Settings;
+    const APP_SETTINGS& settings = *m_Document->Services().Settings;
     SetLayout(ClampPacketLayout(settings.PacketLayout), ClampPaneMode(settings.PacketViewLayout));
+    m_Document->AddObserver(this);
+}
+
+CPacketSplitterView::~CPacketSplitterView()
+{
+    m_Document->RemoveObserver(this);
+}
+
+// The packet list hears the same notice and empties itself.
+void CPacketSplitterView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
+{
+    if (notice.Has(DocumentChange::Reset))
+        if (CDecodedPacketView* decoded = Decoded())
+            decoded->ResetView();
 }
 
 CPacketView* CPacketSplitterView::PacketList() const
@@ -170,7 +185,7 @@ void CPacketSplitterView::SetLayout(int layout, int mode)
     m_bFirstLayout = false;
     m_Layout = layout;
     m_Mode = mode;
-    APP_SETTINGS& settings = theApp().m_Settings;
+    APP_SETTINGS& settings = *m_Document->Services().Settings;
     settings.PacketLayout = static_cast<DWORD>(layout);
     settings.PacketViewLayout = static_cast<DWORD>(mode);
 

@@ -9,6 +9,7 @@
 #include <wx/splitter.h>
 
 #include "CoreMessageTarget.h"
+#include "DocumentNotice.h"
 #include "PacketLayouts.h"
 #include "PacketPaneCommandRules.h"
 #include "ViewCommands.h"
@@ -19,13 +20,13 @@ class CDecodedPacketView;
 class CHexPacketView;
 class CPacketView;
 class CPaneSplitterWnd;
-class CZELNADoc;
+class CCaptureDocument;
 
 // The decode pane in pane mode 2: the decoded tree first and the hex dump second, one above the
 // other or side by side; the tree gets half the length plus one pixel.
 class CDecodeSplitterView : public wxSplitterWindow {
 public:
-    CDecodeSplitterView(wxWindow* parent, CZELNADoc* document, bool sideBySide);
+    CDecodeSplitterView(wxWindow* parent, CCaptureDocument* document, bool sideBySide);
 
     CDecodedPacketView* Decoded() const { return m_Decoded; }
     CHexPacketView* Hex() const { return m_Hex; }
@@ -41,7 +42,7 @@ private:
 // The tab pane of the packet list: "Packets" and "Diagnosis".
 class CPacketTabView : public wxNotebook {
 public:
-    CPacketTabView(wxWindow* parent, CZELNADoc* document);
+    CPacketTabView(wxWindow* parent, CCaptureDocument* document);
 
     CPacketView* Packets() const { return m_Packets; }
 
@@ -49,9 +50,10 @@ private:
     CPacketView* m_Packets = nullptr;
 };
 
-class CPacketSplitterView : public CViewEx {
+class CPacketSplitterView : public CViewEx, private IDocumentObserver {
 public:
-    CPacketSplitterView(wxWindow* parent, CZELNADoc* document);
+    CPacketSplitterView(wxWindow* parent, CCaptureDocument* document);
+    ~CPacketSplitterView() override;
 
     // Builds the panes for layout and pane mode unless they are the window's own already (the
     // first build always happens). Out-of-range values are taken as the defaults.
@@ -85,8 +87,10 @@ private:
     wxWindow* CreateDecodePane(int mode, const PACKET_LAYOUT& layout);
     void ApplyPaneSizes();
     void GoToPacketInList(ULONGLONG number);
+    // A Reset notice empties the decoded pane.
+    void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     CPaneSplitterWnd* m_Splitter = nullptr;
     CPacketTabView* m_TabView = nullptr;
     wxWindow* m_DecodePane = nullptr;

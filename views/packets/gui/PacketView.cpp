@@ -6,20 +6,21 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "AppSettings.h"
 #include "ApplicationInfo.h"
+#include "CaptureDocument.h"
+#include "CaptureEngine.h"
 #include "CaptureState.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "GoToPacketDialog.h"
-#include "MainFrame.h"
 #include "PacketListCommands.h"
 #include "PacketListGrid.h"
 #include "PacketListMenu.h"
 #include "PacketListRowCommands.h"
 #include "PacketViewerDialog.h"
+#include "ViewServices.h"
 #include "WindowMessages.h"
-#include "ZelnaApp.h"
-#include "ZELNADoc.h"
 
 namespace {
 
@@ -28,33 +29,26 @@ constexpr wxWindowID kGridId = 1234;
 
 }  // namespace
 
-CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
-    : CViewEx(parent), m_Document(document), m_Timer(this)
+CPacketView::CPacketView(wxWindow* parent, CCaptureDocument* document)
+    : CViewEx(parent), m_Document(document)
 {
-    CZELNAApp& app = theApp();
+    const VIEW_SERVICES& services = document->Services();
     PACKET_LIST_CONTEXT context;
     context.Document = document;
-    context.Formatter = &app.Formatter();
-    context.Names = &app.NetworkNames();
-    context.Styles = &app.ProtocolStyles();
+    context.Formatter = services.Formatter;
+    context.Names = services.Names;
+    context.Styles = services.Styles;
     m_Grid = new CPacketListGrid(this, kGridId, document, context);
     m_ListCommands = std::make_unique<CPacketListRowCommands>(this, m_Grid, document);
     ApplySummaryOptions();
-    m_Grid->Rows().GetSummaryBuilder().SetPortDefinitions(&app.PortDefinitions());
-    m_Grid->Rows().GetSummaryBuilder().SetNetworkNames(&app.NetworkNames());
+    m_Grid->Rows().GetSummaryBuilder().SetPortDefinitions(services.Ports);
+    m_Grid->Rows().GetSummaryBuilder().SetNetworkNames(services.Names);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
 
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        // A stopped capture or a loaded file does not change; a running one may move a full ring's
-        // rows without changing their count.
-        if (m_Grid->GetNumberRows() != static_cast<int>(m_Document->GetPacketIndex().GetCount()) ||
-            m_Document->GetCaptureState() == CAPTURE_STATE_CAPTURING)
-            RefreshList();
-    });
-    m_Timer.Start(1000);
+    m_Document->AddObserver(this);
     m_Operations = std::make_unique<CPacketListCommands>(this, m_Grid, document);
     m_Messages.On(QRX_WM_FIND_NEXT, [this](WPARAM, LPARAM request) -> LRESULT {
         const auto* find = reinterpret_cast<const FIND_REQUEST*>(request);
@@ -66,14 +60,25 @@ CPacketView::CPacketView(wxWindow* parent, CZELNADoc* document)
 
 CPacketView::~CPacketView()
 {
-    m_Timer.Stop();
+    m_Document->RemoveObserver(this);
     // A run of the list's worker ends before the grid goes.
     m_Operations.reset();
 }
 
+// A running capture may also move a full ring's rows on without changing their count: the notice
+// says so as RowsAdded too.
+void CPacketView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
+{
+    if (notice.Has(DocumentChange::Reset))
+        ResetView();
+    else if (notice.Has(DocumentChange::RowsAdded))
+        RefreshList();
+}
+
 void CPacketView::RefreshList()
 {
-    m_Grid->RefreshRows(theApp().m_Settings.ScrollPacketsView != 0);
+    const APP_SETTINGS* settings = m_Document->Services().Settings;
+    m_Grid->RefreshRows(settings != nullptr && settings->ScrollPacketsView != 0);
 }
 
 void CPacketView::ResetView()
@@ -83,7 +88,7 @@ void CPacketView::ResetView()
 
 wxPrintout* CPacketView::CreatePrintout(const wxString& tabLabel)
 {
-    m_Grid->PrintStart(wxString::Format("%s (%s)", tabLabel, m_Document->GetUserReadableName()));
+    m_Grid->PrintStart(wxString::Format("%s (%s)", tabLabel, wxString::FromUTF8(m_Document->GetDocumentName())));
     m_Grid->AddPrintColumn(static_cast<int>(PacketListColumn::Sequence), -1, 0.0, 1.0, 0);
     m_Grid->AddPrintColumn(static_cast<int>(PacketListColumn::Source), static_cast<int>(PacketListColumn::Destination),
                            1.0, 1.5, 0);
@@ -97,7 +102,7 @@ wxPrintout* CPacketView::CreatePrintout(const wxString& tabLabel)
 
 void CPacketView::ApplySummaryOptions()
 {
-    const APP_SETTINGS& settings = theApp().m_Settings;
+    const APP_SETTINGS& settings = *m_Document->Services().Settings;
     PACKET_SUMMARY_OPTIONS options;
     options.ShowTCPDetails = settings.ShowTCPDetails != 0;
     options.ShowProtocolSummary = settings.ShowProtocolSummary != 0;
@@ -214,8 +219,10 @@ PACKET_LIST_STATE CPacketView::GatherState() const
     state.AnySelection = m_Grid->HasSelection();
     state.HasHiddenRows = m_Grid->Rows().HasHiddenRows() != FALSE;
     state.Busy = m_Operations != nullptr && m_Operations->IsBusy();
-    state.Capturing = theApp().Engine().GetCaptureState() == CAPTURE_STATE_CAPTURING;
-    const APP_SETTINGS& settings = theApp().m_Settings;
+    // A capture running in any window keeps the list's file commands greyed.
+    const CCaptureEngine* engine = m_Document->GetContext().Engine;
+    state.Capturing = engine != nullptr && engine->GetCaptureState() == CAPTURE_STATE_CAPTURING;
+    const APP_SETTINGS& settings = *m_Document->Services().Settings;
     state.AutoScroll = settings.ScrollPacketsView != 0;
     state.ShowTcpDetails = settings.ShowTCPDetails != 0;
     state.ShowProtocolSummary = settings.ShowProtocolSummary != 0;
@@ -305,7 +312,7 @@ void CPacketView::ShowGoToPacketDialog(UINT)
     // A document whose statistics have not counted yet still offers the frames it indexed.
     const double total = std::max(statistics.Packets, static_cast<double>(m_Document->GetPacketIndex().GetAddedCount()));
     CGoToPacketDialog dialog(this, static_cast<int>(record.SequenceNumber & 0x7FFFFFFF),
-                             static_cast<int>(std::min(total, 2147483647.0)));
+                             static_cast<int>(std::min(total, 2147483647.0)), m_Document->Services().Formatter);
     if (dialog.ShowModal() == wxID_OK)
         GoToPacket(static_cast<ULONGLONG>(dialog.GetPacketNumber()));
 }
@@ -329,7 +336,7 @@ void CPacketView::SetRelativeTime(UINT)
 
 void CPacketView::ToggleOption(UINT command)
 {
-    APP_SETTINGS& settings = theApp().m_Settings;
+    APP_SETTINGS& settings = *m_Document->Services().Settings;
     DWORD& option = command == ID_AUTO_SCROLL       ? settings.ScrollPacketsView
                     : command == ID_SHOW_TCP_DETAILS ? settings.ShowTCPDetails
                                                      : settings.ShowProtocolSummary;
@@ -348,8 +355,7 @@ void CPacketView::SaveAsXml(UINT)
 
 void CPacketView::ShowFindDialog(UINT)
 {
-    if (CMainFrame* frame = theApp().MainFrame())
-        frame->ShowFindDialog(&m_Messages);
+    m_Document->Services().Frame().ShowFindDialog(&m_Messages);
 }
 
 void CPacketView::RunOperation(UINT command)

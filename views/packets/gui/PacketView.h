@@ -1,12 +1,13 @@
 #pragma once
 // The packet list of a capture window's "Packets" tab: the packet list grid over the window's
-// document, refreshed every second while the capture runs, following its end when "Auto Scroll" is on.
+// document, refreshed when the document's notice says rows were added, following its end when
+// "Auto Scroll" is on.
 #include <memory>
 
 #include <wx/print.h>
-#include <wx/timer.h>
 
 #include "CoreMessageTarget.h"
+#include "DocumentNotice.h"
 #include "PacketListCommandRules.h"
 #include "ViewCommands.h"
 #include "ViewEx.h"
@@ -15,11 +16,11 @@
 class CPacketListCommands;
 class CPacketListRowCommands;
 class CPacketListGrid;
-class CZELNADoc;
+class CCaptureDocument;
 
-class CPacketView : public CViewEx {
+class CPacketView : public CViewEx, private IDocumentObserver {
 public:
-    CPacketView(wxWindow* parent, CZELNADoc* document);
+    CPacketView(wxWindow* parent, CCaptureDocument* document);
     ~CPacketView() override;
 
     CPacketListGrid* Grid() const { return m_Grid; }
@@ -69,11 +70,11 @@ private:
     void SelectOnly(int row);
     void AfterHideChange();
     void ApplySummaryOptions();
+    void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
 
-    CZELNADoc* m_Document;
+    CCaptureDocument* m_Document;
     CPacketListGrid* m_Grid = nullptr;
     std::unique_ptr<CPacketListRowCommands> m_ListCommands;
-    wxTimer m_Timer;
     // Where the main frame's Find dialog sends its requests while it searches this list.
     CCoreMessageTarget m_Messages{this};
     std::unique_ptr<CPacketListCommands> m_Operations;

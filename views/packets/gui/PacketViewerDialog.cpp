@@ -7,15 +7,13 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 
-#include "AppServices.h"
+#include "CaptureDocument.h"
 #include "DecodedPacketView.h"
 #include "DecodedTreeCtrl.h"
 #include "HexPacketView.h"
 #include "LocaleFormatter.h"
 #include "PacketStoreIndex.h"
 #include "PacketViewerLayout.h"
-#include "ZELNADoc.h"
-#include "ZelnaApp.h"
 
 namespace {
 
@@ -37,13 +35,13 @@ constexpr int kInitialPaneSize = 100;
 
 }  // namespace
 
-CPacketViewerDialog* CPacketViewerDialog::Open(CZELNADoc* document, ULONGLONG number)
+CPacketViewerDialog* CPacketViewerDialog::Open(CCaptureDocument* document, ULONGLONG number)
 {
     if (document == nullptr)
         return nullptr;
     auto copy = std::make_unique<CPacketCopy>();
     if (!copy->CopyFrom(document->GetPacketStore(), number)) {
-        SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
+        document->Services().Frame().SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
         return nullptr;
     }
     auto* viewer = new CPacketViewerDialog(std::move(copy), document);
@@ -69,7 +67,7 @@ void CPacketViewerDialog::SetDecodedPaneFactory(ViewerDecodedPaneFactory factory
     DecodedPaneFactory() = std::move(factory);
 }
 
-CPacketViewerDialog::CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZELNADoc* document)
+CPacketViewerDialog::CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CCaptureDocument* document)
     : wxDialog(nullptr, wxID_ANY, "Packet Viewer", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
       m_Copy(std::move(copy))
@@ -107,8 +105,8 @@ CPacketViewerDialog::CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZEL
     SetEscapeId(wxID_CLOSE);
 
     char number[LOCALE_TEXT_SIZE];
-    theApp().Formatter().FormatInt64(static_cast<int64_t>(m_Copy->GetNumber()), sizeof(number), number, NUMBER_STYLE_FULL);
-    SetTitle(wxString::Format("Packet #%s [%s]", number, document->GetUserReadableName()));
+    document->Services().Formatter->FormatInt64(static_cast<int64_t>(m_Copy->GetNumber()), sizeof(number), number, NUMBER_STYLE_FULL);
+    SetTitle(wxString::Format("Packet #%s [%s]", number, wxString::FromUTF8(document->GetDocumentName())));
 
     const int height = GetSize().GetHeight();
     m_Splitter->SetSashPosition(ViewerDecodedPaneHeight(height, m_Splitter->GetSashPosition()));
@@ -129,7 +127,8 @@ VIEWER_DECODED_PANE CPacketViewerDialog::MakeDecodedPane(wxWindow* parent, const
 {
     // The capture window's decoded view without a document: it decodes the viewer's copy once and
     // tells this window's hex pane, never the document's, about its lines.
-    auto* pane = new CDecodedPacketView(parent, nullptr);
+    auto* pane = new CDecodedPacketView(parent, nullptr,
+                                        context.Document != nullptr ? &context.Document->Services() : nullptr);
     CDecodedPacketModel& model = pane->Model();
     model.SetOutputs(context.HexPane, context.HeadersOnly ? TRUE : FALSE);
     const ULONGLONG timestamp = context.Packet->GetRecord()->Timestamp;

@@ -13,7 +13,7 @@
 
 class wxSplitterWindow;
 class CHexPacketView;
-class CZELNADoc;
+class CCaptureDocument;
 class IWindowHandle;
 
 // What the viewer gives its decoded pane: the frame (the viewer's copy, which it keeps for its
@@ -23,7 +23,7 @@ class IWindowHandle;
 // document's time reference.
 struct VIEWER_PANE_CONTEXT {
     CPacketCopy* Packet = nullptr;
-    CZELNADoc* Document = nullptr;
+    CCaptureDocument* Document = nullptr;
     IWindowHandle* HexPane = nullptr;
     bool HeadersOnly = false;
     LONGLONG DeltaTime = 0;
@@ -40,7 +40,7 @@ class CPacketViewerDialog : public wxDialog {
 public:
     // Opens a viewer of packet `number` of the document; nullptr, with the status text
     // "Selected packet no longer in buffer.", when the store no longer holds it.
-    static CPacketViewerDialog* Open(CZELNADoc* document, ULONGLONG number);
+    static CPacketViewerDialog* Open(CCaptureDocument* document, ULONGLONG number);
     // The main window is closing: every viewer goes.
     static void CloseAll();
     static size_t GetOpenCount();
@@ -56,7 +56,7 @@ public:
     ULONGLONG GetPacketNumber() const { return m_Copy->GetNumber(); }
 
 private:
-    CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CZELNADoc* document);
+    CPacketViewerDialog(std::unique_ptr<CPacketCopy> copy, CCaptureDocument* document);
     static VIEWER_DECODED_PANE MakeDecodedPane(wxWindow* parent, const VIEWER_PANE_CONTEXT& context);
 
     std::unique_ptr<CPacketCopy> m_Copy;

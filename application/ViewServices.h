@@ -1,0 +1,68 @@
+#pragma once
+// What the windows over a capture document use of the program: the long-lived services the
+// application owns (formatter, names, protocol styles, port definitions, the settings record and
+// its store) and what the main frame does for them (status bar, progress, the Find dialog, menu
+// texts, the folder the next file dialog starts in). The application fills one VIEW_SERVICES and
+// every document carries it, so that a view reaches nothing but its document.
+#include <cstdint>
+#include <string>
+
+#include "WinTypes.h"
+
+class CLocaleFormatter;
+class CNetworkNames;
+class CPortDefinitions;
+class CProtocolStyles;
+class CSettingsStore;
+class IWindowHandle;
+struct APP_SETTINGS;
+
+// The main frame's services. Without a main frame (a test, the frame already gone) every call does
+// nothing and answers false or empty: NoFrameServices() is that frame.
+class IFrameServices {
+public:
+    virtual ~IFrameServices() = default;
+
+    virtual void SetStatusText(const std::string& text) = 0;
+    // Pane 2: the format holds one "%s" that receives the number, grouped by the locale formatter.
+    virtual void ShowStatusCount(const char* format, int32_t count) = 0;
+    virtual void ClearStatusCount() = 0;
+    // Progress of a long operation in status pane 0; Set and Step answer true when the shown whole
+    // percentage changed.
+    virtual void BeginProgress(unsigned total) = 0;
+    virtual bool SetProgress(unsigned done) = 0;
+    virtual bool StepProgress() = 0;
+    virtual void EndProgress() = 0;
+    // The main frame's Find dialog, sending QRX_WM_FIND_NEXT to target.
+    virtual void ShowFindDialog(IWindowHandle* target) = 0;
+    // The text of a main-menu item without its accelerator; empty when the menu has no such command.
+    virtual std::string GetMenuItemText(UINT command) const = 0;
+    // The folder of the last file opened or saved (empty before any), and remembering a new one.
+    virtual std::string GetLastFolder() const = 0;
+    virtual void RememberFolderOf(const std::string& path) = 0;
+};
+
+IFrameServices& NoFrameServices();
+
+// What a list view gets with the find message: the text and the flags of the Find dialog.
+struct FIND_REQUEST {
+    std::string FindWhat;
+    DWORD Flags = 0;
+};
+// The flags of FIND_REQUEST, with the numbers of the Windows find dialog.
+constexpr DWORD FR_DOWN = 0x00000001;
+constexpr DWORD FR_MATCHCASE = 0x00000004;
+
+struct VIEW_SERVICES {
+    const CLocaleFormatter* Formatter = nullptr;
+    CNetworkNames* Names = nullptr;
+    CProtocolStyles* Styles = nullptr;
+    CPortDefinitions* Ports = nullptr;
+    // The user's settings record, which views read and whose view options they toggle.
+    APP_SETTINGS* Settings = nullptr;
+    CSettingsStore* Store = nullptr;
+    // Null stands for NoFrameServices(); read it through Frame().
+    IFrameServices* MainFrame = nullptr;
+
+    IFrameServices& Frame() const { return MainFrame != nullptr ? *MainFrame : NoFrameServices(); }
+};
