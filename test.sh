@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds twice (Release; Debug with ASan+UBSan) and runs every test in both,
-# then builds the tests that run threads with ThreadSanitizer and runs them a third time.
+# then builds the tests that run threads with ThreadSanitizer and runs them a third time. Each tree's
+# tests run while the next tree builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,24 +28,64 @@ done
 
 jobs=$(nproc)
 status=0
-build_and_test() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" -j "$jobs"
-  "${ctest_prefix[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
+phase_start=$SECONDS
+phase() {
+  echo "== $1: $((SECONDS - phase_start)) s since the start"
 }
 
-# The Release build also has the windowed program: its tests get a virtual display of their own.
-# -noreset: by default the display server resets whenever its last client leaves, and a window test
-# that starts during the reset cannot connect ("Unable to initialize GTK+").
-ctest_prefix=(env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -noreset")
-build_and_test build/release -DCMAKE_BUILD_TYPE=Release
-ctest_prefix=(env)
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DZELNA_SANITIZE=ON -DZELNA_BUILD_BENCHMARKS=OFF
+# The three trees are configured first, so that a tree's build can start while another's tests run.
+configure() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+}
+mkdir -p build
+configure build/release -DCMAKE_BUILD_TYPE=Release
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DZELNA_SANITIZE=ON -DZELNA_BUILD_BENCHMARKS=OFF
 # Only the core and zelna_thread_tests (engine, names, capture to disk, queues, worker threads) are
 # built here; they run under setarch -R, so that the kernel's address randomisation cannot stop
 # ThreadSanitizer (see tests/CMakeLists.txt).
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  build_and_test build/tsan -DCMAKE_BUILD_TYPE=Debug -DZELNA_TSAN=ON -DZELNA_BUILD_BENCHMARKS=OFF
+configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DZELNA_TSAN=ON -DZELNA_BUILD_BENCHMARKS=OFF
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+
+build() {
+  cmake --build "$1" -j "$jobs"
+  phase "$1 built"
+}
+
+# A tree's tests run in the background while the next tree builds: the window tests run one at a
+# time and wait on the display much of the time, and the last tests of a tree leave cores idle.
+# Their output is shown when they end.
+tests_pid=""
+tests_log=""
+start_tests() {
+  local dir=$1; shift
+  tests_log="$dir.tests.log"
+  ( "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs" >"$tests_log" 2>&1 ) &
+  tests_pid=$!
+}
+finish_tests() {
+  [ -n "$tests_pid" ] || return 0
+  local rc=0
+  wait "$tests_pid" || rc=$?
+  cat "$tests_log"
+  phase "tests of ${tests_log%.tests.log} ended"
+  [ "$rc" -eq 0 ] || status=1
+  tests_pid=""
+}
+trap 'if [ -n "$tests_pid" ]; then kill "$tests_pid" 2>/dev/null || true; fi' EXIT
+
+build build/release
+# The Release build also has the windowed program: its tests get a virtual display of their own.
+# -noreset: by default the display server resets whenever its last client leaves, and a window test
+# that starts during the reset cannot connect ("Unable to initialize GTK+").
+start_tests build/release env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -noreset"
+build build/asan
+finish_tests
+start_tests build/asan env
+build build/tsan
+finish_tests
+start_tests build/tsan env
+finish_tests
 exit $status
