@@ -315,7 +315,7 @@ void CCaptureDocument::RemoveObserver(IDocumentObserver* observer)
 ULONGLONG CCaptureDocument::StatisticsSignature()
 {
     ULONGLONG signature = GetFramesCounted() + m_DiagnosisEventCount;
-    for (CQueueArray* table : {&m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable})
+    for (CQueueArray* table : {&GetNodeTable(), &GetMacTable(), &GetProtocolTable(), &GetPairTable(), &GetTcpPairTable()})
         signature += table->GetCount();
     return signature;
 }
