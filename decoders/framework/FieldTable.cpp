@@ -7,23 +7,35 @@ namespace {
 
 // The longest value: a hex dump of 255 bytes, or a text field.
 constexpr size_t kValueRoom = 3 * 256 + 1;
+static_assert(kValueRoom >= NETBIOS_NAME_TEXT_SIZE);
 
 UINT NumberOf(const FIELD_LINE& line, const CBoundedReader& reader, size_t at)
 {
-    const int bytes = line.ValueBytes > 0 ? line.ValueBytes : line.Size;
-    return static_cast<UINT>(reader.BigEndian(at, static_cast<size_t>(bytes))) & line.Mask;
+    const auto bytes = static_cast<size_t>(line.ValueBytes > 0 ? line.ValueBytes : line.Size);
+    const bool little = line.Shown == FieldShown::DecimalLE || line.Shown == FieldShown::Hex4LE;
+    return static_cast<UINT>(little ? reader.LittleEndian(at, bytes) : reader.BigEndian(at, bytes)) & line.Mask;
+}
+
+bool IsPermanentNodeName(const BYTE* name16)
+{
+    for (int i = 0; i < 10; ++i)
+        if (name16[i] != 0)
+            return false;
+    return true;
 }
 
 void FormatValue(const FIELD_LINE& line, const CBoundedReader& r, size_t at, char* text)
 {
     switch (line.Shown) {
     case FieldShown::Decimal:
+    case FieldShown::DecimalLE:
         FormatFieldText(text, kValueRoom, "%u", NumberOf(line, r, at));
         return;
     case FieldShown::Hex2:
         FormatFieldText(text, kValueRoom, "0x%2.2X", NumberOf(line, r, at));
         return;
     case FieldShown::Hex4:
+    case FieldShown::Hex4LE:
         FormatFieldText(text, kValueRoom, "0x%4.4X", NumberOf(line, r, at));
         return;
     case FieldShown::Hex8:
@@ -66,6 +78,20 @@ void FormatValue(const FIELD_LINE& line, const CBoundedReader& r, size_t at, cha
         CPacket::GetPrintableText(r.Bytes(at, static_cast<size_t>(line.Size)), line.Size, text,
                                   static_cast<int>(kValueRoom));
         return;
+    case FieldShown::NetBIOSName:
+        FormatNetBIOSName(r.Bytes(at, 16), text);
+        return;
+    case FieldShown::NetBIOSSender: {
+        const BYTE* b = r.Bytes(at, 16);
+        if (!IsPermanentNodeName(b)) {
+            FormatNetBIOSName(b, text);
+            return;
+        }
+        FormatFieldText(text, kValueRoom, "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", b[10], b[11], b[12], b[13], b[14], b[15]);
+        return;
+    }
+    case FieldShown::HexDump:
+        break;
     }
     text[0] = '\0';
 }
@@ -90,6 +116,12 @@ void AddFieldLines(CProtocolDecoder& decoder, HTREEITEM parent, const CBoundedRe
             throw CTruncatedInput{};
         const size_t size = static_cast<size_t>(line.Size);
         reader.Require(at, size);
+        if (line.Shown == FieldShown::HexDump) {
+            // Bound from the decoder's offset on, which the dump moves past the bytes.
+            decoder.AddHexDump(parent, reader.Bytes(at, size), line.Size);
+            at += size;
+            continue;
+        }
         FormatValue(line, reader, at, text);
         AddLine(decoder, parent, line, text);
         at += size;

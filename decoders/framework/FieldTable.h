@@ -11,8 +11,8 @@
 #include "CodeNames.h"
 #include "ProtocolDecoder.h"
 
-// How a field line shows its value. Numbers are big-endian, read from the field's first ValueBytes
-// bytes (all of them when 0) and masked with Mask.
+// How a field line shows its value. Numbers are big-endian unless the kind says little-endian, read
+// from the field's first ValueBytes bytes (all of them when 0) and masked with Mask.
 enum class FieldShown : uint8_t {
     Decimal,    // "%u"
     Hex2,       // "0x%2.2X"
@@ -28,6 +28,12 @@ enum class FieldShown : uint8_t {
     MAC,        // "%2.2X:...:%2.2X" of six bytes
     HexBytes,   // "%2.2X " per byte
     Text,       // the printable characters of the field
+    DecimalLE,  // "%u", little-endian
+    Hex4LE,     // "0x%4.4X", little-endian
+    HexDump,    // no line of its own: the field's bytes as hex dump lines under the parent
+    NetBIOSName,    // a 16-byte NetBIOS name
+    NetBIOSSender,  // a 16-byte NetBIOS name, or the adapter's address of a permanent node name
+                    // (ten zero bytes, then the address)
 };
 
 struct FIELD_LINE {

@@ -1,6 +1,7 @@
 #include "NetBEUIDecoder.h"
 
 #include "DecoderLines.h"
+#include "FieldTable.h"
 #include "NetBIOSSupport.h"
 #include "ProtocolTables.h"
 #include "TransportFields.h"
@@ -28,6 +29,108 @@ constexpr BIT_FIELD_ENTRY kDataOnlyLastFlags[] = {
     {0x02, 1, "Acknowledge expected"},
     {0x04, 1, "Acknowledge with data"},
     {0x08, 1, "Acknowledge"},
+};
+
+// The commands' header layouts from their sixth byte on; lines whose content depends on a value
+// (status requests, session numbers, flags) are written by AddCommandLines between the rows.
+constexpr FIELD_LINE kAddNameQuery[] = {
+    {"", 5, FieldShown::HexDump},
+    {"Response Correlator:", 2, FieldShown::DecimalLE},
+    {"", 16, FieldShown::HexDump},
+    {"Name:", 16, FieldShown::NetBIOSName},
+};
+constexpr FIELD_LINE kNameInConflict[] = {
+    {"", 7, FieldShown::HexDump},
+    {"Name In Conflict:", 16, FieldShown::NetBIOSName},
+    {"Sender's Name:", 16, FieldShown::NetBIOSName},
+};
+constexpr FIELD_LINE kStatusQuery[] = {
+    {"Length of status buffer:", 2, FieldShown::DecimalLE},
+    {"", 2, FieldShown::HexDump},
+    {"Response Correlator:", 2, FieldShown::DecimalLE},
+    {"Receiver's Name:", 16, FieldShown::NetBIOSName},
+    {"Sender's Name:", 16, FieldShown::NetBIOSName},
+};
+constexpr FIELD_LINE kDatagram[] = {
+    {"", 7, FieldShown::HexDump},
+    {"Receiver's Name:", 16, FieldShown::NetBIOSName},
+    {"Sender's Name:", 16, FieldShown::NetBIOSSender},
+};
+constexpr FIELD_LINE kDatagramBroadcast[] = {
+    {"", 23, FieldShown::HexDump},
+    {"Sender's Name:", 16, FieldShown::NetBIOSSender},
+};
+constexpr FIELD_LINE kOneReservedByte[] = {{"", 1, FieldShown::HexDump}};
+constexpr FIELD_LINE kTwoReservedBytes[] = {{"", 2, FieldShown::HexDump}};
+constexpr FIELD_LINE kResponseCorrelator[] = {{"Response Correlator:", 2, FieldShown::DecimalLE}};
+constexpr FIELD_LINE kReceiverName[] = {{"Receiver's Name:", 16, FieldShown::NetBIOSName}};
+constexpr FIELD_LINE kSenderName[] = {{"Sender's Name:", 16, FieldShown::NetBIOSName}};
+constexpr FIELD_LINE kReservedName[] = {{"", 16, FieldShown::HexDump}};
+constexpr FIELD_LINE kNameQuery[] = {
+    {"Caller's Name Type:", 1, FieldShown::Decimal},
+    {"", 2, FieldShown::HexDump},
+    {"Response Correlator:", 2, FieldShown::DecimalLE},
+    {"Query Name:", 16, FieldShown::NetBIOSName},
+};
+constexpr FIELD_LINE kAddNameResponse[] = {
+    {"Status:", 1, FieldShown::Decimal},
+    {"Name type:", 2, FieldShown::DecimalLE},
+    {"Transmit Correlator:", 2, FieldShown::DecimalLE},
+    {"", 2, FieldShown::HexDump},
+    {"Name to be Added:", 16, FieldShown::NetBIOSName},
+    {"Name to be Added:", 16, FieldShown::NetBIOSName},
+};
+constexpr FIELD_LINE kNameRecognized[] = {
+    {"Caller's Name Type:", 1, FieldShown::Decimal},
+    {"Transmit Correlator:", 2, FieldShown::DecimalLE},
+};
+constexpr FIELD_LINE kStatusResponse[] = {
+    {"Transmit Correlator:", 2, FieldShown::DecimalLE},
+    {"", 2, FieldShown::HexDump},
+    {"Receiver's Name:", 16, FieldShown::NetBIOSName},
+    {"Sender's Name:", 16, FieldShown::NetBIOSName},
+};
+// The session commands end with the two session numbers.
+constexpr FIELD_LINE kAcknowledge[] = {
+    {"", 3, FieldShown::HexDump},
+    {"Transmit Correlator:", 2, FieldShown::DecimalLE},
+    {"", 2, FieldShown::HexDump},
+    {"Remote Session:", 1, FieldShown::Decimal},
+    {"Local Session:", 1, FieldShown::Decimal},
+};
+constexpr FIELD_LINE kData[] = {
+    {"Resync indicator:", 2, FieldShown::Hex4LE},
+    {"Transmit Correlator:", 2, FieldShown::DecimalLE},
+    {"Response Correlator:", 2, FieldShown::DecimalLE},
+    {"Remote Session:", 1, FieldShown::Decimal},
+    {"Local Session:", 1, FieldShown::Decimal},
+};
+constexpr FIELD_LINE kSessionConfirmInitialize[] = {
+    {"", 1, FieldShown::HexDump},
+    {"Max Data Receive Size:", 2, FieldShown::DecimalLE},
+    {"Transmit Correlator:", 2, FieldShown::DecimalLE},
+    {"Response Correlator:", 2, FieldShown::DecimalLE},
+    {"Remote Session:", 1, FieldShown::Decimal},
+    {"Local Session:", 1, FieldShown::Decimal},
+};
+constexpr FIELD_LINE kSessionEnd[] = {
+    {"", 1, FieldShown::HexDump},
+    {"Termination indicator:", 2, FieldShown::DecimalLE},
+    {"", 4, FieldShown::HexDump},
+    {"Remote Session:", 1, FieldShown::Decimal},
+    {"Local Session:", 1, FieldShown::Decimal},
+};
+constexpr FIELD_LINE kDataAck[] = {
+    {"", 1, FieldShown::HexDump},
+    {"Total data bytes accepted:", 2, FieldShown::DecimalLE},
+    {"", 4, FieldShown::HexDump},
+    {"Remote Session:", 1, FieldShown::Decimal},
+    {"Local Session:", 1, FieldShown::Decimal},
+};
+constexpr FIELD_LINE kSessionAlive[] = {
+    {"", 7, FieldShown::HexDump},
+    {"Remote Session:", 1, FieldShown::Decimal},
+    {"Local Session:", 1, FieldShown::Decimal},
 };
 
 // The NetBIOS frame and every captured byte after it: the packet model's NetBIOS data ends where the
@@ -96,70 +199,35 @@ int CNetBEUIDecoder::Decode(intptr_t /*start*/)
 void CNetBEUIDecoder::AddCommandLines(HTREEITEM node, size_t h, BYTE command, size_t headerEnd)
 {
     const CBoundedReader frame = Frame();
-    char text[NETBIOS_NAME_TEXT_SIZE];
-    auto at = [&](size_t offset) { m_Offset = static_cast<int>(h + offset); };
-    auto hex = [&](size_t first, size_t last) {
-        at(first);
-        AddHexDump(node, frame.Bytes(h + first, last - first + 1), static_cast<int>(last - first + 1));
-    };
-    auto byte = [&](size_t offset, const char* label) {
-        at(offset);
-        AddFormattedField(*this, label, node, 1, TRUE, "%u", frame.U8(h + offset));
-    };
-    auto word = [&](size_t offset, const char* label, const char* format = "%u") {
-        at(offset);
-        AddFormattedField(*this, label, node, 2, TRUE, format, frame.LE16(h + offset));
-    };
-    auto name = [&](size_t offset, const char* label) {
-        at(offset);
-        AddFormattedField(*this, label, node, 16, TRUE, "%s", FormatNetBIOSName(frame.Bytes(h + offset, 16), text));
-    };
-    // A datagram's sender: a permanent node name (ten zero bytes and the adapter's address) is shown
-    // as that address.
-    auto sender = [&](size_t offset, const char* label) {
-        const BYTE* b = frame.Bytes(h + offset, 16);
-        bool permanent = true;
-        for (int i = 0; i < 10; ++i)
-            permanent = permanent && b[i] == 0;
-        if (!permanent) {
-            name(offset, label);
-            return;
-        }
-        at(offset);
-        AddFormattedField(*this, label, node, 16, TRUE, "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", b[10], b[11], b[12],
-                          b[13], b[14], b[15]);
-    };
-    auto sessions = [&] {
-        byte(12, "Remote Session:");
-        byte(13, "Local Session:");
-    };
     const BYTE data1 = frame.U8(h + 5);
+    auto at = [&](size_t offset) { m_Offset = static_cast<int>(h + offset); };
+    // The rows of a layout from header offset `from` on.
+    auto lines = [&](size_t from, std::span<const FIELD_LINE> rows) {
+        at(from);
+        AddFieldLines(*this, node, rows);
+    };
+    // A one-byte line whose text depends on its value.
+    auto line = [&](const char* label, const char* text) { AddFormattedField(*this, label, node, 1, TRUE, "%s", text); };
+    auto number = [&](const char* label, UINT value, const char* after = "") {
+        AddFormattedField(*this, label, node, 1, TRUE, "%u%s", value, after);
+    };
     switch (command) {
     case 0x00:
     case 0x01:
-        hex(5, 9);
-        word(10, "Response Correlator:");
-        hex(12, 27);
-        name(28, "Name:");
+        lines(5, kAddNameQuery);
         return;
     case 0x02:
-        hex(5, 11);
-        name(12, "Name In Conflict:");
-        name(28, "Sender's Name:");
+        lines(5, kNameInConflict);
         return;
     case 0x03:
         at(5);
         if (data1 == 0)
-            AddFormattedField(*this, "Status request:", node, 1, TRUE, "NetBIOS 1.x or 2.0");
+            line("Status request:", "NetBIOS 1.x or 2.0");
         else if (data1 == 1)
-            AddFormattedField(*this, "Status request:", node, 1, TRUE, "NetBIOS 2.1 (initial status request)");
+            line("Status request:", "NetBIOS 2.1 (initial status request)");
         else
-            AddFormattedField(*this, "Status request:", node, 1, TRUE, "%u names received", data1);
-        word(6, "Length of status buffer:");
-        hex(8, 9);
-        word(10, "Response Correlator:");
-        name(12, "Receiver's Name:");
-        name(28, "Sender's Name:");
+            number("Status request:", data1, " names received");
+        lines(6, kStatusQuery);
         return;
     case 0x07:
     case 0x13: {
@@ -174,125 +242,80 @@ void CNetBEUIDecoder::AddCommandLines(HTREEITEM node, size_t h, BYTE command, si
         return;
     }
     case 0x08:
-        hex(5, 11);
-        name(12, "Receiver's Name:");
-        sender(28, "Sender's Name:");
+        lines(5, kDatagram);
         return;
     case 0x09:
-        hex(5, 27);
-        sender(28, "Sender's Name:");
+        lines(5, kDatagramBroadcast);
         return;
     case 0x0A: {
-        hex(5, 5);
+        lines(5, kOneReservedByte);
         const BYTE session = frame.U8(h + 6);
-        at(6);
         if (session == 0)
-            AddFormattedField(*this, "Local Session Number:", node, 1, TRUE, "0 (Find Name request)");
+            line("Local Session Number:", "0 (Find Name request)");
         else
-            AddFormattedField(*this, "Local Session Number:", node, 1, TRUE, "%u", session);
-        byte(7, "Caller's Name Type:");
-        hex(8, 9);
-        word(10, "Response Correlator:");
-        name(12, "Query Name:");
-        if (session != 0)
-            name(28, "Sender's Name:");
-        else
-            hex(28, 43);
+            number("Local Session Number:", session);
+        lines(7, kNameQuery);
+        lines(28, session != 0 ? std::span<const FIELD_LINE>(kSenderName) : kReservedName);
         return;
     }
     case 0x0D:
-        byte(5, "Status:");
-        word(6, "Name type:");
-        word(8, "Transmit Correlator:");
-        hex(10, 11);
-        name(12, "Name to be Added:");
-        name(28, "Name to be Added:");
+        lines(5, kAddNameResponse);
         return;
     case 0x0E: {
-        hex(5, 5);
+        lines(5, kOneReservedByte);
         const BYTE state = frame.U8(h + 6);
         const bool session = state != 0 && state != 0xFF;
-        at(6);
         if (state == 0)
-            AddFormattedField(*this, "State of Name:", node, 1, TRUE, "No LISTEN pending or Find Name response");
+            line("State of Name:", "No LISTEN pending or Find Name response");
         else if (state == 0xFF)
-            AddFormattedField(*this, "State of Name:", node, 1, TRUE, "LISTEN pending but unable to establish session");
+            line("State of Name:", "LISTEN pending but unable to establish session");
         else
-            AddFormattedField(*this, "Local Session Number:", node, 1, TRUE, "%u", state);
-        byte(7, "Caller's Name Type:");
-        word(8, "Transmit Correlator:");
-        if (session)
-            word(10, "Response Correlator:");
-        else
-            hex(10, 11);
-        name(12, "Receiver's Name:");
-        if (session)
-            name(28, "Sender's Name:");
-        else
-            hex(28, 43);
+            number("Local Session Number:", state);
+        lines(7, kNameRecognized);
+        lines(10, session ? std::span<const FIELD_LINE>(kResponseCorrelator) : kTwoReservedBytes);
+        lines(12, kReceiverName);
+        lines(28, session ? std::span<const FIELD_LINE>(kSenderName) : kReservedName);
         return;
     }
     case 0x0F: {
         at(5);
         if (data1 == 0)
-            AddFormattedField(*this, "Status response:", node, 1, TRUE, "NetBIOS 1.x or 2.0");
+            line("Status response:", "NetBIOS 1.x or 2.0");
         else
-            AddFormattedField(*this, "Status response:", node, 1, TRUE, "%u names received", data1);
+            number("Status response:", data1, " names received");
         const UINT status = frame.LE16(h + 6);
-        const HTREEITEM line = AddFormattedField(*this, "Status:", node, 2, FALSE, "0x%4.4X", status);
-        AddBitFieldLines(line, frame.Bytes(h + 7, 1), 1, 4, 4, kStatusBits, TRUE);
+        const HTREEITEM flags = AddFormattedField(*this, "Status:", node, 2, FALSE, "0x%4.4X", status);
+        AddBitFieldLines(flags, frame.Bytes(h + 7, 1), 1, 4, 4, kStatusBits, TRUE);
         AddFormattedField(*this, "Status data length:", node, 2, TRUE, "%u", status & 0x3FFFu);
-        word(8, "Transmit Correlator:");
-        hex(10, 11);
-        name(12, "Receiver's Name:");
-        name(28, "Sender's Name:");
+        lines(8, kStatusResponse);
         return;
     }
     case 0x14:
     case 0x1C:
-        hex(5, 7);
-        word(8, "Transmit Correlator:");
-        hex(10, 11);
-        sessions();
+        lines(5, kAcknowledge);
         return;
     case 0x15:
     case 0x16: {
         at(5);
         const HTREEITEM flags = AddFormattedField(*this, "Flags:", node, 1, TRUE, "%u", data1);
-        if (command == 0x15)
-            AddBitFieldLines(flags, frame.Bytes(h + 5, 1), 1, 8, 0, kDataFirstMiddleFlags, TRUE);
-        else
-            AddBitFieldLines(flags, frame.Bytes(h + 5, 1), 1, 8, 0, kDataOnlyLastFlags, TRUE);
-        word(6, "Resync indicator:", "0x%4.4X");
-        word(8, "Transmit Correlator:");
-        word(10, "Response Correlator:");
-        sessions();
+        AddBitFieldLines(flags, frame.Bytes(h + 5, 1), 1, 8, 0, command == 0x15 ? kDataFirstMiddleFlags : kDataOnlyLastFlags,
+                         TRUE);
+        lines(6, kData);
         return;
     }
     case 0x17:
     case 0x19:
-        hex(5, 5);
-        word(6, "Max Data Receive Size:");
-        word(8, "Transmit Correlator:");
-        word(10, "Response Correlator:");
-        sessions();
+        lines(5, kSessionConfirmInitialize);
         return;
     case 0x18:
-        hex(5, 5);
-        word(6, "Termination indicator:");
-        hex(8, 11);
-        sessions();
+        lines(5, kSessionEnd);
         return;
     case 0x1A:
     case 0x1B:
-        hex(5, 5);
-        word(6, "Total data bytes accepted:");
-        hex(8, 11);
-        sessions();
+        lines(5, kDataAck);
         return;
     case 0x1F:
-        hex(5, 11);
-        sessions();
+        lines(5, kSessionAlive);
         return;
     default:
         return;
