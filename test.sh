@@ -39,7 +39,10 @@ configure() {
   cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 }
 mkdir -p build
-configure build/release -DCMAKE_BUILD_TYPE=Release
+# The Release tree of the tests builds without link-time optimisation: no test needs it, and the
+# whole-program links of the program and every benchmark doubled its build on two cores. build/release
+# (./run.sh, the benchmarks' figures) keeps it.
+configure build/check -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE=OFF
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DZELNA_SANITIZE=ON -DZELNA_BUILD_BENCHMARKS=OFF
 # Only the core and zelna_thread_tests (engine, names, capture to disk, queues, worker threads) are
 # built here; they run under setarch -R, so that the kernel's address randomisation cannot stop
@@ -76,11 +79,11 @@ finish_tests() {
 }
 trap 'if [ -n "$tests_pid" ]; then kill "$tests_pid" 2>/dev/null || true; fi' EXIT
 
-build build/release
+build build/check
 # The Release build also has the windowed program: its tests get a virtual display of their own.
 # -noreset: by default the display server resets whenever its last client leaves, and a window test
 # that starts during the reset cannot connect ("Unable to initialize GTK+").
-start_tests build/release env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -noreset"
+start_tests build/check env NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24 -noreset"
 build build/asan
 finish_tests
 start_tests build/asan env
