@@ -176,9 +176,18 @@ void CSelectAdapterDlg::OnOK(wxCommandEvent&)
     EndModal(wxID_OK);
 }
 
+// GTK's tree view reports its selection emptied while the list is being destroyed, after this
+// dialog's own members are gone: the list stops reporting to it first.
+CSelectAdapterDlg::~CSelectAdapterDlg()
+{
+    m_AdapterList->Unbind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CSelectAdapterDlg::OnSelectionChanged, this);
+    m_AdapterList->Unbind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CSelectAdapterDlg::OnItemActivated, this);
+}
+
 void CSelectAdapterDlg::OnSelectionChanged(wxDataViewEvent&)
 {
-    ShowAdapterProperties();
+    if (!IsBeingDeleted())
+        ShowAdapterProperties();
 }
 
 void CSelectAdapterDlg::OnItemActivated(wxDataViewEvent&)

@@ -28,6 +28,7 @@ public:
     // Shows a list made elsewhere, with the adapter in use given by its address and description.
     CSelectAdapterDlg(wxWindow* parent, CAdapterSelection selection, const BYTE engineAddress[6],
                       const std::string& currentDescription, ADAPTER_CHOICE choice = {});
+    ~CSelectAdapterDlg() override;
 
     const CAdapterSelection& Selection() const { return m_Selection; }
     wxDataViewListCtrl* AdapterList() const { return m_AdapterList; }
