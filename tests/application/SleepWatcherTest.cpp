@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,11 +91,14 @@ public:
             m_Pid = -1;
             return;
         }
-        struct stat info {};
-        for (int i = 0; i < 500 && stat(socketPath.c_str(), &info) != 0; ++i)
+        // The socket file appears at bind, a moment before the daemon listens: wait until it accepts.
+        for (int i = 0; i < 500; ++i) {
+            if (Accepts(socketPath)) {
+                m_Address = "unix:path=" + socketPath;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (S_ISSOCK(info.st_mode))
-            m_Address = "unix:path=" + socketPath;
+        }
     }
     ~PrivateBus()
     {
@@ -106,6 +111,19 @@ public:
     const std::string& Address() const { return m_Address; }
 
 private:
+    static bool Accepts(const std::string& socketPath)
+    {
+        const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0)
+            return false;
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        socketPath.copy(where.sun_path, sizeof(where.sun_path) - 1);
+        const bool accepted = connect(probe, reinterpret_cast<const sockaddr*>(&where), sizeof(where)) == 0;
+        close(probe);
+        return accepted;
+    }
+
     TempFolder m_Folder{"zelna-bus"};
     pid_t m_Pid = -1;
     std::string m_Address;
