@@ -16,6 +16,7 @@ class CProtocolStyles;
 class CSettingsStore;
 class IWindowHandle;
 struct APP_SETTINGS;
+struct CAPTURE_ITEM;
 
 // The main frame's services. Without a main frame (a test, the frame already gone) every call does
 // nothing and answers false or empty: NoFrameServices() is that frame.
@@ -40,6 +41,9 @@ public:
     // The folder of the last file opened or saved (empty before any), and remembering a new one.
     virtual std::string GetLastFolder() const = 0;
     virtual void RememberFolderOf(const std::string& path) = 0;
+    // Starts a capture in a new window whose filter keeps only the traffic of item (a list row);
+    // false when no capture started (the engine busy, no adapter, no filter for the row).
+    virtual bool QuickCapture(const CAPTURE_ITEM& /*item*/) { return false; }
 };
 
 IFrameServices& NoFrameServices();

@@ -101,6 +101,10 @@ public:
         if (wxTheApp != nullptr)
             theApp().RememberFolderOf(path);
     }
+    bool QuickCapture(const CAPTURE_ITEM& item) override
+    {
+        return wxTheApp != nullptr && theApp().QuickCapture(item) != FALSE;
+    }
 };
 
 }  // namespace

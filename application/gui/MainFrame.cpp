@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include <set>
+
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
@@ -60,6 +62,34 @@ wxMenu* BuildMenu(std::span<const MenuEntry> entries)
         }
     }
     return menu;
+}
+
+void AddCommands(std::span<const MenuEntry> entries, std::set<UINT>* commands)
+{
+    for (const MenuEntry& entry : entries) {
+        if (entry.kind == MenuEntryKind::Submenu)
+            AddCommands(entry.submenu, commands);
+        else if (entry.kind == MenuEntryKind::Command)
+            commands->insert(entry.command);
+    }
+}
+
+// Every command that the menu bar and the two toolbars offer.
+const std::set<UINT>& OfferedCommands()
+{
+    static const std::set<UINT> commands = [] {
+        std::set<UINT> all;
+        AddCommands(MainMenuBar(), &all);
+        for (const ToolbarDefinition* bar : {&MainToolbar(), &PacketToolbar()})
+            for (const ToolbarButton& button : bar->buttons) {
+                if (button.kind == ToolKind::Separator)
+                    continue;
+                all.insert(button.command);
+                AddCommands(button.dropDown, &all);
+            }
+        return all;
+    }();
+    return commands;
 }
 
 // The look values that name a visual style, by their command; other stored values keep their number.
@@ -136,15 +166,21 @@ void CMainFrame::CreateToolBars()
 
 void CMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)
 {
-    const auto found = m_DropDowns.find(event.GetId());
-    if (!event.IsDropDownClicked() || found == m_DropDowns.end()) {
+    if (!ShowDropDown(static_cast<wxAuiToolBar*>(event.GetEventObject()), event.GetId()))
         event.Skip();
-        return;
-    }
-    auto* bar = static_cast<wxAuiToolBar*>(event.GetEventObject());
+}
+
+// The button's menu under the button; its items ask and reach the active window's view as the menu
+// bar's do.
+bool CMainFrame::ShowDropDown(wxAuiToolBar* bar, int id)
+{
+    const auto found = m_DropDowns.find(id);
+    if (bar == nullptr || found == m_DropDowns.end())
+        return false;
     std::unique_ptr<wxMenu> menu(BuildMenu(found->second));
-    const wxRect rect = bar->GetToolRect(event.GetId());
+    const wxRect rect = bar->GetToolRect(id);
     bar->PopupMenu(menu.get(), rect.GetBottomLeft());
+    return true;
 }
 
 void CMainFrame::CreateStatusPanes()
@@ -206,6 +242,16 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
          ToWxId(ID_TOGGLE_FULL_SCREEN));
     Bind(wxEVT_MENU, &CMainFrame::OnSelectAdapter, this, ToWxId(ID_SELECT_ADAPTER));
+    // A click on a drop-down button outside its arrow opens its menu too.
+    for (UINT command : {ID_PACKET_LAYOUTS, ID_PACKET_VIEWS})
+        Bind(wxEVT_MENU,
+             [this](wxCommandEvent& event) {
+                 auto* bar = dynamic_cast<wxAuiToolBar*>(event.GetEventObject());
+                 if (bar == nullptr)
+                     bar = wxDynamicCast(FindWindow(ToWxId(IDW_PACKET_TOOLBAR)), wxAuiToolBar);
+                 ShowDropDown(bar, event.GetId());
+             },
+             ToWxId(command));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StartCaptureCommand(FALSE); }, ToWxId(ID_CAPTURE_NEW));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StartCaptureCommand(TRUE); }, ToWxId(ID_CAPTURE_START));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StopCaptureCommand(); }, ToWxId(ID_CAPTURE_STOP));
@@ -405,6 +451,13 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     if (const auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         window != nullptr && window->GetId() == event.GetId())
         return;
+    // wx numbers submenus (and windows made without an id) below zero: no command to grey.
+    if (event.GetId() < 0) {
+        event.Skip();
+        return;
+    }
+    if (UpdateWindowCommand(event))
+        return;
     const UINT command = FromWxId(event.GetId());
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {
         event.Check(m_ApplicationLook == static_cast<int>(command - kFirstLookCommand));
@@ -435,12 +488,38 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         break;
     }
     default:
-        if (command >= 1000)
+        // A command of the menus and toolbars that no window runs yet is greyed; other ids (a
+        // control inside the frame asking about its own id) are left alone.
+        if (command >= 1000 || OfferedCommands().contains(command))
             event.Enable(false);
         else
             event.Skip();
         break;
     }
+}
+
+// The Window menu that the document area adds: Close and Close All with a capture window open,
+// Next and Previous with two.
+bool CMainFrame::UpdateWindowCommand(wxUpdateUIEvent& event)
+{
+    wxMenu* windows = GetWindowMenu();
+    if (windows == nullptr)
+        return false;
+    const int id = event.GetId();
+    const wxMenuItemList& items = windows->GetMenuItems();
+    int position = 0;
+    for (const wxMenuItem* item : items) {
+        if (!item->IsSeparator() && item->GetId() == id)
+            break;
+        ++position;
+    }
+    if (position == static_cast<int>(items.size()))
+        return false;
+    wxAuiNotebook* notebook = GetNotebook();
+    const size_t open = notebook != nullptr ? notebook->GetPageCount() : 0;
+    // Close and Close All come first, Next and Previous after a separator.
+    event.Enable(position < 2 ? open >= 1 : open >= 2);
+    return true;
 }
 
 

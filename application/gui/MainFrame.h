@@ -61,6 +61,10 @@ private:
     void CreateToolBars();
     wxAuiToolBar* CreateToolBar(const ToolbarDefinition& definition);
     void OnToolDropDown(wxAuiToolBarEvent& event);
+    // Opens the menu of a drop-down button; false when id is no drop-down of bar.
+    bool ShowDropDown(wxAuiToolBar* bar, int id);
+    // The Window menu's commands; false for any other id.
+    bool UpdateWindowCommand(wxUpdateUIEvent& event);
     void CreateStatusPanes();
     void CreateDockingPanes();
     void BindCommands();

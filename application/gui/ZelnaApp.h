@@ -90,6 +90,9 @@ public:
     void FileOpenCommand();
     // A capture with the working capture profile in a new window; profile gives the window flags.
     BOOL StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile);
+    // QuickCapture of a list row: with the engine idle, a capture in a new window filtered on the
+    // row's traffic (the filter becomes the working capture profile).
+    BOOL QuickCapture(const CAPTURE_ITEM& item);
     // The documents of capture windows (live captures and loaded files), oldest first.
     std::vector<CZELNADoc*> CaptureDocuments() const;
     // The folder of a file just opened or saved, where the next file dialog starts.

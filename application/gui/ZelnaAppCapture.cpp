@@ -1,6 +1,9 @@
 // The application's capture commands and its two document templates: the global summary window
 // (its one document holds the network-wide tables) and the capture windows.
 #include <glib.h>
+
+#include <memory>
+
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -17,6 +20,7 @@
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "MainFrame.h"
+#include "PrintCommands.h"
 #include "RecentFiles.h"
 #include "UserFolders.h"
 #include "WindowTabs.h"
@@ -180,6 +184,29 @@ void CZELNAApp::StartCaptureCommand(BOOL reuse)
     }
     document->SetCaptureTitle(CAPTURE_RUNNING_TITLE);
     ApplyCaptureWindowFlags(*profile, m_Settings.MinimizeStatisticsWindow);
+}
+
+BOOL CZELNAApp::QuickCapture(const CAPTURE_ITEM& item)
+{
+    if (m_Engine.GetCaptureState() != CAPTURE_STATE_IDLE)
+        return FALSE;
+    // The port definitions say which service a row's port pair belongs to.
+    class CPortMatcher : public IServiceMatcher {
+    public:
+        explicit CPortMatcher(const CPortDefinitions& ports) : m_Ports(ports) {}
+        BOOL MatchService(UINT portA, UINT portB, int ipProtocol, int service) const override
+        {
+            return m_Ports.MatchService(portA, portB, ipProtocol, service);
+        }
+
+    private:
+        const CPortDefinitions& m_Ports;
+    };
+    const CPortMatcher ports(m_PortDefinitions);
+    auto profile = std::make_unique<CAPTURE_FILTER_PROFILE>();
+    if (!m_CaptureFilters.MakeFromItem(ports, item, profile.get()))
+        return FALSE;
+    return StartFilteredCapture(profile.get());
 }
 
 BOOL CZELNAApp::StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile)
@@ -372,8 +399,24 @@ void CZELNAApp::BindDocumentCommands()
                            event.Enable(m_Engine.GetCaptureState() == CAPTURE_STATE_IDLE);
                        },
                        wxID_FILE1, wxID_FILE1 + RECENT_FILE_COUNT - 1);
-    for (int id : {wxID_SAVE, wxID_REVERT, wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP}) {
+    for (int id : {wxID_SAVE, wxID_REVERT}) {
         m_DocManager->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id);
         m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
     }
+    // Print and preview reach here when the active window's view has nothing of its own to run
+    // for them: the window's document view then makes the printout of its current pane.
+    for (int id : {wxID_PRINT, wxID_PREVIEW}) {
+        m_DocManager->Bind(wxEVT_MENU,
+                           [this](wxCommandEvent& event) {
+                               wxView* view = m_DocManager->GetCurrentView();
+                               if (view == nullptr)
+                                   return;
+                               RunPrintCommand(view->GetFrame(), [view] { return view->OnCreatePrintout(); },
+                                               event.GetId() == wxID_PREVIEW);
+                           },
+                           id);
+        m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+    }
+    m_DocManager->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPrintSetup(MainFrame()); }, wxID_PRINT_SETUP);
+    m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, wxID_PRINT_SETUP);
 }

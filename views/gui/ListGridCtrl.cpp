@@ -9,6 +9,7 @@
 #include "ApplicationInfo.h"
 #include "ListExport.h"
 #include "ListGridRules.h"
+#include "OrientedPrintout.h"
 #include "UserFolders.h"
 #include "LocaleFormatter.h"
 
@@ -312,9 +313,12 @@ bool CListGridCtrl::SaveAsXml(const std::string& path, const std::string& title)
 
 namespace {
 
-class CListGridPrintout : public wxPrintout {
+// The list tables are wider than they are long: their pages are printed landscape.
+class CListGridPrintout : public COrientedPrintout {
 public:
-    CListGridPrintout(CListGridCtrl* grid, const wxString& title) : wxPrintout(title), m_Grid(grid) {}
+    CListGridPrintout(CListGridCtrl* grid, const wxString& title) : COrientedPrintout(title, wxLANDSCAPE), m_Grid(grid)
+    {
+    }
 
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override
     {

@@ -84,6 +84,12 @@ bool IdleWithTwoRows(const STATE& s)
     return !s.Capturing && s.Rows > 1;
 }
 
+// A quick capture starts a new capture: the engine must be idle, not only not capturing.
+bool CanQuickCapture(const STATE& s)
+{
+    return !s.Busy && s.EngineIdle && HasCurrentRow(s);
+}
+
 bool AutoScroll(const STATE& s)
 {
     return s.AutoScroll;
@@ -147,6 +153,7 @@ const COMMAND_RULE<STATE> kRules[] = {
     {ID_MOVE_NEXT_SELECTED, IdleWithRows},
     {ID_MOVE_PREVIOUS_SELECTED, IdleWithRows},
     {ID_INVERT_SELECTION, IdleWithTwoRows},
+    {ID_QUICK_CAPTURE, CanQuickCapture},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
 };

@@ -14,6 +14,7 @@ struct PACKET_LIST_STATE {
     bool HasHiddenRows = false;
     bool Busy = false;        // a select, hide or copy run is going on
     bool Capturing = false;   // the engine captures: the rows move under the row commands
+    bool EngineIdle = false;  // no capture at all, paused or waiting for a trigger included
     bool AutoScroll = false;
     bool ShowTcpDetails = false;
     bool ShowProtocolSummary = false;

@@ -34,6 +34,8 @@ const COMMAND_RULE<DECODED_PANE_STATE> kDecodedRules[] = {
     {ID_COLLAPSE_ALL, Always<DECODED_PANE_STATE>},
     {ID_FILE_PRINT, Always<DECODED_PANE_STATE>},
     {ID_FILE_PRINT_PREVIEW, Always<DECODED_PANE_STATE>},
+    {ID_MAXIMIZE_PANE, Always<DECODED_PANE_STATE>},
+    {ID_RESTORE_PANES, Always<DECODED_PANE_STATE>},
     {ID_MOVE_FIRST, MoveFirst<DECODED_PANE_STATE>},
     {ID_MOVE_LAST, MoveLast<DECODED_PANE_STATE>},
     {ID_MOVE_NEXT, MoveNext<DECODED_PANE_STATE>},
@@ -74,6 +76,9 @@ const COMMAND_RULE<PACKET_WINDOW_STATE> kWindowRules[] = {
     Shape<ID_PACKET_LAYOUT_1>(),     Shape<ID_PACKET_LAYOUT_2>(), Shape<ID_PACKET_LAYOUT_3>(),
     Shape<ID_PACKET_LAYOUT_4>(),     Shape<ID_PACKET_LAYOUT_5>(), Shape<ID_DECODED_PACKET_VIEW>(),
     Shape<ID_HEX_PACKET_VIEW>(),     Shape<ID_BOTH_PACKET_VIEWS>(),
+    // The toolbar's drop-down buttons that offer the two groups above; the main frame opens them.
+    {ID_PACKET_LAYOUTS, Always<PACKET_WINDOW_STATE>},
+    {ID_PACKET_VIEWS, Always<PACKET_WINDOW_STATE>},
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ ULONGLONG PacketNumberOf(WPARAM low, LPARAM high)
 // The context menu's commands in order; 0 is a separator.
 constexpr UINT kContextMenu[] = {
     ID_GO_TO_PACKET, 0, ID_MOVE_FIRST, ID_MOVE_PREVIOUS, ID_MOVE_NEXT, ID_MOVE_LAST, 0, ID_EDIT_COPY, 0,
-    ID_EDIT_SELECT_ALL, 0, ID_FILE_PRINT, 0, ID_EXPAND_ALL, ID_COLLAPSE_ALL,
+    ID_EDIT_SELECT_ALL, 0, ID_FILE_PRINT, 0, ID_EXPAND_ALL, ID_COLLAPSE_ALL, 0, ID_MAXIMIZE_PANE, ID_RESTORE_PANES,
 };
 
 }  // namespace
@@ -148,6 +148,8 @@ const VIEW_ACTION<CDecodedPacketView> CDecodedPacketView::kActions[] = {
     {ID_MOVE_NEXT, &CDecodedPacketView::MovePacket},
     {ID_MOVE_PREVIOUS, &CDecodedPacketView::MovePacket},
     {ID_GO_TO_PACKET, &CDecodedPacketView::ShowGoToPacketDialog},
+    {ID_MAXIMIZE_PANE, &CDecodedPacketView::PaneCommand},
+    {ID_RESTORE_PANES, &CDecodedPacketView::PaneCommand},
 };
 
 const CViewCommandTable<CDecodedPacketView, DECODED_PANE_STATE>& CDecodedPacketView::Commands()

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/artprov.h>
+#include <wx/bookctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
@@ -11,6 +13,8 @@
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
 #include "CaptureState.h"
+#include "CaptureFilterProfiles.h"
+#include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "GoToPacketDialog.h"
@@ -19,13 +23,73 @@
 #include "PacketListMenu.h"
 #include "PacketListRowCommands.h"
 #include "PacketViewerDialog.h"
+#include "PrintCommands.h"
+#include "ViewToolBar.h"
 #include "ViewServices.h"
 #include "WindowMessages.h"
 
 namespace {
 
-// The control id the list grid has in its view.
+// The control ids the list grid and its toolbar have in their view.
 constexpr wxWindowID kGridId = 1234;
+constexpr wxWindowID kToolBarId = 344;
+
+// The list's own toolbar, 0 a separator.
+constexpr UINT kToolBarButtons[] = {
+    ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, 0, ID_SAVE_VIEW_AS_XML, ID_FILE_PRINT, 0, ID_EDIT_COPY,
+    ID_EDIT_FIND, 0, ID_AUTO_SCROLL, 0, ID_QUICK_CAPTURE, ID_MAKE_CAPTURE_FILTER, 0, ID_MAXIMIZE_PANE, ID_RESTORE_PANES,
+};
+
+struct TOOL_LOOK {
+    UINT Command;
+    const char* Picture;
+    const char* Tip;
+};
+
+constexpr TOOL_LOOK kToolLooks[] = {
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, wxART_FILE_SAVE_AS, "Save View as Tab Delimited"},
+    {ID_SAVE_VIEW_AS_HTML, wxART_HELP_PAGE, "Save View as HTML"},
+    {ID_SAVE_VIEW_AS_XML, wxART_NORMAL_FILE, "Save View as XML"},
+    {ID_FILE_PRINT, wxART_PRINT, "Print"},
+    {ID_EDIT_COPY, wxART_COPY, "Copy"},
+    {ID_EDIT_FIND, wxART_FIND, "Find"},
+    {ID_AUTO_SCROLL, wxART_GO_DOWN, "Auto Scroll"},
+    {ID_QUICK_CAPTURE, wxART_EXECUTABLE_FILE, "QuickCapture"},
+    {ID_MAKE_CAPTURE_FILTER, wxART_NEW, "Make Capture Filter from Item"},
+    {ID_MAXIMIZE_PANE, wxART_FULL_SCREEN, "Maximize Pane"},
+    {ID_RESTORE_PANES, wxART_GO_BACK, "Restore Pane"},
+};
+
+const TOOL_LOOK& LookOf(UINT command)
+{
+    for (const TOOL_LOOK& look : kToolLooks)
+        if (look.Command == command)
+            return look;
+    return kToolLooks[0];
+}
+
+CViewToolBar* CreateListToolBar(wxWindow* view)
+{
+    auto* bar = new CViewToolBar(view, kToolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    bar->SetToolBitmapSize(wxSize(16, 16));
+    for (UINT command : kToolBarButtons) {
+        if (command == 0) {
+            bar->AddSeparator();
+            continue;
+        }
+        const TOOL_LOOK& look = LookOf(command);
+        const wxBitmap picture = wxArtProvider::GetBitmap(look.Picture, wxART_TOOLBAR, wxSize(16, 16));
+        if (command == ID_AUTO_SCROLL)
+            bar->AddCheckTool(ToWxId(command), look.Tip, picture, wxNullBitmap, look.Tip);
+        else
+            bar->AddTool(ToWxId(command), look.Tip, picture, look.Tip);
+    }
+    // The buttons are the list's: their states and clicks go to the view, never on to the frame.
+    bar->SetOwner(view);
+    bar->SetRouteCommandsViaFrame(false);
+    bar->Realize();
+    return bar;
+}
 
 }  // namespace
 
@@ -44,9 +108,37 @@ CPacketView::CPacketView(wxWindow* parent, CCaptureDocument* document)
     m_Grid->Rows().GetSummaryBuilder().SetPortDefinitions(services.Ports);
     m_Grid->Rows().GetSummaryBuilder().SetNetworkNames(services.Names);
 
+    m_ToolBar = CreateListToolBar(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_ToolBar, 0, wxEXPAND);
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
+    // The toolbar's buttons ask the list's own commands; the toolbar sends their updates and clicks
+    // to the view.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        if (event.GetEventObject() != m_ToolBar) {
+            event.Skip();
+            return;
+        }
+        bool enabled = false;
+        bool checked = false;
+        if (!GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
+            event.Skip();
+            return;
+        }
+        event.Enable(enabled);
+        if (event.IsCheckable())
+            event.Check(checked);
+    });
+    Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        if (event.GetEventObject() != m_ToolBar || !RunCommand(FromWxId(event.GetId())))
+            event.Skip();
+    });
+    // A double click on a row shows its packet in a window of its own.
+    m_Grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& event) {
+        event.Skip();
+        CallAfter([this] { RunCommand(ID_SHOW_PACKET_IN_NEW_WINDOW); });
+    });
 
     m_Document->AddObserver(this);
     m_Operations = std::make_unique<CPacketListCommands>(this, m_Grid, document);
@@ -200,6 +292,9 @@ const VIEW_ACTION<CPacketView> CPacketView::kActions[] = {
     {ID_MOVE_NEXT_SELECTED, &CPacketView::RunRowCommand},
     {ID_MOVE_PREVIOUS_SELECTED, &CPacketView::RunRowCommand},
     {ID_INVERT_SELECTION, &CPacketView::RunRowCommand},
+    {ID_QUICK_CAPTURE, &CPacketView::QuickCapture},
+    {ID_FILE_PRINT, &CPacketView::Print},
+    {ID_FILE_PRINT_PREVIEW, &CPacketView::Print},
     {ID_MAXIMIZE_PANE, &CPacketView::PaneCommand},
     {ID_RESTORE_PANES, &CPacketView::PaneCommand},
 };
@@ -222,6 +317,7 @@ PACKET_LIST_STATE CPacketView::GatherState() const
     // A capture running in any window keeps the list's file commands greyed.
     const CCaptureEngine* engine = m_Document->GetContext().Engine;
     state.Capturing = engine != nullptr && engine->GetCaptureState() == CAPTURE_STATE_CAPTURING;
+    state.EngineIdle = engine != nullptr && engine->GetCaptureState() == CAPTURE_STATE_IDLE;
     const APP_SETTINGS& settings = *m_Document->Services().Settings;
     state.AutoScroll = settings.ScrollPacketsView != 0;
     state.ShowTcpDetails = settings.ShowTCPDetails != 0;
@@ -366,4 +462,40 @@ void CPacketView::RunOperation(UINT command)
 void CPacketView::RunRowCommand(UINT command)
 {
     m_ListCommands->Run(command);
+}
+
+// The filter keeps the row's traffic: its protocol, its two addresses and its ports.
+void CPacketView::QuickCapture(UINT)
+{
+    PACKET_INDEX_RECORD record{};
+    if (!m_Grid->GetCurrentRecord(&record))
+        return;
+    CAPTURE_ITEM item;
+    item.EtherType = record.EtherType;
+    item.SubType = record.Protocol;
+    item.LinkType = record.EtherType == 3 ? -1 : record.Detail;
+    item.Address1 = record.SourceAddress;
+    item.Address2 = record.DestinationAddress;
+    item.Port1 = record.SourcePort;
+    item.Port2 = record.DestinationPort;
+    if (!m_Document->Services().Frame().QuickCapture(item))
+        m_Document->Services().Frame().SetStatusText("The capture could not be started.");
+}
+
+// The label of the list's tab in the notebook that holds it titles the printout.
+wxString CPacketView::TabLabel() const
+{
+    const wxWindow* page = this;
+    for (wxWindow* parent = GetParent(); parent != nullptr && !parent->IsTopLevel(); page = parent, parent = parent->GetParent())
+        if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(parent)) {
+            const int index = tabs->FindPage(page);
+            if (index != wxNOT_FOUND)
+                return tabs->GetPageText(static_cast<size_t>(index));
+        }
+    return "Packets";
+}
+
+void CPacketView::Print(UINT command)
+{
+    RunPrintCommand(this, [this] { return CreatePrintout(TabLabel()); }, command == ID_FILE_PRINT_PREVIEW);
 }

@@ -16,6 +16,7 @@
 class CPacketListCommands;
 class CPacketListRowCommands;
 class CPacketListGrid;
+class CViewToolBar;
 class CCaptureDocument;
 
 class CPacketView : public CViewEx, private IDocumentObserver {
@@ -24,6 +25,9 @@ public:
     ~CPacketView() override;
 
     CPacketListGrid* Grid() const { return m_Grid; }
+    // The list's own toolbar above the grid: exports, print, copy, find, auto scroll, the capture
+    // commands on the current row and the panes commands.
+    CViewToolBar* ToolBar() const { return m_ToolBar; }
     // Select related, hide conversation, copy and follow stream.
     CPacketListCommands& Operations() { return *m_Operations; }
     // Copying, selecting, saving and exporting the rows, and the context menu.
@@ -63,6 +67,9 @@ private:
     void ShowFindDialog(UINT command);
     void RunOperation(UINT command);
     void RunRowCommand(UINT command);
+    void QuickCapture(UINT command);
+    void Print(UINT command);
+    wxString TabLabel() const;
 
     // The items of the list's menu, the address items naming the current row's addresses.
     void BuildContextMenu() override;
@@ -74,6 +81,7 @@ private:
 
     CCaptureDocument* m_Document;
     CPacketListGrid* m_Grid = nullptr;
+    CViewToolBar* m_ToolBar = nullptr;
     std::unique_ptr<CPacketListRowCommands> m_ListCommands;
     // Where the main frame's Find dialog sends its requests while it searches this list.
     CCoreMessageTarget m_Messages{this};
