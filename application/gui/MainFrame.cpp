@@ -19,6 +19,7 @@
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
 #include "WindowMessages.h"
+#include "ZELNADoc.h"
 #include "ZelnaApp.h"
 
 namespace {
@@ -517,8 +518,16 @@ bool CMainFrame::UpdateWindowCommand(wxUpdateUIEvent& event)
         return false;
     wxAuiNotebook* notebook = GetNotebook();
     const size_t open = notebook != nullptr ? notebook->GetPageCount() : 0;
-    // Close and Close All come first, Next and Previous after a separator.
-    event.Enable(position < 2 ? open >= 1 : open >= 2);
+    // Close and Close All come first, Next and Previous after a separator. The network statistics
+    // window stays open: closing is for the capture windows.
+    bool closable = false;
+    bool activeClosable = false;
+    for (CZELNADoc* document : theApp().CaptureDocuments()) {
+        closable = true;
+        if (document->GetFirstFrame() != nullptr && document->GetFirstFrame() == GetActiveChild())
+            activeClosable = true;
+    }
+    event.Enable(position == 0 ? activeClosable : position == 1 ? closable : open >= 2);
     return true;
 }
 

@@ -417,6 +417,13 @@ void CZELNAApp::BindDocumentCommands()
                            id);
         m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
     }
+    // Close is for capture windows: the network statistics window refuses to close.
+    m_DocManager->Bind(wxEVT_UPDATE_UI,
+                       [this](wxUpdateUIEvent& event) {
+                           auto* document = dynamic_cast<CZELNADoc*>(m_DocManager->GetCurrentDocument());
+                           event.Enable(document != nullptr && document->IsGlobalSummaryDocument() == FALSE);
+                       },
+                       wxID_CLOSE);
     m_DocManager->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPrintSetup(MainFrame()); }, wxID_PRINT_SETUP);
     m_DocManager->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, wxID_PRINT_SETUP);
 }

@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DECODED_CASE{"ExpandAlways", {}, ID_EXPAND_ALL, true},
                     DECODED_CASE{"CollapseAlways", {}, ID_COLLAPSE_ALL, true},
                     DECODED_CASE{"SelectAllAlways", {}, ID_EDIT_SELECT_ALL, true},
-                    DECODED_CASE{"PrintAlways", {}, ID_FILE_PRINT, true}),
+                    DECODED_CASE{"PrintWithoutAPacket", {}, ID_FILE_PRINT, false},
+                    DECODED_CASE{"PrintADecodedPacket", {.HasLines = true}, ID_FILE_PRINT, true},
+                    DECODED_CASE{"PreviewWithoutAPacket", {}, ID_FILE_PRINT_PREVIEW, false},
+                    DECODED_CASE{"MaximizeAlways", {}, ID_MAXIMIZE_PANE, true},
+                    DECODED_CASE{"RestoreAlways", {}, ID_RESTORE_PANES, true}),
     CaseName<DECODED_CASE>);
 
 using HEX_CASE = PANE_RULE_CASE<HEX_PANE_STATE>;

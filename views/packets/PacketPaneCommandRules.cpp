@@ -32,8 +32,9 @@ const COMMAND_RULE<DECODED_PANE_STATE> kDecodedRules[] = {
     {ID_EDIT_SELECT_ALL, Always<DECODED_PANE_STATE>},
     {ID_EXPAND_ALL, Always<DECODED_PANE_STATE>},
     {ID_COLLAPSE_ALL, Always<DECODED_PANE_STATE>},
-    {ID_FILE_PRINT, Always<DECODED_PANE_STATE>},
-    {ID_FILE_PRINT_PREVIEW, Always<DECODED_PANE_STATE>},
+    // An empty pane has no page to print.
+    {ID_FILE_PRINT, [](const DECODED_PANE_STATE& s) { return s.HasLines; }},
+    {ID_FILE_PRINT_PREVIEW, [](const DECODED_PANE_STATE& s) { return s.HasLines; }},
     {ID_MAXIMIZE_PANE, Always<DECODED_PANE_STATE>},
     {ID_RESTORE_PANES, Always<DECODED_PANE_STATE>},
     {ID_MOVE_FIRST, MoveFirst<DECODED_PANE_STATE>},

@@ -16,6 +16,7 @@ struct PACKET_MOVES {
 
 struct DECODED_PANE_STATE {
     bool HasSelection = false;  // lines of the tree are selected
+    bool HasLines = false;      // a packet is decoded: there is something to print
     int HeldPackets = 0;        // frames the document's store holds
     PACKET_MOVES Moves;
 };

@@ -8,6 +8,7 @@
 
 #include "CaptureDocument.h"
 #include "CommandIdMap.h"
+#include "PrintCommands.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
 #include "DecodedTreeCtrl.h"
@@ -148,6 +149,8 @@ const VIEW_ACTION<CDecodedPacketView> CDecodedPacketView::kActions[] = {
     {ID_MOVE_NEXT, &CDecodedPacketView::MovePacket},
     {ID_MOVE_PREVIOUS, &CDecodedPacketView::MovePacket},
     {ID_GO_TO_PACKET, &CDecodedPacketView::ShowGoToPacketDialog},
+    {ID_FILE_PRINT, &CDecodedPacketView::Print},
+    {ID_FILE_PRINT_PREVIEW, &CDecodedPacketView::Print},
     {ID_MAXIMIZE_PANE, &CDecodedPacketView::PaneCommand},
     {ID_RESTORE_PANES, &CDecodedPacketView::PaneCommand},
 };
@@ -162,6 +165,7 @@ DECODED_PANE_STATE CDecodedPacketView::GatherState() const
 {
     DECODED_PANE_STATE state;
     state.HasSelection = m_Model->HasSelection();
+    state.HasLines = m_Model->GetTree().GetCount() > 0;
     DWORD held = 0;
     if (m_Document != nullptr)
         m_Document->GetPacketStore().GetInfo(&held);
@@ -214,6 +218,11 @@ void CDecodedPacketView::ShowGoToPacketDialog(UINT)
         GoToPacket(number);
     else
         m_Document->SetSelectedPacket(static_cast<DWORD>(number), static_cast<DWORD>(number >> 32));
+}
+
+void CDecodedPacketView::Print(UINT command)
+{
+    RunPrintCommand(this, [this] { return CreatePrintout(); }, command == ID_FILE_PRINT_PREVIEW);
 }
 
 wxPrintout* CDecodedPacketView::CreatePrintout()

@@ -36,6 +36,8 @@ public:
     void ResetView() override;
     // A printout of the tree titled "<document> (Packet Details View)"; null without lines.
     wxPrintout* CreatePrintout();
+    // Print and Print Preview of the decoded lines.
+    void Print(UINT command);
 
     // The pane's commands: false when the command is not one of the pane's.
     bool RunCommand(UINT command) override;

@@ -1,0 +1,642 @@
+// Every item of the main frame's menus and submenus, and of the packet list's and the decoded pane's
+// context menus, in the situations that change them: no capture window, a loaded file, a running
+// capture and a stopped one. Each item's state is asked as the menu asks when it opens; the table
+// below says which items are offered in which situation. Every offered item is then chosen and must
+// reach a handler: one whose text ends in "..." opens a dialog or a window, a check item changes its
+// mark, any other is taken by a handler.
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/toplevel.h>
+
+#include "CaptureState.h"
+#include "ContextMenu.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "DecodedPacketView.h"
+#include "GuiTestSupport.h"
+#include "PacketListCommands.h"
+#include "PacketListGrid.h"
+#include "PacketSplitterView.h"
+#include "PacketView.h"
+#include "PrintCommands.h"
+#include "RunningProgram.h"
+#include "StatisticsTabView.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+#include "support/FrameSender.h"
+#include "support/VethPair.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+enum Situation { NO_DOCUMENT, LOADED_FILE, RUNNING_CAPTURE, STOPPED_CAPTURE, SITUATIONS };
+const char* const kSituationNames[] = {"no capture window", "a loaded file", "a running capture", "a stopped capture"};
+
+// One item: its path of menu texts, and per situation (in the order of Situation) 'E' offered,
+// '-' greyed, ' ' not in the menu.
+struct MENU_ROW {
+    const char* Path;
+    const char* States;
+};
+
+// The menu bar. Submenus are offered in every situation: their items carry the states.
+const MENU_ROW kMenuBar[] = {
+    {"File", "EEEE"},
+    {"File > Open...", "EE-E"},
+    {"File > Close", "-EEE"},
+    {"File > Save As...", "-E-E"},
+    {"File > Save as ZIP", "-E-E"},
+    {"File > Save Selected...", "----"},
+    {"File > Save View as Tab Delimited...", "-E-E"},
+    {"File > Save View as HTML...", "-E-E"},
+    {"File > Save View as XML...", "-E-E"},
+    {"File > Save View as Bitmap...", "----"},
+    {"File > Print...", "-E-E"},
+    {"File > Print Preview", "-E-E"},
+    {"File > Print Setup...", "EEEE"},
+    {"File > Exit", "EEEE"},
+    {"Edit", "EEEE"},
+    {"Edit > Copy", "----"},
+    {"Edit > Find...", "---E"},
+    {"Edit > Select All", "-E-E"},
+    {"View", "EEEE"},
+    {"View > Network Dashboard", "EEEE"},
+    {"View > Full Screen", "EEEE"},
+    {"View > Application Look", "EEEE"},
+    {"View > Application Look > Windows XP", "EEEE"},
+    {"View > Application Look > Office 2003", "EEEE"},
+    {"View > Application Look > Office 2007 Aqua", "EEEE"},
+    {"View > Application Look > Office 2007 Luna", "EEEE"},
+    {"View > Application Look > Office 2007 Obsidian", "EEEE"},
+    {"View > Application Look > Office 2007 Silver", "EEEE"},
+    {"View > Application Look > Office 2010 Black", "EEEE"},
+    {"View > Application Look > Office 2010 Blue", "EEEE"},
+    {"View > Application Look > Office 2010 Silver", "EEEE"},
+    {"View > Application Look > Visual Studio 2005", "EEEE"},
+    {"View > Application Look > Visual Studio 2008", "EEEE"},
+    {"View > Application Look > Visual Studio 2010", "EEEE"},
+    {"View > Application Look > Carbon", "EEEE"},
+    {"View > Show Adapter Vendor", "----"},
+    {"View > Show Host Name", "----"},
+    {"View > Show Address and Host Name", "----"},
+    {"View > Use English (United States) Formatting", "----"},
+    {"View > Packet Layout", "EEEE"},
+    {"View > Packet Layout > Layout 1", "-EEE"},
+    {"View > Packet Layout > Layout 2", "-EEE"},
+    {"View > Packet Layout > Layout 3", "-EEE"},
+    {"View > Packet Layout > Layout 4", "-EEE"},
+    {"View > Packet Layout > Layout 5", "-EEE"},
+    {"View > Packet Views", "EEEE"},
+    {"View > Packet Views > Decoded Packet View", "-EEE"},
+    {"View > Packet Views > Hex Packet View", "-EEE"},
+    {"View > Packet Views > Both Packet Views", "-EEE"},
+    {"View > Chart Format", "EEEE"},
+    {"View > Chart Format > Pie Chart", "----"},
+    {"View > Chart Format > Vertical Bar Chart", "----"},
+    {"View > Chart Format > Horizontal Bar Chart", "----"},
+    {"View > Chart", "EEEE"},
+    {"View > Chart > Scroll Chart to Start", "----"},
+    {"View > Chart > Scroll Chart to Previous Page", "----"},
+    {"View > Chart > Scroll Chart to Next Page", "----"},
+    {"View > Chart > Scroll Chart to End", "----"},
+    {"View > Chart > Chart Data Viewer", "----"},
+    {"View > Chart > Interlaced Background for Y Axis", "----"},
+    {"View > Chart > Custom Chart Settings...", "----"},
+    {"View > Pause Active View", "----"},
+    {"View > Resume All Views", "----"},
+    {"View > Sort Interval", "EEEE"},
+    {"View > Sort Interval > Manual", "----"},
+    {"View > Sort Interval > 5 Seconds", "----"},
+    {"View > Sort Interval > 10 Seconds", "----"},
+    {"View > Sort Interval > 15 Seconds", "----"},
+    {"View > Sort Interval > 30 Seconds", "----"},
+    {"View > Sort Interval > 45 Seconds", "----"},
+    {"View > Sort Interval > 1 Minute", "----"},
+    {"View > Sort Interval > 2 Minutes", "----"},
+    {"View > Sort Interval > 3 Minutes", "----"},
+    {"View > Sort Interval > 5 Minutes", "----"},
+    {"View > Sort Interval > 10 Minutes", "----"},
+    {"View > Sort Now", "----"},
+    {"View > Maximize Pane", "-EEE"},
+    {"View > Restore Panes", "-EEE"},
+    {"View > Expand All", "----"},
+    {"View > Collapse All", "----"},
+    {"View > Reset Window Contents", "----"},
+    {"View > Reset History View", "----"},
+    {"Capture", "EEEE"},
+    {"Capture > New Capture...", "EE-E"},
+    {"Capture > Start", "EE-E"},
+    {"Capture > Stop", "--E-"},
+    {"Capture > Pause", "--E-"},
+    {"Capture > Settings...", "----"},
+    {"Capture > Settings Tabs", "EEEE"},
+    {"Capture > Settings Tabs > Addresses Tab...", "----"},
+    {"Capture > Settings Tabs > Protocol Tab...", "----"},
+    {"Capture > Settings Tabs > Packets Tab...", "----"},
+    {"Capture > Settings Tabs > Patterns Tab...", "----"},
+    {"Capture > Settings Tabs > Diagnosis Tab...", "----"},
+    {"Capture > IP Capture Wizard...", "----"},
+    {"Capture > QuickCapture", "-E-E"},
+    {"Capture > Make Capture Filter from Item...", "----"},
+    {"Capture > Select Network Adapter...", "EE-E"},
+    {"Capture > Disable Loopback", "EE-E"},
+    {"Capture > Minimize Application Window", "----"},
+    {"Packet", "EEEE"},
+    {"Packet > Go to Packet Number...", "---E"},
+    {"Packet > Move to Packet", "EEEE"},
+    {"Packet > Move to Packet > Move to First", "----"},
+    {"Packet > Move to Packet > Move to Previous", "----"},
+    {"Packet > Move to Packet > Move to Next", "---E"},
+    {"Packet > Move to Packet > Move to Last", "---E"},
+    {"Packet > Move to Selected Packet", "EEEE"},
+    {"Packet > Move to Selected Packet > Move to First Selected", "-E-E"},
+    {"Packet > Move to Selected Packet > Move to Previous Selected", "-E-E"},
+    {"Packet > Move to Selected Packet > Move to Next Selected", "-E-E"},
+    {"Packet > Move to Selected Packet > Move to Last Selected", "-E-E"},
+    {"Packet > Move to Highlighted Packet", "EEEE"},
+    {"Packet > Move to Highlighted Packet > Move to First Highlighted", "-E-E"},
+    {"Packet > Move to Highlighted Packet > Move to Previous Highlighted", "-E-E"},
+    {"Packet > Move to Highlighted Packet > Move to Next Highlighted", "-E-E"},
+    {"Packet > Move to Highlighted Packet > Move to Last Highlighted", "-E-E"},
+    {"Packet > Highlight Packet", "EEEE"},
+    {"Packet > Highlight Packet > Toggle Highlight", "-E-E"},
+    {"Packet > Highlight Packet > Highlight Selected Packets", "-E-E"},
+    {"Packet > Highlight Packet > Highlight All Packets", "-E-E"},
+    {"Packet > Highlight Packet > Reset Highlighted Packets", "-E-E"},
+    {"Packet > Select Related Packets", "EEEE"},
+    {"Packet > Select Related Packets > By Source address", "-E-E"},
+    {"Packet > Select Related Packets > By Destination address", "-E-E"},
+    {"Packet > Select Related Packets > Both Source and Destination addresses", "-E-E"},
+    {"Packet > Select Related Packets > By Protocol", "-E-E"},
+    {"Packet > Select Related Packets > By Source Port", "-E-E"},
+    {"Packet > Select Related Packets > By Target Port", "-E-E"},
+    {"Packet > Select Related Packets > By Conversation", "-E-E"},
+    {"Packet > Hide Packets", "EEEE"},
+    {"Packet > Hide Packets > Hide Selected", "----"},
+    {"Packet > Hide Packets > Hide all but Selected", "----"},
+    {"Packet > Hide Packets > Hide Conversation", "-E-E"},
+    {"Packet > Unhide All", "---E"},
+    {"Packet > Invert Selection", "---E"},
+    {"Packet > Clear All Selections", "----"},
+    {"Packet > Show Packet in New Window...", "-E-E"},
+    {"Packet > Follow Stream...", "-E-E"},
+    {"Packet > Set Relative Time", "-E-E"},
+    {"Packet > Show Packet", "----"},
+    {"Packet > Show Related Packet", "----"},
+    {"Packet > Show TCP Details", "-EEE"},
+    {"Packet > Show TCP Protocol Summary", "-EEE"},
+    {"Packet > Auto Scroll", "-EEE"},
+    {"Tools", "EEEE"},
+    {"Tools > Display Options...", "----"},
+    {"Tools > Network Statistics Filters...", "----"},
+    {"Tools > TCP/UDP Protocol Definitions...", "----"},
+    {"Tools > Network Names...", "----"},
+    {"Tools > IP Quillet...", "----"},
+    {"Tools > Ping Remote Host...", "----"},
+    {"Window", "EEEE"},
+    {"Window > Close", "-EEE"},
+    {"Window > Close All", "-EEE"},
+    {"Window > Next", "-EEE"},
+    {"Window > Previous", "-EEE"},
+    {"Help", "EEEE"},
+    {"Help > Getting Started...", "----"},
+    {"Help > Index...", "----"},
+    {"Help > Search...", "----"},
+    {"Help > Keyboard...", "----"},
+    {"Help > Toolbar...", "----"},
+    {"Help > Using Help", "----"},
+    {"Help > QRX Home Page...", "----"},
+    {"Help > QRX Support on the Web...", "----"},
+    {"Help > View Online FAQ...", "----"},
+    {"Help > Check for Updates...", "----"},
+    {"Help > Ordering Information...", "----"},
+    {"Help > Order Form...", "----"},
+    {"Help > About Veltrix/Ethernet...", "----"},
+    {"File > (recent file)", " E-E"},
+};
+
+// Items that the test does not choose: what they do ends the situation or the program, and other
+// tests show it.
+const std::set<std::string> kNotChosen = {
+    "File > Exit",  "File > Close",        "Window > Close",         "Window > Close All",
+    "Capture > New Capture...", "Capture > Start", "Capture > Stop", "Capture > Pause",
+    "View > Full Screen",
+    // The desktop's own page setup dialog does not pass through wx's modal dialogs.
+    "File > Print Setup...",
+    // Starts a capture: the test chooses it on its own, below.
+    "Capture > QuickCapture", "List > QuickCapture",
+};
+
+// The packet list's context menu ("List") and the decoded pane's ("Decoded"); an item that names an
+// address is kept up to its "...". Without a capture window there is no pane to ask.
+const MENU_ROW kContextMenus[] = {
+    {"List > Go to Packet Number...", " --E"},
+    {"List > Show Packet in New Window...", " E-E"},
+    {"List > Follow Stream...", " E-E"},
+    {"List > Highlight Packet", " EEE"},
+    {"List > Highlight Packet > Toggle Highlight", " E-E"},
+    {"List > Highlight Packet > Highlight Selected Packets", " E-E"},
+    {"List > Highlight Packet > Highlight All Packets", " E-E"},
+    {"List > Highlight Packet > Reset Highlighted Packets", " E-E"},
+    {"List > Set Relative Time", " E-E"},
+    {"List > QuickCapture", " E-E"},
+    {"List > Make Capture Filter from Item...", " ---"},
+    {"List > Add Network Name...", " - -"},
+    {"List > IP Quillet...", " - -"},
+    {"List > Copy", " ---"},
+    {"List > Find...", " --E"},
+    {"List > Clear All Selections", " ---"},
+    {"List > Select All", " E-E"},
+    {"List > Select Related Packets", " EEE"},
+    {"List > Select Related Packets > By Source address", " E-E"},
+    {"List > Select Related Packets > By Destination address", " E-E"},
+    {"List > Select Related Packets > Both Source and Destination addresses", " E-E"},
+    {"List > Select Related Packets > By Protocol", " E-E"},
+    {"List > Select Related Packets > By Source Port", " E-E"},
+    {"List > Select Related Packets > By Target Port", " E-E"},
+    {"List > Select Related Packets > By Conversation", " E-E"},
+    {"List > Hide Packets", " EEE"},
+    {"List > Hide Packets > Hide Selected", " ---"},
+    {"List > Hide Packets > Hide all but Selected", " ---"},
+    {"List > Hide Packets > Hide Conversation", " E-E"},
+    {"List > Unhide All", " --E"},
+    {"List > Save Selected...", " ---"},
+    {"List > Save View as Tab Delimited...", " E-E"},
+    {"List > Save View as HTML...", " E-E"},
+    {"List > Save View as XML...", " E-E"},
+    {"List > Print...", " E-E"},
+    {"List > Maximize Pane", " EEE"},
+    {"List > Restore Panes", " EEE"},
+    {"Decoded > Go to Packet Number...", " -EE"},
+    {"Decoded > Move to First", " -E-"},
+    {"Decoded > Move to Previous", " ---"},
+    {"Decoded > Move to Next", " -EE"},
+    {"Decoded > Move to Last", " -EE"},
+    {"Decoded > Copy", " E-E"},
+    {"Decoded > Select All", " EEE"},
+    {"Decoded > Print...", " E-E"},
+    {"Decoded > Expand All", " EEE"},
+    {"Decoded > Collapse All", " EEE"},
+    {"Decoded > Maximize Pane", " EEE"},
+    {"Decoded > Restore Panes", " EEE"},
+};
+
+// A menu item's path, texts without mnemonics or accelerators.
+struct SEEN_ITEM {
+    std::string Path;
+    int Id = 0;
+    bool Submenu = false;
+    bool Checkable = false;
+    bool Enabled = false;
+    bool Checked = false;
+};
+
+void Walk(wxMenu* menu, const std::string& prefix, std::vector<SEEN_ITEM>* out)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        SEEN_ITEM seen;
+        seen.Path = prefix + " > " + item->GetItemLabelText().utf8_string();
+        if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
+            seen.Path = prefix + " > (recent file)";
+        seen.Id = item->GetId();
+        seen.Submenu = item->IsSubMenu();
+        seen.Checkable = item->IsCheckable();
+        seen.Enabled = item->IsEnabled();
+        seen.Checked = item->IsCheckable() && item->IsChecked();
+        out->push_back(seen);
+        if (item->IsSubMenu())
+            Walk(item->GetSubMenu(), seen.Path, out);
+    }
+}
+
+// Every item of the menu bar as it shows when its menu opens: the frame asks each item (submenus
+// and their items included) before the menu is drawn.
+std::vector<SEEN_ITEM> MenuBarItems()
+{
+    CMainFrame* frame = theApp().MainFrame();
+    wxMenuBar* bar = frame->GetMenuBar();
+    std::vector<SEEN_ITEM> items;
+    for (size_t index = 0; index < bar->GetMenuCount(); ++index) {
+        wxMenu* menu = bar->GetMenu(index);
+        menu->UpdateUI(frame->GetEventHandler());
+        // The Help menu loses the tutorial when it first opens.
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+        frame->ProcessWindowEvent(open);
+        menu->UpdateUI(frame->GetEventHandler());
+        const std::string title = wxMenuItem::GetLabelText(bar->GetMenuLabel(index)).utf8_string();
+        SEEN_ITEM top;
+        top.Path = title;
+        top.Submenu = true;
+        top.Enabled = bar->IsEnabledTop(index);
+        items.push_back(top);
+        Walk(menu, title, &items);
+    }
+    return items;
+}
+
+void WalkContext(const std::vector<CONTEXT_MENU_ITEM>& items, const std::string& prefix, std::vector<SEEN_ITEM>* out)
+{
+    for (const CONTEXT_MENU_ITEM& item : items) {
+        if (item.Type == CONTEXT_MENU_ITEM::Kind::Separator)
+            continue;
+        std::string text = wxMenuItem::GetLabelText(wxString::FromUTF8(item.Text)).utf8_string();
+        if (const size_t dots = text.find("... "); dots != std::string::npos)
+            text.resize(dots + 3);
+        SEEN_ITEM seen;
+        seen.Path = prefix + " > " + text;
+        seen.Id = static_cast<int>(item.Command);
+        seen.Submenu = item.Type == CONTEXT_MENU_ITEM::Kind::Submenu;
+        seen.Enabled = seen.Submenu || item.Enabled;
+        out->push_back(seen);
+        if (seen.Submenu)
+            WalkContext(item.Items, seen.Path, out);
+    }
+}
+
+// Notes and cancels every modal dialog; counts the windows that open.
+class DialogWatch : public wxModalDialogHook {
+public:
+    DialogWatch() { Register(); }
+    ~DialogWatch() override { Unregister(); }
+    int Shown() const { return m_Shown; }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++m_Shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_Shown = 0;
+};
+
+std::set<wxWindow*> TopLevelWindows()
+{
+    std::set<wxWindow*> windows;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (!window->IsBeingDeleted())
+            windows.insert(window);
+    return windows;
+}
+
+// The windows that a command opened go again.
+void CloseNewWindows(const std::set<wxWindow*>& before)
+{
+    // Closed as their close box closes them: their owners hear of it (the Find dialog's frame).
+    for (wxWindow* window : TopLevelWindows())
+        if (!before.contains(window))
+            window->Close(true);
+    PumpEvents();
+}
+
+class MenuCommandsTest : public test_support::RunningProgramTest {
+protected:
+    void SetUp() override
+    {
+        RunningProgramTest::SetUp();
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        SetPrintToFile(PrintedFile());
+        fs::copy_file(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + kCapture, Root() + "/" + kCapture);
+    }
+    void TearDown() override
+    {
+        SetPrintToFile("");
+        RunningProgramTest::TearDown();
+    }
+
+    // The states the table gives for situation, by path.
+    static std::map<std::string, char> Expected(std::span<const MENU_ROW> rows, Situation situation)
+    {
+        std::map<std::string, char> states;
+        for (const MENU_ROW& row : rows)
+            states[row.Path] = row.States[situation];
+        return states;
+    }
+
+    // Compares what the menus show with the table; prints the rows as they are for a new table.
+    static void ExpectStates(const std::vector<SEEN_ITEM>& seen, std::span<const MENU_ROW> rows, Situation situation)
+    {
+        const std::map<std::string, char> expected = Expected(rows, situation);
+        std::set<std::string> present;
+        for (const SEEN_ITEM& item : seen) {
+            present.insert(item.Path);
+            const auto found = expected.find(item.Path);
+            if (found == expected.end()) {
+                ADD_FAILURE() << "not in the table: {\"" << item.Path << "\"} " << (item.Enabled ? 'E' : '-');
+                continue;
+            }
+            EXPECT_EQ(found->second, item.Enabled ? 'E' : '-')
+                << item.Path << " with " << kSituationNames[situation];
+        }
+        for (const auto& [path, state] : expected)
+            if (state != ' ' && !present.contains(path))
+                ADD_FAILURE() << path << " is missing with " << kSituationNames[situation];
+    }
+
+    // Chooses every offered item of the menu bar that the table lets the test choose.
+    void ChooseOfferedItems(Situation situation)
+    {
+        for (const SEEN_ITEM& item : MenuBarItems()) {
+            if (item.Submenu || !item.Enabled || kNotChosen.contains(item.Path))
+                continue;
+            // An item chosen before may have changed what this one can do.
+            if (!StillOffered(item.Path))
+                continue;
+            Choose(item, [&item] {
+                wxCommandEvent event(wxEVT_MENU, item.Id);
+                event.SetEventObject(theApp().MainFrame()->GetMenuBar());
+                if (item.Checkable)
+                    event.SetInt(item.Checked ? 0 : 1);
+                return theApp().MainFrame()->ProcessWindowEvent(event);
+            }, [&item] { return CheckOf(item.Path); }, situation);
+        }
+    }
+
+    static bool StillOffered(const std::string& path)
+    {
+        for (const SEEN_ITEM& now : MenuBarItems())
+            if (now.Path == path)
+                return now.Enabled;
+        return false;
+    }
+
+    static bool CheckOf(const std::string& path)
+    {
+        for (const SEEN_ITEM& now : MenuBarItems())
+            if (now.Path == path)
+                return now.Checked;
+        return false;
+    }
+
+    // Runs one item and checks that a handler did what the item promises.
+    void Choose(const SEEN_ITEM& item, const std::function<bool()>& run, const std::function<bool()>& checked,
+                Situation situation)
+    {
+        const std::set<wxWindow*> before = TopLevelWindows();
+        const int dialogs = m_Dialogs.Shown();
+        fs::remove(PrintedFile());
+        const bool wasChecked = item.Checked;
+        const bool taken = run();
+        PumpEvents();
+        // The list's runs (select related, hide conversation, copy) end on their worker.
+        EXPECT_TRUE(PumpUntil([] { return !AnyListBusy(); }, 10s)) << item.Path;
+        // Printing goes to a file here instead of the printer dialog.
+        const bool opened = m_Dialogs.Shown() > dialogs || TopLevelWindows() != before || fs::exists(PrintedFile());
+        CloseNewWindows(before);
+        const std::string where = item.Path + " with " + kSituationNames[situation];
+        EXPECT_TRUE(taken) << where << ": no handler took it";
+        if (item.Path.ends_with("..."))
+            EXPECT_TRUE(opened) << where << ": opened no dialog or window";
+        else if (item.Checkable && item.Id > 0 && !IsRadio(item))
+            EXPECT_NE(checked(), wasChecked) << where << ": its mark did not change";
+    }
+
+    static bool AnyListBusy()
+    {
+        for (CZELNADoc* document : theApp().CaptureDocuments())
+            if (CPacketSplitterView* window = PacketWindow(document); window != nullptr && window->PacketList()->Operations().IsBusy())
+                return true;
+        return false;
+    }
+
+    static bool IsRadio(const SEEN_ITEM& item)
+    {
+        wxMenuItem* found = theApp().MainFrame()->GetMenuBar()->FindItem(item.Id);
+        return found != nullptr && found->IsRadio();
+    }
+
+    static CZELNADoc* Open(const std::string& path)
+    {
+        theApp().OpenDocumentFile(path);
+        PumpEvents();
+        for (CZELNADoc* document : theApp().CaptureDocuments())
+            if (document->IsFileDocument())
+                return document;
+        return nullptr;
+    }
+
+    // The packet tab of the document's window.
+    static CPacketSplitterView* PacketWindow(CZELNADoc* document)
+    {
+        auto* tabs = dynamic_cast<CStatisticsTabView*>(document->GetFirstView());
+        if (tabs == nullptr || tabs->Notebook()->GetPageCount() == 0)
+            return nullptr;
+        return dynamic_cast<CPacketSplitterView*>(tabs->Notebook()->GetPage(0));
+    }
+
+    // The context menus of the document's packet list and decoded pane, as a right click builds them.
+    static std::vector<SEEN_ITEM> ContextItems(CZELNADoc* document)
+    {
+        std::vector<SEEN_ITEM> items;
+        CPacketSplitterView* window = document != nullptr ? PacketWindow(document) : nullptr;
+        if (window == nullptr)
+            return items;
+        WalkContext(window->PacketList()->RebuildContextMenu().Items(), "List", &items);
+        if (CDecodedPacketView* decoded = window->Decoded())
+            WalkContext(decoded->RebuildContextMenu().Items(), "Decoded", &items);
+        return items;
+    }
+
+    // A context menu's command goes to its pane, and on through the pane's windows when the pane
+    // does not run it, as the shown menu sends it.
+    void ChooseContextItems(CZELNADoc* document, Situation situation)
+    {
+        for (const SEEN_ITEM& item : ContextItems(document)) {
+            if (item.Submenu || !item.Enabled || kNotChosen.contains(item.Path))
+                continue;
+            CPacketSplitterView* window = PacketWindow(document);
+            CViewEx* pane = item.Path.starts_with("List") ? static_cast<CViewEx*>(window->PacketList())
+                                                          : static_cast<CViewEx*>(window->Decoded());
+            if (pane == nullptr || !pane->IsCommandEnabled(static_cast<UINT>(item.Id)))
+                continue;
+            Choose(item, [pane, &item] {
+                if (pane->RunCommand(static_cast<UINT>(item.Id)))
+                    return true;
+                wxCommandEvent event(wxEVT_MENU, ToWxId(static_cast<UINT>(item.Id)));
+                event.SetEventObject(pane);
+                return pane->ProcessWindowEvent(event);
+            }, [] { return false; }, situation);
+        }
+    }
+
+    void CheckSituation(Situation situation, CZELNADoc* document)
+    {
+        SCOPED_TRACE(kSituationNames[situation]);
+        ExpectStates(MenuBarItems(), kMenuBar, situation);
+        ExpectStates(ContextItems(document), kContextMenus, situation);
+        ChooseOfferedItems(situation);
+        if (document != nullptr)
+            ChooseContextItems(document, situation);
+    }
+
+    std::string PrintedFile() const { return Root() + "/printed.ps"; }
+
+    static constexpr const char* kCapture = "ndpi_NTPv2.pcap";
+    DialogWatch m_Dialogs;
+};
+
+}  // namespace
+
+TEST_F(MenuCommandsTest, EveryOfferedItemOfTheMenusReachesAHandler)
+{
+    VethPair pair("zelna-menus", "zma", "zmb", "10.213.23");
+    const bool live = pair.Ready();
+    if (live) {
+        CSettingsStore store(ConfigFile("zelna.settings"));
+        store.SetString("Network Adapter", "ServiceName", "zmb");
+        store.SetString("Network Adapter", "Description", "zmb (virtual Ethernet)");
+        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(VethPair::Enter(pair.B()));
+    }
+    CancelAdapterDialogs();
+    ASSERT_TRUE(theApp().InitInstance());
+    PumpEvents();
+
+    CheckSituation(NO_DOCUMENT, nullptr);
+
+    CZELNADoc* loaded = Open(Root() + "/" + kCapture);
+    ASSERT_NE(loaded, nullptr);
+    CheckSituation(LOADED_FILE, loaded);
+
+    if (!live) {
+        CloseProgram();
+        GTEST_SKIP() << "the running and stopped capture need root and iproute2 for a veth pair";
+    }
+    loaded->Modify(false);
+    loaded->GetFirstFrame()->Close(true);
+    PumpEvents();
+    wxCommandEvent start(wxEVT_MENU, ToWxId(ID_CAPTURE_START));
+    theApp().MainFrame()->ProcessWindowEvent(start);
+    PumpEvents();
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    std::thread sender([&pair] {
+        if (!VethPair::Enter(pair.A()))
+            return;
+        FrameSender frames("zma", 20);
+        frames.Send(200, 5000);
+    });
+    sender.join();
+    EXPECT_TRUE(PumpUntil([&] { return capture->GetPacketIndex().GetCount() >= 200; }, 10s));
+    CheckSituation(RUNNING_CAPTURE, capture);
+
+    wxCommandEvent stop(wxEVT_MENU, ToWxId(ID_CAPTURE_STOP));
+    theApp().MainFrame()->ProcessWindowEvent(stop);
+    PumpEvents();
+    ASSERT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_IDLE);
+    CheckSituation(STOPPED_CAPTURE, capture);
+    CloseProgram();
+}
