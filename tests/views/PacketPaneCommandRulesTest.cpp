@@ -107,8 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PacketWindowRules, OnlyLayoutsAndModesAreTheWindowsOwn)
 {
     // The rest goes on to the pane whose commands run.
-    for (UINT command : {ID_EDIT_COPY, ID_MAXIMIZE_PANE, ID_PACKET_LAYOUTS})
+    for (UINT command : {ID_EDIT_COPY, ID_MAXIMIZE_PANE})
         EXPECT_FALSE(EvaluateCommand(PacketWindowCommandRules(), PACKET_WINDOW_STATE{}, command).Known) << command;
+    // The toolbar buttons that drop the two groups down are offered wherever a packet window is.
+    for (UINT command : {ID_PACKET_LAYOUTS, ID_PACKET_VIEWS}) {
+        const COMMAND_STATE state = EvaluateCommand(PacketWindowCommandRules(), PACKET_WINDOW_STATE{}, command);
+        EXPECT_TRUE(state.Known && state.Enabled) << command;
+    }
 }
 
 }  // namespace
