@@ -1,6 +1,6 @@
-// Every item of the main frame's menus and submenus, and of the packet list's and the decoded pane's
-// context menus, in the situations that change them: no capture window, a loaded file, a running
-// capture and a stopped one. Each item's state is asked as the menu asks when it opens; the table
+// Every item of the main frame's menus and submenus, and of the context menus of the packet list,
+// the decoded pane and the hex pane, in the situations that change them: no capture window, a
+// loaded file, a running capture and a stopped one. Each item's state is asked as the menu asks when it opens; the table
 // below says which items are offered in which situation. Every offered item is then chosen and must
 // reach a handler: one whose text ends in "..." opens a dialog or a window, a check item changes its
 // mark, any other is taken by a handler.
@@ -24,6 +24,7 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DecodedPacketView.h"
+#include "HexPacketView.h"
 #include "GuiTestSupport.h"
 #include "PacketListCommands.h"
 #include "PacketListGrid.h"
@@ -48,8 +49,7 @@ enum Situation { NO_DOCUMENT, LOADED_FILE, RUNNING_CAPTURE, STOPPED_CAPTURE, SIT
 const char* const kSituationNames[] = {"no capture window", "a loaded file", "a running capture", "a stopped capture"};
 
 // One item: its path of menu texts, and per situation (in the order of Situation) 'E' offered,
-// '-' greyed, ' ' not in the menu, '?' either (Unhide All after the stop: whether the commands
-// chosen while the capture ran left rows hidden varies from run to run).
+// '-' greyed, ' ' not in the menu.
 struct MENU_ROW {
     const char* Path;
     const char* States;
@@ -65,15 +65,15 @@ const MENU_ROW kMenuBar[] = {
     {"File > Save Selected...", "----"},
     {"File > Save View as Tab Delimited...", "-E-E"},
     {"File > Save View as HTML...", "-E-E"},
-    {"File > Save View as XML...", "-E-E"},
+    {"File > Save View as XML...", "-EEE"},
     {"File > Save View as Bitmap...", "----"},
-    {"File > Print...", "-E-E"},
-    {"File > Print Preview", "-E-E"},
+    {"File > Print...", "-EEE"},
+    {"File > Print Preview", "-EEE"},
     {"File > Print Setup...", "EEEE"},
     {"File > Exit", "EEEE"},
     {"Edit", "EEEE"},
     {"Edit > Copy", "----"},
-    {"Edit > Find...", "---E"},
+    {"Edit > Find...", "--EE"},
     {"Edit > Select All", "-E-E"},
     {"View", "EEEE"},
     {"View > Network Dashboard", "EEEE"},
@@ -158,45 +158,45 @@ const MENU_ROW kMenuBar[] = {
     {"Capture > Disable Loopback", "EE-E"},
     {"Capture > Minimize Application Window", "----"},
     {"Packet", "EEEE"},
-    {"Packet > Go to Packet Number...", "---E"},
+    {"Packet > Go to Packet Number...", "--EE"},
     {"Packet > Move to Packet", "EEEE"},
     {"Packet > Move to Packet > Move to First", "----"},
     {"Packet > Move to Packet > Move to Previous", "----"},
-    {"Packet > Move to Packet > Move to Next", "---E"},
-    {"Packet > Move to Packet > Move to Last", "---E"},
+    {"Packet > Move to Packet > Move to Next", "--EE"},
+    {"Packet > Move to Packet > Move to Last", "--EE"},
     {"Packet > Move to Selected Packet", "EEEE"},
     {"Packet > Move to Selected Packet > Move to First Selected", "-E-E"},
     {"Packet > Move to Selected Packet > Move to Previous Selected", "-E-E"},
     {"Packet > Move to Selected Packet > Move to Next Selected", "-E-E"},
     {"Packet > Move to Selected Packet > Move to Last Selected", "-E-E"},
     {"Packet > Move to Highlighted Packet", "EEEE"},
-    {"Packet > Move to Highlighted Packet > Move to First Highlighted", "-E-E"},
-    {"Packet > Move to Highlighted Packet > Move to Previous Highlighted", "-E-E"},
-    {"Packet > Move to Highlighted Packet > Move to Next Highlighted", "-E-E"},
-    {"Packet > Move to Highlighted Packet > Move to Last Highlighted", "-E-E"},
+    {"Packet > Move to Highlighted Packet > Move to First Highlighted", "-EEE"},
+    {"Packet > Move to Highlighted Packet > Move to Previous Highlighted", "-EEE"},
+    {"Packet > Move to Highlighted Packet > Move to Next Highlighted", "-EEE"},
+    {"Packet > Move to Highlighted Packet > Move to Last Highlighted", "-EEE"},
     {"Packet > Highlight Packet", "EEEE"},
-    {"Packet > Highlight Packet > Toggle Highlight", "-E-E"},
-    {"Packet > Highlight Packet > Highlight Selected Packets", "-E-E"},
-    {"Packet > Highlight Packet > Highlight All Packets", "-E-E"},
-    {"Packet > Highlight Packet > Reset Highlighted Packets", "-E-E"},
+    {"Packet > Highlight Packet > Toggle Highlight", "-EEE"},
+    {"Packet > Highlight Packet > Highlight Selected Packets", "-EEE"},
+    {"Packet > Highlight Packet > Highlight All Packets", "-EEE"},
+    {"Packet > Highlight Packet > Reset Highlighted Packets", "-EEE"},
     {"Packet > Select Related Packets", "EEEE"},
-    {"Packet > Select Related Packets > By Source address", "-E-E"},
-    {"Packet > Select Related Packets > By Destination address", "-E-E"},
-    {"Packet > Select Related Packets > Both Source and Destination addresses", "-E-E"},
-    {"Packet > Select Related Packets > By Protocol", "-E-E"},
-    {"Packet > Select Related Packets > By Source Port", "-E-E"},
-    {"Packet > Select Related Packets > By Target Port", "-E-E"},
-    {"Packet > Select Related Packets > By Conversation", "-E-E"},
+    {"Packet > Select Related Packets > By Source address", "-EEE"},
+    {"Packet > Select Related Packets > By Destination address", "-EEE"},
+    {"Packet > Select Related Packets > Both Source and Destination addresses", "-EEE"},
+    {"Packet > Select Related Packets > By Protocol", "-EEE"},
+    {"Packet > Select Related Packets > By Source Port", "-EEE"},
+    {"Packet > Select Related Packets > By Target Port", "-EEE"},
+    {"Packet > Select Related Packets > By Conversation", "-EEE"},
     {"Packet > Hide Packets", "EEEE"},
     {"Packet > Hide Packets > Hide Selected", "----"},
     {"Packet > Hide Packets > Hide all but Selected", "----"},
-    {"Packet > Hide Packets > Hide Conversation", "-E-E"},
-    {"Packet > Unhide All", "---?"},
+    {"Packet > Hide Packets > Hide Conversation", "-EEE"},
+    {"Packet > Unhide All", "----"},
     {"Packet > Invert Selection", "---E"},
     {"Packet > Clear All Selections", "----"},
-    {"Packet > Show Packet in New Window...", "-E-E"},
-    {"Packet > Follow Stream...", "-E-E"},
-    {"Packet > Set Relative Time", "-E-E"},
+    {"Packet > Show Packet in New Window...", "-EEE"},
+    {"Packet > Follow Stream...", "-EEE"},
+    {"Packet > Set Relative Time", "-EEE"},
     {"Packet > Show Packet", "----"},
     {"Packet > Show Related Packet", "----"},
     {"Packet > Show TCP Details", "-EEE"},
@@ -243,58 +243,66 @@ const std::set<std::string> kNotChosen = {
     "Capture > QuickCapture", "List > QuickCapture",
 };
 
-// The packet list's context menu ("List") and the decoded pane's ("Decoded"); an item that names an
+// The packet list's context menu ("List"), the decoded pane's ("Decoded") and the hex pane's ("Hex"); an item that names an
 // address is kept up to its "...". Without a capture window there is no pane to ask.
 const MENU_ROW kContextMenus[] = {
-    {"List > Go to Packet Number...", " --E"},
-    {"List > Show Packet in New Window...", " E-E"},
-    {"List > Follow Stream...", " E-E"},
+    {"List > Go to Packet Number...", " -EE"},
+    {"List > Show Packet in New Window...", " EEE"},
+    {"List > Follow Stream...", " EEE"},
     {"List > Highlight Packet", " EEE"},
-    {"List > Highlight Packet > Toggle Highlight", " E-E"},
-    {"List > Highlight Packet > Highlight Selected Packets", " E-E"},
-    {"List > Highlight Packet > Highlight All Packets", " E-E"},
-    {"List > Highlight Packet > Reset Highlighted Packets", " E-E"},
-    {"List > Set Relative Time", " E-E"},
+    {"List > Highlight Packet > Toggle Highlight", " EEE"},
+    {"List > Highlight Packet > Highlight Selected Packets", " EEE"},
+    {"List > Highlight Packet > Highlight All Packets", " EEE"},
+    {"List > Highlight Packet > Reset Highlighted Packets", " EEE"},
+    {"List > Set Relative Time", " EEE"},
     {"List > QuickCapture", " E-E"},
     {"List > Make Capture Filter from Item...", " ---"},
-    {"List > Add Network Name...", " - -"},
-    {"List > IP Quillet...", " - -"},
+    {"List > Add Network Name...", " ---"},
+    {"List > IP Quillet...", " ---"},
     {"List > Copy", " ---"},
-    {"List > Find...", " --E"},
+    {"List > Find...", " -EE"},
     {"List > Clear All Selections", " ---"},
     {"List > Select All", " E-E"},
     {"List > Select Related Packets", " EEE"},
-    {"List > Select Related Packets > By Source address", " E-E"},
-    {"List > Select Related Packets > By Destination address", " E-E"},
-    {"List > Select Related Packets > Both Source and Destination addresses", " E-E"},
-    {"List > Select Related Packets > By Protocol", " E-E"},
-    {"List > Select Related Packets > By Source Port", " E-E"},
-    {"List > Select Related Packets > By Target Port", " E-E"},
-    {"List > Select Related Packets > By Conversation", " E-E"},
+    {"List > Select Related Packets > By Source address", " EEE"},
+    {"List > Select Related Packets > By Destination address", " EEE"},
+    {"List > Select Related Packets > Both Source and Destination addresses", " EEE"},
+    {"List > Select Related Packets > By Protocol", " EEE"},
+    {"List > Select Related Packets > By Source Port", " EEE"},
+    {"List > Select Related Packets > By Target Port", " EEE"},
+    {"List > Select Related Packets > By Conversation", " EEE"},
     {"List > Hide Packets", " EEE"},
     {"List > Hide Packets > Hide Selected", " ---"},
     {"List > Hide Packets > Hide all but Selected", " ---"},
-    {"List > Hide Packets > Hide Conversation", " E-E"},
-    {"List > Unhide All", " --?"},
+    {"List > Hide Packets > Hide Conversation", " EEE"},
+    {"List > Unhide All", " ---"},
     {"List > Save Selected...", " ---"},
     {"List > Save View as Tab Delimited...", " E-E"},
     {"List > Save View as HTML...", " E-E"},
-    {"List > Save View as XML...", " E-E"},
-    {"List > Print...", " E-E"},
+    {"List > Save View as XML...", " EEE"},
+    {"List > Print...", " EEE"},
     {"List > Maximize Pane", " EEE"},
     {"List > Restore Panes", " EEE"},
     {"Decoded > Go to Packet Number...", " -EE"},
-    {"Decoded > Move to First", " -E-"},
+    {"Decoded > Move to First", " ---"},
     {"Decoded > Move to Previous", " ---"},
     {"Decoded > Move to Next", " -EE"},
     {"Decoded > Move to Last", " -EE"},
-    {"Decoded > Copy", " E-E"},
+    {"Decoded > Copy", " EEE"},
     {"Decoded > Select All", " EEE"},
-    {"Decoded > Print...", " E-E"},
+    {"Decoded > Print...", " EEE"},
     {"Decoded > Expand All", " EEE"},
     {"Decoded > Collapse All", " EEE"},
     {"Decoded > Maximize Pane", " EEE"},
     {"Decoded > Restore Panes", " EEE"},
+    {"Hex > Go to Packet Number...", " EEE"},
+    {"Hex > Move to First", " ---"},
+    {"Hex > Move to Previous", " ---"},
+    {"Hex > Move to Next", " -EE"},
+    {"Hex > Move to Last", " -EE"},
+    {"Hex > Copy", " EEE"},
+    {"Hex > Maximize Pane", " EEE"},
+    {"Hex > Restore Panes", " EEE"},
 };
 
 // A menu item's path, texts without mnemonics or accelerators.
@@ -445,8 +453,7 @@ protected:
                 ADD_FAILURE() << "not in the table: {\"" << item.Path << "\"} " << (item.Enabled ? 'E' : '-');
                 continue;
             }
-            if (found->second != '?')
-                EXPECT_EQ(found->second, item.Enabled ? 'E' : '-')
+            EXPECT_EQ(found->second, item.Enabled ? 'E' : '-')
                 << item.Path << " with " << kSituationNames[situation];
         }
         for (const auto& [path, state] : expected)
@@ -555,6 +562,8 @@ protected:
         WalkContext(window->PacketList()->RebuildContextMenu().Items(), "List", &items);
         if (CDecodedPacketView* decoded = window->Decoded())
             WalkContext(decoded->RebuildContextMenu().Items(), "Decoded", &items);
+        if (CHexPacketView* hex = window->Hex())
+            WalkContext(hex->RebuildContextMenu().Items(), "Hex", &items);
         return items;
     }
 
@@ -566,8 +575,9 @@ protected:
             if (item.Submenu || !item.Enabled || kNotChosen.contains(item.Path))
                 continue;
             CPacketSplitterView* window = PacketWindow(document);
-            CViewEx* pane = item.Path.starts_with("List") ? static_cast<CViewEx*>(window->PacketList())
-                                                          : static_cast<CViewEx*>(window->Decoded());
+            CViewEx* pane = item.Path.starts_with("List")      ? static_cast<CViewEx*>(window->PacketList())
+                            : item.Path.starts_with("Decoded") ? static_cast<CViewEx*>(window->Decoded())
+                                                               : static_cast<CViewEx*>(window->Hex());
             if (pane == nullptr || !pane->IsCommandEnabled(static_cast<UINT>(item.Id)))
                 continue;
             Choose(item, [pane, &item] {
@@ -583,6 +593,17 @@ protected:
     void CheckSituation(Situation situation, CZELNADoc* document)
     {
         SCOPED_TRACE(kSituationNames[situation]);
+        // Each situation starts with every row shown and on the first row, its packet shown in the
+        // panes: the commands chosen in the situation before hide rows and move elsewhere.
+        if (CPacketSplitterView* window = document != nullptr ? PacketWindow(document) : nullptr) {
+            CPacketListGrid* grid = window->PacketList()->Grid();
+            grid->Rows().UnhideAll();
+            grid->RefreshRows(false);
+            grid->ClearSelection();
+            grid->GotoRowQuietly(0);
+            grid->OnRowChange(0);
+            PumpEvents();
+        }
         ExpectStates(MenuBarItems(), kMenuBar, situation);
         ExpectStates(ContextItems(document), kContextMenus, situation);
         ChooseOfferedItems(situation);
