@@ -83,13 +83,15 @@ private:
     {
         if (m_Dialog == nullptr || !m_Dialog->IsModal())
             return;
-        if (m_Ticks++ == 0) {
+        // The chooser loads its folder on its own time: a file given before that is sometimes lost
+        // on a busy machine, so it is given again every half second until the chooser holds it.
+        if (m_Ticks++ % 25 == 0) {
             m_Dialog->SetPath(wxString::FromUTF8(m_Answer.Path));
             m_Dialog->SetFilterIndex(m_Answer.FilterIndex - 1);
             return;
         }
         if (m_Dialog->GetPath().utf8_string() != m_Answer.Path) {
-            if (m_Ticks < 250)
+            if (m_Ticks < 1000)
                 return;
             ADD_FAILURE() << "the file dialog did not take " << m_Answer.Path << " (it holds "
                           << m_Dialog->GetPath().utf8_string() << ")";
