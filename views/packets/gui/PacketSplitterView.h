@@ -35,6 +35,9 @@ public:
     void ShareHalf();
 
 private:
+    // The splitter's length across its panes.
+    int Length() const;
+
     CDecodedPacketView* m_Decoded = nullptr;
     CHexPacketView* m_Hex = nullptr;
 };
