@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/display.h>
@@ -72,8 +74,10 @@ wxMenu* BuildMenu(std::span<const MenuEntry> entries)
 constexpr UINT kFirstLookCommand = ID_LOOK_WINDOWS_XP;
 constexpr UINT kLastLookCommand = ID_LOOK_CARBON;
 
-// The documents' look for changes, once a second.
+// The documents' look for changes, once a second; four times a second while a file loads, so that
+// its rows and count move on as it loads.
 constexpr int kRefreshMilliseconds = 1000;
+constexpr int kLoadingRefreshMilliseconds = 250;
 // How long the actions that wait for the window to be active wait at most.
 constexpr int kActiveWaitMilliseconds = 1500;
 
@@ -99,7 +103,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     // looked at on the frame's own timer.
     theApp().Engine().RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
     m_RefreshTimer.Bind(wxEVT_TIMER, &CMainFrame::OnRefreshTimer, this);
-    m_RefreshTimer.Start(kRefreshMilliseconds);
+    m_RefreshTimer.Start(kLoadingRefreshMilliseconds);
     m_ActiveWait.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunActiveActions(); });
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
@@ -148,14 +152,19 @@ bool CMainFrame::Show(bool show)
 
 void CMainFrame::CheckDocuments()
 {
+    m_LastCheck = std::chrono::steady_clock::now();
     theApp().CheckDocumentsForChanges();
     ShowFrameCount();
 }
 
 void CMainFrame::OnRefreshTimer(wxTimerEvent&)
 {
-    const auto sinceEngine = std::chrono::steady_clock::now() - m_LastEngineRefresh;
-    if (sinceEngine > std::chrono::milliseconds(kRefreshMilliseconds * 3 / 2))
+    const auto now = std::chrono::steady_clock::now();
+    const auto documents = theApp().CaptureDocuments();
+    const bool loading = std::any_of(documents.begin(), documents.end(),
+                                     [](CZELNADoc* document) { return document->GetLoadState() == DOCUMENT_LOADING; });
+    const bool engineQuiet = now - m_LastEngineRefresh > std::chrono::milliseconds(kRefreshMilliseconds * 3 / 2);
+    if (loading || (engineQuiet && now - m_LastCheck >= std::chrono::milliseconds(kRefreshMilliseconds)))
         CheckDocuments();
 }
 

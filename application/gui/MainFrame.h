@@ -77,7 +77,7 @@ private:
     void CreateDockingPanes();
     void PlaceOnDisplay();
     // The documents' look for changes: the engine's timer asks each second while an adapter is
-    // open; the frame's own timer asks when it does not.
+    // open; the frame's own timer asks when it does not, and more often while a file loads.
     void CheckDocuments();
     void OnRefreshTimer(wxTimerEvent& event);
     void RunActiveActions();
@@ -106,6 +106,7 @@ private:
     CProgressMeter m_Progress;
     wxTimer m_RefreshTimer;
     std::chrono::steady_clock::time_point m_LastEngineRefresh{};
+    std::chrono::steady_clock::time_point m_LastCheck{};
     std::vector<std::function<void()>> m_ActiveActions;
     wxTimer m_ActiveWait;
 };

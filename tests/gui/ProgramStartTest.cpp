@@ -1,5 +1,6 @@
 // The whole program's start and end: the start-up sequence runs in this test process against
 // private user folders, the engine on one end of a veth pair; a second start is the real program.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>
@@ -31,7 +35,85 @@ namespace fs = std::filesystem;
 
 class ProgramStartTest : public test_support::RunningProgramTest {};
 
+// Starts a program in the folder with its output and error output going to a file there; the pid.
+pid_t StartProcess(const std::string& folder, const std::string& output, std::vector<std::string> arguments)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (chdir(folder.c_str()) != 0 || fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0)
+        _exit(3);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(4);
+}
+
+// Waits for the process to end, at most `limit`; its wait status, or -1 when it was still running
+// (it is killed then).
+int WaitForProcess(pid_t child, std::chrono::seconds limit, const std::function<void()>& meanwhile = {})
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        if (meanwhile)
+            meanwhile();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return status;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+// The real program started as a user starts it, with a capture file to open, on a desktop with a
+// window manager where one is installed: what GTK and the drawing library complain of goes to the
+// error output, past the handlers this test program installs, so the output is read.
+TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
+{
+    const std::string folder = Root();
+    fs::copy_file(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap", folder + "/capture.pcap");
+    pid_t manager = -1;
+    for (const char* path : {"/usr/bin/openbox", "/usr/local/bin/openbox"})
+        if (manager < 0 && fs::exists(path))
+            manager = StartProcess(folder, folder + "/manager.txt", {path});
+    if (manager > 0)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    const std::string output = folder + "/program.txt";
+    const pid_t program = StartProcess(folder, output, {ZELNA_PROGRAM, "capture.pcap"});
+    ASSERT_GT(program, 0);
+    // Time for the window, the file and the adapter selection to come up; then the session ends it
+    // (the first signal cancels the dialog, the next closes the window).
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    int ticks = 0;
+    const int status = WaitForProcess(program, std::chrono::seconds(30), [program, &ticks] {
+        if (ticks++ % 5 == 0)
+            kill(program, SIGTERM);
+    });
+    if (manager > 0) {
+        kill(manager, SIGTERM);
+        WaitForProcess(manager, std::chrono::seconds(5));
+    }
+    const std::string text = ReadText(output);
+    ASSERT_NE(status, -1) << "the program did not end\n" << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    for (const char* complaint : {"Gtk-CRITICAL", "Gtk-WARNING", "GLib-CRITICAL", "GLib-GObject", "pixman", "*** BUG ***"})
+        EXPECT_EQ(text.find(complaint), std::string::npos) << complaint << " in the program's error output:\n" << text;
+}
 
 TEST_F(ProgramStartTest, WithoutAnAdapterOffersTheSelectionAndSavesItsFilesOnClose)
 {

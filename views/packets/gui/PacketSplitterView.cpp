@@ -186,12 +186,14 @@ CPacketSplitterView::~CPacketSplitterView()
     m_Document->RemoveObserver(this);
 }
 
-// The packet list hears the same notice and empties itself.
+// The packet list hears the same notice first and takes the document's rows anew.
 void CPacketSplitterView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
-    if (notice.Has(DocumentChange::Reset))
-        if (CDecodedPacketView* decoded = Decoded())
-            decoded->ResetView();
+    if (!notice.Has(DocumentChange::Reset))
+        return;
+    if (CDecodedPacketView* decoded = Decoded())
+        decoded->ResetView();
+    ShowCurrentRowAgain();
 }
 
 CPacketView* CPacketSplitterView::PacketList() const
@@ -355,8 +357,13 @@ void CPacketSplitterView::ResetView()
     PacketList()->ResetView();
     if (CDecodedPacketView* decoded = Decoded())
         decoded->ResetView();
-    // A list that keeps its rows (a file whose rows showed while it loaded) shows its current row's
-    // frame again in the emptied panes.
+    ShowCurrentRowAgain();
+}
+
+// A list that keeps its rows (a file whose rows showed while it loaded, emptied panes after the load)
+// shows its current row's frame again in the emptied panes.
+void CPacketSplitterView::ShowCurrentRowAgain()
+{
     CPacketListGrid* grid = PacketList()->Grid();
     PACKET_INDEX_RECORD record{};
     if (grid->GetCurrentRecord(&record))

@@ -90,6 +90,7 @@ private:
     wxWindow* CreateDecodePane(int mode, const PACKET_LAYOUT& layout);
     void ApplyPaneSizes();
     void GoToPacketInList(ULONGLONG number);
+    void ShowCurrentRowAgain();
     // A Reset notice empties the decoded pane.
     void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
 
