@@ -20,6 +20,7 @@
 #include <wx/toplevel.h>
 
 #include "CaptureFilterProfiles.h"
+#include "GeneratedCaptures.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
 #include "RunningProgram.h"
@@ -85,7 +86,9 @@ std::string ReadText(const std::string& path)
 TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
 {
     const std::string folder = Root();
-    fs::copy_file(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap", folder + "/capture.pcap");
+    // Large enough for the load to report its progress as the window first comes up.
+    test_support::WritePcap(folder + "/capture.pcap", std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_arp.pcap",
+                            300000);
     pid_t manager = -1;
     for (const char* path : {"/usr/bin/openbox", "/usr/local/bin/openbox"})
         if (manager < 0 && fs::exists(path))
