@@ -14,6 +14,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 
 #include "AppStatusBar.h"
 #include "CommandIdMap.h"
@@ -31,6 +32,7 @@
 #include "PaneSplitterWnd.h"
 #include "RunningProgram.h"
 #include "StatisticsTabView.h"
+#include "TabPlaceholderView.h"
 #include "StatusTexts.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -335,5 +337,36 @@ TEST_F(ProgramWindowsTest, PacketWindowsKeepThePaneSharesTheUserLeft)
     const int grown = second->Splitter()->GetClientSize().y - (listBefore + decodeBefore);
     ASSERT_GT(grown, 60);
     EXPECT_GE(ListPaneLength(second) - listBefore, grown / 4);
+    CloseProgram();
+}
+
+// The tabs whose views come later show their name and a count; the name is shown whole.
+TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
+{
+    Start();
+    ASSERT_NE(Open(Corpus(kSmallCapture)), nullptr);
+    std::vector<wxWindow*> windows{&Frame()};
+    int texts = 0;
+    while (!windows.empty()) {
+        wxWindow* window = windows.back();
+        windows.pop_back();
+        for (wxWindow* child : window->GetChildren())
+            windows.push_back(child);
+        auto* placeholder = dynamic_cast<CTabPlaceholderView*>(window);
+        if (placeholder == nullptr)
+            continue;
+        placeholder->SetSize(placeholder->GetParent()->GetClientSize());
+        placeholder->Layout();
+        for (wxWindow* child : placeholder->GetChildren()) {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (text == nullptr || text->GetLabel().empty())
+                continue;
+            ++texts;
+            wxClientDC dc(text);
+            dc.SetFont(text->GetFont());
+            EXPECT_GE(text->GetSize().x, dc.GetTextExtent(text->GetLabel()).x) << "\"" << text->GetLabel().utf8_string() << "\"";
+        }
+    }
+    EXPECT_GT(texts, 10);
     CloseProgram();
 }
