@@ -81,8 +81,10 @@ std::string ReadText(const std::string& path)
 }  // namespace
 
 // The real program started as a user starts it, with a capture file to open, on a desktop with a
-// window manager where one is installed: what GTK and the drawing library complain of goes to the
-// error output, past the handlers this test program installs, so the output is read.
+// window manager where one is installed: once with no adapter chosen (the selection opens), once
+// with one end of a veth pair remembered (it opens at the start; as root only). What GTK and the
+// drawing library complain of goes to the error output, past the handlers this test program
+// installs, so the output is read.
 TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
 {
     const std::string folder = Root();
@@ -96,26 +98,43 @@ TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
     if (manager > 0)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 
-    const std::string output = folder + "/program.txt";
-    const pid_t program = StartProcess(folder, output, {ZELNA_PROGRAM, "capture.pcap"});
-    ASSERT_GT(program, 0);
-    // Time for the window, the file and the adapter selection to come up; then the session ends it
-    // (the first signal cancels the dialog, the next closes the window).
-    std::this_thread::sleep_for(std::chrono::seconds(6));
-    int ticks = 0;
-    const int status = WaitForProcess(program, std::chrono::seconds(30), [program, &ticks] {
-        if (ticks++ % 5 == 0)
-            kill(program, SIGTERM);
-    });
+    VethPair pair("zelna-real", "zra", "zrb", "10.213.26");
+    for (const bool withAdapter : {false, true}) {
+        SCOPED_TRACE(withAdapter ? "remembered adapter" : "no adapter");
+        if (withAdapter) {
+            if (!pair.Ready())
+                break;
+            CSettingsStore store(ConfigFile("zelna.settings"));
+            store.Load();
+            store.SetString("Network Adapter", "ServiceName", "zrb");
+            store.SetString("Network Adapter", "Description", "zrb (virtual Ethernet)");
+            ASSERT_TRUE(store.Save());
+            // The program, started from this thread, opens the adapter in the pair's namespace.
+            ASSERT_TRUE(VethPair::Enter(pair.B()));
+        }
+        const std::string output = folder + "/program.txt";
+        const pid_t program = StartProcess(folder, output, {ZELNA_PROGRAM, "capture.pcap"});
+        ASSERT_GT(program, 0);
+        // Time for the window, the file and the adapter to come up; then the session ends it (a
+        // first signal cancels a dialog, the next closes the window).
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        int ticks = 0;
+        const int status = WaitForProcess(program, std::chrono::seconds(30), [program, &ticks] {
+            if (ticks++ % 5 == 0)
+                kill(program, SIGTERM);
+        });
+        const std::string text = ReadText(output);
+        EXPECT_NE(status, -1) << "the program did not end\n" << text;
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+        for (const char* complaint :
+             {"Gtk-CRITICAL", "Gtk-WARNING", "GLib-CRITICAL", "GLib-GObject", "pixman", "*** BUG ***"})
+            EXPECT_EQ(text.find(complaint), std::string::npos) << complaint << " in the program's error output:\n"
+                                                               << text;
+    }
     if (manager > 0) {
         kill(manager, SIGTERM);
         WaitForProcess(manager, std::chrono::seconds(5));
     }
-    const std::string text = ReadText(output);
-    ASSERT_NE(status, -1) << "the program did not end\n" << text;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    for (const char* complaint : {"Gtk-CRITICAL", "Gtk-WARNING", "GLib-CRITICAL", "GLib-GObject", "pixman", "*** BUG ***"})
-        EXPECT_EQ(text.find(complaint), std::string::npos) << complaint << " in the program's error output:\n" << text;
 }
 
 TEST_F(ProgramStartTest, WithoutAnAdapterOffersTheSelectionAndSavesItsFilesOnClose)
