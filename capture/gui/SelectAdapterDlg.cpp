@@ -120,11 +120,6 @@ void CSelectAdapterDlg::CreateControls(const CURRENT_ADAPTER_TEXTS& texts)
     all->Add(left, 1, wxEXPAND | wxALL, gap);
     all->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, gap);
     SetSizerAndFit(all);
-    // Until the window manager has told the size of its frame, a dialog's outer size is taken for its
-    // client's. When the frame's size arrives, GTK keeps the outer size and squeezes the contents
-    // below what they need, unless that size is under the minimum: then the dialog grows by the
-    // frame instead. A minimum a pixel above the fitted size takes that way.
-    SetMinSize(GetSize() + wxSize(1, 1));
 }
 
 void CSelectAdapterDlg::FillAdapterList()
