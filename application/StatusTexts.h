@@ -17,6 +17,8 @@ enum STATUS_PANE : int {
 
 // The count pane when nothing is counted.
 constexpr const char* NO_INFORMATION_TEXT = "(no information)";
+// The count pane while a capture window is active: the frames it holds.
+constexpr const char* FRAME_COUNT_FORMAT = "Packets: %s";
 constexpr const char* CAPTURE_ON_TEXT = "Capture is ON";
 constexpr const char* CAPTURE_OFF_TEXT = "Capture is OFF";
 

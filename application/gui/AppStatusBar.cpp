@@ -51,8 +51,10 @@ void CAppStatusBar::ApplyWidths()
 void CAppStatusBar::ShowProgress(int percent)
 {
     m_Progress = percent;
+    // A bar not laid out yet (a file loading as the program starts) has a pane of no width, or of a
+    // negative one: nothing to redraw, and an area GTK would complain about.
     wxRect rect;
-    if (GetFieldRect(STATUS_PANE_TEXT, rect))
+    if (GetFieldRect(STATUS_PANE_TEXT, rect) && rect.width > 0 && rect.height > 0)
         RefreshRect(rect);
     Update();
 }

@@ -1,9 +1,13 @@
 #include "MainFrame.h"
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <set>
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -12,8 +16,10 @@
 #include "ApplicationInfo.h"
 #include "CaptureCommandRules.h"
 #include "CaptureState.h"
+#include "ChildFrame.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
 #include "PacketViewerDialog.h"
 #include "StatusTexts.h"
@@ -97,12 +103,20 @@ const std::set<UINT>& OfferedCommands()
 constexpr UINT kFirstLookCommand = ID_LOOK_WINDOWS_XP;
 constexpr UINT kLastLookCommand = ID_LOOK_CARBON;
 
+// The documents' look for changes, once a second; four times a second while a file loads, so that
+// its rows and count move on as it loads.
+constexpr int kRefreshMilliseconds = 1000;
+constexpr int kLoadingRefreshMilliseconds = 250;
+// How long the actions that wait for the window to be active wait at most.
+constexpr int kActiveWaitMilliseconds = 1500;
+
 }  // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager)
     : CMainFrameBase(manager, nullptr, wxID_ANY, APPLICATION_TITLE, wxDefaultPosition, wxSize(1100, 720)),
       m_Messages(this)
 {
+    PlaceOnDisplay();
     m_Aui.SetManagedWindow(this);
     CreateMenuBar();
     CreateToolBars();
@@ -114,13 +128,106 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     RegisterCoreMessages();
     UpdateCaptureState();
     // One look at the documents a second, on the engine's timer, tells their views what changed.
+    // The engine's timer runs only while an adapter is open; a file that loads without one is
+    // looked at on the frame's own timer.
     theApp().Engine().RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
+    m_RefreshTimer.Bind(wxEVT_TIMER, &CMainFrame::OnRefreshTimer, this);
+    m_RefreshTimer.Start(kLoadingRefreshMilliseconds);
+    m_ActiveWait.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunActiveActions(); });
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() && !m_ActiveActions.empty())
+            CallAfter(&CMainFrame::RunActiveActions);
+    });
+    GetNotebook()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
+        event.Skip();
+        CallAfter(&CMainFrame::ShowFrameCount);
+    });
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_RefreshTimer.Stop();
+    m_ActiveWait.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
     m_Aui.UnInit();
+}
+
+// Most of the work area of the display the window starts on, centred: the whole window on the screen.
+void CMainFrame::PlaceOnDisplay()
+{
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index != wxNOT_FOUND ? static_cast<unsigned>(index) : 0U).GetClientArea();
+    const WINDOW_PLACE place = MainWindowPlace({area.x, area.y, area.width, area.height});
+    if (place.Width > 0)
+        SetSize(place.X, place.Y, place.Width, place.Height);
+}
+
+// The window is made real at its own size before it first shows. Otherwise the toolkit makes it
+// real at a size of two pixels by one and holds its showing back until the window manager has told
+// the size of its frame; the showing then lays the menu bar out in that size first, which GTK
+// reports as a critical error.
+bool CMainFrame::Show(bool show)
+{
+#ifdef __WXGTK__
+    // The program's windows are wx's; GTK's own call is taken from the library wx has loaded.
+    using RealizeFunction = void (*)(GtkWidget*);
+    if (show && !IsShown())
+        if (auto realize = reinterpret_cast<RealizeFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_realize")))
+            realize(GetHandle());
+#endif
+    return CMainFrameBase::Show(show);
+}
+
+void CMainFrame::CheckDocuments()
+{
+    m_LastCheck = std::chrono::steady_clock::now();
+    theApp().CheckDocumentsForChanges();
+    ShowFrameCount();
+}
+
+void CMainFrame::OnRefreshTimer(wxTimerEvent&)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto documents = theApp().CaptureDocuments();
+    const bool loading = std::any_of(documents.begin(), documents.end(),
+                                     [](CZELNADoc* document) { return document->GetLoadState() == DOCUMENT_LOADING; });
+    const bool engineQuiet = now - m_LastEngineRefresh > std::chrono::milliseconds(kRefreshMilliseconds * 3 / 2);
+    if (loading || (engineQuiet && now - m_LastCheck >= std::chrono::milliseconds(kRefreshMilliseconds)))
+        CheckDocuments();
+}
+
+void CMainFrame::ShowFrameCount()
+{
+    if (g_bApplicationClosing)
+        return;
+    const auto* child = dynamic_cast<CChildFrameBase*>(GetActiveChild());
+    auto* document = child != nullptr ? dynamic_cast<CZELNADoc*>(child->GetDocument()) : nullptr;
+    const wxString text =
+        document == nullptr || document->IsGlobalSummaryDocument()
+            ? wxString(NO_INFORMATION_TEXT)
+            : wxString::FromUTF8(FormatStatusCountUnsigned(FRAME_COUNT_FORMAT, document->GetPacketIndex().GetCount(),
+                                                           theApp().Formatter()));
+    if (m_StatusBar->GetStatusText(STATUS_PANE_COUNTS) != text)
+        SetStatusPaneText(STATUS_PANE_COUNTS, text);
+}
+
+void CMainFrame::WhenActive(std::function<void()> action)
+{
+    m_ActiveActions.push_back(std::move(action));
+    if (IsShownOnScreen() && IsActive())
+        CallAfter(&CMainFrame::RunActiveActions);
+    else if (!m_ActiveWait.IsRunning())
+        m_ActiveWait.StartOnce(kActiveWaitMilliseconds);
+}
+
+void CMainFrame::RunActiveActions()
+{
+    m_ActiveWait.Stop();
+    std::vector<std::function<void()>> actions;
+    actions.swap(m_ActiveActions);
+    for (const auto& action : actions)
+        action();
 }
 
 void CMainFrame::CreateMenuBar()
@@ -205,7 +312,8 @@ void CMainFrame::CreateDockingPanes()
                                         .Floatable(true)
                                         .Dockable(true)
                                         .TopDockable(false)
-                                        .BottomDockable(false));
+                                        .BottomDockable(false)
+                                        .Hide());
     m_DashboardHost = new wxPanel(this, kDashboardPaneId);
     m_Aui.AddPane(m_DashboardHost, wxAuiPaneInfo()
                                        .Name(kDashboardPane)
@@ -215,7 +323,8 @@ void CMainFrame::CreateDockingPanes()
                                        .CloseButton(false)
                                        .Floatable(true)
                                        .LeftDockable(false)
-                                       .RightDockable(false));
+                                       .RightDockable(false)
+                                       .Hide());
 }
 
 void CMainFrame::BindCommands()
@@ -229,7 +338,13 @@ void CMainFrame::BindCommands()
     DragAcceptFiles(true);
     Bind(wxEVT_DROP_FILES, &CZELNAApp::OnDropFiles, &theApp());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ToWxId(ID_APP_EXIT));
-    Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ToWxId(ID_PROPERTIES_PANE));
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             wxAuiPaneInfo& pane = m_Aui.GetPane(kPropertiesPane);
+             pane.Show(!pane.IsShown());
+             m_Aui.Update();
+         },
+         ToWxId(ID_PROPERTIES_PANE));
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { SetApplicationLook(FromWxId(event.GetId()) - kFirstLookCommand); },
          ToWxId(kFirstLookCommand), ToWxId(kLastLookCommand));
     Bind(wxEVT_MENU,
@@ -264,11 +379,12 @@ void CMainFrame::RegisterCoreMessages()
 {
     m_Messages.On(QRX_WM_CAPTURE_STATE_CHANGED, [this](WPARAM, LPARAM) -> LRESULT {
         UpdateCaptureState();
-        theApp().CheckDocumentsForChanges();
+        CheckDocuments();
         return 0;
     });
-    m_Messages.On(QRX_WM_REFRESH, [](WPARAM, LPARAM) -> LRESULT {
-        theApp().CheckDocumentsForChanges();
+    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
+        m_LastEngineRefresh = std::chrono::steady_clock::now();
+        CheckDocuments();
         return 0;
     });
     // The capture document asks for the Stop command when a capture buffer that stops when full is

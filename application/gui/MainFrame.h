@@ -3,15 +3,19 @@
 // status bar, the "Dashboard" and "Properties" docking panes around the capture windows. It shows
 // the capture state and the progress of long operations, keeps the Find dialog of the list views,
 // and shuts a running capture down in order when it closes or the machine suspends.
+#include <chrono>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <wx/aui/aui.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
+#include <wx/timer.h>
 
 #include "CoreMessageTarget.h"
 #include "MenuDefinition.h"
@@ -26,6 +30,8 @@ class CMainFrame : public CMainFrameBase {
 public:
     explicit CMainFrame(wxDocManager* manager);
     ~CMainFrame() override;
+
+    bool Show(bool show = true) override;
 
     // The window handle through which the core and the services post to the frame.
     CCoreMessageTarget& MessageTarget() { return m_Messages; }
@@ -52,6 +58,12 @@ public:
     // Keeps the window above the others while a capture asks for it.
     void SetStayOnTop(bool onTop);
 
+    // Runs the action once the window is up and active, so that a dialog it opens comes up above the
+    // window and has the keyboard; without a window manager to say so, after a short wait.
+    void WhenActive(std::function<void()> action);
+    // Pane 2: how many frames the active capture window holds, "(no information)" without one.
+    void ShowFrameCount();
+
     // The machine is about to sleep / has woken up.
     void OnSuspend();
     void OnResume();
@@ -67,6 +79,12 @@ private:
     bool UpdateWindowCommand(wxUpdateUIEvent& event);
     void CreateStatusPanes();
     void CreateDockingPanes();
+    void PlaceOnDisplay();
+    // The documents' look for changes: the engine's timer asks each second while an adapter is
+    // open; the frame's own timer asks when it does not, and more often while a file loads.
+    void CheckDocuments();
+    void OnRefreshTimer(wxTimerEvent& event);
+    void RunActiveActions();
     void BindCommands();
     void RegisterCoreMessages();
     void StopRunningCapture();
@@ -90,4 +108,9 @@ private:
     std::map<int, std::span<const MenuEntry>> m_DropDowns;
     int m_ApplicationLook = 3;
     CProgressMeter m_Progress;
+    wxTimer m_RefreshTimer;
+    std::chrono::steady_clock::time_point m_LastEngineRefresh{};
+    std::chrono::steady_clock::time_point m_LastCheck{};
+    std::vector<std::function<void()>> m_ActiveActions;
+    wxTimer m_ActiveWait;
 };

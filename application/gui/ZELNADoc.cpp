@@ -8,6 +8,7 @@
 #include "CaptureFileSaver.h"
 #include "CaptureFileTexts.h"
 #include "CaptureState.h"
+#include "DocumentFileName.h"
 #include "FileDialogEx.h"
 #include "FileProgressHost.h"
 #include "MainFrame.h"
@@ -47,6 +48,9 @@ bool CZELNADoc::OnNewDocument()
         return false;
     if (!wxDocument::OnNewDocument())
         return false;
+    // The framework names a new document "unnamedN"; a capture has no file until it is saved, and
+    // the save dialog offers a name made from the window's title.
+    SetFilename(wxEmptyString, false);
     SetCaptureTitle(global ? GLOBAL_SUMMARY_TITLE : CAPTURE_STOPPED_TITLE);
     return true;
 }
@@ -96,7 +100,7 @@ bool CZELNADoc::OnSaveModified()
 bool CZELNADoc::PromptSavePath(int fixedFilterIndex, const char* filter, std::string* path, int* filterIndex)
 {
     CZELNAApp& app = theApp();
-    wxString initialName;
+    wxString initialName = wxString::FromUTF8(DefaultDocumentFileName(GetTitle().utf8_string()));
     if (!GetFilename().empty())
         initialName = wxFileName(GetFilename()).GetName();
     CFileDialogEx dialog(false, "ZCF", initialName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
@@ -152,16 +156,16 @@ bool CZELNADoc::SaveWithDialog(int fixedFilterIndex, const char* filter)
 bool CZELNADoc::SaveAs()
 {
     CZELNAApp& app = theApp();
-    // A loaded file of another format is offered under its name with the own extension.
-    wxString fileName;
-    if (!GetFilename().empty()) {
-        wxFileName name(GetFilename());
-        if (GetDocumentTemplate() != nullptr)
-            name.SetExt(GetDocumentTemplate()->GetDefaultExtension());
-        fileName = name.GetFullPath();
-    } else if (!app.m_LastFolder.empty()) {
-        fileName = wxString::FromUTF8(app.m_LastFolder);
+    // A loaded file of another format is offered under its name with the own extension, a capture
+    // under a name made from its title, in the folder of the last file.
+    const wxString extension = GetDocumentTemplate() != nullptr ? GetDocumentTemplate()->GetDefaultExtension() : "zcf";
+    wxFileName name(GetFilename());
+    if (GetFilename().empty()) {
+        name.SetName(wxString::FromUTF8(DefaultDocumentFileName(GetTitle().utf8_string())));
+        name.SetPath(wxString::FromUTF8(app.m_LastFolder));
     }
+    name.SetExt(extension);
+    wxString fileName = name.GetFullPath();
     if (!app.DocManager()->DoPromptFileName(fileName, "Save As", OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false,
                                             GetDocumentTemplate()))
         return false;
@@ -173,11 +177,13 @@ bool CZELNADoc::SaveAs()
     return true;
 }
 
-// A capture saved in the own format is that file from now on, and one of the recent files.
+// A capture saved in the own format is that file from now on, named after it in its window, and
+// one of the recent files.
 void CZELNADoc::TakeSavedPath(const std::string& path)
 {
-    SetFilename(wxString::FromUTF8(path), true);
+    SetFilename(wxString::FromUTF8(path), false);
     Modify(false);
+    SetCaptureTitle(wxFileName(wxString::FromUTF8(path)).GetFullName().utf8_string());
     theApp().DocManager()->AddFileToHistory(wxString::FromUTF8(path));
 }
 
@@ -221,11 +227,17 @@ bool CZELNADoc::IsModified() const
     return wxDocument::IsModified() || CCaptureDocument::IsModified();
 }
 
+// The window's title marks an unsaved capture with "*"; the framework redraws the title only when
+// its own flag changes, not the capture's.
 void CZELNADoc::Modify(bool modified)
 {
+    const bool before = IsModified();
     if (!modified)
         ClearModifiedFlag();
     wxDocument::Modify(modified);
+    if (IsModified() != before)
+        for (wxView* view : GetViewsVector())
+            view->OnChangeFilename();
 }
 
 void CZELNADoc::SetCaptureTitle(const std::string& title)

@@ -165,8 +165,13 @@ bool CZELNAApp::InitInstance()
 
     if (!m_CaptureFilters.IsCurrentFile())
         m_MainFrame->MessageTarget().PostMessage(QRX_WM_OLD_FILTERS_WARNING, 0, 0);
+    // The adapter selection waits for the main window to be up: shown before it, the dialog would
+    // open behind it.
     if (m_NoAdapter)
-        wxQueueEvent(m_MainFrame, new wxCommandEvent(wxEVT_MENU, ToWxId(ID_SELECT_ADAPTER)));
+        m_MainFrame->WhenActive([this] {
+            if (MainFrame() != nullptr)
+                wxQueueEvent(MainFrame(), new wxCommandEvent(wxEVT_MENU, ToWxId(ID_SELECT_ADAPTER)));
+        });
     else
         StartNetworkStatistics();
     return true;
@@ -204,8 +209,12 @@ void CZELNAApp::OnInstanceRequest(const InstanceRequest& request)
     frame->Iconize(false);
     frame->Raise();
     // A file handed over while a capture runs is ignored, as the user would expect of a busy window.
+    // The file opens once the raised window is active, so that a message about it comes up above.
     if (request.kind == InstanceRequest::Kind::Open && m_Engine.GetCaptureState() == CAPTURE_STATE_IDLE)
-        OpenDocumentFile(request.path);
+        frame->WhenActive([this, path = request.path] {
+            if (MainFrame() != nullptr && m_Engine.GetCaptureState() == CAPTURE_STATE_IDLE)
+                OpenDocumentFile(path);
+        });
 }
 
 void CZELNAApp::LoadDataFiles()
@@ -250,8 +259,8 @@ void CZELNAApp::HandleCommandLine()
 }
 
 // A capture file into a new capture window. The window shows before the file is read, so the load
-// reports its progress in it; a file that cannot be loaded leaves the window open and empty, with
-// the reason shown.
+// reports its progress in it; a file that cannot be loaded takes its window away again, and the
+// reason is shown.
 void CZELNAApp::OpenDocumentFile(const std::string& path)
 {
     m_LastOpenRequest = path;
@@ -272,10 +281,12 @@ void CZELNAApp::OpenDocumentFile(const std::string& path)
     options.Host = &host;
     const CAPTURE_LOAD_RESULT result = LoadCaptureFile(*document, path.c_str(), options);
     if (result.Outcome != CaptureLoadOutcome::Loaded) {
+        document->Modify(false);
+        if (wxWindow* frame = document->GetFirstFrame())
+            frame->Close(true);
         if (!result.Message.empty())
             wxMessageBox(wxString::FromUTF8(result.Message), APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION,
                          MainFrame());
-        document->ResetViews();
         return;
     }
     document->SetFilename(wxString::FromUTF8(path), false);

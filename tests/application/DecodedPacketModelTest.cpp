@@ -131,6 +131,24 @@ TEST_F(DecodedPacketModelTest, AFrameTheStoreNoLongerHoldsChangesNothing)
     EXPECT_EQ(m_Model.GetPacketNumber(), 1u);
 }
 
+// A file being loaded: its header counts every frame of the file while the store holds the first few.
+TEST_F(DecodedPacketModelTest, AFileStillLoadingShowsTheFramesItHoldsAlready)
+{
+    MakeStore(64, false);
+    Add(3);
+    CAPTURE_HEADER header{};
+    ASSERT_GT(m_Document.GetPacketStore().Get(PACKET_STORE_HEADER, &header, sizeof header), 0);
+    header.FramesStored = 1000000;
+    ASSERT_GT(m_Document.GetPacketStore().Replace(PACKET_STORE_HEADER, &header, sizeof header), 0);
+    m_Document.SetLoadState(DOCUMENT_LOADING);
+
+    ASSERT_EQ(m_Model.OnPacketSelected(1), PacketDecodeResult::Decoded);
+    EXPECT_EQ(m_Model.GetShownIndex(), 0u);
+    ASSERT_EQ(m_Model.OnPacketSelected(3), PacketDecodeResult::Decoded);
+    EXPECT_EQ(m_Model.GetShownIndex(), 2u);
+    EXPECT_EQ(m_Model.OnPacketSelected(4), PacketDecodeResult::NotStored);
+}
+
 TEST_F(DecodedPacketModelTest, AStoreWithoutAHeaderRecordIsIgnored)
 {
     ASSERT_TRUE(m_Document.GetPacketStore().Recreate(64, FALSE, 0));

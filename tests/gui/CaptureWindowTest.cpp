@@ -1,5 +1,6 @@
 // The statistics windows of the running program: the global summary window that the start opens,
 // and the capture windows that Start and New Capture open and reuse, over one end of a veth pair.
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -10,12 +11,16 @@
 #include "CaptureState.h"
 #include "CaptureView.h"
 #include "CommandIdMap.h"
+#include "AppStatusBar.h"
 #include "CommandIds.h"
+#include "DialogAnswers.h"
 #include "GuiTestSupport.h"
 #include "RunningProgram.h"
 #include "StatisticsTabView.h"
 #include "ZELNADoc.h"
 #include "ZELNAView.h"
+#include "MainFrame.h"
+#include "StatusTexts.h"
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
 #include "support/VethPair.h"
@@ -182,5 +187,43 @@ TEST_F(CaptureWindowTest, ClosingARunningCaptureWindowStopsTheCapture)
     Command(ID_CAPTURE_START);
     EXPECT_NE(theApp().m_pCaptureDoc, nullptr);
     Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}
+
+// A capture shows how many frames it holds while it runs; saved, its window takes the file's name
+// and loses the mark of unsaved frames. The save dialog offers a name made from the window's title.
+TEST_F(CaptureWindowTest, ACaptureCountsAsItRunsAndSaveAsNamesItsWindow)
+{
+    VethPair pair("zelna-save", "zwa", "zwb", "10.213.25");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    test_support::DialogAnswers dialogs;
+    Command(ID_CAPTURE_NEW);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    SendFrames(pair, 150);
+    CAppStatusBar* status = theApp().MainFrame()->StatusBar();
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 150; }, 10s));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return status->GetStatusText(STATUS_PANE_COUNTS) == wxString::Format("Packets: %u", StoredPackets(capture)); },
+        5s))
+        << status->GetStatusText(STATUS_PANE_COUNTS);
+    Command(ID_CAPTURE_STOP);
+    capture->Modify(true);
+    PumpEvents();
+    ASSERT_TRUE(capture->GetFirstFrame()->GetLabel().EndsWith("*")) << capture->GetFirstFrame()->GetLabel();
+
+    const std::string saved = Root() + "/saved.zcf";
+    dialogs.AnswerFileDialog({saved, 1});
+    wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+    theApp().MainFrame()->ProcessWindowEvent(saveAs);
+    PumpEvents();
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    ASSERT_EQ(dialogs.FileDialogNames().size(), 1u);
+    EXPECT_EQ(dialogs.FileDialogNames()[0], "Capture");
+    const wxString label = capture->GetFirstFrame()->GetLabel();
+    EXPECT_TRUE(label.StartsWith("saved.zcf")) << label;
+    EXPECT_FALSE(label.EndsWith("*")) << label;
     CloseProgram();
 }

@@ -39,6 +39,8 @@ public:
     // The titles and filters (wx form) of the file dialogs shown so far.
     const std::vector<std::string>& FileDialogTitles() const { return m_FileTitles; }
     const std::vector<std::string>& FileDialogFilters() const { return m_FileFilters; }
+    // The names the file dialogs offered as they opened.
+    const std::vector<std::string>& FileDialogNames() const { return m_FileNames; }
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -53,6 +55,7 @@ protected:
         if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
             m_FileTitles.push_back(file->GetTitle().utf8_string());
             m_FileFilters.push_back(file->GetWildcard().utf8_string());
+            m_FileNames.push_back(file->GetFilename().utf8_string());
             if (m_Files.empty()) {
                 ADD_FAILURE() << "a file dialog that the test did not expect: " << file->GetTitle().utf8_string();
                 return wxID_CANCEL;
@@ -120,6 +123,7 @@ private:
     std::vector<std::string> m_Messages;
     std::vector<std::string> m_FileTitles;
     std::vector<std::string> m_FileFilters;
+    std::vector<std::string> m_FileNames;
     FileAnswer m_Answer;
     wxFileDialog* m_Dialog = nullptr;
     int m_Ticks = 0;

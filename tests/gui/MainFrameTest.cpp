@@ -19,6 +19,10 @@ TEST(MainFrameTest, ShowsTheCaptureStateAndItsPanes)
     frame->Show();
     PumpEvents();
     EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_CAPTURE_STATE), "Capture is OFF");
+    // The dashboard starts hidden until it has something to show; View > Dashboard shows it.
+    EXPECT_FALSE(frame->IsDashboardShown());
+    wxCommandEvent toggle(wxEVT_MENU, ToWxId(ID_VIEW_DASHBOARD));
+    frame->ProcessWindowEvent(toggle);
     EXPECT_TRUE(frame->IsDashboardShown());
     frame->HideDashboard();
     EXPECT_FALSE(frame->IsDashboardShown());
@@ -39,7 +43,7 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
     EXPECT_FALSE(menus->IsEnabled(ToWxId(ID_CAPTURE_WIZARD)));
     EXPECT_FALSE(menus->IsEnabled(ToWxId(ID_FILE_OPEN)));
     EXPECT_TRUE(menus->IsEnabled(ToWxId(ID_APP_EXIT)));
-    EXPECT_TRUE(menus->IsChecked(ToWxId(ID_VIEW_DASHBOARD)));
+    EXPECT_FALSE(menus->IsChecked(ToWxId(ID_VIEW_DASHBOARD)));
     auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
     ASSERT_NE(bar, nullptr);
     for (size_t i = 0; i < bar->GetToolCount(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -228,8 +229,18 @@ void CListGridCtrl::SetupColumns(const LIST_GRID_COLUMN* columns, int count)
     SetRowLabelSize(0);
     // Widths first: a native heading repaints from each resized column to its right edge, which
     // before the first layout lies left of the column (an invalid area GTK complains about).
-    for (int column = 0; column < count && column < GetNumberCols(); ++column)
-        SetColSize(column, FromDIP(columns[column].Width));
+    // The margins a cell and a heading keep around their text (the heading's include its sort arrow).
+    const int cellMargin = FromDIP(10);
+    const int headingMargin = FromDIP(28);
+    wxClientDC dc(this);
+    dc.SetFont(font);
+    for (int column = 0; column < count && column < GetNumberCols(); ++column) {
+        int width = FromDIP(columns[column].Width);
+        width = std::max(width, dc.GetTextExtent(wxString::FromUTF8(columns[column].Heading)).x + headingMargin);
+        if (columns[column].Widest != nullptr)
+            width = std::max(width, dc.GetTextExtent(wxString::FromUTF8(columns[column].Widest)).x + cellMargin);
+        SetColSize(column, width);
+    }
     // The native heading draws in the theme's look and shows the sort arrow.
     UseNativeColHeader(true);
     BindHeadingMouse();

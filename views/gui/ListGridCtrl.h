@@ -20,6 +20,9 @@ struct LIST_GRID_COLUMN {
     const char* Heading;
     bool RightAligned;
     int Width;  // pixels at 96 dots per inch
+    // The widest text the column shows (null: the stated width holds it); the column is made wide
+    // enough for it and for its heading in this display's font.
+    const char* Widest = nullptr;
 };
 
 class CListGridCtrl : public wxGrid {

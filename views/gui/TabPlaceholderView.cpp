@@ -10,6 +10,9 @@ CTabPlaceholderView::CTabPlaceholderView(wxWindow* parent, const wxString& title
 {
     auto* titleText = new wxStaticText(this, wxID_ANY, title);
     titleText->SetFont(titleText->GetFont().Bold().Scaled(1.2f));
+    // The text was measured in the plain font when it was made, and that measure became its least
+    // size: measured in the larger font, the title is not cut ("Node" for "Nodes").
+    titleText->SetMinSize(titleText->GetTextExtent(title) + FromDIP(wxSize(2, 0)));
     m_Count = new wxStaticText(this, wxID_ANY, wxEmptyString);
 
     auto* column = new wxBoxSizer(wxVERTICAL);

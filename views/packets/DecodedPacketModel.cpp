@@ -39,7 +39,12 @@ PacketDecodeResult CDecodedPacketModel::OnPacketSelected(ULONGLONG number)
         return PacketDecodeResult::NoHeader;
     CPacketArray& store = m_Document->GetPacketStore();
     const DWORD capacity = store.GetCapacity();
-    const DWORD index = PacketStoreIndex(capacity, header.FramesStored, number);
+    // Only a ring drops its oldest frames. A store that grows holds every frame from the first: while
+    // a file loads, its header already counts the frames of the whole file and the store fewer.
+    double frames = header.FramesStored;
+    if (!store.IsFixedSize() && frames > static_cast<double>(capacity))
+        frames = static_cast<double>(capacity);
+    const DWORD index = PacketStoreIndex(capacity, frames, number);
     if (!IsPacketStored(capacity, index))
         return PacketDecodeResult::NotStored;
 

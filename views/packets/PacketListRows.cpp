@@ -10,9 +10,18 @@
 #include "ProtocolStyles.h"
 
 const PACKET_LIST_COLUMN PACKET_LIST_COLUMNS[PACKET_LIST_COLUMN_COUNT] = {
-    {"Sequence", true, 85},       {"Source", false, 215}, {"Destination", false, 215}, {"Summary", false, 550},
-    {"Size", true, 50},           {"Cumulative", true, 85}, {"IP ID", true, 50},       {"VLAN", true, 50},
-    {"Delta Time", true, 85},     {"Relative Time", true, 97}, {"Absolute Time", false, 160},
+    {"Sequence", true, 85, "0,000,000"},
+    {"Source", false, 215},
+    {"Destination", false, 215},
+    {"Summary", false, 550},
+    {"Size", true, 50, "00,000"},
+    {"Cumulative", true, 85, "000,000,000"},
+    {"IP ID", true, 50, "00000"},
+    {"VLAN", true, 50, "0000"},
+    // The time columns show a time of day until a relative time is set.
+    {"Delta Time", true, 85, "00:00:00.000000"},
+    {"Relative Time", true, 97, "00:00:00.000000"},
+    {"Absolute Time", false, 160, "00/00/0000 00:00:00.000000"},
 };
 
 namespace {

@@ -39,6 +39,8 @@ struct PACKET_LIST_COLUMN {
     const char* Heading;
     bool RightAligned;
     int Width;  // pixels
+    // The widest text the column shows, where its stated width may not hold it in every font.
+    const char* Widest = nullptr;
 };
 extern const PACKET_LIST_COLUMN PACKET_LIST_COLUMNS[PACKET_LIST_COLUMN_COUNT];
 

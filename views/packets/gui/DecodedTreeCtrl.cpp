@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -153,8 +154,36 @@ int CDecodedTreeCtrl::IndentOf(HTREEITEM item) const
     return kPadding + m_Model.GetTree().GetItemDepth(item) * m_Indent;
 }
 
+int CDecodedTreeCtrl::TextLeftOf(HTREEITEM item) const
+{
+    return IndentOf(item) + m_Indent + kImageSize + kPadding;
+}
+
+// The stated widths hold the lines in the fonts they were chosen for; other fonts need more. The
+// columns never narrow again, so that they keep still from frame to frame.
+void CDecodedTreeCtrl::FitColumnsToRows()
+{
+    const COXTreeCtrl& tree = m_Model.GetTree();
+    wxClientDC dc(this);
+    for (HTREEITEM item : m_Model.ShownRows()) {
+        for (int column = 0; column < TREE_COLUMN_COUNT - 1; ++column) {
+            const std::string_view value = tree.GetItemText(item, column);
+            if (value.empty())
+                continue;
+            const int most = DECODE_TREE_COLUMNS[column].width * 3 / 2;
+            if (m_ColumnWidths[column] >= most)
+                continue;
+            dc.SetFont(FontOf(static_cast<int>(tree.GetItemFont(item, column))));
+            const int text = dc.GetTextExtent(wxString::FromUTF8(value.data(), value.size())).x;
+            const int needed = (column == 0 ? TextLeftOf(item) : kPadding) + text + kPadding;
+            m_ColumnWidths[column] = std::min(most, std::max(m_ColumnWidths[column], needed));
+        }
+    }
+}
+
 void CDecodedTreeCtrl::ModelChanged()
 {
+    FitColumnsToRows();
     const auto& rows = m_Model.ShownRows();
     int width = 0;
     for (int column : m_ColumnWidths)

@@ -26,6 +26,11 @@ public:
     void EnsureCaretVisible();
     // The shown row at the top of the window.
     int GetTopRow() const;
+    int GetColumnWidth(int column) const { return m_ColumnWidths[column]; }
+    // The font of a line's TreeFont value.
+    const wxFont& FontOf(int font) const;
+    // Where column 0's text of a line starts: after its indent, button and picture.
+    int TextLeftOf(HTREEITEM item) const;
     int GetRowHeight() const { return m_RowHeight; }
     // Where a shown row lies in client coordinates (for tests and the context menu).
     wxRect GetRowRect(int row) const;
@@ -48,9 +53,10 @@ private:
     void OnFocus(wxFocusEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void MakeImages();
-    const wxFont& FontOf(int font) const;
     // The x where a row's expander starts.
     int IndentOf(HTREEITEM item) const;
+    // Widens the columns, up to half again their stated width, so that the shown lines' texts fit.
+    void FitColumnsToRows();
     // A row chosen by the user: select per the modifier keys, show it, tell the view.
     void ChooseRow(int row, bool shift, bool control);
     void AfterUserChange();

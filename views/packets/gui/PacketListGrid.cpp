@@ -81,7 +81,8 @@ CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocume
     SetTable(m_Table, true, wxGridSelectRows);
     LIST_GRID_COLUMN columns[PACKET_LIST_COLUMN_COUNT];
     for (int i = 0; i < PACKET_LIST_COLUMN_COUNT; ++i)
-        columns[i] = {PACKET_LIST_COLUMNS[i].Heading, PACKET_LIST_COLUMNS[i].RightAligned, PACKET_LIST_COLUMNS[i].Width};
+        columns[i] = {PACKET_LIST_COLUMNS[i].Heading, PACKET_LIST_COLUMNS[i].RightAligned, PACKET_LIST_COLUMNS[i].Width,
+                      PACKET_LIST_COLUMNS[i].Widest};
     SetupColumns(columns, PACKET_LIST_COLUMN_COUNT);
     Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
         OnRowChange(event.GetRow());

@@ -1,5 +1,7 @@
 #include "PacketSplitterView.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 #include <wx/wupdlock.h>
 
@@ -21,6 +23,20 @@ namespace {
 constexpr int kShownSize = 240;
 // The least a pane of the packet window takes (the splitter's own minimum).
 constexpr int kMinimumPane = 100;
+
+// The shares of their splitters that the user last gave the packet list and the decoded tree by
+// dragging a sash, for stacked [0] and side-by-side [1] panes; 0 while the user has not. A new
+// packet window opens with them, and keeps them as it grows or shrinks.
+double g_ListShare[2] = {0.0, 0.0};
+double g_TreeShare[2] = {0.0, 0.0};
+
+// A share of a length, in pixels, never closer than a pane's minimum to either end.
+int PaneOfShare(double share, int length, int sashSize)
+{
+    const int most = length - sashSize - kMinimumPane / 2;
+    const int pane = static_cast<int>(share * length + 0.5);
+    return std::max(kMinimumPane / 2, std::min(pane, most));
+}
 
 bool IsInside(const wxWindow* window, const wxWindow* ancestor)
 {
@@ -48,13 +64,31 @@ CDecodeSplitterView::CDecodeSplitterView(wxWindow* parent, CCaptureDocument* doc
         SplitVertically(m_Decoded, m_Hex);
     else
         SplitHorizontally(m_Decoded, m_Hex);
-    SetSashGravity(0.5);
+    const int side = sideBySide ? 1 : 0;
+    SetSashGravity(g_TreeShare[side] > 0.0 ? g_TreeShare[side] : 0.5);
+    // A sash the user moves sets the tree's share for this window and the next ones.
+    Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this, side](wxSplitterEvent& event) {
+        event.Skip();
+        const int length = Length();
+        if (length > 0 && event.GetSashPosition() > 0) {
+            g_TreeShare[side] = static_cast<double>(event.GetSashPosition()) / length;
+            SetSashGravity(g_TreeShare[side]);
+        }
+    });
+}
+
+int CDecodeSplitterView::Length() const
+{
+    const wxSize size = GetClientSize();
+    return GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
 }
 
 void CDecodeSplitterView::ShareHalf()
 {
-    const wxSize size = GetClientSize();
-    SetSashPosition(DecodeSplitterFirstPane(GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y));
+    const int side = GetSplitMode() == wxSPLIT_VERTICAL ? 1 : 0;
+    const int length = Length();
+    SetSashPosition(g_TreeShare[side] > 0.0 ? PaneOfShare(g_TreeShare[side], length, GetSashSize())
+                                            : DecodeSplitterFirstPane(length));
 }
 
 // ---- Tab pane ---------------------------------------------------------------------------------------
@@ -81,6 +115,21 @@ CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CCaptureDocument* doc
     // tabs, and the splitter sizes its panes from its own size even before it is laid out.
     m_Splitter = new CPaneSplitterWnd(this, false, wxID_ANY, wxDefaultPosition, wxSize(kShownSize * 2, kShownSize * 2));
     m_Splitter->SetMinSize(wxSize(2 * kMinimumPane, 2 * kMinimumPane));
+    // A sash the user moves sets the list's share for this window and the next ones.
+    m_Splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != m_Splitter)
+            return;
+        const PACKET_LAYOUT& shape = PacketLayoutOf(m_Layout);
+        const wxSize client = m_Splitter->GetClientSize();
+        const int length = shape.SideBySide ? client.x : client.y;
+        const int first = event.GetSashPosition();
+        if (length <= 0 || first <= 0)
+            return;
+        const int list = shape.ListFirst ? first : length - first - m_Splitter->GetSashSize();
+        g_ListShare[shape.SideBySide ? 1 : 0] = static_cast<double>(list) / length;
+        m_Splitter->SetSashGravity(static_cast<double>(first) / length);
+    });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Splitter, 1, wxEXPAND);
     SetSizer(sizer);
@@ -137,12 +186,14 @@ CPacketSplitterView::~CPacketSplitterView()
     m_Document->RemoveObserver(this);
 }
 
-// The packet list hears the same notice and empties itself.
+// The packet list hears the same notice first and takes the document's rows anew.
 void CPacketSplitterView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
-    if (notice.Has(DocumentChange::Reset))
-        if (CDecodedPacketView* decoded = Decoded())
-            decoded->ResetView();
+    if (!notice.Has(DocumentChange::Reset))
+        return;
+    if (CDecodedPacketView* decoded = Decoded())
+        decoded->ResetView();
+    ShowCurrentRowAgain();
 }
 
 CPacketView* CPacketSplitterView::PacketList() const
@@ -235,11 +286,18 @@ void CPacketSplitterView::ApplyPaneSizes()
     const PACKET_LAYOUT& shape = PacketLayoutOf(m_Layout);
     const wxSize client = m_Splitter->GetClientSize();
     const int length = shape.SideBySide ? client.x : client.y;
-    const int list = PacketListPaneSize(length);
+    int list = PacketListPaneSize(length);
     if (list < 0)
         return;
+    const double share = g_ListShare[shape.SideBySide ? 1 : 0];
+    if (share > 0.0)
+        list = PaneOfShare(share, length, m_Splitter->GetSashSize());
     m_bSizesPending = false;
-    m_Splitter->SetSashPosition(PacketSashPosition(shape, length, list, m_Splitter->GetSashSize()));
+    const int first = PacketSashPosition(shape, length, list, m_Splitter->GetSashSize());
+    m_Splitter->SetSashPosition(first);
+    // The panes keep their shares as the window grows or shrinks: the list does not leave the room a
+    // hidden pane of the main window gives to the decode pane alone.
+    m_Splitter->SetSashGravity(static_cast<double>(first) / length);
     // The decode pane has its size now: the tree takes half of it.
     if (auto* both = dynamic_cast<CDecodeSplitterView*>(m_DecodePane))
         both->ShareHalf();
@@ -299,6 +357,17 @@ void CPacketSplitterView::ResetView()
     PacketList()->ResetView();
     if (CDecodedPacketView* decoded = Decoded())
         decoded->ResetView();
+    ShowCurrentRowAgain();
+}
+
+// A list that keeps its rows (a file whose rows showed while it loaded, emptied panes after the load)
+// shows its current row's frame again in the emptied panes.
+void CPacketSplitterView::ShowCurrentRowAgain()
+{
+    CPacketListGrid* grid = PacketList()->Grid();
+    PACKET_INDEX_RECORD record{};
+    if (grid->GetCurrentRecord(&record))
+        grid->OnRowChange(grid->GetGridCursorRow());
 }
 
 wxPrintout* CPacketSplitterView::CreatePrintout(const wxString& tabLabel)

@@ -35,6 +35,9 @@ public:
     void ShareHalf();
 
 private:
+    // The splitter's length across its panes.
+    int Length() const;
+
     CDecodedPacketView* m_Decoded = nullptr;
     CHexPacketView* m_Hex = nullptr;
 };
@@ -87,6 +90,7 @@ private:
     wxWindow* CreateDecodePane(int mode, const PACKET_LAYOUT& layout);
     void ApplyPaneSizes();
     void GoToPacketInList(ULONGLONG number);
+    void ShowCurrentRowAgain();
     // A Reset notice empties the decoded pane.
     void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
 

@@ -386,15 +386,21 @@ void CPacketView::Highlight(UINT command)
 void CPacketView::Hide(UINT command)
 {
     if (command == ID_UNHIDE_ALL) {
+        // The rows come back around the current one: the cursor stays on its frame, not its row.
+        PACKET_INDEX_RECORD current{};
+        const bool hadCurrent = m_Grid->GetCurrentRecord(&current);
         m_Grid->Rows().UnhideAll();
-    } else {
-        const int count = m_Grid->GetNumberRows();
-        std::vector<bool> flags(static_cast<size_t>(count));
-        for (int row : m_Grid->SelectedRows())
-            if (row >= 0 && row < count)
-                flags[static_cast<size_t>(row)] = true;
-        m_Grid->Rows().HideRows(flags, command == ID_HIDE_SELECTED);
+        AfterHideChange();
+        if (hadCurrent && GoToPacket(current.SequenceNumber))
+            m_Grid->OnRowChange(m_Grid->GetGridCursorRow());
+        return;
     }
+    const int count = m_Grid->GetNumberRows();
+    std::vector<bool> flags(static_cast<size_t>(count));
+    for (int row : m_Grid->SelectedRows())
+        if (row >= 0 && row < count)
+            flags[static_cast<size_t>(row)] = true;
+    m_Grid->Rows().HideRows(flags, command == ID_HIDE_SELECTED);
     AfterHideChange();
 }
 
