@@ -236,9 +236,10 @@ TEST_F(DocumentCapture, CapturedFramesFillThePayloadLinesUntilARestart)
     Start();
     for (ULONGLONG i = 1; i <= 10; ++i)
         Send(i, HostFrame(static_cast<unsigned>(i)));
-    ASSERT_TRUE(WaitUntil([&] { return m_Document.GetPacketIndex().GetCount() == 10; }));
+    // A frame's lines follow its index record: wait for the lines.
     CQueueArray& lines = m_Document.GetPayloadLines();
-    ASSERT_EQ(lines.GetCount(), 20u);
+    ASSERT_TRUE(WaitUntil([&] { return lines.GetCount() == 20; })) << lines.GetCount();
+    ASSERT_TRUE(WaitUntil([&] { return m_Document.GetPacketIndex().GetCount() == 10; }));
     PAYLOAD_LINE line{};
     ASSERT_TRUE(lines.GetAt(18, nullptr, &line));
     EXPECT_EQ(std::string(line.Text), std::string(18, 'Z'));
