@@ -61,11 +61,14 @@ TEST_P(ProgramSummaries, ARowShowsTheProtocolsSummary)
     const SummaryCase& c = GetParam();
     const std::vector<std::string> summaries = Summaries(c.Capture);
     ASSERT_FALSE(summaries.empty());
+    std::string rows;
+    for (const std::string& summary : summaries)
+        rows += "\n  " + summary;
     EXPECT_NE(std::find(summaries.begin(), summaries.end(), std::string(c.Summary)), summaries.end())
-        << "no row reads: " << c.Summary;
+        << "no row reads: " << c.Summary << "\nthe rows:" << rows;
 }
 
-// Telnet gives no summary of its own, and NTP's is empty: their rows end at the transport text.
+// Telnet gives no summary of its own, and NTP names only control and private messages.
 const SummaryCase kSummaryCases[] = {
     {"http_get", "ppa_http.cap", "TCP HTTP (3372->80) GET /download.html HTTP/1.1"},
     {"ftp_command", "pcapplusplus_Ftp.pcap", "TCP FTP (1137->21) USER csanders"},
@@ -77,6 +80,7 @@ const SummaryCase kSummaryCases[] = {
      "UDP SYSLOG (514->514)  DAEMON.INFO: snmpd[6956]: Connection from UDP: [127.0.0.1]:10012 "},
     {"rip", "tcpdump_ripv1v2.pcap", "UDP RIP (520->520)  Response VER: 1 Table Entries= 1"},
     {"bgp", "tcpdump_bgp-rt-prefix.pcap", "TCP BGP (42195->179) TYPE=2 (Update), LENGTH=58, VER= 0"},
+    {"ntp_control", "tcpdump_ntp-control.pcap", "UDP NTP (38531->123)  Control"},
     {"dhcp_reply", "zeek_dhcp_inform.pcap",
      "UDP BOOTPS (67->68)  Reply TRNS: 0xA42CEC51 SECS: 0 IP: Your= 0.0.0.0, Server= 172.19.230.7, Gateway= 0.0.0.0"},
 };
