@@ -45,9 +45,11 @@ void KeepError(std::string* text, int error, gchar* detail)
 
 void FileTimeToRoundedTimeval(ULONGLONG ticks, int64_t* seconds, int32_t* microseconds)
 {
-    const int64_t sinceEpoch = static_cast<int64_t>(ticks) - kEpochTicks;
+    // Every 64-bit tick count: unsigned, its distance from 1970 does not fit in 64 signed bits,
+    // while its microseconds do.
+    const __int128 sinceEpoch = static_cast<__int128>(ticks) - kEpochTicks;
     // Whole microseconds, rounded half up, then split without a negative remainder.
-    int64_t micro = sinceEpoch >= 0 ? (sinceEpoch + 5) / 10 : -((-sinceEpoch + 4) / 10);
+    int64_t micro = static_cast<int64_t>(sinceEpoch >= 0 ? (sinceEpoch + 5) / 10 : -((-sinceEpoch + 4) / 10));
     int64_t s = micro / 1000000;
     int64_t rest = micro % 1000000;
     if (rest < 0) {

@@ -153,8 +153,12 @@ BOOL CHighResDateTime::SetDateTime(int year, int month, int day, int hour, int m
 CHighResDateTime::Fields CHighResDateTime::Breakdown() const
 {
     Fields f{};
+    // The remainder is taken before the seconds are scaled back: near the ends of the tick range,
+    // whole seconds times the ticks per second no longer fit in 64 bits.
     const int64_t seconds = FloorDiv(m_Ticks, HIGHRES_TICKS_PER_SECOND);
-    const int64_t remainder = m_Ticks - seconds * HIGHRES_TICKS_PER_SECOND;
+    int64_t remainder = m_Ticks % HIGHRES_TICKS_PER_SECOND;
+    if (remainder < 0)
+        remainder += HIGHRES_TICKS_PER_SECOND;
     const int64_t days = FloorDiv(seconds, 86400);
     const int64_t secondOfDay = seconds - days * 86400;
     unsigned month = 0;

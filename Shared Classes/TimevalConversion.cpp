@@ -8,9 +8,10 @@ constexpr int64_t kEpochTicks = 116444736000000000LL;
 
 void FileTimeToTimeval(DWORD low, DWORD high, TIMEVAL32* out)
 {
-    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low) - kEpochTicks;
+    // A FILETIME is unsigned: its distance from 1970 spans more than 64 signed bits.
+    const __int128 ticks = static_cast<__int128>((static_cast<uint64_t>(high) << 32) | low) - kEpochTicks;
     // Both divisions truncate toward zero; seconds keep their low 32 bits.
-    out->Seconds = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ticks / 10000000)));
+    out->Seconds = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(ticks / 10000000))));
     out->Microseconds = static_cast<int32_t>((ticks % 10000000) / 10);
 }
 

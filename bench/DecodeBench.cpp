@@ -20,10 +20,9 @@
 #include "Packet.h"
 #include "PacketDissectorView.h"
 #include "PacketRecord.h"
-#include "PacketServices.h"
+#include "DecoderStartup.h"
 #include "PacketSummaryLine.h"
 #include "PortDefinitions.h"
-#include "PortPacketServices.h"
 #include "WiretapLibrary.h"
 
 namespace {
@@ -137,15 +136,15 @@ const Records& TheRecords()
     return *records;
 }
 
+// The decoders started as the program starts them, over the built-in port definitions.
 struct Services {
-    Services() : services(ports)
+    Services()
     {
         ports.ResetToDefaults();
-        SetPacketServices(&services);
+        StartDecoders(ports);
     }
-    ~Services() { SetPacketServices(nullptr); }
+    ~Services() { StopDecoders(); }
     CPortDefinitions ports;
-    CPortPacketServices services;
 };
 
 void BM_DetailTrees(benchmark::State& state)

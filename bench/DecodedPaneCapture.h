@@ -14,24 +14,23 @@
 #include "FrameCopyTable.h"
 #include "LocaleFormatter.h"
 #include "PacketRecord.h"
-#include "PacketServices.h"
+#include "DecoderStartup.h"
 #include "PortDefinitions.h"
-#include "PortPacketServices.h"
 #include "WiretapLibrary.h"
 
 namespace decoded_pane_bench {
 
-// The port definitions and packet services a decode needs, installed while this lives.
+// The decoders started as the program starts them, over the built-in port definitions, while this
+// lives.
 struct Services {
-    Services() : services(ports)
+    Services()
     {
         ports.ResetToDefaults();
-        SetPacketServices(&services);
+        StartDecoders(ports);
         InitWiretapLibrary();
     }
-    ~Services() { SetPacketServices(nullptr); }
+    ~Services() { StopDecoders(); }
     CPortDefinitions ports;
-    CPortPacketServices services;
 };
 
 // Fills an initialised capture document; the number of frames stored.

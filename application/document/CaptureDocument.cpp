@@ -11,6 +11,7 @@
 #include "FileTime.h"
 #include "IPProtocols.h"
 #include "LocaleFormatter.h"
+#include "PayloadLines.h"
 #include "StatisticsTables.h"
 #include "TcpConnections.h"
 #include "WindowHandle.h"
@@ -362,13 +363,21 @@ unsigned CCaptureDocument::CheckForChanges()
 void CCaptureDocument::AddPacket(PACKET_RECORD* record, UINT storedLength)
 {
     PACKET_INDEX_RECORD entry;
-    // The record lies whole in the store: header, inline bytes and the trailing byte.
-    m_Indexer.BuildIndexRecord(record, StoredRecordSize(storedLength), &entry, &m_TotalBytes);
+    // The record lies whole in the store: header, inline bytes and the trailing byte. One parse of
+    // the frame serves the index and the payload lines.
+    const UINT length = StoredRecordSize(storedLength);
+    const bool attached = m_AddedPacket.Attach(0, record, static_cast<int>(length), 0) != 0;
+    if (attached)
+        m_Indexer.BuildIndexRecord(m_AddedPacket, record, length, &entry, &m_TotalBytes);
+    else
+        m_Indexer.BuildIndexRecord(record, length, &entry, &m_TotalBytes);
     m_LastTimestamp.store(entry.Timestamp);
     ULONGLONG unset = 0;
     m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
-    m_PacketIndex.Add(sizeof(entry), &entry);
+    const LONG row = m_PacketIndex.Add(sizeof(entry), &entry);
     m_FramesIndexed.fetch_add(1, std::memory_order_relaxed);
+    if (attached)
+        StorePayloadLines(row, entry.SequenceNumber, m_AddedPacket, entry);
 }
 
 void CCaptureDocument::AddLoadedPacket(PACKET_RECORD* record, UINT storedLength, CPacket& packet)
@@ -378,8 +387,15 @@ void CCaptureDocument::AddLoadedPacket(PACKET_RECORD* record, UINT storedLength,
     m_LastTimestamp.store(entry.Timestamp);
     ULONGLONG unset = 0;
     m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
-    m_PacketIndex.Add(sizeof(entry), &entry);
+    const LONG row = m_PacketIndex.Add(sizeof(entry), &entry);
     m_FramesIndexed.fetch_add(1, std::memory_order_relaxed);
+    StorePayloadLines(row, entry.SequenceNumber, packet, entry);
+}
+
+int CCaptureDocument::StorePayloadLines(ULONGLONG value1, ULONGLONG value2, CPacket& packet,
+                                        const PACKET_INDEX_RECORD& facts)
+{
+    return ::StorePayloadLines(m_PayloadLines, PayloadLineSettings(*m_CaptureProfile), packet, facts, value1, value2);
 }
 
 void CCaptureDocument::PostStopCapture()

@@ -138,6 +138,10 @@ public:
     void AddPacket(PACKET_RECORD* record, UINT storedLength) override;
     // AddPacket for the file loader, whose `packet` is attached to the stored record already.
     void AddLoadedPacket(PACKET_RECORD* record, UINT storedLength, CPacket& packet);
+    // Adds the data of the frame (attached to packet; facts: its index record) to the payload lines,
+    // as the profile's data section says, while they hold fewer lines than its store capacity. Both
+    // adds call it with the frame's index row and sequence number. The lines added.
+    int StorePayloadLines(ULONGLONG value1, ULONGLONG value2, CPacket& packet, const PACKET_INDEX_RECORD& facts);
     void PostStopCapture() override;
     void SetModifiedFlag() override { m_bModified.store(true); }
     CQueue* GetFrameQueue() override { return m_bQueueAllocated ? &m_FrameQueue : nullptr; }
@@ -306,6 +310,7 @@ private:
     std::atomic<ULONGLONG> m_SecondTimeReference{0};
     double m_TotalBytes = 0.0;  // processing thread; reset under the processing lock
     CPacketIndexer m_Indexer;   // processing thread (or the loader while the engine is idle)
+    CPacket m_AddedPacket;      // the same: the frame AddPacket indexes
 
     std::atomic<int> m_CaptureState{1};
     std::atomic<BOOL> m_bCaptureStopped{TRUE};

@@ -17,6 +17,7 @@
 #include "CaptureState.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "DecoderStartup.h"
 #include "FileProgressHost.h"
 #include "MainFrame.h"
 #include "ShellFolders.h"
@@ -225,6 +226,7 @@ void CZELNAApp::LoadDataFiles()
     m_StatisticsFilters.Load();
     m_SelectionFilters.Load();
     m_PortDefinitions.Load();
+    StartDecoders(m_PortDefinitions);
     m_Engine.SetPortDefinitions(&m_PortDefinitions);
     m_ProtocolStyles.LoadProtocolStyles();
 }
@@ -329,6 +331,7 @@ void CZELNAApp::ExitInstance()
     m_Instance.Stop();
     m_NetworkNames.Stop();
     SaveDataFiles();
+    StopDecoders();
     if (m_DocManager)
         m_DocManager->RecentFiles()->SaveTo(m_Store);
     SaveSettings(m_Store, m_Settings, m_NameSettings, m_CustomCharts);

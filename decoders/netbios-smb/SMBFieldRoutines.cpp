@@ -1,5 +1,7 @@
 // The field routines that the SMB command decoders share: strings, alignment padding, data blocks,
 // the three time forms and the transaction name.
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -236,14 +238,22 @@ char* CSMBDecoder::FormatFileTime(size_t at, char* text) const
     FILETIME local{};
     if (!FileTimeToLocalFileTime(&utc, &local))
         local = utc;
+    // An NT time counts up to 2^63 - 1; a larger value, or one that the zone's offset carries past
+    // it, names no date and is shown as its bytes.
+    const uint64_t shifted = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+    int64_t localTicks = 0;
+    if (ticks > static_cast<uint64_t>(INT64_MAX) ||
+        __builtin_add_overflow(static_cast<int64_t>(ticks), static_cast<int64_t>(shifted - ticks), &localTicks)) {
+        std::snprintf(text, SMB_TIME_TEXT_SIZE, "0x%16.16" PRIX64 " (invalid time)", ticks);
+        return text;
+    }
     static const CLocaleFormatter* english = [] {
         auto* formatter = new CLocaleFormatter("C");  // lives as long as the program
         formatter->SetUSEnglishFormat(TRUE);
         return formatter;
     }();
     const CLocaleFormatter& formatter = m_Formatter != nullptr ? *m_Formatter : *english;
-    const uint64_t localTicks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
-    return formatter.FormatDateTime(static_cast<int64_t>(localTicks), SMB_TIME_TEXT_SIZE, text,
+    return formatter.FormatDateTime(localTicks, SMB_TIME_TEXT_SIZE, text,
                                     TIME_PRECISION_MICROSECONDS);
 }
 

@@ -112,6 +112,11 @@ TEST(CaptureDumpTime, FileTimesRoundToTheNearestMicrosecond)
         {kEpoch - 4, 0, 0},
         {kEpoch - 6, -1, 999999},
         {kEpoch + 40000000000000000ULL, 4000000000, 0},
+        // Times from a file or the wire fill all 64 bits: their distance from 1970 leaves the signed range.
+        {0, -11644473600, 0},
+        {0x7FFFFFFFFFFFFFFFULL, 910692730085, 477581},
+        {0x8000000000000000ULL, 910692730085, 477581},
+        {0xFFFFFFFFFFFFFFFFULL, 1833029933770, 955162},
     };
     for (const auto& row : rows) {
         int64_t seconds = 0;

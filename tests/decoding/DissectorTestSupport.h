@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "AppPortDefinitions.h"
+#include "DecoderStartup.h"
 #include "PacketDissectorView.h"
 #include "PortDefinitions.h"
 #include "PortPacketServices.h"
@@ -35,14 +37,18 @@ public:
     std::vector<Posted> Messages;
 };
 
-// The program's services for the packet model, installed for the life of the object.
+// The decoders started as the program starts them, over the built-in port definitions, for the
+// life of the object; an installation it replaced comes back when it ends.
 class ProgramServices {
 public:
-    ProgramServices() : m_Services(Ports())
+    ProgramServices() : m_Previous(GetAppPortDefinitions()) { StartDecoders(Ports()); }
+    ~ProgramServices()
     {
-        SetPacketServices(&m_Services);
+        if (m_Previous != nullptr)
+            StartDecoders(*m_Previous);
+        else
+            StopDecoders();
     }
-    ~ProgramServices() { SetPacketServices(nullptr); }
     static const CPortDefinitions& Ports()
     {
         static CPortDefinitions* ports = [] {
@@ -54,7 +60,7 @@ public:
     }
 
 private:
-    CPortPacketServices m_Services;
+    const CPortDefinitions* m_Previous;
 };
 
 // Decodes one frame with fixed times and renders the tree.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AppPortDefinitions.h"
+#include "DecoderStartup.h"
 #include "OXTreeCtrl.h"
 #include "Packet.h"
 #include "PortPacketServices.h"
@@ -20,25 +21,27 @@ using packet_test::Bytes;
 using packet_test::FrameBuilder;
 using packet_test::RecordBuffer;
 
-// Installs the built-in port definitions and the name tables for the life of the object.
+// The decoders started as the program starts them, over built-in port definitions of the object's
+// own, for its life; an installation it replaced comes back when it ends.
 class InstalledServices {
 public:
-    InstalledServices()
+    InstalledServices() : m_Previous(GetAppPortDefinitions())
     {
         m_Ports.ResetToDefaults();
-        SetPacketServices(&m_Services);
-        SetAppPortDefinitions(&m_Ports);
+        StartDecoders(m_Ports);
     }
     ~InstalledServices()
     {
-        SetAppPortDefinitions(nullptr);
-        SetPacketServices(nullptr);
+        if (m_Previous != nullptr)
+            StartDecoders(*m_Previous);
+        else
+            StopDecoders();
     }
     CPortDefinitions& Ports() { return m_Ports; }
 
 private:
+    const CPortDefinitions* m_Previous;
     CPortDefinitions m_Ports;
-    CPortPacketServices m_Services{m_Ports};
 };
 
 // The frame with the checksum of its TCP or UDP segment filled in.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "CommandIds.h"
+#include "PayloadLines.h"
 #include "WindowMessages.h"
 #include "document/DocumentCaptureFixture.h"
 
@@ -225,6 +226,32 @@ TEST_F(DocumentCapture, RestartCaptureBufferEmptiesStoreIndexAndPayloadLines)
     // A frame is stored first and indexed right after: wait for both.
     EXPECT_TRUE(WaitUntil([&] { return Stored() == 1 && m_Document.GetPacketIndex().GetCount() == 1; }))
         << Stored() << " stored, " << m_Document.GetPacketIndex().GetCount() << " indexed";
+}
+
+// Captured frames reach the payload lines as they are indexed: the UDP data of each frame as a text
+// line and the empty line that closes a one-line frame, and a restart of the buffer empties them.
+TEST_F(DocumentCapture, CapturedFramesFillThePayloadLinesUntilARestart)
+{
+    m_Profile.PayloadKind = PAYLOAD_DATA_UDP;
+    Start();
+    for (ULONGLONG i = 1; i <= 10; ++i)
+        Send(i, HostFrame(static_cast<unsigned>(i)));
+    // A frame's lines follow its index record: wait for the lines.
+    CQueueArray& lines = m_Document.GetPayloadLines();
+    ASSERT_TRUE(WaitUntil([&] { return lines.GetCount() == 20; })) << lines.GetCount();
+    ASSERT_TRUE(WaitUntil([&] { return m_Document.GetPacketIndex().GetCount() == 10; }));
+    PAYLOAD_LINE line{};
+    ASSERT_TRUE(lines.GetAt(18, nullptr, &line));
+    EXPECT_EQ(std::string(line.Text), std::string(18, 'Z'));
+    EXPECT_EQ(line.Kind, PAYLOAD_LINE_TEXT);
+    EXPECT_EQ(line.Value1, 9u);   // the frame's row
+    EXPECT_EQ(line.Value2, 10u);  // and its sequence number
+    EXPECT_EQ(line.SourcePort, 5000);
+    ASSERT_TRUE(lines.GetAt(19, nullptr, &line));
+    EXPECT_EQ(line.Length, 0u);
+    EXPECT_EQ(line.LineNumber, 1u);
+    EXPECT_TRUE(m_Document.RestartCaptureBuffer());
+    EXPECT_EQ(lines.GetCount(), 0u);
 }
 
 TEST_F(DocumentCapture, StartRefusedByTheEngineLeavesNothingRunning)

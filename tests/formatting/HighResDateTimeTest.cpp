@@ -98,6 +98,39 @@ TEST(HighResDateTime, RoundTripAcrossYears)
     }
 }
 
+// Any 64-bit tick count breaks down to a date, also at both ends of the range, where whole seconds
+// scaled back to ticks no longer fit.
+struct BreakdownCase {
+    const char* Name;
+    int64_t Ticks;
+    int Year, Month, Day, Hour, Minute, Second, Millisecond, Microsecond;
+};
+
+class HighResBreakdown : public ::testing::TestWithParam<BreakdownCase> {};
+
+TEST_P(HighResBreakdown, EveryField)
+{
+    const BreakdownCase& c = GetParam();
+    const CHighResDateTime value(c.Ticks);
+    EXPECT_EQ(value.GetYear(), c.Year);
+    EXPECT_EQ(value.GetMonth(), c.Month);
+    EXPECT_EQ(value.GetDay(), c.Day);
+    EXPECT_EQ(value.GetHour(), c.Hour);
+    EXPECT_EQ(value.GetMinute(), c.Minute);
+    EXPECT_EQ(value.GetSecond(), c.Second);
+    EXPECT_EQ(value.GetMillisecond(), c.Millisecond);
+    EXPECT_EQ(value.GetMicrosecond(), c.Microsecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Range, HighResBreakdown,
+                         ::testing::Values(BreakdownCase{"lowest", INT64_MIN, -27627, 4, 19, 21, 11, 54, 522, 419},
+                                           BreakdownCase{"one_above_lowest", INT64_MIN + 1, -27627, 4, 19, 21, 11, 54, 522, 419},
+                                           BreakdownCase{"lowest_whole_second_after", INT64_MIN + 9999999, -27627, 4, 19, 21, 11, 55, 522, 419},
+                                           BreakdownCase{"one_tick_before_1601", -1, 1600, 12, 31, 23, 59, 59, 999, 999},
+                                           BreakdownCase{"start_of_1601", 0, 1601, 1, 1, 0, 0, 0, 0, 0},
+                                           BreakdownCase{"highest", INT64_MAX, 30828, 9, 14, 2, 48, 5, 477, 580}),
+                         test_support::ParamName());
+
 TEST(HighResTimeSpan, NegativePartsCarrySign)
 {
     const CHighResTimeSpan span(-15000000);

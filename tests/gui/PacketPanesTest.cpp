@@ -301,10 +301,11 @@ TEST_F(PacketPanesTest, ANewWindowOpensInTheLastArrangementChosen)
 
 TEST_F(PacketPanesTest, TheTreePrintsEveryLineWithPageNumbers)
 {
-    Grid().GotoRowQuietly(3);
+    // The capture's longest tree: more lines than an A5 page holds.
+    Grid().GotoRowQuietly(7);
     PumpEvents();
     CDecodedPacketView& decoded = *m_Window->Decoded();
-    ASSERT_TRUE(PumpUntil([&] { return decoded.Model().GetPacketNumber() == 4; }));
+    ASSERT_TRUE(PumpUntil([&] { return decoded.Model().GetPacketNumber() == 8; }));
     std::unique_ptr<wxPrintout> printout(decoded.CreatePrintout());
     ASSERT_NE(printout, nullptr);
     EXPECT_NE(printout->GetTitle().Find("(Packet Details View)"), wxNOT_FOUND) << printout->GetTitle();

@@ -24,6 +24,29 @@ TEST(TimevalConversion, HalfSecondBeforeEpochTruncatesTowardZero)
     EXPECT_EQ(tv.Microseconds, -500000);
 }
 
+// Every 64-bit FILETIME converts without overflow: the seconds keep their low 32 bits, the
+// microseconds truncate toward zero.
+TEST(TimevalConversion, EveryFileTimeOfTheWholeRange)
+{
+    const struct {
+        ULONGLONG ticks;
+        int32_t seconds;
+        int32_t micro;
+    } rows[] = {
+        {0, 1240428288, 0},  // 1601: -11644473600 seconds
+        {0x7FFFFFFFFFFFFFFFULL, 159663333, 477580},
+        {0x8000000000000000ULL, 159663333, 477580},
+        {0xFFFFFFFFFFFFFFFFULL, -921101622, 955161},
+    };
+    for (const auto& row : rows) {
+        const FILETIME ft = UInt64ToFileTime(row.ticks);
+        TIMEVAL32 tv{};
+        FileTimeToTimeval(ft.dwLowDateTime, ft.dwHighDateTime, &tv);
+        EXPECT_EQ(tv.Seconds, row.seconds) << std::hex << row.ticks;
+        EXPECT_EQ(tv.Microseconds, row.micro) << std::hex << row.ticks;
+    }
+}
+
 TEST(TimevalConversion, RoundTripEverySecondStep)
 {
     // A prime step walks through 1970-2037 touching every kind of date.

@@ -15,9 +15,8 @@
 #include "CaptureTreeText.h"
 #include "Packet.h"
 #include "PacketDissectorView.h"
-#include "PacketServices.h"
+#include "DecoderStartup.h"
 #include "PortDefinitions.h"
-#include "PortPacketServices.h"
 
 namespace {
 
@@ -50,12 +49,11 @@ int main(int argc, char** argv)
     }
     const char* path = argv[argc - 1];
 
-    // Set up as the program sets up its decoded view: built-in port definitions, which also answer
-    // the packet model's questions, and no hex pane unless the full listing records its messages.
+    // Started as the program starts its decoders, over the built-in port definitions; no hex pane
+    // unless the full listing records its messages.
     CPortDefinitions ports;
     ports.ResetToDefaults();
-    CPortPacketServices services(ports);
-    SetPacketServices(&services);
+    StartDecoders(ports);
     CPacketDissectorView view;
     CMessageRecorder recorder;
     view.SetOutputs(full ? &recorder : nullptr, FALSE);
@@ -77,7 +75,7 @@ int main(int argc, char** argv)
         recorder.Messages.clear();
         written = Write(text) && written;
     });
-    SetPacketServices(nullptr);
+    StopDecoders();
     if (!message.empty()) {
         std::fflush(stdout);
         std::fprintf(stderr, "zelna_decode: %s: %s\n", path, message.c_str());
