@@ -1,5 +1,7 @@
 #include "ZelnaApp.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 
@@ -19,6 +21,7 @@
 #include "CommandIds.h"
 #include "FileProgressHost.h"
 #include "MainFrame.h"
+#include "RegularFile.h"
 #include "ShellFolders.h"
 #include "StatusTexts.h"
 #include "WindowMessages.h"
@@ -46,20 +49,12 @@ bool EndModalDialogs()
     return none;
 }
 
-// A session that ends, or a terminal's Ctrl+C, closes the main window as the user would, so a
-// running capture is stopped and every file saved. GLib delivers the signal on the UI thread. A
-// dialog that waits for an answer is cancelled first; the main window closes on the next signal,
-// once no dialog's own loop runs any more.
+// A session that ends, or a terminal's Ctrl+C, ends the program as the user would, so a running
+// capture is stopped and every file saved. GLib delivers the signal on the UI thread, at any time
+// from the first moment of the start-up on.
 gboolean OnTerminateSignal(gpointer data)
 {
-    if (!EndModalDialogs())
-        return G_SOURCE_CONTINUE;
-    // Closed from wx's own event handling, whose idle time then deletes the window.
-    auto* app = static_cast<CZELNAApp*>(data);
-    app->CallAfter([app] {
-        if (CMainFrame* frame = app->MainFrame())
-            frame->Close();
-    });
+    static_cast<CZELNAApp*>(data)->RequestEnd();
     return G_SOURCE_CONTINUE;
 }
 
@@ -111,6 +106,13 @@ int CZELNAApp::OnExit()
 
 bool CZELNAApp::InitInstance()
 {
+    m_EndRequested = false;
+    m_StartFinished = false;
+    // From the start on: a signal that came before the window was up must end the program too.
+    if (m_SignalSources.empty()) {
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+            m_SignalSources.push_back(g_unix_signal_add(signalNumber, OnTerminateSignal, this));
+    }
     if (!ClaimSingleInstance())
         return false;
     m_bMainFrameClosing = FALSE;
@@ -118,9 +120,16 @@ bool CZELNAApp::InitInstance()
     // Waits for worker threads and long loops on this thread keep the windows served.
     SetUserInterfacePump([] { wxTheApp->Yield(true); }, [](int) { return wxTheApp->ProcessIdle(); });
     m_Store.SetPath(CSettingsStore::DefaultPath());
-    if (!m_Store.Load())
-        wxLogWarning("The settings file %s could not be read; the program starts with its default settings.",
-                     wxString::FromUTF8(m_Store.GetPath()));
+    if (!m_Store.Load()) {
+        // A file of another kind in its place is named for what it is.
+        const REGULAR_FILE file = OpenRegularFile(m_Store.GetPath().c_str());
+        if (file.Fd >= 0)
+            close(file.Fd);
+        const std::string what = file.Access == FileAccess::NotRegular ? " is " + FileKindName(file.Mode) + ", not a file"
+                                                                       : " could not be read";
+        wxLogWarning("The settings file %s%s; the program starts with its default settings.",
+                     wxString::FromUTF8(m_Store.GetPath()), wxString::FromUTF8(what));
+    }
     LoadSettings(m_Store, &m_Settings, &m_NameSettings, m_CustomCharts);
     LoadDataFiles();
     m_Engine.SetStatisticsFilter(m_StatisticsFilters.GetWorking());
@@ -152,8 +161,6 @@ bool CZELNAApp::InitInstance()
     HandleCommandLine();
     m_TutorialFound = std::filesystem::exists(GetModuleFolderPath(TUTORIAL_FILE));
 
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(signalNumber, OnTerminateSignal, this);
     m_SleepWatcher.Start({[this] {
                               if (MainFrame() != nullptr)
                                   MainFrame()->OnSuspend();
@@ -169,7 +176,38 @@ bool CZELNAApp::InitInstance()
         wxQueueEvent(m_MainFrame, new wxCommandEvent(wxEVT_MENU, ToWxId(ID_SELECT_ADAPTER)));
     else
         StartNetworkStatistics();
+    m_StartFinished = true;
     return true;
+}
+
+void CZELNAApp::RequestEnd()
+{
+    m_EndRequested = true;
+    if (m_EndSource == 0)
+        m_EndSource = g_timeout_add(50, &CZELNAApp::CloseWhenFree, this);
+}
+
+// Runs on a timer until the main window closes: each dialog's loop is ended first, and a load in
+// progress (which sees the request and stops) unwinds, before the window is closed from wx's own
+// event handling.
+int CZELNAApp::CloseWhenFree(void* data)
+{
+    auto* app = static_cast<CZELNAApp*>(data);
+    const bool noDialog = EndModalDialogs();
+    if (!noDialog || CFileProgressHost::Active() != nullptr || (app->m_Started && !app->m_StartFinished))
+        return G_SOURCE_CONTINUE;
+    CMainFrame* frame = app->MainFrame();
+    if (frame != nullptr && !frame->IsBeingDeleted()) {
+        app->CallAfter([app] {
+            if (CMainFrame* main = app->MainFrame(); main != nullptr && !main->IsBeingDeleted())
+                main->Close();
+        });
+        return G_SOURCE_CONTINUE;
+    }
+    app->m_EndSource = 0;
+    if (frame == nullptr)
+        app->ExitMainLoop();
+    return G_SOURCE_REMOVE;
 }
 
 // A later start hands its command line to the running program and ends without touching a file.
@@ -311,6 +349,13 @@ void CZELNAApp::CheckDocumentsForChanges()
 
 void CZELNAApp::ExitInstance()
 {
+    for (unsigned source : m_SignalSources)
+        g_source_remove(source);
+    m_SignalSources.clear();
+    if (m_EndSource != 0) {
+        g_source_remove(m_EndSource);
+        m_EndSource = 0;
+    }
     if (!m_Started || m_SecondInstance)
         return;
     m_Started = false;

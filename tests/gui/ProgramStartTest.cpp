@@ -1,10 +1,13 @@
 // The whole program's start and end: the start-up sequence runs in this test process against
 // private user folders, the engine on one end of a veth pair; a second start is the real program.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +19,14 @@
 #include <wx/toplevel.h>
 
 #include "CaptureFilterProfiles.h"
+#include "DialogAnswers.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
 #include "RunningProgram.h"
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
 #include "ZelnaApp.h"
+#include "support/FifoRelease.h"
 #include "support/FrameSender.h"
 #include "support/VethPair.h"
 
@@ -29,7 +34,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramStartTest : public test_support::RunningProgramTest {};
+class ProgramStartTest : public test_support::RunningProgramTest {
+protected:
+    // The real program, started in the folder with the arguments given; its process id.
+    static pid_t StartProgram(const std::string& folder, const char* argument = nullptr)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(3);
+            execl(ZELNA_PROGRAM, ZELNA_PROGRAM, argument, static_cast<char*>(nullptr));
+            _exit(4);
+        }
+        return child;
+    }
+    // Whether the program ended within the time, its wait status in *status; one that did not is
+    // killed.
+    static bool Ended(pid_t child, int* status, std::chrono::milliseconds limit)
+    {
+        const bool ended = PumpUntil([&] { return waitpid(child, status, WNOHANG) == child; }, limit);
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, status, 0);
+        }
+        return ended;
+    }
+};
+
+int ConnectTo(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 }  // namespace
 
@@ -122,5 +165,97 @@ TEST_F(ProgramStartTest, ASecondStartHandsItsFileToTheFirstAndEnds)
         const auto documents = theApp().CaptureDocuments();
         return documents.size() == 1 && documents[0]->IsFileDocument() && documents[0]->GetPacketIndex().GetCount() > 0;
     }));
+    CloseProgram();
+}
+
+// Processes of the same user that connect to the running program and say nothing do not keep a
+// second start from handing its file over: it ends at once, having been answered.
+TEST_F(ProgramStartTest, ASecondStartIsAnsweredWhileIdleConnectionsWait)
+{
+    CancelAdapterDialogs();
+    ASSERT_TRUE(theApp().InitInstance());
+    const std::string socketPath = Root() + "/run/zelna/instance.socket";
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(ConnectTo(socketPath));
+        ASSERT_GE(idle.back(), 0) << i;
+    }
+    const pid_t child = StartProgram(Root());
+    ASSERT_GE(child, 0);
+    int status = -1;
+    const bool ended = Ended(child, &status, std::chrono::seconds(15));
+    for (int fd : idle)
+        close(fd);
+    ASSERT_TRUE(ended) << "the second start did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the hand-over failed";
+    CloseProgram();
+}
+
+// A termination signal while the start's adapter dialog waits for an answer ends the program: the
+// dialog is cancelled and the main window closes, as the user would close it.
+TEST_F(ProgramStartTest, ASignalWhileTheAdapterDialogWaitsEndsTheProgram)
+{
+    ASSERT_TRUE(theApp().InitInstance());
+    bool dialogShown = false;
+    wxTimer signal;
+    signal.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CSelectAdapterDlg*>(window);
+            if (dialog != nullptr && dialog->IsModal() && !dialogShown) {
+                dialogShown = true;
+                kill(getpid(), SIGTERM);
+            }
+        }
+    });
+    signal.Start(20);
+    EXPECT_TRUE(PumpUntil([] { return theApp().MainFrame() == nullptr; }, std::chrono::seconds(10)));
+    signal.Stop();
+    EXPECT_TRUE(dialogShown);
+    // Closed anyway, so that the next test starts from nothing.
+    if (theApp().MainFrame() != nullptr)
+        CloseProgram();
+    else
+        theApp().ExitInstance();
+    EXPECT_TRUE(fs::exists(ConfigFile("zelna.settings")));
+}
+
+// The real program given SIGTERM early in its start ends within moments, whatever it was doing.
+TEST_F(ProgramStartTest, ASignalDuringTheStartEndsTheProgram)
+{
+    for (const int delayMs : {300, 1500}) {
+        SCOPED_TRACE(delayMs);
+        const pid_t child = StartProgram(Root());
+        ASSERT_GE(child, 0);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(delayMs));
+        kill(child, SIGTERM);
+        int status = -1;
+        EXPECT_TRUE(Ended(child, &status, std::chrono::seconds(10))) << "still running after SIGTERM";
+    }
+}
+
+// A named pipe where the settings file belongs is not read (the start does not wait on it); a named
+// pipe given as a capture file is refused with what it is.
+TEST_F(ProgramStartTest, NamedPipesAreNeverWaitedFor)
+{
+    test_support::FifoRelease settings(ConfigFile("zelna.settings"));
+    ASSERT_TRUE(settings.Made());
+    CancelAdapterDialogs();
+    test_support::DialogAnswers dialogs;
+    dialogs.AnswerMessages(wxID_OK);
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(2500));
+
+    test_support::FifoRelease capture(Root() + "/trace.pcap");
+    ASSERT_TRUE(capture.Made());
+    begin = std::chrono::steady_clock::now();
+    theApp().OpenDocumentFile(capture.Path());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(2500));
+    ASSERT_FALSE(dialogs.Messages().empty());
+    EXPECT_EQ(dialogs.Messages().back(), capture.Path() + " is a named pipe (FIFO), not a file: only files can be loaded.");
+
+    theApp().OpenDocumentFile(Root() + "/gone.pcap");
+    EXPECT_EQ(dialogs.Messages().back(), "The file " + Root() + "/gone.pcap does not exist.");
     CloseProgram();
 }
