@@ -14,6 +14,7 @@
 
 #include "CaptureEngine.h"
 #include "PacketArray.h"
+#include "StatisticsTableSet.h"
 #include "capturectl/CaptureTestSupport.h"
 
 namespace {
@@ -39,6 +40,10 @@ protected:
         if (!m_Pair.Ready())
             GTEST_SKIP() << "needs root and the ip command to make network namespaces";
         m_Engine.GetTimer().SetPostSpacing(0);
+        // The conversation table of the global summary, which the processing thread fills.
+        m_Pairs.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        m_Global.PairIndex().Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        m_Engine.SetStatisticsTables(FALSE, &m_Global);
         std::string error;
         if (!Open(&error) && error.find("CAP_NET") != std::string::npos)
             GTEST_SKIP() << error;
@@ -76,11 +81,22 @@ protected:
         m_Engine.GetNetworkStatistics(&statistics);
         return statistics.Packets;
     }
-    // The engine goes on counting: the processing thread is not stuck.
-    bool KeepsCounting()
+    // The frames the processing thread counted into the conversations.
+    double ProcessedFrames()
     {
-        const double before = CountedFrames();
-        return WaitUntil([&] { return CountedFrames() > before + 50; }, 5000);
+        double frames = 0;
+        for (LONG i = 0; i < static_cast<LONG>(m_Pairs.GetCount()); ++i) {
+            ADDRESS_PAIR_STATISTICS pair{};
+            if (m_Pairs.GetAt(i, nullptr, &pair))
+                frames += pair.Total.Packets;
+        }
+        return frames;
+    }
+    // The processing thread goes on with the frames that arrive: it is not stuck.
+    bool KeepsProcessing()
+    {
+        const double before = ProcessedFrames();
+        return WaitUntil([&] { return ProcessedFrames() > before + 50; }, 5000);
     }
     // The milliseconds CloseAdapter took.
     long long TimedClose()
@@ -91,6 +107,8 @@ protected:
     }
 
     VethPair m_Pair{"zelna-restart", "zra", "zrb", "10.213.12"};
+    CStatisticsTableSet m_Global{GLOBAL_TABLE_LIMITS};
+    CQueueArray& m_Pairs = m_Global.PairTable();
     CCaptureEngine m_Engine;
     std::atomic<bool> m_StopSending{false};
     std::future<uint64_t> m_Sending;
@@ -110,10 +128,13 @@ TEST_F(CaptureRestart, AStoppedCapturesStoreIsLeftToItsDocument)
     EXPECT_EQ(m_Engine.StopCapture(), &store);
     m_Engine.ReleaseCaptureDocument(&document, nullptr);
 
+    // Asked on a thread of its own: a processing thread stuck on the store holds the conversation
+    // table, which the asking reads.
     store.Lock();
-    const bool counting = KeepsCounting();
+    auto processing = std::async(std::launch::async, [this] { return KeepsProcessing(); });
+    const bool answered = processing.wait_for(std::chrono::seconds(7)) == std::future_status::ready;
     store.Unlock();
-    EXPECT_TRUE(counting) << "the processing thread waits for the store of a stopped capture";
+    EXPECT_TRUE(answered && processing.get()) << "the processing thread waits for the store of a stopped capture";
     EXPECT_LT(TimedClose(), 5000);
 }
 
@@ -137,7 +158,7 @@ TEST_F(CaptureRestart, ManyCapturesStartedStoppedAndFreedThenTheEngineCloses)
         m_Engine.ReleaseCaptureDocument(document.get(), nullptr);
         store.reset();
         document.reset();
-        ASSERT_TRUE(KeepsCounting());
+        ASSERT_TRUE(KeepsProcessing());
         if (round % 8 == 7) {
             EXPECT_LT(TimedClose(), 5000);
             std::string error;
