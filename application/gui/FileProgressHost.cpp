@@ -37,8 +37,8 @@ void CFileProgressHost::BeginProgress(ULONGLONG total)
     m_Total = total;
     ::BeginProgress(kSteps);
     // The bar's own pumping of the windows delivers the key.
-    if (!m_Listening && wxTheApp != nullptr && theApp().MainFrame() != nullptr) {
-        theApp().MainFrame()->Bind(wxEVT_CHAR_HOOK, &CFileProgressHost::OnKey, this);
+    if (!m_Listening) {
+        wxEvtHandler::AddFilter(&m_Filter);
         m_Listening = true;
     }
 }
@@ -61,8 +61,7 @@ void CFileProgressHost::StopListening()
     if (!m_Listening)
         return;
     m_Listening = false;
-    if (wxTheApp != nullptr && theApp().MainFrame() != nullptr)
-        theApp().MainFrame()->Unbind(wxEVT_CHAR_HOOK, &CFileProgressHost::OnKey, this);
+    wxEvtHandler::RemoveFilter(&m_Filter);
 }
 
 BOOL CFileProgressHost::AskLoadFirstPart(const std::string& question)
@@ -76,10 +75,13 @@ BOOL CFileProgressHost::Cancelled()
     return m_Cancelled || (wxTheApp != nullptr && theApp().EndRequested()) ? TRUE : FALSE;
 }
 
-void CFileProgressHost::OnKey(wxKeyEvent& event)
+int CFileProgressHost::CEscapeFilter::FilterEvent(wxEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE)
-        m_Cancelled = true;
-    else
-        event.Skip();
+    const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
+        static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) {
+        m_Host.m_Cancelled = true;
+        return Event_Processed;
+    }
+    return Event_Skip;
 }

@@ -15,11 +15,13 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "CaptureFilterProfiles.h"
 #include "DialogAnswers.h"
+#include "FileProgressHost.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
 #include "RunningProgram.h"
@@ -257,5 +259,51 @@ TEST_F(ProgramStartTest, NamedPipesAreNeverWaitedFor)
 
     theApp().OpenDocumentFile(Root() + "/gone.pcap");
     EXPECT_EQ(dialogs.Messages().back(), "The file " + Root() + "/gone.pcap does not exist.");
+    CloseProgram();
+}
+
+// A long load keeps the window served and stops on Esc: the key arrives while the file still loads,
+// and the capture window is left empty, with nothing to say.
+TEST_F(ProgramStartTest, EscStopsALongLoad)
+{
+    // A compressed libpcap file of 300,000 small frames.
+    const std::string path = Root() + "/long.pcap.gz";
+    {
+        gzFile out = gzopen(path.c_str(), "wb1");
+        ASSERT_NE(out, nullptr);
+        const uint32_t header[6] = {0xA1B2C3D4, 0x00040002, 0, 0, 65535, 1};
+        gzwrite(out, header, sizeof header);
+        std::vector<unsigned char> record(16 + 60, 0);
+        for (uint32_t i = 0; i < 300000; ++i) {
+            const uint32_t head[4] = {1700000000 + i / 1000, i % 1000, 60, 60};
+            std::memcpy(record.data(), head, sizeof head);
+            FrameSender::BuildFrame(i % 50, (i + 1) % 50, record.data() + 16);
+            gzwrite(out, record.data(), static_cast<unsigned>(record.size()));
+        }
+        gzclose(out);
+    }
+    CancelAdapterDialogs();
+    test_support::DialogAnswers dialogs;
+    dialogs.AnswerMessages(wxID_OK);
+    ASSERT_TRUE(theApp().InitInstance());
+
+    int keys = 0;
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (CFileProgressHost::Active() == nullptr || keys > 0)
+            return;
+        ++keys;
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        theApp().MainFrame()->ProcessWindowEvent(key);
+    });
+    escape.Start(1);
+    theApp().OpenDocumentFile(path);
+    escape.Stop();
+    EXPECT_EQ(keys, 1) << "the window was not served while the file loaded";
+    const auto documents = theApp().CaptureDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0]->GetPacketIndex().GetCount(), 0u);
+    EXPECT_TRUE(dialogs.Messages().empty());
     CloseProgram();
 }
