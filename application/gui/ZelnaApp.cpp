@@ -4,13 +4,16 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
+#include <glib-object.h>
 #include <glib-unix.h>
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include "AppServices.h"
@@ -35,6 +38,28 @@ namespace {
 constexpr const char* ADAPTER_KEY = "Network Adapter";
 constexpr const char* TUTORIAL_FILE = "ZelnaTutorial.chm";
 
+// GTK's answer of a dialog whose window was closed (GTK_RESPONSE_DELETE_EVENT).
+constexpr gint kGtkResponseDeleteEvent = -4;
+
+// Notes every dialog while it runs its own loop, message boxes included.
+class CModalDialogs : public wxModalDialogHook {
+public:
+    std::vector<wxDialog*> Open() const { return m_Open; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_Open.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { std::erase(m_Open, dialog); }
+
+private:
+    std::vector<wxDialog*> m_Open;
+};
+
+CModalDialogs g_ModalDialogs;
+
 // Cancels the dialogs that run their own loop; true when none is left.
 bool EndModalDialogs()
 {
@@ -43,6 +68,15 @@ bool EndModalDialogs()
         auto* dialog = dynamic_cast<wxDialog*>(window);
         if (dialog != nullptr && dialog->IsModal()) {
             dialog->EndModal(wxID_CANCEL);
+            none = false;
+        }
+    }
+    for (wxDialog* dialog : g_ModalDialogs.Open()) {
+        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr && dialog->GetHandle() != nullptr) {
+            // wx shows message boxes as GTK's own dialogs, outside its window list, where EndModal
+            // cannot reach them: the dialog's "response" signal (as its window's closing sends it)
+            // ends their loop.
+            g_signal_emit_by_name(dialog->GetHandle(), "response", kGtkResponseDeleteEvent);
             none = false;
         }
     }
@@ -110,6 +144,7 @@ bool CZELNAApp::InitInstance()
     m_StartFinished = false;
     // From the start on: a signal that came before the window was up must end the program too.
     if (m_SignalSources.empty()) {
+        g_ModalDialogs.Register();
         for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
             m_SignalSources.push_back(g_unix_signal_add(signalNumber, OnTerminateSignal, this));
     }
@@ -349,6 +384,8 @@ void CZELNAApp::CheckDocumentsForChanges()
 
 void CZELNAApp::ExitInstance()
 {
+    if (!m_SignalSources.empty())
+        g_ModalDialogs.Unregister();
     for (unsigned source : m_SignalSources)
         g_source_remove(source);
     m_SignalSources.clear();

@@ -222,14 +222,21 @@ TEST_F(ProgramStartTest, ASignalWhileTheAdapterDialogWaitsEndsTheProgram)
     EXPECT_TRUE(fs::exists(ConfigFile("zelna.settings")));
 }
 
-// The real program given SIGTERM early in its start ends within moments, whatever it was doing.
+// The real program given SIGTERM in its start ends within moments, whatever it was doing: still
+// starting, waiting in the adapter dialog, or showing a message box about the file it was given.
 TEST_F(ProgramStartTest, ASignalDuringTheStartEndsTheProgram)
 {
-    for (const int delayMs : {300, 1500}) {
-        SCOPED_TRACE(delayMs);
-        const pid_t child = StartProgram(Root());
+    test_support::FifoRelease fifo(Root() + "/pipe.pcap");
+    ASSERT_TRUE(fifo.Made());
+    const struct {
+        int DelayMs;
+        const char* Argument;
+    } cases[] = {{300, nullptr}, {1500, nullptr}, {2500, "pipe.pcap"}};
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.DelayMs);
+        const pid_t child = StartProgram(Root(), start.Argument);
         ASSERT_GE(child, 0);
-        PumpUntil([] { return false; }, std::chrono::milliseconds(delayMs));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(start.DelayMs));
         kill(child, SIGTERM);
         int status = -1;
         EXPECT_TRUE(Ended(child, &status, std::chrono::seconds(10))) << "still running after SIGTERM";
