@@ -142,6 +142,7 @@ bool CZELNAApp::InitInstance()
 {
     m_EndRequested = false;
     m_StartFinished = false;
+    m_ClosePosted = false;
     // From the start on: a signal that came before the window was up must end the program too.
     if (m_SignalSources.empty()) {
         g_ModalDialogs.Register();
@@ -233,10 +234,16 @@ int CZELNAApp::CloseWhenFree(void* data)
         return G_SOURCE_CONTINUE;
     CMainFrame* frame = app->MainFrame();
     if (frame != nullptr && !frame->IsBeingDeleted()) {
-        app->CallAfter([app] {
-            if (CMainFrame* main = app->MainFrame(); main != nullptr && !main->IsBeingDeleted())
-                main->Close();
-        });
+        // One close at a time: a close under way pumps the windows while it waits for the engine's
+        // threads, and must not be entered again from there.
+        if (!app->m_bMainFrameClosing && !app->m_ClosePosted) {
+            app->m_ClosePosted = true;
+            app->CallAfter([app] {
+                app->m_ClosePosted = false;
+                if (CMainFrame* main = app->MainFrame(); main != nullptr && !main->IsBeingDeleted())
+                    main->Close();
+            });
+        }
         return G_SOURCE_CONTINUE;
     }
     app->m_EndSource = 0;

@@ -188,6 +188,7 @@ private:
     // The start-up sequence has run to its end: the main window may be closed.
     bool m_StartFinished = false;
     bool m_EndRequested = false;
+    bool m_ClosePosted = false;
     unsigned m_EndSource = 0;            // the GLib timer of RequestEnd, 0 when none runs
     std::vector<unsigned> m_SignalSources;  // the GLib sources of the termination signals
 };
