@@ -595,23 +595,33 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     InitCaptureHeader(&header);
     header.HeadersOnly = 0;
     int error = 0;
-    // First pass: counts, sizes and times.
-    for (;;) {
-        ULONGLONG time = 0;
-        DWORD captured = 0;
-        const int skimmed = file.Skim(&time, &captured, &error);
-        if (skimmed < 0) {
-            *given = true;
-            return m_Result;
+    // First pass: counts, sizes and times. Its progress shows too, and it may be stopped: a file of
+    // a million frames takes its moment.
+    {
+        const int64_t skimSize = file.Size();
+        CFileProgress skimming(m_Options.Host, skimSize > 0 ? static_cast<ULONGLONG>(skimSize) : 0);
+        for (ULONGLONG skimmedFrames = 1;; ++skimmedFrames) {
+            if (skimmedFrames % 4096 == 0) {
+                skimming.Set(file.Position());
+                if (skimming.Cancelled())
+                    return Cancelled(m_Document);
+            }
+            ULONGLONG time = 0;
+            DWORD captured = 0;
+            const int skimmed = file.Skim(&time, &captured, &error);
+            if (skimmed < 0) {
+                *given = true;
+                return m_Result;
+            }
+            if (skimmed == 0)
+                break;
+            if (time > header.StopTime)
+                header.StopTime = time;
+            header.FramesStored += 1.0;
+            header.BytesStored += captured;
+            if (header.FramesStored == 1.0)
+                header.StartTime = header.StopTime;
         }
-        if (skimmed == 0)
-            break;
-        if (time > header.StopTime)
-            header.StopTime = time;
-        header.FramesStored += 1.0;
-        header.BytesStored += captured;
-        if (header.FramesStored == 1.0)
-            header.StartTime = header.StopTime;
     }
     const double estimate = (header.FramesStored * PACKET_RECORD_OVERHEAD + header.BytesStored) / 1024.0 + 1.0;
     const auto size = static_cast<ULONGLONG>(estimate * 1024.0);
