@@ -1,6 +1,7 @@
 #include "GzipInflate.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,18 +10,23 @@
 
 #include <zlib.h>
 
+#include "RegularFile.h"
+
 namespace {
 constexpr unsigned kChunk = 64 * 1024;
 
-bool IsGzipFile(const char* path)
+// The regular file open for reading when it starts with the gzip magic, else -1. Only a regular file
+// is read: a named pipe would hold the open, and the read, for good.
+int OpenGzipFile(const char* path)
 {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const REGULAR_FILE file = OpenRegularFile(path);
+    if (file.Fd < 0)
+        return -1;
     unsigned char magic[2] = {};
-    const ssize_t got = read(fd, magic, sizeof magic);
-    close(fd);
-    return got == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+    if (pread(file.Fd, magic, sizeof magic, 0) == 2 && magic[0] == 0x1F && magic[1] == 0x8B)
+        return file.Fd;
+    close(file.Fd);
+    return -1;
 }
 
 std::string TempFolder()
@@ -48,9 +54,8 @@ bool WriteAll(int fd, const unsigned char* data, size_t length)
     return true;
 }
 
-enum class InflateEnd { Complete, Damaged, Limit, WriteFailed };
-
-InflateEnd CopyInflated(gzFile source, int target, ULONGLONG limit)
+InflateEnd CopyInflated(gzFile source, int target, ULONGLONG limit, ULONGLONG compressedSize,
+                        const InflateProgress& progress)
 {
     std::vector<unsigned char> chunk(kChunk);
     ULONGLONG total = 0;
@@ -74,39 +79,64 @@ InflateEnd CopyInflated(gzFile source, int target, ULONGLONG limit)
         if (!WriteAll(target, chunk.data(), static_cast<size_t>(got)))
             return InflateEnd::WriteFailed;
         total += static_cast<ULONGLONG>(got);
+        if (progress) {
+            const z_off_t read = gzoffset(source);
+            if (!progress(read > 0 ? static_cast<ULONGLONG>(read) : 0, compressedSize))
+                return InflateEnd::Cancelled;
+        }
     }
 }
 }  // namespace
 
-BOOL InflateToTempFile(const char* path, std::string* tempName, ULONGLONG limit, BOOL* complete)
+BOOL InflateToTempFile(const char* path, std::string* tempName, ULONGLONG limit, const InflateProgress& progress,
+                       InflateEnd* end)
 {
-    if (complete != nullptr)
-        *complete = FALSE;
-    if (path == nullptr || tempName == nullptr || !IsGzipFile(path))
+    *end = InflateEnd::NotGzip;
+    if (path == nullptr || tempName == nullptr)
         return FALSE;
+    const int fd = OpenGzipFile(path);
+    if (fd < 0)
+        return FALSE;
+    struct stat info {};
+    const ULONGLONG compressedSize = fstat(fd, &info) == 0 ? static_cast<ULONGLONG>(info.st_size) : 0;
+    *end = InflateEnd::WriteFailed;
     std::string name = TempFolder() + "/zelXXXXXX";
     // mkstemp creates the file exclusively with mode 0600: no other user can read or replace it.
     const int target = mkstemp(name.data());
-    if (target < 0)
+    if (target < 0) {
+        close(fd);
         return FALSE;
-    gzFile source = gzopen(path, "rb");
+    }
+    gzFile source = gzdopen(fd, "rb");
     if (source == nullptr) {
+        close(fd);
         close(target);
         unlink(name.c_str());
         return FALSE;
     }
-    const InflateEnd end = CopyInflated(source, target, limit);
+    // Larger reads from the file than the default 8 KB: a big capture inflates noticeably faster.
+    gzbuffer(source, kChunk);
+    *end = CopyInflated(source, target, limit, compressedSize, progress);
     gzclose(source);
     const bool closed = close(target) == 0;
-    if (end == InflateEnd::WriteFailed || !closed) {
+    if (!closed && *end != InflateEnd::Cancelled)
+        *end = InflateEnd::WriteFailed;
+    if (*end == InflateEnd::WriteFailed || *end == InflateEnd::Cancelled) {
         // A full disk leaves a copy of unknown extent: better no copy than a silently short one.
         unlink(name.c_str());
         return FALSE;
     }
-    if (complete != nullptr)
-        *complete = end == InflateEnd::Complete ? TRUE : FALSE;
     *tempName = name;
     return TRUE;
+}
+
+BOOL InflateToTempFile(const char* path, std::string* tempName, ULONGLONG limit, BOOL* complete)
+{
+    InflateEnd end = InflateEnd::NotGzip;
+    const BOOL inflated = InflateToTempFile(path, tempName, limit, InflateProgress(), &end);
+    if (complete != nullptr)
+        *complete = inflated && end == InflateEnd::Complete ? TRUE : FALSE;
+    return inflated;
 }
 
 void RemoveTempFile(const std::string& tempName)

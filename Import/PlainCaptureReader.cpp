@@ -9,6 +9,7 @@
 #include <new>
 
 #include "CaptureFileReader.h"
+#include "RegularFile.h"
 
 CPlainCaptureReader::CPlainCaptureReader(size_t longest)
     : m_Longest(longest < PLAIN_CAPTURE_LONGEST_RUN ? longest : PLAIN_CAPTURE_LONGEST_RUN)
@@ -24,11 +25,12 @@ bool CPlainCaptureReader::OpenFile(const char* path, void* head, size_t headByte
 {
     if (m_File >= 0 || path == nullptr)
         return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const REGULAR_FILE file = OpenRegularFile(path);
+    const int fd = file.Fd;
     if (fd < 0)
         return false;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (fstat(fd, &info) != 0 ||
         pread(fd, head, headBytes, 0) != static_cast<ssize_t>(headBytes)) {
         close(fd);
         return false;

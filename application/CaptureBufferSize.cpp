@@ -76,6 +76,21 @@ ULONGLONG FitBufferToMemory(ULONGLONG bytes, ULONGLONG available)
     return bytes - steps * MIB;
 }
 
+ULONGLONG LargestBufferForMemory(ULONGLONG available, ULONGLONG most)
+{
+    // The need grows with the buffer: the largest whole MiB that fits is found by halving.
+    ULONGLONG low = 0;
+    ULONGLONG high = most / MIB;
+    while (low < high) {
+        const ULONGLONG middle = low + (high - low + 1) / 2;
+        if (FitBufferToMemory(middle * MIB, available) == middle * MIB)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low * MIB;
+}
+
 BOOL ParseMemoryInfo(std::string_view text, MEMORY_SIZES* out)
 {
     MEMORY_SIZES sizes;
@@ -121,4 +136,12 @@ ULONGLONG FitBufferToMemory(ULONGLONG bytes)
     if (!ReadMemorySizes(&sizes))
         return bytes;
     return FitBufferToMemory(bytes, sizes.Available);
+}
+
+ULONGLONG LargestBufferForMemory(ULONGLONG most)
+{
+    MEMORY_SIZES sizes;
+    if (!ReadMemorySizes(&sizes))
+        return most;
+    return LargestBufferForMemory(sizes.Available, most);
 }

@@ -18,6 +18,10 @@ ULONGLONG GetDefaultBufferSize(ULONGLONG totalBytes);
 // and the program's own margin fit the available memory; 0 when none does.
 ULONGLONG FitBufferToMemory(ULONGLONG bytes, ULONGLONG available);
 
+// The largest buffer, in whole MiB and at most `most` bytes, that FitBufferToMemory takes whole; 0
+// when not even one MiB fits.
+ULONGLONG LargestBufferForMemory(ULONGLONG available, ULONGLONG most);
+
 // Reads the text of /proc/meminfo. FALSE when MemTotal is missing.
 BOOL ParseMemoryInfo(std::string_view text, MEMORY_SIZES* out);
 // /proc/meminfo of this machine. FALSE when it cannot be read.
@@ -27,3 +31,4 @@ BOOL ReadMemorySizes(MEMORY_SIZES* out);
 // request unchanged.
 ULONGLONG GetDefaultBufferSize();
 ULONGLONG FitBufferToMemory(ULONGLONG bytes);
+ULONGLONG LargestBufferForMemory(ULONGLONG most);

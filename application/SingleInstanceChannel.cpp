@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr const char* SOCKET_NAME = "instance.socket";
@@ -292,7 +293,7 @@ bool CSingleInstanceChannel::Listen(int* error)
 {
     sockaddr_un address;
     FillAddress(m_SocketPath, &address);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);  // accepts never wait
     if (fd < 0) {
         *error = errno;
         return Fail(ErrnoText("Cannot create a socket", *error));
@@ -303,7 +304,7 @@ bool CSingleInstanceChannel::Listen(int* error)
         return Fail(ErrnoText("Cannot bind the instance socket", *error));
     }
     struct stat info {};
-    if (listen(fd, 8) != 0 || stat(m_SocketPath.c_str(), &info) != 0) {
+    if (listen(fd, SOMAXCONN) != 0 || stat(m_SocketPath.c_str(), &info) != 0) {
         *error = errno;
         close(fd);
         unlink(m_SocketPath.c_str());
@@ -372,38 +373,117 @@ bool CSingleInstanceChannel::Send(const InstanceRequest& request)
     return accepted;
 }
 
-void CSingleInstanceChannel::ListenLoop()
+namespace {
+// A connection being read: what came so far and when it must have come.
+struct PendingRequest {
+    int Fd = -1;
+    std::string Line;
+    Clock::time_point Deadline;
+};
+
+enum class LineState { Waiting, Complete, Dropped };
+
+// Reads what the connection has now; a whole line, more to wait for, or a connection to drop (closed,
+// failed, or longer than a request can be).
+LineState ReadAvailable(PendingRequest& pending)
 {
-    pollfd waits[2] = {{m_ListenFd, POLLIN, 0}, {m_WakeFd, POLLIN, 0}};
-    while (!m_Thread.StopRequested()) {
-        waits[0].revents = waits[1].revents = 0;
-        if (poll(waits, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (waits[1].revents != 0)
-            return;
-        const int client = accept4(m_ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
-            // Out of descriptors: give the program a moment instead of spinning on the ready socket.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                poll(&waits[1], 1, 100);
+    char buffer[512];
+    for (;;) {
+        const size_t room = std::min(INSTANCE_REQUEST_LIMIT - pending.Line.size(), sizeof(buffer));
+        if (room == 0)
+            return LineState::Dropped;
+        const ssize_t n = recv(pending.Fd, buffer, room, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return LineState::Waiting;
+        if (n <= 0)
+            return LineState::Dropped;
+        const size_t received = static_cast<size_t>(n);
+        // What follows the newline is dropped with the connection: one request per connection.
+        if (const void* newline = std::memchr(buffer, '\n', received)) {
+            pending.Line.append(buffer, static_cast<const char*>(newline) - buffer);
+            return LineState::Complete;
         }
-        Serve(client);
-        close(client);
+        pending.Line.append(buffer, received);
     }
 }
 
-void CSingleInstanceChannel::Serve(int client)
+// Takes the connections that wait (up to the limit) into the table of pending requests; a peer of
+// another user is closed at once.
+void AcceptWaiting(int listenFd, int wakeFd, std::vector<PendingRequest>& pending)
 {
-    uid_t peer = 0;
-    if (!PeerUid(client, &peer) || !IsPeerAllowed(peer, geteuid()))
-        return;
-    std::string line;
+    while (pending.size() < INSTANCE_PENDING_LIMIT) {
+        const int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) {
+            // Out of descriptors: give the program a moment instead of spinning on the ready socket.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                pollfd wake{wakeFd, POLLIN, 0};
+                poll(&wake, 1, 100);
+            }
+            return;
+        }
+        uid_t peer = 0;
+        if (!PeerUid(client, &peer) || !IsPeerAllowed(peer, geteuid())) {
+            close(client);
+            continue;
+        }
+        pending.push_back({client, {}, Clock::now() + std::chrono::milliseconds(RECEIVE_TIMEOUT_MS)});
+    }
+}
+
+}  // namespace
+
+// Every connection is served at once, each within its own short time: senders that connect and stay
+// silent (or a crowd of them) never keep a start that has its line ready from being answered.
+void CSingleInstanceChannel::ListenLoop()
+{
+    std::vector<PendingRequest> pending;
+    std::vector<pollfd> waits;
+    while (!m_Thread.StopRequested()) {
+        waits.assign({{m_ListenFd, POLLIN, 0}, {m_WakeFd, POLLIN, 0}});
+        Clock::time_point nearest = Clock::time_point::max();
+        for (const PendingRequest& request : pending) {
+            waits.push_back({request.Fd, POLLIN, 0});
+            nearest = std::min(nearest, request.Deadline);
+        }
+        // The listening socket is left alone while the table is full; the kernel's queue holds the rest.
+        if (pending.size() >= INSTANCE_PENDING_LIMIT)
+            waits[0].events = 0;
+        const int timeout = pending.empty() ? -1 : RemainingMs(nearest);
+        if (poll(waits.data(), waits.size(), timeout) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (waits[1].revents != 0)
+            break;
+        const Clock::time_point now = Clock::now();
+        std::vector<PendingRequest> waiting;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            PendingRequest& request = pending[i];
+            LineState state = LineState::Waiting;
+            if (waits[i + 2].revents != 0)
+                state = ReadAvailable(request);
+            if (state == LineState::Complete)
+                Answer(request.Fd, request.Line);
+            if (state == LineState::Waiting && now < request.Deadline)
+                waiting.push_back(std::move(request));
+            else
+                close(request.Fd);
+        }
+        pending = std::move(waiting);
+        if ((waits[0].revents & POLLIN) != 0)
+            AcceptWaiting(m_ListenFd, m_WakeFd, pending);
+    }
+    for (PendingRequest& request : pending)
+        close(request.Fd);
+}
+
+void CSingleInstanceChannel::Answer(int client, const std::string& line)
+{
     InstanceRequest request;
-    if (!ReadRequestLine(client, &line) || !DecodeInstanceRequest(line, &request))
+    if (!DecodeInstanceRequest(line, &request))
         return;
     // The handler belongs to the window; whatever it throws must not end the listener.
     try {
@@ -411,36 +491,6 @@ void CSingleInstanceChannel::Serve(int client)
     } catch (...) {
         return;
     }
+    // Three bytes into an empty socket buffer: the send never waits.
     SendAll(client, ACCEPTED_REPLY);
-}
-
-// One line of at most INSTANCE_REQUEST_LIMIT bytes within the receive timeout; false otherwise or
-// when Stop() comes first. The connection closes after one request: what follows the newline is
-// dropped with it.
-bool CSingleInstanceChannel::ReadRequestLine(int client, std::string* line)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(RECEIVE_TIMEOUT_MS);
-    char buffer[512];
-    line->clear();
-    while (line->size() < INSTANCE_REQUEST_LIMIT) {
-        pollfd waits[2] = {{client, POLLIN, 0}, {m_WakeFd, POLLIN, 0}};
-        const int ready = poll(waits, 2, RemainingMs(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0 || waits[1].revents != 0)
-            return false;
-        const size_t room = std::min(INSTANCE_REQUEST_LIMIT - line->size(), sizeof(buffer));
-        const ssize_t n = recv(client, buffer, room, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        const size_t received = static_cast<size_t>(n);
-        if (const void* newline = std::memchr(buffer, '\n', received)) {
-            line->append(buffer, static_cast<const char*>(newline) - buffer);
-            return true;
-        }
-        line->append(buffer, received);
-    }
-    return false;
 }

@@ -21,6 +21,8 @@ struct InstanceRequest {
 
 // The longest request line, newline included: a path the system could open plus the keyword.
 constexpr size_t INSTANCE_REQUEST_LIMIT = 4096 + 16;
+// Connections the listener reads from at the same time; more wait in the kernel's queue.
+constexpr size_t INSTANCE_PENDING_LIMIT = 64;
 
 // The line that carries the request, newline included.
 std::string EncodeInstanceRequest(const InstanceRequest& request);
@@ -75,8 +77,7 @@ private:
     bool Listen(int* error);
     bool Fail(const std::string& text);
     void ListenLoop();
-    void Serve(int client);
-    bool ReadRequestLine(int client, std::string* line);
+    void Answer(int client, const std::string& line);
 
     std::string m_Folder;
     std::string m_SocketPath;

@@ -4,6 +4,7 @@
 // loader and the counting threads hold their tables over runs of records and lock them again for
 // every record, which cost a recursive mutex some seventy instructions a time.
 #include <atomic>
+#include <cassert>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,9 @@ public:
     }
     void Unlock()
     {
+        // Only the owner lets go: any other thread's unlocking would count down the owner's depth and
+        // could free the mutex under it.
+        assert(OwnedBy(std::this_thread::get_id()) && m_Depth > 0);
         if (--m_Depth != 0)
             return;
         m_Owner.store(std::thread::id(), std::memory_order_relaxed);

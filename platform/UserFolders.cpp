@@ -87,7 +87,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t lengt
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* out, size_t limit)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe put in a file's place would hold the open until someone wrote to it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info {};

@@ -12,6 +12,8 @@ public:
     // `done` of the total: the host moves its bar and, when it moved, lets its windows repaint.
     virtual void SetProgress(ULONGLONG /*done*/) {}
     virtual void EndProgress() {}
+    // TRUE once the user asked the work to stop; asked whenever progress is told.
+    virtual BOOL Cancelled() { return FALSE; }
     // The file is larger than the memory allows (question: LOAD_FILE_TOO_LARGE_TEXT filled in):
     // TRUE loads the part that fits.
     virtual BOOL AskLoadFirstPart(const std::string& /*question*/) { return FALSE; }
@@ -32,6 +34,8 @@ public:
     }
     CFileProgress(const CFileProgress&) = delete;
     CFileProgress& operator=(const CFileProgress&) = delete;
+    // Whether the host was asked to stop; a load asks as often as it tells its progress.
+    bool Cancelled() const { return m_Host != nullptr && m_Host->Cancelled(); }
     void Set(ULONGLONG done)
     {
         if (m_Host != nullptr && (done >= m_Told + m_Step || done >= m_Total) && done != m_Told) {

@@ -29,10 +29,13 @@
 #include "PcapFileReader.h"
 #include "PcapngFileReader.h"
 #include "PagePopulator.h"
+#include "RegularFile.h"
 #include "TcpConnections.h"
 
 namespace {
 constexpr ULONGLONG kMegabyte = 1048576;
+// The most a loaded file's store holds: its size in KB, one more than its bytes' KB, has 24 bits.
+constexpr ULONGLONG MAX_LOAD_STORE_BYTES = (0xFFFFFFULL - 1) * 1024;
 constexpr DWORD kVersionOldNameRecords = 660;
 constexpr DWORD kVersionOldest1576 = 544;
 constexpr int kYearOld660Files = 2003;
@@ -231,9 +234,40 @@ CAPTURE_LOAD_RESULT NotRecognized(CCaptureDocument& document)
     return Refuse(document, IDS_LOAD_NOT_RECOGNIZED, LOAD_NOT_RECOGNIZED_TEXT);
 }
 
+// A load the user stopped or declined: nothing is loaded and nothing more is said.
+CAPTURE_LOAD_RESULT Cancelled(CCaptureDocument& document)
+{
+    document.SetLoadState(DOCUMENT_NOT_LOADED);
+    CAPTURE_LOAD_RESULT result;
+    result.Outcome = CaptureLoadOutcome::Declined;
+    return result;
+}
+
 CAPTURE_LOAD_RESULT LowMemory(CCaptureDocument& document)
 {
     return Refuse(document, IDS_LOW_MEMORY, LOW_MEMORY_TEXT);
+}
+
+template <typename... Values>
+std::string FormatText(const char* format, Values... values)
+{
+    const int length = std::snprintf(nullptr, 0, format, values...);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, format, values...);
+    return text;
+}
+
+// A path that names no regular file that could be read: the message says what is wrong with it.
+CAPTURE_LOAD_RESULT RefuseUnopened(CCaptureDocument& document, const char* path, const REGULAR_FILE& file)
+{
+    switch (file.Access) {
+    case FileAccess::Missing:
+        return Refuse(document, 0, FormatText(LOAD_FILE_MISSING_TEXT, path));
+    case FileAccess::NotRegular:
+        return Refuse(document, 0, FormatText(LOAD_NOT_A_FILE_TEXT, path, FileKindName(file.Mode).c_str()));
+    default:
+        return Refuse(document, 0, FormatText(LOAD_FILE_UNREADABLE_TEXT, path, std::strerror(file.Error)));
+    }
 }
 
 int ModificationYear(const struct stat& info)
@@ -370,6 +404,11 @@ private:
     // Descriptors and index slots for the records the file's header or first pass counted.
     void ReserveRecords(ULONGLONG limit, double frames);
     CAPTURE_LOAD_RESULT Finish(const CAPTURE_HEADER& header, bool storeHeader);
+    // The user stopped the load: the document is emptied again.
+    CAPTURE_LOAD_RESULT Cancel();
+    // Inflates a gzip-compressed file into a temporary copy no larger than the store could take,
+    // with its progress; false with *refusal when the load ends here.
+    bool Inflate(const char* path, std::string* copy, bool* complete, CAPTURE_LOAD_RESULT* refusal);
 
     CCaptureDocument& m_Document;
     const CAPTURE_LOAD_OPTIONS& m_Options;
@@ -534,6 +573,15 @@ CAPTURE_LOAD_RESULT CLoad::Finish(const CAPTURE_HEADER& header, bool storeHeader
     return m_Result;
 }
 
+CAPTURE_LOAD_RESULT CLoad::Cancel()
+{
+    m_Run.End();
+    m_Populator.Stop();
+    m_Statistics->Abandon();
+    m_Document.ResetCapture();
+    return Cancelled(m_Document);
+}
+
 CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
 {
     *given = false;
@@ -547,23 +595,33 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     InitCaptureHeader(&header);
     header.HeadersOnly = 0;
     int error = 0;
-    // First pass: counts, sizes and times.
-    for (;;) {
-        ULONGLONG time = 0;
-        DWORD captured = 0;
-        const int skimmed = file.Skim(&time, &captured, &error);
-        if (skimmed < 0) {
-            *given = true;
-            return m_Result;
+    // First pass: counts, sizes and times. Its progress shows too, and it may be stopped: a file of
+    // a million frames takes its moment.
+    {
+        const int64_t skimSize = file.Size();
+        CFileProgress skimming(m_Options.Host, skimSize > 0 ? static_cast<ULONGLONG>(skimSize) : 0);
+        for (ULONGLONG skimmedFrames = 1;; ++skimmedFrames) {
+            if (skimmedFrames % 4096 == 0) {
+                skimming.Set(file.Position());
+                if (skimming.Cancelled())
+                    return Cancelled(m_Document);
+            }
+            ULONGLONG time = 0;
+            DWORD captured = 0;
+            const int skimmed = file.Skim(&time, &captured, &error);
+            if (skimmed < 0) {
+                *given = true;
+                return m_Result;
+            }
+            if (skimmed == 0)
+                break;
+            if (time > header.StopTime)
+                header.StopTime = time;
+            header.FramesStored += 1.0;
+            header.BytesStored += captured;
+            if (header.FramesStored == 1.0)
+                header.StartTime = header.StopTime;
         }
-        if (skimmed == 0)
-            break;
-        if (time > header.StopTime)
-            header.StopTime = time;
-        header.FramesStored += 1.0;
-        header.BytesStored += captured;
-        if (header.FramesStored == 1.0)
-            header.StartTime = header.StopTime;
     }
     const double estimate = (header.FramesStored * PACKET_RECORD_OVERHEAD + header.BytesStored) / 1024.0 + 1.0;
     const auto size = static_cast<ULONGLONG>(estimate * 1024.0);
@@ -617,8 +675,11 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
             break;
         }
         ++counter;
-        if (m_Run.Count())
+        if (m_Run.Count()) {
             progress.Set(file.Position());
+            if (progress.Cancelled())
+                return Cancel();
+        }
     }
     m_Run.End();
     progress.Set(file.Position());
@@ -763,8 +824,11 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             m_Result.Partial = TRUE;
             break;
         }
-        if (m_Run.Count())
+        if (m_Run.Count()) {
             progress.Set(buffer.GetPosition(archive) - start);
+            if (progress.Cancelled())
+                return Cancel();
+        }
     }
     m_Run.End();
     progress.Set(buffer.GetPosition(archive) - start);
@@ -773,16 +837,70 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     return Finish(header, false);
 }
 
+bool CLoad::Inflate(const char* path, std::string* copy, bool* complete, CAPTURE_LOAD_RESULT* refusal)
+{
+    // The store never takes more than its largest size or what the memory allows: a copy beyond
+    // that would only fill the disk.
+    const ULONGLONG storeLimit = m_Options.AvailableMemory != 0
+                                     ? LargestBufferForMemory(m_Options.AvailableMemory, MAX_LOAD_STORE_BYTES)
+                                     : LargestBufferForMemory(MAX_LOAD_STORE_BYTES);
+    const ULONGLONG limit = std::min(m_Options.InflateLimit, storeLimit);
+    InflateEnd end = InflateEnd::NotGzip;
+    {
+        std::unique_ptr<CFileProgress> progress;
+        const InflateProgress told = [&](ULONGLONG done, ULONGLONG total) {
+            if (!progress)
+                progress = std::make_unique<CFileProgress>(m_Options.Host, total);
+            progress->Set(done);
+            return !progress->Cancelled();
+        };
+        InflateToTempFile(path, copy, limit, told, &end);
+    }
+    *complete = end == InflateEnd::Complete;
+    if (end == InflateEnd::Cancelled) {
+        *refusal = Cancelled(m_Document);
+        return false;
+    }
+    // The disk's own guard (a limit given below the store's) loads the part before it as it is.
+    if (end != InflateEnd::Limit || limit < storeLimit)
+        return true;
+    if (limit == 0) {
+        *refusal = LowMemory(m_Document);
+        return false;
+    }
+    // What the store can take is loaded only when the user says so, as for a plain file too large.
+    char question[512];
+    std::snprintf(question, sizeof(question), LOAD_COMPRESSED_TOO_LARGE_TEXT,
+                  static_cast<unsigned long>(limit / kMegabyte), static_cast<unsigned long>(limit / kMegabyte));
+    if (m_Options.Host == nullptr || !m_Options.Host->AskLoadFirstPart(question)) {
+        *refusal = Cancelled(m_Document);
+        return false;
+    }
+    return true;
+}
+
 CAPTURE_LOAD_RESULT CLoad::Run(const char* path)
 {
     m_Document.StartLoad();
-    if (path == nullptr || stat(path, &m_Info) != 0)
+    if (path == nullptr)
         return NotRecognized(m_Document);
+    {
+        const REGULAR_FILE file = OpenRegularFile(path);
+        if (file.Fd < 0)
+            return RefuseUnopened(m_Document, path, file);
+        const bool examined = fstat(file.Fd, &m_Info) == 0;
+        close(file.Fd);
+        if (!examined)
+            return NotRecognized(m_Document);
+    }
     if (!m_Document.CreateLoadTables())
         return LowMemory(m_Document);
     CTempFileRemover inflated;
-    BOOL complete = FALSE;
-    if (InflateToTempFile(path, &inflated.Name, m_Options.InflateLimit, &complete)) {
+    bool complete = false;
+    CAPTURE_LOAD_RESULT refusal;
+    if (!Inflate(path, &inflated.Name, &complete, &refusal))
+        return refusal;
+    if (!inflated.Name.empty()) {
         m_Result.Compressed = TRUE;
         // The size that counts is the inflated one.
         struct stat info {};

@@ -14,11 +14,21 @@ constexpr UINT IDS_WRITE_FAILED = 5059;
 inline constexpr const char LOAD_FILE_TOO_LARGE_TEXT[] =
     "The size of this file (%.3f MB) is too large for Veltrix to load.\n\n"
     "If you continue, the first %lu MB of the file will be loaded.";
+// Asked with Yes and No of a compressed file that inflates to more than the store takes: the MB it
+// takes, twice ("%lu").
+inline constexpr const char LOAD_COMPRESSED_TOO_LARGE_TEXT[] =
+    "The uncompressed size of this file is more than %lu MB, too large for Veltrix to load.\n\n"
+    "If you continue, the first %lu MB of the file will be loaded.";
 inline constexpr const char LOW_MEMORY_TEXT[] = "Unable to open capture window due to a low memory condition.";
 inline constexpr const char COULD_NOT_CREATE_FILE_TEXT[] = "Could not create file %s.";
 inline constexpr const char LOAD_REOPEN_FAILED_TEXT[] =
     "First pass through file was successful, but could not reopen file  a second time.";
 inline constexpr const char LOAD_NOT_RECOGNIZED_TEXT[] = "The file format is not recognized and cannot be loaded.";
+// The path, and for a file that is not a regular one what it is ("a named pipe (FIFO)").
+inline constexpr const char LOAD_FILE_MISSING_TEXT[] = "The file %s does not exist.";
+inline constexpr const char LOAD_NOT_A_FILE_TEXT[] = "%s is %s, not a file: only files can be loaded.";
+// The path and the system's reason.
+inline constexpr const char LOAD_FILE_UNREADABLE_TEXT[] = "The file %s cannot be read: %s.";
 inline constexpr const char WRITE_FAILED_TEXT[] =
     "An error occurred while writing to the specified file. You could be low on disk space.";
 

@@ -19,6 +19,7 @@
 #include "ChildFrame.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "FileProgressHost.h"
 #include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
 #include "PacketViewerDialog.h"
@@ -524,6 +525,13 @@ void CMainFrame::StopRunningCapture()
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
     CZELNAApp& app = theApp();
+    // A file still loading is stopped first; the window closes once the load has unwound.
+    if (CFileProgressHost* load = CFileProgressHost::Active(); load != nullptr && event.CanVeto()) {
+        load->Cancel();
+        event.Veto();
+        app.RequestEnd();
+        return;
+    }
     StopRunningCapture();
     app.m_bMainFrameClosing = TRUE;
     g_bApplicationClosing = TRUE;

@@ -1,14 +1,19 @@
 #include "ZelnaApp.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
+#include <glib-object.h>
 #include <glib-unix.h>
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include "AppServices.h"
@@ -20,6 +25,7 @@
 #include "DecoderStartup.h"
 #include "FileProgressHost.h"
 #include "MainFrame.h"
+#include "RegularFile.h"
 #include "ShellFolders.h"
 #include "StatusTexts.h"
 #include "WindowMessages.h"
@@ -33,6 +39,28 @@ namespace {
 constexpr const char* ADAPTER_KEY = "Network Adapter";
 constexpr const char* TUTORIAL_FILE = "ZelnaTutorial.chm";
 
+// GTK's answer of a dialog whose window was closed (GTK_RESPONSE_DELETE_EVENT).
+constexpr gint kGtkResponseDeleteEvent = -4;
+
+// Notes every dialog while it runs its own loop, message boxes included.
+class CModalDialogs : public wxModalDialogHook {
+public:
+    std::vector<wxDialog*> Open() const { return m_Open; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_Open.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { std::erase(m_Open, dialog); }
+
+private:
+    std::vector<wxDialog*> m_Open;
+};
+
+CModalDialogs g_ModalDialogs;
+
 // Cancels the dialogs that run their own loop; true when none is left.
 bool EndModalDialogs()
 {
@@ -44,23 +72,24 @@ bool EndModalDialogs()
             none = false;
         }
     }
+    for (wxDialog* dialog : g_ModalDialogs.Open()) {
+        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr && dialog->GetHandle() != nullptr) {
+            // wx shows message boxes as GTK's own dialogs, outside its window list, where EndModal
+            // cannot reach them: the dialog's "response" signal (as its window's closing sends it)
+            // ends their loop.
+            g_signal_emit_by_name(dialog->GetHandle(), "response", kGtkResponseDeleteEvent);
+            none = false;
+        }
+    }
     return none;
 }
 
-// A session that ends, or a terminal's Ctrl+C, closes the main window as the user would, so a
-// running capture is stopped and every file saved. GLib delivers the signal on the UI thread. A
-// dialog that waits for an answer is cancelled first; the main window closes on the next signal,
-// once no dialog's own loop runs any more.
+// A session that ends, or a terminal's Ctrl+C, ends the program as the user would, so a running
+// capture is stopped and every file saved. GLib delivers the signal on the UI thread, at any time
+// from the first moment of the start-up on.
 gboolean OnTerminateSignal(gpointer data)
 {
-    if (!EndModalDialogs())
-        return G_SOURCE_CONTINUE;
-    // Closed from wx's own event handling, whose idle time then deletes the window.
-    auto* app = static_cast<CZELNAApp*>(data);
-    app->CallAfter([app] {
-        if (CMainFrame* frame = app->MainFrame())
-            frame->Close();
-    });
+    static_cast<CZELNAApp*>(data)->RequestEnd();
     return G_SOURCE_CONTINUE;
 }
 
@@ -112,6 +141,15 @@ int CZELNAApp::OnExit()
 
 bool CZELNAApp::InitInstance()
 {
+    m_EndRequested = false;
+    m_StartFinished = false;
+    m_ClosePosted = false;
+    // From the start on: a signal that came before the window was up must end the program too.
+    if (m_SignalSources.empty()) {
+        g_ModalDialogs.Register();
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+            m_SignalSources.push_back(g_unix_signal_add(signalNumber, OnTerminateSignal, this));
+    }
     if (!ClaimSingleInstance())
         return false;
     m_bMainFrameClosing = FALSE;
@@ -119,9 +157,16 @@ bool CZELNAApp::InitInstance()
     // Waits for worker threads and long loops on this thread keep the windows served.
     SetUserInterfacePump([] { wxTheApp->Yield(true); }, [](int) { return wxTheApp->ProcessIdle(); });
     m_Store.SetPath(CSettingsStore::DefaultPath());
-    if (!m_Store.Load())
-        wxLogWarning("The settings file %s could not be read; the program starts with its default settings.",
-                     wxString::FromUTF8(m_Store.GetPath()));
+    if (!m_Store.Load()) {
+        // A file of another kind in its place is named for what it is.
+        const REGULAR_FILE file = OpenRegularFile(m_Store.GetPath().c_str());
+        if (file.Fd >= 0)
+            close(file.Fd);
+        const std::string what = file.Access == FileAccess::NotRegular ? " is " + FileKindName(file.Mode) + ", not a file"
+                                                                       : " could not be read";
+        wxLogWarning("The settings file %s%s; the program starts with its default settings.",
+                     wxString::FromUTF8(m_Store.GetPath()), wxString::FromUTF8(what));
+    }
     LoadSettings(m_Store, &m_Settings, &m_NameSettings, m_CustomCharts);
     LoadDataFiles();
     m_Engine.SetStatisticsFilter(m_StatisticsFilters.GetWorking());
@@ -153,8 +198,6 @@ bool CZELNAApp::InitInstance()
     HandleCommandLine();
     m_TutorialFound = std::filesystem::exists(GetModuleFolderPath(TUTORIAL_FILE));
 
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(signalNumber, OnTerminateSignal, this);
     m_SleepWatcher.Start({[this] {
                               if (MainFrame() != nullptr)
                                   MainFrame()->OnSuspend();
@@ -175,7 +218,44 @@ bool CZELNAApp::InitInstance()
         });
     else
         StartNetworkStatistics();
+    m_StartFinished = true;
     return true;
+}
+
+void CZELNAApp::RequestEnd()
+{
+    m_EndRequested = true;
+    if (m_EndSource == 0)
+        m_EndSource = g_timeout_add(50, &CZELNAApp::CloseWhenFree, this);
+}
+
+// Runs on a timer until the main window closes: each dialog's loop is ended first, and a load in
+// progress (which sees the request and stops) unwinds, before the window is closed from wx's own
+// event handling.
+int CZELNAApp::CloseWhenFree(void* data)
+{
+    auto* app = static_cast<CZELNAApp*>(data);
+    const bool noDialog = EndModalDialogs();
+    if (!noDialog || CFileProgressHost::Active() != nullptr || (app->m_Started && !app->m_StartFinished))
+        return G_SOURCE_CONTINUE;
+    CMainFrame* frame = app->MainFrame();
+    if (frame != nullptr && !frame->IsBeingDeleted()) {
+        // One close at a time: a close under way pumps the windows while it waits for the engine's
+        // threads, and must not be entered again from there.
+        if (!app->m_bMainFrameClosing && !app->m_ClosePosted) {
+            app->m_ClosePosted = true;
+            app->CallAfter([app] {
+                app->m_ClosePosted = false;
+                if (CMainFrame* main = app->MainFrame(); main != nullptr && !main->IsBeingDeleted())
+                    main->Close();
+            });
+        }
+        return G_SOURCE_CONTINUE;
+    }
+    app->m_EndSource = 0;
+    if (frame == nullptr)
+        app->ExitMainLoop();
+    return G_SOURCE_REMOVE;
 }
 
 // A later start hands its command line to the running program and ends without touching a file.
@@ -324,6 +404,15 @@ void CZELNAApp::CheckDocumentsForChanges()
 
 void CZELNAApp::ExitInstance()
 {
+    if (!m_SignalSources.empty())
+        g_ModalDialogs.Unregister();
+    for (unsigned source : m_SignalSources)
+        g_source_remove(source);
+    m_SignalSources.clear();
+    if (m_EndSource != 0) {
+        g_source_remove(m_EndSource);
+        m_EndSource = 0;
+    }
     if (!m_Started || m_SecondInstance)
         return;
     m_Started = false;

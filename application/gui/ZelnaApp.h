@@ -119,6 +119,10 @@ public:
     CSettingsStore& SettingsStore() { return m_Store; }
     // Null once the main window is gone.
     CMainFrame* MainFrame() const { return m_MainFrame.get(); }
+    // The program was asked to end (a signal): dialogs are cancelled, long work stops, and the main
+    // window closes as soon as nothing runs a loop of its own.
+    void RequestEnd();
+    bool EndRequested() const { return m_EndRequested; }
     // The path of the last capture file asked for; empty before any.
     const std::string& LastOpenRequest() const { return m_LastOpenRequest; }
 
@@ -141,6 +145,7 @@ public:
     std::string m_LastFolder;
 
 private:
+    static int CloseWhenFree(void* app);
     bool ClaimSingleInstance();
     void LoadDataFiles();
     void SaveDataFiles();
@@ -183,6 +188,12 @@ private:
     std::string m_LastOpenRequest;
     bool m_Started = false;
     bool m_HandedOver = false;
+    // The start-up sequence has run to its end: the main window may be closed.
+    bool m_StartFinished = false;
+    bool m_EndRequested = false;
+    bool m_ClosePosted = false;
+    unsigned m_EndSource = 0;            // the GLib timer of RequestEnd, 0 when none runs
+    std::vector<unsigned> m_SignalSources;  // the GLib sources of the termination signals
 };
 
 wxDECLARE_APP(CZELNAApp);

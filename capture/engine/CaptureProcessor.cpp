@@ -106,6 +106,9 @@ CPacketArray* CCaptureProcessor::StopCapture()
         }
         m_StopPending = FALSE;
         buffer = m_Buffer;
+        // The store belongs to the capture's document, which may go as soon as the capture ended:
+        // the processing thread must not reach it any more.
+        m_Buffer = nullptr;
         finalHeader = m_Header;
     }
     // The disk thread is waited for with no engine lock held.
@@ -212,7 +215,8 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         // is the one CCaptureEngine's locks describe: pair table, TCP table, packet store.
         if (m_Statistics != nullptr)
             m_Statistics->BeginRun();
-        CPacketArray* const store = m_Buffer;
+        // An idle processor stores nothing and leaves the store alone: it may be gone with its document.
+        CPacketArray* const store = m_State.load() != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
         if (store != nullptr)
             store->Lock();
         for (DWORD i = start; i < end; ++i) {

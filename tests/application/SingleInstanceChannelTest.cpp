@@ -115,6 +115,36 @@ TEST_F(SingleInstanceChannelTest, SecondStartHandsAnOpenRequestToTheFirst)
     EXPECT_EQ(requests[0].path, "/captures/monday trace.zcf");
 }
 
+// Connections that say nothing (a crowd of them, more than the listener reads from at once) never
+// keep a start that has its request ready from being answered: each is served beside the others.
+class IdleConnections : public SingleInstanceChannelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IdleConnections, DoNotHoldUpASecondStart)
+{
+    CSingleInstanceChannel first(m_Folder);
+    ASSERT_EQ(first.Start(m_Log.Handler()), InstanceRole::First) << first.ErrorText();
+    std::vector<int> idle;
+    for (int i = 0; i < GetParam(); ++i) {
+        idle.push_back(ConnectTo(first.SocketPath()));
+        ASSERT_GE(idle.back(), 0) << i;
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    CSingleInstanceChannel second(m_Folder);
+    ASSERT_EQ(second.Start(nullptr), InstanceRole::Second) << second.ErrorText();
+    EXPECT_TRUE(second.Send({InstanceRequest::Kind::Open, "/captures/a.zcf"})) << second.ErrorText();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    // Beyond the listener's table the newest wait for the oldest idle ones to time out, once.
+    const auto bound = static_cast<size_t>(GetParam()) < INSTANCE_PENDING_LIMIT ? std::chrono::milliseconds(500)
+                                                                                 : std::chrono::milliseconds(2500);
+    EXPECT_LT(took, bound);
+    EXPECT_EQ(m_Log.Requests().size(), 1u);
+    for (int fd : idle)
+        close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleInstanceChannel, IdleConnections, ::testing::Values(1, 8, 100),
+                         [](const auto& info) { return std::to_string(info.param) + "Idle"; });
+
 TEST_F(SingleInstanceChannelTest, SecondStartWithoutAFileActivatesTheFirst)
 {
     CSingleInstanceChannel first(m_Folder);

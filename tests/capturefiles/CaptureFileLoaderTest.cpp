@@ -748,6 +748,102 @@ TEST(CaptureFileMemory, APartialLoadKeepsIndexAndStoreInStep)
     EXPECT_LE(host.Last, host.Total);
 }
 
+// A compressed file larger inflated than the store could take is inflated only as far as the store
+// goes, never further on disk, and loaded from there only when the user agrees.
+namespace {
+class CopyWatchingHost : public AnsweringHost {
+public:
+    CopyWatchingHost(BOOL answer, std::string folder) : AnsweringHost(answer), m_Folder(std::move(folder)) {}
+    BOOL AskLoadFirstPart(const std::string& question) override
+    {
+        for (const auto& item : std::filesystem::directory_iterator(m_Folder))
+            CopyBytes = std::max<ULONGLONG>(CopyBytes, item.file_size());
+        if (FirstQuestion.empty())
+            FirstQuestion = question;
+        return AnsweringHost::AskLoadFirstPart(question);
+    }
+    std::string FirstQuestion;
+    ULONGLONG CopyBytes = 0;
+
+private:
+    std::string m_Folder;
+};
+
+constexpr ULONGLONG kSmallMemory = 24ULL << 20;
+}  // namespace
+
+TEST(CaptureFileMemory, ACompressedFileIsInflatedOnlyAsFarAsTheStoreTakes)
+{
+    TempFolder folder, temp;
+    TmpDirGuard guard(temp.Path());
+    const std::vector<BYTE> file = ManyFrames(6000);  // some 9 MB inflated
+    Gzip(file, folder.File("big.zcf.gz"));
+    const ULONGLONG storeLimit = LargestBufferForMemory(kSmallMemory, file.size());
+    ASSERT_GT(storeLimit, 0u);
+    ASSERT_LT(storeLimit, file.size() / 2);
+    for (const BOOL answer : {FALSE, TRUE}) {
+        SCOPED_TRACE(answer);
+        CopyWatchingHost host(answer, temp.Path());
+        CAPTURE_LOAD_OPTIONS options;
+        options.Host = &host;
+        options.AvailableMemory = kSmallMemory;
+        FileDocument document;
+        const auto result = document.Load(folder.File("big.zcf.gz"), options);
+        EXPECT_NE(host.FirstQuestion.find("uncompressed size of this file is more than"), std::string::npos)
+            << host.FirstQuestion;
+        EXPECT_GT(host.CopyBytes, 0u);
+        EXPECT_LE(host.CopyBytes, storeLimit);
+        if (answer) {
+            EXPECT_EQ(result.Outcome, CaptureLoadOutcome::Loaded);
+            EXPECT_TRUE(result.Partial);
+            EXPECT_GT(result.FramesLoaded, 0u);
+            EXPECT_LT(result.FramesLoaded, 6000u);
+        } else {
+            EXPECT_EQ(result.Outcome, CaptureLoadOutcome::Declined);
+            EXPECT_EQ(document->GetLoadState(), DOCUMENT_NOT_LOADED);
+        }
+        EXPECT_TRUE(FolderIsEmpty(temp.Path()));
+    }
+}
+
+// Progress is told while a file inflates and while its frames load; a host that asks to stop ends
+// the load there, with nothing loaded and no copy left.
+namespace {
+class StoppingHost : public ICaptureFileHost {
+public:
+    explicit StoppingHost(int stopAfter) : m_StopAfter(stopAfter) {}
+    void SetProgress(ULONGLONG) override { ++Steps; }
+    BOOL Cancelled() override { return Steps >= m_StopAfter ? TRUE : FALSE; }
+    int Steps = 0;
+
+private:
+    int m_StopAfter;
+};
+}  // namespace
+
+TEST(CaptureFileProgress, AStopDuringTheInflationOrTheLoadLoadsNothing)
+{
+    TempFolder folder, temp;
+    TmpDirGuard guard(temp.Path());
+    const std::vector<BYTE> file = ManyFrames(3000);
+    WriteBytes(folder.File("big.zcf"), file);
+    Gzip(file, folder.File("big.zcf.gz"));
+    for (const char* name : {"big.zcf", "big.zcf.gz"}) {
+        SCOPED_TRACE(name);
+        StoppingHost host(1);
+        CAPTURE_LOAD_OPTIONS options;
+        options.Host = &host;
+        FileDocument document;
+        const auto result = document.Load(folder.File(name), options);
+        EXPECT_EQ(result.Outcome, CaptureLoadOutcome::Declined);
+        EXPECT_TRUE(result.Message.empty());
+        EXPECT_EQ(host.Steps, 1);
+        EXPECT_EQ(document->GetLoadState(), DOCUMENT_NOT_LOADED);
+        EXPECT_EQ(document->GetPacketIndex().GetCount(), 0u);
+        EXPECT_TRUE(FolderIsEmpty(temp.Path()));
+    }
+}
+
 // ---- Plain libpcap files (read by the loader's own reader unless it gives the file up)
 
 namespace {

@@ -85,6 +85,22 @@ constexpr const char* kMemInfo =
     "MemAvailable:    4194304 kB\n"
     "Buffers:          123456 kB\n";
 
+// The largest store a machine's memory holds, whatever size is asked for: a huge request that
+// FitBufferToMemory refuses outright still finds it.
+TEST(LargestBufferForMemory, IsTheLargestWholeMiBThatFits)
+{
+    for (const ULONGLONG available : {24ULL << 20, 1ULL << 30, 64ULL << 30}) {
+        SCOPED_TRACE(available);
+        const ULONGLONG largest = LargestBufferForMemory(available, 1ULL << 44);
+        ASSERT_GT(largest, 0u);
+        EXPECT_EQ(largest % MIB, 0u);
+        EXPECT_EQ(FitBufferToMemory(largest, available), largest);
+        EXPECT_LT(FitBufferToMemory(largest + MIB, available), largest + MIB);
+    }
+    EXPECT_EQ(LargestBufferForMemory(64ULL << 30, 100 * MIB), 100 * MIB);
+    EXPECT_EQ(LargestBufferForMemory(MIB, 1ULL << 40), 0u);
+}
+
 TEST(MemoryInfo, ReadsTotalAndAvailableInBytes)
 {
     MEMORY_SIZES sizes;

@@ -1,5 +1,7 @@
 // The statistics windows of the running program: the global summary window that the start opens,
 // and the capture windows that Start and New Capture open and reuse, over one end of a veth pair.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -226,4 +228,53 @@ TEST_F(CaptureWindowTest, ACaptureCountsAsItRunsAndSaveAsNamesItsWindow)
     EXPECT_TRUE(label.StartsWith("saved.zcf")) << label;
     EXPECT_FALSE(label.EndsWith("*")) << label;
     CloseProgram();
+}
+
+// Captures started, stopped and their windows closed, again and again while frames keep arriving,
+// then the program closed as the user closes it: each closed window frees its capture's store, which
+// the engine's threads must never reach again, and the end waits for no thread for good.
+TEST_F(CaptureWindowTest, CapturesStartedStoppedAndClosedWhileFramesArriveThenTheProgramCloses)
+{
+    VethPair pair("zelna-restart", "zwa", "zwb", "10.213.25");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    // Sends until the test ends, whichever way it ends.
+    struct Sender {
+        std::atomic<bool> Stop{false};
+        std::thread Thread;
+        ~Sender()
+        {
+            Stop = true;
+            if (Thread.joinable())
+                Thread.join();
+        }
+    } sending;
+    sending.Thread = std::thread([&pair, &sending] {
+        if (!VethPair::Enter(pair.A()))
+            return;
+        FrameSender frames("zwa", 20);
+        frames.Send(UINT64_MAX, 5000, &sending.Stop);
+    });
+    auto counted = [] {
+        NETWORK_STATISTICS statistics{};
+        theApp().Engine().GetNetworkStatistics(&statistics);
+        return statistics.Packets;
+    };
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        Command(ID_CAPTURE_NEW);
+        CZELNADoc* capture = theApp().m_pCaptureDoc;
+        ASSERT_NE(capture, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 50; }, 10s));
+        Command(ID_CAPTURE_STOP);
+        capture->Modify(false);
+        ASSERT_TRUE(capture->GetFirstFrame()->Close(false));
+        EXPECT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
+        // The engine goes on counting what arrives.
+        const double before = counted();
+        EXPECT_TRUE(PumpUntil([&] { return counted() > before + 50; }, 10s));
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    CloseProgram();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
 }

@@ -2,10 +2,13 @@
 // private user folders, the engine on one end of a veth pair; a second start is the real program.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +19,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "CaptureFilterProfiles.h"
+#include "DialogAnswers.h"
+#include "FileProgressHost.h"
 #include "GeneratedCaptures.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
@@ -27,6 +33,7 @@
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
 #include "ZelnaApp.h"
+#include "support/FifoRelease.h"
 #include "support/FrameSender.h"
 #include "support/VethPair.h"
 
@@ -34,7 +41,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramStartTest : public test_support::RunningProgramTest {};
+class ProgramStartTest : public test_support::RunningProgramTest {
+protected:
+    // The real program, started in the folder with the arguments given; its process id.
+    static pid_t StartProgram(const std::string& folder, const char* argument = nullptr)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(3);
+            execl(ZELNA_PROGRAM, ZELNA_PROGRAM, argument, static_cast<char*>(nullptr));
+            _exit(4);
+        }
+        return child;
+    }
+    // Whether the program ended within the time, its wait status in *status; one that did not is
+    // killed.
+    static bool Ended(pid_t child, int* status, std::chrono::milliseconds limit)
+    {
+        const bool ended = PumpUntil([&] { return waitpid(child, status, WNOHANG) == child; }, limit);
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, status, 0);
+        }
+        return ended;
+    }
+};
+
+int ConnectTo(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // Starts a program in the folder with its output and error output going to a file there; the pid.
 pid_t StartProcess(const std::string& folder, const std::string& output, std::vector<std::string> arguments)
@@ -226,5 +271,150 @@ TEST_F(ProgramStartTest, ASecondStartHandsItsFileToTheFirstAndEnds)
         const auto documents = theApp().CaptureDocuments();
         return documents.size() == 1 && documents[0]->IsFileDocument() && documents[0]->GetPacketIndex().GetCount() > 0;
     }));
+    CloseProgram();
+}
+
+// Processes of the same user that connect to the running program and say nothing do not keep a
+// second start from handing its file over: it ends at once, having been answered.
+TEST_F(ProgramStartTest, ASecondStartIsAnsweredWhileIdleConnectionsWait)
+{
+    CancelAdapterDialogs();
+    ASSERT_TRUE(theApp().InitInstance());
+    const std::string socketPath = Root() + "/run/zelna/instance.socket";
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(ConnectTo(socketPath));
+        ASSERT_GE(idle.back(), 0) << i;
+    }
+    const pid_t child = StartProgram(Root());
+    ASSERT_GE(child, 0);
+    int status = -1;
+    const bool ended = Ended(child, &status, std::chrono::seconds(15));
+    for (int fd : idle)
+        close(fd);
+    ASSERT_TRUE(ended) << "the second start did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the hand-over failed";
+    CloseProgram();
+}
+
+// A termination signal while the start's adapter dialog waits for an answer ends the program: the
+// dialog is cancelled and the main window closes, as the user would close it.
+TEST_F(ProgramStartTest, ASignalWhileTheAdapterDialogWaitsEndsTheProgram)
+{
+    ASSERT_TRUE(theApp().InitInstance());
+    bool dialogShown = false;
+    wxTimer signal;
+    signal.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CSelectAdapterDlg*>(window);
+            if (dialog != nullptr && dialog->IsModal() && !dialogShown) {
+                dialogShown = true;
+                kill(getpid(), SIGTERM);
+            }
+        }
+    });
+    signal.Start(20);
+    EXPECT_TRUE(PumpUntil([] { return theApp().MainFrame() == nullptr; }, std::chrono::seconds(10)));
+    signal.Stop();
+    EXPECT_TRUE(dialogShown);
+    // Closed anyway, so that the next test starts from nothing.
+    if (theApp().MainFrame() != nullptr)
+        CloseProgram();
+    else
+        theApp().ExitInstance();
+    EXPECT_TRUE(fs::exists(ConfigFile("zelna.settings")));
+}
+
+// The real program given SIGTERM in its start ends within moments, whatever it was doing: still
+// starting, waiting in the adapter dialog, or showing a message box about the file it was given.
+TEST_F(ProgramStartTest, ASignalDuringTheStartEndsTheProgram)
+{
+    test_support::FifoRelease fifo(Root() + "/pipe.pcap");
+    ASSERT_TRUE(fifo.Made());
+    const struct {
+        int DelayMs;
+        const char* Argument;
+    } cases[] = {{300, nullptr}, {1500, nullptr}, {2500, "pipe.pcap"}};
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.DelayMs);
+        const pid_t child = StartProgram(Root(), start.Argument);
+        ASSERT_GE(child, 0);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(start.DelayMs));
+        kill(child, SIGTERM);
+        int status = -1;
+        EXPECT_TRUE(Ended(child, &status, std::chrono::seconds(10))) << "still running after SIGTERM";
+    }
+}
+
+// A named pipe where the settings file belongs is not read (the start does not wait on it); a named
+// pipe given as a capture file is refused with what it is.
+TEST_F(ProgramStartTest, NamedPipesAreNeverWaitedFor)
+{
+    test_support::FifoRelease settings(ConfigFile("zelna.settings"));
+    ASSERT_TRUE(settings.Made());
+    CancelAdapterDialogs();
+    test_support::DialogAnswers dialogs;
+    dialogs.AnswerMessages(wxID_OK);
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(theApp().InitInstance());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(2500));
+
+    test_support::FifoRelease capture(Root() + "/trace.pcap");
+    ASSERT_TRUE(capture.Made());
+    begin = std::chrono::steady_clock::now();
+    theApp().OpenDocumentFile(capture.Path());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(2500));
+    ASSERT_FALSE(dialogs.Messages().empty());
+    EXPECT_EQ(dialogs.Messages().back(), capture.Path() + " is a named pipe (FIFO), not a file: only files can be loaded.");
+
+    theApp().OpenDocumentFile(Root() + "/gone.pcap");
+    EXPECT_EQ(dialogs.Messages().back(), "The file " + Root() + "/gone.pcap does not exist.");
+    CloseProgram();
+}
+
+// A long load keeps the window served and stops on Esc: the key arrives while the file still loads,
+// and the capture window is left empty, with nothing to say.
+TEST_F(ProgramStartTest, EscStopsALongLoad)
+{
+    // A compressed libpcap file of 300,000 small frames.
+    const std::string path = Root() + "/long.pcap.gz";
+    {
+        gzFile out = gzopen(path.c_str(), "wb1");
+        ASSERT_NE(out, nullptr);
+        const uint32_t header[6] = {0xA1B2C3D4, 0x00040002, 0, 0, 65535, 1};
+        gzwrite(out, header, sizeof header);
+        std::vector<unsigned char> record(16 + 60, 0);
+        for (uint32_t i = 0; i < 300000; ++i) {
+            const uint32_t head[4] = {1700000000 + i / 1000, i % 1000, 60, 60};
+            std::memcpy(record.data(), head, sizeof head);
+            FrameSender::BuildFrame(i % 50, (i + 1) % 50, record.data() + 16);
+            gzwrite(out, record.data(), static_cast<unsigned>(record.size()));
+        }
+        gzclose(out);
+    }
+    CancelAdapterDialogs();
+    test_support::DialogAnswers dialogs;
+    dialogs.AnswerMessages(wxID_OK);
+    ASSERT_TRUE(theApp().InitInstance());
+
+    int keys = 0;
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (CFileProgressHost::Active() == nullptr || keys > 0)
+            return;
+        ++keys;
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        theApp().MainFrame()->ProcessWindowEvent(key);
+    });
+    escape.Start(1);
+    theApp().OpenDocumentFile(path);
+    escape.Stop();
+    EXPECT_EQ(keys, 1) << "the window was not served while the file loaded";
+    const auto documents = theApp().CaptureDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0]->GetPacketIndex().GetCount(), 0u);
+    EXPECT_TRUE(dialogs.Messages().empty());
     CloseProgram();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "CriticalSection.h"
 #include "Event.h"
@@ -135,6 +136,46 @@ TEST(ProgramHeap, AllocFreeValidate)
     EXPECT_TRUE(PrivateHeapFree(block));
     EXPECT_FALSE(PrivateHeapValidate(block));
 }
+
+TEST(CriticalSection, TheOwnerLocksAgainAndAnotherThreadWaitsForTheLastUnlock)
+{
+    CCriticalSection lock;
+    lock.Lock();
+    lock.Lock();
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        CSingleLock guard(lock);
+        taken = true;
+    });
+    lock.Unlock();
+    Sleep(20);
+    EXPECT_FALSE(taken.load());
+    lock.Unlock();
+    other.join();
+    EXPECT_TRUE(taken.load());
+}
+
+#ifndef NDEBUG
+// An unlocking by a thread that does not hold the lock would count down the holder's depth and let
+// the mutex go under it; a debug build stops there.
+TEST(CriticalSectionDeathTest, OnlyTheOwnerUnlocks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CCriticalSection lock;
+            std::thread([&] { lock.Lock(); }).join();
+            lock.Unlock();
+        },
+        "OwnedBy");
+    EXPECT_DEATH(
+        {
+            CCriticalSection lock;
+            lock.Unlock();
+        },
+        "OwnedBy");
+}
+#endif
 
 TEST(Event, AutoResetWakesOneWait)
 {
