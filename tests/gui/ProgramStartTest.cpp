@@ -412,9 +412,8 @@ TEST_F(ProgramStartTest, EscStopsALongLoad)
     theApp().OpenDocumentFile(path);
     escape.Stop();
     EXPECT_EQ(keys, 1) << "the window was not served while the file loaded";
-    const auto documents = theApp().CaptureDocuments();
-    ASSERT_EQ(documents.size(), 1u);
-    EXPECT_EQ(documents[0]->GetPacketIndex().GetCount(), 0u);
+    // A stopped load loads nothing, and like a refused file leaves no empty window behind.
+    EXPECT_TRUE(theApp().CaptureDocuments().empty());
     EXPECT_TRUE(dialogs.Messages().empty());
     CloseProgram();
 }
