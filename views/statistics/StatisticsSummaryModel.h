@@ -1,0 +1,90 @@
+#pragma once
+// The lower pane of a statistics window without its window: the summary of the one record selected
+// in the list above it. The list hands over a copy of the selected record; the pane keeps that copy
+// and, after every refresh of the list, replaces it with the current version from the document's
+// table while the table still holds the record (a record that left the table stays shown with the
+// values it had). A paused pane follows new selections but not refreshes. Its commands, toolbar,
+// context menu and save dialogs are tables the window reads.
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <span>
+
+#include "CommandTable.h"
+#include "RecordSummaryRows.h"
+#include "WinTypes.h"
+
+class CContextMenu;
+class CCaptureDocument;
+
+// Room for the largest record a summary shows.
+constexpr size_t SUMMARY_RECORD_BYTES = sizeof(MAC_ADDRESS_STATISTICS);
+static_assert(SUMMARY_RECORD_BYTES >= sizeof(NODE_STATISTICS) && SUMMARY_RECORD_BYTES >= sizeof(ADDRESS_PAIR_STATISTICS));
+
+class CStatisticsSummaryModel {
+public:
+    explicit CStatisticsSummaryModel(SummaryRecordKind kind);
+    CStatisticsSummaryModel(const CStatisticsSummaryModel&) = delete;
+    CStatisticsSummaryModel& operator=(const CStatisticsSummaryModel&) = delete;
+
+    SummaryRecordKind Kind() const { return m_Rows->Kind(); }
+    CRecordSummaryRows& Rows() { return *m_Rows; }
+    const CRecordSummaryRows& Rows() const { return *m_Rows; }
+
+    // A new selection: bytes must be the kind's record size (else FALSE and nothing changes). The
+    // grid forgets the names of the previous record; a record with a first-seen time is brought up
+    // to date from source.Document's table (when it still holds it) and shown. Shown also while
+    // paused.
+    BOOL ShowItem(const SUMMARY_SOURCE& source, const void* record, size_t bytes);
+    // The list refreshed: unless paused, the held record's current version is shown.
+    void Refresh(const SUMMARY_SOURCE& source);
+    // The window's contents were reset: no record, and the grid shows its empty state.
+    void ResetView(const SUMMARY_SOURCE& source);
+
+    // "Pause Active View": pauses, or resumes; TRUE when it resumed, and the window then asks for a
+    // refresh at once.
+    BOOL TogglePause();
+    BOOL IsPaused() const { return m_bPaused; }
+
+    // A record is held while its first-seen time is not zero.
+    BOOL HasRecord() const;
+    // The held record: the list's copy brought up to date from the table, without the grid's rates.
+    const void* GetHeldRecord() const { return m_Held.data(); }
+    // Whether the last look-up found the record in the document's table.
+    BOOL WasFoundInTable() const { return m_bFound; }
+
+private:
+    // Replaces the held record with the table's version; TRUE when the table holds it.
+    BOOL LookupHeld(CCaptureDocument* document);
+    void Show(const SUMMARY_SOURCE& source);
+
+    std::unique_ptr<CRecordSummaryRows> m_Rows;
+    alignas(8) std::array<BYTE, SUMMARY_RECORD_BYTES> m_Held{};
+    BOOL m_bPaused = FALSE;
+    BOOL m_bFound = FALSE;
+};
+
+// ---- Commands ------------------------------------------------------------------------------------
+
+struct SUMMARY_VIEW_STATE {
+    bool Paused = false;
+};
+// Print, Copy, the three exports, Pause (checked while paused), Maximize and Restore, Expand and
+// Collapse All: every one can always be chosen.
+std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> SummaryViewCommandRules();
+
+// The toolbar, left to right; 0 stands for a separator.
+std::span<const UINT> SummaryViewToolbar();
+
+// The context menu: the first commands with the main menu's texts and states, the last four with
+// texts of their own.
+void BuildSummaryViewContextMenu(CContextMenu* menu);
+
+// The save dialog of an export command.
+struct SUMMARY_SAVE_DIALOG {
+    UINT Command;
+    const char* DefaultExtension;  // without the dot
+    const char* Filter;            // "description|pattern|...||"
+};
+// The dialog of 32864, 32863 or 32892; null for any other command.
+const SUMMARY_SAVE_DIALOG* FindSummarySaveDialog(UINT command);
