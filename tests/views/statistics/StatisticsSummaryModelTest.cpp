@@ -224,9 +224,11 @@ TEST_F(DocumentCapture, TheSummaryFollowsALiveCaptureAndStopsWithIt)
     };
     EXPECT_EQ(sent(), 20);
 
-    // Refreshes while the engine counts: the look-ups take the table's lock against its counting.
+    // Refreshes while the engine counts, and adds nodes to the table and its index: the look-ups
+    // take the table's lock against the counting.
     for (int i = 0; i < 200; ++i) {
         Send(++sequence, HostFrame(7));
+        Send(++sequence, HostFrame(static_cast<unsigned>(100 + i)));
         model.Refresh(source);
     }
     ASSERT_TRUE(WaitUntil([&] { return m_Document.GetFramesCounted() == sequence; }));
