@@ -5,6 +5,7 @@
 #include "CaptureDocument.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
+#include "UserFolders.h"
 
 namespace {
 
@@ -164,4 +165,24 @@ const SUMMARY_SAVE_DIALOG* FindSummarySaveDialog(UINT command)
         if (dialog.Command == command)
             return &dialog;
     return nullptr;
+}
+
+std::string BuildSummaryExport(UINT command, const CSummaryGridRows& rows, const std::string& documentTitle,
+                               const std::string& tabLabel)
+{
+    switch (command) {
+    case ID_SAVE_VIEW_AS_TAB_DELIMITED: return rows.BuildTabText();
+    case ID_SAVE_VIEW_AS_HTML: return rows.BuildHtml(documentTitle, tabLabel);
+    case ID_SAVE_VIEW_AS_XML: return rows.BuildXml(tabLabel);
+    default: return {};
+    }
+}
+
+BOOL SaveSummaryExport(UINT command, const CSummaryGridRows& rows, const std::string& path,
+                       const std::string& documentTitle, const std::string& tabLabel)
+{
+    if (FindSummarySaveDialog(command) == nullptr)
+        return FALSE;
+    const std::string text = BuildSummaryExport(command, rows, documentTitle, tabLabel);
+    return WriteFileAtomically(path, text.data(), text.size(), 0600) ? TRUE : FALSE;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "CommandTable.h"
 #include "RecordSummaryRows.h"
@@ -88,3 +89,13 @@ struct SUMMARY_SAVE_DIALOG {
 };
 // The dialog of 32864, 32863 or 32892; null for any other command.
 const SUMMARY_SAVE_DIALOG* FindSummarySaveDialog(UINT command);
+
+// The text an export command writes of rows: tab-delimited, HTML (titled with the document's title
+// and the label of the window's tab) or XML (its root named after the tab's label); empty for any
+// other command.
+std::string BuildSummaryExport(UINT command, const CSummaryGridRows& rows, const std::string& documentTitle,
+                               const std::string& tabLabel);
+// Writes that text to path, readable by the user only, replacing an older file whole; FALSE when
+// the command is no export or the file could not be written.
+BOOL SaveSummaryExport(UINT command, const CSummaryGridRows& rows, const std::string& path,
+                       const std::string& documentTitle, const std::string& tabLabel);

@@ -4,13 +4,18 @@
 // real engine over a fake packet source into a capture document.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "CommandIds.h"
 #include "ContextMenu.h"
 #include "StatisticsSummaryModel.h"
 #include "StatisticsTables.h"
 #include "document/DocumentCaptureFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -288,6 +293,36 @@ TEST(SummaryViewCommands, EachExportHasItsSaveDialog)
                  "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
     EXPECT_STREQ(FindSummarySaveDialog(ID_SAVE_VIEW_AS_XML)->DefaultExtension, "XML");
     EXPECT_EQ(FindSummarySaveDialog(ID_EDIT_COPY), nullptr);
+}
+
+TEST_F(SummaryOverTable, ExportsWriteFilesForTheUserAloneThatReadBack)
+{
+    AddNode(MakeNode(1, 5));
+    CStatisticsSummaryModel model(SummaryRecordKind::IPBandwidth);
+    NODE_STATISTICS selected = MakeNode(1, 5);
+    model.ShowItem(m_Source, &selected, sizeof(selected));
+
+    test_support::TempFolder folder;
+    const auto readBack = [&](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (UINT command : {ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML}) {
+        SCOPED_TRACE(command);
+        const std::string path = folder.File("summary." + std::string(FindSummarySaveDialog(command)->DefaultExtension));
+        ASSERT_TRUE(SaveSummaryExport(command, model.Rows(), path, "Network Statistics", "Bandwidth by IP"));
+        EXPECT_EQ(readBack(path), BuildSummaryExport(command, model.Rows(), "Network Statistics", "Bandwidth by IP"));
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_NE(readBack(folder.File("summary.HTM")).find("<title>Network Statistics - Bandwidth by IP</title>"),
+              std::string::npos);
+    EXPECT_NE(readBack(folder.File("summary.TXT")).find("IP Address\t10.0.0.1\r\n"), std::string::npos);
+    EXPECT_FALSE(SaveSummaryExport(ID_EDIT_COPY, model.Rows(), folder.File("copy"), "", ""));
+    EXPECT_FALSE(SaveSummaryExport(ID_SAVE_VIEW_AS_XML, model.Rows(), folder.File("missing/summary.xml"), "", ""));
 }
 
 }  // namespace
