@@ -7,34 +7,25 @@
 #include "ContextMenu.h"
 #include "UserFolders.h"
 
-namespace {
-
-// The first-seen time sits at the same place in every record kind a summary shows.
-static_assert(offsetof(NODE_STATISTICS, FirstSeen) == offsetof(MAC_ADDRESS_STATISTICS, FirstSeen));
-
-ULONGLONG FirstSeenOf(SummaryRecordKind kind, const BYTE* record)
-{
-    ULONGLONG time = 0;
-    const size_t at = kind == SummaryRecordKind::AddressPair ? offsetof(ADDRESS_PAIR_STATISTICS, FirstSeen)
-                                                             : offsetof(NODE_STATISTICS, FirstSeen);
-    std::memcpy(&time, record + at, sizeof(time));
-    return time;
-}
-
-}  // namespace
-
 CStatisticsSummaryModel::CStatisticsSummaryModel(SummaryRecordKind kind) : m_Rows(MakeRecordSummaryRows(kind)) {}
 
 BOOL CStatisticsSummaryModel::HasRecord() const
 {
-    return FirstSeenOf(Kind(), m_Held.data()) != 0 ? TRUE : FALSE;
+    ULONGLONG firstSeen = 0;
+    switch (Kind()) {
+    case SummaryRecordKind::Node:
+    case SummaryRecordKind::IPBandwidth: firstSeen = m_Held.Node.FirstSeen; break;
+    case SummaryRecordKind::MacAddress: firstSeen = m_Held.MacAddress.FirstSeen; break;
+    case SummaryRecordKind::AddressPair: firstSeen = m_Held.Pair.FirstSeen; break;
+    }
+    return firstSeen != 0 ? TRUE : FALSE;
 }
 
 BOOL CStatisticsSummaryModel::ShowItem(const SUMMARY_SOURCE& source, const void* record, size_t bytes)
 {
     if (record == nullptr || bytes != m_Rows->RecordBytes())
         return FALSE;
-    std::memcpy(m_Held.data(), record, bytes);
+    std::memcpy(&m_Held, record, bytes);
     m_Rows->ResetItemState();
     m_bFound = FALSE;
     // A record without a first-seen time leaves the grid as it was.
@@ -55,7 +46,7 @@ void CStatisticsSummaryModel::Refresh(const SUMMARY_SOURCE& source)
 
 void CStatisticsSummaryModel::ResetView(const SUMMARY_SOURCE& source)
 {
-    m_Held.fill(0);
+    std::memset(&m_Held, 0, sizeof(m_Held));
     m_bFound = FALSE;
     Show(source);
 }
@@ -77,13 +68,13 @@ BOOL CStatisticsSummaryModel::LookupHeld(CCaptureDocument* document)
     switch (Kind()) {
     case SummaryRecordKind::Node:
     case SummaryRecordKind::IPBandwidth:
-        index = document->LookupNode(reinterpret_cast<NODE_STATISTICS*>(m_Held.data()));
+        index = document->LookupNode(&m_Held.Node);
         break;
     case SummaryRecordKind::MacAddress:
-        index = document->LookupMACAddress(reinterpret_cast<MAC_ADDRESS_STATISTICS*>(m_Held.data()));
+        index = document->LookupMACAddress(&m_Held.MacAddress);
         break;
     case SummaryRecordKind::AddressPair:
-        index = document->LookupAddressPair(reinterpret_cast<ADDRESS_PAIR_STATISTICS*>(m_Held.data()));
+        index = document->LookupAddressPair(&m_Held.Pair);
         break;
     }
     m_bFound = index >= 0 ? TRUE : FALSE;
@@ -92,7 +83,7 @@ BOOL CStatisticsSummaryModel::LookupHeld(CCaptureDocument* document)
 
 void CStatisticsSummaryModel::Show(const SUMMARY_SOURCE& source)
 {
-    m_Rows->ShowRecord(source, m_Held.data());
+    m_Rows->ShowRecord(source, &m_Held);
 }
 
 // ---- Commands ------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 // table while the table still holds the record (a record that left the table stays shown with the
 // values it had). A paused pane follows new selections but not refreshes. Its commands, toolbar,
 // context menu and save dialogs are tables the window reads.
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -18,9 +17,12 @@
 class CContextMenu;
 class CCaptureDocument;
 
-// Room for the largest record a summary shows.
-constexpr size_t SUMMARY_RECORD_BYTES = sizeof(MAC_ADDRESS_STATISTICS);
-static_assert(SUMMARY_RECORD_BYTES >= sizeof(NODE_STATISTICS) && SUMMARY_RECORD_BYTES >= sizeof(ADDRESS_PAIR_STATISTICS));
+// The record a summary pane holds, of its kind's type.
+union SUMMARY_HELD_RECORD {
+    NODE_STATISTICS Node;
+    MAC_ADDRESS_STATISTICS MacAddress;
+    ADDRESS_PAIR_STATISTICS Pair;
+};
 
 class CStatisticsSummaryModel {
 public:
@@ -50,7 +52,7 @@ public:
     // A record is held while its first-seen time is not zero.
     BOOL HasRecord() const;
     // The held record: the list's copy brought up to date from the table, without the grid's rates.
-    const void* GetHeldRecord() const { return m_Held.data(); }
+    const void* GetHeldRecord() const { return &m_Held; }
     // Whether the last look-up found the record in the document's table.
     BOOL WasFoundInTable() const { return m_bFound; }
 
@@ -60,7 +62,7 @@ private:
     void Show(const SUMMARY_SOURCE& source);
 
     std::unique_ptr<CRecordSummaryRows> m_Rows;
-    alignas(8) std::array<BYTE, SUMMARY_RECORD_BYTES> m_Held{};
+    SUMMARY_HELD_RECORD m_Held{};
     BOOL m_bPaused = FALSE;
     BOOL m_bFound = FALSE;
 };
