@@ -114,14 +114,14 @@ std::string VlanSuffix(int32_t vlan)
 void ComputeRates(std::initializer_list<STATISTICS_COUNTER*> counters, ULONGLONG firstSeen, ULONGLONG lastSeen,
                   double linkSpeed)
 {
-    const double seconds = ActiveSpanSeconds(firstSeen, lastSeen);
+    const double seconds = SummarySpanSeconds(firstSeen, lastSeen);
     for (STATISTICS_COUNTER* c : counters)
         ComputeSpanRates(c, seconds, linkSpeed);
 }
 
 void ComputeRates(std::span<STATISTICS_COUNTER> counters, ULONGLONG firstSeen, ULONGLONG lastSeen, double linkSpeed)
 {
-    const double seconds = ActiveSpanSeconds(firstSeen, lastSeen);
+    const double seconds = SummarySpanSeconds(firstSeen, lastSeen);
     for (STATISTICS_COUNTER& c : counters)
         ComputeSpanRates(&c, seconds, linkSpeed);
 }
@@ -147,7 +147,7 @@ SUMMARY_SOURCE MakeSummarySource(CCaptureDocument& document)
     return source;
 }
 
-double ActiveSpanSeconds(ULONGLONG firstSeen, ULONGLONG lastSeen)
+double SummarySpanSeconds(ULONGLONG firstSeen, ULONGLONG lastSeen)
 {
     if (lastSeen <= firstSeen)
         return 1.0;

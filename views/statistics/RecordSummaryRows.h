@@ -35,7 +35,7 @@ SUMMARY_SOURCE MakeSummarySource(CCaptureDocument& document);
 
 // A record's active span in seconds, from its first to its last frame in whole milliseconds, days
 // included; a span of 0 (or a last time before the first) counts as one second.
-double ActiveSpanSeconds(ULONGLONG firstSeen, ULONGLONG lastSeen);
+double SummarySpanSeconds(ULONGLONG firstSeen, ULONGLONG lastSeen);
 // Fills a copy's BitsPerSecond and Utilisation (percent of the link, not capped) as averages over
 // seconds; with an unknown link speed the utilisation is 0.
 void ComputeSpanRates(STATISTICS_COUNTER* counter, double seconds, double linkSpeed);

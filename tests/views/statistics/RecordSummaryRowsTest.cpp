@@ -82,13 +82,13 @@ protected:
     SUMMARY_SOURCE m_Source;
 };
 
-TEST(ActiveSpanSeconds, CountsWholeMillisecondsDaysIncludedAndAtLeastOneSecond)
+TEST(SummarySpanSeconds, CountsWholeMillisecondsDaysIncludedAndAtLeastOneSecond)
 {
-    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart + kSpan), 172803.0);
-    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart), 1.0);
-    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart + 9999), 1.0);  // under a millisecond
-    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart + 15000), 0.001);
-    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart + 5, kStart), 1.0);  // a clock that went back
+    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart + kSpan), 172803.0);
+    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart), 1.0);
+    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart + 9999), 1.0);  // under a millisecond
+    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart + 15000), 0.001);
+    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart + 5, kStart), 1.0);  // a clock that went back
 }
 
 TEST(ComputeSpanRates, AveragesOverTheSpanAndShowsNoUtilisationOnAnUnknownLink)
