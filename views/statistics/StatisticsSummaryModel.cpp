@@ -7,6 +7,30 @@
 #include "ContextMenu.h"
 #include "UserFolders.h"
 
+SUMMARY_SELECTION MakeSummarySelection(const NODE_STATISTICS& record)
+{
+    SUMMARY_SELECTION selection;
+    selection.Record.Node = record;
+    selection.Bytes = sizeof(record);
+    return selection;
+}
+
+SUMMARY_SELECTION MakeSummarySelection(const MAC_ADDRESS_STATISTICS& record)
+{
+    SUMMARY_SELECTION selection;
+    selection.Record.MacAddress = record;
+    selection.Bytes = sizeof(record);
+    return selection;
+}
+
+SUMMARY_SELECTION MakeSummarySelection(const ADDRESS_PAIR_STATISTICS& record)
+{
+    SUMMARY_SELECTION selection;
+    selection.Record.Pair = record;
+    selection.Bytes = sizeof(record);
+    return selection;
+}
+
 CStatisticsSummaryModel::CStatisticsSummaryModel(SummaryRecordKind kind) : m_Rows(MakeRecordSummaryRows(kind)) {}
 
 BOOL CStatisticsSummaryModel::HasRecord() const

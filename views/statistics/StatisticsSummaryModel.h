@@ -24,6 +24,16 @@ union SUMMARY_HELD_RECORD {
     ADDRESS_PAIR_STATISTICS Pair;
 };
 
+// A selected record as the list hands it to the summary pane: a copy carried by value, so that the
+// message that brings it holds no pointer.
+struct SUMMARY_SELECTION {
+    SUMMARY_HELD_RECORD Record{};
+    size_t Bytes = 0;
+};
+SUMMARY_SELECTION MakeSummarySelection(const NODE_STATISTICS& record);
+SUMMARY_SELECTION MakeSummarySelection(const MAC_ADDRESS_STATISTICS& record);
+SUMMARY_SELECTION MakeSummarySelection(const ADDRESS_PAIR_STATISTICS& record);
+
 class CStatisticsSummaryModel {
 public:
     explicit CStatisticsSummaryModel(SummaryRecordKind kind);
@@ -39,6 +49,10 @@ public:
     // to date from source.Document's table (when it still holds it) and shown. Shown also while
     // paused.
     BOOL ShowItem(const SUMMARY_SOURCE& source, const void* record, size_t bytes);
+    BOOL ShowItem(const SUMMARY_SOURCE& source, const SUMMARY_SELECTION& selection)
+    {
+        return ShowItem(source, &selection.Record, selection.Bytes);
+    }
     // The list refreshed: unless paused, the held record's current version is shown.
     void Refresh(const SUMMARY_SOURCE& source);
     // The window's contents were reset: no record, and the grid shows its empty state.

@@ -76,8 +76,7 @@ TEST_F(SummaryOverTable, ASelectionIsBroughtUpToDateFromTheTableAndFollowsItsRef
     EXPECT_FALSE(model.HasRecord());
 
     // The list's copy is older than the table's record.
-    NODE_STATISTICS selected = MakeNode(2, 3);
-    ASSERT_TRUE(model.ShowItem(m_Source, &selected, sizeof(selected)));
+    ASSERT_TRUE(model.ShowItem(m_Source, MakeSummarySelection(MakeNode(2, 3))));
     EXPECT_TRUE(model.HasRecord());
     EXPECT_TRUE(model.WasFoundInTable());
     EXPECT_EQ(InboundPackets(model), "7");
@@ -127,6 +126,7 @@ TEST_F(SummaryOverTable, ARecordOfAnotherSizeIsRefused)
     CStatisticsSummaryModel model(SummaryRecordKind::MacAddress);
     NODE_STATISTICS node = MakeNode(1, 5);
     EXPECT_FALSE(model.ShowItem(m_Source, &node, sizeof(node)));
+    EXPECT_FALSE(model.ShowItem(m_Source, MakeSummarySelection(node)));
     EXPECT_FALSE(model.ShowItem(m_Source, nullptr, sizeof(MAC_ADDRESS_STATISTICS)));
     EXPECT_FALSE(model.HasRecord());
 }
