@@ -91,6 +91,14 @@ const SUMMARY_ROW_INFO ADDRESS_PAIR_SUMMARY_ROWS[] = {
 };
 const int ADDRESS_PAIR_SUMMARY_VALUE_MAP[] = {1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20};
 
+#undef SUMMARY_GROUP
+#undef TRAFFIC_GROUP
+#undef TEXT_ROW
+#undef COUNTER_ROW
+#undef TABLE_END
+#undef SIZE_ROWS
+#undef TCP_ROWS
+
 std::vector<std::string> TrafficCaptions()
 {
     return {std::begin(SUMMARY_TRAFFIC_CAPTIONS), std::end(SUMMARY_TRAFFIC_CAPTIONS)};
