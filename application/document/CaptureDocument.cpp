@@ -42,13 +42,14 @@ bool AnyRowSet(const DWORD* flags, int first, int last, int skipped)
 template <typename Record>
 LONG LookupRecord(CBinaryHashTable& index, CQueueArray& table, const void* key, Record* record)
 {
+    // The index changes under its table's lock while frames are counted (a view looks records up
+    // during a capture): hold it over the look-up and the copy.
+    table.Lock();
     DWORD at = 0;
-    if (!index.Lookup(key, &at))
-        return -1;
     DWORD length = 0;
-    if (!table.GetAt(static_cast<LONG>(at), &length, record))
-        return -1;
-    return static_cast<LONG>(at);
+    const bool found = index.Lookup(key, &at) && table.GetAt(static_cast<LONG>(at), &length, record);
+    table.Unlock();
+    return found ? static_cast<LONG>(at) : -1;
 }
 
 }  // namespace
