@@ -1,0 +1,163 @@
+// The statistics lists over real documents: a live capture through the engine, whose lists follow
+// the capture and stop with it, and a loaded file, whose lists fill once; and the sort order kept in
+// the settings between two windows of one kind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "AppSettings.h"
+#include "MacAddressListModel.h"
+#include "NodeListModel.h"
+#include "StatisticsListFeed.h"
+#include "capturefiles/CaptureFileTestSupport.h"
+#include "document/DocumentCaptureFixture.h"
+#include "support/Corpus.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using document_test::HostFrame;
+using document_test::WaitUntil;
+
+// The table's records, each with the packets the list must show for it.
+template <class Record>
+std::vector<Record> TableRecords(CQueueArray& table)
+{
+    std::vector<Record> records(table.GetCount());
+    for (LONG i = 0; i < static_cast<LONG>(records.size()); ++i) {
+        DWORD length = 0;
+        EXPECT_TRUE(table.GetAt(i, &length, &records[static_cast<size_t>(i)]));
+    }
+    return records;
+}
+
+// Every row is the table's record of its index, and every record has a row.
+template <class Record, class Model>
+void ExpectRowsEqualTable(const Model& list, CQueueArray& table)
+{
+    const std::vector<Record> records = TableRecords<Record>(table);
+    ASSERT_EQ(static_cast<size_t>(list.GetRowCount()), records.size());
+    std::vector<bool> seen(records.size(), false);
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        const Record* shown = list.GetRowRecord(row);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_LT(shown->RowIndex, records.size());
+        const Record& record = records[shown->RowIndex];
+        seen[shown->RowIndex] = true;
+        EXPECT_EQ(std::memcmp(shown->MacAddress, record.MacAddress, sizeof record.MacAddress), 0) << row;
+        EXPECT_EQ(shown->VlanId, record.VlanId) << row;
+        EXPECT_EQ(shown->Total.Packets, record.Total.Packets) << row;
+        EXPECT_EQ(shown->Total.Bytes, record.Total.Bytes) << row;
+        EXPECT_EQ(shown->LastSeen, record.LastSeen) << row;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
+}
+
+class StatisticsListLive : public document_test::DocumentCapture {
+protected:
+    STATISTICS_LIST_SERVICES m_Services{nullptr, nullptr, &m_Formatter, &m_Document};
+};
+
+TEST_F(StatisticsListLive, ListsFollowTheCaptureAndStopWithIt)
+{
+    Start();
+    CNodeListModel nodes(m_Services);
+    CMacAddressListModel macs(m_Services);
+    CStatisticsListFeed nodeFeed(StatisticsListKind::Nodes, m_Document, nodes, nullptr);
+    CStatisticsListFeed macFeed(StatisticsListKind::MacAddresses, m_Document, macs, nullptr);
+    EXPECT_TRUE(nodeFeed.Start());
+    EXPECT_TRUE(macFeed.Start());
+    EXPECT_TRUE(nodeFeed.Refresh());
+    EXPECT_EQ(nodes.GetRowCount(), 0);
+
+    ULONGLONG sequence = 0;
+    for (unsigned host = 1; host <= 20; ++host)
+        Send(++sequence, HostFrame(host));
+    ASSERT_TRUE(WaitUntil([&] { return m_Document.GetFramesCounted() == sequence; }));
+    EXPECT_TRUE(nodeFeed.Refresh());
+    EXPECT_TRUE(macFeed.Refresh());
+    {
+        CSingleLock guard(m_Document.GetLock());
+        ExpectRowsEqualTable<NODE_STATISTICS>(nodes, m_Document.GetNodeTable());
+        ExpectRowsEqualTable<MAC_ADDRESS_STATISTICS>(macs, m_Document.GetMacTable());
+    }
+    EXPECT_EQ(nodes.GetRowCount(), 21);  // twenty hosts and their server
+    // Each frame counts for both ends: the server's share is half of all packets.
+    double serverShare = 0;
+    for (int row = 0; row < nodes.GetRowCount(); ++row)
+        serverShare = std::max(serverShare, nodes.GetRowRecord(row)->PacketShare);
+    EXPECT_DOUBLE_EQ(serverShare, 50.0);
+    EXPECT_EQ(nodeFeed.CommandState().LiveCapture, true);
+
+    for (unsigned host = 21; host <= 25; ++host)
+        Send(++sequence, HostFrame(host));
+    ASSERT_TRUE(WaitUntil([&] { return m_Document.GetFramesCounted() == sequence; }));
+    m_Engine.StopCapture();
+    m_Document.OnStopCapture();
+    // The first refresh after the stop takes the last records and releases the timer.
+    EXPECT_FALSE(nodeFeed.Refresh());
+    EXPECT_FALSE(macFeed.Refresh());
+    EXPECT_EQ(nodes.GetRowCount(), 26);
+    CSingleLock guard(m_Document.GetLock());
+    ExpectRowsEqualTable<NODE_STATISTICS>(nodes, m_Document.GetNodeTable());
+}
+
+TEST(StatisticsListFile, LoadedFileFillsOnceSortedAndAsksForNoTimer)
+{
+    capture_files_test::FileDocument document;
+    const std::string path = (test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap").string();
+    ASSERT_EQ(document.Load(path).Outcome, CaptureLoadOutcome::Loaded) << path;
+    ASSERT_TRUE(document->IsFileDocument());
+    CLocaleFormatter formatter{"C"};
+    STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document.Get()};
+    CNodeListModel nodes(services);
+    APP_SETTINGS settings{};
+    settings.Sort[SORT_CAPTURE_NODE] = {NODE_COLUMN_PACKETS_SHARE, 0};
+    CStatisticsListFeed feed(StatisticsListKind::Nodes, document.Get(), nodes, &settings);
+    EXPECT_FALSE(feed.Start());
+    EXPECT_TRUE(nodes.IsStaticData());
+    EXPECT_TRUE(feed.LastResult().Sorted);
+    ExpectRowsEqualTable<NODE_STATISTICS>(nodes, document->GetNodeTable());
+    ASSERT_GE(nodes.GetRowCount(), 2);
+    for (int row = 1; row < nodes.GetRowCount(); ++row)
+        EXPECT_GE(nodes.GetRowRecord(row - 1)->Total.Packets, nodes.GetRowRecord(row)->Total.Packets) << row;
+    const STATISTICS_LIST_STATE state = feed.CommandState();
+    EXPECT_FALSE(state.LiveCapture);
+    EXPECT_FALSE(state.GlobalSummary);
+}
+
+TEST(StatisticsListSettings, OrderOfAClosedWindowOpensTheNextOneOfItsKind)
+{
+    CNodeListModel closing(STATISTICS_LIST_SERVICES{});
+    closing.SortByHeading(3);
+    closing.SortByHeading(3);  // descending
+    APP_SETTINGS settings{};
+    NETWORK_NAME_SETTINGS names{};
+    CUSTOM_CHART_SETTINGS charts[CUSTOM_CHART_COUNT]{};
+    SetInitialSettings(&settings, &names, charts);
+    KeepListSortState(closing, StatisticsListKind::Nodes, false, &settings);
+
+    test_support::TempFolder folder;
+    const std::string path = folder.Path() + "/zelna.settings";
+    {
+        CSettingsStore store(path);
+        SaveSettings(store, settings, names, charts);
+        ASSERT_TRUE(store.Save());
+    }
+    CSettingsStore store(path);
+    ASSERT_TRUE(store.Load());
+    APP_SETTINGS loaded{};
+    LoadSettings(store, &loaded, &names, charts);
+    CNodeListModel opening(STATISTICS_LIST_SERVICES{});
+    RestoreListSortState(loaded, StatisticsListKind::Nodes, false, &opening);
+    EXPECT_EQ(opening.GetSortColumn(), 3);
+    EXPECT_FALSE(opening.IsAscending());
+    // The global window keeps its own pair.
+    CNodeListModel global(STATISTICS_LIST_SERVICES{});
+    RestoreListSortState(loaded, StatisticsListKind::Nodes, true, &global);
+    EXPECT_EQ(global.GetSortColumn(), 0);
+    EXPECT_TRUE(global.IsAscending());
+}
+
+}  // namespace
