@@ -193,6 +193,8 @@ public:
         for (DWORD i = kept; i < count; ++i) {
             Record& record = m_Records[i];
             record.RowIndex = i;
+            if (!Shows(record))
+                continue;
             AddedRecord(&record);
             m_Order.push_back(i);
         }
@@ -231,6 +233,8 @@ public:
     const STATISTICS_REFRESH& LastRefresh() const { return m_Refresh; }
 
 protected:
+    // Whether a record of the table becomes a row; the others are still counted as examined.
+    virtual bool Shows(const Record&) const { return true; }
     // The record's figures (rates, shares) in the list's copy.
     virtual void ComputeFigures(Record* record) const = 0;
     // A record new to the list: its name is looked up, and it may be reported to the names database.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ListCellFormat.h"
+#include "IpBandwidthListModel.h"
 #include "LocaleFormatter.h"
 #include "MacAddressListModel.h"
 #include "NetworkNames.h"
@@ -399,6 +400,52 @@ TEST_F(StatisticsList, ACopyHoldsTheTableLockBriefly)
     const STATISTICS_REFRESH_RESULT result = list.Refresh(table.Get(), m_Refresh);
     EXPECT_EQ(list.GetRowCount(), 5000);
     EXPECT_GT(result.Copy.Locked.count(), 0);
+}
+
+TEST_F(StatisticsList, BandwidthRowsAreIpNodesWhileEveryRecordIsExamined)
+{
+    Table<NODE_STATISTICS> table;
+    NODE_STATISTICS arp = Node({});
+    arp.EtherType = 0x0806;
+    NODE_STATISTICS appletalk = Node({0, 1, 2});
+    appletalk.EtherType = 0x809B;
+    table.Add(arp);
+    table.Add(Node({10, 0, 0, 10}));
+    table.Add(IpxNode(1, 1));
+    table.Add(Ipv6Node(1));
+    table.Add(appletalk);
+    table.Add(Node({10, 0, 0, 9}));
+    CIpBandwidthListModel list(m_Services);
+    list.Refresh(table.Get(), m_Refresh);
+    EXPECT_EQ(list.GetRowCount(), 3);
+    EXPECT_EQ(list.GetExaminedCount(), 6u);
+    // The next refresh examines only what came after; IPv4 and IPv6 form two blocks when sorted.
+    table.Add(IpxNode(2, 2));
+    table.Add(Ipv6Node(0));
+    list.Refresh(table.Get(), m_Refresh);
+    EXPECT_EQ(list.GetExaminedCount(), 8u);
+    list.SortByHeading(IP_BANDWIDTH_COLUMN_ADDRESS);
+    std::vector<std::string> addresses;
+    for (int row = 0; row < list.GetRowCount(); ++row)
+        addresses.push_back(list.GetCell(row, IP_BANDWIDTH_COLUMN_ADDRESS).Text);
+    EXPECT_EQ(addresses, (std::vector<std::string>{"10.0.0.9", "10.0.0.10", "FE80::", "FE80::1"}));
+}
+
+TEST_F(StatisticsList, BandwidthInIsTheReceivedBytesOverTheWholeSpan)
+{
+    Table<NODE_STATISTICS> table;
+    NODE_STATISTICS node = Node({10, 0, 0, 1}, 100, 21600375000.0, 12);
+    node.Received.Bytes = 21600375000.0;
+    node.LastSeen = node.FirstSeen + 172803ULL * kSecond;
+    table.Add(node);
+    CIpBandwidthListModel list(m_Services);
+    m_Refresh.LinkSpeed = 10000000;
+    m_Refresh.TotalPackets = 100;
+    list.Refresh(table.Get(), m_Refresh);
+    EXPECT_EQ(list.GetCell(0, IP_BANDWIDTH_COLUMN_BANDWIDTH_IN).Label, "10.000");
+    EXPECT_EQ(list.GetCell(0, IP_BANDWIDTH_COLUMN_PACKETS_SHARE).Label, "50.000");
+    EXPECT_EQ(list.GetCell(0, IP_BANDWIDTH_COLUMN_ADDRESS).Text, "10.0.0.1 [VLAN: 12]");
+    EXPECT_EQ(list.GetRowColour(0), LIST_WINDOW_TEXT_COLOUR);
 }
 
 }  // namespace
