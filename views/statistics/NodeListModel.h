@@ -35,7 +35,7 @@ public:
     // The address as column 0 shows it, with " (ARP)", " (RARP)" and the VLAN.
     std::string FormatAddress(const NODE_STATISTICS& record) const;
     // Whether the current row holds an IPv4 node (the address look-up needs one).
-    bool IsCurrentIPv4() const;
+    bool IsCurrentIPv4() const override;
 
 protected:
     void ComputeFigures(NODE_STATISTICS* record) const override;

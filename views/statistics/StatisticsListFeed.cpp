@@ -122,5 +122,6 @@ STATISTICS_LIST_STATE CStatisticsListFeed::CommandState() const
         state.CaptureState = engine->GetCaptureState();
     state.Rows = m_List.GetRowCount();
     state.Current = m_List.GetCurrentRow();
+    state.CurrentIPv4 = m_List.IsCurrentIPv4();
     return state;
 }

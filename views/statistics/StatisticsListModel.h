@@ -109,6 +109,8 @@ public:
     // A name and an address of a shown row for the context menu's items; the address as the list
     // shows it.
     virtual std::string GetRowAddressText(int row) const = 0;
+    // Whether the current row's record is of IPv4 (the address look-up takes IPv4 addresses).
+    virtual bool IsCurrentIPv4() const { return false; }
 
     int GetRowCount() const { return static_cast<int>(m_Order.size()); }
 
@@ -135,7 +137,7 @@ public:
     virtual STATISTICS_REFRESH_RESULT RefreshFrom(CQueueArray& table, const STATISTICS_REFRESH& refresh) = 0;
 
 protected:
-    using RECORD_KEY = std::array<BYTE, 32>;
+    using RECORD_KEY = std::array<BYTE, 64>;
 
     // Sorts m_Order by column; the derived list compares two records by their table index.
     void SortOrder(int column, bool ascending);

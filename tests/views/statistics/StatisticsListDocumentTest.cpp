@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AddressPairListModel.h"
 #include "AppSettings.h"
 #include "MacAddressListModel.h"
 #include "NodeListModel.h"
@@ -89,6 +90,26 @@ TEST_F(StatisticsListLive, ListsFollowTheCaptureAndStopWithIt)
         serverShare = std::max(serverShare, nodes.GetRowRecord(row)->PacketShare);
     EXPECT_DOUBLE_EQ(serverShare, 50.0);
     EXPECT_EQ(nodeFeed.CommandState().LiveCapture, true);
+
+    // The conversations list: one row per pair record, each with its record's counts.
+    CAddressPairListModel pairs(m_Services);
+    CStatisticsListFeed pairFeed(StatisticsListKind::AddressPairs, m_Document, pairs, nullptr);
+    EXPECT_TRUE(pairFeed.Start());
+    EXPECT_TRUE(pairFeed.Refresh());
+    {
+        CSingleLock guard(m_Document.GetLock());
+        const std::vector<ADDRESS_PAIR_STATISTICS> records =
+            TableRecords<ADDRESS_PAIR_STATISTICS>(m_Document.GetPairTable());
+        ASSERT_EQ(static_cast<size_t>(pairs.GetRowCount()), records.size());
+        EXPECT_EQ(records.size(), 20u);
+        for (int row = 0; row < pairs.GetRowCount(); ++row) {
+            const ADDRESS_PAIR_STATISTICS* shown = pairs.GetRowRecord(row);
+            EXPECT_EQ(shown->Total.Packets, records[static_cast<size_t>(shown->RowIndex)].Total.Packets);
+            EXPECT_EQ(std::memcmp(shown->Address1, records[static_cast<size_t>(shown->RowIndex)].Address1, 16), 0);
+        }
+    }
+    pairs.SetCurrentRow(0);
+    EXPECT_TRUE(pairFeed.CommandState().CurrentIPv4);
 
     for (unsigned host = 21; host <= 25; ++host)
         Send(++sequence, HostFrame(host));

@@ -2,12 +2,14 @@
 // sort schedule, the current row through refreshes and sorts, and tables that are purged or emptied.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ListCellFormat.h"
+#include "AddressPairListModel.h"
 #include "IpBandwidthListModel.h"
 #include "LocaleFormatter.h"
 #include "MacAddressListModel.h"
@@ -16,6 +18,7 @@
 #include "QueueArray.h"
 #include "StatisticsRecords.h"
 #include "TableAgeing.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -446,6 +449,75 @@ TEST_F(StatisticsList, BandwidthInIsTheReceivedBytesOverTheWholeSpan)
     EXPECT_EQ(list.GetCell(0, IP_BANDWIDTH_COLUMN_PACKETS_SHARE).Label, "50.000");
     EXPECT_EQ(list.GetCell(0, IP_BANDWIDTH_COLUMN_ADDRESS).Text, "10.0.0.1 [VLAN: 12]");
     EXPECT_EQ(list.GetRowColour(0), LIST_WINDOW_TEXT_COLOUR);
+}
+
+ADDRESS_PAIR_STATISTICS Pair(const char* protocol, BYTE host1, BYTE host2, int32_t vlan = -1)
+{
+    ADDRESS_PAIR_STATISTICS pair{};
+    std::snprintf(pair.Name, sizeof pair.Name, "%s", protocol);
+    pair.EtherType = 0x0800;
+    pair.SubProtocol = 6;
+    pair.Address1[0] = 10;
+    pair.Address1[3] = host1;
+    pair.Address2[0] = 10;
+    pair.Address2[3] = host2;
+    pair.VlanId = vlan;
+    pair.FirstSeen = kStart;
+    pair.LastSeen = kStart;
+    return pair;
+}
+
+struct ProtocolCase {
+    const char* Name;
+    DWORD EtherType;
+    int32_t SubProtocol;
+    const char* Protocol;
+    const char* Expected;
+};
+
+class PairProtocolText : public ::testing::TestWithParam<ProtocolCase> {};
+
+TEST_P(PairProtocolText, NamesThePortsOfTcpAndUdpConversations)
+{
+    ADDRESS_PAIR_STATISTICS pair = Pair(GetParam().Protocol, 1, 2);
+    pair.EtherType = GetParam().EtherType;
+    pair.SubProtocol = GetParam().SubProtocol;
+    pair.Port1 = 1042;
+    pair.Port2 = 21;
+    EXPECT_EQ(FormatPairProtocol(pair), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, PairProtocolText,
+    ::testing::Values(ProtocolCase{"tcp", 0x0800, 6, "FTP", "FTP (1042<->21)"},
+                      ProtocolCase{"udp over ipv6", 0x86DD, 17, "DNS", "DNS (1042<->21)"},
+                      ProtocolCase{"ports named already", 0x0800, 6, "TCP 1042<->21", "TCP 1042<->21"},
+                      ProtocolCase{"icmp", 0x0800, 1, "ICMP", "ICMP"},
+                      ProtocolCase{"ipx", 0x8137, 6, "SPX", "SPX"}),
+    test_support::ParamName());
+
+TEST_F(StatisticsList, PairRowsShowDirectionsProtocolAndVlan)
+{
+    Table<ADDRESS_PAIR_STATISTICS> table;
+    ADDRESS_PAIR_STATISTICS ftp = Pair("FTP", 9, 10, 10);
+    ftp.FromAddress1.Packets = 50;
+    ftp.Total.Packets = 80;
+    table.Add(ftp);
+    table.Add(Pair("FTP", 1, 2, 3));
+    table.Add(Pair("DNS", 1, 3));
+    CAddressPairListModel list(m_Services);
+    m_Refresh.TotalPackets = 100;
+    list.Refresh(table.Get(), m_Refresh);
+    const STATISTICS_LIST_CELL packets = list.GetCell(0, PAIR_COLUMN_PACKETS_1_TO_2);
+    EXPECT_EQ(packets.Text, "50.000");
+    EXPECT_EQ(packets.Label, "50");
+    EXPECT_EQ(list.GetCell(0, PAIR_COLUMN_ADDRESS1).Text, "10.0.0.9");
+    EXPECT_EQ(list.GetCell(0, PAIR_COLUMN_ADDRESS2).Text, "10.0.0.10");
+    list.SortByHeading(PAIR_COLUMN_PROTOCOL);
+    EXPECT_EQ(Column(list, PAIR_COLUMN_PROTOCOL),
+              (std::vector<std::string>{"DNS", "FTP [VLAN: 3]", "FTP [VLAN: 10]"}));
+    list.SetCurrentRow(0);
+    EXPECT_TRUE(list.IsCurrentIPv4());
 }
 
 }  // namespace
