@@ -1,12 +1,14 @@
-// One refresh of a full statistics list, as the window's timer does it every two seconds: the
+// One refresh of a full statistics list (nodes, MAC addresses, conversations), as the window's timer does it every two seconds: the
 // table's 5000 records (the network-wide tables' limit) copied out under the table's lock, the
 // names, figures and a sort by bandwidth outside it. Counters: the time the lock was held per
 // refresh (the counting of frames waits that long) and the whole refresh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "LocaleFormatter.h"
+#include "AddressPairListModel.h"
 #include "MacAddressListModel.h"
 #include "NetworkNames.h"
 #include "NodeListModel.h"
@@ -55,6 +57,24 @@ void MakeMac(UINT i, MAC_ADDRESS_STATISTICS* mac)
     mac->LastSeen = kStart + (i % 600) * 10000000ULL;
     mac->Total.Packets = (i * 7919) % 100000;
     mac->Total.Bytes = mac->Total.Packets * 400;
+}
+
+void MakePair(UINT i, ADDRESS_PAIR_STATISTICS* pair)
+{
+    std::snprintf(pair->Name, sizeof pair->Name, "%s", i % 3 == 0 ? "HTTP" : "DNS");
+    pair->EtherType = 0x0800;
+    pair->SubProtocol = i % 3 == 0 ? 6 : 17;
+    pair->Address1[0] = 10;
+    pair->Address1[2] = static_cast<BYTE>(i >> 8);
+    pair->Address1[3] = static_cast<BYTE>(i);
+    pair->Address2[0] = 192;
+    pair->Address2[3] = static_cast<BYTE>(i % 7);
+    pair->VlanId = -1;
+    pair->FirstSeen = kStart;
+    pair->LastSeen = kStart + (i % 600) * 10000000ULL;
+    pair->Total.Packets = (i * 7919) % 100000;
+    pair->Total.Bytes = pair->Total.Packets * 400;
+    pair->FromAddress1.Packets = pair->Total.Packets / 2;
 }
 
 template <class Model, class Record>
@@ -106,6 +126,12 @@ void BM_MacListRefresh(benchmark::State& state)
     RefreshFullList<CMacAddressListModel, MAC_ADDRESS_STATISTICS>(state, MakeMac, MAC_COLUMN_BANDWIDTH);
 }
 BENCHMARK(BM_MacListRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_PairListRefresh(benchmark::State& state)
+{
+    RefreshFullList<CAddressPairListModel, ADDRESS_PAIR_STATISTICS>(state, MakePair, PAIR_COLUMN_BANDWIDTH);
+}
+BENCHMARK(BM_PairListRefresh)->Unit(benchmark::kMillisecond);
 
 // What a window paints: the cells of the 40 rows on screen.
 void BM_NodeListVisibleCells(benchmark::State& state)
