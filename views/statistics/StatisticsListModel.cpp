@@ -11,6 +11,29 @@ DWORD AutoSortRefreshInterval(DWORD sortType)
     return sortType < std::size(REFRESHES) ? REFRESHES[sortType] : 0;
 }
 
+std::string StatisticsListHeadingName(const STATISTICS_LIST_COLUMN* columns, int column)
+{
+    const std::string lower = columns[column].Lower;
+    if (lower.empty())
+        return columns[column].Upper;
+    // A lower heading under an empty upper cell belongs to the group that starts further left.
+    int first = column;
+    while (first > 0 && columns[first].Upper[0] == '\0')
+        --first;
+    const std::string upper = columns[first].Upper;
+    if (upper.empty())
+        return lower;
+    return upper + " (" + lower + ")";
+}
+
+std::vector<LIST_EXPORT_COLUMN> CStatisticsList::GetExportColumns() const
+{
+    std::vector<LIST_EXPORT_COLUMN> columns;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        columns.push_back({StatisticsListHeadingName(&GetColumn(0), column), GetColumn(column).RightAligned});
+    return columns;
+}
+
 bool CAutoSortSchedule::Step(DWORD sortType, bool staticData)
 {
     const DWORD interval = AutoSortRefreshInterval(sortType);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ListGridRules.h"
 #include "QueueArray.h"
 #include "StatisticsTableCopy.h"
 #include "WinTypes.h"
@@ -75,6 +76,10 @@ struct STATISTICS_REFRESH_RESULT {
     TABLE_COPY_TIMING Copy;  // how long the table's lock was held
 };
 
+// The name of a column in the copy's heading line and the XML export: a column of a heading group is
+// "Packets (In)", a column with one heading is named by it.
+std::string StatisticsListHeadingName(const STATISTICS_LIST_COLUMN* columns, int column);
+
 // The refreshes between automatic sorts for "SortType" 1..10; 0 for 0 and unknown values.
 DWORD AutoSortRefreshInterval(DWORD sortType);
 
@@ -113,6 +118,8 @@ public:
     virtual bool IsCurrentIPv4() const { return false; }
 
     int GetRowCount() const { return static_cast<int>(m_Order.size()); }
+    // The columns as the exports and the copy name them.
+    std::vector<LIST_EXPORT_COLUMN> GetExportColumns() const;
 
     // ---- Sorting. The column is -1 before the first sort: the list then sorts by column 0, ascending.
     int GetSortColumn() const { return m_SortColumn; }

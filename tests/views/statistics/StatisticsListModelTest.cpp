@@ -520,4 +520,26 @@ TEST_F(StatisticsList, PairRowsShowDirectionsProtocolAndVlan)
     EXPECT_TRUE(list.IsCurrentIPv4());
 }
 
+TEST_F(StatisticsList, ExportNamesTheColumnsOfAGroupAfterIt)
+{
+    Table<NODE_STATISTICS> table;
+    table.Add(Node({10, 0, 0, 1}, 4, 240));
+    CNodeListModel list(m_Services);
+    m_Refresh.TotalPackets = 4;
+    list.Refresh(table.Get(), m_Refresh);
+    const std::vector<LIST_EXPORT_COLUMN> columns = list.GetExportColumns();
+    ASSERT_EQ(columns.size(), static_cast<size_t>(NODE_COLUMN_COUNT));
+    EXPECT_EQ(columns[NODE_COLUMN_ADDRESS].Heading, "Protocol Address");
+    EXPECT_EQ(columns[NODE_COLUMN_PACKETS_SHARE].Heading, "Packets (% Total)");
+    EXPECT_EQ(columns[NODE_COLUMN_BYTES_OUT].Heading, "Bytes (Out)");
+    EXPECT_TRUE(columns[NODE_COLUMN_BANDWIDTH].RightAligned);
+    const std::string xml = BuildListXml(
+        "Nodes", columns, list.GetRowCount(), [&](int row, int column) { return list.GetCell(row, column).Text; },
+        ",");
+    EXPECT_NE(xml.find("<ProtocolAddress>10.0.0.1</ProtocolAddress>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<PacketsPercentTotal>50.000</PacketsPercentTotal>"), std::string::npos) << xml;
+    CAddressPairListModel pairs(m_Services);
+    EXPECT_EQ(pairs.GetExportColumns()[PAIR_COLUMN_ADDRESS2].Heading, "Addresses (Node 2)");
+}
+
 }  // namespace
