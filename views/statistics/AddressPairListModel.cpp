@@ -155,9 +155,10 @@ int CAddressPairListModel::CompareRecords(const ADDRESS_PAIR_STATISTICS& a, cons
 
 std::string CAddressPairListModel::AddressText(int row, int side) const
 {
-    const ADDRESS_PAIR_STATISTICS* record = GetRowRecord(row);
+    ADDRESS_PAIR_STATISTICS* record = RowRecordForNames(row);
     if (record == nullptr)
         return {};
+    LookupNames(record);
     char text[ADDRESS_TEXT_WIDTH + 1] = {};
     ListNames(m_Services.Names)
         .FormatAddressDisplay(static_cast<int>(record->EtherType), side == 2 ? record->Address2 : record->Address1,

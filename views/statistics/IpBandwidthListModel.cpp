@@ -151,9 +151,11 @@ int CIpBandwidthListModel::CompareRecords(const NODE_STATISTICS& a, const NODE_S
 
 std::string CIpBandwidthListModel::GetRowAddressText(int row) const
 {
-    const NODE_STATISTICS* record = GetRowRecord(row);
+    NODE_STATISTICS* record = RowRecordForNames(row);
     if (record == nullptr)
         return {};
+    if (record->NameFound == 0)
+        LookupName(record);
     char text[ADDRESS_TEXT_WIDTH + 1] = {};
     ListNames(m_Services.Names)
         .FormatAddressDisplay(static_cast<int>(record->EtherType), record->Address, record->DisplayName, text,

@@ -197,9 +197,12 @@ std::string CNodeListModel::FormatAddress(const NODE_STATISTICS& record) const
 
 std::string CNodeListModel::GetRowAddressText(int row) const
 {
-    const NODE_STATISTICS* record = GetRowRecord(row);
+    NODE_STATISTICS* record = RowRecordForNames(row);
     if (record == nullptr)
         return {};
+    // A name the database learnt since (a reverse look-up) shows as soon as the row is drawn.
+    if (record->NameFound == 0)
+        LookupName(record);
     char text[ADDRESS_TEXT_WIDTH + 1] = {};
     ListNames(m_Services.Names)
         .FormatAddressDisplay(static_cast<int>(record->EtherType), record->Address, record->DisplayName, text,
@@ -220,6 +223,8 @@ STATISTICS_LIST_CELL CNodeListModel::GetCell(int row, int column) const
     const double bytes = m_Refresh.TotalBytes;
     switch (column) {
     case NODE_COLUMN_ADDRESS:
+        if (record->NameFound == 0)
+            LookupName(RowRecordForNames(row));
         cell.Text = FormatAddress(*record);
         break;
     case NODE_COLUMN_MAC: {

@@ -259,6 +259,9 @@ protected:
         return CompareRecords(m_Records[a], m_Records[b], column);
     }
     void ForgetRecords() override { m_Count = 0; }
+    // A shown row's own copy, for the names a cell looks up when it is drawn: the copies are the
+    // list's own, not the table's.
+    Record* RowRecordForNames(int row) const { return const_cast<Record*>(GetRowRecord(row)); }
 
     // The list's copies, by table index; the arrays are larger than m_Count (room for growth).
     std::vector<Record> m_Records;

@@ -14,6 +14,7 @@
 #include "LocaleFormatter.h"
 #include "MacAddressListModel.h"
 #include "NetworkNames.h"
+#include "names/NamesTestSupport.h"
 #include "NodeListModel.h"
 #include "QueueArray.h"
 #include "StatisticsRecords.h"
@@ -540,6 +541,33 @@ TEST_F(StatisticsList, ExportNamesTheColumnsOfAGroupAfterIt)
     EXPECT_NE(xml.find("<PacketsPercentTotal>50.000</PacketsPercentTotal>"), std::string::npos) << xml;
     CAddressPairListModel pairs(m_Services);
     EXPECT_EQ(pairs.GetExportColumns()[PAIR_COLUMN_ADDRESS2].Heading, "Addresses (Node 2)");
+}
+
+TEST_F(StatisticsList, NamesShowWhenLearntAndSortAfterTheAddresses)
+{
+    Table<NODE_STATISTICS> table;
+    table.Add(Node({10, 0, 0, 3}));
+    table.Add(Node({10, 0, 0, 1}, 1, 60, 12));
+    table.Add(Node({10, 0, 0, 2}));
+    CNodeListModel list(m_Services);
+    list.Refresh(table.Get(), m_Refresh);
+    EXPECT_EQ(list.GetCell(1, NODE_COLUMN_ADDRESS).Text, "10.0.0.1 [VLAN: 12]");
+    // Named after the rows were made: the next drawing of the row shows the name.
+    NETWORK_NAME_RECORD printer = MakeIPv4Record(10, 0, 0, 1, "printer");
+    m_Names.AddRecord(&printer);
+    NETWORK_NAME_RECORD alpha = MakeIPv4Record(10, 0, 0, 3, "Alpha");
+    m_Names.AddRecord(&alpha);
+    EXPECT_EQ(list.GetCell(1, NODE_COLUMN_ADDRESS).Text, "printer [VLAN: 12]");
+    list.SortByHeading(NODE_COLUMN_ADDRESS);
+    EXPECT_EQ(Column(list, NODE_COLUMN_ADDRESS),
+              (std::vector<std::string>{"10.0.0.2", "Alpha", "printer [VLAN: 12]"}));
+    // With addresses shown, the rows sort as addresses again.
+    NETWORK_NAME_OPTIONS options = m_Names.GetOptions();
+    options.ShowHostName = 0;
+    m_Names.SetOptions(options);
+    list.Resort();
+    EXPECT_EQ(Column(list, NODE_COLUMN_ADDRESS),
+              (std::vector<std::string>{"10.0.0.1 [VLAN: 12]", "10.0.0.2", "10.0.0.3"}));
 }
 
 }  // namespace
