@@ -13,6 +13,7 @@
 #include "StatisticsListFeed.h"
 #include "capturefiles/CaptureFileTestSupport.h"
 #include "document/DocumentCaptureFixture.h"
+#include "Timing.h"
 #include "support/Corpus.h"
 #include "support/TempFolder.h"
 
@@ -179,6 +180,54 @@ TEST(StatisticsListSettings, OrderOfAClosedWindowOpensTheNextOneOfItsKind)
     RestoreListSortState(loaded, StatisticsListKind::Nodes, true, &global);
     EXPECT_EQ(global.GetSortColumn(), 0);
     EXPECT_TRUE(global.IsAscending());
+}
+
+TEST(StatisticsListGlobal, NodeListHasTheTablesAgedOnceAMinuteAndFollowsTheRenumbering)
+{
+    CCaptureEngine engine;
+    CLocaleFormatter formatter{"C"};
+    CCaptureDocument document{CAPTURE_DOCUMENT_CONTEXT{&engine, nullptr, &formatter, nullptr}};
+    ASSERT_TRUE(document.CreateGlobalTables());
+    document.RegisterGlobalTables();
+    // The engine lets go of the document's tables before the document goes, however the test ends.
+    struct Unregister {
+        CCaptureEngine& Engine;
+        ~Unregister() { Engine.SetStatisticsTables(FALSE, nullptr); }
+    } unregister{engine};
+    // 1200 nodes, every other one idle for an hour: the ageing removes those.
+    const ULONGLONG now = GetSystemTimeAsUInt64();
+    CQueueArray& table = document.GetNodeTable();
+    for (unsigned i = 0; i < 1200; ++i) {
+        NODE_STATISTICS node{};
+        node.EtherType = 0x0800;
+        node.Address[0] = 10;
+        node.Address[2] = static_cast<BYTE>(i >> 8);
+        node.Address[3] = static_cast<BYTE>(i);
+        node.VlanId = -1;
+        node.FirstSeen = now - 36000000000ULL;
+        node.LastSeen = i % 2 == 0 ? now : node.FirstSeen;
+        node.Total.Packets = 1;
+        table.Add(sizeof node, &node);
+    }
+    STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document};
+    CNodeListModel nodes(services);
+    CStatisticsListFeed feed(StatisticsListKind::Nodes, document, nodes, nullptr);
+    EXPECT_TRUE(feed.Start());
+    EXPECT_TRUE(feed.CommandState().GlobalSummary);
+    for (int refresh = 1; refresh < GLOBAL_AGEING_SECONDS / LIST_REFRESH_SECONDS; ++refresh)
+        ASSERT_TRUE(feed.Refresh());
+    EXPECT_EQ(nodes.GetRowCount(), 1200);
+    nodes.SetCurrentRow(2);  // 10.0.0.2, which stays
+    // The thirtieth refresh ages the tables first, then shows them in their new numbering.
+    EXPECT_TRUE(feed.Refresh());
+    EXPECT_TRUE(feed.LastResult().Reloaded);
+    ASSERT_EQ(nodes.GetRowCount(), 600);
+    for (int row = 0; row < nodes.GetRowCount(); ++row) {
+        const NODE_STATISTICS* node = nodes.GetRowRecord(row);
+        EXPECT_EQ(node->RowIndex, static_cast<DWORD>(row));
+        EXPECT_EQ(node->LastSeen, now) << row;
+    }
+    EXPECT_EQ(nodes.GetCurrentRow(), 1);
 }
 
 }  // namespace
