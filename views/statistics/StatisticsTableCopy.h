@@ -12,7 +12,8 @@
 #include "QueueArray.h"
 #include "WinTypes.h"
 
-// How long the last copy held the table's lock, for the benchmark and the tests.
+// How long the last copy held the table's lock (from taking it to giving it back), for the
+// benchmarks and the tests.
 struct TABLE_COPY_TIMING {
     std::chrono::nanoseconds Locked{0};
 };
@@ -30,8 +31,8 @@ DWORD CopyTableRecords(CQueueArray& table, std::vector<Record>* records, TABLE_C
         const size_t wanted = static_cast<size_t>(table.GetCount()) + TABLE_COPY_SLACK;
         if (records->size() < wanted)
             records->resize(wanted);
-        const auto start = std::chrono::steady_clock::now();
         table.Lock();
+        const auto start = std::chrono::steady_clock::now();
         const DWORD count = table.GetCount();
         if (count > records->size()) {
             table.Unlock();
