@@ -1,5 +1,6 @@
 #include "ListCellFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,7 +35,7 @@ STATISTICS_LIST_CELL MakeBarCell(double percent, std::string label)
 std::string FormatListElapsed(const CLocaleFormatter* formatter, ULONGLONG firstSeen, ULONGLONG lastSeen)
 {
     if (formatter == nullptr)
-        return std::to_string((lastSeen - firstSeen) / 10000000ULL);
+        return std::to_string(lastSeen > firstSeen ? (lastSeen - firstSeen) / 10000000ULL : 0);
     char text[LOCALE_TEXT_SIZE];
     return formatter->FormatElapsed(static_cast<int64_t>(firstSeen), static_cast<int64_t>(lastSeen), text);
 }
