@@ -7,7 +7,10 @@
 // nowhere while the engine only counts, and into a file in memory (tmpfs) while the engine also
 // stores. The store is measured twice: fresh, as a capture first fills it, and with its pages made
 // resident before the run, as a circular store is once it has wrapped; the difference is the kernel
-// clearing fresh pages on first touch. Needs root and the ip and tcpdump programs; builds its own
+// clearing fresh pages on first touch. "lists" counts as "statistics" does while a thread refreshes
+// the node, MAC address, bandwidth-by-IP and conversations lists from the engine's tables ten times a
+// second (the windows refresh every two seconds), as the windows' models do it: a frame lost there
+// and not beside "statistics" is one the lists cost. Needs root and the ip and tcpdump programs; builds its own
 // pair of network namespaces and removes them at the end.
 #include <signal.h>
 #include <sys/mman.h>
@@ -27,9 +30,13 @@
 
 #include "../tests/support/FrameSender.h"
 #include "../tests/support/VethPair.h"
+#include "AddressPairListModel.h"
 #include "CaptureBenchSupport.h"
 #include "CaptureEngine.h"
 #include "FrameCopyTable.h"
+#include "IpBandwidthListModel.h"
+#include "MacAddressListModel.h"
+#include "NodeListModel.h"
 #include "PacketArray.h"
 #include "PortDefinitions.h"
 
@@ -151,15 +158,18 @@ struct RunResult {
     unsigned long long TcpdumpDropped = 0;
     double TcpdumpCpu = 0;
     bool TcpdumpRan = false;
+    double ListLockMaxUs = 0;  // the longest a list refresh held a table's lock
 };
 
-enum class Mode { Statistics, Store, ResidentStore };
+enum class Mode { Statistics, Lists, Store, ResidentStore };
 
 const char* ModeName(Mode mode)
 {
     switch (mode) {
     case Mode::Statistics:
         return "statistics";
+    case Mode::Lists:
+        return "lists";
     case Mode::Store:
         return "store";
     case Mode::ResidentStore:
@@ -170,7 +180,7 @@ const char* ModeName(Mode mode)
 
 RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode mode)
 {
-    const bool store = mode != Mode::Statistics;
+    const bool store = mode == Mode::Store || mode == Mode::ResidentStore;
     RunResult result;
     Tables tables;
     CCaptureEngine engine;
@@ -203,6 +213,35 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
         if (mode == Mode::ResidentStore)
             MakeResident(*buffer);
         engine.StartCapture(kb, buffer.get());
+    }
+    // The lists' refreshes, as the windows' models run them, until the run ends.
+    std::atomic<bool> listsStop{false};
+    std::thread lists;
+    if (mode == Mode::Lists) {
+        lists = std::thread([&] {
+            STATISTICS_LIST_SERVICES services;
+            CNodeListModel nodes(services);
+            CMacAddressListModel macs(services);
+            CIpBandwidthListModel bandwidth(services);
+            CAddressPairListModel pairs(services);
+            CStatisticsList* models[] = {&nodes, &macs, &bandwidth, &pairs};
+            CQueueArray* sources[] = {&tables.Set.NodeTable(), &tables.Set.MacTable(), &tables.Set.NodeTable(),
+                                      &tables.Set.PairTable()};
+            STATISTICS_REFRESH refresh;
+            refresh.SortType = 1;
+            while (!listsStop.load()) {
+                for (int i = 0; i < 4; ++i) {
+                    NETWORK_STATISTICS totals{};
+                    engine.GetNetworkStatistics(&totals);
+                    refresh.TotalPackets = totals.Packets;
+                    refresh.TotalBytes = totals.Bytes;
+                    const STATISTICS_REFRESH_RESULT r = models[i]->RefreshFrom(*sources[i], refresh);
+                    result.ListLockMaxUs =
+                        std::max(result.ListLockMaxUs, std::chrono::duration<double, std::micro>(r.Copy.Locked).count());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
     }
     Tcpdump tcpdump(pair.A(), "zba", store);
     result.TcpdumpRan = tcpdump.AwaitListening();
@@ -238,6 +277,9 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     for (int i = 0; i < 500 && accounted() < static_cast<double>(result.Sent); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a last look at the drop counts
+    listsStop = true;
+    if (lists.joinable())
+        lists.join();
     result.EngineCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore - senderCpu.load();
     result.TcpdumpRan = tcpdump.Stop(&result.TcpdumpReceived, &result.TcpdumpDropped, &result.TcpdumpCpu) &&
                         result.TcpdumpRan;
@@ -267,12 +309,14 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
                 static_cast<unsigned long long>(r.Sent), r.Sent / r.SendSeconds / 1e6,
                 static_cast<unsigned long long>(r.Received), static_cast<unsigned long long>(r.KernelDropped),
                 static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame);
+    if (mode == Mode::Lists)
+        std::printf("          (the lists' refreshes held a table's lock at most %.0f us)\n", r.ListLockMaxUs);
     std::fflush(stdout);
 }
 
 }  // namespace
 
-// Without arguments every rate in every mode; "statistics", "store" or "store+res" and a rate in
+// Without arguments every rate in every mode; "statistics", "lists", "store" or "store+res" and a rate in
 // frames a second (0: full speed) run that one case, for a profiler.
 int main(int argc, char** argv)
 {
@@ -294,7 +338,10 @@ int main(int argc, char** argv)
     std::printf("(tcpdump writes to /dev/null beside \"statistics\", to a file in /dev/shm beside the stores)\n");
     if (argc == 3) {
         const std::string name = argv[1];
-        const Mode mode = name == "store" ? Mode::Store : name == "store+res" ? Mode::ResidentStore : Mode::Statistics;
+        const Mode mode = name == "store"       ? Mode::Store
+                          : name == "store+res" ? Mode::ResidentStore
+                          : name == "lists"     ? Mode::Lists
+                                                : Mode::Statistics;
         Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode));
         return 0;
     }
@@ -303,7 +350,7 @@ int main(int argc, char** argv)
         double Rate;
     } rates[] = {{"0.2 M", 200e3}, {"0.5 M", 500e3}, {"1 M", 1e6}, {"full", 0}};
     for (const auto& rate : rates) {
-        for (Mode mode : {Mode::Statistics, Mode::Store, Mode::ResidentStore})
+        for (Mode mode : {Mode::Statistics, Mode::Lists, Mode::Store, Mode::ResidentStore})
             Print(rate.Text, mode, Run(pair, ports, rate.Rate, mode));
     }
     return 0;

@@ -1,0 +1,142 @@
+// The statistics lists' command rules and context menus over their plain state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandIds.h"
+#include "StatisticsListCommandRules.h"
+#include "support/TestNames.h"
+
+namespace {
+
+using Kind = StatisticsListKind;
+
+struct RULE_CASE {
+    const char* Name;
+    STATISTICS_LIST_STATE State;
+    UINT Command;
+    bool Enabled;
+};
+
+class StatisticsListRule : public testing::TestWithParam<RULE_CASE> {};
+
+TEST_P(StatisticsListRule, Enabled)
+{
+    const RULE_CASE& c = GetParam();
+    const COMMAND_STATE answer = EvaluateCommand(StatisticsListCommandRules(c.State.Kind), c.State, c.Command);
+    ASSERT_TRUE(answer.Known);
+    EXPECT_EQ(answer.Enabled, c.Enabled);
+}
+
+constexpr int kCapturing = 0;
+constexpr int kIdle = 1;
+
+constexpr STATISTICS_LIST_STATE State(Kind kind, int rows, bool global, bool live, int captureState = kIdle)
+{
+    return STATISTICS_LIST_STATE{.Kind = kind, .GlobalSummary = global, .LiveCapture = live,
+                                 .CaptureState = captureState, .Rows = rows, .Current = rows > 0 ? 0 : -1};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StatisticsListRule,
+    testing::Values(
+        // One row: the bandwidth list prints but neither exports nor copies; the others do all.
+        RULE_CASE{"bandwidth one row print", State(Kind::IPBandwidth, 1, true, false), ID_FILE_PRINT, true},
+        RULE_CASE{"bandwidth one row export", State(Kind::IPBandwidth, 1, true, false), ID_SAVE_VIEW_AS_XML, false},
+        RULE_CASE{"bandwidth one row copy", State(Kind::IPBandwidth, 1, true, false), ID_EDIT_COPY, false},
+        RULE_CASE{"nodes one row export", State(Kind::Nodes, 1, false, false), ID_SAVE_VIEW_AS_HTML, true},
+        RULE_CASE{"MAC one row copy", State(Kind::MacAddresses, 1, false, false), ID_EDIT_SELECT_ALL, true},
+        RULE_CASE{"pairs one row print", State(Kind::AddressPairs, 1, false, false), ID_FILE_PRINT_PREVIEW, true},
+        // Find needs two rows everywhere.
+        RULE_CASE{"nodes find one row", State(Kind::Nodes, 1, true, false), ID_EDIT_FIND, false},
+        RULE_CASE{"nodes find two rows", State(Kind::Nodes, 2, true, false), ID_EDIT_FIND, true},
+        RULE_CASE{"empty print", State(Kind::Nodes, 0, true, false), ID_FILE_PRINT, false},
+        // A running capture's own lists neither print nor export; the global window's do.
+        RULE_CASE{"capturing capture window print", State(Kind::Nodes, 5, false, true, kCapturing), ID_FILE_PRINT,
+                  false},
+        RULE_CASE{"capturing capture window export", State(Kind::AddressPairs, 5, false, true, kCapturing),
+                  ID_SAVE_VIEW_AS_TAB_DELIMITED, false},
+        RULE_CASE{"capturing global window print", State(Kind::MacAddresses, 5, true, false, kCapturing),
+                  ID_FILE_PRINT, true},
+        RULE_CASE{"capturing capture window copy", State(Kind::Nodes, 5, false, true, kCapturing), ID_EDIT_COPY,
+                  true},
+        // Statistics filters: the global window only, but always in the bandwidth list.
+        RULE_CASE{"MAC filters in a capture window", State(Kind::MacAddresses, 5, false, true),
+                  ID_STATISTICS_FILTERS, false},
+        RULE_CASE{"MAC filters in the global window", State(Kind::MacAddresses, 5, true, false),
+                  ID_STATISTICS_FILTERS, true},
+        RULE_CASE{"bandwidth filters", State(Kind::IPBandwidth, 0, true, false), ID_STATISTICS_FILTERS, true},
+        // A capture from a row starts only while the engine is idle.
+        RULE_CASE{"quick capture idle", State(Kind::Nodes, 1, true, false, kIdle), ID_QUICK_CAPTURE, true},
+        RULE_CASE{"quick capture capturing", State(Kind::Nodes, 1, true, false, kCapturing), ID_QUICK_CAPTURE,
+                  false},
+        RULE_CASE{"quick capture paused", State(Kind::MacAddresses, 1, true, false, 3), ID_MAKE_CAPTURE_FILTER,
+                  false},
+        RULE_CASE{"quick capture no rows", State(Kind::Nodes, 0, true, false, kIdle), ID_QUICK_CAPTURE, false},
+        // Follow stream: conversations of a capture window or a file.
+        RULE_CASE{"follow stream capture window", State(Kind::AddressPairs, 1, false, false), ID_FOLLOW_STREAM,
+                  true},
+        RULE_CASE{"follow stream global", State(Kind::AddressPairs, 1, true, false), ID_FOLLOW_STREAM, false},
+        RULE_CASE{"add name no rows", State(Kind::AddressPairs, 0, false, false), ID_ADD_NETWORK_NAME_SECOND,
+                  false},
+        RULE_CASE{"maximize empty", State(Kind::MacAddresses, 0, false, false), ID_MAXIMIZE_PANE, true}),
+    test_support::ParamName());
+
+TEST(StatisticsListRules, EachListHoldsOnlyItsOwnRowCommands)
+{
+    const auto known = [](Kind kind, UINT command) {
+        return FindCommandRule(StatisticsListCommandRules(kind), command) != nullptr;
+    };
+    EXPECT_FALSE(known(Kind::MacAddresses, ID_ADDRESS_LOOKUP));
+    EXPECT_FALSE(known(Kind::MacAddresses, ID_ADD_NETWORK_NAME));
+    EXPECT_FALSE(known(Kind::Nodes, ID_FOLLOW_STREAM));
+    EXPECT_FALSE(known(Kind::Nodes, ID_ADD_NETWORK_NAME_SECOND));
+    EXPECT_TRUE(known(Kind::AddressPairs, ID_ADDRESS_LOOKUP_SECOND));
+}
+
+std::vector<std::string> MenuTexts(const STATISTICS_LIST_STATE& state, const STATISTICS_ROW_TEXTS& row)
+{
+    CContextMenu menu([](UINT) { return true; });
+    BuildStatisticsListMenu(state, row, &menu);
+    std::vector<std::string> texts;
+    for (const CONTEXT_MENU_ITEM& item : menu.Items())
+        texts.push_back(item.Type == CONTEXT_MENU_ITEM::Kind::Separator ? "-" : std::to_string(item.Command) + " " + item.Text);
+    return texts;
+}
+
+TEST(StatisticsListMenu, NodeRowOffersItsNameAndLookUpOnlyForIPv4)
+{
+    STATISTICS_LIST_STATE state = State(Kind::Nodes, 3, true, false);
+    state.CurrentIPv4 = true;
+    const std::vector<std::string> ipv4 = MenuTexts(state, {"10.0.0.1", ""});
+    ASSERT_GE(ipv4.size(), 10u);
+    EXPECT_EQ(ipv4[0].substr(0, 6), "32894 ");
+    EXPECT_EQ(ipv4[5], "32944 Add Network Name... 10.0.0.1");
+    EXPECT_EQ(ipv4[7], "32895 IP Quillet... 10.0.0.1");
+    state.CurrentIPv4 = false;
+    const std::vector<std::string> other = MenuTexts(state, {"FE80::1", ""});
+    EXPECT_EQ(other.size(), ipv4.size() - 2);
+    EXPECT_EQ(other.back().substr(0, 5), "32888");
+}
+
+TEST(StatisticsListMenu, MacListInACaptureWindowHasNoFiltersItem)
+{
+    const std::vector<std::string> texts = MenuTexts(State(Kind::MacAddresses, 3, false, true), {"x", ""});
+    EXPECT_EQ(texts.front().substr(0, 6), "32902 ");
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("32894"), std::string::npos) << text;
+}
+
+TEST(StatisticsListMenu, PairsOfferFollowStreamOutsideTheGlobalWindowAndBothAddresses)
+{
+    STATISTICS_LIST_STATE state = State(Kind::AddressPairs, 3, false, false);
+    state.CurrentIPv4 = false;
+    const std::vector<std::string> texts = MenuTexts(state, {"10.0.0.1", "10.0.0.2"});
+    EXPECT_EQ(texts.front().substr(0, 6), "33157 ");
+    EXPECT_EQ(texts[6], "32945 Add Network Name... 10.0.0.2");
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("Quillet"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "AddressPairListModel.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "AddressPairs.h"
+#include "ListCellFormat.h"
+#include "ListGridRules.h"
+#include "LocaleFormatter.h"
+#include "NetworkNames.h"
+#include "NodeListModel.h"
+#include "ProtocolStyles.h"
+#include "StatisticsListRates.h"
+
+const STATISTICS_LIST_COLUMN ADDRESS_PAIR_LIST_COLUMNS[PAIR_COLUMN_COUNT] = {
+    {"Addresses", "Node 1", 215, false, false},
+    {"", "Node 2", 215, false, false},
+    {"Protocol", "", 205, false, false},
+    {"% Bandwidth", "", 85, true, true},
+    {"Packets", "1 -> 2", 85, true, true},
+    {"", "2 -> 1", 85, true, true},
+    {"Bytes", "1 -> 2", 85, true, true},
+    {"", "2 -> 1", 85, true, true},
+    {"Duration", "", 85, true, false},
+    {"First Seen", "", 160, false, false},
+};
+
+namespace {
+constexpr int ADDRESS_TEXT_WIDTH = 61;
+
+int Sign(int value)
+{
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+}  // namespace
+
+std::string FormatPairProtocol(const ADDRESS_PAIR_STATISTICS& record)
+{
+    const std::string protocol(record.Name, strnlen(record.Name, sizeof record.Name));
+    const bool ip = record.EtherType == 0x0800 || record.EtherType == 0x86DD;
+    const bool ports = record.SubProtocol == 6 || record.SubProtocol == 17;
+    if (!ip || !ports || protocol.find("<->") != std::string::npos)
+        return protocol;
+    return protocol + " (" + std::to_string(record.Port1) + "<->" + std::to_string(record.Port2) + ")";
+}
+
+void CAddressPairListModel::LookupNames(ADDRESS_PAIR_STATISTICS* record) const
+{
+    CNetworkNames& names = ListNames(m_Services.Names);
+    const int etherType = static_cast<int>(record->EtherType);
+    if (record->Address1TextSet == 0) {
+        record->Address1TextSet =
+            names.LookupAddressName(etherType, record->Address1, record->Address1Text, ADDRESS_TEXT_WIDTH) ? 1 : 0;
+        if (record->Address1TextSet == 0)
+            record->Address1Text[0] = '\0';
+    }
+    if (record->Address2TextSet == 0) {
+        record->Address2TextSet =
+            names.LookupAddressName(etherType, record->Address2, record->Address2Text, ADDRESS_TEXT_WIDTH) ? 1 : 0;
+        if (record->Address2TextSet == 0)
+            record->Address2Text[0] = '\0';
+    }
+}
+
+void CAddressPairListModel::ComputeFigures(ADDRESS_PAIR_STATISTICS* record) const
+{
+    const double seconds = ActiveSpanSeconds(record->FirstSeen, record->LastSeen);
+    record->Total.Utilisation = AverageUtilisation(record->Total.Bytes, seconds, m_Refresh.LinkSpeed);
+}
+
+void CAddressPairListModel::AddedRecord(ADDRESS_PAIR_STATISTICS* record)
+{
+    record->Address1TextSet = 0;
+    record->Address2TextSet = 0;
+    LookupNames(record);
+}
+
+void CAddressPairListModel::CarryOver(const ADDRESS_PAIR_STATISTICS& previous, ADDRESS_PAIR_STATISTICS* fresh) const
+{
+    std::memcpy(fresh->Address1Text, previous.Address1Text, sizeof fresh->Address1Text);
+    std::memcpy(fresh->Address2Text, previous.Address2Text, sizeof fresh->Address2Text);
+    fresh->Address1TextSet = previous.Address1TextSet;
+    fresh->Address2TextSet = previous.Address2TextSet;
+    fresh->RowIndex = previous.RowIndex;
+}
+
+void CAddressPairListModel::KeyOfRecord(const ADDRESS_PAIR_STATISTICS& record, RECORD_KEY* key) const
+{
+    PAIR_KEY pair{};
+    CAddressPairs::BuildPairKey(&record, &pair);
+    key->fill(0);
+    std::memcpy(key->data(), &pair, sizeof pair);
+}
+
+void CAddressPairListModel::BeforeSort()
+{
+    const NETWORK_NAME_OPTIONS options = ListNames(m_Services.Names).GetOptions();
+    m_SortByName = options.ShowHostName != 0 && options.ShowHostNameAndAddress == 0;
+    for (DWORD index : m_Order)
+        LookupNames(&m_Records[index]);
+}
+
+int CAddressPairListModel::CompareRecords(const ADDRESS_PAIR_STATISTICS& a, const ADDRESS_PAIR_STATISTICS& b,
+                                          int column) const
+{
+    using ListGridSort::CompareDouble;
+    const int kindA = static_cast<int>(CNetworkNames::NameTypeFromEtherType(static_cast<int>(a.EtherType)));
+    const int kindB = static_cast<int>(CNetworkNames::NameTypeFromEtherType(static_cast<int>(b.EtherType)));
+    int order = 0;
+    switch (column) {
+    case PAIR_COLUMN_ADDRESS1:
+        order = CompareListAddresses(kindA, a.Address1, a.Address1Text, kindB, b.Address1, b.Address1Text,
+                                     m_SortByName);
+        break;
+    case PAIR_COLUMN_ADDRESS2:
+        order = CompareListAddresses(kindA, a.Address2, a.Address2Text, kindB, b.Address2, b.Address2Text,
+                                     m_SortByName);
+        break;
+    case PAIR_COLUMN_PROTOCOL:
+        order = Sign(strncasecmp(a.Name, b.Name, sizeof a.Name));
+        break;
+    case PAIR_COLUMN_BANDWIDTH:
+        order = CompareDouble(a.Total.Utilisation, b.Total.Utilisation);
+        break;
+    case PAIR_COLUMN_PACKETS_1_TO_2:
+        order = CompareDouble(a.FromAddress1.Packets, b.FromAddress1.Packets);
+        break;
+    case PAIR_COLUMN_PACKETS_2_TO_1:
+        order = CompareDouble(a.FromAddress2.Packets, b.FromAddress2.Packets);
+        break;
+    case PAIR_COLUMN_BYTES_1_TO_2:
+        order = CompareDouble(a.FromAddress1.Bytes, b.FromAddress1.Bytes);
+        break;
+    case PAIR_COLUMN_BYTES_2_TO_1:
+        order = CompareDouble(a.FromAddress2.Bytes, b.FromAddress2.Bytes);
+        break;
+    case PAIR_COLUMN_DURATION:
+        order = ListGridSort::CompareDuration(static_cast<int64_t>(a.FirstSeen), static_cast<int64_t>(a.LastSeen),
+                                              static_cast<int64_t>(b.FirstSeen), static_cast<int64_t>(b.LastSeen));
+        break;
+    case PAIR_COLUMN_FIRST_SEEN:
+        order = ListGridSort::CompareInt64(static_cast<int64_t>(a.FirstSeen), static_cast<int64_t>(b.FirstSeen));
+        break;
+    case PAIR_COLUMN_LAST_SEEN:
+        order = ListGridSort::CompareInt64(static_cast<int64_t>(a.LastSeen), static_cast<int64_t>(b.LastSeen));
+        break;
+    default:
+        break;
+    }
+    if (order != 0)
+        return order;
+    return a.VlanId < b.VlanId ? -1 : a.VlanId > b.VlanId ? 1 : 0;
+}
+
+std::string CAddressPairListModel::AddressText(int row, int side) const
+{
+    ADDRESS_PAIR_STATISTICS* record = RowRecordForNames(row);
+    if (record == nullptr)
+        return {};
+    LookupNames(record);
+    char text[ADDRESS_TEXT_WIDTH + 1] = {};
+    ListNames(m_Services.Names)
+        .FormatAddressDisplay(static_cast<int>(record->EtherType), side == 2 ? record->Address2 : record->Address1,
+                              side == 2 ? record->Address2Text : record->Address1Text, text, ADDRESS_TEXT_WIDTH);
+    return text;
+}
+
+STATISTICS_LIST_CELL CAddressPairListModel::GetCell(int row, int column) const
+{
+    STATISTICS_LIST_CELL cell;
+    const ADDRESS_PAIR_STATISTICS* record = GetRowRecord(row);
+    if (record == nullptr)
+        return cell;
+    const CLocaleFormatter* formatter = m_Services.Formatter;
+    const auto whole = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_WHOLE); };
+    const double packets = m_Refresh.TotalPackets;
+    const double bytes = m_Refresh.TotalBytes;
+    switch (column) {
+    case PAIR_COLUMN_ADDRESS1:
+        cell.Text = AddressText(row, 1);
+        break;
+    case PAIR_COLUMN_ADDRESS2:
+        cell.Text = AddressText(row, 2);
+        break;
+    case PAIR_COLUMN_PROTOCOL:
+        cell.Text = std::string(record->Name, strnlen(record->Name, sizeof record->Name)) + VlanSuffix(record->VlanId);
+        break;
+    case PAIR_COLUMN_BANDWIDTH:
+        return MakeBarCell(record->Total.Utilisation,
+                           FormatListNumber(formatter, record->Total.Utilisation, NUMBER_STYLE_3_DECIMALS));
+    case PAIR_COLUMN_PACKETS_1_TO_2:
+        return MakeBarCell(ListShare(record->FromAddress1.Packets, packets), whole(record->FromAddress1.Packets));
+    case PAIR_COLUMN_PACKETS_2_TO_1:
+        return MakeBarCell(ListShare(record->FromAddress2.Packets, packets), whole(record->FromAddress2.Packets));
+    case PAIR_COLUMN_BYTES_1_TO_2:
+        return MakeBarCell(ListShare(record->FromAddress1.Bytes, bytes), whole(record->FromAddress1.Bytes));
+    case PAIR_COLUMN_BYTES_2_TO_1:
+        return MakeBarCell(ListShare(record->FromAddress2.Bytes, bytes), whole(record->FromAddress2.Bytes));
+    case PAIR_COLUMN_DURATION:
+        cell.Text = FormatListElapsed(formatter, record->FirstSeen, record->LastSeen);
+        break;
+    case PAIR_COLUMN_FIRST_SEEN:
+        cell.Text = FormatListTimestamp(m_Services, record->FirstSeen);
+        break;
+    case PAIR_COLUMN_LAST_SEEN:
+        cell.Text = FormatListTimestamp(m_Services, record->LastSeen);
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
+COLORREF CAddressPairListModel::GetRowColour(int row) const
+{
+    const ADDRESS_PAIR_STATISTICS* record = GetRowRecord(row);
+    if (record == nullptr || m_Services.Styles == nullptr)
+        return LIST_WINDOW_TEXT_COLOUR;
+    return m_Services.Styles->GetProtocolColor(static_cast<int>(record->EtherType), record->SubProtocol,
+                                               record->Detail, record->Port1, record->Port2);
+}
+
+bool CAddressPairListModel::IsCurrentIPv4() const
+{
+    const ADDRESS_PAIR_STATISTICS* record = GetRowRecord(m_CurrentRow);
+    return record != nullptr && record->EtherType == 0x0800;
+}
