@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AddressPairs.h"
+#include "EtherTypes.h"
 #include "ListCellFormat.h"
 #include "ListGridRules.h"
 #include "LocaleFormatter.h"
@@ -38,7 +39,7 @@ int Sign(int value)
 std::string FormatPairProtocol(const ADDRESS_PAIR_STATISTICS& record)
 {
     const std::string protocol(record.Name, strnlen(record.Name, sizeof record.Name));
-    const bool ip = record.EtherType == 0x0800 || record.EtherType == 0x86DD;
+    const bool ip = IsIPEtherType(static_cast<int>(record.EtherType));
     const bool ports = record.SubProtocol == 6 || record.SubProtocol == 17;
     if (!ip || !ports || protocol.find("<->") != std::string::npos)
         return protocol;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "AddressPairListModel.h"
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
 #include "EtherTypes.h"
@@ -122,14 +123,14 @@ std::string VlanSuffix(int32_t vlan)
 void ComputeRates(std::initializer_list<STATISTICS_COUNTER*> counters, ULONGLONG firstSeen, ULONGLONG lastSeen,
                   double linkSpeed)
 {
-    const double seconds = SummarySpanSeconds(firstSeen, lastSeen);
+    const double seconds = ActiveSpanSeconds(firstSeen, lastSeen);
     for (STATISTICS_COUNTER* c : counters)
         ComputeSpanRates(c, seconds, linkSpeed);
 }
 
 void ComputeRates(std::span<STATISTICS_COUNTER> counters, ULONGLONG firstSeen, ULONGLONG lastSeen, double linkSpeed)
 {
-    const double seconds = SummarySpanSeconds(firstSeen, lastSeen);
+    const double seconds = ActiveSpanSeconds(firstSeen, lastSeen);
     for (STATISTICS_COUNTER& c : counters)
         ComputeSpanRates(&c, seconds, linkSpeed);
 }
@@ -155,30 +156,12 @@ SUMMARY_SOURCE MakeSummarySource(CCaptureDocument& document)
     return source;
 }
 
-double SummarySpanSeconds(ULONGLONG firstSeen, ULONGLONG lastSeen)
-{
-    if (lastSeen <= firstSeen)
-        return 1.0;
-    const ULONGLONG milliseconds = (lastSeen - firstSeen) / 10000;  // 100-ns ticks
-    return milliseconds == 0 ? 1.0 : static_cast<double>(milliseconds) / 1000.0;
-}
-
 void ComputeSpanRates(STATISTICS_COUNTER* counter, double seconds, double linkSpeed)
 {
     if (!(seconds > 0.0))
         seconds = 1.0;
     counter->BitsPerSecond = counter->Bytes / seconds * 8.0;
     counter->Utilisation = linkSpeed > 0.0 ? counter->BitsPerSecond / linkSpeed * 100.0 : 0.0;
-}
-
-std::string FormatPairProtocolText(const ADDRESS_PAIR_STATISTICS& pair)
-{
-    const std::string protocol(pair.Name, strnlen(pair.Name, sizeof(pair.Name)));
-    const bool ip = IsIPEtherType(static_cast<int>(pair.EtherType));
-    const bool ports = pair.SubProtocol == 6 || pair.SubProtocol == 17;
-    if (!ip || !ports || protocol.find("<->") != std::string::npos)
-        return protocol;
-    return protocol + " (" + std::to_string(pair.Port1) + "<->" + std::to_string(pair.Port2) + ")";
 }
 
 // ---- The summary of one record kind ------------------------------------------------------------
@@ -449,7 +432,7 @@ void CAddressPairSummaryRows::ShowItem(const SUMMARY_SOURCE& source, const ADDRE
     const int etherType = static_cast<int>(r.EtherType);
     ShowText(0, held ? AddressWithName(source, etherType, r.Address1, r.Address1Text) : std::string());
     ShowText(1, held ? AddressWithName(source, etherType, r.Address2, r.Address2Text) : std::string());
-    ShowText(2, held ? FormatPairProtocolText(r) : std::string());
+    ShowText(2, held ? FormatPairProtocol(r) : std::string());
     ShowText(3, held ? TimeText(source, r.FirstSeen) : std::string());
     ShowText(4, held ? ElapsedText(source, r.FirstSeen, r.LastSeen) : std::string());
     ShowCounter(source, 5, r.FromAddress1, r.Total);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PairRecords.h"
+#include "StatisticsListRates.h"
 #include "StatisticsRecords.h"
 #include "SummaryGridRows.h"
 #include "WinTypes.h"
@@ -33,16 +34,10 @@ struct SUMMARY_SOURCE {
 // speed of the engine it belongs to.
 SUMMARY_SOURCE MakeSummarySource(CCaptureDocument& document);
 
-// A record's active span in seconds, from its first to its last frame in whole milliseconds, days
-// included; a span of 0 (or a last time before the first) counts as one second.
-double SummarySpanSeconds(ULONGLONG firstSeen, ULONGLONG lastSeen);
 // Fills a copy's BitsPerSecond and Utilisation (percent of the link, not capped) as averages over
 // seconds; with an unknown link speed the utilisation is 0.
 void ComputeSpanRates(STATISTICS_COUNTER* counter, double seconds, double linkSpeed);
 
-// The protocol text of a pair's summary: a TCP or UDP conversation over IPv4 or IPv6 adds its ports
-// ("FTP (1042<->21)") unless the text holds "<->" already; any other shows its protocol text alone.
-std::string FormatPairProtocolText(const ADDRESS_PAIR_STATISTICS& pair);
 
 enum class SummaryRecordKind { Node, MacAddress, IPBandwidth, AddressPair };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "LocaleFormatter.h"
+#include "AddressPairListModel.h"
 #include "RecordSummaryRows.h"
 #include "names/NamesTestSupport.h"
 #include "support/TestNames.h"
@@ -82,13 +83,13 @@ protected:
     SUMMARY_SOURCE m_Source;
 };
 
-TEST(SummarySpanSeconds, CountsWholeMillisecondsDaysIncludedAndAtLeastOneSecond)
+TEST(ActiveSpanSeconds, CountsWholeMillisecondsDaysIncludedAndAtLeastOneSecond)
 {
-    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart + kSpan), 172803.0);
-    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart), 1.0);
-    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart + 9999), 1.0);  // under a millisecond
-    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart, kStart + 15000), 0.001);
-    EXPECT_DOUBLE_EQ(SummarySpanSeconds(kStart + 5, kStart), 1.0);  // a clock that went back
+    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart + kSpan), 172803.0);
+    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart), 1.0);
+    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart + 9999), 1.0);  // under a millisecond
+    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart, kStart + 15000), 0.001);
+    EXPECT_DOUBLE_EQ(ActiveSpanSeconds(kStart + 5, kStart), 1.0);  // a clock that went back
 }
 
 TEST(ComputeSpanRates, AveragesOverTheSpanAndShowsNoUtilisationOnAnUnknownLink)
@@ -323,7 +324,7 @@ TEST_P(PairProtocolText, AddsThePortsOfTcpAndUdpOverIP)
     pair.SubProtocol = c.SubProtocol;
     pair.Port1 = 1042;
     pair.Port2 = 21;
-    EXPECT_EQ(FormatPairProtocolText(pair), c.Expected);
+    EXPECT_EQ(FormatPairProtocol(pair), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -331,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProtocolCase{"FTP over TCP", "FTP", 0x0800, 6, "FTP (1042<->21)"},
                       ProtocolCase{"UDP over IPv6", "UDP", 0x86DD, 17, "UDP (1042<->21)"},
                       ProtocolCase{"text with ports already", "X (1<->2)", 0x0800, 6, "X (1<->2)"},
+                      ProtocolCase{"ports named without brackets", "TCP 1042<->21", 0x0800, 6, "TCP 1042<->21"},
                       ProtocolCase{"ICMP", "ICMP", 0x0800, 1, "ICMP"},
                       ProtocolCase{"TCP number over IPX", "SPX", 0x8137, 6, "SPX"},
                       ProtocolCase{"empty text", "", 0x0800, 6, " (1042<->21)"}),
@@ -341,7 +343,7 @@ TEST(PairProtocolText, AFullNameFieldWithoutItsEndIsReadWithinTheField)
     ADDRESS_PAIR_STATISTICS pair{};
     std::memset(pair.Name, 'A', sizeof(pair.Name));
     pair.Address1Text[0] = 'Z';
-    EXPECT_EQ(FormatPairProtocolText(pair), std::string(sizeof(pair.Name), 'A'));
+    EXPECT_EQ(FormatPairProtocol(pair), std::string(sizeof(pair.Name), 'A'));
 }
 
 ADDRESS_PAIR_STATISTICS WorkedPair()

@@ -468,35 +468,6 @@ ADDRESS_PAIR_STATISTICS Pair(const char* protocol, BYTE host1, BYTE host2, int32
     return pair;
 }
 
-struct ProtocolCase {
-    const char* Name;
-    DWORD EtherType;
-    int32_t SubProtocol;
-    const char* Protocol;
-    const char* Expected;
-};
-
-class PairProtocolText : public ::testing::TestWithParam<ProtocolCase> {};
-
-TEST_P(PairProtocolText, NamesThePortsOfTcpAndUdpConversations)
-{
-    ADDRESS_PAIR_STATISTICS pair = Pair(GetParam().Protocol, 1, 2);
-    pair.EtherType = GetParam().EtherType;
-    pair.SubProtocol = GetParam().SubProtocol;
-    pair.Port1 = 1042;
-    pair.Port2 = 21;
-    EXPECT_EQ(FormatPairProtocol(pair), GetParam().Expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Protocols, PairProtocolText,
-    ::testing::Values(ProtocolCase{"tcp", 0x0800, 6, "FTP", "FTP (1042<->21)"},
-                      ProtocolCase{"udp over ipv6", 0x86DD, 17, "DNS", "DNS (1042<->21)"},
-                      ProtocolCase{"ports named already", 0x0800, 6, "TCP 1042<->21", "TCP 1042<->21"},
-                      ProtocolCase{"icmp", 0x0800, 1, "ICMP", "ICMP"},
-                      ProtocolCase{"ipx", 0x8137, 6, "SPX", "SPX"}),
-    test_support::ParamName());
-
 TEST_F(StatisticsList, PairRowsShowDirectionsProtocolAndVlan)
 {
     Table<ADDRESS_PAIR_STATISTICS> table;
