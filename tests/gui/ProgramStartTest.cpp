@@ -160,14 +160,12 @@ TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
         const std::string output = folder + "/program.txt";
         const pid_t program = StartProcess(folder, output, {ZELNA_PROGRAM, "capture.pcap"});
         ASSERT_GT(program, 0);
-        // Time for the window, the file and the adapter to come up; then the session ends it (a
-        // first signal cancels a dialog, the next closes the window).
+        // Time for the window, the file and the adapter to come up; then the session ends it. One
+        // signal cancels a dialog and closes the window; a second one while the program already
+        // ends would end it at once, as a second signal should.
         std::this_thread::sleep_for(std::chrono::seconds(6));
-        int ticks = 0;
-        const int status = WaitForProcess(program, std::chrono::seconds(30), [program, &ticks] {
-            if (ticks++ % 5 == 0)
-                kill(program, SIGTERM);
-        });
+        kill(program, SIGTERM);
+        const int status = WaitForProcess(program, std::chrono::seconds(30));
         const std::string text = ReadText(output);
         EXPECT_NE(status, -1) << "the program did not end\n" << text;
         EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
