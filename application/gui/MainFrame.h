@@ -61,6 +61,8 @@ public:
     // Runs the action once the window is up and active, so that a dialog it opens comes up above the
     // window and has the keyboard; without a window manager to say so, after a short wait.
     void WhenActive(std::function<void()> action);
+    // Whether actions wait for the window to become active.
+    bool HasWaitingActions() const { return !m_ActiveActions.empty(); }
     // Pane 2: how many frames the active capture window holds, "(no information)" without one.
     void ShowFrameCount();
 

@@ -54,6 +54,17 @@ protected:
     // Captures taken in a test are not saved: the windows close without asking.
     void CloseProgram()
     {
+        // The adapter selection that the start put off until the window is active comes first, and
+        // its dialog is answered, before the window goes: a dialog still open as the main window is
+        // destroyed loses its toolkit widgets before its own destructor runs.
+        EXPECT_TRUE(!m_Watch.IsRunning() || PumpUntil([] {
+            if (theApp().MainFrame() != nullptr && theApp().MainFrame()->HasWaitingActions())
+                return false;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (dynamic_cast<CSelectAdapterDlg*>(window) != nullptr)
+                    return false;
+            return true;
+        }));
         m_Watch.Stop();
         for (CZELNADoc* document : theApp().CaptureDocuments())
             document->Modify(false);
