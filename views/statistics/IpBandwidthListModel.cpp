@@ -68,17 +68,12 @@ void CIpBandwidthListModel::AddedRecord(NODE_STATISTICS* record)
 
 void CIpBandwidthListModel::CarryOver(const NODE_STATISTICS& previous, NODE_STATISTICS* fresh) const
 {
-    std::memcpy(fresh->DisplayName, previous.DisplayName, sizeof fresh->DisplayName);
-    fresh->NameFound = previous.NameFound;
-    fresh->RowIndex = previous.RowIndex;
+    CarryOverNodeName(previous, fresh);
 }
 
 void CIpBandwidthListModel::KeyOfRecord(const NODE_STATISTICS& record, RECORD_KEY* key) const
 {
-    NODE_KEY node{};
-    CStatisticsTables::MakeNodeKey(&record, &node);
-    key->fill(0);
-    std::memcpy(key->data(), &node, sizeof node);
+    NodeRecordKey(record, *key);
 }
 
 void CIpBandwidthListModel::BeforeSort()

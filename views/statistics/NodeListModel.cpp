@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ListCellFormat.h"
@@ -107,19 +108,29 @@ void CNodeListModel::AddedRecord(NODE_STATISTICS* record)
                                          static_cast<DWORD>(record->LastSeen >> 32));
 }
 
-void CNodeListModel::CarryOver(const NODE_STATISTICS& previous, NODE_STATISTICS* fresh) const
+void CarryOverNodeName(const NODE_STATISTICS& previous, NODE_STATISTICS* fresh)
 {
     std::memcpy(fresh->DisplayName, previous.DisplayName, sizeof fresh->DisplayName);
     fresh->NameFound = previous.NameFound;
     fresh->RowIndex = previous.RowIndex;
 }
 
-void CNodeListModel::KeyOfRecord(const NODE_STATISTICS& record, RECORD_KEY* key) const
+void NodeRecordKey(const NODE_STATISTICS& record, std::span<BYTE> key)
 {
     NODE_KEY node{};
     CStatisticsTables::MakeNodeKey(&record, &node);
-    key->fill(0);
-    std::memcpy(key->data(), &node, sizeof node);
+    std::fill(key.begin(), key.end(), BYTE{0});
+    std::memcpy(key.data(), &node, std::min(sizeof node, key.size()));
+}
+
+void CNodeListModel::CarryOver(const NODE_STATISTICS& previous, NODE_STATISTICS* fresh) const
+{
+    CarryOverNodeName(previous, fresh);
+}
+
+void CNodeListModel::KeyOfRecord(const NODE_STATISTICS& record, RECORD_KEY* key) const
+{
+    NodeRecordKey(record, *key);
 }
 
 void CNodeListModel::BeforeSort()

@@ -3,6 +3,8 @@
 // MAC address for any other protocol, with its EtherType and VLAN), with its bandwidth, its shares
 // of all packets and bytes, its traffic in and out, how long it was active and when it was first
 // seen. Rows take the colour of their protocol.
+#include <span>
+
 #include "StatisticsListModel.h"
 #include "StatisticsRecords.h"
 
@@ -50,6 +52,11 @@ private:
     // Rows sort by name while the list shows names in place of addresses.
     bool m_SortByName = false;
 };
+
+// What both lists of node records share: a fresh copy keeps the name its row already showed, and a
+// record's key is its node key (the rest of the key zero).
+void CarryOverNodeName(const NODE_STATISTICS& previous, NODE_STATISTICS* fresh);
+void NodeRecordKey(const NODE_STATISTICS& record, std::span<BYTE> key);
 
 // The address order of the lists: addresses before names, addresses by kind (name type) and then
 // by their bytes (10.0.0.9 before 10.0.0.10), names without regard to case; then the VLAN.
