@@ -1,0 +1,363 @@
+#include "StatisticsListView.h"
+
+#include <wx/bookctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+#include "AddressPairListModel.h"
+#include "ApplicationInfo.h"
+#include "CaptureDocument.h"
+#include "CommandIds.h"
+#include "FileDialogEx.h"
+#include "IpBandwidthListModel.h"
+#include "MacAddressListModel.h"
+#include "NodeListModel.h"
+#include "PrintCommands.h"
+#include "StatisticsListFeed.h"
+#include "StatisticsListGrid.h"
+#include "ViewServices.h"
+#include "WindowMessages.h"
+
+namespace {
+
+constexpr wxWindowID kGridId = 1235;
+// The number the lists' HTML export gives its table.
+constexpr int kStatisticsListViewNumber = 200;
+
+std::unique_ptr<CStatisticsList> MakeList(StatisticsListKind kind, const STATISTICS_LIST_SERVICES& services)
+{
+    switch (kind) {
+    case StatisticsListKind::MacAddresses:
+        return std::make_unique<CMacAddressListModel>(services);
+    case StatisticsListKind::IPBandwidth:
+        return std::make_unique<CIpBandwidthListModel>(services);
+    case StatisticsListKind::AddressPairs:
+        return std::make_unique<CAddressPairListModel>(services);
+    case StatisticsListKind::Nodes:
+        break;
+    }
+    return std::make_unique<CNodeListModel>(services);
+}
+
+const char* XmlTitle(StatisticsListKind kind)
+{
+    switch (kind) {
+    case StatisticsListKind::MacAddresses:
+        return "MACAddresses";
+    case StatisticsListKind::IPBandwidth:
+        return "BandwidthByIP";
+    case StatisticsListKind::AddressPairs:
+        return "Conversations";
+    case StatisticsListKind::Nodes:
+        break;
+    }
+    return "Nodes";
+}
+
+}  // namespace
+
+bool IsStatisticsListCommandPending(UINT command)
+{
+    switch (command) {
+    case ID_STATISTICS_FILTERS:
+    case ID_QUICK_CAPTURE:
+    case ID_MAKE_CAPTURE_FILTER:
+    case ID_ADDRESS_LOOKUP:
+    case ID_ADDRESS_LOOKUP_SECOND:
+    case ID_ADD_NETWORK_NAME:
+    case ID_ADD_NETWORK_NAME_SECOND:
+    case ID_FOLLOW_STREAM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* document, StatisticsListKind kind)
+    : CViewEx(parent), m_Document(document), m_Kind(kind)
+{
+    const VIEW_SERVICES& services = document->Services();
+    STATISTICS_LIST_SERVICES listServices;
+    listServices.Names = services.Names;
+    listServices.Styles = services.Styles;
+    listServices.Formatter = services.Formatter;
+    listServices.Document = document;
+    m_List = MakeList(kind, listServices);
+    m_Feed = std::make_unique<CStatisticsListFeed>(kind, *document, *m_List, services.Settings);
+    m_Grid = new CStatisticsListGrid(this, kGridId, *m_List);
+    m_Grid->SetFormatter(services.Formatter);
+    m_Grid->SetRowChangeHandler([this] { TellSelection(); });
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Grid, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    m_Timer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (IsPaused())
+            return;
+        if (!m_Feed->Refresh())
+            m_Timer.Stop();
+        AfterRefresh();
+    });
+    m_Messages.On(QRX_WM_FIND_NEXT, [this](WPARAM, LPARAM request) -> LRESULT {
+        const auto* find = reinterpret_cast<const FIND_REQUEST*>(request);
+        if (find != nullptr && m_Grid->FindNext(find->FindWhat, (find->Flags & FR_DOWN) != 0,
+                                                (find->Flags & FR_MATCHCASE) != 0)) {
+            m_List->SetCurrentRow(m_Grid->GetGridCursorRow());
+            TellSelection();
+        }
+        return 0;
+    });
+    m_Document->AddObserver(this);
+    Start();
+}
+
+CStatisticsListView::~CStatisticsListView()
+{
+    m_Timer.Stop();
+    m_Document->RemoveObserver(this);
+    m_Feed->Stop();
+}
+
+// The first fill: the kept order, then a loaded file's rows at once, or the refresh timer.
+void CStatisticsListView::Start()
+{
+    m_Timer.Stop();
+    const bool refreshes = m_Feed->Start();
+    if (refreshes) {
+        m_Feed->Refresh();
+        m_Timer.Start(LIST_REFRESH_SECONDS * 1000);
+    }
+    AfterRefresh();
+}
+
+void CStatisticsListView::RefreshList()
+{
+    if (m_Document->IsFileDocument() && m_Kind != StatisticsListKind::IPBandwidth)
+        m_Feed->Start();
+    else
+        m_Feed->Refresh();
+    AfterRefresh();
+}
+
+void CStatisticsListView::AfterRefresh()
+{
+    const int before = m_Grid->GetGridCursorRow();
+    m_Grid->SyncWithList();
+    if (m_Refreshed)
+        m_Refreshed();
+    // The first rows of an empty list: the first becomes current and the summary shows it.
+    if (m_List->GetCurrentRow() < 0 && m_List->GetRowCount() > 0) {
+        m_List->SetCurrentRow(0);
+        m_Grid->SyncWithList();
+        TellSelection();
+    } else if (m_Grid->GetGridCursorRow() != before) {
+        TellSelection();
+    }
+}
+
+void CStatisticsListView::TellSelection()
+{
+    SUMMARY_SELECTION selection;
+    if (m_Selected && GetCurrentSelection(&selection))
+        m_Selected(selection);
+}
+
+bool CStatisticsListView::GetCurrentSelection(SUMMARY_SELECTION* selection) const
+{
+    if (auto* nodes = dynamic_cast<const CStatisticsRecordList<NODE_STATISTICS>*>(m_List.get())) {
+        NODE_STATISTICS record{};
+        if (!nodes->GetCurrentRecord(&record))
+            return false;
+        *selection = MakeSummarySelection(record);
+        return true;
+    }
+    if (auto* macs = dynamic_cast<const CStatisticsRecordList<MAC_ADDRESS_STATISTICS>*>(m_List.get())) {
+        MAC_ADDRESS_STATISTICS record{};
+        if (!macs->GetCurrentRecord(&record))
+            return false;
+        *selection = MakeSummarySelection(record);
+        return true;
+    }
+    if (auto* pairs = dynamic_cast<const CStatisticsRecordList<ADDRESS_PAIR_STATISTICS>*>(m_List.get())) {
+        ADDRESS_PAIR_STATISTICS record{};
+        if (!pairs->GetCurrentRecord(&record))
+            return false;
+        *selection = MakeSummarySelection(record);
+        return true;
+    }
+    return false;
+}
+
+// A capture that starts again empties the tables; a load fills them at once.
+void CStatisticsListView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
+{
+    if (notice.Has(DocumentChange::Reset)) {
+        ResetView();
+        return;
+    }
+    if (notice.Has(DocumentChange::CaptureState) && !m_Timer.IsRunning() && !m_Document->IsFileDocument() &&
+        !m_Document->IsCaptureStopped()) {
+        Start();
+        return;
+    }
+    // A file still loading counts into its tables: its list follows until the load is done.
+    if (notice.Has(DocumentChange::StatisticsRefreshed) && !m_Timer.IsRunning() && m_Document->IsFileDocument())
+        RefreshList();
+}
+
+void CStatisticsListView::ResetView()
+{
+    m_List->ResetRows();
+    m_Grid->ClearSelection();
+    Start();
+}
+
+void CStatisticsListView::ResortView()
+{
+    m_List->Resort();
+    m_Grid->SyncWithList();
+    TellSelection();
+}
+
+// ---- Commands ------------------------------------------------------------------------------------
+
+const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
+    {ID_FILE_PRINT, &CStatisticsListView::Print},
+    {ID_FILE_PRINT_PREVIEW, &CStatisticsListView::Print},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CStatisticsListView::Export},
+    {ID_SAVE_VIEW_AS_HTML, &CStatisticsListView::Export},
+    {ID_SAVE_VIEW_AS_XML, &CStatisticsListView::Export},
+    {ID_EDIT_COPY, &CStatisticsListView::Copy},
+    {ID_EDIT_SELECT_ALL, &CStatisticsListView::SelectAll},
+    {ID_EDIT_FIND, &CStatisticsListView::ShowFindDialog},
+    {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
+    {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
+};
+
+const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatisticsListView::Commands() const
+{
+    if (!m_Commands) {
+        auto* self = const_cast<CStatisticsListView*>(this);
+        self->m_Commands = std::make_unique<CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>>(
+            StatisticsListCommandRules(m_Kind), kActions);
+    }
+    return *m_Commands;
+}
+
+bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    if (command == ID_SORT_NOW) {
+        *enabled = m_List->GetRowCount() > 1;
+        *checked = false;
+        return true;
+    }
+    if (!Commands().Answer(m_Feed->CommandState(), command, enabled, checked))
+        return false;
+    if (IsStatisticsListCommandPending(command))
+        *enabled = false;
+    return true;
+}
+
+bool CStatisticsListView::RunCommand(UINT command)
+{
+    if (command == ID_SORT_NOW) {
+        ResortView();
+        return true;
+    }
+    if (IsStatisticsListCommandPending(command) && Commands().Holds(command))
+        return true;
+    return Commands().Run(*this, m_Feed->CommandState(), command);
+}
+
+void CStatisticsListView::BuildContextMenu()
+{
+    STATISTICS_ROW_TEXTS texts;
+    const int row = m_List->GetCurrentRow();
+    if (row >= 0 && row < m_List->GetRowCount())
+        texts.Address1 = m_List->GetRowAddressText(row);
+    BuildStatisticsListMenu(m_Feed->CommandState(), texts, &ContextMenuModel());
+}
+
+wxString CStatisticsListView::TabLabel() const
+{
+    const wxWindow* page = this;
+    for (wxWindow* parent = GetParent(); parent != nullptr && !parent->IsTopLevel();
+         page = parent, parent = parent->GetParent())
+        if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(parent)) {
+            const int index = tabs->FindPage(page);
+            if (index != wxNOT_FOUND)
+                return tabs->GetPageText(static_cast<size_t>(index));
+        }
+    return XmlTitle(m_Kind);
+}
+
+wxPrintout* CStatisticsListView::CreatePrintout()
+{
+    m_Grid->PrintStart(wxString::Format("%s (%s)", TabLabel(), wxString::FromUTF8(m_Document->GetDocumentName())));
+    // The first columns side by side across the landscape page, the numbers right-aligned.
+    const int columns = std::min(m_List->GetColumnCount(), 7);
+    double left = 0.0;
+    for (int column = 0; column < columns; ++column) {
+        const double width = column == 0 ? 2.5 : 1.15;
+        m_Grid->AddPrintColumn(column, -1, left, width, m_List->GetColumn(column).RightAligned ? PT_RIGHT : 0);
+        left += width;
+    }
+    m_Grid->SetPrintLinesPerRow(1);
+    return m_Grid->CreatePrintout();
+}
+
+void CStatisticsListView::Print(UINT command)
+{
+    RunPrintCommand(this, [this] { return CreatePrintout(); }, command == ID_FILE_PRINT_PREVIEW);
+}
+
+void CStatisticsListView::Export(UINT command)
+{
+    const char* extension = "TXT";
+    const char* filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+    if (command == ID_SAVE_VIEW_AS_HTML) {
+        extension = "HTM";
+        filter = "HTML Files (*.htm)|*.htm|All Files (*.*)|*.*||";
+    } else if (command == ID_SAVE_VIEW_AS_XML) {
+        extension = "XML";
+        filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
+    }
+    CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, this);
+    IFrameServices& frame = m_Document->Services().Frame();
+    if (!frame.GetLastFolder().empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPathName().utf8_string();
+    frame.RememberFolderOf(path);
+    bool written = false;
+    if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED)
+        written = m_Grid->SaveAsTab(path);
+    else if (command == ID_SAVE_VIEW_AS_HTML)
+        written = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(), TabLabel().utf8_string(),
+                                     kStatisticsListViewNumber);
+    else
+        written = m_Grid->SaveAsXml(path, XmlTitle(m_Kind));
+    if (!written)
+        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
+                     wxOK | wxICON_ERROR, this);
+}
+
+// Without a selection the current row is copied.
+void CStatisticsListView::Copy(UINT)
+{
+    if (!m_Grid->HasSelection() && m_Grid->GetGridCursorRow() >= 0)
+        m_Grid->SelectRow(m_Grid->GetGridCursorRow());
+    m_Grid->CopyToClipboard();
+}
+
+void CStatisticsListView::SelectAll(UINT)
+{
+    m_Grid->SelectAllRows();
+}
+
+void CStatisticsListView::ShowFindDialog(UINT)
+{
+    m_Document->Services().Frame().ShowFindDialog(&m_Messages);
+}
