@@ -103,6 +103,9 @@ public:
             const SUMMARY_GRID_ROW& shown = m_Grid.Rows().GetRow(index);
             if (shown.Group || shown.TextRow)
                 attr->SetOverflow(true);
+            // A text value (an address, a time) runs on to the right over the empty cells.
+            if (shown.TextRow)
+                attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
             if (shown.Group) {
                 wxFont font = m_Grid.GetDefaultCellFont();
                 font.MakeBold();

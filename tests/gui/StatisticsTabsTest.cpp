@@ -1,0 +1,220 @@
+// The statistics tabs inside the running program: a capture file opened in a capture window fills
+// its "Nodes", "MAC Addresses" and "Conversations" lists once, a heading click sorts a list and puts
+// its arrow on that column, the selected row's record fills the summary below, and an export writes
+// a file that reads back. The network-wide window has its four lists as well.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CaptureDocument.h"
+#include "CommandIds.h"
+#include "DialogAnswers.h"
+#include "GuiTestSupport.h"
+#include "RunningProgram.h"
+#include "StatisticsListFeed.h"
+#include "StatisticsListGrid.h"
+#include "StatisticsListModel.h"
+#include "StatisticsListView.h"
+#include "StatisticsSplitterView.h"
+#include "StatisticsSummaryView.h"
+#include "SummaryGridWnd.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+class StatisticsTabsTest : public test_support::RunningProgramTest {
+protected:
+    void OpenHttpCapture()
+    {
+        CancelAdapterDialogs();
+        ASSERT_TRUE(theApp().InitInstance());
+        theApp().OpenDocumentFile(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap");
+        ASSERT_TRUE(PumpUntil([] {
+            const auto documents = theApp().CaptureDocuments();
+            return documents.size() == 1 && documents[0]->IsFileDocument();
+        }));
+    }
+};
+
+void FindSplitters(wxWindow* window, std::vector<CStatisticsSplitterView*>* found)
+{
+    if (auto* view = dynamic_cast<CStatisticsSplitterView*>(window))
+        found->push_back(view);
+    for (wxWindow* child : window->GetChildren())
+        FindSplitters(child, found);
+}
+
+std::vector<CStatisticsSplitterView*> Splitters(bool global)
+{
+    std::vector<CStatisticsSplitterView*> all;
+    FindSplitters(theApp().MainFrame(), &all);
+    std::vector<CStatisticsSplitterView*> chosen;
+    for (CStatisticsSplitterView* view : all)
+        if (view->ListView()->Feed().CommandState().GlobalSummary == global)
+            chosen.push_back(view);
+    return chosen;
+}
+
+CStatisticsSplitterView* SplitterOf(StatisticsListKind kind, bool global)
+{
+    for (CStatisticsSplitterView* view : Splitters(global))
+        if (view->ListView()->Kind() == kind)
+            return view;
+    return nullptr;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST_F(StatisticsTabsTest, EveryStatisticsTabOfBothWindowsIsAList)
+{
+    OpenHttpCapture();
+    std::vector<StatisticsListKind> capture;
+    for (CStatisticsSplitterView* view : Splitters(false))
+        capture.push_back(view->ListView()->Kind());
+    std::vector<StatisticsListKind> global;
+    for (CStatisticsSplitterView* view : Splitters(true))
+        global.push_back(view->ListView()->Kind());
+    std::sort(capture.begin(), capture.end());
+    std::sort(global.begin(), global.end());
+    EXPECT_EQ(capture, (std::vector<StatisticsListKind>{StatisticsListKind::Nodes, StatisticsListKind::MacAddresses,
+                                                         StatisticsListKind::AddressPairs}));
+    EXPECT_EQ(global, (std::vector<StatisticsListKind>{StatisticsListKind::Nodes, StatisticsListKind::MacAddresses,
+                                                        StatisticsListKind::IPBandwidth,
+                                                        StatisticsListKind::AddressPairs}));
+    CloseProgram();
+}
+
+// Each list of a loaded file shows one row per record of its table, is filled once and does not
+// keep a refresh timer, and its first row's record is in the summary.
+TEST_F(StatisticsTabsTest, ALoadedFileFillsEachListOnceAndTheSummaryShowsTheCurrentRecord)
+{
+    OpenHttpCapture();
+    for (StatisticsListKind kind :
+         {StatisticsListKind::Nodes, StatisticsListKind::MacAddresses, StatisticsListKind::AddressPairs}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        CStatisticsSplitterView* view = SplitterOf(kind, false);
+        ASSERT_NE(view, nullptr);
+        CStatisticsListView* list = view->ListView();
+        ASSERT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }));
+        EXPECT_EQ(static_cast<DWORD>(list->Grid()->GetNumberRows()), list->Feed().Table().GetCount());
+        EXPECT_FALSE(list->IsRefreshing());
+        EXPECT_FALSE(list->Grid()->GetCellValue(0, 0).empty());
+        EXPECT_TRUE(view->SummaryView()->Model().HasRecord());
+        // The summary's first value row holds the record's address (the MAC list shows a vendor's
+        // name where the summary shows the whole address).
+        const CSummaryGridRows& rows = view->SummaryView()->Model().Rows();
+        const SUMMARY_CELL* address = rows.GetCell(1, 1);
+        ASSERT_NE(address, nullptr);
+        EXPECT_FALSE(address->Text.empty());
+        if (kind != StatisticsListKind::MacAddresses) {
+            const std::string shown = list->Grid()->GetCellValue(list->List().GetCurrentRow(), 0).utf8_string();
+            EXPECT_EQ(address->Text.substr(0, 6), shown.substr(0, 6));
+        }
+    }
+    CloseProgram();
+}
+
+TEST_F(StatisticsTabsTest, AHeadingClickSortsTheRowsAndTurnsRoundOnASecondClick)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    CStatisticsListGrid* grid = view->ListView()->Grid();
+    ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 2; }));
+    const int column = 4;  // packets in
+    auto numbers = [grid, column] {
+        std::vector<long> values;
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            wxString text = grid->GetCellValue(row, column);
+            text.Replace(",", "");
+            long value = 0;
+            text.ToLong(&value);
+            values.push_back(value);
+        }
+        return values;
+    };
+    grid->ClickHeading(column);
+    std::vector<long> ascending = numbers();
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    int sorted = -1;
+    bool up = false;
+    grid->GetSortState(&sorted, &up);
+    EXPECT_EQ(sorted, column);
+    EXPECT_TRUE(up);
+    EXPECT_EQ(grid->GetSortingColumn(), column);
+    grid->ClickHeading(column);
+    std::vector<long> descending = numbers();
+    EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+    EXPECT_FALSE(grid->IsSortOrderAscending());
+    CloseProgram();
+}
+
+TEST_F(StatisticsTabsTest, SelectingARowShowsItsRecordInTheSummary)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::AddressPairs, false);
+    ASSERT_NE(view, nullptr);
+    CStatisticsListGrid* grid = view->ListView()->Grid();
+    ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 1; }));
+    const int last = grid->GetNumberRows() - 1;
+    grid->SetGridCursor(last, 0);
+    EXPECT_EQ(view->ListView()->List().GetCurrentRow(), last);
+    const CSummaryGridRows& rows = view->SummaryView()->Model().Rows();
+    // Node 1 and Node 2 of the summary are the row's two addresses.
+    EXPECT_EQ(rows.GetCell(1, 1)->Text.substr(0, 7), grid->GetCellValue(last, 0).utf8_string().substr(0, 7));
+    EXPECT_EQ(rows.GetCell(2, 1)->Text.substr(0, 7), grid->GetCellValue(last, 1).utf8_string().substr(0, 7));
+    EXPECT_GT(view->SummaryView()->Grid()->GetNumberRows(), 5);
+    CloseProgram();
+}
+
+// The list's export and the summary's export, each through its save dialog, write files whose
+// texts hold the rows.
+TEST_F(StatisticsTabsTest, ExportsWriteFilesThatReadBack)
+{
+    OpenHttpCapture();
+    test_support::DialogAnswers dialogs;
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    CStatisticsListGrid* grid = view->ListView()->Grid();
+    ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 0; }));
+    std::string folder = ::testing::TempDir();
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const std::string tab = folder + "/nodes-export.txt";
+    const std::string xml = folder + "/nodes-export.xml";
+    const std::string summary = folder + "/node-summary.txt";
+    std::remove(tab.c_str());
+    std::remove(xml.c_str());
+    std::remove(summary.c_str());
+    dialogs.AnswerFileDialog({tab});
+    EXPECT_TRUE(view->ListView()->RunCommand(ID_SAVE_VIEW_AS_TAB_DELIMITED));
+    dialogs.AnswerFileDialog({xml});
+    EXPECT_TRUE(view->ListView()->RunCommand(ID_SAVE_VIEW_AS_XML));
+    dialogs.AnswerFileDialog({summary});
+    EXPECT_TRUE(view->SummaryView()->RunCommand(ID_SAVE_VIEW_AS_TAB_DELIMITED));
+    EXPECT_TRUE(dialogs.Messages().empty());
+
+    const std::string first = grid->GetCellValue(0, 0).utf8_string();
+    const std::string tabText = ReadFile(tab);
+    EXPECT_NE(tabText.find("Protocol Address"), std::string::npos);
+    EXPECT_NE(tabText.find(first), std::string::npos);
+    const std::string xmlText = ReadFile(xml);
+    EXPECT_NE(xmlText.find("<Nodes"), std::string::npos);
+    EXPECT_NE(xmlText.find(first), std::string::npos);
+    const std::string summaryText = ReadFile(summary);
+    EXPECT_NE(summaryText.find("Traffic"), std::string::npos);
+    CloseProgram();
+}
