@@ -7,11 +7,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CaptureDocument.h"
+#include "CaptureState.h"
+#include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DialogAnswers.h"
 #include "GuiTestSupport.h"
@@ -23,9 +26,14 @@
 #include "StatisticsSplitterView.h"
 #include "StatisticsSummaryView.h"
 #include "SummaryGridWnd.h"
+#include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "support/FrameSender.h"
+#include "support/VethPair.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class StatisticsTabsTest : public test_support::RunningProgramTest {
 protected:
@@ -38,6 +46,40 @@ protected:
             const auto documents = theApp().CaptureDocuments();
             return documents.size() == 1 && documents[0]->IsFileDocument();
         }));
+    }
+
+    void Command(UINT command)
+    {
+        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
+        theApp().MainFrame()->ProcessWindowEvent(event);
+        PumpEvents();
+    }
+
+    // Starts the program on the pair's second end; false without root.
+    bool StartOnVeth(VethPair& pair)
+    {
+        if (!pair.Ready())
+            return false;
+        CSettingsStore store(ConfigFile("zelna.settings"));
+        store.SetString("Network Adapter", "ServiceName", "zsb");
+        store.SetString("Network Adapter", "Description", "zsb (virtual Ethernet)");
+        EXPECT_TRUE(store.Save());
+        EXPECT_TRUE(VethPair::Enter(pair.B()));
+        CancelAdapterDialogs();
+        EXPECT_TRUE(theApp().InitInstance());
+        return theApp().Engine().IsEngineRunning();
+    }
+
+    // Frames of 20 made-up hosts sent into the pair from the other namespace.
+    static void SendFrames(const VethPair& pair, unsigned count)
+    {
+        std::thread sender([&pair, count] {
+            if (!VethPair::Enter(pair.A()))
+                return;
+            FrameSender frames("zsa", 20);
+            frames.Send(count, 5000);
+        });
+        sender.join();
     }
 };
 
@@ -216,5 +258,44 @@ TEST_F(StatisticsTabsTest, ExportsWriteFilesThatReadBack)
     EXPECT_NE(xmlText.find(first), std::string::npos);
     const std::string summaryText = ReadFile(summary);
     EXPECT_NE(summaryText.find("Traffic"), std::string::npos);
+    CloseProgram();
+}
+
+// A live capture: the capture window's lists and the network-wide lists fill on their refreshes
+// with one row per record of their tables; a stopped capture's lists stop refreshing and keep their
+// rows, while the network-wide lists go on.
+TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWindowsLists)
+{
+    VethPair pair("zelna-stattab", "zsa", "zsb", "10.213.23");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_CAPTURE_START);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    SendFrames(pair, 300);
+    ASSERT_TRUE(PumpUntil([&] { return capture->GetNodeTable().GetCount() >= 20; }, 10s));
+
+    for (bool global : {false, true}) {
+        for (CStatisticsSplitterView* view : Splitters(global)) {
+            CStatisticsListView* list = view->ListView();
+            SCOPED_TRACE(testing::Message() << "global " << global << " kind " << static_cast<int>(list->Kind()));
+            EXPECT_TRUE(list->IsRefreshing());
+            EXPECT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }, 10s));
+            if (list->Kind() != StatisticsListKind::IPBandwidth) {
+                // Between two refreshes the table may count more records than the list shows.
+                list->RefreshList();
+                EXPECT_EQ(static_cast<DWORD>(list->Grid()->GetNumberRows()), list->Feed().Table().GetCount());
+            }
+        }
+    }
+    Command(ID_CAPTURE_STOP);
+    ASSERT_TRUE(capture->IsCaptureStopped());
+    CStatisticsListView* nodes = SplitterOf(StatisticsListKind::Nodes, false)->ListView();
+    EXPECT_TRUE(PumpUntil([nodes] { return !nodes->IsRefreshing(); }, 6s));
+    const int rows = nodes->Grid()->GetNumberRows();
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(SplitterOf(StatisticsListKind::Nodes, true)->ListView()->IsRefreshing());
+    PumpUntil([] { return false; }, 2500ms);
+    EXPECT_EQ(nodes->Grid()->GetNumberRows(), rows);
     CloseProgram();
 }
