@@ -1,6 +1,7 @@
 #include "StatisticsListGrid.h"
 
 #include <wx/dc.h>
+#include <wx/settings.h>
 
 #include <cstdio>
 #include <vector>
@@ -49,10 +50,23 @@ public:
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.DrawRectangle(bar);
         }
+        // The text over the bar in the row's own colour (the bar stays light under a selected
+        // row), over the rest of the cell in the cell's colour.
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.SetTextForeground(isSelected ? grid.GetSelectionForeground() : attr.GetTextColour());
-        wxDCClipper clip(dc, rect);
-        dc.DrawText(label, layout.TextLeft, rect.y + (rect.height - extent.y) / 2);
+        const int top = rect.y + (rect.height - extent.y) / 2;
+        const COLORREF own = listGrid->List().GetRowColour(row);
+        const wxColour barText =
+            own != LIST_WINDOW_TEXT_COLOUR ? FromColourRef(own) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+        {
+            wxDCClipper clip(dc, bar.Intersect(rect));
+            dc.SetTextForeground(barText);
+            dc.DrawText(label, layout.TextLeft, top);
+        }
+        if (layout.DrawRest) {
+            wxDCClipper clip(dc, FromRect(layout.Rest).Intersect(rect));
+            dc.SetTextForeground(attr.GetTextColour());
+            dc.DrawText(label, layout.TextLeft, top);
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "AddressPairListModel.h"
 #include "ApplicationInfo.h"
 #include "CaptureDocument.h"
+#include "CaptureFilterProfiles.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "IpBandwidthListModel.h"
@@ -60,7 +61,6 @@ bool IsStatisticsListCommandPending(UINT command)
 {
     switch (command) {
     case ID_STATISTICS_FILTERS:
-    case ID_QUICK_CAPTURE:
     case ID_MAKE_CAPTURE_FILTER:
     case ID_ADDRESS_LOOKUP:
     case ID_ADDRESS_LOOKUP_SECOND:
@@ -231,6 +231,7 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_EDIT_COPY, &CStatisticsListView::Copy},
     {ID_EDIT_SELECT_ALL, &CStatisticsListView::SelectAll},
     {ID_EDIT_FIND, &CStatisticsListView::ShowFindDialog},
+    {ID_QUICK_CAPTURE, &CStatisticsListView::QuickCapture},
     {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
 };
@@ -360,4 +361,36 @@ void CStatisticsListView::SelectAll(UINT)
 void CStatisticsListView::ShowFindDialog(UINT)
 {
     m_Document->Services().Frame().ShowFindDialog(&m_Messages);
+}
+
+// A capture in a new window of the current row's traffic: a node's or a conversation's protocol
+// and addresses (and a conversation's ports), a MAC address's frames.
+void CStatisticsListView::QuickCapture(UINT)
+{
+    SUMMARY_SELECTION selection;
+    if (!GetCurrentSelection(&selection))
+        return;
+    CAPTURE_ITEM item;
+    if (m_Kind == StatisticsListKind::MacAddresses) {
+        const MAC_ADDRESS_STATISTICS& mac = selection.Record.MacAddress;
+        item.EtherType = 0;
+        item.Address1 = mac.MacAddress;
+    } else if (m_Kind == StatisticsListKind::AddressPairs) {
+        const ADDRESS_PAIR_STATISTICS& pair = selection.Record.Pair;
+        item.EtherType = static_cast<int>(pair.EtherType);
+        item.SubType = pair.SubProtocol;
+        item.LinkType = pair.EtherType == 3 ? -1 : pair.Detail;
+        item.Address1 = pair.Address1;
+        item.Address2 = pair.Address2;
+        item.Port1 = static_cast<int>(pair.Port1);
+        item.Port2 = static_cast<int>(pair.Port2);
+    } else {
+        const NODE_STATISTICS& node = selection.Record.Node;
+        item.EtherType = static_cast<int>(node.EtherType);
+        item.SubType = node.SubProtocol == 6 || node.SubProtocol == 17 ? -1 : node.SubProtocol;
+        item.LinkType = node.EtherType == 3 ? -1 : node.Detail;
+        item.Address1 = node.Address;
+    }
+    if (!m_Document->Services().Frame().QuickCapture(item))
+        m_Document->Services().Frame().SetStatusText("The capture could not be started.");
 }

@@ -69,6 +69,7 @@ private:
     void Copy(UINT command);
     void SelectAll(UINT command);
     void ShowFindDialog(UINT command);
+    void QuickCapture(UINT command);
 
     CCaptureDocument* m_Document;
     StatisticsListKind m_Kind;
