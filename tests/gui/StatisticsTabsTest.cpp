@@ -26,6 +26,7 @@
 #include "StatisticsSplitterView.h"
 #include "StatisticsSummaryView.h"
 #include "SummaryGridWnd.h"
+#include "ViewToolBar.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
@@ -166,6 +167,24 @@ TEST_F(StatisticsTabsTest, ALoadedFileFillsEachListOnceAndTheSummaryShowsTheCurr
             EXPECT_EQ(address->Text.substr(0, 6), shown.substr(0, 6));
         }
     }
+    CloseProgram();
+}
+
+// The toolbar's buttons take their states from the list: the exports and copy of a filled list are
+// enabled, the capture filter sheet that is still to come is greyed.
+TEST_F(StatisticsTabsTest, TheToolbarFollowsTheListsCommands)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    view->ToolBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(view->ToolBar()->GetToolEnabled(ToWxId(ID_SAVE_VIEW_AS_XML)));
+    EXPECT_TRUE(view->ToolBar()->GetToolEnabled(ToWxId(ID_EDIT_COPY)));
+    EXPECT_FALSE(view->ToolBar()->GetToolEnabled(ToWxId(ID_MAKE_CAPTURE_FILTER)));
+    EXPECT_EQ(view->ToolBar()->GetId(), 351);
+    EXPECT_EQ(SplitterOf(StatisticsListKind::IPBandwidth, true)->ToolBar()->GetId(), 348);
     CloseProgram();
 }
 

@@ -3,11 +3,13 @@
 #include <wx/bookctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/toolbar.h>
 
 #include "AddressPairListModel.h"
 #include "ApplicationInfo.h"
 #include "CaptureDocument.h"
 #include "CaptureFilterProfiles.h"
+#include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "IpBandwidthListModel.h"
@@ -91,6 +93,21 @@ CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* doc
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
 
+    // The tab's toolbar belongs to the list: its buttons' states and clicks come here alone.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        bool enabled = false;
+        bool checked = false;
+        if (dynamic_cast<wxToolBar*>(event.GetEventObject()) == nullptr ||
+            !GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
+            event.Skip();
+            return;
+        }
+        event.Enable(enabled);
+    });
+    Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        if (dynamic_cast<wxToolBar*>(event.GetEventObject()) == nullptr || !RunCommand(FromWxId(event.GetId())))
+            event.Skip();
+    });
     m_Timer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (IsPaused())

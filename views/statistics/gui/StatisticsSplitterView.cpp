@@ -100,24 +100,6 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
     m_ToolBar->SetOwner(m_List);
     m_ToolBar->SetRouteCommandsViaFrame(false);
     m_ToolBar->Realize();
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        if (event.GetEventObject() != m_ToolBar) {
-            event.Skip();
-            return;
-        }
-        bool enabled = false;
-        bool checked = false;
-        if (!m_List->GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
-            event.Skip();
-            return;
-        }
-        event.Enable(enabled);
-    });
-    Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
-        if (event.GetEventObject() != m_ToolBar || !m_List->RunCommand(FromWxId(event.GetId())))
-            event.Skip();
-    });
-
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_ToolBar, 0, wxEXPAND);
     sizer->Add(m_Splitter, 1, wxEXPAND);
