@@ -318,3 +318,30 @@ TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWin
     EXPECT_EQ(nodes->Grid()->GetNumberRows(), rows);
     CloseProgram();
 }
+
+// The order a list was sorted by goes into the settings when its window closes, and a list of the
+// next window of that kind starts sorted by it.
+TEST_F(StatisticsTabsTest, TheSortOrderIsKeptForTheNextWindow)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    view->ListView()->Grid()->ClickHeading(4);
+    view->ListView()->Grid()->ClickHeading(4);
+    CZELNADoc* document = theApp().CaptureDocuments()[0];
+    ASSERT_TRUE(document->GetFirstFrame()->Close(false));
+    ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
+    EXPECT_EQ(theApp().m_Settings.Sort[SORT_CAPTURE_NODE].SortType, 4u);
+    EXPECT_EQ(theApp().m_Settings.Sort[SORT_CAPTURE_NODE].SortAscending, 0u);
+
+    theApp().OpenDocumentFile(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap");
+    ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().size() == 1; }));
+    view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    EXPECT_EQ(view->ListView()->List().GetSortColumn(), 4);
+    EXPECT_FALSE(view->ListView()->List().IsAscending());
+    EXPECT_EQ(view->ListView()->Grid()->GetSortingColumn(), 4);
+    CloseProgram();
+}
