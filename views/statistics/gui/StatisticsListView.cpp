@@ -108,6 +108,10 @@ CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* doc
         if (dynamic_cast<wxToolBar*>(event.GetEventObject()) == nullptr || !RunCommand(FromWxId(event.GetId())))
             event.Skip();
     });
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        CallAfter([this] { ShowStatusText(); });
+    });
     m_Timer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (IsPaused())
@@ -157,8 +161,19 @@ void CStatisticsListView::RefreshList()
     AfterRefresh();
 }
 
+// The count in the main window's status bar: the table's records, or the bandwidth list's rows.
+void CStatisticsListView::ShowStatusText()
+{
+    const char* format = m_Kind == StatisticsListKind::AddressPairs ? "%s conversation(s)" : "%s node(s)";
+    const int count = m_Kind == StatisticsListKind::IPBandwidth ? m_List->GetRowCount()
+                                                               : static_cast<int>(m_Feed->LastResult().Records);
+    m_Document->Services().Frame().ShowStatusCount(format, count);
+}
+
 void CStatisticsListView::AfterRefresh()
 {
+    if (IsFocusView())
+        ShowStatusText();
     const int before = m_Grid->GetGridCursorRow();
     m_Grid->SyncWithList();
     if (m_Refreshed)

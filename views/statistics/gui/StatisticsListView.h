@@ -60,6 +60,7 @@ private:
 
     void Start();
     void AfterRefresh();
+    void ShowStatusText();
     void TellSelection();
     void BuildContextMenu() override;
     void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
