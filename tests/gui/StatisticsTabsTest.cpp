@@ -18,6 +18,7 @@
 #include "CommandIds.h"
 #include "DialogAnswers.h"
 #include "GuiTestSupport.h"
+#include "PrintCommands.h"
 #include "RunningProgram.h"
 #include "StatisticsListFeed.h"
 #include "StatisticsListGrid.h"
@@ -343,5 +344,55 @@ TEST_F(StatisticsTabsTest, TheSortOrderIsKeptForTheNextWindow)
     EXPECT_EQ(view->ListView()->List().GetSortColumn(), 4);
     EXPECT_FALSE(view->ListView()->List().IsAscending());
     EXPECT_EQ(view->ListView()->Grid()->GetSortingColumn(), 4);
+    CloseProgram();
+}
+
+// Collapse All leaves the group rows alone on the summary grid, Expand All brings every row back,
+// and a click on a group row's label folds that group only.
+TEST_F(StatisticsTabsTest, TheSummaryFoldsAndUnfoldsItsGroups)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->SummaryView()->Model().HasRecord(); }));
+    CSummaryGridWnd* grid = view->SummaryView()->Grid();
+    const CSummaryGridRows& rows = view->SummaryView()->Model().Rows();
+    int groups = 0;
+    for (int row = 0; row < rows.GetRowCount(); ++row)
+        groups += rows.GetRow(row).Group ? 1 : 0;
+    ASSERT_GT(groups, 1);
+    EXPECT_EQ(grid->GetNumberRows(), rows.GetRowCount());
+    EXPECT_TRUE(view->SummaryView()->RunCommand(ID_COLLAPSE_ALL));
+    EXPECT_EQ(grid->GetNumberRows(), groups);
+    EXPECT_TRUE(view->SummaryView()->RunCommand(ID_EXPAND_ALL));
+    EXPECT_EQ(grid->GetNumberRows(), rows.GetRowCount());
+
+    int firstGroupRows = 0;
+    for (int row = 1; row < rows.GetRowCount() && !rows.GetRow(row).Group; ++row)
+        ++firstGroupRows;
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, 0, 0);
+    grid->ProcessWindowEvent(click);
+    PumpEvents();
+    EXPECT_EQ(grid->GetNumberRows(), rows.GetRowCount() - firstGroupRows);
+    CloseProgram();
+}
+
+// Print writes the list's pages (to a PostScript file here, as scripted runs print).
+TEST_F(StatisticsTabsTest, PrintWritesTheListsPages)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::AddressPairs, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    std::string path = ::testing::TempDir();
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    path += "/conversations.ps";
+    std::remove(path.c_str());
+    SetPrintToFile(path);
+    EXPECT_TRUE(view->ListView()->RunCommand(ID_FILE_PRINT));
+    PumpEvents();
+    SetPrintToFile("");
+    EXPECT_GT(ReadFile(path).size(), 100u);
     CloseProgram();
 }

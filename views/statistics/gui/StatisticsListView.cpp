@@ -1,5 +1,7 @@
 #include "StatisticsListView.h"
 
+#include <span>
+
 #include <wx/bookctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -325,18 +327,60 @@ wxString CStatisticsListView::TabLabel() const
     return XmlTitle(m_Kind);
 }
 
+namespace {
+
+// One printed column of a list: its grid column, its left edge and width in inches, numbers right.
+struct LIST_PRINT_LAYOUT {
+    int Column;
+    double Left;
+    double Width;
+    bool Right;
+};
+
+constexpr LIST_PRINT_LAYOUT kNodePrint[] = {
+    {0, 0.0, 2.0, false}, {1, 2.0, 1.5, false}, {2, 3.5, 0.6, true}, {3, 4.1, 0.6, true},
+    {4, 4.7, 0.6, true},  {5, 5.3, 0.6, true},  {6, 5.9, 0.6, true}, {7, 6.5, 0.6, true},
+    {8, 7.1, 0.6, true},  {9, 7.7, 0.7, true},  {10, 8.4, 1.1, false},
+};
+constexpr LIST_PRINT_LAYOUT kMacPrint[] = {
+    {0, 0.0, 1.6, false}, {1, 1.6, 0.6, true}, {3, 2.2, 0.7, true}, {4, 2.9, 0.7, true},
+    {6, 3.6, 0.7, true},  {7, 4.1, 0.7, true}, {8, 4.8, 0.9, true}, {9, 5.7, 1.1, false},
+};
+constexpr LIST_PRINT_LAYOUT kBandwidthPrint[] = {
+    {0, 0.0, 1.9, false}, {1, 1.9, 1.4, false}, {2, 3.3, 0.6, true},  {3, 3.9, 0.6, true},
+    {4, 4.5, 0.6, true},  {5, 5.1, 0.6, true},  {6, 5.7, 0.6, true},  {7, 6.3, 0.6, true},
+    {10, 6.9, 0.6, true}, {11, 7.5, 0.6, true}, {12, 8.1, 0.6, true}, {13, 8.7, 1.0, true},
+};
+constexpr LIST_PRINT_LAYOUT kPairPrint[] = {
+    {0, 0.0, 1.8, false}, {1, 1.8, 1.8, false}, {2, 3.6, 1.5, false}, {3, 5.1, 0.6, true},  {4, 5.7, 0.6, true},
+    {5, 6.3, 0.6, true},  {8, 6.9, 0.6, true},  {9, 7.5, 0.6, true},  {10, 8.1, 0.6, true},
+};
+
+std::span<const LIST_PRINT_LAYOUT> PrintLayout(StatisticsListKind kind)
+{
+    switch (kind) {
+    case StatisticsListKind::MacAddresses:
+        return kMacPrint;
+    case StatisticsListKind::IPBandwidth:
+        return kBandwidthPrint;
+    case StatisticsListKind::AddressPairs:
+        return kPairPrint;
+    case StatisticsListKind::Nodes:
+        break;
+    }
+    return kNodePrint;
+}
+
+}  // namespace
+
 wxPrintout* CStatisticsListView::CreatePrintout()
 {
     m_Grid->PrintStart(wxString::Format("%s (%s)", TabLabel(), wxString::FromUTF8(m_Document->GetDocumentName())));
-    // The first columns side by side across the landscape page, the numbers right-aligned.
-    const int columns = std::min(m_List->GetColumnCount(), 7);
-    double left = 0.0;
-    for (int column = 0; column < columns; ++column) {
-        const double width = column == 0 ? 2.5 : 1.15;
-        m_Grid->AddPrintColumn(column, -1, left, width, m_List->GetColumn(column).RightAligned ? PT_RIGHT : 0);
-        left += width;
-    }
     m_Grid->SetPrintLinesPerRow(1);
+    // The grid has no column for a printed column past its own (a last-seen time): it is left out.
+    for (const LIST_PRINT_LAYOUT& column : PrintLayout(m_Kind))
+        if (column.Column < m_List->GetColumnCount())
+            m_Grid->AddPrintColumn(column.Column, -1, column.Left, column.Width, column.Right ? PT_RIGHT : 0);
     return m_Grid->CreatePrintout();
 }
 
