@@ -3,6 +3,7 @@
 // its arrow on that column, the selected row's record fills the summary below, and an export writes
 // a file that reads back. The network-wide window has its four lists as well.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 
 #include "CaptureDocument.h"
 #include "CaptureState.h"
@@ -307,6 +309,25 @@ TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWin
                 EXPECT_EQ(static_cast<DWORD>(list->Grid()->GetNumberRows()), list->Feed().Table().GetCount());
             }
         }
+    }
+    // With ZELNA_SCREENSHOT_DIR set, every statistics tab of both windows is captured as shown.
+    if (const char* folder = std::getenv("ZELNA_SCREENSHOT_DIR")) {
+        int shot = 0;
+        for (bool global : {false, true})
+            for (CStatisticsSplitterView* view : Splitters(global)) {
+                wxWindow* frame = wxGetTopLevelParent(view);
+                for (wxWindow* page = view; page->GetParent() != nullptr; page = page->GetParent())
+                    if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
+                        const int index = tabs->FindPage(page);
+                        if (index != wxNOT_FOUND)
+                            tabs->SetSelection(static_cast<size_t>(index));
+                    }
+                frame->Raise();
+                PumpUntil([] { return false; }, 600ms);
+                const std::string command = "import -window root '" + std::string(folder) + "/statistics-tab-" +
+                                            std::to_string(++shot) + ".png'";
+                EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            }
     }
     Command(ID_CAPTURE_STOP);
     ASSERT_TRUE(capture->IsCaptureStopped());
