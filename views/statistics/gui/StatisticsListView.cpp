@@ -272,12 +272,22 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
 
 const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatisticsListView::Commands() const
 {
-    if (!m_Commands) {
-        auto* self = const_cast<CStatisticsListView*>(this);
-        self->m_Commands = std::make_unique<CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>>(
-            StatisticsListCommandRules(m_Kind), kActions);
+    using TABLE = CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>;
+    static const TABLE nodes(StatisticsListCommandRules(StatisticsListKind::Nodes), kActions);
+    static const TABLE macs(StatisticsListCommandRules(StatisticsListKind::MacAddresses), kActions);
+    static const TABLE bandwidth(StatisticsListCommandRules(StatisticsListKind::IPBandwidth), kActions);
+    static const TABLE pairs(StatisticsListCommandRules(StatisticsListKind::AddressPairs), kActions);
+    switch (m_Kind) {
+    case StatisticsListKind::MacAddresses:
+        return macs;
+    case StatisticsListKind::IPBandwidth:
+        return bandwidth;
+    case StatisticsListKind::AddressPairs:
+        return pairs;
+    case StatisticsListKind::Nodes:
+        break;
     }
-    return *m_Commands;
+    return nodes;
 }
 
 bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* checked)

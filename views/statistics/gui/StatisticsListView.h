@@ -76,7 +76,6 @@ private:
     StatisticsListKind m_Kind;
     std::unique_ptr<CStatisticsList> m_List;
     std::unique_ptr<CStatisticsListFeed> m_Feed;
-    std::unique_ptr<CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>> m_Commands;
     CStatisticsListGrid* m_Grid = nullptr;
     wxTimer m_Timer;
     std::function<void(const SUMMARY_SELECTION&)> m_Selected;
