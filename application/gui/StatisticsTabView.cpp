@@ -4,6 +4,7 @@
 
 #include "CommandIdMap.h"
 #include "PacketSplitterView.h"
+#include "StatisticsSplitterView.h"
 #include "TabPlaceholderView.h"
 #include "ViewEx.h"
 #include "ZELNADoc.h"
@@ -75,6 +76,14 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
     switch (tab.Content) {
     case TabContent::Packets:
         return new CPacketSplitterView(m_Notebook, Document());
+    case TabContent::Nodes:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::Nodes);
+    case TabContent::MacAddresses:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::MacAddresses);
+    case TabContent::Conversations:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::AddressPairs);
+    case TabContent::BandwidthByIp:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::IPBandwidth);
     default:
         return nullptr;
     }
@@ -135,6 +144,8 @@ wxPrintout* CStatisticsTabView::OnCreatePrintout()
         return nullptr;
     if (auto* packets = dynamic_cast<CPacketSplitterView*>(m_Notebook->GetPage(static_cast<size_t>(page))))
         return packets->CreatePrintout(m_Notebook->GetPageText(static_cast<size_t>(page)));
+    if (auto* statistics = dynamic_cast<CStatisticsSplitterView*>(m_Notebook->GetPage(static_cast<size_t>(page))))
+        return statistics->CreatePrintout();
     return nullptr;
 }
 

@@ -1,0 +1,419 @@
+// The statistics tabs inside the running program: a capture file opened in a capture window fills
+// its "Nodes", "MAC Addresses" and "Conversations" lists once, a heading click sorts a list and puts
+// its arrow on that column, the selected row's record fills the summary below, and an export writes
+// a file that reads back. The network-wide window has its four lists as well.
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+
+#include "CaptureDocument.h"
+#include "CaptureState.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "DialogAnswers.h"
+#include "GuiTestSupport.h"
+#include "PrintCommands.h"
+#include "RunningProgram.h"
+#include "StatisticsListFeed.h"
+#include "StatisticsListGrid.h"
+#include "StatisticsListModel.h"
+#include "StatisticsListView.h"
+#include "StatisticsSplitterView.h"
+#include "StatisticsSummaryView.h"
+#include "SummaryGridWnd.h"
+#include "ViewToolBar.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+#include "support/FrameSender.h"
+#include "support/VethPair.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class StatisticsTabsTest : public test_support::RunningProgramTest {
+protected:
+    void OpenHttpCapture()
+    {
+        CancelAdapterDialogs();
+        ASSERT_TRUE(theApp().InitInstance());
+        theApp().OpenDocumentFile(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap");
+        ASSERT_TRUE(PumpUntil([] {
+            const auto documents = theApp().CaptureDocuments();
+            return documents.size() == 1 && documents[0]->IsFileDocument();
+        }));
+    }
+
+    void Command(UINT command)
+    {
+        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
+        theApp().MainFrame()->ProcessWindowEvent(event);
+        PumpEvents();
+    }
+
+    // Starts the program on the pair's second end; false without root.
+    bool StartOnVeth(VethPair& pair)
+    {
+        if (!pair.Ready())
+            return false;
+        CSettingsStore store(ConfigFile("zelna.settings"));
+        store.SetString("Network Adapter", "ServiceName", "zsb");
+        store.SetString("Network Adapter", "Description", "zsb (virtual Ethernet)");
+        EXPECT_TRUE(store.Save());
+        EXPECT_TRUE(VethPair::Enter(pair.B()));
+        CancelAdapterDialogs();
+        EXPECT_TRUE(theApp().InitInstance());
+        return theApp().Engine().IsEngineRunning();
+    }
+
+    // Frames of 20 made-up hosts sent into the pair from the other namespace.
+    static void SendFrames(const VethPair& pair, unsigned count)
+    {
+        std::thread sender([&pair, count] {
+            if (!VethPair::Enter(pair.A()))
+                return;
+            FrameSender frames("zsa", 20);
+            frames.Send(count, 5000);
+        });
+        sender.join();
+    }
+};
+
+void FindSplitters(wxWindow* window, std::vector<CStatisticsSplitterView*>* found)
+{
+    if (auto* view = dynamic_cast<CStatisticsSplitterView*>(window))
+        found->push_back(view);
+    for (wxWindow* child : window->GetChildren())
+        FindSplitters(child, found);
+}
+
+std::vector<CStatisticsSplitterView*> Splitters(bool global)
+{
+    std::vector<CStatisticsSplitterView*> all;
+    FindSplitters(theApp().MainFrame(), &all);
+    std::vector<CStatisticsSplitterView*> chosen;
+    for (CStatisticsSplitterView* view : all)
+        if (view->ListView()->Feed().CommandState().GlobalSummary == global)
+            chosen.push_back(view);
+    return chosen;
+}
+
+CStatisticsSplitterView* SplitterOf(StatisticsListKind kind, bool global)
+{
+    for (CStatisticsSplitterView* view : Splitters(global))
+        if (view->ListView()->Kind() == kind)
+            return view;
+    return nullptr;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST_F(StatisticsTabsTest, EveryStatisticsTabOfBothWindowsIsAList)
+{
+    OpenHttpCapture();
+    std::vector<StatisticsListKind> capture;
+    for (CStatisticsSplitterView* view : Splitters(false))
+        capture.push_back(view->ListView()->Kind());
+    std::vector<StatisticsListKind> global;
+    for (CStatisticsSplitterView* view : Splitters(true))
+        global.push_back(view->ListView()->Kind());
+    std::sort(capture.begin(), capture.end());
+    std::sort(global.begin(), global.end());
+    EXPECT_EQ(capture, (std::vector<StatisticsListKind>{StatisticsListKind::Nodes, StatisticsListKind::MacAddresses,
+                                                         StatisticsListKind::AddressPairs}));
+    EXPECT_EQ(global, (std::vector<StatisticsListKind>{StatisticsListKind::Nodes, StatisticsListKind::MacAddresses,
+                                                        StatisticsListKind::IPBandwidth,
+                                                        StatisticsListKind::AddressPairs}));
+    CloseProgram();
+}
+
+// Each list of a loaded file shows one row per record of its table, is filled once and does not
+// keep a refresh timer, and its first row's record is in the summary.
+TEST_F(StatisticsTabsTest, ALoadedFileFillsEachListOnceAndTheSummaryShowsTheCurrentRecord)
+{
+    OpenHttpCapture();
+    for (StatisticsListKind kind :
+         {StatisticsListKind::Nodes, StatisticsListKind::MacAddresses, StatisticsListKind::AddressPairs}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        CStatisticsSplitterView* view = SplitterOf(kind, false);
+        ASSERT_NE(view, nullptr);
+        CStatisticsListView* list = view->ListView();
+        ASSERT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }));
+        EXPECT_EQ(static_cast<DWORD>(list->Grid()->GetNumberRows()), list->Feed().Table().GetCount());
+        EXPECT_FALSE(list->IsRefreshing());
+        EXPECT_FALSE(list->Grid()->GetCellValue(0, 0).empty());
+        EXPECT_TRUE(view->SummaryView()->Model().HasRecord());
+        // The summary's first value row holds the record's address (the MAC list shows a vendor's
+        // name where the summary shows the whole address).
+        const CSummaryGridRows& rows = view->SummaryView()->Model().Rows();
+        const SUMMARY_CELL* address = rows.GetCell(1, 1);
+        ASSERT_NE(address, nullptr);
+        EXPECT_FALSE(address->Text.empty());
+        if (kind != StatisticsListKind::MacAddresses) {
+            const std::string shown = list->Grid()->GetCellValue(list->List().GetCurrentRow(), 0).utf8_string();
+            EXPECT_EQ(address->Text.substr(0, 6), shown.substr(0, 6));
+        }
+    }
+    CloseProgram();
+}
+
+// The toolbar's buttons take their states from the list: the exports and copy of a filled list are
+// enabled, the capture filter sheet that is still to come is greyed.
+TEST_F(StatisticsTabsTest, TheToolbarFollowsTheListsCommands)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    view->ToolBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(view->ToolBar()->GetToolEnabled(ToWxId(ID_SAVE_VIEW_AS_XML)));
+    EXPECT_TRUE(view->ToolBar()->GetToolEnabled(ToWxId(ID_EDIT_COPY)));
+    EXPECT_FALSE(view->ToolBar()->GetToolEnabled(ToWxId(ID_MAKE_CAPTURE_FILTER)));
+    EXPECT_EQ(view->ToolBar()->GetId(), 351);
+    EXPECT_EQ(SplitterOf(StatisticsListKind::IPBandwidth, true)->ToolBar()->GetId(), 348);
+    CloseProgram();
+}
+
+TEST_F(StatisticsTabsTest, AHeadingClickSortsTheRowsAndTurnsRoundOnASecondClick)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    CStatisticsListGrid* grid = view->ListView()->Grid();
+    ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 2; }));
+    const int column = 4;  // packets in
+    auto numbers = [grid, column] {
+        std::vector<long> values;
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            wxString text = grid->GetCellValue(row, column);
+            text.Replace(",", "");
+            long value = 0;
+            text.ToLong(&value);
+            values.push_back(value);
+        }
+        return values;
+    };
+    grid->ClickHeading(column);
+    std::vector<long> ascending = numbers();
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    int sorted = -1;
+    bool up = false;
+    grid->GetSortState(&sorted, &up);
+    EXPECT_EQ(sorted, column);
+    EXPECT_TRUE(up);
+    EXPECT_EQ(grid->GetSortingColumn(), column);
+    grid->ClickHeading(column);
+    std::vector<long> descending = numbers();
+    EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+    EXPECT_FALSE(grid->IsSortOrderAscending());
+    CloseProgram();
+}
+
+TEST_F(StatisticsTabsTest, SelectingARowShowsItsRecordInTheSummary)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::AddressPairs, false);
+    ASSERT_NE(view, nullptr);
+    CStatisticsListGrid* grid = view->ListView()->Grid();
+    ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 1; }));
+    const int last = grid->GetNumberRows() - 1;
+    grid->SetGridCursor(last, 0);
+    EXPECT_EQ(view->ListView()->List().GetCurrentRow(), last);
+    const CSummaryGridRows& rows = view->SummaryView()->Model().Rows();
+    // Node 1 and Node 2 of the summary are the row's two addresses.
+    EXPECT_EQ(rows.GetCell(1, 1)->Text.substr(0, 7), grid->GetCellValue(last, 0).utf8_string().substr(0, 7));
+    EXPECT_EQ(rows.GetCell(2, 1)->Text.substr(0, 7), grid->GetCellValue(last, 1).utf8_string().substr(0, 7));
+    EXPECT_GT(view->SummaryView()->Grid()->GetNumberRows(), 5);
+    CloseProgram();
+}
+
+// The list's export and the summary's export, each through its save dialog, write files whose
+// texts hold the rows.
+TEST_F(StatisticsTabsTest, ExportsWriteFilesThatReadBack)
+{
+    OpenHttpCapture();
+    test_support::DialogAnswers dialogs;
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    CStatisticsListGrid* grid = view->ListView()->Grid();
+    ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 0; }));
+    std::string folder = ::testing::TempDir();
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const std::string tab = folder + "/nodes-export.txt";
+    const std::string xml = folder + "/nodes-export.xml";
+    const std::string summary = folder + "/node-summary.txt";
+    std::remove(tab.c_str());
+    std::remove(xml.c_str());
+    std::remove(summary.c_str());
+    dialogs.AnswerFileDialog({tab});
+    EXPECT_TRUE(view->ListView()->RunCommand(ID_SAVE_VIEW_AS_TAB_DELIMITED));
+    dialogs.AnswerFileDialog({xml});
+    EXPECT_TRUE(view->ListView()->RunCommand(ID_SAVE_VIEW_AS_XML));
+    dialogs.AnswerFileDialog({summary});
+    EXPECT_TRUE(view->SummaryView()->RunCommand(ID_SAVE_VIEW_AS_TAB_DELIMITED));
+    EXPECT_TRUE(dialogs.Messages().empty());
+
+    const std::string first = grid->GetCellValue(0, 0).utf8_string();
+    const std::string tabText = ReadFile(tab);
+    EXPECT_NE(tabText.find("Protocol Address"), std::string::npos);
+    EXPECT_NE(tabText.find(first), std::string::npos);
+    const std::string xmlText = ReadFile(xml);
+    EXPECT_NE(xmlText.find("<Nodes"), std::string::npos);
+    EXPECT_NE(xmlText.find(first), std::string::npos);
+    const std::string summaryText = ReadFile(summary);
+    EXPECT_NE(summaryText.find("Traffic"), std::string::npos);
+    CloseProgram();
+}
+
+// A live capture: the capture window's lists and the network-wide lists fill on their refreshes
+// with one row per record of their tables; a stopped capture's lists stop refreshing and keep their
+// rows, while the network-wide lists go on.
+TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWindowsLists)
+{
+    VethPair pair("zelna-stattab", "zsa", "zsb", "10.213.23");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_CAPTURE_START);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    SendFrames(pair, 300);
+    ASSERT_TRUE(PumpUntil([&] { return capture->GetNodeTable().GetCount() >= 20; }, 10s));
+
+    for (bool global : {false, true}) {
+        for (CStatisticsSplitterView* view : Splitters(global)) {
+            CStatisticsListView* list = view->ListView();
+            SCOPED_TRACE(testing::Message() << "global " << global << " kind " << static_cast<int>(list->Kind()));
+            EXPECT_TRUE(list->IsRefreshing());
+            EXPECT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }, 10s));
+            if (list->Kind() != StatisticsListKind::IPBandwidth) {
+                // Between two refreshes the table may count more records than the list shows.
+                list->RefreshList();
+                EXPECT_EQ(static_cast<DWORD>(list->Grid()->GetNumberRows()), list->Feed().Table().GetCount());
+            }
+        }
+    }
+    // With ZELNA_SCREENSHOT_DIR set, every statistics tab of both windows is captured as shown.
+    if (const char* folder = std::getenv("ZELNA_SCREENSHOT_DIR")) {
+        int shot = 0;
+        for (bool global : {false, true})
+            for (CStatisticsSplitterView* view : Splitters(global)) {
+                wxWindow* frame = wxGetTopLevelParent(view);
+                for (wxWindow* page = view; page->GetParent() != nullptr; page = page->GetParent())
+                    if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
+                        const int index = tabs->FindPage(page);
+                        if (index != wxNOT_FOUND)
+                            tabs->SetSelection(static_cast<size_t>(index));
+                    }
+                frame->Raise();
+                PumpUntil([] { return false; }, 600ms);
+                const std::string command = "import -window root '" + std::string(folder) + "/statistics-tab-" +
+                                            std::to_string(++shot) + ".png'";
+                EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            }
+    }
+    Command(ID_CAPTURE_STOP);
+    ASSERT_TRUE(capture->IsCaptureStopped());
+    CStatisticsListView* nodes = SplitterOf(StatisticsListKind::Nodes, false)->ListView();
+    EXPECT_TRUE(PumpUntil([nodes] { return !nodes->IsRefreshing(); }, 6s));
+    const int rows = nodes->Grid()->GetNumberRows();
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(SplitterOf(StatisticsListKind::Nodes, true)->ListView()->IsRefreshing());
+    PumpUntil([] { return false; }, 2500ms);
+    EXPECT_EQ(nodes->Grid()->GetNumberRows(), rows);
+    CloseProgram();
+}
+
+// The order a list was sorted by goes into the settings when its window closes, and a list of the
+// next window of that kind starts sorted by it.
+TEST_F(StatisticsTabsTest, TheSortOrderIsKeptForTheNextWindow)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    view->ListView()->Grid()->ClickHeading(4);
+    view->ListView()->Grid()->ClickHeading(4);
+    CZELNADoc* document = theApp().CaptureDocuments()[0];
+    ASSERT_TRUE(document->GetFirstFrame()->Close(false));
+    ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
+    EXPECT_EQ(theApp().m_Settings.Sort[SORT_CAPTURE_NODE].SortType, 4u);
+    EXPECT_EQ(theApp().m_Settings.Sort[SORT_CAPTURE_NODE].SortAscending, 0u);
+
+    theApp().OpenDocumentFile(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap");
+    ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().size() == 1; }));
+    view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    EXPECT_EQ(view->ListView()->List().GetSortColumn(), 4);
+    EXPECT_FALSE(view->ListView()->List().IsAscending());
+    EXPECT_EQ(view->ListView()->Grid()->GetSortingColumn(), 4);
+    CloseProgram();
+}
+
+// Collapse All leaves the group rows alone on the summary grid, Expand All brings every row back,
+// and a click on a group row's label folds that group only.
+TEST_F(StatisticsTabsTest, TheSummaryFoldsAndUnfoldsItsGroups)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->SummaryView()->Model().HasRecord(); }));
+    CSummaryGridWnd* grid = view->SummaryView()->Grid();
+    const CSummaryGridRows& rows = view->SummaryView()->Model().Rows();
+    int groups = 0;
+    for (int row = 0; row < rows.GetRowCount(); ++row)
+        groups += rows.GetRow(row).Group ? 1 : 0;
+    ASSERT_GT(groups, 1);
+    EXPECT_EQ(grid->GetNumberRows(), rows.GetRowCount());
+    EXPECT_TRUE(view->SummaryView()->RunCommand(ID_COLLAPSE_ALL));
+    EXPECT_EQ(grid->GetNumberRows(), groups);
+    EXPECT_TRUE(view->SummaryView()->RunCommand(ID_EXPAND_ALL));
+    EXPECT_EQ(grid->GetNumberRows(), rows.GetRowCount());
+
+    int firstGroupRows = 0;
+    for (int row = 1; row < rows.GetRowCount() && !rows.GetRow(row).Group; ++row)
+        ++firstGroupRows;
+    wxGridEvent click(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, 0, 0);
+    grid->ProcessWindowEvent(click);
+    PumpEvents();
+    EXPECT_EQ(grid->GetNumberRows(), rows.GetRowCount() - firstGroupRows);
+    CloseProgram();
+}
+
+// Print writes the list's pages (to a PostScript file here, as scripted runs print).
+TEST_F(StatisticsTabsTest, PrintWritesTheListsPages)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::AddressPairs, false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->ListView()->Grid()->GetNumberRows() > 0; }));
+    std::string path = ::testing::TempDir();
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    path += "/conversations.ps";
+    std::remove(path.c_str());
+    SetPrintToFile(path);
+    EXPECT_TRUE(view->ListView()->RunCommand(ID_FILE_PRINT));
+    PumpEvents();
+    SetPrintToFile("");
+    EXPECT_GT(ReadFile(path).size(), 100u);
+    CloseProgram();
+}

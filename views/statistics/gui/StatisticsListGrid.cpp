@@ -1,0 +1,190 @@
+#include "StatisticsListGrid.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "PercentBar.h"
+#include "StatisticsListModel.h"
+
+namespace {
+
+wxColour FromColourRef(COLORREF colour)
+{
+    return wxColour(static_cast<unsigned char>(colour & 0xFF), static_cast<unsigned char>((colour >> 8) & 0xFF),
+                    static_cast<unsigned char>((colour >> 16) & 0xFF));
+}
+
+wxRect FromRect(const RECT& rect)
+{
+    return wxRect(static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right - rect.left),
+                  static_cast<int>(rect.bottom - rect.top));
+}
+
+}  // namespace
+
+// Draws a share cell: the bar from the cell's left edge, framed under a text, and the label over it.
+class CListBarRenderer : public wxGridCellStringRenderer {
+public:
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override
+    {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+        const auto* listGrid = dynamic_cast<const CStatisticsListGrid*>(&grid);
+        if (listGrid == nullptr || row >= listGrid->List().GetRowCount())
+            return;
+        const STATISTICS_LIST_CELL cell = listGrid->List().GetCell(row, col);
+        const wxString label = wxString::FromUTF8(cell.Label.empty() ? cell.Text : cell.Label);
+        dc.SetFont(attr.GetFont());
+        const wxSize extent = dc.GetTextExtent(label);
+        const RECT area{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+        const PERCENT_BAR_LAYOUT layout =
+            LayoutPercentBar(area, std::max(0, cell.BarPercent), extent.x, !label.empty());
+        const wxRect bar = FromRect(layout.Bar);
+        dc.GradientFillLinear(bar, FromColourRef(PERCENT_BAR_START_COLOUR), FromColourRef(PERCENT_BAR_END_COLOUR),
+                              wxEAST);
+        if (layout.Framed) {
+            dc.SetPen(wxPen(FromColourRef(PERCENT_BAR_FRAME_COLOUR)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(bar);
+        }
+        // The text over the bar in the row's own colour (the bar stays light under a selected
+        // row), over the rest of the cell in the cell's colour.
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        const int top = rect.y + (rect.height - extent.y) / 2;
+        const COLORREF own = listGrid->List().GetRowColour(row);
+        const wxColour barText =
+            own != LIST_WINDOW_TEXT_COLOUR ? FromColourRef(own) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+        {
+            wxDCClipper clip(dc, bar.Intersect(rect));
+            dc.SetTextForeground(barText);
+            dc.DrawText(label, layout.TextLeft, top);
+        }
+        if (layout.DrawRest) {
+            wxDCClipper clip(dc, FromRect(layout.Rest).Intersect(rect));
+            dc.SetTextForeground(attr.GetTextColour());
+            dc.DrawText(label, layout.TextLeft, top);
+        }
+    }
+};
+
+// The control's view of the list: cells are formatted when the control asks for them.
+class CStatisticsListGrid::Table : public wxGridTableBase {
+public:
+    explicit Table(CStatisticsList& list) : m_List(list)
+    {
+        m_Bar = new CListBarRenderer;
+    }
+    ~Table() override { m_Bar->DecRef(); }
+
+    int m_RowCount = 0;
+
+    int GetNumberRows() override { return m_RowCount; }
+    int GetNumberCols() override { return m_List.GetColumnCount(); }
+    wxString GetValue(int row, int col) override
+    {
+        if (row < 0 || row >= m_List.GetRowCount() || col < 0 || col >= m_List.GetColumnCount())
+            return wxString();
+        return wxString::FromUTF8(m_List.GetCell(row, col).Text);
+    }
+    void SetValue(int, int, const wxString&) override {}
+    bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
+    wxString GetColLabelValue(int col) override
+    {
+        if (col < 0 || col >= m_List.GetColumnCount())
+            return wxString();
+        return wxString::FromUTF8(StatisticsListHeadingName(&m_List.GetColumn(0), col));
+    }
+    bool CanHaveAttributes() override { return true; }
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
+    {
+        auto* attr = new wxGridCellAttr;
+        const bool known = col >= 0 && col < m_List.GetColumnCount();
+        const STATISTICS_LIST_COLUMN* column = known ? &m_List.GetColumn(col) : nullptr;
+        attr->SetAlignment(column != nullptr && column->RightAligned ? wxALIGN_RIGHT : wxALIGN_LEFT, wxALIGN_CENTRE);
+        attr->SetOverflow(false);
+        if (row >= 0 && row < m_List.GetRowCount()) {
+            const COLORREF colour = m_List.GetRowColour(row);
+            if (colour != LIST_WINDOW_TEXT_COLOUR)
+                attr->SetTextColour(FromColourRef(colour));
+        }
+        if (column != nullptr && column->Bar) {
+            m_Bar->IncRef();
+            attr->SetRenderer(m_Bar);
+        }
+        if (const auto* grid = dynamic_cast<const CListGridCtrl*>(GetView()))
+            grid->ApplyRowLook(attr, row);
+        return attr;
+    }
+
+private:
+    CStatisticsList& m_List;
+    CListBarRenderer* m_Bar = nullptr;
+};
+
+CStatisticsListGrid::CStatisticsListGrid(wxWindow* parent, wxWindowID id, CStatisticsList& list)
+    : CListGridCtrl(parent, id), m_List(list)
+{
+    m_Table = new Table(m_List);
+    SetTable(m_Table, true, wxGridSelectRows);
+    const int count = m_List.GetColumnCount();
+    std::vector<std::string> headings(static_cast<size_t>(count));
+    std::vector<LIST_GRID_COLUMN> columns(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const STATISTICS_LIST_COLUMN& column = m_List.GetColumn(i);
+        headings[static_cast<size_t>(i)] = StatisticsListHeadingName(&m_List.GetColumn(0), i);
+        columns[static_cast<size_t>(i)] = {headings[static_cast<size_t>(i)].c_str(), column.RightAligned,
+                                           column.Width};
+    }
+    SetupColumns(columns.data(), count);
+    Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+        event.Skip();
+        if (m_bSyncing)
+            return;
+        m_List.SetCurrentRow(event.GetRow());
+        if (m_RowChanged)
+            m_RowChanged();
+    });
+    SyncWithList();
+}
+
+void CStatisticsListGrid::SyncWithList()
+{
+    m_bSyncing = true;
+    const int rows = m_List.GetRowCount();
+    m_Table->m_RowCount = rows;
+    SyncRowCount(rows);
+    const int column = m_List.GetSortColumn();
+    SetSortIndicator(true, column, -1, m_List.IsAscending());
+    const int current = m_List.GetCurrentRow();
+    if (current >= 0 && current < rows && current != GetGridCursorRow())
+        SetGridCursor(current, std::max(0, GetGridCursorCol()));
+    ForceRefresh();
+    m_bSyncing = false;
+}
+
+void CStatisticsListGrid::SortRows(int column, bool ascending)
+{
+    const int before = m_List.GetCurrentRow();
+    m_List.SetSortState(column, ascending);
+    m_List.Resort();
+    ClearSelection();
+    SyncWithList();
+    if (m_List.GetCurrentRow() != before && m_RowChanged)
+        m_RowChanged();
+}
+
+std::string CStatisticsListGrid::GetRowColor(int row)
+{
+    if (row < 0 || row >= m_List.GetRowCount())
+        return std::string();
+    const COLORREF colour = m_List.GetRowColour(row);
+    if (colour == LIST_WINDOW_TEXT_COLOUR)
+        return std::string();
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(colour & 0xFF),
+                  static_cast<unsigned>((colour >> 8) & 0xFF), static_cast<unsigned>((colour >> 16) & 0xFF));
+    return text;
+}

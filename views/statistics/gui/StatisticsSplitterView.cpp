@@ -1,0 +1,153 @@
+#include "StatisticsSplitterView.h"
+
+#include <wx/artprov.h>
+#include <wx/sizer.h>
+
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "StatisticsListView.h"
+#include "StatisticsSummaryView.h"
+#include "ViewToolBar.h"
+
+namespace {
+
+// The toolbar of the lists in the statistics windows, and the bandwidth list's, which starts with
+// its filters; 0 is a separator.
+constexpr UINT kListButtons[] = {
+    ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML, ID_FILE_PRINT, 0, ID_EDIT_COPY,
+    ID_EDIT_FIND, 0, ID_QUICK_CAPTURE, ID_MAKE_CAPTURE_FILTER, 0, ID_MAXIMIZE_PANE, ID_RESTORE_PANES,
+};
+constexpr UINT kFilteredListButtons[] = {
+    ID_STATISTICS_FILTERS, 0, ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML,
+    ID_FILE_PRINT, 0, ID_EDIT_COPY, ID_EDIT_FIND, 0, ID_QUICK_CAPTURE, ID_MAKE_CAPTURE_FILTER, 0,
+    ID_MAXIMIZE_PANE, ID_RESTORE_PANES,
+};
+
+struct TOOL_LOOK {
+    UINT Command;
+    const char* Picture;
+    const char* Tip;
+};
+
+constexpr TOOL_LOOK kToolLooks[] = {
+    {ID_STATISTICS_FILTERS, wxART_LIST_VIEW, "Network Statistics Filters"},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, wxART_FILE_SAVE_AS, "Save as Tab Delimited"},
+    {ID_SAVE_VIEW_AS_HTML, wxART_HELP_PAGE, "Save as HTML"},
+    {ID_SAVE_VIEW_AS_XML, wxART_NORMAL_FILE, "Save as XML"},
+    {ID_FILE_PRINT, wxART_PRINT, "Print"},
+    {ID_EDIT_COPY, wxART_COPY, "Copy"},
+    {ID_EDIT_FIND, wxART_FIND, "Find"},
+    {ID_QUICK_CAPTURE, wxART_EXECUTABLE_FILE, "QuickCapture"},
+    {ID_MAKE_CAPTURE_FILTER, wxART_NEW, "Make Capture Filter from Item"},
+    {ID_MAXIMIZE_PANE, wxART_FULL_SCREEN, "Maximize Pane"},
+    {ID_RESTORE_PANES, wxART_GO_BACK, "Restore Pane"},
+};
+
+const TOOL_LOOK& LookOf(UINT command)
+{
+    for (const TOOL_LOOK& look : kToolLooks)
+        if (look.Command == command)
+            return look;
+    return kToolLooks[0];
+}
+
+SummaryRecordKind SummaryKindOf(StatisticsListKind kind)
+{
+    switch (kind) {
+    case StatisticsListKind::MacAddresses:
+        return SummaryRecordKind::MacAddress;
+    case StatisticsListKind::IPBandwidth:
+        return SummaryRecordKind::IPBandwidth;
+    case StatisticsListKind::AddressPairs:
+        return SummaryRecordKind::AddressPair;
+    case StatisticsListKind::Nodes:
+        break;
+    }
+    return SummaryRecordKind::Node;
+}
+
+}  // namespace
+
+CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocument* document,
+                                                 StatisticsListKind kind)
+    : CViewEx(parent)
+{
+    const bool filtered = kind == StatisticsListKind::IPBandwidth;
+    const wxWindowID toolBarId = filtered ? 348 : 351;
+    m_ToolBar = new CViewToolBar(this, toolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    m_ToolBar->SetToolBitmapSize(wxSize(16, 16));
+    const std::span<const UINT> buttons =
+        filtered ? std::span<const UINT>(kFilteredListButtons) : std::span<const UINT>(kListButtons);
+    for (UINT command : buttons) {
+        if (command == 0) {
+            m_ToolBar->AddSeparator();
+            continue;
+        }
+        const TOOL_LOOK& look = LookOf(command);
+        m_ToolBar->AddTool(ToWxId(command), look.Tip,
+                           wxArtProvider::GetBitmap(look.Picture, wxART_TOOLBAR, wxSize(16, 16)), look.Tip);
+    }
+
+    m_Splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(400, 400),
+                                      wxSP_3D | wxSP_LIVE_UPDATE);
+    m_Splitter->SetMinimumPaneSize(20);
+    m_List = new CStatisticsListView(m_Splitter, document, kind);
+    m_Summary = new CStatisticsSummaryView(m_Splitter, document, SummaryKindOf(kind));
+    m_Splitter->SplitHorizontally(m_List, m_Summary);
+    m_Splitter->SetSashGravity(0.6);
+
+    // The toolbar's buttons are the list's: their states and clicks go to the list view only.
+    m_ToolBar->SetOwner(m_List);
+    m_ToolBar->SetRouteCommandsViaFrame(false);
+    m_ToolBar->Realize();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_ToolBar, 0, wxEXPAND);
+    sizer->Add(m_Splitter, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    m_List->SetSelectionHandler([this](const SUMMARY_SELECTION& selection) { m_Summary->ShowSelection(selection); });
+    m_List->SetRefreshHandler([this] { m_Summary->ListRefreshed(); });
+    SUMMARY_SELECTION selection;
+    if (m_List->GetCurrentSelection(&selection))
+        m_Summary->ShowSelection(selection);
+    // The list gets about two thirds of the height once the tab has its size.
+    CallAfter([this] {
+        const int height = m_Splitter->GetClientSize().y;
+        if (height > 60)
+            m_Splitter->SetSashPosition(height * 3 / 5);
+        m_Summary->SetTabLabel(m_List->TabLabel().utf8_string());
+    });
+}
+
+CViewEx* CStatisticsSplitterView::ActivePane() const
+{
+    if (m_Summary->IsActive() || m_Summary->IsFocusView())
+        return m_Summary;
+    return m_List;
+}
+
+bool CStatisticsSplitterView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    return ActivePane()->GetCommandState(command, enabled, checked);
+}
+
+bool CStatisticsSplitterView::RunCommand(UINT command)
+{
+    return ActivePane()->RunCommand(command);
+}
+
+void CStatisticsSplitterView::ResetView()
+{
+    m_Summary->ResetView();
+    m_List->ResetView();
+}
+
+void CStatisticsSplitterView::ResortView()
+{
+    m_List->ResortView();
+}
+
+wxPrintout* CStatisticsSplitterView::CreatePrintout()
+{
+    return m_List->CreatePrintout();
+}

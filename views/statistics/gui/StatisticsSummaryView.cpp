@@ -1,0 +1,136 @@
+#include "StatisticsSummaryView.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+#include "ApplicationInfo.h"
+#include "CaptureDocument.h"
+#include "CommandIds.h"
+#include "FileDialogEx.h"
+#include "SummaryGridWnd.h"
+#include "ViewServices.h"
+
+namespace {
+constexpr wxWindowID kSummaryGridId = 1236;
+}  // namespace
+
+CStatisticsSummaryView::CStatisticsSummaryView(wxWindow* parent, CCaptureDocument* document, SummaryRecordKind kind)
+    : CViewEx(parent), m_Document(document), m_Model(kind)
+{
+    m_Grid = new CSummaryGridWnd(this, kSummaryGridId, m_Model.Rows());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Grid, 1, wxEXPAND);
+    SetSizer(sizer);
+    m_Grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent&) { OnGridContextMenu(); });
+    m_Model.ResetView(MakeSummarySource(*m_Document));
+    m_Grid->SyncWithRows();
+}
+
+void CStatisticsSummaryView::ShowSelection(const SUMMARY_SELECTION& selection)
+{
+    m_Model.ShowItem(MakeSummarySource(*m_Document), selection);
+    m_Grid->SyncWithRows();
+}
+
+void CStatisticsSummaryView::ListRefreshed()
+{
+    if (!m_Model.HasRecord())
+        return;
+    m_Model.Refresh(MakeSummarySource(*m_Document));
+    m_Grid->SyncWithRows();
+}
+
+void CStatisticsSummaryView::ResetView()
+{
+    m_Model.ResetView(MakeSummarySource(*m_Document));
+    m_Grid->SyncWithRows();
+}
+
+const VIEW_ACTION<CStatisticsSummaryView> CStatisticsSummaryView::kActions[] = {
+    {ID_EDIT_COPY, &CStatisticsSummaryView::Copy},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CStatisticsSummaryView::Export},
+    {ID_SAVE_VIEW_AS_HTML, &CStatisticsSummaryView::Export},
+    {ID_SAVE_VIEW_AS_XML, &CStatisticsSummaryView::Export},
+    {ID_PAUSE_ACTIVE_VIEW, &CStatisticsSummaryView::Pause},
+    {ID_EXPAND_ALL, &CStatisticsSummaryView::Groups},
+    {ID_COLLAPSE_ALL, &CStatisticsSummaryView::Groups},
+    {ID_MAXIMIZE_PANE, &CStatisticsSummaryView::PaneCommand},
+    {ID_RESTORE_PANES, &CStatisticsSummaryView::PaneCommand},
+};
+
+const CViewCommandTable<CStatisticsSummaryView, SUMMARY_VIEW_STATE>& CStatisticsSummaryView::Commands()
+{
+    static const CViewCommandTable<CStatisticsSummaryView, SUMMARY_VIEW_STATE> table(SummaryViewCommandRules(),
+                                                                                     kActions);
+    return table;
+}
+
+bool CStatisticsSummaryView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    SUMMARY_VIEW_STATE state;
+    state.Paused = m_Model.IsPaused() != FALSE;
+    if (!Commands().Answer(state, command, enabled, checked))
+        return false;
+    // The summary's printout comes with the report printing of the statistics windows.
+    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
+        *enabled = false;
+    return true;
+}
+
+bool CStatisticsSummaryView::RunCommand(UINT command)
+{
+    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
+        return true;
+    SUMMARY_VIEW_STATE state;
+    state.Paused = m_Model.IsPaused() != FALSE;
+    return Commands().Run(*this, state, command);
+}
+
+void CStatisticsSummaryView::BuildContextMenu()
+{
+    BuildSummaryViewContextMenu(&ContextMenuModel());
+}
+
+void CStatisticsSummaryView::Copy(UINT)
+{
+    const std::string text = m_Model.Rows().BuildCopyText();
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->Close();
+    }
+}
+
+void CStatisticsSummaryView::Export(UINT command)
+{
+    const SUMMARY_SAVE_DIALOG* look = FindSummarySaveDialog(command);
+    if (look == nullptr)
+        return;
+    CFileDialogEx dialog(false, look->DefaultExtension, wxString(), 0x0E, look->Filter, this);
+    IFrameServices& frame = m_Document->Services().Frame();
+    if (!frame.GetLastFolder().empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPathName().utf8_string();
+    frame.RememberFolderOf(path);
+    if (!SaveSummaryExport(command, m_Model.Rows(), path, m_Document->GetDocumentName(), m_TabLabel))
+        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
+                     wxOK | wxICON_ERROR, this);
+}
+
+void CStatisticsSummaryView::Pause(UINT)
+{
+    if (m_Model.TogglePause())
+        ListRefreshed();
+}
+
+void CStatisticsSummaryView::Groups(UINT command)
+{
+    if (command == ID_EXPAND_ALL)
+        m_Model.Rows().ExpandAll();
+    else
+        m_Model.Rows().CollapseAll();
+    m_Grid->SyncWithRows();
+}

@@ -1,0 +1,173 @@
+#include "SummaryGridWnd.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+#include "PercentBar.h"
+#include "SummaryGridRows.h"
+
+namespace {
+
+wxColour FromColourRef(COLORREF colour)
+{
+    return wxColour(static_cast<unsigned char>(colour & 0xFF), static_cast<unsigned char>((colour >> 8) & 0xFF),
+                    static_cast<unsigned char>((colour >> 16) & 0xFF));
+}
+
+wxRect FromRect(const RECT& rect)
+{
+    return wxRect(static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right - rect.left),
+                  static_cast<int>(rect.bottom - rect.top));
+}
+
+}  // namespace
+
+// A counter cell with its share of the record's total as a bar under the counter's text.
+class CSummaryBarRenderer : public wxGridCellStringRenderer {
+public:
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override
+    {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+        const auto* summary = dynamic_cast<const CSummaryGridWnd*>(&grid);
+        if (summary == nullptr)
+            return;
+        const SUMMARY_CELL* cell = summary->Rows().GetCell(summary->RowOfShown(row), col);
+        if (cell == nullptr)
+            return;
+        const wxString text = wxString::FromUTF8(cell->Bar.GetText());
+        dc.SetFont(attr.GetFont());
+        const wxSize extent = dc.GetTextExtent(text);
+        const RECT area{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+        const PERCENT_BAR_LAYOUT layout = LayoutPercentBar(area, cell->Bar.GetPercent(), extent.x, !text.empty());
+        const wxRect bar = FromRect(layout.Bar);
+        dc.GradientFillLinear(bar, FromColourRef(PERCENT_BAR_START_COLOUR), FromColourRef(PERCENT_BAR_END_COLOUR),
+                              wxEAST);
+        if (layout.Framed) {
+            dc.SetPen(wxPen(FromColourRef(PERCENT_BAR_FRAME_COLOUR)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(bar);
+        }
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetTextForeground(attr.GetTextColour());
+        wxDCClipper clip(dc, rect);
+        dc.DrawText(text, layout.TextLeft, rect.y + (rect.height - extent.y) / 2);
+    }
+};
+
+class CSummaryGridWnd::Table : public wxGridTableBase {
+public:
+    explicit Table(CSummaryGridWnd& grid) : m_Grid(grid), m_Bar(new CSummaryBarRenderer) {}
+    ~Table() override { m_Bar->DecRef(); }
+
+    int GetNumberRows() override { return m_Grid.GetShownCount(); }
+    int GetNumberCols() override { return m_Grid.Rows().GetColumnCount(); }
+    wxString GetValue(int row, int col) override
+    {
+        const SUMMARY_CELL* cell = m_Grid.Rows().GetCell(m_Grid.RowOfShown(row), col);
+        if (cell == nullptr)
+            return wxString();
+        wxString text = wxString::FromUTF8(cell->Text);
+        if (col == 0) {
+            const SUMMARY_GRID_ROW& shown = m_Grid.Rows().GetRow(m_Grid.RowOfShown(row));
+            if (shown.Group)
+                text = (shown.Expanded ? wxString::FromUTF8("\u25BE ") : wxString::FromUTF8("\u25B8 ")) + text;
+            else
+                text = "    " + text;
+        }
+        return text;
+    }
+    void SetValue(int, int, const wxString&) override {}
+    bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
+    bool CanHaveAttributes() override { return true; }
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
+    {
+        auto* attr = new wxGridCellAttr;
+        attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+        const int index = m_Grid.RowOfShown(row);
+        const SUMMARY_CELL* cell = m_Grid.Rows().GetCell(index, col);
+        if (cell != nullptr) {
+            if (cell->RightAligned)
+                attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+            if (cell->Background != SUMMARY_DEFAULT_BACKGROUND)
+                attr->SetBackgroundColour(FromColourRef(cell->Background));
+            if (cell->IsBar) {
+                m_Bar->IncRef();
+                attr->SetRenderer(m_Bar);
+            }
+        }
+        // A group row and a text row show one text across the row.
+        if (index >= 0) {
+            const SUMMARY_GRID_ROW& shown = m_Grid.Rows().GetRow(index);
+            if (shown.Group || shown.TextRow)
+                attr->SetOverflow(true);
+            // A text value (an address, a time) runs on to the right over the empty cells.
+            if (shown.TextRow)
+                attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+            if (shown.Group) {
+                wxFont font = m_Grid.GetDefaultCellFont();
+                font.MakeBold();
+                attr->SetFont(font);
+            }
+        }
+        return attr;
+    }
+
+private:
+    CSummaryGridWnd& m_Grid;
+    CSummaryBarRenderer* m_Bar;
+};
+
+CSummaryGridWnd::CSummaryGridWnd(wxWindow* parent, wxWindowID id, CSummaryGridRows& rows)
+    : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE), m_Rows(rows)
+{
+    m_Table = new Table(*this);
+    SetTable(m_Table, true, wxGridSelectRows);
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    SetDefaultCellFont(font);
+    SetRowLabelSize(0);
+    SetColLabelSize(0);
+    EnableEditing(false);
+    EnableGridLines(false);
+    DisableDragRowSize();
+    SetCellHighlightPenWidth(0);
+    SetCellHighlightROPenWidth(0);
+    SetDefaultRowSize(GetCharHeight() + FromDIP(6), true);
+    SetColSize(0, FromDIP(220));
+    for (int column = 1; column < GetNumberCols(); ++column)
+        SetColSize(column, FromDIP(130));
+    // A click on a group row folds or unfolds the rows under it.
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& event) {
+        event.Skip();
+        const int index = RowOfShown(event.GetRow());
+        if (index < 0 || !m_Rows.GetRow(index).Group || event.GetCol() != 0)
+            return;
+        m_Rows.SetExpanded(index, !m_Rows.GetRow(index).Expanded);
+        CallAfter([this] { SyncWithRows(); });
+    });
+    SyncWithRows();
+}
+
+int CSummaryGridWnd::RowOfShown(int shown) const
+{
+    return shown >= 0 && shown < GetShownCount() ? m_Shown[static_cast<size_t>(shown)] : -1;
+}
+
+void CSummaryGridWnd::SyncWithRows()
+{
+    const int before = static_cast<int>(m_Shown.size());
+    m_Shown = m_Rows.GetShownRows();
+    const int after = static_cast<int>(m_Shown.size());
+    BeginBatch();
+    if (after > before) {
+        wxGridTableMessage message(m_Table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, after - before);
+        ProcessTableMessage(message);
+    } else if (after < before) {
+        wxGridTableMessage message(m_Table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, after, before - after);
+        ProcessTableMessage(message);
+    }
+    EndBatch();
+    ForceRefresh();
+}
