@@ -44,6 +44,11 @@ public:
 
     static const NEW_FILE_UNIT_ROW& UnitRow(DWORD unit);
 
+    // Buffer and disk options cannot change while a capture exists (running, waiting or paused):
+    // every control of the page but the profile combo is then disabled.
+    void SetCaptureExists(bool exists) { m_CaptureExists = exists; }
+    bool AreOptionsEnabled() const { return !m_CaptureExists; }
+
     // The slider.
     DWORD GetSliderMinimum() const { return 1024; }
     DWORD GetSliderMaximum() const { return m_MaximumKB; }
@@ -57,7 +62,9 @@ public:
     void SetMode(DWORD mode) { m_Mode = mode != 0 ? 1 : 0; }
     // Headers only matters when the buffer stops when filled; in circular mode the flag is kept as
     // it was loaded.
-    bool IsHeadersOnlyEnabled() const { return m_Mode == 1; }
+    bool IsHeadersOnlyEnabled() const { return AreOptionsEnabled() && m_Mode == 1; }
+    // The capture-to-disk controls follow "Save capture to disk".
+    bool AreDiskOptionsEnabled() const { return AreOptionsEnabled() && m_ToDisk; }
     bool GetHeadersOnly() const { return m_HeadersOnly; }
     void SetHeadersOnly(bool on) { m_HeadersOnly = on; }
 
@@ -96,6 +103,7 @@ private:
     bool CheckRange(const std::string& text, int minimum, int maximum, Field field);
 
     DWORD m_MaximumKB;
+    bool m_CaptureExists = false;
     DWORD m_BufferKB = 1024;
     DWORD m_Mode = 0;
     bool m_HeadersOnly = false;

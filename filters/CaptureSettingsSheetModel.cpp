@@ -77,6 +77,6 @@ int CCaptureSettingsSheetModel::GetFirstPage() const
 
 void CCaptureSettingsSheetModel::BeforeConfirm()
 {
-    m_ResetWindowContents = HasResetBox() && m_ResetBox;
+    m_ResetWindowContents = IsResetBoxEnabled() && m_ResetBox;
     s_LastFilterPage = m_ActivePage;
 }

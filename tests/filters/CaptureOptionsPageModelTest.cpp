@@ -179,6 +179,9 @@ TEST_F(CaptureOptionsPageTest, CircularKeepsTheHeadersOnlyFlagAsLoaded)
     EXPECT_EQ(m_Page.GetCopy().Buffer.HeadersOnly, 1u);
     m_Page.SetMode(1);
     EXPECT_TRUE(m_Page.IsHeadersOnlyEnabled());
+    m_Page.SetCaptureExists(true);
+    EXPECT_FALSE(m_Page.IsHeadersOnlyEnabled()) << "nothing of the buffer changes while a capture exists";
+    EXPECT_FALSE(m_Page.AreDiskOptionsEnabled());
 }
 
 TEST(CaptureOptionsBaseName, StoredWithoutTheExtensionOfItsLastComponent)

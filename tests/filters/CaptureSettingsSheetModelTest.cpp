@@ -97,6 +97,13 @@ TEST_F(CaptureSettingsSheetTest, ResetBoxIsTakenOnlyWhenTheSheetHasIt)
     ASSERT_TRUE(running.ConfirmStep(nullptr));
     EXPECT_TRUE(running.GetResetWindowContents());
 
+    // A box that cannot be used (no capture window with a live capture) resets nothing.
+    Sheet filesOnly(m_Store, State::Capturing, false);
+    filesOnly.SetResetWindowContents(true);
+    filesOnly.PressConfirm();
+    ASSERT_TRUE(filesOnly.ConfirmStep(nullptr));
+    EXPECT_FALSE(filesOnly.GetResetWindowContents());
+
     Sheet idle(m_Store, State::Idle, true);
     idle.SetResetWindowContents(true);
     idle.PressConfirm();
