@@ -131,7 +131,7 @@ void CTriggersPageModel::SelectStatistic(DWORD statistic)
     if (statistic >= std::size(kStatistics))
         return;
     if (statistic != m_Statistic)
-        Value = "0";
+        Value.assign(1, '0');  // not a literal assignment: GCC 12 warns falsely of an overlap
     m_Statistic = statistic;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SaveProfileDialogModel.h"
 #include "StatisticsFiltersSheetModel.h"
 
 namespace {
@@ -180,6 +181,25 @@ TEST(StatisticsFiltersSheetSections, EveryByteAfterTheNameHasOnePage)
     EXPECT_EQ(owner[offsetof(Filter, LocalMac)], Sheet::PAGE_STATISTICS);
     EXPECT_EQ(owner[offsetof(Filter, HistorySwitch)], Sheet::PAGE_HISTORY);
     EXPECT_EQ(owner[sizeof(Filter) - 1], Sheet::PAGE_PORT_ACTIVITY);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveStatisticsFilterDialog, StoresThroughTheSheetAndRefusesTheDefault)
+{
+    CStatisticsFilterProfiles store;
+    Sheet sheet(store);
+    CSaveProfileDialogModel<CStatisticsFilterProfiles> dialog(store);
+    EXPECT_EQ(dialog.GetSelection(), 0);
+    EXPECT_FALSE(dialog.Ok([&](const std::string& name) { return sheet.SaveAs(name); }));
+    EXPECT_EQ(dialog.GetMessageId(), MSG_CANNOT_SAVE_AS_DEFAULT);
+
+    dialog.Type("Subnets");
+    EXPECT_TRUE(dialog.Ok([&](const std::string& name) { return sheet.SaveAs(name); }));
+    EXPECT_EQ(store.GetCount(), 2);
+    EXPECT_EQ(store.GetCurrent(), 1);
 }
 
 }  // namespace
