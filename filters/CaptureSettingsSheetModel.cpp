@@ -54,6 +54,13 @@ CCaptureSettingsSheetModel::CCaptureSettingsSheetModel(CCaptureFilterProfiles& s
     m_ActivePage = GetFirstPage();
 }
 
+std::string CCaptureSettingsSheetModel::Caption(const char* captureWindowTitle)
+{
+    if (captureWindowTitle == nullptr)
+        return "Capture Settings";
+    return std::string("Settings for [") + captureWindowTitle + "]";
+}
+
 const char* CCaptureSettingsSheetModel::PageTitle(int slot)
 {
     return slot >= 0 && slot < PAGE_SLOTS ? kPages[slot].Title : "";

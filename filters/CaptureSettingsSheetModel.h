@@ -2,6 +2,8 @@
 // The "Capture Settings" sheet without a window: which pages it holds for the engine's state, the
 // confirming button's text, the "Reset Window Contents" box, the page it opens on, and the byte ranges
 // of the capture filter profile that each page supplies when the sheet assembles the working profile.
+#include <string>
+
 #include "CaptureFilterProfiles.h"
 #include "ProfileSheetModel.h"
 
@@ -39,6 +41,10 @@ public:
         if (slot < GetPageCount())
             CProfileSheetModel::AttachPage(slot, page);
     }
+
+    // The sheet's caption: "Capture Settings" for the capture commands, "Settings for [title]" for a
+    // running capture window's settings command.
+    static std::string Caption(const char* captureWindowTitle = nullptr);
 
     static const char* PageTitle(int slot);
     static UINT PageIcon(int slot);

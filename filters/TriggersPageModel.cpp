@@ -101,6 +101,13 @@ const char* CTriggersPageModel::StatisticName(DWORD statistic)
     return statistic < std::size(kStatistics) ? kStatistics[statistic] : "";
 }
 
+int CTriggersPageModel::NameTypeOfKind(DWORD kind)
+{
+    constexpr int kNameTypes[] = {6, 2, 3, 4, 1};  // AppleTalk, IPv4, IPv6, IPX, MAC
+    static_assert(std::size(kNameTypes) == std::size(kKinds));
+    return kind < std::size(kNameTypes) ? kNameTypes[kind] : 0;
+}
+
 void CTriggersPageModel::SelectKind(DWORD kind)
 {
     if (kind >= std::size(kKinds) || kind == m_Kind)

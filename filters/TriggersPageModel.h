@@ -37,6 +37,10 @@ public:
     bool OnPacket = false;
     bool OnProtocol = false;
 
+    // The network names database's name type of an address kind, for the "..." pickers, which are
+    // enabled only when the database holds names of that type.
+    static int NameTypeOfKind(DWORD kind);
+
     DWORD GetKind() const { return m_Kind; }
     // Another kind clears both addresses.
     void SelectKind(DWORD kind);

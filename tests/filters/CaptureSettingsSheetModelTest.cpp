@@ -89,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EngineCase{"Paused", State::Paused, true, 6, "Apply", true, true}),
     [](const ::testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
 
+TEST(CaptureSettingsSheetCaption, NamesTheCaptureWindowWhenOpenedFromIt)
+{
+    EXPECT_EQ(Sheet::Caption(), "Capture Settings");
+    EXPECT_EQ(Sheet::Caption("Capture 2"), "Settings for [Capture 2]");
+}
+
 TEST_F(CaptureSettingsSheetTest, ResetBoxIsTakenOnlyWhenTheSheetHasIt)
 {
     Sheet running(m_Store, State::Capturing, true);
