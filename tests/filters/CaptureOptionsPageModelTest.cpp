@@ -247,3 +247,26 @@ TEST_F(CaptureOptionsPageTest, StoreOfAPageNeverLoadedIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A profiles file is validated on reading, but a record given to the page may still hold values no
+// control offers: the page shows the nearest one instead of reading past its tables.
+TEST(CaptureOptionsOutOfRange, UnitAndBufferAreBroughtIntoTheirRanges)
+{
+    CCaptureFilterProfiles store;
+    CAPTURE_FILTER_PROFILE record;
+    store.GetWorkingCopy(&record);
+    record.CaptureFile.NewFileUnit = 99;
+    record.Buffer.SizeKB = 0;
+    record.Buffer.Mode = 7;
+    store.SetWorking(record);
+    CCaptureOptionsPageModel page(store, 65536);
+    page.Load();
+    EXPECT_EQ(page.GetUnit(), static_cast<DWORD>(NEW_FILE_MEGABYTES));
+    EXPECT_EQ(page.GetAmountMaximum(), 50);
+    EXPECT_EQ(page.GetBufferKB(), 1024u);
+    EXPECT_EQ(page.GetMode(), 1u);
+}
+
+}  // namespace

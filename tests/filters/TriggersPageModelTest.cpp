@@ -319,3 +319,24 @@ TEST_F(TriggersPageTest, LoadAndStoreWithoutEditsChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TriggersOutOfRange, KindStatisticAndDirectionAreBroughtIntoTheirLists)
+{
+    CCaptureFilterProfiles store;
+    CAPTURE_FILTER_PROFILE record;
+    store.GetWorkingCopy(&record);
+    record.TriggerAddresses.Kind = 77;
+    record.TriggerAddresses.Direction = FILTER_RULE_EXCLUDE | 9;
+    record.TriggerStatistic = 12;
+    store.SetWorking(record);
+    CTriggersPageModel page(store);
+    page.Load();
+    EXPECT_STREQ(CTriggersPageModel::KindName(page.GetKind()), "MAC");
+    EXPECT_EQ(page.Direction, FILTER_DIRECTION_2_TO_1);
+    EXPECT_STREQ(CTriggersPageModel::StatisticName(page.GetStatistic()), "Utilization");
+    EXPECT_EQ(page.GetSpinMaximum(), 100);
+}
+
+}  // namespace
