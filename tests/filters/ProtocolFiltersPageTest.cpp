@@ -63,11 +63,11 @@ TEST(ProtocolFiltersPageFlags, GroupRowWordsAreNeitherLoadedNorStored)
     profile.ProtocolFlags[ROW_IPV4] = 7;  // a group row
     CProtocolFiltersPageModel page;
     page.Load(profile);
+    EXPECT_EQ(page.Tree().CountChecked(), 232 - 18);  // every check box row of the defaults
     page.SetAllProtocols(false);
     page.Store();
     EXPECT_EQ(page.GetPageCopy().ProtocolFlags[ROW_IPV4], 7u);
     EXPECT_EQ(page.GetPageCopy().ProtocolFlags[ROW_TCP_HTTP], 0u);
-    EXPECT_EQ(page.Tree().CountChecked(), 232 - 18);
 }
 
 TEST(PortRuleGrid, StoringThreeRulesLeavesEmptyRulesBehindThem)
