@@ -49,8 +49,8 @@ TEST_P(PacketFiltersPageRows, EachItemStandsForOneWordOfTheBlock)
     page.Load(profile);
     CCheckOptionTree& tree = c.sizesTree ? page.SizeTree() : page.FrameTree();
     EXPECT_EQ(tree.GetItem(tree.FindId(c.id)).Text, c.name);
-    ASSERT_TRUE(tree.GetCheck(c.id));
-    tree.SetCheck(c.id, false);
+    // Turning the item over (the user range is off in the defaults, every other word on).
+    EXPECT_TRUE(tree.SetCheck(c.id, !tree.GetCheck(c.id)));
     page.Store();
     EXPECT_EQ(ChangedWords(profile, page.GetPageCopy()), std::vector<size_t>{c.offset});
 }
