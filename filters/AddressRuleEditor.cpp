@@ -126,15 +126,17 @@ BOOL CAddressRuleEditor::AcceptNode(int node, PAGE_MESSAGE* message)
         SetProfileNameField(TextField(node), kNodeTextMax + 1, m_Text[node].c_str());
         return TRUE;
     }
-    std::string numeric;
-    std::string why;
-    if (!ValidateAddressText(static_cast<int>(m_Kind), m_Text[node].c_str(), &numeric, &why)) {
-        *message = {CheckAddressText(static_cast<int>(m_Kind), m_Text[node].c_str()).messageId, why,
+    SetProfileNameField(TextField(node), kNodeTextMax + 1, m_Text[node].c_str());
+    if (AddressKindLength(static_cast<int>(m_Kind)) == 0)
+        return TRUE;  // a kind this program does not know passes untested, as the validator does
+    // One check: a name is resolved once, and may block like the system resolver does.
+    const ADDRESS_CHECK check = CheckAddressText(static_cast<int>(m_Kind), m_Text[node].c_str());
+    if (check.form == ADDRESS_TEXT_FORM::Invalid) {
+        *message = {check.messageId, AddressMessageText(check.messageId),
                     node == 0 ? IDC_ADDRESS_NODE1 : IDC_ADDRESS_NODE2};
         return FALSE;
     }
-    SetProfileNameField(TextField(node), kNodeTextMax + 1, m_Text[node].c_str());
-    ParseAddressText(static_cast<int>(m_Kind), numeric.c_str(), Address(node));
+    ParseAddressText(static_cast<int>(m_Kind), check.addressText.c_str(), Address(node));
     m_BytesText[node] = m_Text[node];
     return TRUE;
 }
