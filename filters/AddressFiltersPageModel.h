@@ -24,6 +24,7 @@ public:
 
     // The grid's popup: "&Add Address Filter" always, Edit and Remove with at least one row.
     bool CanEdit() const { return m_Rules.Rows() > 0; }
+    std::vector<POPUP_ITEM> PopupItems() const;
     // Add before it runs the dialog: FALSE with message 5011 when the grid is full.
     BOOL CanAdd(PAGE_MESSAGE* message) const;
     // After the dialog's OK: the rule goes in at the clicked row (negative: appended). Its row, or -1.

@@ -108,6 +108,11 @@ BOOL CCheckOptionTree::OnCommand(UINT command)
     return TRUE;
 }
 
+std::vector<POPUP_ITEM> CCheckOptionTree::PopupItems()
+{
+    return {{ID_CHECK_ALL_SELECTIONS, "&Check all Selections"}, {ID_UNCHECK_ALL_SELECTIONS, "&Uncheck all Selections"}};
+}
+
 int CCheckOptionTree::CountChecked() const
 {
     int count = 0;

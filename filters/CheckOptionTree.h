@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PageMessage.h"
 #include "ProtocolTree.h"  // PROTOCOL_TABLE_ENTRY: the row layout every tree table uses
 #include "WinTypes.h"
 
@@ -54,6 +55,8 @@ public:
     void CheckAll(bool checked);
     BOOL OnCommand(UINT command);
     int CountChecked() const;
+    // The right-click menu: check or uncheck every check box.
+    static std::vector<POPUP_ITEM> PopupItems();
 
     // Check box row r takes the state of flags[r] (non-zero = checked), without notifications.
     void LoadFlags(const DWORD* flags, int count);

@@ -38,6 +38,18 @@ int CDataFiltersPageModel::GetCount() const
     return static_cast<int>(std::min<DWORD>(m_Copy.DataPatternCount, MAX_FILTER_RULES));
 }
 
+std::vector<POPUP_ITEM> CDataFiltersPageModel::PopupItems(int selected) const
+{
+    std::vector<POPUP_ITEM> items;
+    if (CanAdd())
+        items.push_back({ID_ADD_DATA_PATTERN, "&Add Data Pattern"});
+    if (CanEdit(selected)) {
+        items.push_back({ID_EDIT_DATA_PATTERN, "&Edit Data Pattern"});
+        items.push_back({ID_REMOVE_DATA_PATTERN, "&Remove Data Pattern"});
+    }
+    return items;
+}
+
 int CDataFiltersPageModel::Add(const DATA_PATTERN& pattern)
 {
     if (!CanAdd())

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CaptureFilterProfile.h"
+#include "PageMessage.h"
 
 constexpr UINT ID_ADD_DATA_PATTERN = 32880;
 constexpr UINT ID_EDIT_DATA_PATTERN = 32881;
@@ -29,6 +30,8 @@ public:
     // The popup offers Add below 20 patterns, Edit and Remove with a selected item.
     bool CanAdd() const { return GetCount() < MAX_FILTER_RULES; }
     bool CanEdit(int selected) const { return selected >= 0 && selected < GetCount(); }
+    // The list's popup for the selected item (-1 for none).
+    std::vector<POPUP_ITEM> PopupItems(int selected) const;
     // The new pattern's index, or -1 with 20 patterns.
     int Add(const DATA_PATTERN& pattern);
     bool Edit(int index, const DATA_PATTERN& pattern);

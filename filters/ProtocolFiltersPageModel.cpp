@@ -18,6 +18,16 @@ void CProtocolFiltersPageModel::Store()
     m_Ports.StoreRules(&m_Copy);
 }
 
+std::vector<POPUP_ITEM> CProtocolFiltersPageModel::PopupItems() const
+{
+    std::vector<POPUP_ITEM> items = {{ID_ADD_FILTER_RULE, "&Add Port Filter"}};
+    if (m_Ports.Rows() > 0) {
+        items.push_back({ID_EDIT_FILTER_RULE, "&Edit Port Filter"});
+        items.push_back({ID_REMOVE_FILTER_RULE, "&Remove Port Filter"});
+    }
+    return items;
+}
+
 BOOL CProtocolFiltersPageModel::CanAdd(PAGE_MESSAGE* message) const
 {
     if (!m_Ports.IsFull())

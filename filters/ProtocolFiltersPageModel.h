@@ -5,6 +5,7 @@
 #include "CaptureFilterProfile.h"
 #include "CheckOptionTree.h"
 #include "PageMessage.h"
+#include "AddressRuleList.h"  // the rule grids' popup commands
 #include "PortRuleList.h"
 
 constexpr UINT MSG_NO_PROTOCOLS_OR_PORTS = 5114;
@@ -33,6 +34,8 @@ public:
     void ResetPorts() { m_Ports.RemoveAll(); }
 
     BOOL CanAdd(PAGE_MESSAGE* message) const;
+    // The port grid's popup: Add always, Edit and Remove with at least one rule.
+    std::vector<POPUP_ITEM> PopupItems() const;
 
     // Leaving the page: FALSE with message 5114 (focus on the tree) or 5115 (focus on the grid).
     BOOL Leave(PAGE_MESSAGE* message) const;

@@ -104,12 +104,14 @@ TEST(AddressRuleGrid, TheTwentyFirstRuleIsRefusedWith5011)
 {
     CAddressFiltersPageModel page;
     page.Load(CAPTURE_FILTER_PROFILE{});
+    EXPECT_EQ(page.PopupItems().size(), 1u);  // no Edit or Remove without rows
     PAGE_MESSAGE message;
     for (int i = 0; i < MAX_FILTER_RULES; ++i) {
         ASSERT_TRUE(page.CanAdd(&message));
         ASSERT_EQ(page.Add(0, Ipv4Rule(static_cast<BYTE>(i))), 0);
     }
     EXPECT_FALSE(page.CanAdd(&message));
+    EXPECT_EQ(page.PopupItems().front(), (POPUP_ITEM{ID_ADD_FILTER_RULE, "&Add Address Filter"}));  // still offered
     EXPECT_EQ(message.Id, 5011u);
     EXPECT_EQ(message.Text, "You have reached the maximum of 20 filters. You can delete unused filters. ");
     EXPECT_EQ(page.Add(-1, Ipv4Rule(99)), -1);

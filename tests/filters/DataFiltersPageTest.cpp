@@ -264,6 +264,10 @@ TEST(DataPatternList, AddRemoveAndReset)
     }
     EXPECT_FALSE(page.CanAdd());
     EXPECT_EQ(page.Add(pattern), -1);
+    // With 20 patterns the popup offers no Add; without a selection neither Edit nor Remove.
+    EXPECT_EQ(page.PopupItems(3), (std::vector<POPUP_ITEM>{{ID_EDIT_DATA_PATTERN, "&Edit Data Pattern"},
+                                                            {ID_REMOVE_DATA_PATTERN, "&Remove Data Pattern"}}));
+    EXPECT_TRUE(page.PopupItems(-1).empty());
 
     EXPECT_TRUE(page.Remove(19));  // the last place is zeroed
     EXPECT_EQ(page.GetCount(), 19);
