@@ -4,6 +4,7 @@
 // fields is a named member that stays zero.
 #include <cstddef>
 
+#include "AddressText.h"     // ADDRESS_KIND_*: the kinds of the rules' addresses
 #include "PortDefinition.h"  // PORT_TRANSPORT_TCP, PORT_TRANSPORT_UDP
 #include "ProtocolTables.h"
 #include "WinTypes.h"
@@ -19,13 +20,6 @@ constexpr int MAX_FILTER_RULES = 20;
 constexpr int MAX_PROFILE_NAME = 80;
 constexpr int MAX_PATTERN_BYTES = 32;
 
-enum AddressKind : DWORD {
-    ADDRESS_KIND_APPLETALK = 0,
-    ADDRESS_KIND_IPV4 = 1,
-    ADDRESS_KIND_IPV6 = 2,
-    ADDRESS_KIND_IPX = 3,
-    ADDRESS_KIND_MAC = 4,
-};
 
 // Low byte of a rule's direction word; bit 8 makes it an exclude rule.
 constexpr DWORD FILTER_DIRECTION_BOTH = 0;      // "1 <-> 2"
@@ -40,7 +34,7 @@ struct ADDRESS_FILTER_NODES {
     BYTE Address1[16];      // left-aligned; in IPv4 a byte of 255 matches any value in its position
     BYTE Address2[16];
     BYTE Padding[2];
-    DWORD Kind;             // AddressKind
+    DWORD Kind;             // ADDRESS_KIND
     DWORD Direction;        // FILTER_DIRECTION_* | FILTER_RULE_EXCLUDE
 };
 static_assert(sizeof(ADDRESS_FILTER_NODES) == 204);
