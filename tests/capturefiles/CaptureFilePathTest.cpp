@@ -105,9 +105,8 @@ TEST(SettingsFile, ANamedPipeInItsPlaceIsNotWaitedFor)
     test_support::FifoRelease fifo(folder.File("zelna.settings"));
     ASSERT_TRUE(fifo.Made());
     CSettingsStore store(fifo.Path());
-    const auto begin = Clock::now();
     EXPECT_FALSE(store.Load());
-    EXPECT_LT(Clock::now() - begin, kPrompt);
+    EXPECT_FALSE(fifo.ReleasedAReader()) << "the settings store waited on the pipe";
 }
 
 }  // namespace

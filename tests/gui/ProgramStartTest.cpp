@@ -354,15 +354,13 @@ TEST_F(ProgramStartTest, NamedPipesAreNeverWaitedFor)
     CancelAdapterDialogs();
     test_support::DialogAnswers dialogs;
     dialogs.AnswerMessages(wxID_OK);
-    auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(theApp().InitInstance());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(settings.ReleasedAReader()) << "the start waited on the settings pipe";
 
     test_support::FifoRelease capture(Root() + "/trace.pcap");
     ASSERT_TRUE(capture.Made());
-    begin = std::chrono::steady_clock::now();
     theApp().OpenDocumentFile(capture.Path());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(capture.ReleasedAReader()) << "the load waited on the capture pipe";
     ASSERT_FALSE(dialogs.Messages().empty());
     EXPECT_EQ(dialogs.Messages().back(), capture.Path() + " is a named pipe (FIFO), not a file: only files can be loaded.");
 
