@@ -82,11 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"NoRows", 0, -1, true, {}}),
     [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
+namespace {
 struct NameCase {
     const char* name;
     const char* heading;
     const char* element;
 };
+}  // namespace
 
 class XmlElementNameTest : public testing::TestWithParam<NameCase> {};
 

@@ -222,12 +222,14 @@ TEST(AdapterSelectionList, ThisMachineListsLoopback)
 
 // --- what sysfs says an interface is --------------------------------------------------------
 
+namespace {
 struct KindCase {
     const char* Name;
     std::vector<std::pair<std::string, std::string>> Files;
     const char* DriverTarget;  // device/driver link, nullptr for none
     const char* Description;
 };
+}  // namespace
 
 class InterfaceKind : public FakeSysfs, public ::testing::WithParamInterface<KindCase> {};
 

@@ -21,12 +21,14 @@ ADDRESS_FILTER_RULE Ipv4Rule(std::initializer_list<BYTE> a1, std::initializer_li
     return rule;
 }
 
+namespace {
 struct AddressCase {
     const char* name;
     ADDRESS_FILTER_RULE rule;
     bool udpPasses;   // the UDP frame 192.0.2.1 -> 192.0.2.2
     bool arpPasses;
 };
+}  // namespace
 
 }  // namespace
 

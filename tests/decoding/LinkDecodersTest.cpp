@@ -25,11 +25,13 @@ packet_test::Bytes LinkFrame(const char* name)
     return {};
 }
 
+namespace {
 struct SummaryCase {
     const char* Name;  // a frame of LinkDecoderFrames
     DecoderSlot Slot;
     const char* Expected;  // null: the decoder gives no summary
 };
+}  // namespace
 
 const SummaryCase kSummaryCases[] = {
     {"arp_request_padded", DecoderSlot::ARP, "ARP Who has 192.0.2.2? Tell 192.0.2.1"},

@@ -162,6 +162,7 @@ TEST(SMBCommandTable, FamiliesOwnTheirCodes)
         EXPECT_EQ(GetSMBCommandDecoder(static_cast<BYTE>(code)), &DecodeSMBUnknownCommand) << code;
 }
 
+namespace {
 struct NameCase {
     const char* Name;
     const char* (*Lookup)(UINT);
@@ -173,6 +174,7 @@ void PrintTo(const NameCase& c, std::ostream* out)
 {
     *out << c.Name;
 }
+}  // namespace
 
 class SMBCommandName : public ::testing::TestWithParam<NameCase> {};
 

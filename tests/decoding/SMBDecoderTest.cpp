@@ -141,11 +141,13 @@ TEST(SMBCommands, EveryCodeHasADecoder)
 
 // ---- Summary details ------------------------------------------------------------------------------
 
+namespace {
 struct SummaryCase {
     const char* Name;
     Bytes Message;
     const char* Summary;
 };
+}  // namespace
 
 class SMBSummary : public ::testing::TestWithParam<SummaryCase> {};
 
@@ -314,6 +316,7 @@ const StringCase kStringCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Strings, SMBString, ::testing::ValuesIn(kStringCases), test_support::ParamName());
 
+namespace {
 struct TimeCase {
     const char* Name;
     UINT First;   // UTIME seconds, or the date word
@@ -321,6 +324,7 @@ struct TimeCase {
     bool Packed;
     const char* Text;
 };
+}  // namespace
 
 class SMBTime : public ::testing::TestWithParam<TimeCase> {};
 
@@ -418,12 +422,14 @@ TEST(SMBTransactionName, FollowsTheSetupWordsAndTheAlignment)
 
 // ---- Code tables --------------------------------------------------------------------------------------
 
+namespace {
 struct NameCase {
     const char* Name;
     const char* (*Lookup)(UINT);
     UINT Code;
     const char* Text;
 };
+}  // namespace
 
 class SMBCodeName : public ::testing::TestWithParam<NameCase> {};
 

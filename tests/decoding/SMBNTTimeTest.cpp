@@ -48,6 +48,7 @@ std::string CreationTime(const std::string& tree)
     return tree.substr(value, tree.find(" @", value) - value);
 }
 
+namespace {
 struct TimeCase {
     const char* Name;
     const char* Zone;  // TZ
@@ -59,6 +60,7 @@ void PrintTo(const TimeCase& c, std::ostream* out)
 {
     *out << c.Name;
 }
+}  // namespace
 
 // The case's time zone for the test's life; the process's own again after it.
 class SMBNTTime : public ::testing::TestWithParam<TimeCase> {

@@ -70,6 +70,7 @@ protected:
     Decoders m_Decoders;
 };
 
+namespace {
 struct SummaryCase {
     const char* Name;
     Kind Decoder;
@@ -77,6 +78,7 @@ struct SummaryCase {
     size_t Length;  // 0: strlen(Payload)
     const char* Summary;
 };
+}  // namespace
 
 const SummaryCase kSummaryCases[] = {
     {"ftp_keyword_is_a_prefix", Kind::FTP, "USERS x\r\n", 0, "USERS x"},

@@ -162,6 +162,7 @@ std::vector<LinesCase> BreakCases()
 
 INSTANTIATE_TEST_SUITE_P(Frames, PayloadLineBreaks, ::testing::ValuesIn(BreakCases()), test_support::ParamName());
 
+namespace {
 struct KindCase {
     const char* Name;
     DWORD Kind;
@@ -172,6 +173,7 @@ void PrintTo(const KindCase& c, std::ostream* out)
 {
     *out << c.Name;
 }
+}  // namespace
 
 class PayloadDataKinds : public ::testing::TestWithParam<KindCase> {};
 

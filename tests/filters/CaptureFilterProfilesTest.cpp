@@ -638,11 +638,13 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"Unknown", Item(0x1234), {ROW_OTHER_ETHERNET}, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+namespace {
 struct AddressCase {
     int EtherType;
     DWORD Kind;
     size_t Length;
 };
+}  // namespace
 
 TEST_F(CaptureFilterProfiles, ItemAddressRuleFollowsTheEtherType)
 {

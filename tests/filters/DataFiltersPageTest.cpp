@@ -46,6 +46,7 @@ TEST(DataPatternDialog, ANewPatternIsSixteenZeroHexBytesInNetworkOrder)
     EXPECT_TRUE(dialog.IsNetworkOrder());
 }
 
+namespace {
 struct ValueCase {
     const char* name;
     DWORD type;
@@ -55,6 +56,7 @@ struct ValueCase {
     const char* listText;
     const char* sizeText;
 };
+}  // namespace
 
 class DataPatternValues : public ::testing::TestWithParam<ValueCase> {};
 

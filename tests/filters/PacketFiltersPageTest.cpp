@@ -130,6 +130,7 @@ TEST(PacketFiltersPageRange, TheMasksTakeFourDigits)
     EXPECT_EQ(page.GetMaximumText(), "15");
 }
 
+namespace {
 struct RangeCase {
     const char* name;
     const char* minimum;
@@ -137,6 +138,7 @@ struct RangeCase {
     const char* message;  // empty: accepted
     int focus;
 };
+}  // namespace
 
 class PacketFiltersPageLeave : public ::testing::TestWithParam<RangeCase> {};
 

@@ -157,6 +157,7 @@ TEST(TriggerPacketTree, RowsMapToTheirWords)
     EXPECT_STREQ(Page::PacketRow(19).Text, "Unicast");
 }
 
+namespace {
 struct ValueCase {
     const char* name;
     DWORD statistic;
@@ -164,6 +165,7 @@ struct ValueCase {
     const char* value;
     bool accepted;
 };
+}  // namespace
 
 class TriggerStatisticValue : public TriggersPageTest, public ::testing::WithParamInterface<ValueCase> {};
 

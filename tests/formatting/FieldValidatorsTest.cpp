@@ -17,10 +17,12 @@ TEST(FieldValidators, RequiredFields)
     EXPECT_EQ(message, "You must enter a value in this field.");
 }
 
+namespace {
 struct RangeCase {
     const char* text;
     bool valid;
 };
+}  // namespace
 
 class IntRangeTrimmed : public ::testing::TestWithParam<RangeCase> {};
 

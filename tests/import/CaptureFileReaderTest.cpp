@@ -309,6 +309,7 @@ TEST(CaptureFileReader, MissingAndUnknownFilesDoNotOpen)
 
 // --- Hand-made files ------------------------------------------------------------------------
 
+namespace {
 class TempFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -328,6 +329,7 @@ protected:
 
     fs::path m_Folder;
 };
+}  // namespace
 
 void PutLe32(std::string& out, uint32_t value)
 {

@@ -160,6 +160,7 @@ struct PcapBytes {
     }
 };
 
+namespace {
 struct MadeFile {
     const char* Name;
     std::function<void(PcapBytes&)> Make;
@@ -167,6 +168,7 @@ struct MadeFile {
     size_t Records;         // read before the end
     PcapReadResult End;     // how the reading ends
 };
+}  // namespace
 
 constexpr uint32_t kMicro = 0xA1B2C3D4;
 constexpr uint32_t kNano = 0xA1B23C4D;

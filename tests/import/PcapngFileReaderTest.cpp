@@ -122,6 +122,7 @@ Option Text(uint16_t code, const char* text)
 
 constexpr uint64_t kSecond = 1700000000;  // 14 November 2023
 
+namespace {
 struct MadeFile {
     const char* Name;
     std::function<void(PcapngBytes&)> Make;
@@ -129,6 +130,7 @@ struct MadeFile {
     size_t Records;      // read before the end
     PcapReadResult End;  // how the reading ends
 };
+}  // namespace
 
 const MadeFile kMadeFiles[] = {
     {"Microseconds", [](PcapngBytes& f) { f.Section(); f.Interface(1); f.Packet(0, kSecond * 1000000 + 17, 60, 60, 1); f.Packet(0, kSecond * 1000000 + 999999, 1514, 1600, 2); }, true, 2, PCAP_END},

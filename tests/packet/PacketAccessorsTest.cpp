@@ -180,6 +180,7 @@ TEST(PacketAccessorsIPv6, ExtensionHeadersAreWalkedBehindATag)
 
 // ---- IPX sub-protocol --------------------------------------------------------------------------
 
+namespace {
 struct IpxCase {
     const char* Name;
     unsigned Socket;        // the destination socket, which the sub-protocol is asked for
@@ -189,6 +190,7 @@ struct IpxCase {
     size_t CapturedCut;     // bytes of the frame not captured
     int Expected;
 };
+}  // namespace
 
 const IpxCase kIpxCases[] = {
     {"NCP request type is little-endian", 0x451, 17, {0x22, 0x11, 0x00}, 0, 0, 0x1122},

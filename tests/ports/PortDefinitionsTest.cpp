@@ -128,12 +128,14 @@ TEST(PortDefinitionsBuiltIn, ProtectedRowsAndThreatExceptions)
     EXPECT_EQ(find("TFTP").Protected, 1);
 }
 
+namespace {
 struct ServiceCase {
     UINT portA;
     UINT portB;
     int protocol;
     int service;
 };
+}  // namespace
 
 class PortDefinitionsFindService : public ::testing::TestWithParam<ServiceCase> {};
 
@@ -221,11 +223,13 @@ TEST(PortDefinitionsServices, FindServiceAgreesWithMatchService)
     }
 }
 
+namespace {
 struct NameCase {
     const char* transport;
     UINT port;
     const char* name;
 };
+}  // namespace
 
 // Ports claimed by several built-in rows: the row loaded last names them.
 class PortDefinitionsSharedPorts : public ::testing::TestWithParam<NameCase> {};
@@ -264,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.transport) + "_" + std::to_string(info.param.port);
     });
 
+namespace {
 struct RangeCase {
     UINT port;
     int protocol;
@@ -271,6 +276,7 @@ struct RangeCase {
     BOOL found;
     BOOL known;
 };
+}  // namespace
 
 class PortDefinitionsRanges : public ::testing::TestWithParam<RangeCase> {};
 

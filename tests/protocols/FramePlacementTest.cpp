@@ -40,6 +40,7 @@ Bytes TcpFrame()
     return FrameBuilder().Ethernet(ETHERTYPE_IPV4).IPv4(IP_PROTOCOL_TCP, 20).Tcp(40000, 1503).Get();
 }
 
+namespace {
 struct ServiceCase {
     const char* Name;
     int Service;
@@ -47,6 +48,7 @@ struct ServiceCase {
     PROTOCOL_ROW CaptureFilterRow;
     PROTOCOL_ROW StartTriggerRow;
 };
+}  // namespace
 
 class ServicePlacement : public ::testing::TestWithParam<ServiceCase> {};
 

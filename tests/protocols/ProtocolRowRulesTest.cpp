@@ -131,6 +131,7 @@ TEST(ProtocolRowRules, LlcFrames)
     EXPECT_EQ(LlcRow(-1, -1), ROW_LLC);
 }
 
+namespace {
 struct IpxCase {
     const char* Name;
     int Source;
@@ -140,6 +141,7 @@ struct IpxCase {
     IpxRowDetail Detail;
     PROTOCOL_ROW Row;
 };
+}  // namespace
 
 TEST(ProtocolRowRules, IpxSockets)
 {

@@ -39,6 +39,7 @@ Bytes Frame()
     return MakeIpv4(f);
 }
 
+namespace {
 struct KindCase {
     const char* Name;
     NETWORK_STATISTICS_FILTER Filter;
@@ -47,6 +48,7 @@ struct KindCase {
     int Source;
     int Destination;
 };
+}  // namespace
 
 TEST(FilterRuleKinds, OrderAndKindOfRules)
 {

@@ -262,10 +262,12 @@ TEST_F(IntakeFixture, TcpFlagsCountOnTheFramesOwnProtocol)
     EXPECT_EQ(node.Rst.Packets, 1.0);
 }
 
+namespace {
 struct NameCase {
     const char* Expected;
     Bytes Frame;
 };
+}  // namespace
 
 TEST_F(IntakeFixture, ProtocolRecordsAreNamed)
 {
