@@ -84,6 +84,12 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::AddressPairs);
     case TabContent::BandwidthByIp:
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::IPBandwidth);
+    case TabContent::Connections:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::Connections);
+    case TabContent::PortActivity:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::PortActivity);
+    case TabContent::Protocols:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::Protocols);
     default:
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "CommandIdMap.h"
+#include "CaptureDocument.h"
 #include "CommandIds.h"
 #include "StatisticsListView.h"
 #include "StatisticsSummaryView.h"
@@ -60,10 +61,32 @@ SummaryRecordKind SummaryKindOf(StatisticsListKind kind)
         return SummaryRecordKind::IPBandwidth;
     case StatisticsListKind::AddressPairs:
         return SummaryRecordKind::AddressPair;
+    case StatisticsListKind::Connections:
+        return SummaryRecordKind::Connection;
+    case StatisticsListKind::PortActivity:
+        return SummaryRecordKind::PortActivity;
+    case StatisticsListKind::Protocols:
+        return SummaryRecordKind::Protocol;
     case StatisticsListKind::Nodes:
         break;
     }
     return SummaryRecordKind::Node;
+}
+
+// The lists whose toolbar starts with the statistics filters: those of the network-wide tables, and
+// the connections and protocols of the global summary window.
+bool HasFiltersButton(StatisticsListKind kind, const CCaptureDocument& document)
+{
+    switch (kind) {
+    case StatisticsListKind::IPBandwidth:
+    case StatisticsListKind::PortActivity:
+        return true;
+    case StatisticsListKind::Connections:
+    case StatisticsListKind::Protocols:
+        return document.IsGlobalSummaryDocument() != FALSE;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -72,7 +95,7 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
                                                  StatisticsListKind kind)
     : CViewEx(parent)
 {
-    const bool filtered = kind == StatisticsListKind::IPBandwidth;
+    const bool filtered = HasFiltersButton(kind, *document);
     const wxWindowID toolBarId = filtered ? 348 : 351;
     m_ToolBar = new CViewToolBar(this, toolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     m_ToolBar->SetToolBitmapSize(wxSize(16, 16));
