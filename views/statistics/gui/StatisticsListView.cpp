@@ -1,5 +1,6 @@
 #include "StatisticsListView.h"
 
+#include <cstring>
 #include <span>
 
 #include <wx/bookctrl.h>
@@ -381,8 +382,12 @@ void CStatisticsListView::BuildContextMenu()
         texts.Address1 = m_List->GetRowAddressText(row);
         if (auto* connections = dynamic_cast<const CConnectionListModel*>(m_List.get()))
             texts.Address2 = connections->AddressText(row, 2);
-        else if (auto* ports = dynamic_cast<const CPortActivityListModel*>(m_List.get()))
-            texts.Address2 = ports->AddressText(row, 2);
+        else if (auto* ports = dynamic_cast<const CPortActivityListModel*>(m_List.get())) {
+            // The port activity items name the nodes by the names found for them, nothing else.
+            const ADDRESS_PAIR_STATISTICS* record = ports->GetRowRecord(row);
+            texts.Address1 = std::string(record->Address1Text, strnlen(record->Address1Text, sizeof record->Address1Text));
+            texts.Address2 = std::string(record->Address2Text, strnlen(record->Address2Text, sizeof record->Address2Text));
+        }
         else if (auto* pairs = dynamic_cast<const CAddressPairListModel*>(m_List.get()))
             texts.Address2 = pairs->AddressText(row, 2);
     }
