@@ -20,7 +20,7 @@ const STATISTICS_LIST_COLUMN CONNECTION_LIST_COLUMNS[CONNECTION_COLUMN_COUNT] = 
     {"Addresses", "Node 1", 215, false, false},
     {"", "Node 2", 215, false, false},
     {"Protocol", "", 175, false, false},
-    {"State", "", 85, false, false},
+    {"State", "", 100, false, false},  // wide enough for "ESTABLISHED"
     {"Packets", "1 -> 2", 85, true, true},
     {"", "2 -> 1", 85, true, true},
     {"Bytes", "1 -> 2", 85, true, true},
@@ -30,7 +30,7 @@ const STATISTICS_LIST_COLUMN CONNECTION_LIST_COLUMNS[CONNECTION_COLUMN_COUNT] = 
     {"Average ACK Time", "Node 1", 85, true, false},
     {"", "Node 2", 85, true, false},
     {"Duration", "", 85, true, false},
-    {"First Seen", "", 160, false, false},
+    {"First Seen", "", 190, false, false},  // a date with microseconds
 };
 
 namespace {

@@ -26,7 +26,7 @@ const STATISTICS_LIST_COLUMN PORT_ACTIVITY_LIST_COLUMNS[PORT_COLUMN_COUNT] = {
     {"Bytes", "1 -> 2", 85, true, true},
     {"", "2 -> 1", 85, true, true},
     {"Duration", "", 85, true, false},
-    {"First Seen", "", 160, false, false},
+    {"First Seen", "", 190, false, false},  // a date with microseconds
 };
 
 namespace {

@@ -18,7 +18,7 @@ const STATISTICS_LIST_COLUMN PROTOCOL_LIST_COLUMNS[PROTOCOL_COLUMN_COUNT] = {
     {"Bytes", "% Total", 85, true, true},
     {"", "Count", 85, true, false},
     {"Duration", "", 85, true, false},
-    {"First Seen", "", 160, false, false},
+    {"First Seen", "", 190, false, false},  // a date with microseconds
 };
 
 namespace {

@@ -4,7 +4,6 @@
 #include <wx/sizer.h>
 
 #include "CommandIdMap.h"
-#include "CaptureDocument.h"
 #include "CommandIds.h"
 #include "StatisticsListView.h"
 #include "StatisticsSummaryView.h"
@@ -75,7 +74,7 @@ SummaryRecordKind SummaryKindOf(StatisticsListKind kind)
 
 // The lists whose toolbar starts with the statistics filters: those of the network-wide tables, and
 // the connections and protocols of the global summary window.
-bool HasFiltersButton(StatisticsListKind kind, const CCaptureDocument& document)
+bool HasFiltersButton(StatisticsListKind kind, bool globalWindow)
 {
     switch (kind) {
     case StatisticsListKind::IPBandwidth:
@@ -83,7 +82,7 @@ bool HasFiltersButton(StatisticsListKind kind, const CCaptureDocument& document)
         return true;
     case StatisticsListKind::Connections:
     case StatisticsListKind::Protocols:
-        return document.IsGlobalSummaryDocument() != FALSE;
+        return globalWindow;
     default:
         return false;
     }
@@ -92,10 +91,10 @@ bool HasFiltersButton(StatisticsListKind kind, const CCaptureDocument& document)
 }  // namespace
 
 CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocument* document,
-                                                 StatisticsListKind kind)
+                                                 StatisticsListKind kind, bool globalWindow)
     : CViewEx(parent)
 {
-    const bool filtered = HasFiltersButton(kind, *document);
+    const bool filtered = HasFiltersButton(kind, globalWindow);
     const wxWindowID toolBarId = filtered ? 348 : 351;
     m_ToolBar = new CViewToolBar(this, toolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     m_ToolBar->SetToolBitmapSize(wxSize(16, 16));
