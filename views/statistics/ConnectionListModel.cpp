@@ -81,8 +81,7 @@ void CConnectionListModel::KeyOfRecord(const TCP_PAIR_STATISTICS& record, RECORD
 
 void CConnectionListModel::BeforeSort()
 {
-    const NETWORK_NAME_OPTIONS options = ListNames(m_Services.Names).GetOptions();
-    m_SortByName = options.ShowHostName != 0 && options.ShowHostNameAndAddress == 0;
+    m_SortByName = ListSortsByName(m_Services.Names);
     for (DWORD index : m_Order)
         LookupPairRowNames(ListNames(m_Services.Names), &m_Records[index]);
 }
@@ -169,9 +168,6 @@ STATISTICS_LIST_CELL CConnectionListModel::GetCell(int row, int column) const
         return cell;
     const CLocaleFormatter* formatter = m_Services.Formatter;
     const auto whole = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_WHOLE); };
-    const auto share = [](double part, double total, std::string label) {
-        return MakeBarCell(ListShare(part, total), std::move(label));
-    };
     const double packets = m_Refresh.TotalPackets;
     const double bytes = m_Refresh.TotalBytes;
     switch (column) {
@@ -188,13 +184,13 @@ STATISTICS_LIST_CELL CConnectionListModel::GetCell(int row, int column) const
         cell.Text = StateName(*record);
         break;
     case CONNECTION_COLUMN_PACKETS_1_TO_2:
-        return share(record->FromAddress1.Packets, packets, whole(record->FromAddress1.Packets));
+        return CountShareCell(formatter, record->FromAddress1.Packets, packets);
     case CONNECTION_COLUMN_PACKETS_2_TO_1:
-        return share(record->FromAddress2.Packets, packets, whole(record->FromAddress2.Packets));
+        return CountShareCell(formatter, record->FromAddress2.Packets, packets);
     case CONNECTION_COLUMN_BYTES_1_TO_2:
-        return share(record->FromAddress1.Bytes, bytes, whole(record->FromAddress1.Bytes));
+        return CountShareCell(formatter, record->FromAddress1.Bytes, bytes);
     case CONNECTION_COLUMN_BYTES_2_TO_1:
-        return share(record->FromAddress2.Bytes, bytes, whole(record->FromAddress2.Bytes));
+        return CountShareCell(formatter, record->FromAddress2.Bytes, bytes);
     case CONNECTION_COLUMN_RETRANSMISSIONS1:
         cell.Text = whole(record->Retransmissions1);
         break;

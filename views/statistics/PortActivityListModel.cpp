@@ -89,8 +89,7 @@ void CPortActivityListModel::KeyOfRecord(const ADDRESS_PAIR_STATISTICS& record, 
 
 void CPortActivityListModel::BeforeSort()
 {
-    const NETWORK_NAME_OPTIONS options = ListNames(m_Services.Names).GetOptions();
-    m_SortByName = options.ShowHostName != 0 && options.ShowHostNameAndAddress == 0;
+    m_SortByName = ListSortsByName(m_Services.Names);
     for (DWORD index : m_Order)
         LookupPairRowNames(ListNames(m_Services.Names), &m_Records[index]);
 }
@@ -167,7 +166,6 @@ STATISTICS_LIST_CELL CPortActivityListModel::GetCell(int row, int column) const
     if (record == nullptr)
         return cell;
     const CLocaleFormatter* formatter = m_Services.Formatter;
-    const auto whole = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_WHOLE); };
     // The direction columns are shares of all IPv4 traffic of the last refresh.
     const double packets = m_Refresh.TotalPackets;
     const double bytes = m_Refresh.TotalBytes;
@@ -188,16 +186,15 @@ STATISTICS_LIST_CELL CPortActivityListModel::GetCell(int row, int column) const
         cell.Text = std::string(record->Name, strnlen(record->Name, sizeof record->Name)) + VlanSuffix(record->VlanId);
         break;
     case PORT_COLUMN_BANDWIDTH:
-        return MakeBarCell(record->Total.Utilisation,
-                           FormatListNumber(formatter, record->Total.Utilisation, NUMBER_STYLE_3_DECIMALS));
+        return PercentCell(formatter, record->Total.Utilisation);
     case PORT_COLUMN_PACKETS_1_TO_2:
-        return MakeBarCell(ListShare(record->FromAddress1.Packets, packets), whole(record->FromAddress1.Packets));
+        return CountShareCell(formatter, record->FromAddress1.Packets, packets);
     case PORT_COLUMN_PACKETS_2_TO_1:
-        return MakeBarCell(ListShare(record->FromAddress2.Packets, packets), whole(record->FromAddress2.Packets));
+        return CountShareCell(formatter, record->FromAddress2.Packets, packets);
     case PORT_COLUMN_BYTES_1_TO_2:
-        return MakeBarCell(ListShare(record->FromAddress1.Bytes, bytes), whole(record->FromAddress1.Bytes));
+        return CountShareCell(formatter, record->FromAddress1.Bytes, bytes);
     case PORT_COLUMN_BYTES_2_TO_1:
-        return MakeBarCell(ListShare(record->FromAddress2.Bytes, bytes), whole(record->FromAddress2.Bytes));
+        return CountShareCell(formatter, record->FromAddress2.Bytes, bytes);
     case PORT_COLUMN_DURATION:
         cell.Text = FormatListElapsed(formatter, record->FirstSeen, record->LastSeen);
         break;

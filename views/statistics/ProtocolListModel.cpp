@@ -100,12 +100,12 @@ STATISTICS_LIST_CELL CProtocolListModel::GetCell(int row, int column) const
         cell.Text = NameOf(*record) + VlanSuffix(record->VlanId);
         break;
     case PROTOCOL_COLUMN_PACKETS_SHARE:
-        return MakeBarCell(record->PacketShare, FormatListNumber(formatter, record->PacketShare, NUMBER_STYLE_3_DECIMALS));
+        return PercentCell(formatter, record->PacketShare);
     case PROTOCOL_COLUMN_PACKETS:
         cell.Text = FormatListNumber(formatter, record->Total.Packets, NUMBER_STYLE_WHOLE);
         break;
     case PROTOCOL_COLUMN_BYTES_SHARE:
-        return MakeBarCell(record->ByteShare, FormatListNumber(formatter, record->ByteShare, NUMBER_STYLE_3_DECIMALS));
+        return PercentCell(formatter, record->ByteShare);
     case PROTOCOL_COLUMN_BYTES:
         cell.Text = FormatListNumber(formatter, record->Total.Bytes, NUMBER_STYLE_WHOLE);
         break;
