@@ -297,8 +297,12 @@ void CStatisticsListView::ResetView()
     Start();
 }
 
+// The program's re-sort of every list leaves the port activity list as it is: it sorts by its
+// headings and its own schedule only.
 void CStatisticsListView::ResortView()
 {
+    if (m_Kind == StatisticsListKind::PortActivity)
+        return;
     m_List->Resort();
     m_Grid->SyncWithList();
     TellSelection();
@@ -352,7 +356,7 @@ const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatistics
 bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
     if (command == ID_SORT_NOW) {
-        *enabled = m_List->GetRowCount() > 1;
+        *enabled = m_List->GetRowCount() > 1 && m_Kind != StatisticsListKind::PortActivity;
         *checked = false;
         return true;
     }
