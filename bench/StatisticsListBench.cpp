@@ -1,4 +1,5 @@
-// One refresh of a full statistics list (nodes, MAC addresses, conversations), as the window's timer does it every two seconds: the
+// One refresh of a full statistics list (nodes, MAC addresses, conversations, connections,
+// protocols), as the window's timer does it every two seconds: the
 // table's 5000 records (the network-wide tables' limit) copied out under the table's lock, the
 // names, figures and a sort by bandwidth outside it. Counters: the time the lock was held per
 // refresh (the counting of frames waits that long) and the whole refresh.
@@ -9,11 +10,14 @@
 
 #include "LocaleFormatter.h"
 #include "AddressPairListModel.h"
+#include "ConnectionListModel.h"
 #include "MacAddressListModel.h"
 #include "NetworkNames.h"
 #include "NodeListModel.h"
+#include "ProtocolListModel.h"
 #include "QueueArray.h"
 #include "StatisticsTables.h"
+#include "TcpConnections.h"
 
 namespace {
 
@@ -77,11 +81,48 @@ void MakePair(UINT i, ADDRESS_PAIR_STATISTICS* pair)
     pair->FromAddress1.Packets = pair->Total.Packets / 2;
 }
 
+void MakeConnection(UINT i, TCP_PAIR_STATISTICS* connection)
+{
+    std::snprintf(connection->Name, sizeof connection->Name, "IP TCP %u<->80", 1024 + i % 60000);
+    connection->EtherType = 0x0800;
+    connection->SubProtocol = 6;
+    connection->Detail = 80;
+    connection->Address1[0] = 10;
+    connection->Address1[2] = static_cast<BYTE>(i >> 8);
+    connection->Address1[3] = static_cast<BYTE>(i);
+    connection->Address2[0] = 192;
+    connection->Address2[3] = static_cast<BYTE>(i % 7);
+    connection->Port1 = 1024 + i;
+    connection->Port2 = 80;
+    connection->VlanId = -1;
+    connection->FirstSeen = kStart;
+    connection->LastSeen = kStart + (i % 600) * 10000000ULL;
+    connection->Total.Packets = (i * 7919) % 100000;
+    connection->Total.Bytes = connection->Total.Packets * 400;
+    connection->FromAddress1.Packets = connection->Total.Packets / 2;
+    connection->AckCount1 = i % 3;
+    connection->AverageAckTime1 = i * 100;
+}
+
+void MakeProtocol(UINT i, PROTOCOL_STATISTICS* protocol)
+{
+    std::snprintf(protocol->Name, sizeof protocol->Name, "IP TCP service %u", i);
+    protocol->EtherType = 0x0800;
+    protocol->SubProtocol = 6;
+    protocol->Detail = static_cast<int32_t>(i);
+    protocol->VlanId = -1;
+    protocol->FirstSeen = kStart;
+    protocol->LastSeen = kStart + (i % 600) * 10000000ULL;
+    protocol->Total.Packets = (i * 7919) % 100000;
+    protocol->Total.Bytes = protocol->Total.Packets * 400;
+}
+
 template <class Model, class Record>
-void RefreshFullList(benchmark::State& state, void (*make)(UINT, Record*), int sortColumn)
+void RefreshFullList(benchmark::State& state, void (*make)(UINT, Record*), int sortColumn,
+                     UINT records = GLOBAL_TABLE_LIMITS.Nodes)
 {
     CQueueArray table;
-    FillTable<Record>(&table, GLOBAL_TABLE_LIMITS.Nodes, make);
+    FillTable<Record>(&table, records, make);
     CNetworkNames names;
     CLocaleFormatter formatter{"C"};
     STATISTICS_LIST_SERVICES services;
@@ -132,6 +173,27 @@ void BM_PairListRefresh(benchmark::State& state)
     RefreshFullList<CAddressPairListModel, ADDRESS_PAIR_STATISTICS>(state, MakePair, PAIR_COLUMN_BANDWIDTH);
 }
 BENCHMARK(BM_PairListRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_ConnectionListRefresh(benchmark::State& state)
+{
+    RefreshFullList<CConnectionListModel, TCP_PAIR_STATISTICS>(state, MakeConnection, CONNECTION_COLUMN_BYTES_1_TO_2,
+                                                               TCP_PAIR_LIMIT_NETWORK);
+}
+BENCHMARK(BM_ConnectionListRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_ConnectionListRefreshByNode(benchmark::State& state)
+{
+    RefreshFullList<CConnectionListModel, TCP_PAIR_STATISTICS>(state, MakeConnection, CONNECTION_COLUMN_NODE1,
+                                                               TCP_PAIR_LIMIT_NETWORK);
+}
+BENCHMARK(BM_ConnectionListRefreshByNode)->Unit(benchmark::kMillisecond);
+
+void BM_ProtocolListRefresh(benchmark::State& state)
+{
+    RefreshFullList<CProtocolListModel, PROTOCOL_STATISTICS>(state, MakeProtocol, PROTOCOL_COLUMN_NAME,
+                                                             GLOBAL_TABLE_LIMITS.Protocols);
+}
+BENCHMARK(BM_ProtocolListRefresh)->Unit(benchmark::kMillisecond);
 
 // What a window paints: the cells of the 40 rows on screen.
 void BM_NodeListVisibleCells(benchmark::State& state)

@@ -73,6 +73,7 @@ wxWindow* CStatisticsTabView::CreateTabContent(const WINDOW_TAB& tab)
 // The tabs whose views exist; null for the others.
 wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
 {
+    const bool global = Tabs().data() == GlobalSummaryTabs().data();
     switch (tab.Content) {
     case TabContent::Packets:
         return new CPacketSplitterView(m_Notebook, Document());
@@ -84,6 +85,12 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::AddressPairs);
     case TabContent::BandwidthByIp:
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::IPBandwidth);
+    case TabContent::Connections:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::Connections, global);
+    case TabContent::PortActivity:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::PortActivity, global);
+    case TabContent::Protocols:
+        return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::Protocols, global);
     default:
         return nullptr;
     }

@@ -347,6 +347,7 @@ TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
     ASSERT_NE(Open(Corpus(kSmallCapture)), nullptr);
     std::vector<wxWindow*> windows{&Frame()};
     int texts = 0;
+    int placeholders = 0;
     while (!windows.empty()) {
         wxWindow* window = windows.back();
         windows.pop_back();
@@ -355,6 +356,7 @@ TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
         auto* placeholder = dynamic_cast<CTabPlaceholderView*>(window);
         if (placeholder == nullptr)
             continue;
+        ++placeholders;
         placeholder->SetSize(placeholder->GetParent()->GetClientSize());
         placeholder->Layout();
         for (wxWindow* child : placeholder->GetChildren()) {
@@ -367,6 +369,7 @@ TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
             EXPECT_GE(text->GetSize().x, dc.GetTextExtent(text->GetLabel()).x) << "\"" << text->GetLabel().utf8_string() << "\"";
         }
     }
-    EXPECT_GT(texts, 10);
+    // Each placeholder shows at least its name (fewer remain as the tabs get their views).
+    EXPECT_GE(texts, placeholders);
     CloseProgram();
 }

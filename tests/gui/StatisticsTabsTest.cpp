@@ -136,10 +136,12 @@ TEST_F(StatisticsTabsTest, EveryStatisticsTabOfBothWindowsIsAList)
     std::sort(capture.begin(), capture.end());
     std::sort(global.begin(), global.end());
     EXPECT_EQ(capture, (std::vector<StatisticsListKind>{StatisticsListKind::Nodes, StatisticsListKind::MacAddresses,
-                                                         StatisticsListKind::AddressPairs}));
-    EXPECT_EQ(global, (std::vector<StatisticsListKind>{StatisticsListKind::Nodes, StatisticsListKind::MacAddresses,
-                                                        StatisticsListKind::IPBandwidth,
-                                                        StatisticsListKind::AddressPairs}));
+                                                         StatisticsListKind::AddressPairs,
+                                                         StatisticsListKind::Protocols}));
+    EXPECT_EQ(global, (std::vector<StatisticsListKind>{
+                          StatisticsListKind::Nodes, StatisticsListKind::MacAddresses, StatisticsListKind::IPBandwidth,
+                          StatisticsListKind::AddressPairs, StatisticsListKind::Connections,
+                          StatisticsListKind::PortActivity, StatisticsListKind::Protocols}));
     CloseProgram();
 }
 
@@ -246,6 +248,112 @@ TEST_F(StatisticsTabsTest, SelectingARowShowsItsRecordInTheSummary)
 
 // The list's export and the summary's export, each through its save dialog, write files whose
 // texts hold the rows.
+// The protocols of a capture window, and the connections and port activity of the network-wide
+// window over the file's records put into the network-wide tables: each list fills, sorts by a
+// heading, hands its selected row to the summary and exports what it shows.
+TEST_F(StatisticsTabsTest, ConnectionsPortActivityAndProtocolsSortSelectAndExport)
+{
+    OpenHttpCapture();
+    test_support::DialogAnswers dialogs;
+    CZELNADoc* file = theApp().CaptureDocuments()[0];
+    CZELNADoc* global = theApp().m_pGlobalDoc;
+    ASSERT_NE(global, nullptr);
+    {
+        CQueueArray& connections = file->GetTcpPairTable();
+        for (LONG i = 0; i < static_cast<LONG>(connections.GetCount()); ++i) {
+            TCP_PAIR_STATISTICS record{};
+            DWORD length = 0;
+            ASSERT_TRUE(connections.GetAt(i, &length, &record));
+            global->GetTcpPairTable().Add(sizeof record, &record);
+        }
+        CQueueArray& pairs = file->GetPairTable();
+        for (LONG i = 0; i < static_cast<LONG>(pairs.GetCount()); ++i) {
+            ADDRESS_PAIR_STATISTICS record{};
+            DWORD length = 0;
+            ASSERT_TRUE(pairs.GetAt(i, &length, &record));
+            record.PortCategory = record.SubProtocol == 6 ? 20 : -1;  // "Web"
+            record.ThreatLevel = 2;
+            global->GetPairTable().Add(sizeof record, &record);
+        }
+    }
+    ASSERT_GT(global->GetTcpPairTable().GetCount(), 1u);
+
+    std::string folder = ::testing::TempDir();
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const struct {
+        StatisticsListKind Kind;
+        bool Global;
+        int ToolBar;
+        int SortColumn;
+        const char* XmlRoot;
+    } tabs[] = {
+        {StatisticsListKind::Protocols, false, 351, 2, "<Protocols"},
+        {StatisticsListKind::Connections, true, 348, 4, "<Connections"},
+        {StatisticsListKind::PortActivity, true, 348, 6, "<PortActivity"},
+    };
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(static_cast<int>(tab.Kind));
+        CStatisticsSplitterView* view = SplitterOf(tab.Kind, tab.Global);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->ToolBar()->GetId(), tab.ToolBar);
+        CStatisticsListView* list = view->ListView();
+        list->RefreshList();
+        CStatisticsListGrid* grid = list->Grid();
+        ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 1; }));
+        if (tab.Kind != StatisticsListKind::PortActivity)
+            EXPECT_EQ(static_cast<DWORD>(grid->GetNumberRows()), list->Feed().Table().GetCount());
+        EXPECT_EQ(list->IsRefreshing(), tab.Global);
+
+        grid->ClickHeading(tab.SortColumn);
+        int sorted = -1;
+        bool up = false;
+        grid->GetSortState(&sorted, &up);
+        EXPECT_EQ(sorted, tab.SortColumn);
+        EXPECT_TRUE(up);
+
+        const int last = grid->GetNumberRows() - 1;
+        grid->SetGridCursor(last, 0);
+        EXPECT_EQ(list->List().GetCurrentRow(), last);
+        EXPECT_TRUE(view->SummaryView()->Model().HasRecord());
+        const SUMMARY_CELL* first = view->SummaryView()->Model().Rows().GetCell(1, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(first->Text.empty());
+
+        const std::string xml = folder + "/family-export-" + std::to_string(static_cast<int>(tab.Kind)) + ".xml";
+        std::remove(xml.c_str());
+        dialogs.AnswerFileDialog({xml});
+        EXPECT_TRUE(list->RunCommand(ID_SAVE_VIEW_AS_XML));
+        const std::string text = ReadFile(xml);
+        EXPECT_NE(text.find(tab.XmlRoot), std::string::npos);
+        std::string cell = grid->GetCellValue(0, tab.Kind == StatisticsListKind::PortActivity ? 2 : 0).utf8_string();
+        EXPECT_NE(text.find(cell.substr(0, 8)), std::string::npos) << cell;
+    }
+    EXPECT_TRUE(dialogs.Messages().empty());
+    // Port activity rows are drawn in their threat level's colour.
+    EXPECT_EQ(SplitterOf(StatisticsListKind::PortActivity, true)->ListView()->Grid()->GetRowColor(0), "#800000");
+    EXPECT_EQ(SplitterOf(StatisticsListKind::Protocols, true)->ToolBar()->GetId(), 348);
+    if (const char* shots = std::getenv("ZELNA_SCREENSHOT_DIR")) {
+        int shot = 0;
+        for (const auto& tab : tabs) {
+            CStatisticsSplitterView* view = SplitterOf(tab.Kind, tab.Global);
+            wxWindow* frame = wxGetTopLevelParent(view);
+            for (wxWindow* page = view; page->GetParent() != nullptr; page = page->GetParent())
+                if (auto* book = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
+                    const int index = book->FindPage(page);
+                    if (index != wxNOT_FOUND)
+                        book->SetSelection(static_cast<size_t>(index));
+                }
+            frame->Raise();
+            PumpUntil([] { return false; }, 600ms);
+            const std::string command =
+                "import -window root '" + std::string(shots) + "/family-tab-" + std::to_string(++shot) + ".png'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+    CloseProgram();
+}
+
 TEST_F(StatisticsTabsTest, ExportsWriteFilesThatReadBack)
 {
     OpenHttpCapture();
@@ -302,8 +410,11 @@ TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWin
             CStatisticsListView* list = view->ListView();
             SCOPED_TRACE(testing::Message() << "global " << global << " kind " << static_cast<int>(list->Kind()));
             EXPECT_TRUE(list->IsRefreshing());
-            EXPECT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }, 10s));
-            if (list->Kind() != StatisticsListKind::IPBandwidth) {
+            // The frames are UDP between hosts on unclassified ports: no connections, no port activity.
+            const StatisticsListKind kind = list->Kind();
+            if (kind != StatisticsListKind::Connections && kind != StatisticsListKind::PortActivity)
+                EXPECT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }, 10s));
+            if (kind != StatisticsListKind::IPBandwidth && kind != StatisticsListKind::PortActivity) {
                 // Between two refreshes the table may count more records than the list shows.
                 list->RefreshList();
                 EXPECT_EQ(static_cast<DWORD>(list->Grid()->GetNumberRows()), list->Feed().Table().GetCount());

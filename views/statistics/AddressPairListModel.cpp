@@ -11,6 +11,7 @@
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
 #include "NodeListModel.h"
+#include "PairRowNames.h"
 #include "ProtocolStyles.h"
 #include "StatisticsListRates.h"
 
@@ -28,40 +29,32 @@ const STATISTICS_LIST_COLUMN ADDRESS_PAIR_LIST_COLUMNS[PAIR_COLUMN_COUNT] = {
 };
 
 namespace {
-constexpr int ADDRESS_TEXT_WIDTH = 61;
-
 int Sign(int value)
 {
     return value < 0 ? -1 : value > 0 ? 1 : 0;
 }
 }  // namespace
 
-std::string FormatPairProtocol(const ADDRESS_PAIR_STATISTICS& record)
+std::string FormatProtocolWithPorts(const char* name, size_t size, DWORD etherType, int32_t ipProtocol, DWORD port1,
+                                    DWORD port2)
 {
-    const std::string protocol(record.Name, strnlen(record.Name, sizeof record.Name));
-    const bool ip = IsIPEtherType(static_cast<int>(record.EtherType));
-    const bool ports = record.SubProtocol == 6 || record.SubProtocol == 17;
+    const std::string protocol(name, strnlen(name, size));
+    const bool ip = IsIPEtherType(static_cast<int>(etherType));
+    const bool ports = ipProtocol == 6 || ipProtocol == 17;
     if (!ip || !ports || protocol.find("<->") != std::string::npos)
         return protocol;
-    return protocol + " (" + std::to_string(record.Port1) + "<->" + std::to_string(record.Port2) + ")";
+    return protocol + " (" + std::to_string(port1) + "<->" + std::to_string(port2) + ")";
+}
+
+std::string FormatPairProtocol(const ADDRESS_PAIR_STATISTICS& record)
+{
+    return FormatProtocolWithPorts(record.Name, sizeof record.Name, record.EtherType, record.SubProtocol, record.Port1,
+                                   record.Port2);
 }
 
 void CAddressPairListModel::LookupNames(ADDRESS_PAIR_STATISTICS* record) const
 {
-    CNetworkNames& names = ListNames(m_Services.Names);
-    const int etherType = static_cast<int>(record->EtherType);
-    if (record->Address1TextSet == 0) {
-        record->Address1TextSet =
-            names.LookupAddressName(etherType, record->Address1, record->Address1Text, ADDRESS_TEXT_WIDTH) ? 1 : 0;
-        if (record->Address1TextSet == 0)
-            record->Address1Text[0] = '\0';
-    }
-    if (record->Address2TextSet == 0) {
-        record->Address2TextSet =
-            names.LookupAddressName(etherType, record->Address2, record->Address2Text, ADDRESS_TEXT_WIDTH) ? 1 : 0;
-        if (record->Address2TextSet == 0)
-            record->Address2Text[0] = '\0';
-    }
+    LookupPairRowNames(ListNames(m_Services.Names), record);
 }
 
 void CAddressPairListModel::ComputeFigures(ADDRESS_PAIR_STATISTICS* record) const
@@ -79,11 +72,7 @@ void CAddressPairListModel::AddedRecord(ADDRESS_PAIR_STATISTICS* record)
 
 void CAddressPairListModel::CarryOver(const ADDRESS_PAIR_STATISTICS& previous, ADDRESS_PAIR_STATISTICS* fresh) const
 {
-    std::memcpy(fresh->Address1Text, previous.Address1Text, sizeof fresh->Address1Text);
-    std::memcpy(fresh->Address2Text, previous.Address2Text, sizeof fresh->Address2Text);
-    fresh->Address1TextSet = previous.Address1TextSet;
-    fresh->Address2TextSet = previous.Address2TextSet;
-    fresh->RowIndex = previous.RowIndex;
+    CarryOverPairRowNames(previous, fresh);
 }
 
 void CAddressPairListModel::KeyOfRecord(const ADDRESS_PAIR_STATISTICS& record, RECORD_KEY* key) const
@@ -96,8 +85,7 @@ void CAddressPairListModel::KeyOfRecord(const ADDRESS_PAIR_STATISTICS& record, R
 
 void CAddressPairListModel::BeforeSort()
 {
-    const NETWORK_NAME_OPTIONS options = ListNames(m_Services.Names).GetOptions();
-    m_SortByName = options.ShowHostName != 0 && options.ShowHostNameAndAddress == 0;
+    m_SortByName = ListSortsByName(m_Services.Names);
     for (DWORD index : m_Order)
         LookupNames(&m_Records[index]);
 }
@@ -159,12 +147,7 @@ std::string CAddressPairListModel::AddressText(int row, int side) const
     ADDRESS_PAIR_STATISTICS* record = RowRecordForNames(row);
     if (record == nullptr)
         return {};
-    LookupNames(record);
-    char text[ADDRESS_TEXT_WIDTH + 1] = {};
-    ListNames(m_Services.Names)
-        .FormatAddressDisplay(static_cast<int>(record->EtherType), side == 2 ? record->Address2 : record->Address1,
-                              side == 2 ? record->Address2Text : record->Address1Text, text, ADDRESS_TEXT_WIDTH);
-    return text;
+    return PairRowAddressText(ListNames(m_Services.Names), record, side);
 }
 
 STATISTICS_LIST_CELL CAddressPairListModel::GetCell(int row, int column) const
@@ -174,7 +157,6 @@ STATISTICS_LIST_CELL CAddressPairListModel::GetCell(int row, int column) const
     if (record == nullptr)
         return cell;
     const CLocaleFormatter* formatter = m_Services.Formatter;
-    const auto whole = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_WHOLE); };
     const double packets = m_Refresh.TotalPackets;
     const double bytes = m_Refresh.TotalBytes;
     switch (column) {
@@ -188,16 +170,15 @@ STATISTICS_LIST_CELL CAddressPairListModel::GetCell(int row, int column) const
         cell.Text = std::string(record->Name, strnlen(record->Name, sizeof record->Name)) + VlanSuffix(record->VlanId);
         break;
     case PAIR_COLUMN_BANDWIDTH:
-        return MakeBarCell(record->Total.Utilisation,
-                           FormatListNumber(formatter, record->Total.Utilisation, NUMBER_STYLE_3_DECIMALS));
+        return PercentCell(formatter, record->Total.Utilisation);
     case PAIR_COLUMN_PACKETS_1_TO_2:
-        return MakeBarCell(ListShare(record->FromAddress1.Packets, packets), whole(record->FromAddress1.Packets));
+        return CountShareCell(formatter, record->FromAddress1.Packets, packets);
     case PAIR_COLUMN_PACKETS_2_TO_1:
-        return MakeBarCell(ListShare(record->FromAddress2.Packets, packets), whole(record->FromAddress2.Packets));
+        return CountShareCell(formatter, record->FromAddress2.Packets, packets);
     case PAIR_COLUMN_BYTES_1_TO_2:
-        return MakeBarCell(ListShare(record->FromAddress1.Bytes, bytes), whole(record->FromAddress1.Bytes));
+        return CountShareCell(formatter, record->FromAddress1.Bytes, bytes);
     case PAIR_COLUMN_BYTES_2_TO_1:
-        return MakeBarCell(ListShare(record->FromAddress2.Bytes, bytes), whole(record->FromAddress2.Bytes));
+        return CountShareCell(formatter, record->FromAddress2.Bytes, bytes);
     case PAIR_COLUMN_DURATION:
         cell.Text = FormatListElapsed(formatter, record->FirstSeen, record->LastSeen);
         break;

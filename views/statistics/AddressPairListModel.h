@@ -28,6 +28,9 @@ extern const STATISTICS_LIST_COLUMN ADDRESS_PAIR_LIST_COLUMNS[PAIR_COLUMN_COUNT]
 // The protocol of a conversation with its ports: a TCP or UDP conversation over IPv4 or IPv6 shows
 // "FTP (1042<->21)" unless its protocol text names the ports already; any other shows its text alone.
 std::string FormatPairProtocol(const ADDRESS_PAIR_STATISTICS& record);
+// The same rule for any record's protocol text (name, at most size bytes) and its ports.
+std::string FormatProtocolWithPorts(const char* name, size_t size, DWORD etherType, int32_t ipProtocol, DWORD port1,
+                                    DWORD port2);
 
 class CAddressPairListModel : public CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> {
 public:

@@ -78,8 +78,7 @@ void CIpBandwidthListModel::KeyOfRecord(const NODE_STATISTICS& record, RECORD_KE
 
 void CIpBandwidthListModel::BeforeSort()
 {
-    const NETWORK_NAME_OPTIONS options = ListNames(m_Services.Names).GetOptions();
-    m_SortByName = options.ShowHostName != 0 && options.ShowHostNameAndAddress == 0;
+    m_SortByName = ListSortsByName(m_Services.Names);
     for (DWORD index : m_Order)
         LookupName(&m_Records[index]);
 }
@@ -165,8 +164,6 @@ STATISTICS_LIST_CELL CIpBandwidthListModel::GetCell(int row, int column) const
     if (record == nullptr)
         return cell;
     const CLocaleFormatter* formatter = m_Services.Formatter;
-    const auto whole = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_WHOLE); };
-    const auto decimals = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_3_DECIMALS); };
     // The in and out bars are shares of the same doubled bases as the totals.
     const double packets = 2.0 * m_Refresh.TotalPackets;
     const double bytes = 2.0 * m_Refresh.TotalBytes;
@@ -181,23 +178,23 @@ STATISTICS_LIST_CELL CIpBandwidthListModel::GetCell(int row, int column) const
         break;
     }
     case IP_BANDWIDTH_COLUMN_BANDWIDTH:
-        return MakeBarCell(record->Total.Utilisation, decimals(record->Total.Utilisation));
+        return PercentCell(formatter, record->Total.Utilisation);
     case IP_BANDWIDTH_COLUMN_BANDWIDTH_IN:
-        return MakeBarCell(record->Received.Utilisation, decimals(record->Received.Utilisation));
+        return PercentCell(formatter, record->Received.Utilisation);
     case IP_BANDWIDTH_COLUMN_BANDWIDTH_OUT:
-        return MakeBarCell(record->Sent.Utilisation, decimals(record->Sent.Utilisation));
+        return PercentCell(formatter, record->Sent.Utilisation);
     case IP_BANDWIDTH_COLUMN_PACKETS_SHARE:
-        return MakeBarCell(record->PacketShare, decimals(record->PacketShare));
+        return PercentCell(formatter, record->PacketShare);
     case IP_BANDWIDTH_COLUMN_PACKETS_IN:
-        return MakeBarCell(ListShare(record->Received.Packets, packets), whole(record->Received.Packets));
+        return CountShareCell(formatter, record->Received.Packets, packets);
     case IP_BANDWIDTH_COLUMN_PACKETS_OUT:
-        return MakeBarCell(ListShare(record->Sent.Packets, packets), whole(record->Sent.Packets));
+        return CountShareCell(formatter, record->Sent.Packets, packets);
     case IP_BANDWIDTH_COLUMN_BYTES_SHARE:
-        return MakeBarCell(record->ByteShare, decimals(record->ByteShare));
+        return PercentCell(formatter, record->ByteShare);
     case IP_BANDWIDTH_COLUMN_BYTES_IN:
-        return MakeBarCell(ListShare(record->Received.Bytes, bytes), whole(record->Received.Bytes));
+        return CountShareCell(formatter, record->Received.Bytes, bytes);
     case IP_BANDWIDTH_COLUMN_BYTES_OUT:
-        return MakeBarCell(ListShare(record->Sent.Bytes, bytes), whole(record->Sent.Bytes));
+        return CountShareCell(formatter, record->Sent.Bytes, bytes);
     case IP_BANDWIDTH_COLUMN_DURATION:
         cell.Text = FormatListElapsed(formatter, record->FirstSeen, record->LastSeen);
         break;

@@ -7,6 +7,7 @@
 #include "CaptureDocument.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
+#include "StatisticsListRates.h"
 
 std::string FormatListNumber(const CLocaleFormatter* formatter, double value, int style)
 {
@@ -30,6 +31,22 @@ STATISTICS_LIST_CELL MakeBarCell(double percent, std::string label)
     cell.Label = std::move(label);
     cell.BarPercent = static_cast<int>(std::clamp(std::trunc(percent), 0.0, 100.0));
     return cell;
+}
+
+STATISTICS_LIST_CELL CountShareCell(const CLocaleFormatter* formatter, double count, double total)
+{
+    return MakeBarCell(ListShare(count, total), FormatListNumber(formatter, count, NUMBER_STYLE_WHOLE));
+}
+
+STATISTICS_LIST_CELL PercentCell(const CLocaleFormatter* formatter, double percent)
+{
+    return MakeBarCell(percent, FormatListNumber(formatter, percent, NUMBER_STYLE_3_DECIMALS));
+}
+
+bool ListSortsByName(CNetworkNames* names)
+{
+    const NETWORK_NAME_OPTIONS options = ListNames(names).GetOptions();
+    return options.ShowHostName != 0 && options.ShowHostNameAndAddress == 0;
 }
 
 std::string FormatListElapsed(const CLocaleFormatter* formatter, ULONGLONG firstSeen, ULONGLONG lastSeen)

@@ -13,6 +13,12 @@ std::string FormatListNumber(const CLocaleFormatter* formatter, double value, in
 // A bar cell: its text is the percentage as "%3.3f", its bar the whole percentage within 0..100,
 // its label the given text.
 STATISTICS_LIST_CELL MakeBarCell(double percent, std::string label);
+// A bar of count's share of total, labelled with the count (millions as "%.3fM").
+STATISTICS_LIST_CELL CountShareCell(const CLocaleFormatter* formatter, double count, double total);
+// A bar of a percentage (a share or a utilisation), labelled with it to three decimals.
+STATISTICS_LIST_CELL PercentCell(const CLocaleFormatter* formatter, double percent);
+// Whether address columns sort by the names shown in place of the addresses.
+bool ListSortsByName(CNetworkNames* names);
 // The span from first to last as the lists show durations.
 std::string FormatListElapsed(const CLocaleFormatter* formatter, ULONGLONG firstSeen, ULONGLONG lastSeen);
 // A first-seen time: the document's form of its times, else the formatter's.

@@ -68,8 +68,7 @@ void CMacAddressListModel::KeyOfRecord(const MAC_ADDRESS_STATISTICS& record, REC
 
 void CMacAddressListModel::BeforeSort()
 {
-    const NETWORK_NAME_OPTIONS options = ListNames(m_Services.Names).GetOptions();
-    m_SortByName = options.ShowHostName != 0 && options.ShowHostNameAndAddress == 0;
+    m_SortByName = ListSortsByName(m_Services.Names);
     for (DWORD index : m_Order)
         LookupName(&m_Records[index]);
 }
@@ -141,8 +140,6 @@ STATISTICS_LIST_CELL CMacAddressListModel::GetCell(int row, int column) const
     if (record == nullptr)
         return cell;
     const CLocaleFormatter* formatter = m_Services.Formatter;
-    const auto whole = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_WHOLE); };
-    const auto decimals = [&](double value) { return FormatListNumber(formatter, value, NUMBER_STYLE_3_DECIMALS); };
     const double packets = m_Refresh.TotalPackets;
     const double bytes = m_Refresh.TotalBytes;
     switch (column) {
@@ -150,19 +147,19 @@ STATISTICS_LIST_CELL CMacAddressListModel::GetCell(int row, int column) const
         cell.Text = GetRowAddressText(row) + VlanSuffix(record->VlanId);
         break;
     case MAC_COLUMN_BANDWIDTH:
-        return MakeBarCell(record->Total.Utilisation, decimals(record->Total.Utilisation));
+        return PercentCell(formatter, record->Total.Utilisation);
     case MAC_COLUMN_PACKETS_SHARE:
-        return MakeBarCell(record->PacketShare, decimals(record->PacketShare));
+        return PercentCell(formatter, record->PacketShare);
     case MAC_COLUMN_PACKETS_IN:
-        return MakeBarCell(ListShare(record->Received.Packets, packets), whole(record->Received.Packets));
+        return CountShareCell(formatter, record->Received.Packets, packets);
     case MAC_COLUMN_PACKETS_OUT:
-        return MakeBarCell(ListShare(record->Sent.Packets, packets), whole(record->Sent.Packets));
+        return CountShareCell(formatter, record->Sent.Packets, packets);
     case MAC_COLUMN_BYTES_SHARE:
-        return MakeBarCell(record->ByteShare, decimals(record->ByteShare));
+        return PercentCell(formatter, record->ByteShare);
     case MAC_COLUMN_BYTES_IN:
-        return MakeBarCell(ListShare(record->Received.Bytes, bytes), whole(record->Received.Bytes));
+        return CountShareCell(formatter, record->Received.Bytes, bytes);
     case MAC_COLUMN_BYTES_OUT:
-        return MakeBarCell(ListShare(record->Sent.Bytes, bytes), whole(record->Sent.Bytes));
+        return CountShareCell(formatter, record->Sent.Bytes, bytes);
     case MAC_COLUMN_DURATION:
         cell.Text = FormatListElapsed(formatter, record->FirstSeen, record->LastSeen);
         break;

@@ -1,11 +1,15 @@
 #include "RecordSummaryRows.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <span>
 
 #include "AddressPairListModel.h"
+#include "ConnectionSummaryRows.h"
+#include "PortActivitySummaryRows.h"
+#include "ProtocolSummaryRows.h"
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
 #include "EtherTypes.h"
@@ -168,7 +172,13 @@ void ComputeSpanRates(STATISTICS_COUNTER* counter, double seconds, double linkSp
 
 CRecordSummaryRows::CRecordSummaryRows(std::span<const SUMMARY_ROW_INFO> table, std::span<const int> valueRows,
                                        int firstBar, int lastBar)
-    : CSummaryGridRows(table, TrafficCaptions()), m_ValueRows(valueRows)
+    : CRecordSummaryRows(table, TrafficCaptions(), valueRows, firstBar, lastBar)
+{
+}
+
+CRecordSummaryRows::CRecordSummaryRows(std::span<const SUMMARY_ROW_INFO> table, std::vector<std::string> captions,
+                                       std::span<const int> valueRows, int firstBar, int lastBar)
+    : CSummaryGridRows(table, std::move(captions)), m_ValueRows(valueRows)
 {
     for (int value = firstBar; value <= lastBar; ++value) {
         MakeBarCell(RowOfValue(value), 1);
@@ -194,6 +204,17 @@ void CRecordSummaryRows::ShowCounter(const SUMMARY_SOURCE& source, int value, co
     SetBarValue(row, 2, counter.Bytes, total.Bytes, FormatNumber(source, counter.Bytes, NUMBER_STYLE_WHOLE));
     SetCellText(row, 3, FormatNumber(source, counter.Utilisation, NUMBER_STYLE_3_DECIMALS));
     SetCellText(row, 4, FormatNumber(source, counter.BitsPerSecond, NUMBER_STYLE_3_DECIMALS));
+}
+
+std::string CRecordSummaryRows::NumberText(const SUMMARY_SOURCE& source, double value, int style)
+{
+    return FormatNumber(source, std::isfinite(value) ? value : 0.0, style);
+}
+
+void CRecordSummaryRows::ComputeRecordRates(std::span<STATISTICS_COUNTER> counters, ULONGLONG firstSeen,
+                                            ULONGLONG lastSeen, double linkSpeed)
+{
+    ComputeRates(counters, firstSeen, lastSeen, linkSpeed);
 }
 
 std::string CRecordSummaryRows::TimeText(const SUMMARY_SOURCE& source, ULONGLONG time)
@@ -451,6 +472,9 @@ std::unique_ptr<CRecordSummaryRows> MakeRecordSummaryRows(SummaryRecordKind kind
     case SummaryRecordKind::MacAddress: return std::make_unique<CMacAddressSummaryRows>();
     case SummaryRecordKind::IPBandwidth: return std::make_unique<CIPBandwidthSummaryRows>();
     case SummaryRecordKind::AddressPair: return std::make_unique<CAddressPairSummaryRows>();
+    case SummaryRecordKind::Connection: return std::make_unique<CConnectionSummaryRows>();
+    case SummaryRecordKind::PortActivity: return std::make_unique<CPortActivitySummaryRows>();
+    case SummaryRecordKind::Protocol: return std::make_unique<CProtocolSummaryRows>();
     }
     return nullptr;
 }

@@ -39,7 +39,7 @@ SUMMARY_SOURCE MakeSummarySource(CCaptureDocument& document);
 void ComputeSpanRates(STATISTICS_COUNTER* counter, double seconds, double linkSpeed);
 
 
-enum class SummaryRecordKind { Node, MacAddress, IPBandwidth, AddressPair };
+enum class SummaryRecordKind { Node, MacAddress, IPBandwidth, AddressPair, Connection, PortActivity, Protocol };
 
 // A summary grid of one record kind. Value number k names one shown value; the grid's map gives
 // the row that shows it.
@@ -62,6 +62,9 @@ protected:
     // valueRows: the row of each value number; the values firstBar to lastBar show bars.
     CRecordSummaryRows(std::span<const SUMMARY_ROW_INFO> table, std::span<const int> valueRows, int firstBar,
                        int lastBar);
+    // The same with value columns of other captions than the traffic counters'.
+    CRecordSummaryRows(std::span<const SUMMARY_ROW_INFO> table, std::vector<std::string> captions,
+                       std::span<const int> valueRows, int firstBar, int lastBar);
 
     void ShowText(int value, std::string text);
     // A counter row: packets and bytes (bars against the record's total where the row has them),
@@ -69,6 +72,8 @@ protected:
     void ShowCounter(const SUMMARY_SOURCE& source, int value, const STATISTICS_COUNTER& counter,
                      const STATISTICS_COUNTER& total);
     // The first time, the time span and the address texts of a record, empty when it holds none.
+    // A number as the summaries write counts (NUMBER_STYLE_WHOLE) and rates (NUMBER_STYLE_3_DECIMALS).
+    static std::string NumberText(const SUMMARY_SOURCE& source, double value, int style);
     static std::string TimeText(const SUMMARY_SOURCE& source, ULONGLONG time);
     static std::string ElapsedText(const SUMMARY_SOURCE& source, ULONGLONG first, ULONGLONG last);
     static std::string AddressWithName(const SUMMARY_SOURCE& source, int etherType, const BYTE* address,
@@ -77,6 +82,9 @@ protected:
     // Looks the name of address up into name (at most 60 characters); false when none is known.
     static bool LookupName(const SUMMARY_SOURCE& source, int etherType, const BYTE* address, char* name,
                            size_t size);
+    // Fills the rates of counters as averages over the span from firstSeen to lastSeen.
+    static void ComputeRecordRates(std::span<STATISTICS_COUNTER> counters, ULONGLONG firstSeen, ULONGLONG lastSeen,
+                                   double linkSpeed);
 
     bool m_NameCached = false;
 

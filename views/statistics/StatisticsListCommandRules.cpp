@@ -129,6 +129,86 @@ constexpr COMMAND_RULE<STATE> ADDRESS_PAIR_RULES[] = {
     {ID_FOLLOW_STREAM, CanFollowStream},
 };
 
+constexpr COMMAND_RULE<STATE> CONNECTION_RULES[] = {
+    {ID_FILE_PRINT, CanPrint},
+    {ID_FILE_PRINT_PREVIEW, CanPrint},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, CanExport},
+    {ID_SAVE_VIEW_AS_HTML, CanExport},
+    {ID_SAVE_VIEW_AS_XML, CanExport},
+    {ID_EDIT_COPY, HasRows},
+    {ID_EDIT_SELECT_ALL, HasRows},
+    {ID_EDIT_FIND, TwoRows},
+    {ID_MAXIMIZE_PANE, Always<STATE>},
+    {ID_RESTORE_PANES, Always<STATE>},
+    {ID_HELP, Always<STATE>},
+    {ID_STATISTICS_FILTERS, GlobalOnly},
+    {ID_QUICK_CAPTURE, CanCaptureFromRow},
+    {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
+    {ID_ADDRESS_LOOKUP, Always<STATE>},
+    {ID_ADDRESS_LOOKUP_SECOND, Always<STATE>},
+    {ID_ADD_NETWORK_NAME, HasRows},
+    {ID_ADD_NETWORK_NAME_SECOND, HasRows},
+};
+
+// The port activity list lives in the global window only and never stops: a lone row is not worth
+// copying or exporting, but prints. Ping needs a row to aim at.
+constexpr COMMAND_RULE<STATE> PORT_ACTIVITY_RULES[] = {
+    {ID_FILE_PRINT, HasRows},
+    {ID_FILE_PRINT_PREVIEW, HasRows},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, TwoRows},
+    {ID_SAVE_VIEW_AS_HTML, TwoRows},
+    {ID_SAVE_VIEW_AS_XML, TwoRows},
+    {ID_EDIT_COPY, TwoRows},
+    {ID_EDIT_SELECT_ALL, TwoRows},
+    {ID_EDIT_FIND, TwoRows},
+    {ID_MAXIMIZE_PANE, Always<STATE>},
+    {ID_RESTORE_PANES, Always<STATE>},
+    {ID_HELP, Always<STATE>},
+    {ID_STATISTICS_FILTERS, Always<STATE>},
+    {ID_QUICK_CAPTURE, CanCaptureFromRow},
+    {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
+    {ID_ADDRESS_LOOKUP, Always<STATE>},
+    {ID_ADDRESS_LOOKUP_SECOND, Always<STATE>},
+    {ID_PING, HasCurrentRow},
+    {ID_PING_SECOND, HasCurrentRow},
+    {ID_ADD_NETWORK_NAME, HasRows},
+    {ID_ADD_NETWORK_NAME_SECOND, HasRows},
+};
+
+constexpr COMMAND_RULE<STATE> PROTOCOL_RULES[] = {
+    {ID_FILE_PRINT, CanPrint},
+    {ID_FILE_PRINT_PREVIEW, CanPrint},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, CanExport},
+    {ID_SAVE_VIEW_AS_HTML, CanExport},
+    {ID_SAVE_VIEW_AS_XML, CanExport},
+    {ID_EDIT_COPY, HasRows},
+    {ID_EDIT_SELECT_ALL, HasRows},
+    {ID_EDIT_FIND, TwoRows},
+    {ID_MAXIMIZE_PANE, Always<STATE>},
+    {ID_RESTORE_PANES, Always<STATE>},
+    {ID_HELP, Always<STATE>},
+    {ID_STATISTICS_FILTERS, GlobalOnly},
+    {ID_QUICK_CAPTURE, CanCaptureFromRow},
+    {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
+};
+
+// The row's two name items and, for an IPv4 row, its two look-up items.
+void AddPairRowItems(const STATISTICS_LIST_STATE& state, const STATISTICS_ROW_TEXTS& row, CContextMenu* menu)
+{
+    if (!HasCurrentRow(state))
+        return;
+    const std::string addName = "Add Network Name... ";
+    const std::string lookup = "IP Quillet... ";
+    menu->AddMenuItem(ID_ADD_NETWORK_NAME, addName + row.Address1);
+    menu->AddMenuItem(ID_ADD_NETWORK_NAME_SECOND, addName + row.Address2);
+    menu->AddMenuSeparator();
+    if (state.CurrentIPv4 || state.Kind == StatisticsListKind::PortActivity) {
+        menu->AddMenuItem(ID_ADDRESS_LOOKUP, lookup + row.Address1);
+        menu->AddMenuItem(ID_ADDRESS_LOOKUP_SECOND, lookup + row.Address2);
+        menu->AddMenuSeparator();
+    }
+}
+
 void AddTail(CContextMenu* menu)
 {
     menu->AddMenuCommand(ID_EDIT_COPY);
@@ -157,6 +237,12 @@ std::span<const COMMAND_RULE<STATISTICS_LIST_STATE>> StatisticsListCommandRules(
         return IP_BANDWIDTH_RULES;
     case StatisticsListKind::AddressPairs:
         return ADDRESS_PAIR_RULES;
+    case StatisticsListKind::Connections:
+        return CONNECTION_RULES;
+    case StatisticsListKind::PortActivity:
+        return PORT_ACTIVITY_RULES;
+    case StatisticsListKind::Protocols:
+        return PROTOCOL_RULES;
     case StatisticsListKind::Nodes:
         break;
     }
@@ -221,6 +307,19 @@ void BuildStatisticsListMenu(const STATISTICS_LIST_STATE& state, const STATISTIC
             menu->AddMenuItem(ID_ADDRESS_LOOKUP_SECOND, lookup + row.Address2);
             menu->AddMenuSeparator();
         }
+        break;
+    case StatisticsListKind::Connections:
+    case StatisticsListKind::PortActivity:
+    case StatisticsListKind::Protocols:
+        if (state.GlobalSummary || state.Kind == StatisticsListKind::PortActivity) {
+            menu->AddMenuCommand(ID_STATISTICS_FILTERS);
+            menu->AddMenuSeparator();
+        }
+        menu->AddMenuCommand(ID_QUICK_CAPTURE);
+        menu->AddMenuCommand(ID_MAKE_CAPTURE_FILTER);
+        menu->AddMenuSeparator();
+        if (state.Kind != StatisticsListKind::Protocols)
+            AddPairRowItems(state, row, menu);
         break;
     }
     AddTail(menu);

@@ -1,5 +1,6 @@
 #pragma once
-// The commands of the statistics lists (nodes, MAC addresses, bandwidth by IP, conversations): when
+// The commands of the statistics lists (nodes, MAC addresses, bandwidth by IP, conversations,
+// connections, port activity, protocols): when
 // each may be chosen, one table per list over what the list and the engine show now, and the
 // context menu each list builds from them.
 #include <span>
@@ -8,7 +9,7 @@
 #include "CommandTable.h"
 #include "ContextMenu.h"
 
-enum class StatisticsListKind { Nodes, MacAddresses, IPBandwidth, AddressPairs };
+enum class StatisticsListKind { Nodes, MacAddresses, IPBandwidth, AddressPairs, Connections, PortActivity, Protocols };
 
 struct STATISTICS_LIST_STATE {
     StatisticsListKind Kind = StatisticsListKind::Nodes;

@@ -12,6 +12,12 @@ SORTED_LIST StatisticsSortSetting(StatisticsListKind kind, bool globalSummary)
         return SORT_IP_BANDWIDTH;
     case StatisticsListKind::AddressPairs:
         return globalSummary ? SORT_GLOBAL_ADDRESS_PAIRS : SORT_CAPTURE_ADDRESS_PAIRS;
+    case StatisticsListKind::Connections:
+        return globalSummary ? SORT_GLOBAL_TCP_PAIRS : SORT_CAPTURE_TCP_PAIRS;
+    case StatisticsListKind::PortActivity:
+        return SORT_PORT_ACTIVITY;
+    case StatisticsListKind::Protocols:
+        return globalSummary ? SORT_GLOBAL_PROTOCOL : SORT_CAPTURE_PROTOCOL;
     case StatisticsListKind::Nodes:
         break;
     }
@@ -51,7 +57,12 @@ CQueueArray& CStatisticsListFeed::Table() const
     case StatisticsListKind::MacAddresses:
         return m_Document.GetMacTable();
     case StatisticsListKind::AddressPairs:
+    case StatisticsListKind::PortActivity:
         return m_Document.GetPairTable();
+    case StatisticsListKind::Connections:
+        return m_Document.GetTcpPairTable();
+    case StatisticsListKind::Protocols:
+        return m_Document.GetProtocolTable();
     case StatisticsListKind::Nodes:
     case StatisticsListKind::IPBandwidth:
         break;
@@ -63,7 +74,7 @@ bool CStatisticsListFeed::Start()
 {
     if (m_Settings != nullptr)
         RestoreListSortState(*m_Settings, m_Kind, IsGlobal(), &m_List);
-    if (m_Kind != StatisticsListKind::IPBandwidth && m_Document.IsFileDocument()) {
+    if (FollowsCapture() && m_Document.IsFileDocument()) {
         m_List.SetStaticData(true);
         RefreshOnce();
         return false;
@@ -84,16 +95,25 @@ bool CStatisticsListFeed::Refresh()
         }
     }
     RefreshOnce();
-    if (m_Kind != StatisticsListKind::IPBandwidth && !IsGlobal() && m_Document.IsCaptureStopped())
+    if (FollowsCapture() && !IsGlobal() && m_Document.IsCaptureStopped())
         return false;
     return true;
+}
+
+bool CStatisticsListFeed::FollowsCapture() const
+{
+    return m_Kind != StatisticsListKind::IPBandwidth && m_Kind != StatisticsListKind::PortActivity;
 }
 
 void CStatisticsListFeed::RefreshOnce()
 {
     double packets = 0.0;
     double bytes = 0.0;
-    m_Document.UpdateStatistics(0, &packets, &bytes);
+    // Port activity shares are of the network's IPv4 traffic, the other lists' of all frames.
+    if (m_Kind == StatisticsListKind::PortActivity && m_Document.GetContext().Engine != nullptr)
+        m_Document.UpdateGlobalStatistics(0, &packets, &bytes);
+    else
+        m_Document.UpdateStatistics(0, &packets, &bytes);
     STATISTICS_REFRESH refresh;
     refresh.TotalPackets = packets;
     refresh.TotalBytes = bytes;

@@ -41,6 +41,9 @@ public:
     void Stop();
 
     CQueueArray& Table() const;
+    // False for the lists of the network-wide tables in every window (bandwidth, port activity):
+    // they never stop with a capture and never hold a loaded file's fixed rows.
+    bool FollowsCapture() const;
     STATISTICS_LIST_STATE CommandState() const;
     const STATISTICS_REFRESH_RESULT& LastResult() const { return m_Last; }
 

@@ -31,6 +31,22 @@ SUMMARY_SELECTION MakeSummarySelection(const ADDRESS_PAIR_STATISTICS& record)
     return selection;
 }
 
+SUMMARY_SELECTION MakeSummarySelection(const TCP_PAIR_STATISTICS& record)
+{
+    SUMMARY_SELECTION selection;
+    selection.Record.Connection = record;
+    selection.Bytes = sizeof(record);
+    return selection;
+}
+
+SUMMARY_SELECTION MakeSummarySelection(const PROTOCOL_STATISTICS& record)
+{
+    SUMMARY_SELECTION selection;
+    selection.Record.Protocol = record;
+    selection.Bytes = sizeof(record);
+    return selection;
+}
+
 CStatisticsSummaryModel::CStatisticsSummaryModel(SummaryRecordKind kind) : m_Rows(MakeRecordSummaryRows(kind)) {}
 
 BOOL CStatisticsSummaryModel::HasRecord() const
@@ -40,7 +56,10 @@ BOOL CStatisticsSummaryModel::HasRecord() const
     case SummaryRecordKind::Node:
     case SummaryRecordKind::IPBandwidth: firstSeen = m_Held.Node.FirstSeen; break;
     case SummaryRecordKind::MacAddress: firstSeen = m_Held.MacAddress.FirstSeen; break;
-    case SummaryRecordKind::AddressPair: firstSeen = m_Held.Pair.FirstSeen; break;
+    case SummaryRecordKind::AddressPair:
+    case SummaryRecordKind::PortActivity: firstSeen = m_Held.Pair.FirstSeen; break;
+    case SummaryRecordKind::Connection: firstSeen = m_Held.Connection.FirstSeen; break;
+    case SummaryRecordKind::Protocol: firstSeen = m_Held.Protocol.FirstSeen; break;
     }
     return firstSeen != 0 ? TRUE : FALSE;
 }
@@ -98,7 +117,14 @@ BOOL CStatisticsSummaryModel::LookupHeld(CCaptureDocument* document)
         index = document->LookupMACAddress(&m_Held.MacAddress);
         break;
     case SummaryRecordKind::AddressPair:
+    case SummaryRecordKind::PortActivity:
         index = document->LookupAddressPair(&m_Held.Pair);
+        break;
+    case SummaryRecordKind::Connection:
+        index = document->LookupConnection(&m_Held.Connection);
+        break;
+    case SummaryRecordKind::Protocol:
+        index = document->LookupProtocol(&m_Held.Protocol);
         break;
     }
     m_bFound = index >= 0 ? TRUE : FALSE;

@@ -21,7 +21,9 @@ class CCaptureDocument;
 union SUMMARY_HELD_RECORD {
     NODE_STATISTICS Node;
     MAC_ADDRESS_STATISTICS MacAddress;
-    ADDRESS_PAIR_STATISTICS Pair;
+    ADDRESS_PAIR_STATISTICS Pair;  // a conversation or a port activity pair
+    TCP_PAIR_STATISTICS Connection;
+    PROTOCOL_STATISTICS Protocol;
 };
 
 // A selected record as the list hands it to the summary pane: a copy carried by value, so that the
@@ -33,6 +35,8 @@ struct SUMMARY_SELECTION {
 SUMMARY_SELECTION MakeSummarySelection(const NODE_STATISTICS& record);
 SUMMARY_SELECTION MakeSummarySelection(const MAC_ADDRESS_STATISTICS& record);
 SUMMARY_SELECTION MakeSummarySelection(const ADDRESS_PAIR_STATISTICS& record);
+SUMMARY_SELECTION MakeSummarySelection(const TCP_PAIR_STATISTICS& record);
+SUMMARY_SELECTION MakeSummarySelection(const PROTOCOL_STATISTICS& record);
 
 class CStatisticsSummaryModel {
 public:

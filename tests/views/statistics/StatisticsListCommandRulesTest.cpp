@@ -80,7 +80,34 @@ INSTANTIATE_TEST_SUITE_P(
         RULE_CASE{"follow stream global", State(Kind::AddressPairs, 1, true, false), ID_FOLLOW_STREAM, false},
         RULE_CASE{"add name no rows", State(Kind::AddressPairs, 0, false, false), ID_ADD_NETWORK_NAME_SECOND,
                   false},
-        RULE_CASE{"maximize empty", State(Kind::MacAddresses, 0, false, false), ID_MAXIMIZE_PANE, true}),
+        RULE_CASE{"maximize empty", State(Kind::MacAddresses, 0, false, false), ID_MAXIMIZE_PANE, true},
+        // One row in the connections, port activity and protocol lists.
+        RULE_CASE{"connections one row copy", State(Kind::Connections, 1, true, false), ID_EDIT_COPY, true},
+        RULE_CASE{"connections one row find", State(Kind::Connections, 1, true, false), ID_EDIT_FIND, false},
+        RULE_CASE{"connections filters in a capture window", State(Kind::Connections, 3, false, true),
+                  ID_STATISTICS_FILTERS, false},
+        RULE_CASE{"port activity one row print", State(Kind::PortActivity, 1, true, false), ID_FILE_PRINT, true},
+        RULE_CASE{"port activity one row copy", State(Kind::PortActivity, 1, true, false), ID_EDIT_COPY, false},
+        RULE_CASE{"port activity one row select all", State(Kind::PortActivity, 1, true, false), ID_EDIT_SELECT_ALL,
+                  false},
+        RULE_CASE{"port activity one row export", State(Kind::PortActivity, 1, true, false),
+                  ID_SAVE_VIEW_AS_TAB_DELIMITED, false},
+        RULE_CASE{"port activity one row find", State(Kind::PortActivity, 1, true, false), ID_EDIT_FIND, false},
+        RULE_CASE{"port activity two rows export", State(Kind::PortActivity, 2, true, false), ID_SAVE_VIEW_AS_XML,
+                  true},
+        RULE_CASE{"port activity ping without rows", State(Kind::PortActivity, 0, true, false), ID_PING, false},
+        RULE_CASE{"port activity ping with a row", State(Kind::PortActivity, 1, true, false), ID_PING_SECOND, true},
+        RULE_CASE{"protocols one row copy", State(Kind::Protocols, 1, false, false), ID_EDIT_COPY, true},
+        RULE_CASE{"protocols one row select all", State(Kind::Protocols, 1, false, false), ID_EDIT_SELECT_ALL, true},
+        RULE_CASE{"protocols one row find", State(Kind::Protocols, 1, false, false), ID_EDIT_FIND, false},
+        RULE_CASE{"protocols capturing capture window print", State(Kind::Protocols, 4, false, true, kCapturing),
+                  ID_FILE_PRINT_PREVIEW, false},
+        RULE_CASE{"protocols capturing capture window export", State(Kind::Protocols, 4, false, true, kCapturing),
+                  ID_SAVE_VIEW_AS_HTML, false},
+        RULE_CASE{"protocols capturing global window export", State(Kind::Protocols, 4, true, false, kCapturing),
+                  ID_SAVE_VIEW_AS_HTML, true},
+        RULE_CASE{"protocols filters in a capture window", State(Kind::Protocols, 4, false, true),
+                  ID_STATISTICS_FILTERS, false}),
     test_support::ParamName());
 
 TEST(StatisticsListRules, EachListHoldsOnlyItsOwnRowCommands)
@@ -137,6 +164,38 @@ TEST(StatisticsListMenu, PairsOfferFollowStreamOutsideTheGlobalWindowAndBothAddr
     EXPECT_EQ(texts[6], "32945 Add Network Name... 10.0.0.2");
     for (const std::string& text : texts)
         EXPECT_EQ(text.find("Quillet"), std::string::npos) << text;
+}
+
+TEST(StatisticsListMenu, ProtocolsOfferTheFiltersInTheGlobalWindowOnlyAndNoRowItems)
+{
+    const std::vector<std::string> global = MenuTexts(State(Kind::Protocols, 3, true, false), {"IP TCP HTTP", ""});
+    EXPECT_EQ(global.front().substr(0, 6), "32894 ");
+    const std::vector<std::string> capture = MenuTexts(State(Kind::Protocols, 3, false, true), {"IP TCP HTTP", ""});
+    EXPECT_EQ(capture.front().substr(0, 6), "32902 ");
+    EXPECT_EQ(capture.size(), global.size() - 2);
+    for (const std::string& text : global) {
+        EXPECT_EQ(text.find("Add Network Name"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Quillet"), std::string::npos) << text;
+    }
+}
+
+TEST(StatisticsListMenu, ConnectionsAndPortActivityOfferBothNodes)
+{
+    STATISTICS_LIST_STATE connections = State(Kind::Connections, 3, false, true);
+    connections.CurrentIPv4 = true;
+    const std::vector<std::string> texts = MenuTexts(connections, {"10.0.0.1", "10.0.0.2"});
+    EXPECT_EQ(texts.front().substr(0, 6), "32902 ");
+    EXPECT_EQ(texts[3], "32944 Add Network Name... 10.0.0.1");
+    EXPECT_EQ(texts[4], "32945 Add Network Name... 10.0.0.2");
+    EXPECT_EQ(texts[7], "32897 IP Quillet... 10.0.0.2");
+
+    // Port activity: the filters first in every window; a node without a name leaves the text empty.
+    const std::vector<std::string> ports = MenuTexts(State(Kind::PortActivity, 3, true, false), {"", "host"});
+    EXPECT_EQ(ports.front().substr(0, 6), "32894 ");
+    EXPECT_EQ(ports[5], "32944 Add Network Name... ");
+    EXPECT_EQ(ports[6], "32945 Add Network Name... host");
+    for (const std::string& text : ports)
+        EXPECT_EQ(text.find("32911"), std::string::npos) << text;
 }
 
 }  // namespace

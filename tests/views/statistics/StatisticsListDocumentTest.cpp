@@ -8,8 +8,11 @@
 
 #include "AddressPairListModel.h"
 #include "AppSettings.h"
+#include "ConnectionListModel.h"
 #include "MacAddressListModel.h"
 #include "NodeListModel.h"
+#include "PortActivityListModel.h"
+#include "ProtocolListModel.h"
 #include "StatisticsListFeed.h"
 #include "capturefiles/CaptureFileTestSupport.h"
 #include "document/DocumentCaptureFixture.h"
@@ -147,6 +150,67 @@ TEST(StatisticsListFile, LoadedFileFillsOnceSortedAndAsksForNoTimer)
     const STATISTICS_LIST_STATE state = feed.CommandState();
     EXPECT_FALSE(state.LiveCapture);
     EXPECT_FALSE(state.GlobalSummary);
+}
+
+// The rows of a list whose records are identified by their key: each row is the record of its
+// table index, and the records the list shows all have a row.
+template <class Record, class Model, class Shows>
+void ExpectKeyedRowsEqualTable(const Model& list, CQueueArray& table, Shows shows)
+{
+    const std::vector<Record> records = TableRecords<Record>(table);
+    size_t shown = 0;
+    for (const Record& record : records)
+        shown += shows(record) ? 1 : 0;
+    ASSERT_EQ(static_cast<size_t>(list.GetRowCount()), shown);
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        const Record* copy = list.GetRowRecord(row);
+        ASSERT_LT(static_cast<size_t>(copy->RowIndex), records.size());
+        const Record& record = records[static_cast<size_t>(copy->RowIndex)];
+        EXPECT_STREQ(copy->Name, record.Name) << row;
+        EXPECT_EQ(copy->VlanId, record.VlanId) << row;
+        EXPECT_EQ(copy->Total.Packets, record.Total.Packets) << row;
+        EXPECT_EQ(copy->Total.Bytes, record.Total.Bytes) << row;
+        EXPECT_EQ(copy->FirstSeen, record.FirstSeen) << row;
+        EXPECT_EQ(copy->LastSeen, record.LastSeen) << row;
+    }
+}
+
+TEST(StatisticsListFile, ConnectionPortAndProtocolListsEqualTheLoadedTables)
+{
+    capture_files_test::FileDocument document;
+    const std::string path = (test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap").string();
+    ASSERT_EQ(document.Load(path).Outcome, CaptureLoadOutcome::Loaded) << path;
+    CLocaleFormatter formatter{"C"};
+    STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document.Get()};
+    const auto all = [](const auto&) { return true; };
+
+    CConnectionListModel connections(services);
+    CStatisticsListFeed connectionFeed(StatisticsListKind::Connections, document.Get(), connections, nullptr);
+    EXPECT_FALSE(connectionFeed.Start());
+    EXPECT_TRUE(connections.IsStaticData());
+    EXPECT_GT(connections.GetRowCount(), 0);
+    ExpectKeyedRowsEqualTable<TCP_PAIR_STATISTICS>(connections, document->GetTcpPairTable(), all);
+
+    CProtocolListModel protocols(services);
+    CStatisticsListFeed protocolFeed(StatisticsListKind::Protocols, document.Get(), protocols, nullptr);
+    EXPECT_FALSE(protocolFeed.Start());
+    EXPECT_GT(protocols.GetRowCount(), 1);
+    ExpectKeyedRowsEqualTable<PROTOCOL_STATISTICS>(protocols, document->GetProtocolTable(), all);
+    // The shares of all protocols add up to all frames of the file.
+    double packetShares = 0;
+    for (int row = 0; row < protocols.GetRowCount(); ++row)
+        packetShares += protocols.GetRowRecord(row)->PacketShare;
+    EXPECT_NEAR(packetShares, 100.0, 1e-6);
+
+    // Port activity follows the network-wide tables: it never holds a file's fixed rows, and it
+    // shows only the classified pairs of its table.
+    CPortActivityListModel ports(services);
+    CStatisticsListFeed portFeed(StatisticsListKind::PortActivity, document.Get(), ports, nullptr);
+    EXPECT_TRUE(portFeed.Start());
+    EXPECT_TRUE(portFeed.Refresh());
+    EXPECT_FALSE(ports.IsStaticData());
+    ExpectKeyedRowsEqualTable<ADDRESS_PAIR_STATISTICS>(ports, document->GetPairTable(),
+                                                       [](const ADDRESS_PAIR_STATISTICS& r) { return IsPortActivity(r); });
 }
 
 TEST(StatisticsListSettings, OrderOfAClosedWindowOpensTheNextOneOfItsKind)

@@ -1,5 +1,6 @@
 #include "StatisticsListView.h"
 
+#include <cstring>
 #include <span>
 
 #include <wx/bookctrl.h>
@@ -13,11 +14,14 @@
 #include "CaptureFilterProfiles.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "ConnectionListModel.h"
 #include "FileDialogEx.h"
 #include "IpBandwidthListModel.h"
 #include "MacAddressListModel.h"
 #include "NodeListModel.h"
+#include "PortActivityListModel.h"
 #include "PrintCommands.h"
+#include "ProtocolListModel.h"
 #include "StatisticsListFeed.h"
 #include "StatisticsListGrid.h"
 #include "ViewServices.h"
@@ -27,7 +31,18 @@ namespace {
 
 constexpr wxWindowID kGridId = 1235;
 // The number the lists' HTML export gives its table.
-constexpr int kStatisticsListViewNumber = 200;
+int HtmlTableNumber(StatisticsListKind kind)
+{
+    switch (kind) {
+    case StatisticsListKind::Connections:
+        return 209;
+    case StatisticsListKind::PortActivity:
+    case StatisticsListKind::Protocols:
+        return 199;
+    default:
+        return 200;
+    }
+}
 
 std::unique_ptr<CStatisticsList> MakeList(StatisticsListKind kind, const STATISTICS_LIST_SERVICES& services)
 {
@@ -38,6 +53,12 @@ std::unique_ptr<CStatisticsList> MakeList(StatisticsListKind kind, const STATIST
         return std::make_unique<CIpBandwidthListModel>(services);
     case StatisticsListKind::AddressPairs:
         return std::make_unique<CAddressPairListModel>(services);
+    case StatisticsListKind::Connections:
+        return std::make_unique<CConnectionListModel>(services);
+    case StatisticsListKind::PortActivity:
+        return std::make_unique<CPortActivityListModel>(services);
+    case StatisticsListKind::Protocols:
+        return std::make_unique<CProtocolListModel>(services);
     case StatisticsListKind::Nodes:
         break;
     }
@@ -53,6 +74,12 @@ const char* XmlTitle(StatisticsListKind kind)
         return "BandwidthByIP";
     case StatisticsListKind::AddressPairs:
         return "Conversations";
+    case StatisticsListKind::Connections:
+        return "Connections";
+    case StatisticsListKind::PortActivity:
+        return "PortActivity";
+    case StatisticsListKind::Protocols:
+        return "Protocols";
     case StatisticsListKind::Nodes:
         break;
     }
@@ -71,6 +98,8 @@ bool IsStatisticsListCommandPending(UINT command)
     case ID_ADD_NETWORK_NAME:
     case ID_ADD_NETWORK_NAME_SECOND:
     case ID_FOLLOW_STREAM:
+    case ID_PING:
+    case ID_PING_SECOND:
         return true;
     default:
         return false;
@@ -156,7 +185,7 @@ void CStatisticsListView::Start()
 
 void CStatisticsListView::RefreshList()
 {
-    if (m_Document->IsFileDocument() && m_Kind != StatisticsListKind::IPBandwidth)
+    if (m_Document->IsFileDocument() && m_Feed->FollowsCapture())
         m_Feed->Start();
     else
         m_Feed->Refresh();
@@ -166,9 +195,16 @@ void CStatisticsListView::RefreshList()
 // The count in the main window's status bar: the table's records, or the bandwidth list's rows.
 void CStatisticsListView::ShowStatusText()
 {
-    const char* format = m_Kind == StatisticsListKind::AddressPairs ? "%s conversation(s)" : "%s node(s)";
-    const int count = m_Kind == StatisticsListKind::IPBandwidth ? m_List->GetRowCount()
-                                                               : static_cast<int>(m_Feed->LastResult().Records);
+    const char* format = "%s node(s)";
+    if (m_Kind == StatisticsListKind::AddressPairs || m_Kind == StatisticsListKind::PortActivity)
+        format = "%s conversation(s)";
+    else if (m_Kind == StatisticsListKind::Connections)
+        format = "%s connection(s)";
+    else if (m_Kind == StatisticsListKind::Protocols)
+        format = "%s protocol(s)";
+    // The lists that show some of their table's records count their rows.
+    const bool rows = m_Kind == StatisticsListKind::IPBandwidth || m_Kind == StatisticsListKind::PortActivity;
+    const int count = rows ? m_List->GetRowCount() : static_cast<int>(m_Feed->LastResult().Records);
     m_Document->Services().Frame().ShowStatusCount(format, count);
 }
 
@@ -220,6 +256,20 @@ bool CStatisticsListView::GetCurrentSelection(SUMMARY_SELECTION* selection) cons
         *selection = MakeSummarySelection(record);
         return true;
     }
+    if (auto* connections = dynamic_cast<const CStatisticsRecordList<TCP_PAIR_STATISTICS>*>(m_List.get())) {
+        TCP_PAIR_STATISTICS record{};
+        if (!connections->GetCurrentRecord(&record))
+            return false;
+        *selection = MakeSummarySelection(record);
+        return true;
+    }
+    if (auto* protocols = dynamic_cast<const CStatisticsRecordList<PROTOCOL_STATISTICS>*>(m_List.get())) {
+        PROTOCOL_STATISTICS record{};
+        if (!protocols->GetCurrentRecord(&record))
+            return false;
+        *selection = MakeSummarySelection(record);
+        return true;
+    }
     return false;
 }
 
@@ -247,8 +297,12 @@ void CStatisticsListView::ResetView()
     Start();
 }
 
+// The program's re-sort of every list leaves the port activity list as it is: it sorts by its
+// headings and its own schedule only.
 void CStatisticsListView::ResortView()
 {
+    if (m_Kind == StatisticsListKind::PortActivity)
+        return;
     m_List->Resort();
     m_Grid->SyncWithList();
     TellSelection();
@@ -277,6 +331,9 @@ const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatistics
     static const TABLE macs(StatisticsListCommandRules(StatisticsListKind::MacAddresses), kActions);
     static const TABLE bandwidth(StatisticsListCommandRules(StatisticsListKind::IPBandwidth), kActions);
     static const TABLE pairs(StatisticsListCommandRules(StatisticsListKind::AddressPairs), kActions);
+    static const TABLE connections(StatisticsListCommandRules(StatisticsListKind::Connections), kActions);
+    static const TABLE ports(StatisticsListCommandRules(StatisticsListKind::PortActivity), kActions);
+    static const TABLE protocols(StatisticsListCommandRules(StatisticsListKind::Protocols), kActions);
     switch (m_Kind) {
     case StatisticsListKind::MacAddresses:
         return macs;
@@ -284,6 +341,12 @@ const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatistics
         return bandwidth;
     case StatisticsListKind::AddressPairs:
         return pairs;
+    case StatisticsListKind::Connections:
+        return connections;
+    case StatisticsListKind::PortActivity:
+        return ports;
+    case StatisticsListKind::Protocols:
+        return protocols;
     case StatisticsListKind::Nodes:
         break;
     }
@@ -293,7 +356,7 @@ const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatistics
 bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
     if (command == ID_SORT_NOW) {
-        *enabled = m_List->GetRowCount() > 1;
+        *enabled = m_List->GetRowCount() > 1 && m_Kind != StatisticsListKind::PortActivity;
         *checked = false;
         return true;
     }
@@ -319,8 +382,19 @@ void CStatisticsListView::BuildContextMenu()
 {
     STATISTICS_ROW_TEXTS texts;
     const int row = m_List->GetCurrentRow();
-    if (row >= 0 && row < m_List->GetRowCount())
+    if (row >= 0 && row < m_List->GetRowCount()) {
         texts.Address1 = m_List->GetRowAddressText(row);
+        if (auto* connections = dynamic_cast<const CConnectionListModel*>(m_List.get()))
+            texts.Address2 = connections->AddressText(row, 2);
+        else if (auto* ports = dynamic_cast<const CPortActivityListModel*>(m_List.get())) {
+            // The port activity items name the nodes by the names found for them, nothing else.
+            const ADDRESS_PAIR_STATISTICS* record = ports->GetRowRecord(row);
+            texts.Address1 = std::string(record->Address1Text, strnlen(record->Address1Text, sizeof record->Address1Text));
+            texts.Address2 = std::string(record->Address2Text, strnlen(record->Address2Text, sizeof record->Address2Text));
+        }
+        else if (auto* pairs = dynamic_cast<const CAddressPairListModel*>(m_List.get()))
+            texts.Address2 = pairs->AddressText(row, 2);
+    }
     BuildStatisticsListMenu(m_Feed->CommandState(), texts, &ContextMenuModel());
 }
 
@@ -361,6 +435,18 @@ constexpr LIST_PRINT_LAYOUT kBandwidthPrint[] = {
     {4, 4.5, 0.6, true},  {5, 5.1, 0.6, true},  {6, 5.7, 0.6, true},  {7, 6.3, 0.6, true},
     {10, 6.9, 0.6, true}, {11, 7.5, 0.6, true}, {12, 8.1, 0.6, true}, {13, 8.7, 1.0, true},
 };
+constexpr LIST_PRINT_LAYOUT kConnectionPrint[] = {
+    {0, 0.0, 1.8, false}, {1, 1.8, 1.8, false}, {2, 3.6, 1.5, false}, {3, 5.1, 0.6, false}, {4, 5.7, 0.6, true},
+    {5, 6.3, 0.6, true},  {8, 6.9, 0.6, true},  {9, 7.5, 0.6, true},  {10, 8.1, 0.6, true}, {11, 8.7, 1.0, true},
+};
+constexpr LIST_PRINT_LAYOUT kPortActivityPrint[] = {
+    {0, 0.0, 0.5, false}, {1, 0.5, 0.8, false}, {2, 1.3, 2.0, false}, {3, 3.3, 2.0, false}, {4, 5.3, 1.0, false},
+    {5, 6.3, 0.6, true},  {9, 6.9, 0.6, true},  {10, 7.5, 0.8, true}, {11, 8.3, 0.6, false},
+};
+constexpr LIST_PRINT_LAYOUT kProtocolPrint[] = {
+    {0, 0.0, 2.5, false}, {1, 2.5, 0.8, true}, {2, 3.3, 0.8, true}, {3, 4.1, 0.8, true},
+    {4, 4.9, 0.8, true},  {5, 5.7, 0.8, true}, {6, 6.5, 1.0, false},
+};
 constexpr LIST_PRINT_LAYOUT kPairPrint[] = {
     {0, 0.0, 1.8, false}, {1, 1.8, 1.8, false}, {2, 3.6, 1.5, false}, {3, 5.1, 0.6, true},  {4, 5.7, 0.6, true},
     {5, 6.3, 0.6, true},  {8, 6.9, 0.6, true},  {9, 7.5, 0.6, true},  {10, 8.1, 0.6, true},
@@ -375,6 +461,12 @@ std::span<const LIST_PRINT_LAYOUT> PrintLayout(StatisticsListKind kind)
         return kBandwidthPrint;
     case StatisticsListKind::AddressPairs:
         return kPairPrint;
+    case StatisticsListKind::Connections:
+        return kConnectionPrint;
+    case StatisticsListKind::PortActivity:
+        return kPortActivityPrint;
+    case StatisticsListKind::Protocols:
+        return kProtocolPrint;
     case StatisticsListKind::Nodes:
         break;
     }
@@ -423,7 +515,7 @@ void CStatisticsListView::Export(UINT command)
         written = m_Grid->SaveAsTab(path);
     else if (command == ID_SAVE_VIEW_AS_HTML)
         written = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(), TabLabel().utf8_string(),
-                                     kStatisticsListViewNumber);
+                                     HtmlTableNumber(m_Kind));
     else
         written = m_Grid->SaveAsXml(path, XmlTitle(m_Kind));
     if (!written)
@@ -461,7 +553,24 @@ void CStatisticsListView::QuickCapture(UINT)
         const MAC_ADDRESS_STATISTICS& mac = selection.Record.MacAddress;
         item.EtherType = 0;
         item.Address1 = mac.MacAddress;
-    } else if (m_Kind == StatisticsListKind::AddressPairs) {
+    } else if (m_Kind == StatisticsListKind::Connections) {
+        const TCP_PAIR_STATISTICS& connection = selection.Record.Connection;
+        item.EtherType = static_cast<int>(connection.EtherType);
+        item.SubType = connection.SubProtocol;
+        item.LinkType = connection.Detail;
+        item.Address1 = connection.Address1;
+        item.Address2 = connection.Address2;
+        item.Port1 = static_cast<int>(connection.Port1);
+        item.Port2 = static_cast<int>(connection.Port2);
+    } else if (m_Kind == StatisticsListKind::Protocols) {
+        // A protocol's frames wherever they go: no addresses; an LLC row has no detail to match.
+        const PROTOCOL_STATISTICS& protocol = selection.Record.Protocol;
+        item.EtherType = static_cast<int>(protocol.EtherType);
+        item.SubType = protocol.SubProtocol;
+        item.LinkType = protocol.EtherType == 3 ? -1 : protocol.Detail;
+        item.Port1 = static_cast<int>(protocol.Port1);
+        item.Port2 = static_cast<int>(protocol.Port2);
+    } else if (m_Kind == StatisticsListKind::AddressPairs || m_Kind == StatisticsListKind::PortActivity) {
         const ADDRESS_PAIR_STATISTICS& pair = selection.Record.Pair;
         item.EtherType = static_cast<int>(pair.EtherType);
         item.SubType = pair.SubProtocol;

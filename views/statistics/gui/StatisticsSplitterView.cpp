@@ -60,19 +60,41 @@ SummaryRecordKind SummaryKindOf(StatisticsListKind kind)
         return SummaryRecordKind::IPBandwidth;
     case StatisticsListKind::AddressPairs:
         return SummaryRecordKind::AddressPair;
+    case StatisticsListKind::Connections:
+        return SummaryRecordKind::Connection;
+    case StatisticsListKind::PortActivity:
+        return SummaryRecordKind::PortActivity;
+    case StatisticsListKind::Protocols:
+        return SummaryRecordKind::Protocol;
     case StatisticsListKind::Nodes:
         break;
     }
     return SummaryRecordKind::Node;
 }
 
+// The lists whose toolbar starts with the statistics filters: those of the network-wide tables, and
+// the connections and protocols of the global summary window.
+bool HasFiltersButton(StatisticsListKind kind, bool globalWindow)
+{
+    switch (kind) {
+    case StatisticsListKind::IPBandwidth:
+    case StatisticsListKind::PortActivity:
+        return true;
+    case StatisticsListKind::Connections:
+    case StatisticsListKind::Protocols:
+        return globalWindow;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocument* document,
-                                                 StatisticsListKind kind)
+                                                 StatisticsListKind kind, bool globalWindow)
     : CViewEx(parent)
 {
-    const bool filtered = kind == StatisticsListKind::IPBandwidth;
+    const bool filtered = HasFiltersButton(kind, globalWindow);
     const wxWindowID toolBarId = filtered ? 348 : 351;
     m_ToolBar = new CViewToolBar(this, toolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     m_ToolBar->SetToolBitmapSize(wxSize(16, 16));

@@ -15,7 +15,10 @@ class CViewToolBar;
 
 class CStatisticsSplitterView : public CViewEx {
 public:
-    CStatisticsSplitterView(wxWindow* parent, CCaptureDocument* document, StatisticsListKind kind);
+    // globalWindow: the tab is in the network-wide window (its document does not know its kind yet
+    // while its windows are made).
+    CStatisticsSplitterView(wxWindow* parent, CCaptureDocument* document, StatisticsListKind kind,
+                            bool globalWindow = false);
 
     CStatisticsListView* ListView() const { return m_List; }
     CStatisticsSummaryView* SummaryView() const { return m_Summary; }
