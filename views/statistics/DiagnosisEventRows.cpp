@@ -296,3 +296,48 @@ int CDiagnosisEventRows::CompareRows(void* self, const void* left, const void* r
     result = result < 0 ? -1 : (result > 0 ? 1 : 0);
     return rows->m_bAscending ? result : -result;
 }
+
+// ---- The diagnosis tab's commands ------------------------------------------------------------------
+
+#include "CommandIds.h"
+
+namespace {
+
+using S = DIAGNOSIS_VIEW_STATE;
+
+const COMMAND_RULE<S> kDiagnosisRules[] = {
+    {ID_FILE_PRINT, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_FILE_PRINT_PREVIEW, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_HTML, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_XML, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_EDIT_COPY, [](const S& s) { return s.Rows >= 1; }},
+    {ID_EDIT_SELECT_ALL, [](const S& s) { return s.Rows >= 1; }},
+    {ID_EDIT_FIND, [](const S& s) { return s.Rows >= 2; }},
+    {ID_CLEAR_ALL_SELECTIONS, Always<S>},
+    {ID_MAXIMIZE_PANE, Always<S>},
+    {ID_RESTORE_PANES, Always<S>},
+    {ID_AUTO_SCROLL, Always<S>, [](const S& s) { return s.AutoScroll; }},
+    {ID_SHOW_INFORMATION_EVENTS, Always<S>, [](const S& s) { return s.Show[0]; }},
+    {ID_SHOW_NOTICE_EVENTS, Always<S>, [](const S& s) { return s.Show[1]; }},
+    {ID_SHOW_WARNING_EVENTS, Always<S>, [](const S& s) { return s.Show[2]; }},
+    {ID_SHOW_CRITICAL_EVENTS, Always<S>, [](const S& s) { return s.Show[3]; }},
+    {ID_SHOW_EVENT_PACKET, [](const S& s) { return s.Rows >= 1 && s.HasCurrent && s.HasPacket; }},
+    {ID_SHOW_RELATED_PACKET, [](const S& s) { return s.Rows >= 1 && s.HasCurrent && s.HasRelated; }},
+    {ID_SET_RELATIVE_TIME, [](const S& s) { return s.Rows >= 1; }},
+    {ID_QUICK_CAPTURE, [](const S& s) { return s.CaptureState == 1 && s.Rows >= 1; }},
+    // Their dialogs (the capture settings sheet, the name editor, the address look-up) are not part
+    // of this window yet: greyed.
+    {ID_MAKE_CAPTURE_FILTER, [](const S&) { return false; }},
+    {ID_ADD_NETWORK_NAME, [](const S&) { return false; }},
+    {ID_ADD_NETWORK_NAME_SECOND, [](const S&) { return false; }},
+    {ID_ADDRESS_LOOKUP, [](const S&) { return false; }},
+    {ID_ADDRESS_LOOKUP_SECOND, [](const S&) { return false; }},
+};
+
+}  // namespace
+
+std::span<const COMMAND_RULE<DIAGNOSIS_VIEW_STATE>> DiagnosisViewCommandRules()
+{
+    return kDiagnosisRules;
+}

@@ -105,3 +105,23 @@ private:
     const DIAGNOSIS_TEXT_CONTEXT* m_SortContext = nullptr;  // during SortRows only
     static int CompareRows(void* context, const void* a, const void* b);
 };
+
+// ---- The diagnosis tab's commands ------------------------------------------------------------------
+
+#include <span>
+
+#include "CommandTable.h"
+
+struct DIAGNOSIS_VIEW_STATE {
+    int CaptureState = 1;        // the engine's: 0 capturing
+    LONG Rows = 0;
+    bool HasCurrent = false;     // a current row whose event could be read
+    bool HasPacket = false;      // its packet number is above 0
+    bool HasRelated = false;     // its related packet number is above 0
+    bool AutoScroll = false;
+    bool Show[4] = {true, true, true, true};
+};
+// Print, preview and the exports need rows and no capture running; copy and select all a row, find
+// two; the packet commands a current event with that packet; QuickCapture and the capture filter
+// an idle engine and rows; Auto Scroll and the severity switches are checked by their settings.
+std::span<const COMMAND_RULE<DIAGNOSIS_VIEW_STATE>> DiagnosisViewCommandRules();

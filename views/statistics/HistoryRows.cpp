@@ -225,3 +225,41 @@ std::string CHistoryRows::GetCellText(const ACTIVITY_RECORD& record, int column,
     default: return {};
     }
 }
+
+// ---- The history tab's commands --------------------------------------------------------------------
+
+#include "CommandIds.h"
+
+namespace {
+
+using S = HISTORY_VIEW_STATE;
+
+const COMMAND_RULE<S> kHistoryRules[] = {
+    {ID_FILE_PRINT, [](const S& s) { return s.Rows >= 1; }},
+    {ID_FILE_PRINT_PREVIEW, [](const S& s) { return s.Rows >= 1; }},
+    {ID_EDIT_SELECT_ALL, [](const S& s) { return s.Rows >= 1; }},
+    {ID_EDIT_COPY, [](const S& s) { return s.Rows >= 1; }},
+    {ID_EDIT_FIND, [](const S& s) { return s.Rows > 1; }},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, [](const S& s) { return s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_HTML, [](const S& s) { return s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_XML, [](const S& s) { return s.Rows >= 1; }},
+    {ID_RESET_HISTORY_VIEW, [](const S& s) { return s.Rows >= 1; }},
+    {ID_AUTO_SCROLL, Always<S>, [](const S& s) { return s.AutoScroll; }},
+    {ID_PAUSE_ACTIVE_VIEW, Always<S>, [](const S& s) { return s.Paused; }},
+    {ID_QUICK_CAPTURE, [](const S& s) { return s.CaptureState == 1 && s.Rows >= 1 && s.CurrentIsApplication; }},
+    // Their dialogs (the capture settings sheet, the statistics filters sheet, the name editor, the
+    // address look-up) are not part of this window yet: greyed.
+    {ID_MAKE_CAPTURE_FILTER, [](const S&) { return false; }},
+    {ID_STATISTICS_FILTERS, [](const S&) { return false; }},
+    {ID_ADD_NETWORK_NAME, [](const S&) { return false; }},
+    {ID_ADD_NETWORK_NAME_SECOND, [](const S&) { return false; }},
+    {ID_ADDRESS_LOOKUP, [](const S&) { return false; }},
+    {ID_ADDRESS_LOOKUP_SECOND, [](const S&) { return false; }},
+};
+
+}  // namespace
+
+std::span<const COMMAND_RULE<HISTORY_VIEW_STATE>> HistoryViewCommandRules()
+{
+    return kHistoryRules;
+}

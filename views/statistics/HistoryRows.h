@@ -61,3 +61,20 @@ private:
     LONG m_Rows = 0;
     DWORD m_LastAdded = 0;
 };
+
+// ---- The history tab's commands --------------------------------------------------------------------
+
+#include <span>
+
+#include "CommandTable.h"
+
+struct HISTORY_VIEW_STATE {
+    int CaptureState = 1;           // the engine's: 1 idle
+    LONG Rows = 0;
+    bool CurrentIsApplication = false;  // the current row is an application event (it has addresses)
+    bool AutoScroll = false;
+    bool Paused = false;
+};
+// Print, the exports, copy, select all and Reset need rows, Find two; QuickCapture an idle engine
+// and a current application event (an engine event has no traffic to filter on).
+std::span<const COMMAND_RULE<HISTORY_VIEW_STATE>> HistoryViewCommandRules();

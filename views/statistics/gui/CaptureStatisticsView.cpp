@@ -11,15 +11,39 @@ CCaptureStatisticsView::CCaptureStatisticsView(wxWindow* parent, const PROPERTIE
     Refresh(true);
 }
 
+CCaptureStatisticsView::~CCaptureStatisticsView()
+{
+    Observe(nullptr);
+}
+
+void CCaptureStatisticsView::Observe(CCaptureDocument* document)
+{
+    if (m_Document == document)
+        return;
+    if (m_Document != nullptr)
+        m_Document->RemoveObserver(this);
+    m_Document = document;
+    if (m_Document != nullptr)
+        m_Document->AddObserver(this);
+}
+
+void CCaptureStatisticsView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
+{
+    if (notice.Has(DocumentChange::Reset | DocumentChange::CaptureState))
+        Refresh(true);
+    else if (notice.Has(DocumentChange::StatisticsRefreshed) && m_Document != nullptr && m_Document->IsFileDocument())
+        Refresh(true);
+}
+
 void CCaptureStatisticsView::SetDocument(CCaptureDocument* document)
 {
-    m_Document = document;
+    Observe(document);
     Refresh(true);
 }
 
 void CCaptureStatisticsView::ClearStatistics()
 {
-    m_Document = nullptr;
+    Observe(nullptr);
     m_Header = {};
     m_Statistics = {};
     Refresh(true);

@@ -3,6 +3,7 @@
 // pane points it at, refreshed once a second; empty while it shows no document.
 #include "CaptureStatisticsRows.h"
 #include "CounterGridView.h"
+#include "DocumentNotice.h"
 
 class CCaptureDocument;
 
@@ -10,9 +11,10 @@ struct CAPTURE_ROWS_HOLDER {
     CCaptureStatisticsRows CaptureRows;
 };
 
-class CCaptureStatisticsView : private CAPTURE_ROWS_HOLDER, public CCounterGridView {
+class CCaptureStatisticsView : private CAPTURE_ROWS_HOLDER, public CCounterGridView, private IDocumentObserver {
 public:
     CCaptureStatisticsView(wxWindow* parent, const PROPERTIES_CONTEXT& context);
+    ~CCaptureStatisticsView() override;
 
     const CCaptureStatisticsRows& Model() const { return CaptureRows; }
     // The document shown, null for none; a forced refresh follows.
@@ -24,6 +26,9 @@ public:
 
 private:
     std::string ExportTitle() const override;
+    // A loaded file's counts arrive with its load; a capture's as its statistics thread counts.
+    void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
+    void Observe(CCaptureDocument* document);
 
     CCaptureDocument* m_Document = nullptr;
     CAPTURE_HEADER m_Header{};
