@@ -347,6 +347,7 @@ TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
     ASSERT_NE(Open(Corpus(kSmallCapture)), nullptr);
     std::vector<wxWindow*> windows{&Frame()};
     int texts = 0;
+    int placeholders = 0;
     while (!windows.empty()) {
         wxWindow* window = windows.back();
         windows.pop_back();
@@ -355,6 +356,7 @@ TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
         auto* placeholder = dynamic_cast<CTabPlaceholderView*>(window);
         if (placeholder == nullptr)
             continue;
+        ++placeholders;
         placeholder->SetSize(placeholder->GetParent()->GetClientSize());
         placeholder->Layout();
         for (wxWindow* child : placeholder->GetChildren()) {
@@ -367,6 +369,8 @@ TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
             EXPECT_GE(text->GetSize().x, dc.GetTextExtent(text->GetLabel()).x) << "\"" << text->GetLabel().utf8_string() << "\"";
         }
     }
-    EXPECT_GT(texts, 10);
+    // Every placeholder shows its name whole.
+    EXPECT_GT(placeholders, 0);
+    EXPECT_GE(texts, placeholders);
     CloseProgram();
 }

@@ -27,14 +27,18 @@ constexpr UINT kButtons[] = {
 
 CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& context, CCounterSummaryRows& rows,
                                    int toolBarId)
-    : CViewEx(parent), m_Context(context), m_Rows(rows)
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, parent->FromDIP(wxSize(260, 300))), m_Context(context), m_Rows(rows)
 {
     m_ToolBar = CreateViewToolButtons(this, toolBarId, kButtons);
     m_Grid = new CSummaryGridWnd(this, kGridId, m_Rows);
+    // Room for the grid's scroll bars even while the pane is hidden or squeezed.
+    m_Grid->SetMinSize(FromDIP(wxSize(120, 80)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_ToolBar, 0, wxEXPAND);
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
+    // Laid out at once: a grid left at its default size has no room for its scroll bars.
+    Layout();
     RouteToolbarToView(this);
     m_Grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent&) { OnGridContextMenu(); });
     Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {

@@ -188,6 +188,8 @@ CDiagnosisView::CDiagnosisView(wxWindow* parent, CCaptureDocument* document) : C
     sizer->Add(m_ToolBar, 0, wxEXPAND);
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
+    // Laid out at once: a grid left at its default size has no room for its scroll bars.
+    Layout();
     RouteToolbarToView(this);
     m_Grid->Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnGridContextMenu(); });
     Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnGridContextMenu(); });

@@ -154,6 +154,8 @@ CHistoryView::CHistoryView(wxWindow* parent, CCaptureDocument* document)
     sizer->Add(m_ToolBar, 0, wxEXPAND);
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
+    // Laid out at once: a grid left at its default size has no room for its scroll bars.
+    Layout();
     RouteToolbarToView(this);
     Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnGridContextMenu(); });
     Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {

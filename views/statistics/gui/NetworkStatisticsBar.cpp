@@ -6,9 +6,10 @@
 #include "NetworkStatisticsView.h"
 
 CNetworkStatisticsBar::CNetworkStatisticsBar(wxWindow* parent, wxWindowID id, const PROPERTIES_CONTEXT& context)
-    : wxPanel(parent, id)
+    : wxPanel(parent, id, wxDefaultPosition, parent->FromDIP(wxSize(260, 300)))
 {
-    m_Tabs = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
+    // Made at the pane's size: a hidden pane would otherwise leave its grids' scroll bars without room.
+    m_Tabs = new wxNotebook(this, wxID_ANY, wxDefaultPosition, GetClientSize(), wxNB_BOTTOM);
     m_Network = new CNetworkStatisticsView(m_Tabs, context);
     m_Capture = new CCaptureStatisticsView(m_Tabs, context);
     m_Tabs->AddPage(m_Network, "Network");
