@@ -27,7 +27,7 @@ constexpr UINT kButtons[] = {
 
 CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& context, CCounterSummaryRows& rows,
                                    int toolBarId)
-    : CViewEx(parent, wxID_ANY, wxDefaultPosition, parent->FromDIP(wxSize(260, 300))), m_Context(context), m_Rows(rows)
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, parent->FromDIP(wxSize(470, 300))), m_Context(context), m_Rows(rows)
 {
     m_ToolBar = CreateViewToolButtons(this, toolBarId, kButtons);
     m_Grid = new CSummaryGridWnd(this, kGridId, m_Rows);

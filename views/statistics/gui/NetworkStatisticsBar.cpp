@@ -6,7 +6,7 @@
 #include "NetworkStatisticsView.h"
 
 CNetworkStatisticsBar::CNetworkStatisticsBar(wxWindow* parent, wxWindowID id, const PROPERTIES_CONTEXT& context)
-    : wxPanel(parent, id, wxDefaultPosition, parent->FromDIP(wxSize(260, 300)))
+    : wxPanel(parent, id, wxDefaultPosition, parent->FromDIP(wxSize(470, 300)))
 {
     // Made at the pane's size: a hidden pane would otherwise leave its grids' scroll bars without room.
     m_Tabs = new wxNotebook(this, wxID_ANY, wxDefaultPosition, GetClientSize(), wxNB_BOTTOM);
