@@ -9,6 +9,8 @@
 #include "ActivityLog.h"
 #include "HistoryRows.h"
 #include "LocaleFormatter.h"
+#include "NetworkNames.h"
+#include "names/NamesTestSupport.h"
 
 namespace {
 
@@ -142,6 +144,32 @@ TEST(HistoryRowsOfTheLog, AFullRingKeepsItsRowCountAndRedraws)
     EXPECT_TRUE(update.RedrawAll);
     EXPECT_EQ(update.MakeCurrent, -1);  // Auto Scroll off
     EXPECT_EQ(log.GetLog().GetAddedCount(), static_cast<DWORD>(ACTIVITY_LOG_RECORDS + 1));
+}
+
+TEST(HistoryRowsOfTheLog, ANameIsWrittenBackIntoTheRecordItWasLookedUpFor)
+{
+    CActivityLog log(FixedClock);
+    CNetworkNames names;
+    NETWORK_NAME_RECORD server = MakeIPv4Record(10, 0, 0, 2, "mail-server");
+    names.AddRecord(&server);
+    ACTIVITY_RECORD pop = Activity(ACTIVITY_TELNET, 0, "");
+    pop.SourceAddress[0] = 10;
+    pop.DestinationAddress[0] = 10;
+    pop.DestinationAddress[3] = 2;
+    log.AppendActivityRecord(ACTIVITY_TELNET, 0, 0, &pop);
+    CHistoryRows rows;
+    rows.UpdateRows(log.GetLog(), false);
+
+    ACTIVITY_RECORD read{};
+    ASSERT_TRUE(rows.ReadRecord(log.GetLog(), 0, &names, &read));
+    EXPECT_STREQ(read.DestinationName, "mail-server");
+    // The log's own record keeps the name found and says which address has one.
+    ACTIVITY_RECORD stored{};
+    DWORD length = sizeof stored;
+    ASSERT_TRUE(log.GetLog().GetAt(0, &length, &stored));
+    EXPECT_STREQ(stored.DestinationName, "mail-server");
+    EXPECT_EQ(stored.NamesFilled, HISTORY_NAME2_FOUND);
+    EXPECT_NE(rows.GetCellText(read, HISTORY_COLUMN_MESSAGE, nullptr, &names).find("mail-server"), std::string::npos);
 }
 
 }  // namespace
