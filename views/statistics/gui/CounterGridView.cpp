@@ -31,6 +31,10 @@ CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& c
 {
     m_ToolBar = CreateViewToolButtons(this, toolBarId, kButtons);
     m_Grid = new CSummaryGridWnd(this, kGridId, m_Rows);
+    // The pane's column widths: the label, packets (with its bar), bytes, utilisation, bits per second.
+    const int widths[] = {140, 135, 85, 85, 85};
+    for (int column = 0; column < m_Grid->GetNumberCols() && column < 5; ++column)
+        m_Grid->SetColSize(column, FromDIP(widths[column]));
     // Room for the grid's scroll bars even while the pane is hidden or squeezed.
     m_Grid->SetMinSize(FromDIP(wxSize(120, 80)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
