@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "DiagnosisEventRows.h"
 #include "LocaleFormatter.h"
 #include "capturefiles/CaptureFileTestSupport.h"
@@ -179,6 +180,46 @@ TEST_F(DiagnosisRows, SortsByColumnWithTiesBySequenceAndShowsTimes)
     EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_PACKET, 2, m_Context), "30");
     EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_LAYER, 0, m_Context), "Transport");
 }
+
+struct RuleCase {
+    const char* Name;
+    int CaptureState;
+    LONG Rows;
+    ULONGLONG Related;
+    UINT Command;
+    bool Enabled;
+};
+
+class DiagnosisCommands : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(DiagnosisCommands, FollowTheCaptureTheRowsAndTheCurrentEvent)
+{
+    DIAGNOSIS_VIEW_STATE state;
+    state.CaptureState = GetParam().CaptureState;
+    state.Rows = GetParam().Rows;
+    state.HasCurrent = state.Rows > 0;
+    state.HasPacket = state.HasCurrent;
+    state.HasRelated = state.HasCurrent && GetParam().Related > 0;
+    const COMMAND_STATE answer = EvaluateCommand(DiagnosisViewCommandRules(), state, GetParam().Command);
+    ASSERT_TRUE(answer.Known);
+    EXPECT_EQ(answer.Enabled, GetParam().Enabled);
+}
+
+const RuleCase kRules[] = {
+    {"ExportsWhileCapturing", 0, 5, 1, ID_SAVE_VIEW_AS_HTML, false},
+    {"ExportsWhenIdle", 1, 5, 1, ID_SAVE_VIEW_AS_HTML, true},
+    {"ExportsWhilePaused", 3, 5, 1, ID_SAVE_VIEW_AS_XML, true},
+    {"CopyWhileCapturing", 0, 1, 1, ID_EDIT_COPY, true},
+    {"FindNeedsTwoRows", 1, 1, 1, ID_EDIT_FIND, false},
+    {"FindWithTwoRows", 0, 2, 1, ID_EDIT_FIND, true},
+    {"ShowPacketWithoutRelated", 1, 3, 0, ID_SHOW_EVENT_PACKET, true},
+    {"ShowRelatedWithoutRelated", 1, 3, 0, ID_SHOW_RELATED_PACKET, false},
+    {"QuickCaptureWhileCapturing", 0, 3, 0, ID_QUICK_CAPTURE, false},
+    {"QuickCaptureWhenIdle", 1, 3, 0, ID_QUICK_CAPTURE, true},
+    {"ClearAllSelectionsAlways", 0, 0, 0, ID_CLEAR_ALL_SELECTIONS, true},
+};
+INSTANTIATE_TEST_SUITE_P(Rules, DiagnosisCommands, ::testing::ValuesIn(kRules),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DiagnosisRowsOfAFile, HoldTheEventsTheLoadRaisedInOrder)
 {
