@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <wx/aui/aui.h>
 #include <wx/bookctrl.h>
 #include <wx/notebook.h>
 
@@ -172,16 +173,23 @@ TEST_F(PropertiesPaneTest, TheCaptureTabShowsTheActiveFileUntilItsWindowCloses)
     CNetworkStatisticsBar* pane = theApp().MainFrame()->Properties();
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->IsShownOnScreen());
-    theApp().MainFrame()->FollowActiveWindowInProperties();
-    PumpEvents();
+    // The window that opened with the file is the active one: the tab follows it.
     CCaptureStatisticsView* capture = pane->CaptureView();
-    EXPECT_EQ(capture->GetDocument(), document);
+    EXPECT_TRUE(PumpUntil([&] { return capture->GetDocument() == document; }));
     EXPECT_EQ(pane->TabView()->GetSelection(), PROPERTIES_TAB_CAPTURE);
     const CCaptureStatisticsRows& rows = capture->Model();
     ASSERT_TRUE(PumpUntil([&] { return CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_PACKETS_CAPTURED)) == "43"; }));
     EXPECT_FALSE(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_TIME_FINISHED)).empty());
     EXPECT_NE(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_BUFFER_SIZE)).find(" KB ("), std::string::npos);
     Screenshot("properties-capture-file");
+    // Activating the global window brings the "Network" tab to the front, the capture window "Capture".
+    ASSERT_NE(theApp().m_pGlobalDoc, nullptr);
+    auto* global = dynamic_cast<wxAuiMDIChildFrame*>(theApp().m_pGlobalDoc->GetFirstFrame());
+    ASSERT_NE(global, nullptr);
+    global->Activate();
+    EXPECT_TRUE(PumpUntil([&] { return pane->TabView()->GetSelection() == PROPERTIES_TAB_NETWORK; }));
+    dynamic_cast<wxAuiMDIChildFrame*>(document->GetFirstFrame())->Activate();
+    EXPECT_TRUE(PumpUntil([&] { return pane->TabView()->GetSelection() == PROPERTIES_TAB_CAPTURE; }));
 
     document->GetFirstFrame()->Close(true);
     ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
