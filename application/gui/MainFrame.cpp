@@ -20,8 +20,11 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "FileProgressHost.h"
+#include "FileTime.h"
+#include "LocaleFormatter.h"
 #include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
+#include "NetworkStatisticsBar.h"
 #include "PacketViewerDialog.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
@@ -143,6 +146,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     GetNotebook()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
         event.Skip();
         CallAfter(&CMainFrame::ShowFrameCount);
+        CallAfter(&CMainFrame::FollowActiveWindowInProperties);
     });
 }
 
@@ -211,6 +215,20 @@ void CMainFrame::ShowFrameCount()
                                                            theApp().Formatter()));
     if (m_StatusBar->GetStatusText(STATUS_PANE_COUNTS) != text)
         SetStatusPaneText(STATUS_PANE_COUNTS, text);
+}
+
+void CMainFrame::FollowActiveWindowInProperties()
+{
+    if (g_bApplicationClosing || m_Properties == nullptr)
+        return;
+    const auto* child = dynamic_cast<CChildFrameBase*>(GetActiveChild());
+    auto* document = child != nullptr ? dynamic_cast<CZELNADoc*>(child->GetDocument()) : nullptr;
+    if (document == nullptr)
+        return;
+    if (document->IsGlobalSummaryDocument())
+        m_Properties->SetActiveTab(PROPERTIES_TAB_NETWORK);
+    else
+        m_Properties->ShowCaptureStatistics(document);
 }
 
 void CMainFrame::WhenActive(std::function<void()> action)
@@ -303,12 +321,25 @@ void CMainFrame::CreateStatusPanes()
 
 void CMainFrame::CreateDockingPanes()
 {
-    m_PropertiesHost = new wxPanel(this, kPropertiesPaneId);
+    PROPERTIES_CONTEXT properties;
+    properties.Engine = &theApp().Engine();
+    properties.Services = theApp().ViewServices();
+    const CLocaleFormatter* formatter = properties.Services.Formatter;
+    properties.FormatGlobalTime = [formatter](ULONGLONG time) {
+        FILETIME utc{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+        FILETIME local{};
+        FileTimeToLocalFileTime(&utc, &local);
+        char text[LOCALE_TEXT_SIZE] = "";
+        formatter->FormatFileTime(local, sizeof text, text);
+        return std::string(text);
+    };
+    m_PropertiesHost = m_Properties = new CNetworkStatisticsBar(this, kPropertiesPaneId, properties);
     m_Aui.AddPane(m_PropertiesHost, wxAuiPaneInfo()
                                         .Name(kPropertiesPane)
                                         .Caption(kPropertiesPane)
                                         .Left()
-                                        .BestSize(FromDIP(wxSize(260, 300)))
+                                        .BestSize(FromDIP(wxSize(470, 300)))
+                                        .MinSize(FromDIP(wxSize(200, 200)))
                                         .CloseButton(false)
                                         .Floatable(true)
                                         .Dockable(true)

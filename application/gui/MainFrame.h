@@ -22,6 +22,7 @@
 #include "ProgressMeter.h"
 #include "ViewServices.h"
 
+class CNetworkStatisticsBar;
 class CAppStatusBar;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
@@ -54,6 +55,11 @@ public:
     CAppStatusBar* StatusBar() const { return m_StatusBar; }
     wxWindow* DashboardHost() const { return m_DashboardHost; }
     wxWindow* PropertiesHost() const { return m_PropertiesHost; }
+    // The "Properties" pane's tabs (the same window as PropertiesHost).
+    CNetworkStatisticsBar* Properties() const { return m_Properties; }
+    // The "Properties" pane follows the active window: a capture window's document on its "Capture"
+    // tab, the global window on its "Network" tab.
+    void FollowActiveWindowInProperties();
 
     // Keeps the window above the others while a capture asks for it.
     void SetStayOnTop(bool onTop);
@@ -103,6 +109,7 @@ private:
     CAppStatusBar* m_StatusBar = nullptr;
     wxWindow* m_DashboardHost = nullptr;
     wxWindow* m_PropertiesHost = nullptr;
+    CNetworkStatisticsBar* m_Properties = nullptr;
     wxFindReplaceDialog* m_FindDialog = nullptr;
     wxFindReplaceData m_FindData;
     FIND_REQUEST m_FindRequest;

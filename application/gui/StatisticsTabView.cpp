@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 
 #include "CommandIdMap.h"
+#include "HistoryView.h"
 #include "PacketSplitterView.h"
 #include "StatisticsSplitterView.h"
 #include "TabPlaceholderView.h"
@@ -91,6 +92,8 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::PortActivity, global);
     case TabContent::Protocols:
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::Protocols, global);
+    case TabContent::History:
+        return new CHistoryView(m_Notebook, Document());
     default:
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "ApplicationInfo.h"
 #include "CaptureDocumentChoice.h"
 #include "CaptureFileSaver.h"
+#include "NetworkStatisticsBar.h"
 #include "CaptureFileType.h"
 #include "CaptureState.h"
 #include "CaptureView.h"
@@ -105,6 +106,8 @@ CZELNADoc* CZELNAApp::ReusableCaptureDocument() const
 
 void CZELNAApp::OnDocumentClosing(CZELNADoc* document)
 {
+    if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr)
+        MainFrame()->Properties()->DetachCaptureStatistics(document);
     if (m_pGlobalDoc == document)
         m_pGlobalDoc = nullptr;
     if (m_pCaptureDoc != document)
@@ -143,6 +146,8 @@ CZELNADoc* CZELNAApp::StartCaptureInNewDocument()
         ShowCaptureFailure();
         return nullptr;
     }
+    if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr)
+        MainFrame()->Properties()->ShowCaptureStatistics(document);
     return document;
 }
 
@@ -158,8 +163,11 @@ bool CZELNAApp::RestartCaptureInDocument(CZELNADoc* document, const CAPTURE_FILT
     document->ResetCapture();
     document->UnlockAfterReset();
     document->ResetViews();
-    if (document->PrepareReusedCapture())
+    if (document->PrepareReusedCapture()) {
+        if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr)
+            MainFrame()->Properties()->ResetCaptureTab();
         return true;
+    }
     ShowCaptureFailure();
     return false;
 }

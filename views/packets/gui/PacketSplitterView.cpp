@@ -14,7 +14,7 @@
 #include "HexPacketView.h"
 #include "PacketView.h"
 #include "PaneSplitterWnd.h"
-#include "TabPlaceholderView.h"
+#include "DiagnosisView.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -97,13 +97,8 @@ CPacketTabView::CPacketTabView(wxWindow* parent, CCaptureDocument* document) : w
 {
     m_Packets = new CPacketView(this, document);
     AddPage(m_Packets, "Packets");
-    AddPage(new CTabPlaceholderView(this, "Diagnosis",
-                                    [document] {
-                                        return wxString::Format("%llu events", static_cast<unsigned long long>(
-                                                                                   document->GetDiagnosisEventCount()));
-                                    },
-                                    document),
-            "Diagnosis");
+    m_Diagnosis = new CDiagnosisView(this, document);
+    AddPage(m_Diagnosis, "Diagnosis");
 }
 
 // ---- Packet window ----------------------------------------------------------------------------------
@@ -135,6 +130,7 @@ CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CCaptureDocument* doc
     SetSizer(sizer);
     // The list moves between the panes; it is made once, in place of the first blank pane.
     m_TabView = new CPacketTabView(m_Splitter, document);
+    m_TabView->Diagnosis()->GoToPacket = [this](ULONGLONG number) { GoToPacketInList(number); };
     m_Splitter->ReplaceView(0, 0, m_TabView, false);
     m_DecodePane = m_Splitter->GetPane(1, 0);
 
@@ -326,6 +322,10 @@ CViewEx* CPacketSplitterView::ActivePane() const
 {
     if (CDecodedPacketView* decoded = ActiveDecoded())
         return decoded;
+    // The list's tab shows the diagnosis events: their view answers the commands.
+    const int tab = m_TabView->GetSelection();
+    if (tab != wxNOT_FOUND && m_TabView->GetPage(static_cast<size_t>(tab)) == m_TabView->Diagnosis())
+        return m_TabView->Diagnosis();
     return PacketList();
 }
 

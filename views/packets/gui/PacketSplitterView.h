@@ -17,6 +17,7 @@
 #include "WinTypes.h"
 
 class CDecodedPacketView;
+class CDiagnosisView;
 class CHexPacketView;
 class CPacketView;
 class CPaneSplitterWnd;
@@ -48,9 +49,11 @@ public:
     CPacketTabView(wxWindow* parent, CCaptureDocument* document);
 
     CPacketView* Packets() const { return m_Packets; }
+    CDiagnosisView* Diagnosis() const { return m_Diagnosis; }
 
 private:
     CPacketView* m_Packets = nullptr;
+    CDiagnosisView* m_Diagnosis = nullptr;
 };
 
 class CPacketSplitterView : public CViewEx, private IDocumentObserver {

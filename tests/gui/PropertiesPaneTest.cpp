@@ -1,0 +1,261 @@
+// The "Properties" pane and the diagnosis and history tabs inside the running program: a loaded
+// file's diagnosis events fill its "Diagnosis" tab and lead to their packets, its statistics fill the
+// pane's "Capture" tab until the window closes, the global window's "History" tab shows the activity
+// log, and during a live capture both tabs of the pane count the traffic and the "Capture" tab shows
+// the stop once the capture stops.
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/aui/aui.h>
+#include <wx/bookctrl.h>
+#include <wx/notebook.h>
+
+#include "ActivityLog.h"
+#include "CaptureDocument.h"
+#include "CaptureStatisticsView.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "DiagnosisView.h"
+#include "GuiTestSupport.h"
+#include "HistoryView.h"
+#include "MainFrame.h"
+#include "NetworkStatisticsBar.h"
+#include "NetworkStatisticsView.h"
+#include "PacketListGrid.h"
+#include "PacketSplitterView.h"
+#include "PacketView.h"
+#include "RunningProgram.h"
+#include "ViewToolBar.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+#include "support/FrameSender.h"
+#include "support/VethPair.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class View>
+void FindViews(wxWindow* window, std::vector<View*>* found)
+{
+    if (auto* view = dynamic_cast<View*>(window))
+        found->push_back(view);
+    for (wxWindow* child : window->GetChildren())
+        FindViews(child, found);
+}
+
+template <class View>
+View* FindView()
+{
+    std::vector<View*> found;
+    FindViews(theApp().MainFrame(), &found);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::string CellOf(const CSummaryGridRows& rows, int row)
+{
+    const SUMMARY_CELL* cell = rows.GetCell(row, 1);
+    return cell == nullptr ? std::string() : cell->Text;
+}
+
+// Brings every notebook page on the way to window to the front.
+void ShowTab(wxWindow* window)
+{
+    for (wxWindow* page = window; page->GetParent() != nullptr; page = page->GetParent())
+        if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
+            const int index = tabs->FindPage(page);
+            if (index != wxNOT_FOUND && tabs->GetSelection() != index)
+                tabs->SetSelection(static_cast<size_t>(index));
+        }
+}
+
+void Screenshot(const char* name)
+{
+    if (const char* folder = std::getenv("ZELNA_SCREENSHOT_DIR")) {
+        PumpUntil([] { return false; }, 600ms);
+        const std::string command = "import -window root '" + std::string(folder) + "/" + name + ".png'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+}
+
+class PropertiesPaneTest : public test_support::RunningProgramTest {
+protected:
+    CZELNADoc* OpenFile(const char* name)
+    {
+        CancelAdapterDialogs();
+        EXPECT_TRUE(theApp().InitInstance());
+        theApp().OpenDocumentFile(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name);
+        EXPECT_TRUE(PumpUntil([] {
+            const auto documents = theApp().CaptureDocuments();
+            return documents.size() == 1 && documents[0]->IsFileDocument();
+        }));
+        const auto documents = theApp().CaptureDocuments();
+        return documents.empty() ? nullptr : documents[0];
+    }
+    void Command(UINT command)
+    {
+        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
+        theApp().MainFrame()->ProcessWindowEvent(event);
+        PumpEvents();
+    }
+    bool StartOnVeth(VethPair& pair)
+    {
+        if (!pair.Ready())
+            return false;
+        CSettingsStore store(ConfigFile("zelna.settings"));
+        store.SetString("Network Adapter", "ServiceName", "zpb");
+        store.SetString("Network Adapter", "Description", "zpb (virtual Ethernet)");
+        EXPECT_TRUE(store.Save());
+        EXPECT_TRUE(VethPair::Enter(pair.B()));
+        CancelAdapterDialogs();
+        EXPECT_TRUE(theApp().InitInstance());
+        return theApp().Engine().IsEngineRunning();
+    }
+};
+
+TEST_F(PropertiesPaneTest, ALoadedFilesEventsFillTheDiagnosisTabAndLeadToTheirPackets)
+{
+    CZELNADoc* document = OpenFile("zeek_pop3.pcap");
+    ASSERT_NE(document, nullptr);
+    auto* diagnosis = FindView<CDiagnosisView>();
+    ASSERT_NE(diagnosis, nullptr);
+    CQueueArray& events = document->GetDiagnosisEvents();
+    ASSERT_TRUE(PumpUntil([&] { return events.GetCount() > 0 && diagnosis->Grid()->GetNumberRows() ==
+                                                                      static_cast<int>(events.GetCount()); }));
+    // The severity buttons count the document's events.
+    NETWORK_STATISTICS statistics{};
+    document->GetStatistics(&statistics);
+    double counted = 0;
+    for (int i = 0; i < 4; ++i) {
+        const wxToolBarToolBase* tool = diagnosis->ToolBar()->FindById(ToWxId(ID_SHOW_INFORMATION_EVENTS + i));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->GetLabel().utf8_string(), std::to_string(static_cast<long long>(statistics.DiagnosisBySeverity[i])));
+        counted += statistics.DiagnosisBySeverity[i];
+    }
+    EXPECT_EQ(counted, static_cast<double>(events.GetCount()));
+
+    ShowTab(diagnosis);
+    PumpEvents();
+    const int row = diagnosis->Grid()->GetNumberRows() - 1;
+    diagnosis->Grid()->SetGridCursor(row, 0);
+    PumpEvents();
+    DIAGNOSIS_EVENT event{};
+    ASSERT_TRUE(diagnosis->Rows().GetRecord(row, &event));
+    ASSERT_TRUE(diagnosis->IsCommandEnabled(ID_SHOW_EVENT_PACKET));
+    EXPECT_TRUE(diagnosis->RunCommand(ID_SHOW_EVENT_PACKET));
+    PumpEvents();
+    DWORD selected[2] = {};
+    document->GetSelectedPacket(selected);
+    EXPECT_EQ(selected[0] | (static_cast<ULONGLONG>(selected[1]) << 32), event.Packet);
+    auto* packets = FindView<CPacketView>();
+    ASSERT_NE(packets, nullptr);
+    EXPECT_EQ(packets->Grid()->GetGridCursorRow(),
+              static_cast<int>(packets->Grid()->Rows().FindRowOfPacket(event.Packet)));
+    Screenshot("diagnosis-tab");
+
+    // Switching a severity off and on again: its rows leave and come back.
+    const int all = diagnosis->Grid()->GetNumberRows();
+    const int shown = static_cast<int>(statistics.DiagnosisBySeverity[0]);
+    EXPECT_TRUE(diagnosis->RunCommand(ID_SHOW_INFORMATION_EVENTS));
+    EXPECT_EQ(diagnosis->Grid()->GetNumberRows(), all - shown);
+    EXPECT_TRUE(diagnosis->RunCommand(ID_SHOW_INFORMATION_EVENTS));
+    EXPECT_EQ(diagnosis->Grid()->GetNumberRows(), all);
+    CloseProgram();
+}
+
+TEST_F(PropertiesPaneTest, TheCaptureTabShowsTheActiveFileUntilItsWindowCloses)
+{
+    CZELNADoc* document = OpenFile("ppa_http.cap");
+    ASSERT_NE(document, nullptr);
+    Command(ID_PROPERTIES_PANE);
+    CNetworkStatisticsBar* pane = theApp().MainFrame()->Properties();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsShownOnScreen());
+    // The window that opened with the file is the active one: the tab follows it.
+    CCaptureStatisticsView* capture = pane->CaptureView();
+    EXPECT_TRUE(PumpUntil([&] { return capture->GetDocument() == document; }));
+    EXPECT_EQ(pane->TabView()->GetSelection(), PROPERTIES_TAB_CAPTURE);
+    const CCaptureStatisticsRows& rows = capture->Model();
+    ASSERT_TRUE(PumpUntil([&] { return CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_PACKETS_CAPTURED)) == "43"; }));
+    EXPECT_FALSE(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_TIME_FINISHED)).empty());
+    EXPECT_NE(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_BUFFER_SIZE)).find(" KB ("), std::string::npos);
+    Screenshot("properties-capture-file");
+    // Activating the global window brings the "Network" tab to the front, the capture window "Capture".
+    ASSERT_NE(theApp().m_pGlobalDoc, nullptr);
+    auto* global = dynamic_cast<wxAuiMDIChildFrame*>(theApp().m_pGlobalDoc->GetFirstFrame());
+    ASSERT_NE(global, nullptr);
+    global->Activate();
+    EXPECT_TRUE(PumpUntil([&] { return pane->TabView()->GetSelection() == PROPERTIES_TAB_NETWORK; }));
+    dynamic_cast<wxAuiMDIChildFrame*>(document->GetFirstFrame())->Activate();
+    EXPECT_TRUE(PumpUntil([&] { return pane->TabView()->GetSelection() == PROPERTIES_TAB_CAPTURE; }));
+
+    document->GetFirstFrame()->Close(true);
+    ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
+    EXPECT_EQ(capture->GetDocument(), nullptr);
+    EXPECT_EQ(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_PACKETS_CAPTURED)), "");
+    CloseProgram();
+}
+
+TEST_F(PropertiesPaneTest, TheHistoryTabShowsTheActivityLog)
+{
+    CancelAdapterDialogs();
+    ASSERT_TRUE(theApp().InitInstance());
+    auto* history = FindView<CHistoryView>();
+    ASSERT_NE(history, nullptr);
+    CActivityLog& log = theApp().Engine().GetActivityLog();
+    log.LogEvent("A line the history tab shows");
+    history->Refresh();
+    const int rows = history->Grid()->GetNumberRows();
+    ASSERT_EQ(static_cast<DWORD>(rows), log.GetLog().GetCount());
+    EXPECT_EQ(history->Grid()->GetCellValue(rows - 1, HISTORY_COLUMN_MESSAGE).utf8_string(),
+              "A line the history tab shows");
+    ShowTab(history);
+    Screenshot("history-tab");
+    CloseProgram();
+}
+
+TEST_F(PropertiesPaneTest, DuringALiveCaptureBothTabsCountAndTheCaptureTabShowsTheStop)
+{
+    VethPair pair("zelna-proptab", "zpa", "zpb", "10.213.24");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_PROPERTIES_PANE);
+    Command(ID_CAPTURE_START);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    std::thread sender([&pair] {
+        if (!VethPair::Enter(pair.A()))
+            return;
+        FrameSender frames("zpa", 20);
+        frames.Send(300, 5000);
+    });
+    sender.join();
+    CNetworkStatisticsBar* pane = theApp().MainFrame()->Properties();
+    const CNetworkStatisticsRows& network = pane->NetworkView()->Model();
+    const CCaptureStatisticsRows& rows = pane->CaptureView()->Model();
+    const int seen = network.FindRow(CounterRowKind::Text, NETWORK_TEXT_PACKETS);
+    ASSERT_TRUE(PumpUntil([&] {
+        pane->NetworkView()->Refresh(true);
+        pane->CaptureView()->Refresh(true);
+        return CellOf(network, seen) != "0" && CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_PACKETS_SEEN)) != "0";
+    }, 10s));
+    EXPECT_FALSE(CellOf(network, network.FindRow(CounterRowKind::Text, NETWORK_TEXT_ELAPSED)).empty());
+    EXPECT_EQ(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_TIME_FINISHED)), "(Capture started)");
+    pane->SetActiveTab(PROPERTIES_TAB_NETWORK);
+    Screenshot("properties-network-live");
+    pane->SetActiveTab(PROPERTIES_TAB_CAPTURE);
+    Screenshot("properties-capture-live");
+
+    Command(ID_CAPTURE_STOP);
+    ASSERT_TRUE(capture->IsCaptureStopped());
+    pane->CaptureView()->Refresh(true);
+    const std::string finished = CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_TIME_FINISHED));
+    EXPECT_NE(finished, "(Capture started)");
+    EXPECT_FALSE(finished.empty());
+    Screenshot("properties-capture-stopped");
+    CloseProgram();
+}
+
+}  // namespace

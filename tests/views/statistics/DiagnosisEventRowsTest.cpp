@@ -1,0 +1,250 @@
+// The diagnosis tab's event rows without a window: the event texts, the severity filter applied as
+// events are appended, the ring of the newest events of a live capture, the catch-up after the
+// document's table wrapped or started over, the order of the rows, and a loaded capture's events.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandIds.h"
+#include "DiagnosisEventRows.h"
+#include "LocaleFormatter.h"
+#include "capturefiles/CaptureFileTestSupport.h"
+#include "support/Corpus.h"
+
+namespace {
+
+DIAGNOSIS_EVENT Event(ULONGLONG sequence, WORD kind = 42, ULONGLONG packet = 0)
+{
+    DIAGNOSIS_EVENT event{};
+    event.Sequence = sequence;
+    event.Kind = kind;
+    event.Group = DIAGNOSIS_GROUP_TRANSPORT;
+    event.Packet = packet != 0 ? packet : sequence * 10;
+    event.Time = 1000000 + sequence * 10000;
+    event.EtherType = 0x0800;
+    return event;
+}
+
+struct TextCase {
+    const char* Name;
+    WORD Kind;
+    double Value;
+    ULONGLONG Packet;
+    ULONGLONG Related;
+    const char* Text;
+};
+
+class DiagnosisEventText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(DiagnosisEventText, NamesTheValueAndThePacket)
+{
+    CLocaleFormatter formatter("C");
+    DIAGNOSIS_EVENT event = Event(1, GetParam().Kind, GetParam().Packet);
+    event.Value = GetParam().Value;
+    event.RelatedPacket = GetParam().Related;
+    EXPECT_EQ(FormatDiagnosisEventText(event, &formatter), GetParam().Text);
+}
+
+const TextCase kTexts[] = {
+    {"SlowResponseInMs", 4, 250.4, 9, 7, "FTP Server Slow Response Time [250 ms] (see Packet #7)"},
+    {"SlowResponseInSeconds", 13, 1500, 9, 7, "HTTP Server Slow Response Time [1.500 s] (see Packet #7)"},
+    {"SlowAckAlwaysInSeconds", 45, 200, 9, 7, "TCP Slow Ack [200 ms] (see Packet #7)"},
+    {"InactiveResetInSeconds", 43, 200, 9, 7, "TCP Reset Inactive Connection [0.200 s] (see Packet #7)"},
+    {"FastRetransmissionsNameTheRelated", 38, 0, 9, 7, "TCP Fast Retransmissions (see Packet #7)"},
+    {"LowWindowInPercent", 40, 12.4, 9, 7, "TCP Low Window [12% of max window]"},
+    {"FrozenWindowInBytes", 47, 5840, 9, 7, "TCP Window Frozen [5840 bytes]"},
+    {"OtherKindsNameTheirOwnPacket", 42, 0, 9, 7, "TCP Reset Connection (see Packet #9)"},
+    {"MillionsInTheCompactForm", 42, 0, 1234567, 0, "TCP Reset Connection (see Packet #1.235M)"},
+    {"KindBeyondTheTable", 200, 0, 9, 7, "(unknown)"},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, DiagnosisEventText, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class DiagnosisRows : public ::testing::Test {
+protected:
+    DiagnosisRows()
+    {
+        m_Table.Allocate(16, sizeof(DIAGNOSIS_EVENT), 1024);
+        m_Source.Events = &m_Table;
+        m_Source.Profile = &m_Profile;
+        for (auto& setting : m_Profile.Diagnosis)
+            setting.Severity = 0;
+        m_Context.Formatter = &m_Formatter;
+    }
+    void Add(const DIAGNOSIS_EVENT& event) { m_Table.AddToRing(sizeof event, &event); }
+    std::vector<ULONGLONG> Sequences(const CDiagnosisEventRows& rows) const
+    {
+        std::vector<ULONGLONG> out;
+        for (LONG row = 0; row < rows.GetRowCount(); ++row) {
+            DIAGNOSIS_EVENT event{};
+            EXPECT_TRUE(rows.GetRecord(row, &event));
+            out.push_back(event.Sequence);
+        }
+        return out;
+    }
+
+    CQueueArray m_Table;
+    CAPTURE_FILTER_PROFILE m_Profile{};
+    DIAGNOSIS_SOURCE m_Source;
+    CLocaleFormatter m_Formatter{"C"};
+    DIAGNOSIS_TEXT_CONTEXT m_Context;
+};
+
+TEST_F(DiagnosisRows, SeverityFilterAppliesWhenEventsAreAppended)
+{
+    m_Profile.Diagnosis[42].Severity = 2;
+    m_Profile.Diagnosis[39].Severity = 7;  // outside 0-3: always shown
+    m_Source.Show[2] = FALSE;
+    Add(Event(1, 42));
+    Add(Event(2, 37));
+    Add(Event(3, 39));
+    CDiagnosisEventRows rows;
+    EXPECT_EQ(rows.UpdateRows(m_Source), 2);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{2, 3}));
+    // Switching Warning on again brings the events back only after the rows start over.
+    m_Source.Show[2] = TRUE;
+    EXPECT_EQ(rows.UpdateRows(m_Source), 0);
+    rows.ResetRows();
+    EXPECT_EQ(rows.UpdateRows(m_Source), 3);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{1, 2, 3}));
+}
+
+TEST_F(DiagnosisRows, LiveRingKeepsTheNewestAndALoadedFileKeepsAll)
+{
+    for (ULONGLONG s = 1; s <= 8; ++s)
+        Add(Event(s));
+    CDiagnosisEventRows live(5);
+    live.UpdateRows(m_Source);
+    EXPECT_EQ(Sequences(live), (std::vector<ULONGLONG>{4, 5, 6, 7, 8}));
+    Add(Event(9));
+    EXPECT_EQ(live.UpdateRows(m_Source), 1);
+    EXPECT_EQ(Sequences(live), (std::vector<ULONGLONG>{5, 6, 7, 8, 9}));
+
+    m_Source.LoadedFile = true;
+    CDiagnosisEventRows loaded(5);
+    loaded.UpdateRows(m_Source);
+    EXPECT_EQ(loaded.GetRowCount(), 9);
+}
+
+TEST_F(DiagnosisRows, CatchesUpAfterTheTableWrappedCompletely)
+{
+    CQueueArray small;
+    small.Allocate(4, sizeof(DIAGNOSIS_EVENT), 1024);
+    m_Source.Events = &small;
+    CDiagnosisEventRows rows;
+    DIAGNOSIS_EVENT first = Event(1);
+    small.AddToRing(sizeof first, &first);
+    rows.UpdateRows(m_Source);
+    for (ULONGLONG s = 2; s <= 11; ++s) {
+        DIAGNOSIS_EVENT event = Event(s);
+        small.AddToRing(sizeof event, &event);
+    }
+    EXPECT_EQ(rows.UpdateRows(m_Source), 4);  // everything the table still holds, from index 0
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{1, 8, 9, 10, 11}));
+}
+
+TEST_F(DiagnosisRows, ATableThatStartedOverIsNotReadTwice)
+{
+    CDiagnosisEventRows rows;
+    for (ULONGLONG s = 1; s <= 5; ++s)
+        Add(Event(s));
+    rows.UpdateRows(m_Source);
+    // The capture was reset and raised two events before the next look: the added count fell.
+    m_Table.Allocate(16, sizeof(DIAGNOSIS_EVENT), 1024);
+    Add(Event(1));
+    Add(Event(2));
+    rows.UpdateRows(m_Source);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{1, 2}));
+    // An emptied table shows no rows.
+    m_Table.Reset();
+    rows.UpdateRows(m_Source);
+    EXPECT_EQ(rows.GetRowCount(), 0);
+}
+
+TEST_F(DiagnosisRows, SortsByColumnWithTiesBySequenceAndShowsTimes)
+{
+    Add(Event(1, 42, 30));
+    Add(Event(2, 42, 10));
+    Add(Event(3, 42, 30));
+    CDiagnosisEventRows rows;
+    rows.UpdateRows(m_Source);
+    char zero[LOCALE_TEXT_SIZE];
+    char step[LOCALE_TEXT_SIZE];
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_DELTA_TIME, 0, m_Context), m_Formatter.FormatTimeSpan(0, zero, 2));
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_DELTA_TIME, 1, m_Context), m_Formatter.FormatTimeSpan(10000, step, 2));
+    rows.SortRows(DIAGNOSIS_COLUMN_PACKET, false, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{3, 1, 2}));
+    rows.SortRows(DIAGNOSIS_COLUMN_ABSOLUTE_TIME, true, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{1, 2, 3}));
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_PACKET, 2, m_Context), "30");
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_LAYER, 0, m_Context), "Transport");
+}
+
+struct RuleCase {
+    const char* Name;
+    int CaptureState;
+    LONG Rows;
+    ULONGLONG Related;
+    UINT Command;
+    bool Enabled;
+};
+
+class DiagnosisCommands : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(DiagnosisCommands, FollowTheCaptureTheRowsAndTheCurrentEvent)
+{
+    DIAGNOSIS_VIEW_STATE state;
+    state.CaptureState = GetParam().CaptureState;
+    state.Rows = GetParam().Rows;
+    state.HasCurrent = state.Rows > 0;
+    state.HasPacket = state.HasCurrent;
+    state.HasRelated = state.HasCurrent && GetParam().Related > 0;
+    const COMMAND_STATE answer = EvaluateCommand(DiagnosisViewCommandRules(), state, GetParam().Command);
+    ASSERT_TRUE(answer.Known);
+    EXPECT_EQ(answer.Enabled, GetParam().Enabled);
+}
+
+const RuleCase kRules[] = {
+    {"ExportsWhileCapturing", 0, 5, 1, ID_SAVE_VIEW_AS_HTML, false},
+    {"ExportsWhenIdle", 1, 5, 1, ID_SAVE_VIEW_AS_HTML, true},
+    {"ExportsWhilePaused", 3, 5, 1, ID_SAVE_VIEW_AS_XML, true},
+    {"CopyWhileCapturing", 0, 1, 1, ID_EDIT_COPY, true},
+    {"FindNeedsTwoRows", 1, 1, 1, ID_EDIT_FIND, false},
+    {"FindWithTwoRows", 0, 2, 1, ID_EDIT_FIND, true},
+    {"ShowPacketWithoutRelated", 1, 3, 0, ID_SHOW_EVENT_PACKET, true},
+    {"ShowRelatedWithoutRelated", 1, 3, 0, ID_SHOW_RELATED_PACKET, false},
+    {"QuickCaptureWhileCapturing", 0, 3, 0, ID_QUICK_CAPTURE, false},
+    {"QuickCaptureWhenIdle", 1, 3, 0, ID_QUICK_CAPTURE, true},
+    {"ClearAllSelectionsAlways", 0, 0, 0, ID_CLEAR_ALL_SELECTIONS, true},
+};
+INSTANTIATE_TEST_SUITE_P(Rules, DiagnosisCommands, ::testing::ValuesIn(kRules),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(DiagnosisRowsOfAFile, HoldTheEventsTheLoadRaisedInOrder)
+{
+    capture_files_test::FileDocument document;
+    const std::string path = (test_support::CopiedCorpus() / "files" / "zeek_pop3.pcap").string();
+    ASSERT_EQ(document.Load(path).Outcome, CaptureLoadOutcome::Loaded) << path;
+    CQueueArray& table = document->GetDiagnosisEvents();
+    ASSERT_GT(table.GetCount(), 0u);
+    DIAGNOSIS_SOURCE source;
+    source.Events = &table;
+    source.LoadedFile = document->IsFileDocument() != FALSE;
+    source.Profile = &document->GetCaptureProfile();
+    CDiagnosisEventRows rows;
+    rows.UpdateRows(source);
+    ASSERT_EQ(static_cast<DWORD>(rows.GetRowCount()), table.GetCount());
+    for (LONG row = 0; row < rows.GetRowCount(); ++row) {
+        DIAGNOSIS_EVENT shown{};
+        DIAGNOSIS_EVENT raised{};
+        DWORD length = sizeof raised;
+        ASSERT_TRUE(rows.GetRecord(row, &shown));
+        ASSERT_TRUE(table.GetAt(row, &length, &raised));
+        EXPECT_EQ(shown.Sequence, raised.Sequence) << row;
+        EXPECT_EQ(shown.Packet, raised.Packet) << row;
+        EXPECT_EQ(shown.Kind, raised.Kind) << row;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+#include "DiagnosisEventRows.h"
+
+#include <strings.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "Compare.h"
+#include "DiagnosisEventTable.h"
+#include "ListCellFormat.h"
+#include "LocaleFormatter.h"
+#include "NetworkNames.h"
+
+namespace {
+
+constexpr DIAGNOSIS_COLUMN_INFO kColumns[DIAGNOSIS_COLUMN_COUNT] = {
+    {"Sequence", 85, 1},     {"Severity", 60, 0},    {"Layer", 85, -1},         {"Event", 295, -1},
+    {"Source", 215, -1},     {"Destination", 215, -1}, {"Packet", 85, 1},       {"Delta Time", 85, 1},
+    {"Relative Time", 97, 1}, {"Absolute Time", 160, -1},
+};
+
+enum class EventForm { Timing, Seconds, Related, Window, Bytes, Own };
+
+struct EVENT_FORM {
+    int First;
+    int Last;
+    EventForm Form;
+};
+
+// The kinds whose text names a measured value or another packet; every other kind names its own.
+constexpr EVENT_FORM kForms[] = {
+    {3, 4, EventForm::Timing},   {12, 25, EventForm::Timing}, {27, 30, EventForm::Timing},
+    {32, 35, EventForm::Timing}, {45, 45, EventForm::Timing}, {43, 43, EventForm::Seconds},
+    {38, 38, EventForm::Related}, {44, 44, EventForm::Related}, {48, 48, EventForm::Related},
+    {40, 40, EventForm::Window}, {47, 47, EventForm::Bytes},
+};
+
+EventForm FormOf(int kind)
+{
+    for (const EVENT_FORM& form : kForms)
+        if (kind >= form.First && kind <= form.Last)
+            return form.Form;
+    return EventForm::Own;
+}
+
+std::string PacketText(const CLocaleFormatter* formatter, ULONGLONG number, int style)
+{
+    char text[LOCALE_TEXT_SIZE];
+    if (formatter != nullptr)
+        return formatter->FormatInt64(static_cast<int64_t>(number), sizeof text, text, style);
+    std::snprintf(text, sizeof text, "%" PRIu64, static_cast<uint64_t>(number));
+    return text;
+}
+
+std::string SpanText(const CLocaleFormatter* formatter, LONGLONG ticks)
+{
+    char text[LOCALE_TEXT_SIZE];
+    if (formatter != nullptr)
+        return formatter->FormatTimeSpan(ticks, text, TIME_PRECISION_MICROSECONDS, sizeof text);
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(ticks) / 1e7);
+    return text;
+}
+
+int Sign(LONGLONG value)
+{
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+const DIAGNOSIS_COLUMN_INFO& GetDiagnosisColumn(int column)
+{
+    return kColumns[column >= 0 && column < DIAGNOSIS_COLUMN_COUNT ? column : 0];
+}
+
+int DiagnosisSeverityOf(const CAPTURE_FILTER_PROFILE* profile, int kind)
+{
+    if (profile == nullptr || kind < 0 || kind >= DIAGNOSIS_EVENT_KIND_COUNT)
+        return -1;
+    const int severity = profile->Diagnosis[kind].Severity;
+    return severity >= 0 && severity <= 3 ? severity : -1;
+}
+
+std::string FormatDiagnosisEventText(const DIAGNOSIS_EVENT& event, const CLocaleFormatter* formatter)
+{
+    const char* name = GetDiagnosisEventKindName(event.Kind);
+    if (name == nullptr)
+        return "(unknown)";
+    char text[512];
+    const std::string related = PacketText(formatter, event.RelatedPacket, NUMBER_STYLE_WHOLE);
+    switch (FormOf(event.Kind)) {
+    case EventForm::Timing:
+        if (event.Value >= 1000.0)
+            std::snprintf(text, sizeof text, "%s [%.3f s] (see Packet #%s)", name, event.Value / 1000.0, related.c_str());
+        else
+            std::snprintf(text, sizeof text, "%s [%.0f ms] (see Packet #%s)", name, event.Value, related.c_str());
+        break;
+    case EventForm::Seconds:
+        std::snprintf(text, sizeof text, "%s [%.3f s] (see Packet #%s)", name, event.Value / 1000.0, related.c_str());
+        break;
+    case EventForm::Related:
+        std::snprintf(text, sizeof text, "%s (see Packet #%s)", name, related.c_str());
+        break;
+    case EventForm::Window:
+        std::snprintf(text, sizeof text, "%s [%.0f%% of max window]", name, event.Value);
+        break;
+    case EventForm::Bytes:
+        std::snprintf(text, sizeof text, "%s [%.0f bytes]", name, event.Value);
+        break;
+    case EventForm::Own:
+        std::snprintf(text, sizeof text, "%s (see Packet #%s)", name,
+                      PacketText(formatter, event.Packet, NUMBER_STYLE_WHOLE).c_str());
+        break;
+    }
+    return text;
+}
+
+std::string FormatDiagnosisAddress(const DIAGNOSIS_EVENT& event, bool destination, CNetworkNames* names)
+{
+    const BYTE* address = destination ? event.DestinationAddress : event.SourceAddress;
+    char name[81] = "";
+    char text[260] = "";
+    CNetworkNames& database = ListNames(names);
+    database.LookupAddressName(static_cast<int>(event.EtherType), address, name, sizeof name);
+    database.FormatAddressDisplay(static_cast<int>(event.EtherType), address, name, text, sizeof text);
+    return text;
+}
+
+CDiagnosisEventRows::CDiagnosisEventRows(LONG liveRows) : m_LiveRows(liveRows > 0 ? liveRows : 1)
+{
+    m_Rows.Allocate(1, sizeof(DIAGNOSIS_EVENT), 1024);
+}
+
+void CDiagnosisEventRows::ResetRows()
+{
+    m_Held = 0;
+    m_LastAdded = 0;
+    m_bAllocated = false;
+    m_Rows.Reset();
+}
+
+LONG CDiagnosisEventRows::GetRowCount() const
+{
+    return m_Held == 0 ? 0 : static_cast<LONG>(m_Rows.GetCount());
+}
+
+BOOL CDiagnosisEventRows::GetRecord(LONG row, DIAGNOSIS_EVENT* out) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return FALSE;
+    DWORD length = sizeof *out;
+    return m_Rows.GetAt(row, &length, out) && length == sizeof *out;
+}
+
+LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
+{
+    if (source.Events == nullptr)
+        return 0;
+    CQueueArray& table = *source.Events;
+    const DWORD n = table.GetCount();
+    const DWORD added = table.GetAddedCount();
+    if (n == 0) {
+        m_Held = 0;
+        return 0;
+    }
+    // A falling added count: the table was emptied and filled again since the last look.
+    if (added < m_LastAdded) {
+        m_LastAdded = 0;
+        m_bAllocated = false;
+    }
+    if (m_Held == 0 || !m_bAllocated) {
+        m_Rows.Allocate(source.LoadedFile ? QUEUE_ARRAY_GROWABLE : m_LiveRows, sizeof(DIAGNOSIS_EVENT), 1024);
+        m_bAllocated = true;
+        m_LastAdded = 0;
+    }
+    LONG appended = 0;
+    if (added != m_LastAdded) {
+        const DWORD fresh = added - m_LastAdded;
+        const DWORD start = fresh < n ? n - fresh : 0;
+        for (DWORD i = start; i < n; ++i) {
+            DIAGNOSIS_EVENT event{};
+            DWORD length = sizeof event;
+            if (!table.GetAt(static_cast<LONG>(i), &length, &event) || length != sizeof event)
+                continue;
+            const int severity = DiagnosisSeverityOf(source.Profile, event.Kind);
+            if (severity >= 0 && !source.Show[severity])
+                continue;
+            const LONG index = source.LoadedFile ? m_Rows.Add(sizeof event, &event) : m_Rows.AddToRing(sizeof event, &event);
+            if (index >= 0)
+                ++appended;
+        }
+    }
+    m_Held = n;
+    m_LastAdded = added;
+    return appended;
+}
+
+std::string CDiagnosisEventRows::GetCellText(int column, LONG row, const DIAGNOSIS_TEXT_CONTEXT& context) const
+{
+    DIAGNOSIS_EVENT event{};
+    if (!GetRecord(row, &event))
+        return {};
+    switch (column) {
+    case DIAGNOSIS_COLUMN_SEQUENCE: return PacketText(context.Formatter, event.Sequence, NUMBER_STYLE_FULL);
+    case DIAGNOSIS_COLUMN_SEVERITY: return {};  // drawn as the severity's icon
+    case DIAGNOSIS_COLUMN_LAYER: return GetDiagnosisLayerText(event.Group);
+    case DIAGNOSIS_COLUMN_EVENT: return FormatDiagnosisEventText(event, context.Formatter);
+    case DIAGNOSIS_COLUMN_SOURCE: return FormatDiagnosisAddress(event, false, context.Names);
+    case DIAGNOSIS_COLUMN_DESTINATION: return FormatDiagnosisAddress(event, true, context.Names);
+    case DIAGNOSIS_COLUMN_PACKET: return PacketText(context.Formatter, event.Packet, NUMBER_STYLE_FULL);
+    case DIAGNOSIS_COLUMN_DELTA_TIME: {
+        DIAGNOSIS_EVENT above = event;
+        if (row > 0)
+            GetRecord(row - 1, &above);
+        return SpanText(context.Formatter, static_cast<LONGLONG>(event.Time - above.Time));
+    }
+    case DIAGNOSIS_COLUMN_RELATIVE_TIME:
+        return SpanText(context.Formatter, static_cast<LONGLONG>(event.Time - context.TimeReference));
+    case DIAGNOSIS_COLUMN_ABSOLUTE_TIME:
+        return context.FormatTimestamp ? context.FormatTimestamp(event.Time) : std::string();
+    default: return {};
+    }
+}
+
+COLORREF CDiagnosisEventRows::GetRowColour(LONG row, const CAPTURE_FILTER_PROFILE* profile) const
+{
+    DIAGNOSIS_EVENT event{};
+    if (profile == nullptr || !GetRecord(row, &event) || event.Kind >= DIAGNOSIS_EVENT_KIND_COUNT)
+        return 0;
+    return profile->Diagnosis[event.Kind].Colour;
+}
+
+void CDiagnosisEventRows::SetSortState(int column, bool ascending)
+{
+    m_SortColumn = column >= 0 && column < DIAGNOSIS_COLUMN_COUNT ? column : 0;
+    m_bAscending = ascending;
+}
+
+void CDiagnosisEventRows::SortRows(int column, bool ascending, const DIAGNOSIS_SOURCE& source,
+                                   const DIAGNOSIS_TEXT_CONTEXT& context)
+{
+    SetSortState(column, ascending);
+    const LONG rows = GetRowCount();
+    for (LONG row = 0; row < rows; ++row) {
+        DIAGNOSIS_EVENT event{};
+        if (!GetRecord(row, &event))
+            continue;
+        event.RelativeTime = event.Time - context.TimeReference;
+        event.Severity = static_cast<int16_t>(DiagnosisSeverityOf(source.Profile, event.Kind));
+        m_Rows.SetAt(row, sizeof event, &event);
+    }
+    m_SortContext = &context;
+    m_Rows.Sort(&CDiagnosisEventRows::CompareRows, this);
+    m_SortContext = nullptr;
+}
+
+int CDiagnosisEventRows::CompareRows(void* self, const void* left, const void* right)
+{
+    const auto* rows = static_cast<const CDiagnosisEventRows*>(self);
+    const auto& a = *static_cast<const DIAGNOSIS_EVENT*>(left);
+    const auto& b = *static_cast<const DIAGNOSIS_EVENT*>(right);
+    const DIAGNOSIS_TEXT_CONTEXT& context = *rows->m_SortContext;
+    int result = 0;
+    switch (rows->m_SortColumn) {
+    case DIAGNOSIS_COLUMN_SEVERITY: result = Sign(static_cast<LONGLONG>(a.Severity) - b.Severity); break;
+    case DIAGNOSIS_COLUMN_LAYER:
+        result = strcasecmp(GetDiagnosisLayerText(a.Group), GetDiagnosisLayerText(b.Group));
+        break;
+    case DIAGNOSIS_COLUMN_EVENT:
+        result = strcasecmp(FormatDiagnosisEventText(a, context.Formatter).c_str(),
+                            FormatDiagnosisEventText(b, context.Formatter).c_str());
+        break;
+    case DIAGNOSIS_COLUMN_SOURCE:
+    case DIAGNOSIS_COLUMN_DESTINATION: {
+        result = CompareProtocolOrder(static_cast<int>(a.EtherType), static_cast<int>(b.EtherType));
+        if (result == 0) {
+            const bool destination = rows->m_SortColumn == DIAGNOSIS_COLUMN_DESTINATION;
+            result = strcasecmp(FormatDiagnosisAddress(a, destination, context.Names).c_str(),
+                                FormatDiagnosisAddress(b, destination, context.Names).c_str());
+        }
+        break;
+    }
+    case DIAGNOSIS_COLUMN_PACKET:
+        result = Sign(static_cast<LONGLONG>(a.Packet) < static_cast<LONGLONG>(b.Packet) ? -1
+                      : static_cast<LONGLONG>(a.Packet) > static_cast<LONGLONG>(b.Packet) ? 1 : 0);
+        break;
+    case DIAGNOSIS_COLUMN_RELATIVE_TIME:
+        result = static_cast<LONGLONG>(a.RelativeTime) < static_cast<LONGLONG>(b.RelativeTime) ? -1
+                 : static_cast<LONGLONG>(a.RelativeTime) > static_cast<LONGLONG>(b.RelativeTime) ? 1 : 0;
+        break;
+    default: break;  // the sequence numbers below
+    }
+    if (result == 0)
+        result = static_cast<LONGLONG>(a.Sequence) < static_cast<LONGLONG>(b.Sequence) ? -1
+                 : static_cast<LONGLONG>(a.Sequence) > static_cast<LONGLONG>(b.Sequence) ? 1 : 0;
+    result = result < 0 ? -1 : (result > 0 ? 1 : 0);
+    return rows->m_bAscending ? result : -result;
+}
+
+// ---- The diagnosis tab's commands ------------------------------------------------------------------
+
+#include "CommandIds.h"
+
+namespace {
+
+using S = DIAGNOSIS_VIEW_STATE;
+
+const COMMAND_RULE<S> kDiagnosisRules[] = {
+    {ID_FILE_PRINT, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_FILE_PRINT_PREVIEW, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_HTML, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_XML, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
+    {ID_EDIT_COPY, [](const S& s) { return s.Rows >= 1; }},
+    {ID_EDIT_SELECT_ALL, [](const S& s) { return s.Rows >= 1; }},
+    {ID_EDIT_FIND, [](const S& s) { return s.Rows >= 2; }},
+    {ID_CLEAR_ALL_SELECTIONS, Always<S>},
+    {ID_MAXIMIZE_PANE, Always<S>},
+    {ID_RESTORE_PANES, Always<S>},
+    {ID_AUTO_SCROLL, Always<S>, [](const S& s) { return s.AutoScroll; }},
+    {ID_SHOW_INFORMATION_EVENTS, Always<S>, [](const S& s) { return s.Show[0]; }},
+    {ID_SHOW_NOTICE_EVENTS, Always<S>, [](const S& s) { return s.Show[1]; }},
+    {ID_SHOW_WARNING_EVENTS, Always<S>, [](const S& s) { return s.Show[2]; }},
+    {ID_SHOW_CRITICAL_EVENTS, Always<S>, [](const S& s) { return s.Show[3]; }},
+    {ID_SHOW_EVENT_PACKET, [](const S& s) { return s.Rows >= 1 && s.HasCurrent && s.HasPacket; }},
+    {ID_SHOW_RELATED_PACKET, [](const S& s) { return s.Rows >= 1 && s.HasCurrent && s.HasRelated; }},
+    {ID_SET_RELATIVE_TIME, [](const S& s) { return s.Rows >= 1; }},
+    {ID_QUICK_CAPTURE, [](const S& s) { return s.CaptureState == 1 && s.Rows >= 1; }},
+    // Their dialogs (the capture settings sheet, the name editor, the address look-up) are not part
+    // of this window yet: greyed.
+    {ID_MAKE_CAPTURE_FILTER, [](const S&) { return false; }},
+    {ID_ADD_NETWORK_NAME, [](const S&) { return false; }},
+    {ID_ADD_NETWORK_NAME_SECOND, [](const S&) { return false; }},
+    {ID_ADDRESS_LOOKUP, [](const S&) { return false; }},
+    {ID_ADDRESS_LOOKUP_SECOND, [](const S&) { return false; }},
+};
+
+}  // namespace
+
+std::span<const COMMAND_RULE<DIAGNOSIS_VIEW_STATE>> DiagnosisViewCommandRules()
+{
+    return kDiagnosisRules;
+}

@@ -1,0 +1,169 @@
+#include "CounterGridView.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include "ApplicationInfo.h"
+#include "CaptureEngine.h"
+#include "CommandIds.h"
+#include "FileDialogEx.h"
+#include "SummaryGridWnd.h"
+#include "ViewToolBar.h"
+#include "ViewToolButtons.h"
+#include "WindowMessages.h"
+
+namespace {
+
+constexpr wxWindowID kGridId = 1;
+constexpr UINT kButtons[] = {
+    ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML, ID_FILE_PRINT, 0, ID_EDIT_COPY, 0,
+    ID_PAUSE_ACTIVE_VIEW, 0, ID_EXPAND_ALL, ID_COLLAPSE_ALL,
+};
+
+}  // namespace
+
+CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& context, CCounterSummaryRows& rows,
+                                   int toolBarId)
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, parent->FromDIP(wxSize(470, 300))), m_Context(context), m_Rows(rows)
+{
+    m_ToolBar = CreateViewToolButtons(this, toolBarId, kButtons);
+    m_Grid = new CSummaryGridWnd(this, kGridId, m_Rows);
+    // The pane's column widths: the label, packets (with its bar), bytes, utilisation, bits per second.
+    const int widths[] = {140, 135, 85, 85, 85};
+    for (int column = 0; column < m_Grid->GetNumberCols() && column < 5; ++column)
+        m_Grid->SetColSize(column, FromDIP(widths[column]));
+    // Room for the grid's scroll bars even while the pane is hidden or squeezed.
+    m_Grid->SetMinSize(FromDIP(wxSize(120, 80)));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_ToolBar, 0, wxEXPAND);
+    sizer->Add(m_Grid, 1, wxEXPAND);
+    SetSizer(sizer);
+    // Laid out at once: a grid left at its default size has no room for its scroll bars.
+    Layout();
+    RouteToolbarToView(this);
+    m_Grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent&) { OnGridContextMenu(); });
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        m_Context.Services.Frame().ClearStatusCount();
+    });
+    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM force) -> LRESULT {
+        Refresh(force != 0);
+        return 0;
+    });
+    if (m_Context.Engine != nullptr)
+        m_Context.Engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
+}
+
+CCounterGridView::~CCounterGridView()
+{
+    if (m_Context.Engine != nullptr)
+        m_Context.Engine->UnregisterTimer(&m_Messages);
+}
+
+void CCounterGridView::ShowRows()
+{
+    m_Grid->SyncWithRows();
+    m_Grid->ForceRefresh();
+}
+
+std::string CCounterGridView::TabLabel() const
+{
+    if (auto* notebook = dynamic_cast<wxNotebook*>(GetParent()))
+        for (size_t page = 0; page < notebook->GetPageCount(); ++page)
+            if (notebook->GetPage(page) == this)
+                return notebook->GetPageText(page).utf8_string();
+    return {};
+}
+
+const VIEW_ACTION<CCounterGridView> CCounterGridView::kActions[] = {
+    {ID_EDIT_COPY, &CCounterGridView::Copy},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CCounterGridView::Export},
+    {ID_SAVE_VIEW_AS_HTML, &CCounterGridView::Export},
+    {ID_SAVE_VIEW_AS_XML, &CCounterGridView::Export},
+    {ID_PAUSE_ACTIVE_VIEW, &CCounterGridView::Pause},
+    {ID_EXPAND_ALL, &CCounterGridView::Groups},
+    {ID_COLLAPSE_ALL, &CCounterGridView::Groups},
+};
+
+const CViewCommandTable<CCounterGridView, SUMMARY_VIEW_STATE>& CCounterGridView::Commands()
+{
+    static const CViewCommandTable<CCounterGridView, SUMMARY_VIEW_STATE> table(SummaryViewCommandRules(), kActions);
+    return table;
+}
+
+bool CCounterGridView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    SUMMARY_VIEW_STATE state;
+    state.Paused = IsPaused();
+    if (!Commands().Answer(state, command, enabled, checked))
+        return false;
+    // The summary grids have no printout yet; the pane has no splitter to maximise in.
+    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW || command == ID_MAXIMIZE_PANE ||
+        command == ID_RESTORE_PANES)
+        *enabled = false;
+    return true;
+}
+
+bool CCounterGridView::RunCommand(UINT command)
+{
+    bool enabled = false;
+    bool checked = false;
+    if (!GetCommandState(command, &enabled, &checked))
+        return false;
+    if (!enabled)
+        return true;
+    SUMMARY_VIEW_STATE state;
+    state.Paused = IsPaused();
+    return Commands().Run(*this, state, command);
+}
+
+void CCounterGridView::BuildContextMenu()
+{
+    BuildSummaryViewContextMenu(&ContextMenuModel());
+}
+
+void CCounterGridView::Copy(UINT)
+{
+    const std::string text = m_Rows.BuildCopyText();
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->Close();
+    }
+}
+
+void CCounterGridView::Export(UINT command)
+{
+    const SUMMARY_SAVE_DIALOG* look = FindSummarySaveDialog(command);
+    const std::string title = ExportTitle();
+    // The XML export names no document; the others need one to name.
+    if (look == nullptr || (title.empty() && command != ID_SAVE_VIEW_AS_XML))
+        return;
+    CFileDialogEx dialog(false, look->DefaultExtension, wxString(), 0x0E, look->Filter, this);
+    IFrameServices& frame = m_Context.Services.Frame();
+    if (!frame.GetLastFolder().empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPathName().utf8_string();
+    frame.RememberFolderOf(path);
+    if (!SaveSummaryExport(command, m_Rows, path, title, TabLabel()))
+        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
+                     wxOK | wxICON_ERROR, this);
+}
+
+void CCounterGridView::Pause(UINT)
+{
+    SetPaused(!IsPaused());
+}
+
+void CCounterGridView::Groups(UINT command)
+{
+    if (command == ID_EXPAND_ALL)
+        m_Rows.ExpandAll();
+    else
+        m_Rows.CollapseAll();
+    m_Grid->SyncWithRows();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The "History" tab of the global window: the engine's activity log as it stands, one row per
+// record, read from the log when a cell is drawn; refreshed every two seconds.
+#include "CoreMessageTarget.h"
+#include "HistoryRows.h"
+#include "ListGridCtrl.h"
+#include "ViewCommands.h"
+#include "ViewEx.h"
+
+class CCaptureDocument;
+class CQueueArray;
+class CViewToolBar;
+
+class CHistoryGrid : public CListGridCtrl {
+public:
+    CHistoryGrid(wxWindow* parent, wxWindowID id, CHistoryRows& rows, CCaptureDocument* document, CQueueArray* log);
+
+    // The rows follow the log; with autoScroll new records make the last row current.
+    void UpdateRows(bool autoScroll);
+    BOOL GetCurrentRecord(ACTIVITY_RECORD* out);
+    std::string GetRowColor(int row) override;
+
+private:
+    class Table;
+    CHistoryRows& m_Rows;
+    Table* m_Table = nullptr;
+};
+
+class CHistoryView : public CViewEx {
+public:
+    CHistoryView(wxWindow* parent, CCaptureDocument* document);
+    ~CHistoryView() override;
+
+    CHistoryGrid* Grid() const { return m_Grid; }
+    void Refresh();
+    // Empties the engine's log, which logs its adapter line again.
+    void ResetView() override;
+    bool RunCommand(UINT command) override;
+    bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
+
+private:
+    static const VIEW_ACTION<CHistoryView> kActions[];
+    static const CViewCommandTable<CHistoryView, HISTORY_VIEW_STATE>& Commands();
+    HISTORY_VIEW_STATE State();
+    void BuildContextMenu() override;
+    void ShowStatusCount();
+
+    void Export(UINT command);
+    void Copy(UINT command);
+    void SelectAll(UINT command);
+    void Find(UINT command);
+    void Reset(UINT command);
+    void AutoScroll(UINT command);
+    void Pause(UINT command);
+    void QuickCapture(UINT command);
+
+    CCaptureDocument* m_Document;
+    CQueueArray* m_Log = nullptr;
+    CHistoryRows m_Rows;
+    CViewToolBar* m_ToolBar = nullptr;
+    CHistoryGrid* m_Grid = nullptr;
+    CCoreMessageTarget m_Messages{this};
+};

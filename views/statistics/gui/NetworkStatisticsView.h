@@ -1,0 +1,21 @@
+#pragma once
+// The "Network" tab of the "Properties" pane: the engine's network-wide counters, copied out once a
+// second (the time rows every second, the counters every third), kept still while paused.
+#include "CounterGridView.h"
+#include "NetworkStatisticsRows.h"
+
+// Holds the rows ahead of the view that shows them, so that they exist when the grid is made.
+struct NETWORK_ROWS_HOLDER {
+    CNetworkStatisticsRows NetworkRows;
+};
+
+class CNetworkStatisticsView : private NETWORK_ROWS_HOLDER, public CCounterGridView {
+public:
+    CNetworkStatisticsView(wxWindow* parent, const PROPERTIES_CONTEXT& context);
+
+    const CNetworkStatisticsRows& Model() const { return NetworkRows; }
+    void Refresh(bool force) override;
+
+private:
+    std::string ExportTitle() const override { return Context().GlobalTitle; }
+};

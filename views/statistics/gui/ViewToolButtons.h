@@ -1,0 +1,15 @@
+#pragma once
+// The buttons of the toolbars inside the Properties pane's tabs and the diagnosis and history tabs:
+// one picture and tip per command, added in a given order (0 a separator). The buttons belong to the
+// view that owns the toolbar: their states and clicks go to its command table.
+#include <span>
+
+#include "WinTypes.h"
+
+class CViewEx;
+class CViewToolBar;
+
+// A toolbar for view with the buttons, realised, commands routed to view alone.
+CViewToolBar* CreateViewToolButtons(CViewEx* view, int toolBarId, std::span<const UINT> buttons);
+// Routes the toolbar's update and click events of view to its GetCommandState and RunCommand.
+void RouteToolbarToView(CViewEx* view);
