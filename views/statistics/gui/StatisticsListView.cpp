@@ -1,5 +1,6 @@
 #include "StatisticsListView.h"
 
+#include <cstring>
 #include <span>
 
 #include <wx/bookctrl.h>
@@ -66,10 +67,6 @@ bool IsStatisticsListCommandPending(UINT command)
     switch (command) {
     case ID_STATISTICS_FILTERS:
     case ID_MAKE_CAPTURE_FILTER:
-    case ID_ADDRESS_LOOKUP:
-    case ID_ADDRESS_LOOKUP_SECOND:
-    case ID_ADD_NETWORK_NAME:
-    case ID_ADD_NETWORK_NAME_SECOND:
     case ID_FOLLOW_STREAM:
         return true;
     default:
@@ -266,6 +263,10 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_EDIT_SELECT_ALL, &CStatisticsListView::SelectAll},
     {ID_EDIT_FIND, &CStatisticsListView::ShowFindDialog},
     {ID_QUICK_CAPTURE, &CStatisticsListView::QuickCapture},
+    {ID_ADDRESS_LOOKUP, &CStatisticsListView::AddressTool},
+    {ID_ADDRESS_LOOKUP_SECOND, &CStatisticsListView::AddressTool},
+    {ID_ADD_NETWORK_NAME, &CStatisticsListView::AddressTool},
+    {ID_ADD_NETWORK_NAME_SECOND, &CStatisticsListView::AddressTool},
     {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
 };
@@ -300,6 +301,8 @@ bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* che
     if (!Commands().Answer(m_Feed->CommandState(), command, enabled, checked))
         return false;
     if (IsStatisticsListCommandPending(command))
+        *enabled = false;
+    if (IsAddressToolCommand(command) && !m_Document->Services().Frame().HasAddressTools())
         *enabled = false;
     return true;
 }
@@ -447,6 +450,35 @@ void CStatisticsListView::SelectAll(UINT)
 void CStatisticsListView::ShowFindDialog(UINT)
 {
     m_Document->Services().Frame().ShowFindDialog(&m_Messages);
+}
+
+bool CStatisticsListView::IsAddressToolCommand(UINT command)
+{
+    return command == ID_ADDRESS_LOOKUP || command == ID_ADDRESS_LOOKUP_SECOND || command == ID_ADD_NETWORK_NAME ||
+           command == ID_ADD_NETWORK_NAME_SECOND;
+}
+
+// The names dialog or the look-up tool for the current row's first or second address.
+void CStatisticsListView::AddressTool(UINT command)
+{
+    ADDRESS_TOOL_TARGET target;
+    SUMMARY_SELECTION selection;
+    if (GetCurrentSelection(&selection)) {
+        const bool second = command == ID_ADDRESS_LOOKUP_SECOND || command == ID_ADD_NETWORK_NAME_SECOND;
+        if (m_Kind == StatisticsListKind::MacAddresses) {
+            std::memcpy(target.Address, selection.Record.MacAddress.MacAddress, 6);
+        } else if (m_Kind == StatisticsListKind::AddressPairs) {
+            const ADDRESS_PAIR_STATISTICS& pair = selection.Record.Pair;
+            target.EtherType = static_cast<int>(pair.EtherType);
+            std::memcpy(target.Address, second ? pair.Address2 : pair.Address1, sizeof target.Address);
+        } else {
+            target.EtherType = static_cast<int>(selection.Record.Node.EtherType);
+            std::memcpy(target.Address, selection.Record.Node.Address, sizeof target.Address);
+        }
+    } else if (command == ID_ADD_NETWORK_NAME || command == ID_ADD_NETWORK_NAME_SECOND) {
+        return;
+    }
+    m_Document->Services().Frame().RunAddressTool(command, target);
 }
 
 // A capture in a new window of the current row's traffic: a node's or a conversation's protocol

@@ -71,6 +71,8 @@ private:
     void SelectAll(UINT command);
     void ShowFindDialog(UINT command);
     void QuickCapture(UINT command);
+    void AddressTool(UINT command);
+    static bool IsAddressToolCommand(UINT command);
 
     CCaptureDocument* m_Document;
     StatisticsListKind m_Kind;
