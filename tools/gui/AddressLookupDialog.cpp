@@ -24,9 +24,9 @@ std::string NetInfoFolder()
 }  // namespace
 
 // The hop list asks for its texts when it draws a row.
-class CAddressLookupDialog::HopList : public wxListCtrl {
+class CAddressLookupDialog::HopListCtrl : public wxListCtrl {
 public:
-    HopList(wxWindow* parent, const std::vector<TRACE_HOP>& hops)
+    HopListCtrl(wxWindow* parent, const std::vector<TRACE_HOP>& hops)
         : wxListCtrl(parent, 1013, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL |
                                                                           wxLC_HRULES | wxLC_VRULES),
           m_Hops(hops)
@@ -91,7 +91,7 @@ CAddressLookupDialog::CAddressLookupDialog(wxWindow* parent, const TOOL_SERVICES
     m_SaveAs = new wxButton(this, 1009, "Save As...");
     m_SaveAs->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveAs(); });
 
-    m_HopList = new HopList(this, m_Hops);
+    m_HopList = new HopListCtrl(this, m_Hops);
     const int charWidth = GetCharWidth();
     const int widths[4] = {4, 12, 24, 7};
     for (int column = 0; column < 4; ++column)
@@ -229,7 +229,7 @@ void CAddressLookupDialog::OnHop(size_t index, const TRACE_HOP& hop)
         return;
     m_HopList->SetItemCount(static_cast<long>(m_Hops.size()));
     m_HopList->RefreshItem(static_cast<long>(index));
-    const long focused = m_HopList->GetFocusedItem();
+    const long focused = m_HopList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     if (focused == static_cast<long>(index))
         ShowHopNetwork(focused);
 }
@@ -266,7 +266,7 @@ void CAddressLookupDialog::Copy()
         return;
     const std::string text = TraceReportText(m_Hops, m_Whois->GetValue().utf8_string(), true);
     wxClipboardLocker lock;
-    if (lock)
+    if (!!lock)
         wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
 }
 

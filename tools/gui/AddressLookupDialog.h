@@ -48,7 +48,7 @@ public:
     void SaveAs();
 
 private:
-    class HopList;
+    class HopListCtrl;
     class Sink;
     void StopWorker();
     void SetRunning(bool running);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/settings.h>
+
 #include "LocaleFormatter.h"
 
 class CNetworkNameListBase::Table : public wxGridTableBase {

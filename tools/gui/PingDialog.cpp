@@ -30,9 +30,9 @@ DWORD BoxNumber(const wxTextCtrl* box)
 
 }  // namespace
 
-class CPingDialog::RequestList : public wxListCtrl {
+class CPingDialog::RequestListCtrl : public wxListCtrl {
 public:
-    RequestList(wxWindow* parent, const CPingRows& rows)
+    RequestListCtrl(wxWindow* parent, const CPingRows& rows)
         : wxListCtrl(parent, 1013, wxDefaultPosition, wxDefaultSize,
                      wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES),
           m_Rows(rows)
@@ -95,7 +95,7 @@ CPingDialog::CPingDialog(wxWindow* parent, const TOOL_SERVICES& services)
     m_SaveAs = new wxButton(this, 1009, "Save As...");
     m_SaveAs->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveAs(); });
 
-    m_List = new RequestList(this, m_Rows);
+    m_List = new RequestListCtrl(this, m_Rows);
     m_List->AppendColumn("#", wxLIST_FORMAT_RIGHT, 5 * GetCharWidth() + FromDIP(8));
     m_List->AppendColumn("Message", wxLIST_FORMAT_LEFT, FromDIP(330));
     m_List->SetMinSize(FromDIP(wxSize(400, 260)));
@@ -296,7 +296,7 @@ void CPingDialog::ShowStatistics()
 void CPingDialog::Copy()
 {
     wxClipboardLocker lock;
-    if (lock)
+    if (!!lock)
         wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(m_Rows.Text())));
 }
 

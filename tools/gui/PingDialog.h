@@ -47,7 +47,7 @@ public:
     void StoreSettings();
 
 private:
-    class RequestList;
+    class RequestListCtrl;
     class Sink;
     void StopWorker();
     void SetRunning(bool running);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include <wx/bookctrl.h>
 #include <wx/msgdlg.h>
@@ -263,21 +264,48 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_EDIT_SELECT_ALL, &CStatisticsListView::SelectAll},
     {ID_EDIT_FIND, &CStatisticsListView::ShowFindDialog},
     {ID_QUICK_CAPTURE, &CStatisticsListView::QuickCapture},
-    {ID_ADDRESS_LOOKUP, &CStatisticsListView::AddressTool},
-    {ID_ADDRESS_LOOKUP_SECOND, &CStatisticsListView::AddressTool},
-    {ID_ADD_NETWORK_NAME, &CStatisticsListView::AddressTool},
-    {ID_ADD_NETWORK_NAME_SECOND, &CStatisticsListView::AddressTool},
     {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
 };
 
+// The lists of IP addresses add the names dialog and the look-up tool, a conversation's for each end.
+const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kAddressActions[] = {
+    {ID_ADDRESS_LOOKUP, &CStatisticsListView::AddressTool},
+    {ID_ADD_NETWORK_NAME, &CStatisticsListView::AddressTool},
+    {ID_ADDRESS_LOOKUP_SECOND, &CStatisticsListView::AddressTool},
+    {ID_ADD_NETWORK_NAME_SECOND, &CStatisticsListView::AddressTool},
+};
+
+std::span<const VIEW_ACTION<CStatisticsListView>> CStatisticsListView::ActionsOf(StatisticsListKind kind)
+{
+    static std::vector<VIEW_ACTION<CStatisticsListView>> nodes;
+    static std::vector<VIEW_ACTION<CStatisticsListView>> pairs;
+    if (nodes.empty()) {
+        nodes.assign(std::begin(kActions), std::end(kActions));
+        nodes.insert(nodes.end(), kAddressActions, kAddressActions + 2);
+        pairs.assign(std::begin(kActions), std::end(kActions));
+        pairs.insert(pairs.end(), std::begin(kAddressActions), std::end(kAddressActions));
+    }
+    switch (kind) {
+    case StatisticsListKind::MacAddresses:
+        return kActions;
+    case StatisticsListKind::AddressPairs:
+        return pairs;
+    default:
+        return nodes;
+    }
+}
+
 const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatisticsListView::Commands() const
 {
     using TABLE = CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>;
-    static const TABLE nodes(StatisticsListCommandRules(StatisticsListKind::Nodes), kActions);
-    static const TABLE macs(StatisticsListCommandRules(StatisticsListKind::MacAddresses), kActions);
-    static const TABLE bandwidth(StatisticsListCommandRules(StatisticsListKind::IPBandwidth), kActions);
-    static const TABLE pairs(StatisticsListCommandRules(StatisticsListKind::AddressPairs), kActions);
+    static const TABLE nodes(StatisticsListCommandRules(StatisticsListKind::Nodes), ActionsOf(StatisticsListKind::Nodes));
+    static const TABLE macs(StatisticsListCommandRules(StatisticsListKind::MacAddresses),
+                            ActionsOf(StatisticsListKind::MacAddresses));
+    static const TABLE bandwidth(StatisticsListCommandRules(StatisticsListKind::IPBandwidth),
+                                 ActionsOf(StatisticsListKind::IPBandwidth));
+    static const TABLE pairs(StatisticsListCommandRules(StatisticsListKind::AddressPairs),
+                             ActionsOf(StatisticsListKind::AddressPairs));
     switch (m_Kind) {
     case StatisticsListKind::MacAddresses:
         return macs;

@@ -56,6 +56,8 @@ public:
 
 private:
     static const VIEW_ACTION<CStatisticsListView> kActions[];
+    static const VIEW_ACTION<CStatisticsListView> kAddressActions[];
+    static std::span<const VIEW_ACTION<CStatisticsListView>> ActionsOf(StatisticsListKind kind);
     const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& Commands() const;
 
     void Start();
