@@ -1,5 +1,6 @@
 #include "AddressLookupDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -94,10 +95,13 @@ CAddressLookupDialog::CAddressLookupDialog(wxWindow* parent, const TOOL_SERVICES
     m_HopList = new HopListCtrl(this, m_Hops);
     const int charWidth = GetCharWidth();
     const int widths[4] = {4, 12, 24, 7};
-    for (int column = 0; column < 4; ++column)
-        m_HopList->AppendColumn(HOP_LIST_HEADINGS[column], column == 0 || column == 3 ? wxLIST_FORMAT_RIGHT
-                                                                                      : wxLIST_FORMAT_LEFT,
-                                widths[column] * charWidth + FromDIP(12));
+    for (int column = 0; column < 4; ++column) {
+        // As wide as its characters, and never narrower than its heading.
+        const int heading = m_HopList->GetTextExtent(HOP_LIST_HEADINGS[column]).x;
+        m_HopList->AppendColumn(HOP_LIST_HEADINGS[column],
+                                column == 0 || column == 3 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
+                                std::max(widths[column] * charWidth, heading) + FromDIP(16));
+    }
     m_HopList->SetMinSize(FromDIP(wxSize(380, 300)));
     m_HopList->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& event) { ShowHopNetwork(event.GetIndex()); });
     m_HopList->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { ShowHopNetwork(event.GetIndex()); });
