@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "LocaleFormatter.h"
@@ -300,3 +301,22 @@ std::vector<NETWORK_NAME_RECORD> MergeNameRows(const std::vector<NETWORK_NAME_RE
     return merged;
 }
 
+
+std::vector<NETWORK_NAME_RECORD> WithRecords(const std::vector<NETWORK_NAME_RECORD>& rows,
+                                             const std::vector<NETWORK_NAME_RECORD>& records, size_t limit)
+{
+    std::vector<NETWORK_NAME_RECORD> out = rows;
+    std::map<std::string, size_t> index;
+    for (size_t i = 0; i < out.size(); ++i)
+        index.emplace(KeyOfRecord(out[i]), i);
+    for (const NETWORK_NAME_RECORD& record : records) {
+        const std::string key = KeyOfRecord(record);
+        if (const auto found = index.find(key); found != index.end()) {
+            out[found->second] = record;
+        } else if (out.size() < limit) {
+            index.emplace(key, out.size());
+            out.push_back(record);
+        }
+    }
+    return out;
+}

@@ -52,3 +52,8 @@ std::vector<NETWORK_NAME_RECORD> WithoutRows(const std::vector<NETWORK_NAME_RECO
 std::vector<NETWORK_NAME_RECORD> MergeNameRows(const std::vector<NETWORK_NAME_RECORD>& rows,
                                                const std::vector<NETWORK_NAME_RECORD>& opened,
                                                const std::vector<NETWORK_NAME_RECORD>& current);
+
+// The rows with records added: a record for an address the rows hold replaces that row, the others
+// are appended while there is room for them (limit rows in all).
+std::vector<NETWORK_NAME_RECORD> WithRecords(const std::vector<NETWORK_NAME_RECORD>& rows,
+                                             const std::vector<NETWORK_NAME_RECORD>& records, size_t limit);

@@ -159,3 +159,19 @@ TEST(NameRowMerge, KeepsNamesLearntMeanwhileAndDropsDeletedOnes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NameRowMerge, AddedRecordsReplaceTheirAddressAndRespectTheLimit)
+{
+    const NETWORK_NAME_RECORD a = Record(NAME_TYPE_IPV4, "a", {10, 0, 0, 1});
+    const NETWORK_NAME_RECORD again = Record(NAME_TYPE_IPV4, "again", {10, 0, 0, 1});
+    const NETWORK_NAME_RECORD mac = Record(NAME_TYPE_MAC, "mac", {10, 0, 0, 1, 0, 0});
+    const NETWORK_NAME_RECORD c = Record(NAME_TYPE_IPV4, "c", {10, 0, 0, 3});
+    const std::vector<NETWORK_NAME_RECORD> rows = WithRecords({a}, {again, mac, c}, 2);
+    ASSERT_EQ(rows.size(), 2u) << "no second row for an address held, and no row past the limit";
+    EXPECT_STREQ(rows[0].Name, "again");
+    EXPECT_STREQ(rows[1].Name, "mac") << "the same bytes of another type are another address";
+}
+
+}  // namespace

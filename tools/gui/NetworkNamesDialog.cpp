@@ -8,6 +8,9 @@
 #include <wx/stattext.h>
 
 #include "AppSettings.h"
+#include "FileDialogEx.h"
+#include "NameFileExchange.h"
+#include "UserFolders.h"
 #include "ApplicationInfo.h"
 #include "NetworkNameDialogs.h"
 #include "NetworkNameSettingsDialog.h"
@@ -58,6 +61,8 @@ CNetworkNamesDialog::CNetworkNamesDialog(wxWindow* parent, const TOOL_SERVICES& 
     none->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_List->ClearSelectionToFirstRow(); });
     bottom->Add(none, 0, wxRIGHT, FromDIP(4));
     bottom->Add(button(1083, "Name Settings", &CNetworkNamesDialog::OnNameSettings), 0);
+    right->Add(button(wxID_ANY, "&Import...", &CNetworkNamesDialog::OnImport), 0, wxEXPAND | wxTOP, FromDIP(12));
+    right->Add(button(wxID_ANY, "E&xport...", &CNetworkNamesDialog::OnExport), 0, wxEXPAND | wxTOP, FromDIP(4));
     bottom->AddStretchSpacer();
     bottom->Add(new wxStaticText(this, 1040, "Double-click to edit a name."), 0, wxALIGN_CENTER_VERTICAL);
 
@@ -90,23 +95,46 @@ void CNetworkNamesDialog::OnAdd()
     CAddNetworkNameDialog dialog(this);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const NETWORK_NAME_RECORD& added = dialog.GetRecord();
-    std::vector<NETWORK_NAME_RECORD> rows = m_List->Rows();
-    // An address already listed takes the new name instead of a second row that would never be found.
-    bool replaced = false;
-    char key[ADDRESS_TEXT_SIZE];
-    CNetworkNames::FormatRecordAddress(added, key, sizeof key);
-    for (NETWORK_NAME_RECORD& row : rows) {
-        char text[ADDRESS_TEXT_SIZE];
-        CNetworkNames::FormatRecordAddress(row, text, sizeof text);
-        if (row.Type == added.Type && std::strcmp(text, key) == 0) {
-            row = added;
-            replaced = true;
-        }
+    m_List->Fill(WithRecords(m_List->Rows(), {dialog.GetRecord()}, MAX_NETWORK_NAMES));
+}
+
+void CNetworkNamesDialog::OnImport()
+{
+    CFileDialogEx dialog(true, "HST", "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                         "Network Names Files (*.hst)|*.hst|All Files (*.*)|*.*||", this);
+    IFrameServices& frame = m_Services.Frame != nullptr ? *m_Services.Frame : NoFrameServices();
+    if (!frame.GetLastFolder().empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPathName().utf8_string();
+    frame.RememberFolderOf(path);
+    std::vector<unsigned char> bytes;
+    std::vector<NETWORK_NAME_RECORD> records;
+    std::string error = "The file could not be read.";
+    if (!ReadWholeFile(path, &bytes, 64u << 20) || !ReadNamesFile(bytes, &records, &error)) {
+        wxMessageBox(wxString::FromUTF8(error), APPLICATION_TITLE, wxOK | wxICON_WARNING, this);
+        return;
     }
-    if (!replaced)
-        rows.push_back(added);
-    m_List->Fill(rows);
+    m_List->Fill(WithRecords(m_List->Rows(), records, MAX_NETWORK_NAMES));
+}
+
+void CNetworkNamesDialog::OnExport()
+{
+    CFileDialogEx dialog(false, "HST", "", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                         "Network Names Files (*.hst)|*.hst|All Files (*.*)|*.*||", this);
+    IFrameServices& frame = m_Services.Frame != nullptr ? *m_Services.Frame : NoFrameServices();
+    if (!frame.GetLastFolder().empty())
+        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    const std::string path = dialog.GetPathName().utf8_string();
+    frame.RememberFolderOf(path);
+    const std::vector<BYTE> bytes = MakeNamesFile(m_List->Rows());
+    if (!WriteFileAtomically(path, bytes.data(), bytes.size()))
+        wxMessageBox("An error occurred when writing this file. Check to see that sufficient space is available "
+                     "on the selected drive letter.",
+                     APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, this);
 }
 
 void CNetworkNamesDialog::OnEdit()

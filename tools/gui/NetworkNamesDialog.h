@@ -18,6 +18,10 @@ public:
     void OnDeleteSelected();
     void OnReset() { m_List->Fill({}); }
     void OnNameSettings();
+    // A names file's records join the rows (an address already listed takes the file's name); the
+    // rows go to a names file.
+    void OnImport();
+    void OnExport();
     // OK: the rows replace the database's records; names the database learnt since the dialog
     // opened and the rows do not hold are kept.
     bool TransferDataFromWindow() override;
