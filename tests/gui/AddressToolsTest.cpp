@@ -19,6 +19,8 @@
 #include "NetworkNames.h"
 #include "NetworkNamesDialog.h"
 #include "PingDialog.h"
+#include "SelectNetworkNameDialog.h"
+#include "AddressTools.h"
 #include "RunningProgram.h"
 #include "WhoisClient.h"
 #include "ZelnaApp.h"
@@ -184,6 +186,22 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
     }
     char name[NETWORK_NAME_LENGTH];
     EXPECT_TRUE(names.LookupName(NAME_TYPE_IPV4, first.ProtocolAddress, name));
+
+    // The pick list of the address fields: the caller's name makes its row current, OK returns it.
+    NETWORK_NAME_RECORD asked{};
+    asked.Type = NAME_TYPE_IPV4;
+    std::strcpy(asked.Name, "PRINTER");
+    std::memcpy(asked.ProtocolAddress, first.ProtocolAddress, 4);
+    {
+        CSelectNetworkNameDialog select(theApp().MainFrame(), AppToolServices(), asked);
+        EXPECT_EQ(select.List()->GetCellValue(select.List()->GetGridCursorRow(), 0), "printer");
+        EXPECT_TRUE(select.TransferDataFromWindow());
+        EXPECT_EQ(select.GetRecord().ProtocolAddress[3], 1);
+        std::strcpy(asked.Name, "nobody");
+        CSelectNetworkNameDialog none(theApp().MainFrame(), AppToolServices(), asked);
+        EXPECT_TRUE(none.TransferDataFromWindow());
+        EXPECT_STREQ(none.GetRecord().Name, "nobody") << "without a matching row the record comes back unchanged";
+    }
     EXPECT_FALSE(names.LookupName(NAME_TYPE_IPV4, second.ProtocolAddress, name)) << "the deleted row is gone";
     CloseProgram();
 }

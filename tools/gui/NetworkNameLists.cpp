@@ -95,6 +95,21 @@ void CNetworkNameListBase::SortRows(int column, bool ascending)
 CNetworkNamesList::CNetworkNamesList(wxWindow* parent, const CLocaleFormatter& formatter)
     : CNetworkNameListBase(parent, NameListKind::Names, formatter)
 {
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        FitColumns();
+    });
+}
+
+// The name column takes the width the other columns leave.
+void CNetworkNamesList::FitColumns()
+{
+    int others = 0;
+    for (int column = 1; column < NAME_LIST_COLUMNS; ++column)
+        others += GetColSize(column);
+    const int width = GetClientSize().x - others;
+    if (width > FromDIP(80))
+        SetColSize(0, width);
 }
 
 bool CNetworkNamesList::BeginEditSelected(NETWORK_NAME_RECORD* out)

@@ -41,6 +41,7 @@ public:
     // Writes the record into the remembered row; false when none was remembered.
     bool EndEditSelected(const NETWORK_NAME_RECORD& record);
     std::vector<int> SelectedRowIndexes() const;
+    void FitColumns();
 
 private:
     int m_EditRow = -1;
