@@ -20,6 +20,8 @@
 #include "NetworkNamesDialog.h"
 #include "PingDialog.h"
 #include "SelectNetworkNameDialog.h"
+#include "NetworkNameDialogs.h"
+#include "NetworkNameSettingsDialog.h"
 #include "AddressTools.h"
 #include "RunningProgram.h"
 #include "WhoisClient.h"
@@ -58,7 +60,7 @@ protected:
     }
     void Exit(wxDialog*) override {}
 
-private:
+public:
     static void Screenshot(wxDialog* dialog)
     {
         const char* folder = std::getenv("ZELNA_SCREENSHOT_DIR");
@@ -201,6 +203,38 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
         CSelectNetworkNameDialog none(theApp().MainFrame(), AppToolServices(), asked);
         EXPECT_TRUE(none.TransferDataFromWindow());
         EXPECT_STREQ(none.GetRecord().Name, "nobody") << "without a matching row the record comes back unchanged";
+    }
+
+    // The settings: a day count out of range keeps them; a good one is obeyed at once.
+    {
+        ToolDialogs messages([](wxDialog*) { return wxID_CANCEL; });
+        CNetworkNameSettingsDialog settings(theApp().MainFrame(), AppToolServices());
+        settings.Show();
+        ToolDialogs::Screenshot(&settings);
+        settings.DaysEdit()->SetValue("91");
+        EXPECT_FALSE(settings.Validate());
+        EXPECT_EQ(messages.Messages(), (std::vector<std::string>{"The value specified must be between 0 and 90."}));
+        settings.DaysEdit()->SetValue("30");
+        settings.KindBox(0)->SetValue(false);
+        EXPECT_TRUE(settings.Validate());
+        EXPECT_EQ(theApp().m_NameSettings.RemoveAfterDays, 30u);
+        EXPECT_EQ(theApp().m_NameSettings.NetworkNameTypes & 1u, 0u);
+        EXPECT_EQ(names.GetOptions().NetworkNameTypes, theApp().m_NameSettings.NetworkNameTypes);
+        settings.Hide();
+    }
+
+    // Edit: an emptied name empties the record's name and leaves the user's mark as it was.
+    {
+        NETWORK_NAME_RECORD record = NamedRecord(9, "old");
+        record.UserNamed = 0;
+        CEditNetworkNameDialog edit(theApp().MainFrame(), record, theApp().Formatter());
+        edit.Show();
+        ToolDialogs::Screenshot(&edit);
+        edit.NameEdit()->SetValue("");
+        EXPECT_TRUE(edit.TransferDataFromWindow());
+        EXPECT_STREQ(edit.GetRecord().Name, "");
+        EXPECT_EQ(edit.GetRecord().UserNamed, 0);
+        edit.Hide();
     }
     EXPECT_FALSE(names.LookupName(NAME_TYPE_IPV4, second.ProtocolAddress, name)) << "the deleted row is gone";
     CloseProgram();
