@@ -18,6 +18,13 @@ class IWindowHandle;
 struct APP_SETTINGS;
 struct CAPTURE_ITEM;
 
+// The address a list row hands to the names dialogs and the address tools: its EtherType (0 for a
+// MAC address) and its bytes, IPv4 in the first four.
+struct ADDRESS_TOOL_TARGET {
+    int EtherType = 0;
+    BYTE Address[16] = {};
+};
+
 // The main frame's services. Without a main frame (a test, the frame already gone) every call does
 // nothing and answers false or empty: NoFrameServices() is that frame.
 class IFrameServices {
@@ -44,6 +51,10 @@ public:
     // Starts a capture in a new window whose filter keeps only the traffic of item (a list row);
     // false when no capture started (the engine busy, no adapter, no filter for the row).
     virtual bool QuickCapture(const CAPTURE_ITEM& /*item*/) { return false; }
+    // Opens the window of an address command (Add Network Name, IP Quillet, Ping) for a row's
+    // address; false when there is no window to run it.
+    virtual bool RunAddressTool(UINT /*command*/, const ADDRESS_TOOL_TARGET& /*target*/) { return false; }
+    virtual bool HasAddressTools() const { return false; }
 };
 
 IFrameServices& NoFrameServices();

@@ -14,6 +14,7 @@
 #include "DnsAnswerParser.h"
 #include "EtherTypes.h"
 #include "NetworkNames.h"
+#include "UserFolders.h"
 #include "Timing.h"
 
 namespace {
@@ -50,6 +51,10 @@ int SystemReverseResolve(const BYTE* address4, char* host, size_t hostSize)
 
 void CNetworkNames::Start()
 {
+    // The folders as they are now: the database is made with the program object, before a start
+    // (or a window test) has settled the user's folders.
+    m_HistoryPath = GetUserDataFolder() + "/NAMES.HST";
+    m_DataFolder = GetShippedDataFolder();
     LoadHistory();
     LoadMulticastNames();
     LoadVendorNames();

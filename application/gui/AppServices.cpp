@@ -2,6 +2,7 @@
 
 #include <wx/artprov.h>
 
+#include "AddressTools.h"
 #include "AppServiceTexts.h"
 #include "MainFrame.h"
 #include "MenuDefinition.h"
@@ -105,6 +106,11 @@ public:
     {
         return wxTheApp != nullptr && theApp().QuickCapture(item) != FALSE;
     }
+    bool RunAddressTool(UINT command, const ADDRESS_TOOL_TARGET& target) override
+    {
+        return wxTheApp != nullptr && RunAddressToolCommand(theApp().MainFrame(), command, target);
+    }
+    bool HasAddressTools() const override { return wxTheApp != nullptr; }
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
+#include "AddressTools.h"
 #include "AppStatusBar.h"
 #include "ApplicationInfo.h"
 #include "CaptureCommandRules.h"
@@ -390,6 +391,9 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
          ToWxId(ID_TOGGLE_FULL_SCREEN));
     Bind(wxEVT_MENU, &CMainFrame::OnSelectAdapter, this, ToWxId(ID_SELECT_ADAPTER));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowNetworkNamesDialog(this); }, ToWxId(ID_NETWORK_NAMES));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAddressLookupTool(this, nullptr); }, ToWxId(ID_ADDRESS_LOOKUP));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPingTool(this, nullptr); }, ToWxId(ID_PING));
     // A click on a drop-down button outside its arrow opens its menu too.
     for (UINT command : {ID_PACKET_LAYOUTS, ID_PACKET_VIEWS})
         Bind(wxEVT_MENU,
@@ -624,6 +628,9 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_PROPERTIES_PANE:
     case ID_HIDE_DASHBOARD:
     case ID_TOGGLE_FULL_SCREEN:
+    case ID_NETWORK_NAMES:
+    case ID_ADDRESS_LOOKUP:
+    case ID_PING:
         event.Enable(true);
         break;
     case ID_VIEW_DASHBOARD:

@@ -174,6 +174,8 @@ bool CZELNAApp::InitInstance()
     m_Formatter.SetUSEnglishFormat(m_Settings.EnglishFormatting);
     m_NetworkNames.SetOptions(MakeNetworkNameOptions(m_Settings, m_NameSettings));
     m_NetworkNames.Start();
+    // The dialogs' address checks accept the names of the database.
+    SetAddressNameLookup(&m_NameLookup);
 
     // A start that follows an earlier end in the same process deletes the windows closed at that
     // end first: until they are deleted they still receive the desktop's events and hand them to the
@@ -418,6 +420,7 @@ void CZELNAApp::ExitInstance()
     m_Started = false;
     m_SleepWatcher.Stop();
     m_Instance.Stop();
+    SetAddressNameLookup(nullptr);
     m_NetworkNames.Stop();
     SaveDataFiles();
     StopDecoders();

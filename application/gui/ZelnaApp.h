@@ -15,6 +15,7 @@
 #include "DocManagerEx.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
+#include "NetworkNamesLookup.h"
 #include "PortDefinitions.h"
 #include "ProtocolStyles.h"
 #include "SettingsStore.h"
@@ -174,6 +175,7 @@ private:
     CStoredProfileIndex m_CaptureFilterIndex;
     CStoredProfileIndex m_StatisticsFilterIndex;
     CNetworkNames m_NetworkNames;
+    CNetworkNamesLookup m_NameLookup{m_NetworkNames};
     CAppCaptureEngine m_Engine;
     CPortDefinitions m_PortDefinitions;
     CCaptureFilterProfiles m_CaptureFilters;

@@ -131,6 +131,11 @@ const COMMAND_RULE<STATE> kRules[] = {
     {ID_FILE_PRINT_PREVIEW, HasCurrentRow},
     {ID_EDIT_FIND, MoreThanOneRow},
     {ID_SAVE_VIEW_AS_XML, HasCurrentRow},
+    // The names dialog and the look-up tool for the current frame's source or destination.
+    {ID_ADD_NETWORK_NAME, HasCurrentRow},
+    {ID_ADD_NETWORK_NAME_SECOND, HasCurrentRow},
+    {ID_ADDRESS_LOOKUP, Always<STATE>},
+    {ID_ADDRESS_LOOKUP_SECOND, HasCurrentRow},
     // The worker's runs.
     {ID_SELECT_BY_SOURCE_ADDRESS, IdleWithCurrentRow},
     {ID_SELECT_BY_DESTINATION_ADDRESS, IdleWithCurrentRow},

@@ -1,6 +1,7 @@
 #include "PacketView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <wx/artprov.h>
@@ -271,6 +272,10 @@ const VIEW_ACTION<CPacketView> CPacketView::kActions[] = {
     {ID_SHOW_TCP_DETAILS, &CPacketView::ToggleOption},
     {ID_SHOW_TCP_PROTOCOL_SUMMARY, &CPacketView::ToggleOption},
     {ID_EDIT_FIND, &CPacketView::ShowFindDialog},
+    {ID_ADD_NETWORK_NAME, &CPacketView::AddressTool},
+    {ID_ADD_NETWORK_NAME_SECOND, &CPacketView::AddressTool},
+    {ID_ADDRESS_LOOKUP, &CPacketView::AddressTool},
+    {ID_ADDRESS_LOOKUP_SECOND, &CPacketView::AddressTool},
     {ID_SAVE_VIEW_AS_XML, &CPacketView::SaveAsXml},
     {ID_SELECT_BY_SOURCE_ADDRESS, &CPacketView::RunOperation},
     {ID_SELECT_BY_DESTINATION_ADDRESS, &CPacketView::RunOperation},
@@ -327,7 +332,44 @@ PACKET_LIST_STATE CPacketView::GatherState() const
 
 bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    return Commands().Answer(GatherState(), command, enabled, checked);
+    if (!Commands().Answer(GatherState(), command, enabled, checked))
+        return false;
+    if ((command == ID_ADD_NETWORK_NAME || command == ID_ADD_NETWORK_NAME_SECOND || command == ID_ADDRESS_LOOKUP ||
+         command == ID_ADDRESS_LOOKUP_SECOND) &&
+        !m_Document->Services().Frame().HasAddressTools())
+        *enabled = false;
+    return true;
+}
+
+// The names dialog or the look-up tool for the current frame's source (or destination) address.
+void CPacketView::AddressTool(UINT command)
+{
+    ADDRESS_TOOL_TARGET target;
+    PACKET_INDEX_RECORD record{};
+    if (m_Grid->GetNumberRows() > 0 && m_Grid->GetCurrentRecord(&record)) {
+        const bool second = command == ID_ADD_NETWORK_NAME_SECOND || command == ID_ADDRESS_LOOKUP_SECOND;
+        switch (record.AddressKind) {
+        case INDEX_ADDRESS_IPV4:
+            target.EtherType = 0x0800;
+            break;
+        case INDEX_ADDRESS_IPV6:
+            target.EtherType = 0x86DD;
+            break;
+        case INDEX_ADDRESS_IPX:
+            target.EtherType = 0x8137;
+            break;
+        case INDEX_ADDRESS_APPLETALK:
+            target.EtherType = 0x809B;
+            break;
+        default:
+            target.EtherType = 0;
+            break;
+        }
+        std::memcpy(target.Address, second ? record.DestinationAddress : record.SourceAddress, sizeof target.Address);
+    } else if (command != ID_ADDRESS_LOOKUP) {
+        return;
+    }
+    m_Document->Services().Frame().RunAddressTool(command, target);
 }
 
 bool CPacketView::RunCommand(UINT command)

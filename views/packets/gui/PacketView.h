@@ -65,6 +65,7 @@ private:
     void ToggleOption(UINT command);
     void SaveAsXml(UINT command);
     void ShowFindDialog(UINT command);
+    void AddressTool(UINT command);
     void RunOperation(UINT command);
     void RunRowCommand(UINT command);
     void QuickCapture(UINT command);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include <wx/bookctrl.h>
 #include <wx/msgdlg.h>
@@ -93,13 +94,7 @@ bool IsStatisticsListCommandPending(UINT command)
     switch (command) {
     case ID_STATISTICS_FILTERS:
     case ID_MAKE_CAPTURE_FILTER:
-    case ID_ADDRESS_LOOKUP:
-    case ID_ADDRESS_LOOKUP_SECOND:
-    case ID_ADD_NETWORK_NAME:
-    case ID_ADD_NETWORK_NAME_SECOND:
     case ID_FOLLOW_STREAM:
-    case ID_PING:
-    case ID_PING_SECOND:
         return true;
     default:
         return false;
@@ -324,16 +319,61 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
 };
 
+// The lists of IP addresses add the names dialog and the look-up tool, a conversation's for each end.
+const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kAddressActions[] = {
+    {ID_ADDRESS_LOOKUP, &CStatisticsListView::AddressTool},
+    {ID_ADD_NETWORK_NAME, &CStatisticsListView::AddressTool},
+    {ID_ADDRESS_LOOKUP_SECOND, &CStatisticsListView::AddressTool},
+    {ID_ADD_NETWORK_NAME_SECOND, &CStatisticsListView::AddressTool},
+    {ID_PING, &CStatisticsListView::AddressTool},
+    {ID_PING_SECOND, &CStatisticsListView::AddressTool},
+};
+
+std::span<const VIEW_ACTION<CStatisticsListView>> CStatisticsListView::ActionsOf(StatisticsListKind kind)
+{
+    static std::vector<VIEW_ACTION<CStatisticsListView>> nodes;
+    static std::vector<VIEW_ACTION<CStatisticsListView>> pairs;
+    static std::vector<VIEW_ACTION<CStatisticsListView>> ports;
+    if (nodes.empty()) {
+        nodes.assign(std::begin(kActions), std::end(kActions));
+        nodes.insert(nodes.end(), kAddressActions, kAddressActions + 2);
+        pairs.assign(std::begin(kActions), std::end(kActions));
+        pairs.insert(pairs.end(), kAddressActions, kAddressActions + 4);
+        ports.assign(std::begin(kActions), std::end(kActions));
+        ports.insert(ports.end(), std::begin(kAddressActions), std::end(kAddressActions));
+    }
+    switch (kind) {
+    case StatisticsListKind::MacAddresses:
+    case StatisticsListKind::Protocols:
+        return kActions;
+    case StatisticsListKind::AddressPairs:
+    case StatisticsListKind::Connections:
+        return pairs;
+    case StatisticsListKind::PortActivity:
+        return ports;
+    case StatisticsListKind::Nodes:
+    case StatisticsListKind::IPBandwidth:
+        break;
+    }
+    return nodes;
+}
+
 const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatisticsListView::Commands() const
 {
     using TABLE = CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>;
-    static const TABLE nodes(StatisticsListCommandRules(StatisticsListKind::Nodes), kActions);
-    static const TABLE macs(StatisticsListCommandRules(StatisticsListKind::MacAddresses), kActions);
-    static const TABLE bandwidth(StatisticsListCommandRules(StatisticsListKind::IPBandwidth), kActions);
-    static const TABLE pairs(StatisticsListCommandRules(StatisticsListKind::AddressPairs), kActions);
-    static const TABLE connections(StatisticsListCommandRules(StatisticsListKind::Connections), kActions);
-    static const TABLE ports(StatisticsListCommandRules(StatisticsListKind::PortActivity), kActions);
-    static const TABLE protocols(StatisticsListCommandRules(StatisticsListKind::Protocols), kActions);
+    static const TABLE nodes(StatisticsListCommandRules(StatisticsListKind::Nodes), ActionsOf(StatisticsListKind::Nodes));
+    static const TABLE macs(StatisticsListCommandRules(StatisticsListKind::MacAddresses),
+                            ActionsOf(StatisticsListKind::MacAddresses));
+    static const TABLE bandwidth(StatisticsListCommandRules(StatisticsListKind::IPBandwidth),
+                                 ActionsOf(StatisticsListKind::IPBandwidth));
+    static const TABLE pairs(StatisticsListCommandRules(StatisticsListKind::AddressPairs),
+                             ActionsOf(StatisticsListKind::AddressPairs));
+    static const TABLE connections(StatisticsListCommandRules(StatisticsListKind::Connections),
+                                   ActionsOf(StatisticsListKind::Connections));
+    static const TABLE ports(StatisticsListCommandRules(StatisticsListKind::PortActivity),
+                             ActionsOf(StatisticsListKind::PortActivity));
+    static const TABLE protocols(StatisticsListCommandRules(StatisticsListKind::Protocols),
+                                 ActionsOf(StatisticsListKind::Protocols));
     switch (m_Kind) {
     case StatisticsListKind::MacAddresses:
         return macs;
@@ -363,6 +403,8 @@ bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* che
     if (!Commands().Answer(m_Feed->CommandState(), command, enabled, checked))
         return false;
     if (IsStatisticsListCommandPending(command))
+        *enabled = false;
+    if (IsAddressToolCommand(command) && !m_Document->Services().Frame().HasAddressTools())
         *enabled = false;
     return true;
 }
@@ -539,6 +581,40 @@ void CStatisticsListView::SelectAll(UINT)
 void CStatisticsListView::ShowFindDialog(UINT)
 {
     m_Document->Services().Frame().ShowFindDialog(&m_Messages);
+}
+
+bool CStatisticsListView::IsAddressToolCommand(UINT command)
+{
+    return command == ID_ADDRESS_LOOKUP || command == ID_ADDRESS_LOOKUP_SECOND || command == ID_ADD_NETWORK_NAME ||
+           command == ID_ADD_NETWORK_NAME_SECOND || command == ID_PING || command == ID_PING_SECOND;
+}
+
+// The names dialog or the look-up tool for the current row's first or second address.
+void CStatisticsListView::AddressTool(UINT command)
+{
+    ADDRESS_TOOL_TARGET target;
+    SUMMARY_SELECTION selection;
+    if (GetCurrentSelection(&selection)) {
+        const bool second =
+            command == ID_ADDRESS_LOOKUP_SECOND || command == ID_ADD_NETWORK_NAME_SECOND || command == ID_PING_SECOND;
+        if (m_Kind == StatisticsListKind::MacAddresses) {
+            std::memcpy(target.Address, selection.Record.MacAddress.MacAddress, 6);
+        } else if (m_Kind == StatisticsListKind::AddressPairs || m_Kind == StatisticsListKind::PortActivity) {
+            const ADDRESS_PAIR_STATISTICS& pair = selection.Record.Pair;
+            target.EtherType = static_cast<int>(pair.EtherType);
+            std::memcpy(target.Address, second ? pair.Address2 : pair.Address1, sizeof target.Address);
+        } else if (m_Kind == StatisticsListKind::Connections) {
+            const TCP_PAIR_STATISTICS& connection = selection.Record.Connection;
+            target.EtherType = static_cast<int>(connection.EtherType);
+            std::memcpy(target.Address, second ? connection.Address2 : connection.Address1, sizeof target.Address);
+        } else {
+            target.EtherType = static_cast<int>(selection.Record.Node.EtherType);
+            std::memcpy(target.Address, selection.Record.Node.Address, sizeof target.Address);
+        }
+    } else if (command == ID_ADD_NETWORK_NAME || command == ID_ADD_NETWORK_NAME_SECOND) {
+        return;
+    }
+    m_Document->Services().Frame().RunAddressTool(command, target);
 }
 
 // A capture in a new window of the current row's traffic: a node's or a conversation's protocol

@@ -56,6 +56,8 @@ public:
 
 private:
     static const VIEW_ACTION<CStatisticsListView> kActions[];
+    static const VIEW_ACTION<CStatisticsListView> kAddressActions[];
+    static std::span<const VIEW_ACTION<CStatisticsListView>> ActionsOf(StatisticsListKind kind);
     const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& Commands() const;
 
     void Start();
@@ -71,6 +73,8 @@ private:
     void SelectAll(UINT command);
     void ShowFindDialog(UINT command);
     void QuickCapture(UINT command);
+    void AddressTool(UINT command);
+    static bool IsAddressToolCommand(UINT command);
 
     CCaptureDocument* m_Document;
     StatisticsListKind m_Kind;
