@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "ApplicationInfo.h"
+#include "CreditsDialog.h"
 
 namespace {
 
@@ -57,7 +58,16 @@ CAboutDialog::CAboutDialog(wxWindow* parent)
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxALL, FromDIP(12));
     top->Add(new wxStaticText(this, wxID_ANY, "Built with wxWidgets; text views use its Scintilla editor component."),
              0, wxLEFT | wxRIGHT, FromDIP(12));
-    top->Add(CreateSeparatedButtonSizer(wxOK), 0, wxEXPAND | wxALL, FromDIP(12));
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* credits = new wxButton(this, wxID_ANY, "&Credits...");
+    credits->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        CCreditsDialog dialog(this);
+        dialog.ShowModal();
+    });
+    buttons->Add(credits);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    top->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(12));
     SetSizerAndFit(top);
     CentreOnParent();
 }

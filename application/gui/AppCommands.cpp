@@ -11,6 +11,7 @@
 #include "CommandIds.h"
 #include "HelpPages.h"
 #include "MainFrame.h"
+#include "PacketListGrid.h"
 #include "ProtocolDefinitionsDlg.h"
 #include "ViewEx.h"
 #include "ZelnaApp.h"
@@ -50,6 +51,24 @@ void SortNow(CMainFrame* frame)
     ResortViews(active != nullptr ? active : static_cast<wxWindow*>(frame));
 }
 
+// The packet lists format their rows anew: the summary lines name ports by the definitions.
+void RefreshPacketLists(wxWindow* window)
+{
+    if (auto* grid = dynamic_cast<CPacketListGrid*>(window)) {
+        grid->RefreshRows(false);
+        grid->ForceRefresh();
+    }
+    for (wxWindow* child : window->GetChildren())
+        RefreshPacketLists(child);
+}
+
+void EditProtocolDefinitions(CMainFrame* frame)
+{
+    CProtocolDefinitionsDlg dialog(frame, theApp().PortDefinitions(), frame);
+    if (dialog.ShowModal() == wxID_OK)
+        RefreshPacketLists(frame);
+}
+
 void ToggleEnglishFormatting(CMainFrame* frame)
 {
     CZELNAApp& app = theApp();
@@ -74,10 +93,7 @@ void BindAppCommands(CMainFrame* frame)
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { SortNow(frame); }, ToWxId(ID_SORT_NOW));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ToggleEnglishFormatting(frame); }, ToWxId(ID_ENGLISH_FORMATTING));
     frame->Bind(wxEVT_MENU,
-                [frame](wxCommandEvent&) {
-                    CProtocolDefinitionsDlg dialog(frame, theApp().PortDefinitions(), frame);
-                    dialog.ShowModal();
-                },
+                [frame](wxCommandEvent&) { EditProtocolDefinitions(frame); },
                 ToWxId(ID_PROTOCOL_DEFINITIONS));
     frame->Bind(wxEVT_MENU,
                 [frame](wxCommandEvent&) {

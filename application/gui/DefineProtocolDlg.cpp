@@ -81,6 +81,12 @@ CDefineProtocolDlg::CDefineProtocolDlg(wxWindow* parent, const PORT_DEFINITION& 
 
 void CDefineProtocolDlg::OnOK(wxCommandEvent&)
 {
+    if (Accept())
+        EndModal(wxID_OK);
+}
+
+bool CDefineProtocolDlg::Accept()
+{
     DEFINE_PROTOCOL_INPUT input;
     input.Name = m_Name->GetValue().utf8_string();
     input.Category = m_Category->GetSelection();
@@ -96,8 +102,8 @@ void CDefineProtocolDlg::OnOK(wxCommandEvent&)
         wxTextCtrl* field = result.Field == DEFINE_FIELD_NAME ? m_Name : m_Ports[result.Field - DEFINE_FIELD_PORT_1];
         // The name of an existing definition cannot take the focus: its first port does.
         (field->IsEnabled() ? field : m_Ports[0])->SetFocus();
-        return;
+        return false;
     }
     m_Definition = result.Definition;
-    EndModal(wxID_OK);
+    return true;
 }

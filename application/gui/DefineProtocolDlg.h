@@ -16,6 +16,8 @@ public:
                        bool editing);
 
     const PORT_DEFINITION& Definition() const { return m_Definition; }
+    // OK's checks: true with the definition taken; false after the message, the focus on the field.
+    bool Accept();
     wxTextCtrl* NameEdit() const { return m_Name; }
     wxTextCtrl* PortEdit(int port) const { return m_Ports[port]; }
     wxChoice* TypeChoice(int port) const { return m_Types[port]; }

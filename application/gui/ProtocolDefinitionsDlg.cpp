@@ -104,10 +104,15 @@ void CProtocolDefinitionsDlg::OnClearAll()
 
 void CProtocolDefinitionsDlg::OnOK(wxCommandEvent&)
 {
+    Apply();
+    EndModal(wxID_OK);
+}
+
+void CProtocolDefinitionsDlg::Apply()
+{
     std::vector<PORT_DEFINITION> records;
     m_List->GetRecords(&records);
     if (records.size() > static_cast<size_t>(MAX_PORT_DEFINITIONS))
         records.resize(MAX_PORT_DEFINITIONS);
     m_Store.SetRecords(records);
-    EndModal(wxID_OK);
 }

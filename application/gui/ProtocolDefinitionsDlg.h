@@ -21,6 +21,8 @@ public:
     void OnDeleteSelected();
     void OnSelectAll();
     void OnClearAll();
+    // OK's work: the list's definitions (at most the first thousand) go to the store.
+    void Apply();
 
 private:
     void OnOK(wxCommandEvent& event);
