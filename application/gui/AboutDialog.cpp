@@ -25,7 +25,7 @@ ABOUT_FACTS FactsOfThisMachine(wxWindow* parent)
 }  // namespace
 
 CAboutDialog::CAboutDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "About Veltrix\u00AE/Ethernet"), m_Facts(FactsOfThisMachine(parent))
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("About Veltrix\u00AE/Ethernet")), m_Facts(FactsOfThisMachine(parent))
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* head = new wxBoxSizer(wxHORIZONTAL);

@@ -25,7 +25,7 @@ std::string CCreditsDialog::CreditsMarkup()
     markup += std::string(APPLICATION_TITLE) + "<br></font><br>";
     markup += "<font color='255,255,255' size='12'><b>";
     markup += "Copyright (c) 2026 the ZELNA developers<br>";
-    markup += "Capture through libpcap, other analysers' files through libwiretap<br>";
+    markup += "Files through libpcap and libwiretap<br>";
     markup += "Windows through wxWidgets<br></font><br><br>";
     markup += std::string(kHeading) + "Development<br></font><br>" + kNames + "The ZELNA engineering team<br><br><br>";
     markup += std::string(kHeading) + "Testing<br></font><br>" + kNames + "Everyone who sent a capture file<br><br><br>";

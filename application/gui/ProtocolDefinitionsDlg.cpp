@@ -47,13 +47,13 @@ CProtocolDefinitionsDlg::CProtocolDefinitionsDlg(wxWindow* parent, CPortDefiniti
     bottom->Add(ImageButton(this, ID_EDIT, "&Edit", wxART_EDIT), 0, wxRIGHT, FromDIP(6));
     bottom->Add(ImageButton(this, ID_DELETE_SELECTED, "&Delete Selected", wxART_DELETE), 0, wxRIGHT, FromDIP(6));
     bottom->Add(ImageButton(this, ID_SELECT_ALL, "Select &All", wxART_TICK_MARK), 0, wxRIGHT, FromDIP(6));
-    bottom->Add(ImageButton(this, ID_CLEAR_ALL, "&Clear All", wxART_CROSS_MARK), 0, wxRIGHT, FromDIP(12));
-    bottom->Add(new wxStaticText(this, 1040, "Protocol names appearing in bold cannot be deleted."), 0,
-                wxALIGN_CENTER_VERTICAL);
+    bottom->Add(ImageButton(this, ID_CLEAR_ALL, "&Clear All", wxART_CROSS_MARK), 0);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(upper, 1, wxEXPAND | wxALL, FromDIP(10));
-    top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
+    top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(10));
+    top->Add(new wxStaticText(this, 1040, "Protocol names appearing in bold cannot be deleted."), 0,
+             wxALL, FromDIP(10));
     SetSizer(top);
     SetSize(FromDIP(wxSize(900, 520)));
     CentreOnParent();

@@ -4,6 +4,24 @@
 
 #include "DefineProtocolDlg.h"
 
+namespace {
+
+const LIST_GRID_COLUMN kColumns[PROTOCOL_DEFINITION_COLUMNS] = {
+    {"Protocol", false, 130, "ACMAINT_TRANSACT"},
+    {"Category", false, 85, "Network Management"},
+    {"Threat Level", false, 90, nullptr},
+    {"Port #1", true, 60, nullptr},
+    {"Type", false, 45, nullptr},
+    {"Port #2", true, 60, nullptr},
+    {"Type", false, 45, nullptr},
+    {"Port #3", true, 60, nullptr},
+    {"Type", false, 45, nullptr},
+    {"Port #4", true, 60, nullptr},
+    {"Type", false, 45, nullptr},
+};
+
+}  // namespace
+
 class CProtocolDefinitionsList::Table : public wxGridTableBase {
 public:
     explicit Table(CProtocolDefinitionList& rows) : m_Rows(rows) {}
@@ -19,6 +37,10 @@ public:
         return wxString::FromUTF8(ProtocolDefinitionCellText(m_Rows.Records()[static_cast<size_t>(row)], col));
     }
     void SetValue(int, int, const wxString&) override {}
+    wxString GetColLabelValue(int col) override
+    {
+        return col >= 0 && col < PROTOCOL_DEFINITION_COLUMNS ? wxString(kColumns[col].Heading) : wxString();
+    }
     bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
     bool CanHaveAttributes() override { return true; }
     wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override
@@ -40,23 +62,6 @@ private:
     CProtocolDefinitionList& m_Rows;
 };
 
-namespace {
-
-const LIST_GRID_COLUMN kColumns[PROTOCOL_DEFINITION_COLUMNS] = {
-    {"Protocol", false, 130, nullptr},
-    {"Category", false, 85, "Network Management"},
-    {"Threat Level", false, 90, nullptr},
-    {"Port #1", true, 60, nullptr},
-    {"Type", false, 45, nullptr},
-    {"Port #2", true, 60, nullptr},
-    {"Type", false, 45, nullptr},
-    {"Port #3", true, 60, nullptr},
-    {"Type", false, 45, nullptr},
-    {"Port #4", true, 60, nullptr},
-    {"Type", false, 45, nullptr},
-};
-
-}  // namespace
 
 CProtocolDefinitionsList::CProtocolDefinitionsList(wxWindow* parent, wxWindowID id) : CListGridCtrl(parent, id)
 {
