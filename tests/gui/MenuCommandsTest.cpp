@@ -133,7 +133,7 @@ const MENU_ROW kMenuBar[] = {
     {"View > Sort Interval > 3 Minutes", "EEEE"},
     {"View > Sort Interval > 5 Minutes", "EEEE"},
     {"View > Sort Interval > 10 Minutes", "EEEE"},
-    {"View > Sort Now", "EEEE"},
+    {"View > Sort Now", "-EEE"},
     {"View > Maximize Pane", "EEEE"},
     {"View > Restore Panes", "EEEE"},
     {"View > Expand All", "----"},
@@ -505,7 +505,9 @@ protected:
         const int dialogs = m_Dialogs.Shown();
         const int pages = m_OpenedPages;
         fs::remove(PrintedFile());
-        const bool wasChecked = item.Checked;
+        // Asked now: an item chosen before may have moved this one's mark (the host name switches
+        // exclude each other).
+        const bool wasChecked = item.Checkable ? checked() : item.Checked;
         const bool taken = run();
         PumpEvents();
         // The list's runs (select related, hide conversation, copy) end on their worker.
