@@ -1,7 +1,8 @@
 #include "HtmlReportWriter.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -66,17 +67,22 @@ REPORT_SYSTEM_FACTS CollectReportSystemFacts(const std::string& application)
         facts.KernelRelease = names.release;
         facts.ComputerName = names.nodename;
     }
-    if (!facts.ComputerName.empty()) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(facts.ComputerName.c_str(), nullptr, &hints, &found) == 0 && found != nullptr) {
+    // The first IPv4 address of an interface that is up and not the loopback; no name look-up, which
+    // could wait on a resolver.
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) == 0) {
+        for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+            if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+                (entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_LOOPBACK) != 0)
+                continue;
             char text[INET_ADDRSTRLEN] = {};
-            const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-            if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr)
+            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr) {
                 facts.IpAddress = text;
-            freeaddrinfo(found);
+                break;
+            }
         }
+        freeifaddrs(interfaces);
     }
     facts.Processors = std::max(1u, std::thread::hardware_concurrency());
     return facts;

@@ -51,9 +51,11 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
         if (tool->GetKind() == wxITEM_SEPARATOR)
             continue;
         const UINT command = FromWxId(tool->GetId());
-        // Without a running capture the commands that start one are open too.
+        // Without a running capture the commands that start one are open too, and the port
+        // definitions can always be edited.
         const bool expected = command == ID_VIEW_DASHBOARD || command == ID_SELECT_ADAPTER ||
-                              command == ID_CAPTURE_NEW || command == ID_CAPTURE_START;
+                              command == ID_CAPTURE_NEW || command == ID_CAPTURE_START ||
+                              command == ID_PROTOCOL_DEFINITIONS;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
     }
     frame->Destroy();
