@@ -107,3 +107,12 @@ std::string EnglishFormattingQuestion(const APP_SETTINGS& settings)
            (settings.EnglishFormatting == 1 ? "disabled" : "enabled") +
            ".\n\nYou will need to restart the application. Do you want to continue?";
 }
+
+bool IsResetWindowContentsEnabled(ACTIVE_WINDOW_KIND kind, bool hasActiveView, bool captureStopped, bool fileLoaded)
+{
+    switch (kind) {
+    case ACTIVE_WINDOW_CAPTURE: return hasActiveView && !captureStopped && !fileLoaded;
+    case ACTIVE_WINDOW_OTHER: return true;
+    default: return false;
+    }
+}

@@ -32,3 +32,9 @@ bool IsEnglishUsLocale(const char* lcAll, const char* lcNumeric, const char* lan
 // The question asked before Use English Formatting changes: the feature is "disabled" when the
 // setting is on and "enabled" when it is off.
 std::string EnglishFormattingQuestion(const APP_SETTINGS& settings);
+
+// The kinds of active window that Reset Window Contents tells apart.
+enum ACTIVE_WINDOW_KIND : int { ACTIVE_WINDOW_NONE, ACTIVE_WINDOW_CAPTURE, ACTIVE_WINDOW_OTHER };
+// Reset Window Contents: in a capture window only while its capture runs (a view to reset, the
+// capture not stopped, no loaded file); in any other window always; without a window never.
+bool IsResetWindowContentsEnabled(ACTIVE_WINDOW_KIND kind, bool hasActiveView, bool captureStopped, bool fileLoaded);

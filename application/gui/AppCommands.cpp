@@ -7,6 +7,7 @@
 #include "AboutDialog.h"
 #include "AppCommandRules.h"
 #include "ApplicationInfo.h"
+#include "ChildFrame.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "HelpPages.h"
@@ -14,6 +15,7 @@
 #include "PacketListGrid.h"
 #include "ProtocolDefinitionsDlg.h"
 #include "ViewEx.h"
+#include "ZELNADoc.h"
 #include "ZelnaApp.h"
 
 namespace {
@@ -69,6 +71,47 @@ void EditProtocolDefinitions(CMainFrame* frame)
         RefreshPacketLists(frame);
 }
 
+CZELNADoc* DocumentOf(wxWindow* window)
+{
+    auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
+    return frame != nullptr ? dynamic_cast<CZELNADoc*>(frame->GetDocument()) : nullptr;
+}
+
+bool ResetWindowContentsEnabled(CMainFrame* frame)
+{
+    wxWindow* active = frame->GetActiveChild();
+    if (active == nullptr)
+        return IsResetWindowContentsEnabled(ACTIVE_WINDOW_NONE, false, false, false);
+    CZELNADoc* document = DocumentOf(active);
+    if (dynamic_cast<CChildFrame*>(active) == nullptr || document == nullptr)
+        return IsResetWindowContentsEnabled(ACTIVE_WINDOW_OTHER, true, false, false);
+    return IsResetWindowContentsEnabled(ACTIVE_WINDOW_CAPTURE, document->GetFirstView() != nullptr,
+                                        document->IsCaptureStopped() != FALSE, document->IsFileDocument() != FALSE);
+}
+
+// Empties the active window: a running capture starts again from nothing; the network statistics
+// window empties the engine's network-wide tables, connection indexes and activity log too.
+void ResetWindowContents(CMainFrame* frame)
+{
+    wxWindow* active = frame->GetActiveChild();
+    CZELNADoc* document = active != nullptr ? DocumentOf(active) : nullptr;
+    if (document == nullptr || !ResetWindowContentsEnabled(frame))
+        return;
+    CZELNAApp& app = theApp();
+    document->LockForReset();
+    if (document->IsGlobalSummaryDocument()) {
+        app.Engine().ResetNetworkStatistics();
+        app.Engine().ClearConnectionIndexes();
+        BYTE address[6] = {};
+        app.Engine().GetAdapterAddress(address);
+        app.Engine().GetActivityLog().ClearActivityLog(address);
+    }
+    document->ResetCapture();
+    document->UnlockAfterReset();
+    // The document's views hear of it through its Reset notice.
+    document->ResetViews();
+}
+
 void ToggleEnglishFormatting(CMainFrame* frame)
 {
     CZELNAApp& app = theApp();
@@ -91,6 +134,7 @@ void BindAppCommands(CMainFrame* frame)
                          ID_MINIMIZE_APPLICATION_WINDOW, ID_UPDATE_DATA_VIEW_AUTOMATICALLY})
         frame->Bind(wxEVT_MENU, [command](wxCommandEvent&) { ApplySettingsCommand(command); }, ToWxId(command));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { SortNow(frame); }, ToWxId(ID_SORT_NOW));
+    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ResetWindowContents(frame); }, ToWxId(ID_RESET_WINDOW_CONTENTS));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ToggleEnglishFormatting(frame); }, ToWxId(ID_ENGLISH_FORMATTING));
     frame->Bind(wxEVT_MENU,
                 [frame](wxCommandEvent&) { EditProtocolDefinitions(frame); },
@@ -106,7 +150,7 @@ void BindAppCommands(CMainFrame* frame)
                     ToWxId(command));
 }
 
-bool UpdateAppCommand(wxUpdateUIEvent& event)
+bool UpdateAppCommand(CMainFrame* frame, wxUpdateUIEvent& event)
 {
     const UINT command = FromWxId(event.GetId());
     const COMMAND_STATE state = GetAppSettingsCommandState(theApp().m_Settings, command, LocaleIsEnglishUs());
@@ -117,6 +161,10 @@ bool UpdateAppCommand(wxUpdateUIEvent& event)
     }
     if (const char* page = HelpPageOf(command)) {
         event.Enable(!HelpPageUrl(page).empty());
+        return true;
+    }
+    if (command == ID_RESET_WINDOW_CONTENTS) {
+        event.Enable(ResetWindowContentsEnabled(frame));
         return true;
     }
     if (command == ID_SORT_NOW || command == ID_PROTOCOL_DEFINITIONS || command == ID_APP_ABOUT) {

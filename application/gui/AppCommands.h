@@ -7,4 +7,4 @@ class wxUpdateUIEvent;
 
 void BindAppCommands(CMainFrame* frame);
 // Enables and marks those commands; false for any other command.
-bool UpdateAppCommand(wxUpdateUIEvent& event);
+bool UpdateAppCommand(CMainFrame* frame, wxUpdateUIEvent& event);

@@ -583,7 +583,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Skip();
         return;
     }
-    if (UpdateWindowCommand(event) || UpdateAppCommand(event))
+    if (UpdateWindowCommand(event) || UpdateAppCommand(this, event))
         return;
     const UINT command = FromWxId(event.GetId());
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {

@@ -74,6 +74,22 @@ TEST(AppSettingsCommands, EnglishFormattingGreyedForAnEnglishUsLocale)
     EXPECT_TRUE(IsEnglishUsLocale(nullptr, nullptr, nullptr));
 }
 
+TEST(AppSettingsCommands, ResetWindowContentsOnlyWhileACaptureRuns)
+{
+    struct Case {
+        ACTIVE_WINDOW_KIND Kind;
+        bool View, Stopped, Loaded, Enabled;
+    };
+    const Case cases[] = {
+        {ACTIVE_WINDOW_CAPTURE, true, false, false, true},  {ACTIVE_WINDOW_CAPTURE, true, true, false, false},
+        {ACTIVE_WINDOW_CAPTURE, true, false, true, false},  {ACTIVE_WINDOW_CAPTURE, false, false, false, false},
+        {ACTIVE_WINDOW_OTHER, false, true, true, true},     {ACTIVE_WINDOW_NONE, true, false, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsResetWindowContentsEnabled(c.Kind, c.View, c.Stopped, c.Loaded), c.Enabled)
+            << c.Kind << c.View << c.Stopped << c.Loaded;
+}
+
 TEST(AboutFacts, VersionMemoryAndDisplayTexts)
 {
     EXPECT_EQ(FormatVersionText(6, 3, 0), "Version 6.03.000");

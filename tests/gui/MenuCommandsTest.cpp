@@ -138,7 +138,7 @@ const MENU_ROW kMenuBar[] = {
     {"View > Restore Panes", "EEEE"},
     {"View > Expand All", "----"},
     {"View > Collapse All", "----"},
-    {"View > Reset Window Contents", "----"},
+    {"View > Reset Window Contents", "E-E-"},
     {"View > Reset History View", "----"},
     {"Capture", "EEEE"},
     {"Capture > New Capture...", "EE-E"},
@@ -234,6 +234,8 @@ const std::set<std::string> kNotChosen = {
     "View > Full Screen",
     // The desktop's own page setup dialog does not pass through wx's modal dialogs.
     "File > Print Setup...",
+    // Empties the running capture that the next situation stops: ShellDialogsTest chooses it.
+    "View > Reset Window Contents",
     // Starts a capture: the test chooses it on its own, below.
     "Capture > QuickCapture", "List > QuickCapture",
 };

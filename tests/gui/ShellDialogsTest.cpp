@@ -17,6 +17,7 @@
 #include <wx/weakref.h>
 
 #include "AboutDialog.h"
+#include "ActivityLog.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "CreditsDialog.h"
@@ -257,5 +258,23 @@ TEST_F(ShellDialogsTest, TheSplashClosesItselfAfterThreeSeconds)
     PumpUntil([] { return false; }, 1s);
     EXPECT_TRUE(alive) << "still there after one second";
     EXPECT_TRUE(PumpUntil([&alive] { return !alive; }, 5s));
+    CloseProgram();
+}
+
+TEST_F(ShellDialogsTest, ResetWindowContentsEmptiesTheNetworkStatisticsWindow)
+{
+    CActivityLog& log = theApp().Engine().GetActivityLog();
+    for (int i = 0; i < 5; ++i)
+        log.LogEvent("an event before the reset");
+    const DWORD before = log.GetSequence();
+    Frame().GetNotebook()->SetSelection(0);
+    PumpEvents();
+    ASSERT_NE(Frame().GetActiveChild(), nullptr);
+    wxUpdateUIEvent state(ToWxId(ID_RESET_WINDOW_CONTENTS));
+    state.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(state);
+    EXPECT_TRUE(state.GetEnabled());
+    Command(ID_RESET_WINDOW_CONTENTS);
+    EXPECT_LT(log.GetSequence(), before) << "the activity log starts again";
     CloseProgram();
 }
