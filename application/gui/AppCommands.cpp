@@ -28,15 +28,6 @@ bool LocaleIsEnglishUs()
     return IsEnglishUsLocale(std::getenv("LC_ALL"), std::getenv("LC_NUMERIC"), std::getenv("LANG"));
 }
 
-void ApplySettingsCommand(UINT command)
-{
-    CZELNAApp& app = theApp();
-    if (!ApplyAppSettingsCommand(&app.m_Settings, command))
-        return;
-    // The names database shows names by the switches.
-    app.NetworkNames().SetOptions(MakeNetworkNameOptions(app.m_Settings, app.m_NameSettings));
-}
-
 void ResortViews(wxWindow* window)
 {
     if (auto* view = dynamic_cast<CViewEx*>(window))
@@ -62,6 +53,17 @@ void RefreshPacketLists(wxWindow* window)
     }
     for (wxWindow* child : window->GetChildren())
         RefreshPacketLists(child);
+}
+
+void ApplySettingsCommand(UINT command)
+{
+    CZELNAApp& app = theApp();
+    if (!ApplyAppSettingsCommand(&app.m_Settings, command))
+        return;
+    // The names database shows names by the switches; the packet lists show them at once.
+    app.NetworkNames().SetOptions(MakeNetworkNameOptions(app.m_Settings, app.m_NameSettings));
+    if (app.MainFrame() != nullptr)
+        RefreshPacketLists(app.MainFrame());
 }
 
 void EditProtocolDefinitions(CMainFrame* frame)
