@@ -187,6 +187,11 @@ TEST_F(ShellDialogsTest, AnAddedProtocolDefinitionNamesItsPortInThePacketList)
         DialogDriver driver([&](wxDialog* dialog) -> int {
             if (auto* define = dynamic_cast<CDefineProtocolDlg*>(dialog)) {
                 EXPECT_TRUE(define->NameEdit()->IsEnabled());
+                if (std::getenv("ZELNA_SCREENSHOT_DIR") != nullptr) {
+                    define->Show();
+                    Screenshot(define, "define-protocol");
+                    define->Hide();
+                }
                 // First a name that exists in another case, then the new one.
                 define->NameEdit()->SetValue("http");
                 define->PortEdit(0)->SetValue("47123");
