@@ -49,7 +49,8 @@ TAG ParseTag(const std::string& inside)
             continue;
         }
         const size_t close = inside.find(quote, equal + 2);
-        std::string value = inside.substr(equal + 2, close == std::string::npos ? std::string::npos : close - equal - 2);
+        const size_t length = close == std::string::npos ? std::string::npos : close - equal - 2;
+        std::string value = inside.substr(equal + 2, length);
         const char other = quote == '\'' ? '"' : '\'';
         value.erase(std::remove(value.begin(), value.end(), other), value.end());
         attributes.emplace_back(name, value);
