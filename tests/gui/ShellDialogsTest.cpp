@@ -23,6 +23,7 @@
 #include "CreditsDialog.h"
 #include "DefineProtocolDlg.h"
 #include "GuiTestSupport.h"
+#include "HelpPages.h"
 #include "MarkupStatic.h"
 #include "PacketListGrid.h"
 #include "PacketSplitterView.h"
@@ -282,4 +283,19 @@ TEST_F(ShellDialogsTest, ResetWindowContentsEmptiesTheNetworkStatisticsWindow)
     Command(ID_RESET_WINDOW_CONTENTS);
     EXPECT_LT(log.GetSequence(), before) << "the activity log starts again";
     CloseProgram();
+}
+
+// Only the shipped help pages and https addresses ever reach the desktop's browser.
+TEST(HelpPages, OnlyShippedPagesAndHttpsOpen)
+{
+    const std::string index = HelpPageUrl(HelpPageOf(ID_HELP_INDEX));
+    ASSERT_FALSE(index.empty());
+    EXPECT_TRUE(IsOpenableUrl(index));
+    EXPECT_TRUE(IsOpenableUrl("https://example.org/a"));
+    for (const char* refused : {"http://example.org/", "https://a b", "file:///etc/passwd", "javascript:alert(1)",
+                                "ftp://example.org/", ""})
+        EXPECT_FALSE(IsOpenableUrl(refused)) << refused;
+    EXPECT_FALSE(IsOpenableUrl(index.substr(0, index.rfind('/')) + "/../data/help-index.html/../../x"));
+    EXPECT_EQ(HelpPageOf(ID_APP_ABOUT), nullptr);
+    EXPECT_TRUE(HelpPageUrl("help-missing.html").empty());
 }
