@@ -314,13 +314,6 @@ constexpr MenuEntry HELP_MENU[] = {
     Item(ID_HELP_TOOLBAR, "Toolbar...", "Show what the toolbar buttons do"),
     Item(ID_HELP_USING, "&Using Help", "Show how to use the help"),
     Separator(),
-    Item(ID_WEB_HOME_PAGE, "QRX &Home Page...", "Open the maker's home page in the web browser"),
-    Item(ID_WEB_SUPPORT, "QRX &Support on the Web...", "Open the maker's technical support page in the web browser"),
-    Item(ID_WEB_FAQ, "View Online FAQ...", "Open the questions and answers page in the web browser"),
-    Item(ID_WEB_CHECK_FOR_UPDATES, "Check for Updates...", "Open the page of program updates in the web browser"),
-    Item(ID_WEB_ORDERING_INFORMATION, "&Ordering Information...", "Open the ordering information in the web browser"),
-    Item(ID_WEB_ORDER_FORM, "Order &Form...", "Open the order form in the web browser"),
-    Separator(),
     Item(ID_APP_ABOUT, "&About Veltrix/Ethernet...", "Show the program's version and the computer's memory", "About"),
 };
 

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 
 #include "AddressTools.h"
+#include "AppCommands.h"
 #include "AppStatusBar.h"
 #include "ApplicationInfo.h"
 #include "CaptureCommandRules.h"
@@ -409,6 +410,7 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StopCaptureCommand(); }, ToWxId(ID_CAPTURE_STOP));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().PauseCaptureCommand(); }, ToWxId(ID_CAPTURE_PAUSE));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().ToggleDisableLoopback(); }, ToWxId(ID_DISABLE_LOOPBACK));
+    BindAppCommands(this);
 }
 
 void CMainFrame::RegisterCoreMessages()
@@ -616,7 +618,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Skip();
         return;
     }
-    if (UpdateWindowCommand(event))
+    if (UpdateWindowCommand(event) || UpdateAppCommand(this, event))
         return;
     const UINT command = FromWxId(event.GetId());
     if (command >= kFirstLookCommand && command <= kLastLookCommand) {

@@ -1,5 +1,7 @@
 #include "ListExport.h"
 
+#include "HtmlReportWriter.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -111,29 +113,29 @@ std::string EscapeHtml(const std::string& text)
 
 std::string BuildListHtml(const std::string& documentTitle, const std::string& caption, int viewNumber,
                           const std::vector<std::string>& headings, int rows, const LIST_CELL_TEXT& cell,
-                          const std::function<std::string(int row)>& rowColour)
+                          const std::function<std::string(int row)>& rowColour, const std::vector<int>& widths,
+                          const std::string& application)
 {
-    const std::string title = EscapeHtml(documentTitle) + " - " + EscapeHtml(caption);
-    std::string html = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>" + title +
-                       "</title>\r\n</head>\r\n<body>\r\n<h3>" + title + "</h3>\r\n";
-    char number[32];
-    std::snprintf(number, sizeof number, "%d", viewNumber);
-    html += "<table id=\"view" + std::string(number) + "\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>";
-    for (const std::string& heading : headings)
-        html += "<th>" + EscapeHtml(heading) + "</th>";
-    html += "</tr>\r\n";
+    CHtmlReportWriter writer;
+    writer.SetSystemFacts(CollectReportSystemFacts(application));
+    const std::string title = documentTitle + " - " + caption;
+    writer.WriteHeader(title, title);
+    char anchor[64];
+    std::snprintf(anchor, sizeof anchor, "<A NAME=\"view%d\"></A>", viewNumber);
+    writer.WriteLine(anchor, false);
+    for (size_t column = 0; column < headings.size(); ++column)
+        writer.AddColumn(headings[column], HTML_ALIGN_NONE,
+                         column < widths.size() && widths[column] > 0 ? widths[column] : 100);
+    writer.BeginTable();
     for (int row = 0; row < rows; ++row) {
-        std::string colour = rowColour ? rowColour(row) : std::string();
-        // Only "#RRGGBB" reaches the attribute.
+        const std::string colour = rowColour ? rowColour(row) : std::string();
+        // Only "#RRGGBB" colours the row.
         const bool valid = colour.size() == 7 && colour[0] == '#' &&
                            colour.find_first_not_of("0123456789ABCDEFabcdef", 1) == std::string::npos;
-        html += valid ? "<tr style=\"color:" + colour + "\">" : std::string("<tr>");
-        for (size_t column = 0; column < headings.size(); ++column) {
-            const std::string text = EscapeHtml(cell(row, static_cast<int>(column)));
-            html += "<td>" + (text.empty() ? std::string("&nbsp;") : text) + "</td>";
-        }
-        html += "</tr>\r\n";
+        for (size_t column = 0; column < headings.size(); ++column)
+            writer.AddCell(0, cell(row, static_cast<int>(column)));
+        writer.WriteRow(valid ? colour.c_str() : nullptr);
     }
-    html += "</table>\r\n</body>\r\n</html>\r\n";
-    return html;
+    writer.EndReport();
+    return writer.Text();
 }

@@ -28,9 +28,12 @@ std::string BuildListTabText(const std::vector<std::string>& headings, int rows,
 
 // "&", "<", ">", '"' and "'" as HTML character references; control characters dropped.
 std::string EscapeHtml(const std::string& text);
-// The HTML export: a page titled "<document title> - <caption>" with one table, its heading row and
-// one row per grid row; a row whose colour (rowColour, "#RRGGBB" or empty for the default) is set
-// is drawn in it. viewNumber names the table, so that a reader can tell which view wrote it.
+// The HTML export, one report of the HTML report writer: a page titled "<document title> - <caption>"
+// with one table, its heading row and one row per grid row; a row whose colour (rowColour, "#RRGGBB"
+// or empty for the default colour) is set is drawn in it. viewNumber names the table (an anchor
+// "view<number>"), so that a reader can tell which view wrote it; widths are the columns' widths in
+// pixels (100 where none is given); application names the program in the footer.
 std::string BuildListHtml(const std::string& documentTitle, const std::string& caption, int viewNumber,
                           const std::vector<std::string>& headings, int rows, const LIST_CELL_TEXT& cell,
-                          const std::function<std::string(int row)>& rowColour);
+                          const std::function<std::string(int row)>& rowColour, const std::vector<int>& widths = {},
+                          const std::string& application = std::string());

@@ -97,14 +97,20 @@ TEST(ListHtml, ATableOfTheRowsInTheirColours)
     };
     auto colour = [](int row) { return row == 0 ? std::string("#0000FF") : std::string("red;x:y"); };
     const std::string html = BuildListHtml("<evil>.zcf", "Packets", 199, kHeadings, 2, cell, colour);
-    EXPECT_NE(html.find("<title>&lt;evil&gt;.zcf - Packets</title>"), std::string::npos) << html;
-    EXPECT_NE(html.find("<table id=\"view199\""), std::string::npos);
-    EXPECT_NE(html.find("<tr><th>Sequence</th><th>Source</th><th>Summary</th></tr>"), std::string::npos);
-    EXPECT_NE(html.find("<tr style=\"color:#0000FF\"><td>r0c0</td><td>r0c1</td><td>HTTP GET /&lt;script&gt;</td></tr>"),
+    EXPECT_NE(html.find("<TITLE>&lt;evil&gt;.zcf - Packets</TITLE>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<A NAME=\"view199\"></A>"), std::string::npos);
+    EXPECT_NE(html.find("<TD BGCOLOR=\"#E1E1E1\" nowrap><B>Sequence</B></TD>\r\n<TD BGCOLOR=\"#E1E1E1\" nowrap><B>Source</B>"
+                        "</TD>\r\n<TD BGCOLOR=\"#E1E1E1\" nowrap><B>Summary</B></TD>\r\n</TR>"),
               std::string::npos)
         << html;
-    // A colour that is not "#RRGGBB" never reaches the attribute; an empty cell keeps its box.
-    EXPECT_NE(html.find("<tr><td>r1c0</td><td>&nbsp;</td><td>r1c2</td></tr>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<TD VALIGN=\"TOP\" nowrap><FONT COLOR=\"#0000FF\">HTTP GET /&lt;script&gt;</FONT></TD>"),
+              std::string::npos)
+        << html;
+    // A colour that is not "#RRGGBB" never reaches the page; an empty cell stays a cell.
+    EXPECT_NE(html.find("<TR>\r\n<TD VALIGN=\"TOP\" nowrap>r1c0</TD>\r\n<TD VALIGN=\"TOP\" nowrap></TD>\r\n"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("red;x:y"), std::string::npos);
     EXPECT_EQ(html.find("<script>"), std::string::npos);
 }
 

@@ -52,10 +52,11 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
             continue;
         const UINT command = FromWxId(tool->GetId());
         // Without a running capture the commands that start one are open too, and so are the
-        // names window and the address tools.
+        // names window, the address tools and the port definitions.
         const bool expected = command == ID_VIEW_DASHBOARD || command == ID_SELECT_ADAPTER ||
                               command == ID_CAPTURE_NEW || command == ID_CAPTURE_START ||
-                              command == ID_NETWORK_NAMES || command == ID_ADDRESS_LOOKUP || command == ID_PING;
+                              command == ID_NETWORK_NAMES || command == ID_ADDRESS_LOOKUP || command == ID_PING ||
+                              command == ID_PROTOCOL_DEFINITIONS;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
     }
     frame->Destroy();

@@ -26,6 +26,7 @@
 #include "DecodedPacketView.h"
 #include "HexPacketView.h"
 #include "GuiTestSupport.h"
+#include "HelpPages.h"
 #include "PacketListCommands.h"
 #include "PacketListGrid.h"
 #include "PacketSplitterView.h"
@@ -92,9 +93,9 @@ const MENU_ROW kMenuBar[] = {
     {"View > Application Look > Visual Studio 2008", "EEEE"},
     {"View > Application Look > Visual Studio 2010", "EEEE"},
     {"View > Application Look > Carbon", "EEEE"},
-    {"View > Show Adapter Vendor", "----"},
-    {"View > Show Host Name", "----"},
-    {"View > Show Address and Host Name", "----"},
+    {"View > Show Adapter Vendor", "EEEE"},
+    {"View > Show Host Name", "EEEE"},
+    {"View > Show Address and Host Name", "EEEE"},
     {"View > Use English (United States) Formatting", "----"},
     {"View > Packet Layout", "EEEE"},
     {"View > Packet Layout > Layout 1", "-EEE"},
@@ -121,23 +122,23 @@ const MENU_ROW kMenuBar[] = {
     {"View > Pause Active View", "----"},
     {"View > Resume All Views", "----"},
     {"View > Sort Interval", "EEEE"},
-    {"View > Sort Interval > Manual", "----"},
-    {"View > Sort Interval > 5 Seconds", "----"},
-    {"View > Sort Interval > 10 Seconds", "----"},
-    {"View > Sort Interval > 15 Seconds", "----"},
-    {"View > Sort Interval > 30 Seconds", "----"},
-    {"View > Sort Interval > 45 Seconds", "----"},
-    {"View > Sort Interval > 1 Minute", "----"},
-    {"View > Sort Interval > 2 Minutes", "----"},
-    {"View > Sort Interval > 3 Minutes", "----"},
-    {"View > Sort Interval > 5 Minutes", "----"},
-    {"View > Sort Interval > 10 Minutes", "----"},
-    {"View > Sort Now", "----"},
+    {"View > Sort Interval > Manual", "EEEE"},
+    {"View > Sort Interval > 5 Seconds", "EEEE"},
+    {"View > Sort Interval > 10 Seconds", "EEEE"},
+    {"View > Sort Interval > 15 Seconds", "EEEE"},
+    {"View > Sort Interval > 30 Seconds", "EEEE"},
+    {"View > Sort Interval > 45 Seconds", "EEEE"},
+    {"View > Sort Interval > 1 Minute", "EEEE"},
+    {"View > Sort Interval > 2 Minutes", "EEEE"},
+    {"View > Sort Interval > 3 Minutes", "EEEE"},
+    {"View > Sort Interval > 5 Minutes", "EEEE"},
+    {"View > Sort Interval > 10 Minutes", "EEEE"},
+    {"View > Sort Now", "-EEE"},
     {"View > Maximize Pane", "EEEE"},
     {"View > Restore Panes", "EEEE"},
     {"View > Expand All", "----"},
     {"View > Collapse All", "----"},
-    {"View > Reset Window Contents", "----"},
+    {"View > Reset Window Contents", "E-E-"},
     {"View > Reset History View", "----"},
     {"Capture", "EEEE"},
     {"Capture > New Capture...", "EE-E"},
@@ -156,7 +157,7 @@ const MENU_ROW kMenuBar[] = {
     {"Capture > Make Capture Filter from Item...", "----"},
     {"Capture > Select Network Adapter...", "EE-E"},
     {"Capture > Disable Loopback", "EE-E"},
-    {"Capture > Minimize Application Window", "----"},
+    {"Capture > Minimize Application Window", "EEEE"},
     {"Packet", "EEEE"},
     {"Packet > Go to Packet Number...", "--EE"},
     {"Packet > Move to Packet", "EEEE"},
@@ -205,7 +206,7 @@ const MENU_ROW kMenuBar[] = {
     {"Tools", "EEEE"},
     {"Tools > Display Options...", "----"},
     {"Tools > Network Statistics Filters...", "----"},
-    {"Tools > TCP/UDP Protocol Definitions...", "----"},
+    {"Tools > TCP/UDP Protocol Definitions...", "EEEE"},
     {"Tools > Network Names...", "EEEE"},
     {"Tools > IP Quillet...", "EEEE"},
     {"Tools > Ping Remote Host...", "EEEE"},
@@ -215,19 +216,13 @@ const MENU_ROW kMenuBar[] = {
     {"Window > Next", "-EEE"},
     {"Window > Previous", "-EEE"},
     {"Help", "EEEE"},
-    {"Help > Getting Started...", "----"},
-    {"Help > Index...", "----"},
-    {"Help > Search...", "----"},
-    {"Help > Keyboard...", "----"},
-    {"Help > Toolbar...", "----"},
-    {"Help > Using Help", "----"},
-    {"Help > QRX Home Page...", "----"},
-    {"Help > QRX Support on the Web...", "----"},
-    {"Help > View Online FAQ...", "----"},
-    {"Help > Check for Updates...", "----"},
-    {"Help > Ordering Information...", "----"},
-    {"Help > Order Form...", "----"},
-    {"Help > About Veltrix/Ethernet...", "----"},
+    {"Help > Getting Started...", "EEEE"},
+    {"Help > Index...", "EEEE"},
+    {"Help > Search...", "EEEE"},
+    {"Help > Keyboard...", "EEEE"},
+    {"Help > Toolbar...", "EEEE"},
+    {"Help > Using Help", "EEEE"},
+    {"Help > About Veltrix/Ethernet...", "EEEE"},
     {"File > (recent file)", " E-E"},
 };
 
@@ -239,6 +234,8 @@ const std::set<std::string> kNotChosen = {
     "View > Full Screen",
     // The desktop's own page setup dialog does not pass through wx's modal dialogs.
     "File > Print Setup...",
+    // Empties the running capture that the next situation stops: ShellDialogsTest chooses it.
+    "View > Reset Window Contents",
     // Starts a capture: the test chooses it on its own, below.
     "Capture > QuickCapture", "List > QuickCapture",
 };
@@ -424,11 +421,17 @@ protected:
         RunningProgramTest::SetUp();
         setenv("GSETTINGS_BACKEND", "memory", 1);
         SetPrintToFile(PrintedFile());
+        // Help pages are counted instead of opening a browser.
+        SetUrlOpener([this](const std::string&) {
+            ++m_OpenedPages;
+            return true;
+        });
         fs::copy_file(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + kCapture, Root() + "/" + kCapture);
     }
     void TearDown() override
     {
         SetPrintToFile("");
+        SetUrlOpener({});
         RunningProgramTest::TearDown();
     }
 
@@ -502,14 +505,18 @@ protected:
     {
         const std::set<wxWindow*> before = TopLevelWindows();
         const int dialogs = m_Dialogs.Shown();
+        const int pages = m_OpenedPages;
         fs::remove(PrintedFile());
-        const bool wasChecked = item.Checked;
+        // Asked now: an item chosen before may have moved this one's mark (the host name switches
+        // exclude each other).
+        const bool wasChecked = item.Checkable ? checked() : item.Checked;
         const bool taken = run();
         PumpEvents();
         // The list's runs (select related, hide conversation, copy) end on their worker.
         EXPECT_TRUE(PumpUntil([] { return !AnyListBusy(); }, 10s)) << item.Path;
         // Printing goes to a file here instead of the printer dialog.
-        const bool opened = m_Dialogs.Shown() > dialogs || TopLevelWindows() != before || fs::exists(PrintedFile());
+        const bool opened = m_Dialogs.Shown() > dialogs || TopLevelWindows() != before || fs::exists(PrintedFile()) ||
+                            m_OpenedPages > pages;
         CloseNewWindows(before);
         const std::string where = item.Path + " with " + kSituationNames[situation];
         EXPECT_TRUE(taken) << where << ": no handler took it";
@@ -615,6 +622,7 @@ protected:
 
     static constexpr const char* kCapture = "ndpi_NTPv2.pcap";
     DialogWatch m_Dialogs;
+    int m_OpenedPages = 0;
 };
 
 }  // namespace

@@ -458,8 +458,8 @@ TEST_F(PacketListTest, ExportsTheListAsTabDelimitedTextAndHtml)
     const std::string html = Root() + "/list.htm";
     ASSERT_TRUE(Grid().SaveAsHtml(html, "a<b>.zcf", "Packets", 199));
     const std::string page = ReadText(html);
-    EXPECT_NE(page.find("<title>a&lt;b&gt;.zcf - Packets</title>"), std::string::npos) << page;
-    EXPECT_NE(page.find("<td>" + EscapeHtml(Grid().GetCellValue(1, 3).utf8_string()) + "</td>"), std::string::npos);
+    EXPECT_NE(page.find("<TITLE>a&lt;b&gt;.zcf - Packets</TITLE>"), std::string::npos) << page;
+    EXPECT_NE(page.find(">" + EscapeHtml(Grid().GetCellValue(1, 3).utf8_string()) + "</TD>"), std::string::npos);
     EXPECT_EQ(std::filesystem::status(html).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

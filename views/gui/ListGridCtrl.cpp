@@ -209,10 +209,13 @@ bool CListGridCtrl::SaveAsTab(const std::string& path)
 bool CListGridCtrl::SaveAsHtml(const std::string& path, const std::string& documentTitle, const std::string& caption,
                                int viewNumber)
 {
+    std::vector<int> widths;
+    for (int column = 0; column < GetNumberCols(); ++column)
+        widths.push_back(GetColSize(column));
     const std::string html = BuildListHtml(
         documentTitle, caption, viewNumber, GetHeadingNames(), GetNumberRows(),
         [this](int row, int column) { return GetCellValue(row, column).utf8_string(); },
-        [this](int row) { return GetRowColor(row); });
+        [this](int row) { return GetRowColor(row); }, widths, APPLICATION_TITLE);
     return WriteFileAtomically(path, html.data(), html.size());
 }
 

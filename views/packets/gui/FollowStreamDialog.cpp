@@ -12,6 +12,7 @@
 #include "FileDialogEx.h"
 #include "NetworkNames.h"
 #include "PacketListOperations.h"
+#include "ScintillaWnd.h"
 #include "UserFolders.h"
 #include "WindowMessages.h"
 #include "CaptureDocument.h"
@@ -72,7 +73,10 @@ CFollowStreamDialog::~CFollowStreamDialog()
 
 void CFollowStreamDialog::CreateControls(bool withFilter)
 {
-    m_Editor = new wxStyledTextCtrl(this, kEditorId, wxDefaultPosition, wxSize(640, 400), wxBORDER_THEME);
+    m_Editor = new CScintillaWnd(this, kEditorId, wxSTC_LEX_NULL, wxDefaultPosition, wxSize(640, 400), wxBORDER_THEME);
+    // The conversation is read only: its copy and select-all keys stay the control's own.
+    m_Editor->CmdKeyAssign('A', wxSTC_KEYMOD_CTRL, wxSTC_CMD_SELECTALL);
+    m_Editor->CmdKeyAssign('C', wxSTC_KEYMOD_CTRL, wxSTC_CMD_COPY);
     const wxFont fixed(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
     m_Editor->StyleSetFont(wxSTC_STYLE_DEFAULT, fixed);
     m_Editor->StyleClearAll();

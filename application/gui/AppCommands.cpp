@@ -1,0 +1,177 @@
+#include "AppCommands.h"
+
+#include <cstdlib>
+
+#include <wx/msgdlg.h>
+
+#include "AboutDialog.h"
+#include "AppCommandRules.h"
+#include "ApplicationInfo.h"
+#include "ChildFrame.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "HelpPages.h"
+#include "MainFrame.h"
+#include "PacketListGrid.h"
+#include "ProtocolDefinitionsDlg.h"
+#include "ViewEx.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+
+namespace {
+
+const UINT kHelpCommands[] = {ID_HELP_GETTING_STARTED, ID_HELP_INDEX,   ID_HELP_SEARCH,
+                              ID_HELP_KEYBOARD,        ID_HELP_TOOLBAR, ID_HELP_USING};
+
+bool LocaleIsEnglishUs()
+{
+    return IsEnglishUsLocale(std::getenv("LC_ALL"), std::getenv("LC_NUMERIC"), std::getenv("LANG"));
+}
+
+void ResortViews(wxWindow* window)
+{
+    if (auto* view = dynamic_cast<CViewEx*>(window))
+        view->ResortView();
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            ResortViews(child);
+}
+
+// The views of the active window, or of the main window's statistics when no window is active.
+void SortNow(CMainFrame* frame)
+{
+    wxWindow* active = frame->GetActiveChild();
+    ResortViews(active != nullptr ? active : static_cast<wxWindow*>(frame));
+}
+
+// The packet lists format their rows anew: the summary lines name ports by the definitions.
+void RefreshPacketLists(wxWindow* window)
+{
+    if (auto* grid = dynamic_cast<CPacketListGrid*>(window)) {
+        grid->RefreshRows(false);
+        grid->ForceRefresh();
+    }
+    for (wxWindow* child : window->GetChildren())
+        RefreshPacketLists(child);
+}
+
+void ApplySettingsCommand(UINT command)
+{
+    CZELNAApp& app = theApp();
+    if (!ApplyAppSettingsCommand(&app.m_Settings, command))
+        return;
+    // The names database shows names by the switches; the packet lists show them at once.
+    app.NetworkNames().SetOptions(MakeNetworkNameOptions(app.m_Settings, app.m_NameSettings));
+    if (app.MainFrame() != nullptr)
+        RefreshPacketLists(app.MainFrame());
+}
+
+void EditProtocolDefinitions(CMainFrame* frame)
+{
+    CProtocolDefinitionsDlg dialog(frame, theApp().PortDefinitions(), frame);
+    if (dialog.ShowModal() == wxID_OK)
+        RefreshPacketLists(frame);
+}
+
+CZELNADoc* DocumentOf(wxWindow* window)
+{
+    auto* frame = dynamic_cast<wxDocChildFrameAnyBase*>(window);
+    return frame != nullptr ? dynamic_cast<CZELNADoc*>(frame->GetDocument()) : nullptr;
+}
+
+bool ResetWindowContentsEnabled(CMainFrame* frame)
+{
+    wxWindow* active = frame->GetActiveChild();
+    if (active == nullptr)
+        return IsResetWindowContentsEnabled(ACTIVE_WINDOW_NONE, false, false, false);
+    CZELNADoc* document = DocumentOf(active);
+    if (dynamic_cast<CChildFrame*>(active) == nullptr || document == nullptr)
+        return IsResetWindowContentsEnabled(ACTIVE_WINDOW_OTHER, true, false, false);
+    return IsResetWindowContentsEnabled(ACTIVE_WINDOW_CAPTURE, document->GetFirstView() != nullptr,
+                                        document->IsCaptureStopped() != FALSE, document->IsFileDocument() != FALSE);
+}
+
+// Empties the active window: a running capture starts again from nothing; the network statistics
+// window empties the engine's network-wide tables, connection indexes and activity log too.
+void ResetWindowContents(CMainFrame* frame)
+{
+    wxWindow* active = frame->GetActiveChild();
+    CZELNADoc* document = active != nullptr ? DocumentOf(active) : nullptr;
+    if (document == nullptr || !ResetWindowContentsEnabled(frame))
+        return;
+    CZELNAApp& app = theApp();
+    document->LockForReset();
+    if (document->IsGlobalSummaryDocument()) {
+        app.Engine().ResetNetworkStatistics();
+        app.Engine().ClearConnectionIndexes();
+        BYTE address[6] = {};
+        app.Engine().GetAdapterAddress(address);
+        app.Engine().GetActivityLog().ClearActivityLog(address);
+    }
+    document->ResetCapture();
+    document->UnlockAfterReset();
+    // The document's views hear of it through its Reset notice.
+    document->ResetViews();
+}
+
+void ToggleEnglishFormatting(CMainFrame* frame)
+{
+    CZELNAApp& app = theApp();
+    const int answer = wxMessageBox(EnglishFormattingQuestion(app.m_Settings), APPLICATION_TITLE,
+                                    wxYES_NO | wxICON_QUESTION, frame);
+    if (answer != wxYES)
+        return;
+    app.m_Settings.EnglishFormatting = app.m_Settings.EnglishFormatting == 1 ? 0 : 1;
+    frame->CallAfter([frame] { frame->Close(); });
+}
+
+}  // namespace
+
+void BindAppCommands(CMainFrame* frame)
+{
+    for (const SORT_INTERVAL_COMMAND& row : SORT_INTERVAL_COMMANDS)
+        frame->Bind(wxEVT_MENU, [command = row.Command](wxCommandEvent&) { ApplySettingsCommand(command); },
+                    ToWxId(row.Command));
+    for (UINT command : {ID_SHOW_ADAPTER_VENDOR, ID_SHOW_HOST_NAME, ID_SHOW_ADDRESS_AND_HOST_NAME,
+                         ID_MINIMIZE_APPLICATION_WINDOW, ID_UPDATE_DATA_VIEW_AUTOMATICALLY})
+        frame->Bind(wxEVT_MENU, [command](wxCommandEvent&) { ApplySettingsCommand(command); }, ToWxId(command));
+    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { SortNow(frame); }, ToWxId(ID_SORT_NOW));
+    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ResetWindowContents(frame); }, ToWxId(ID_RESET_WINDOW_CONTENTS));
+    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ToggleEnglishFormatting(frame); }, ToWxId(ID_ENGLISH_FORMATTING));
+    frame->Bind(wxEVT_MENU,
+                [frame](wxCommandEvent&) { EditProtocolDefinitions(frame); },
+                ToWxId(ID_PROTOCOL_DEFINITIONS));
+    frame->Bind(wxEVT_MENU,
+                [frame](wxCommandEvent&) {
+                    CAboutDialog dialog(frame);
+                    dialog.ShowModal();
+                },
+                ToWxId(ID_APP_ABOUT));
+    for (UINT command : kHelpCommands)
+        frame->Bind(wxEVT_MENU, [command](wxCommandEvent&) { OpenUrl(HelpPageUrl(HelpPageOf(command))); },
+                    ToWxId(command));
+}
+
+bool UpdateAppCommand(CMainFrame* frame, wxUpdateUIEvent& event)
+{
+    const UINT command = FromWxId(event.GetId());
+    const COMMAND_STATE state = GetAppSettingsCommandState(theApp().m_Settings, command, LocaleIsEnglishUs());
+    if (state.Known) {
+        event.Enable(state.Enabled);
+        event.Check(state.Checked);
+        return true;
+    }
+    if (const char* page = HelpPageOf(command)) {
+        event.Enable(!HelpPageUrl(page).empty());
+        return true;
+    }
+    if (command == ID_RESET_WINDOW_CONTENTS) {
+        event.Enable(ResetWindowContentsEnabled(frame));
+        return true;
+    }
+    if (command == ID_SORT_NOW || command == ID_PROTOCOL_DEFINITIONS || command == ID_APP_ABOUT) {
+        event.Enable(true);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+#include "CreditsDialog.h"
+
+#include <string>
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+#include "ApplicationInfo.h"
+#include "MarkupStatic.h"
+
+namespace {
+
+constexpr int kLogo = 272;
+
+const char* const kHeading = "<font style='b' color='0,255,255' size='14'>";
+const char* const kNames = "<font color='255,255,255' size='12'>";
+
+}  // namespace
+
+std::string CCreditsDialog::CreditsMarkup()
+{
+    std::string markup = "<img src='#" + std::to_string(kLogo) + "'><br><br>";
+    markup += "<font color='255,0,0' face='arial' style='b' size='21' align='center'>";
+    markup += std::string(APPLICATION_TITLE) + "<br></font><br>";
+    markup += "<font color='255,255,255' size='12'><b>";
+    markup += "Copyright (c) 2026 the ZELNA developers<br>";
+    markup += "Files through libpcap and libwiretap<br>";
+    markup += "Windows through wxWidgets<br></font><br><br>";
+    markup += std::string(kHeading) + "Development<br></font><br>" + kNames + "The ZELNA engineering team<br><br><br>";
+    markup += std::string(kHeading) + "Testing<br></font><br>" + kNames + "Everyone who sent a capture file<br><br><br>";
+    markup += std::string(kHeading) + kHeading + "Thanks<br></font><br>" + kNames +
+              "The authors of the libraries above<br>and of the protocols' public descriptions<br>";
+    markup += "<br><br><br><br><br><br>";
+    return markup;
+}
+
+CCreditsDialog::CCreditsDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Credits")
+{
+    m_wndCredits = new CMarkupStatic(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(330, 350)), wxBORDER_SUNKEN);
+    m_wndCredits->SetBackgroundColor(0);
+    m_wndCredits->SetImage(kLogo, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_OTHER, FromDIP(wxSize(48, 48))));
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(m_wndCredits, 1, wxEXPAND | wxALL, FromDIP(10));
+    top->Add(CreateButtonSizer(wxOK), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10));
+    SetSizerAndFit(top);
+    m_wndCredits->SetContent(CreditsMarkup());
+    CentreOnParent();
+}
