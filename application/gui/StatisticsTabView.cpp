@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 
 #include "CommandIdMap.h"
+#include "GraphView.h"
 #include "PacketSplitterView.h"
 #include "StatisticsSplitterView.h"
 #include "TabPlaceholderView.h"
@@ -84,6 +85,8 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::AddressPairs);
     case TabContent::BandwidthByIp:
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::IPBandwidth);
+    case TabContent::Charts:
+        return new CGraphView(m_Notebook, Document());
     default:
         return nullptr;
     }
