@@ -68,6 +68,9 @@ ULONGLONG CTimeChartModel::LabelBase(ULONGLONG utcBase) const
 
 void CTimeChartModel::OnSamples(CHART_SAMPLES& block, double linkSpeed)
 {
+    // A batch without a time (a take that failed) cannot place any point.
+    if (block.BaseTime == 0)
+        return;
     const DWORD count = block.Count < MINUTE_SAMPLE_COUNT ? block.Count : MINUTE_SAMPLE_COUNT - 1;
     const ULONGLONG base = LabelBase(block.BaseTime);
     block.BaseTime = base;

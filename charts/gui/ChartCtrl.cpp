@@ -199,13 +199,15 @@ private:
             return;
         }
         double widest = 0;
+        const int base = m_Data.GetLabelStep();
         for (int point = m_First; point < m_Last; ++point)
-            widest = std::max(widest, Measure(m_Gc, wxString::FromUTF8(m_Data.GetLabel(point))).Width);
+            if (m_Data.GetPointSerial(point) % base == 0 && !m_Data.GetLabel(point).empty())
+                widest = std::max(widest, Measure(m_Gc, wxString::FromUTF8(m_Data.GetLabel(point))).Width);
         if (m_Data.IsDataViewerShown())
             widest = std::max(widest, m_ValueLabelWidth);
-        m_LabelStep = m_Data.GetLabelStep();
+        m_LabelStep = base;
         while (m_LabelStep * spacing < widest + kGap && m_LabelStep < 100000)
-            m_LabelStep += m_Data.GetLabelStep();
+            m_LabelStep += base;
     }
 
     bool IsLabelledPoint(int point) const { return m_Data.GetPointSerial(point) % m_LabelStep == 0; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ChartCtrl.h"
 #include "ChartExport.h"
 #include "CommandIds.h"
+#include "FileTime.h"
 #include "GraphView.h"
 #include "GuiTestSupport.h"
 #include "NetworkIntake.h"
@@ -24,7 +26,6 @@
 #include "TimeChartView.h"
 #include "ZelnaApp.h"
 #include "statistics/StatisticsTestSupport.h"
-#include "support/Corpus.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ CHART_SAMPLES ReplayedSamples()
     minutes.Reset(start);
     for (const char* name : {"ppa_http.cap", "ppa_icmp.pcap", "ppa_arp.pcap", "zeek_pop3.pcap"}) {
         char error[PCAP_ERRBUF_SIZE];
-        pcap_t* pcap = pcap_open_offline((test_support::CopiedCorpus() / "files" / name).c_str(), error);
+        pcap_t* pcap = pcap_open_offline((std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name).c_str(), error);
         EXPECT_NE(pcap, nullptr) << error;
         if (pcap == nullptr)
             continue;
