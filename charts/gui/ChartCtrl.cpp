@@ -11,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 
@@ -577,6 +578,8 @@ bool CChartCtrl::SaveImage(const wxString& path) const
     const wxSize size = GetClientSize().GetWidth() > 50 ? GetClientSize() : wxSize(800, 500);
     const wxImage image = RenderBitmap(size).ConvertToImage();
     const wxBitmapType type = path.Lower().EndsWith(".bmp") ? wxBITMAP_TYPE_BMP : wxBITMAP_TYPE_PNG;
+    if (type == wxBITMAP_TYPE_PNG && wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
     wxLogNull quiet;
     return image.SaveFile(path, type);
 }

@@ -57,7 +57,7 @@ const TOOL_LOOK& LookOf(UINT command)
 }  // namespace
 
 CChartView::CChartView(wxWindow* parent, CCaptureDocument* document, const CHART_VIEW_LOOK& look)
-    : CViewEx(parent), m_Document(document), m_Look(look)
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(600, 400)), m_Document(document), m_Look(look)
 {
     m_ToolBar = new CViewToolBar(this, kToolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     m_ToolBar->SetToolBitmapSize(wxSize(16, 16));

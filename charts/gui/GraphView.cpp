@@ -35,9 +35,11 @@ constexpr CHART_TAB kTabs[] = {
 
 }  // namespace
 
-CGraphView::CGraphView(wxWindow* parent, CCaptureDocument* document) : CViewEx(parent), m_Document(document)
+// Made at a size that holds the tabs' toolbars: the toolkit complains of windows made smaller.
+CGraphView::CGraphView(wxWindow* parent, CCaptureDocument* document)
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(640, 480)), m_Document(document)
 {
-    m_Notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP);
+    m_Notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(640, 480), wxNB_TOP);
     for (const CHART_TAB& tab : kTabs) {
         if (tab.TimeChart) {
             auto* chart = new CTimeChartView(m_Notebook, document, tab.Kind);

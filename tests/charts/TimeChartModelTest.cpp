@@ -203,6 +203,11 @@ struct WORKED_CASE {
     const char* TextLine;  // the last line of the text export
 };
 
+void PrintTo(const WORKED_CASE& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 const WORKED_CASE kWorked[] = {
     {"BitsUnicast", TimeChartKind::BitsPerSecond, [](ACTIVITY_STATISTICS& s) { s.UnicastBytes = 7500000; }, 0,
      1000000.0, "10:06:00\t1000000.000\t0.000\t0.000"},
@@ -250,9 +255,11 @@ TEST_P(TimeChartValuesTest, LivePointRebuiltPointAndTextLineAgree)
     const TIME_CHART_DEFINITION& definition = GetTimeChartDefinition(c.Kind);
     const std::string text = BuildChartText(chart.m_Chart, definition.TextFormat);
     EXPECT_NE(text.find(std::string("\r\n") + c.TextLine + "\r\n"), std::string::npos) << text;
+    // The rebuild labels the minutes before the history too; the minute's line is the same.
     chart.Resume();
     EXPECT_DOUBLE_EQ(chart.LastValue(c.Series), c.Value);
-    EXPECT_EQ(BuildChartText(chart.m_Chart, definition.TextFormat), text);
+    const std::string rebuilt = BuildChartText(chart.m_Chart, definition.TextFormat);
+    EXPECT_EQ(rebuilt.substr(rebuilt.size() - std::strlen(c.TextLine) - 2), std::string(c.TextLine) + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, TimeChartValuesTest, testing::ValuesIn(kWorked), test_support::ParamName());

@@ -175,8 +175,9 @@ TEST_F(ChartTabsTest, EveryTimeChartDrawsTheReplayedMinutesAndExportsThem)
         for (int series = 0; series < data.GetSeriesCount(); ++series)
             for (int point = 716; point < 720; ++point)
                 total += data.GetValue(series, point);
-        if (definition.Kind != TimeChartKind::PhysicalErrors && definition.Kind != TimeChartKind::NetworkBandwidth)
+        if (definition.Kind != TimeChartKind::PhysicalErrors && definition.Kind != TimeChartKind::NetworkBandwidth) {
             EXPECT_GT(total, 0.0);
+        }
         ShowTab(graph, view);
         // The chart shows its newest points.
         EXPECT_EQ(view->Chart()->GetFirstVisiblePoint() + view->Chart()->GetVisiblePointCount(), 720);
