@@ -212,6 +212,8 @@ private:
     }
 
     bool IsLabelledPoint(int point) const { return m_Data.GetPointSerial(point) % m_LabelStep == 0; }
+    // The data grid's columns count back from the newest point, so that its values are always shown.
+    bool IsGridPoint(int point) const { return (m_Data.GetPointCount() - 1 - point) % m_LabelStep == 0; }
     double PointCentre(int point) const
     {
         return m_PlotX + (point - m_First + 0.5) * m_Data.GetPointSpacing();
@@ -259,6 +261,9 @@ private:
             const CHART_SERIES& look = m_Data.Series(series);
             wxGraphicsPath path = m_Gc.CreatePath();
             if (look.Gallery == ChartGallery::Lines) {
+                // A point without a valued neighbour has no line to show it: it gets a dot.
+                wxGraphicsPath dots = m_Gc.CreatePath();
+                const double radius = std::max(1, look.LineWidth) + 1.0;
                 bool open = false;
                 for (int point = m_First; point < m_Last; ++point) {
                     if (!m_Data.HasValue(series, point)) {
@@ -271,10 +276,15 @@ private:
                         path.AddLineToPoint(x, y);
                     else
                         path.MoveToPoint(x, y);
+                    if (!open && (point + 1 >= m_Last || !m_Data.HasValue(series, point + 1)))
+                        dots.AddCircle(x, y, radius);
                     open = true;
                 }
                 m_Gc.SetPen(wxPen(ColourOf(look.Colour), std::max(1, look.LineWidth)));
                 m_Gc.StrokePath(path);
+                m_Gc.SetPen(*wxTRANSPARENT_PEN);
+                m_Gc.SetBrush(wxBrush(ColourOf(look.Colour)));
+                m_Gc.FillPath(dots);
                 continue;
             }
             for (int point = m_First; point < m_Last; ++point) {
@@ -379,10 +389,11 @@ private:
         m_Gc.SetPen(wxPen(m_Grid));
         m_Gc.StrokeLine(kGap, y, m_PlotX + m_PlotWidth, y);
         for (int point = m_First; point < m_Last; ++point) {
-            if (!IsLabelledPoint(point) || m_Data.GetLabel(point).empty())
+            if (!IsGridPoint(point) || m_Data.GetLabel(point).empty())
                 continue;
             const wxString text = wxString::FromUTF8(m_Data.GetLabel(point));
-            m_Gc.DrawText(text, PointCentre(point) - Measure(m_Gc, text).Width / 2, y + 1);
+            const double width = Measure(m_Gc, text).Width;
+            m_Gc.DrawText(text, std::clamp(PointCentre(point) - width / 2, 0.0, m_Size.GetWidth() - width), y + 1);
         }
         for (int series = 0; series < m_Data.GetSeriesCount(); ++series) {
             y += rowHeight;
@@ -392,10 +403,11 @@ private:
             m_Gc.DrawRectangle(kGap, y + (rowHeight - kSwatch) / 2, kSwatch, kSwatch);
             m_Gc.DrawText(wxString::FromUTF8(m_Data.Series(series).Legend), kGap + kSwatch + 4, y + 1);
             for (int point = m_First; point < m_Last; ++point) {
-                if (!IsLabelledPoint(point) || !m_Data.HasValue(series, point))
+                if (!IsGridPoint(point) || !m_Data.HasValue(series, point))
                     continue;
                 const wxString text = ValueText(m_Data.GetValue(series, point));
-                m_Gc.DrawText(text, PointCentre(point) - Measure(m_Gc, text).Width / 2, y + 1);
+                const double width = Measure(m_Gc, text).Width;
+                m_Gc.DrawText(text, std::clamp(PointCentre(point) - width / 2, 0.0, m_Size.GetWidth() - width), y + 1);
             }
         }
     }
