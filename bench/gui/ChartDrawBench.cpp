@@ -10,10 +10,13 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/app.h>
 #include <wx/init.h>
 
 #include "ChartCtrl.h"
 #include "ChartData.h"
+
+wxIMPLEMENT_APP_NO_MAIN(wxApp);
 
 namespace {
 

@@ -125,6 +125,20 @@ public:
     int VisibleCount() const { return m_Visible; }
 
 private:
+    // The width of a number or time text from the widths of its characters, measured once per
+    // paint: asking the toolkit for each of hundreds of texts would cost more than the drawing.
+    double TextWidth(const std::string& text)
+    {
+        if (m_DigitWidth == 0) {
+            m_DigitWidth = Measure(m_Gc, "0000000000").Width / 10;
+            m_PunctuationWidth = Measure(m_Gc, ",.:,.:,.:-").Width / 10;
+        }
+        double width = 0;
+        for (char c : text)
+            width += (c >= '0' && c <= '9') ? m_DigitWidth : m_PunctuationWidth;
+        return width;
+    }
+
     double PaintLegend()
     {
         double x = kGap;
@@ -180,10 +194,11 @@ private:
             bottom += m_LineHeight + kGap;
         if (m_Data.IsDataViewerShown() && !horizontal)
             bottom += (m_Data.GetSeriesCount() + 1) * (m_LineHeight + 2) + kGap;
-        m_PlotX = left;
-        m_PlotY = top + m_LineHeight / 2;
-        m_PlotWidth = m_Size.GetWidth() - left - right;
-        m_PlotHeight = m_Size.GetHeight() - m_PlotY - bottom;
+        // The plot area on whole pixels: its fills and clips stay on the toolkit's fast path.
+        m_PlotX = std::round(left);
+        m_PlotY = std::round(top + m_LineHeight / 2);
+        m_PlotWidth = std::floor(m_Size.GetWidth() - m_PlotX - right);
+        m_PlotHeight = std::floor(m_Size.GetHeight() - m_PlotY - bottom);
         const double spacing = m_Data.GetPointSpacing();
         m_Visible = static_cast<int>(std::max(1.0, std::floor((horizontal ? m_PlotHeight : m_PlotWidth) / spacing)));
         m_First = std::clamp(m_First, 0, std::max(0, m_Data.GetPointCount() - m_Visible));
@@ -203,7 +218,7 @@ private:
         const int base = m_Data.GetLabelStep();
         for (int point = m_First; point < m_Last; ++point)
             if (m_Data.GetPointSerial(point) % base == 0 && !m_Data.GetLabel(point).empty())
-                widest = std::max(widest, Measure(m_Gc, wxString::FromUTF8(m_Data.GetLabel(point))).Width);
+                widest = std::max(widest, TextWidth(m_Data.GetLabel(point)));
         if (m_Data.IsDataViewerShown())
             widest = std::max(widest, m_ValueLabelWidth);
         m_LabelStep = base;
@@ -255,7 +270,12 @@ private:
                 ++barSeries;
         const double groupWidth = spacing * 0.8;
         const double barWidth = barSeries > 0 ? std::max(1.0, groupWidth / barSeries) : 0;
-        m_Gc.Clip(m_PlotX, m_PlotY, m_PlotWidth, m_PlotHeight + 1);
+        // A clip on whole pixels keeps the fill on the toolkit's fast path.
+        m_Gc.Clip(std::floor(m_PlotX), std::floor(m_PlotY), std::ceil(m_PlotWidth), std::ceil(m_PlotHeight) + 1);
+        // Bars of a few pixels look the same without antialiasing, at a fraction of the cost.
+        const bool thin = barWidth < 3;
+        if (thin)
+            m_Gc.SetAntialiasMode(wxANTIALIAS_NONE);
         int barIndex = 0;
         for (int series = 0; series < seriesCount; ++series) {
             const CHART_SERIES& look = m_Data.Series(series);
@@ -295,13 +315,23 @@ private:
                     continue;
                 const double x = m_PlotX + (point - m_First) * spacing + (spacing - groupWidth) / 2 + barIndex * barWidth;
                 const double y = ValueY(value);
-                path.AddRectangle(x, y, barWidth, m_PlotY + m_PlotHeight - y);
+                if (thin) {
+                    // Whole pixels keep the toolkit on its fast path for rectangles.
+                    const double left = std::floor(x);
+                    const double top = std::floor(y);
+                    path.AddRectangle(left, top, std::max(1.0, std::round(barWidth)),
+                                      std::floor(m_PlotY + m_PlotHeight) - top);
+                } else {
+                    path.AddRectangle(x, y, barWidth, m_PlotY + m_PlotHeight - y);
+                }
             }
             m_Gc.SetPen(*wxTRANSPARENT_PEN);
             m_Gc.SetBrush(wxBrush(ColourOf(look.Colour)));
             m_Gc.FillPath(path);
             ++barIndex;
         }
+        if (thin)
+            m_Gc.SetAntialiasMode(wxANTIALIAS_DEFAULT);
         m_Gc.ResetClip();
     }
 
@@ -354,7 +384,9 @@ private:
             if (label.empty() || !IsLabelledPoint(point))
                 continue;
             const wxString text = wxString::FromUTF8(label);
-            const TEXT_SIZE size = Measure(m_Gc, text);
+            TEXT_SIZE size;
+            size.Width = TextWidth(label);
+            size.Height = m_LineHeight;
             if (horizontal) {
                 const double y = m_PlotY + (point - m_First + 0.5) * m_Data.GetPointSpacing() - size.Height / 2;
                 m_Gc.DrawText(text, m_PlotX - kGap - size.Width, y);
@@ -392,7 +424,7 @@ private:
             if (!IsGridPoint(point) || m_Data.GetLabel(point).empty())
                 continue;
             const wxString text = wxString::FromUTF8(m_Data.GetLabel(point));
-            const double width = Measure(m_Gc, text).Width;
+            const double width = TextWidth(m_Data.GetLabel(point));
             m_Gc.DrawText(text, std::clamp(PointCentre(point) - width / 2, 0.0, m_Size.GetWidth() - width), y + 1);
         }
         for (int series = 0; series < m_Data.GetSeriesCount(); ++series) {
@@ -405,8 +437,9 @@ private:
             for (int point = m_First; point < m_Last; ++point) {
                 if (!IsGridPoint(point) || !m_Data.HasValue(series, point))
                     continue;
-                const wxString text = ValueText(m_Data.GetValue(series, point));
-                const double width = Measure(m_Gc, text).Width;
+                const std::string value = FormatChartNumber(m_Data.GetValue(series, point), m_Data.ValueAxis().Format);
+                const wxString text = wxString::FromUTF8(value);
+                const double width = TextWidth(value);
                 m_Gc.DrawText(text, std::clamp(PointCentre(point) - width / 2, 0.0, m_Size.GetWidth() - width), y + 1);
             }
         }
@@ -428,6 +461,8 @@ private:
     double m_PlotWidth = 0;
     double m_PlotHeight = 0;
     double m_GridTop = 0;
+    double m_DigitWidth = 0;
+    double m_PunctuationWidth = 0;
     wxColour m_Background;
     wxColour m_Text;
     wxColour m_Grid;
