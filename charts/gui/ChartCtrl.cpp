@@ -471,6 +471,12 @@ private:
     wxFont m_TitleFont;
 };
 
+void EnsurePngHandler()
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+}
+
 }  // namespace
 
 CChartCtrl::CChartCtrl(wxWindow* parent, wxWindowID id, const CChartData& data)
@@ -625,8 +631,8 @@ bool CChartCtrl::SaveImage(const wxString& path) const
     const wxSize size = GetClientSize().GetWidth() > 50 ? GetClientSize() : wxSize(800, 500);
     const wxImage image = RenderBitmap(size).ConvertToImage();
     const wxBitmapType type = path.Lower().EndsWith(".bmp") ? wxBITMAP_TYPE_BMP : wxBITMAP_TYPE_PNG;
-    if (type == wxBITMAP_TYPE_PNG && wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
+    if (type == wxBITMAP_TYPE_PNG)
+        EnsurePngHandler();
     wxLogNull quiet;
     return image.SaveFile(path, type);
 }
@@ -634,6 +640,8 @@ bool CChartCtrl::SaveImage(const wxString& path) const
 bool CChartCtrl::CopyToClipboard() const
 {
     const wxSize size = GetClientSize().GetWidth() > 50 ? GetClientSize() : wxSize(800, 500);
+    // The toolkit's clipboard carries bitmaps as PNG.
+    EnsurePngHandler();
     wxClipboardLocker locker;
     if (!locker)
         return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 #include <wx/image.h>
 
 #include "AppSettings.h"
@@ -22,6 +23,7 @@
 #include "GraphView.h"
 #include "GuiTestSupport.h"
 #include "NetworkIntake.h"
+#include "PrintCommands.h"
 #include "RunningProgram.h"
 #include "TimeChartView.h"
 #include "ZelnaApp.h"
@@ -255,4 +257,27 @@ TEST_F(ChartTabsTest, OptionsPauseResetAndResume)
     ASSERT_EQ(record.size(), 16u);
     EXPECT_EQ(record[0], 1);
     EXPECT_EQ(record[4], 1);
+}
+
+// The picture commands: the printed page (to a file here) and the bitmap on the clipboard.
+TEST_F(ChartTabsTest, PrintAndCopyGiveTheChartsPicture)
+{
+    CGraphView* graph = StartProgram();
+    ASSERT_NE(graph, nullptr);
+    CTimeChartView* chart = graph->TimeCharts().front();
+    ShowTab(graph, chart);
+    const std::string path = Root() + "/chart.ps";
+    SetPrintToFile(path);
+    EXPECT_TRUE(graph->RunCommand(ID_FILE_PRINT));
+    PumpEvents();
+    SetPrintToFile("");
+    EXPECT_GT(ReadFile(path).size(), 1000u);
+    EXPECT_TRUE(graph->RunCommand(ID_EDIT_COPY));
+    PumpEvents();
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    }
+    CloseProgram();
 }
