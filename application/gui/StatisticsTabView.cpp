@@ -4,6 +4,7 @@
 
 #include "CommandIdMap.h"
 #include "HistoryView.h"
+#include "GraphView.h"
 #include "PacketSplitterView.h"
 #include "StatisticsSplitterView.h"
 #include "TabPlaceholderView.h"
@@ -94,6 +95,8 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
         return new CStatisticsSplitterView(m_Notebook, Document(), StatisticsListKind::Protocols, global);
     case TabContent::History:
         return new CHistoryView(m_Notebook, Document());
+    case TabContent::Charts:
+        return new CGraphView(m_Notebook, Document());
     default:
         return nullptr;
     }

@@ -1,0 +1,123 @@
+#include "GraphView.h"
+
+#include <memory>
+
+#include <wx/sizer.h>
+
+#include "CaptureDocument.h"
+#include "CaptureEngine.h"
+#include "TabPlaceholderView.h"
+#include "TimeChartView.h"
+#include "WindowMessages.h"
+
+namespace {
+
+// The tabs in order: a time chart, or a chart still to come (shown by its name alone).
+struct CHART_TAB {
+    const char* Label;
+    bool TimeChart;
+    TimeChartKind Kind;
+};
+
+constexpr CHART_TAB kTabs[] = {
+    {"Bits per Second", true, TimeChartKind::BitsPerSecond},
+    {"Packets per Second", true, TimeChartKind::PacketsPerSecond},
+    {"Utilization", true, TimeChartKind::NetworkBandwidth},
+    {"Bandwidth by IP", false, TimeChartKind::BitsPerSecond},
+    {"Sizes over Time", true, TimeChartKind::SizesOverTime},
+    {"ICMP Insight", true, TimeChartKind::IcmpErrors},
+    {"TCP Insight", true, TimeChartKind::TcpFlags},
+    {"Physical Errors", true, TimeChartKind::PhysicalErrors},
+    {"Custom Chart #1", false, TimeChartKind::BitsPerSecond},
+    {"Custom Chart #2", false, TimeChartKind::BitsPerSecond},
+    {"Size Distribution", false, TimeChartKind::BitsPerSecond},
+};
+
+}  // namespace
+
+// Made at a size that holds the tabs' toolbars: the toolkit complains of windows made smaller.
+CGraphView::CGraphView(wxWindow* parent, CCaptureDocument* document)
+    : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(640, 480)), m_Document(document)
+{
+    m_Notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(640, 480), wxNB_TOP);
+    for (const CHART_TAB& tab : kTabs) {
+        if (tab.TimeChart) {
+            auto* chart = new CTimeChartView(m_Notebook, document, tab.Kind);
+            m_TimeCharts.push_back(chart);
+            m_Notebook->AddPage(chart, tab.Label);
+        } else {
+            m_Notebook->AddPage(new CTabPlaceholderView(m_Notebook, tab.Label, {}, document), tab.Label);
+        }
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Notebook, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
+        RefreshCharts();
+        return 0;
+    });
+    if (CCaptureEngine* engine = m_Document->GetContext().Engine)
+        m_bTimer = engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, CHART_REFRESH_SECONDS) != FALSE;
+}
+
+CGraphView::~CGraphView()
+{
+    if (CCaptureEngine* engine = m_Document->GetContext().Engine; engine != nullptr && m_bTimer)
+        engine->UnregisterTimer(&m_Messages);
+}
+
+CViewEx* CGraphView::CurrentView() const
+{
+    const int page = m_Notebook->GetSelection();
+    return page == wxNOT_FOUND ? nullptr : dynamic_cast<CViewEx*>(m_Notebook->GetPage(static_cast<size_t>(page)));
+}
+
+void CGraphView::RefreshCharts()
+{
+    CCaptureEngine* engine = m_Document->GetContext().Engine;
+    if (engine == nullptr)
+        return;
+    auto block = std::make_unique<CHART_SAMPLES>();
+    *block = CHART_SAMPLES{};
+    int count = 0;
+    engine->TakeMinuteSamples(&block->BaseTime, &count, block->Samples);
+    block->Count = static_cast<DWORD>(count < 0 ? 0 : count);
+    DistributeSamples(*block);
+}
+
+// Each chart gets its copy through the event queue, as a posted message would carry it: a chart
+// writes its point times into its copy.
+void CGraphView::DistributeSamples(const CHART_SAMPLES& block)
+{
+    for (CTimeChartView* chart : m_TimeCharts) {
+        auto copy = std::make_shared<CHART_SAMPLES>(block);
+        chart->CallAfter([chart, copy] { chart->OnSamples(*copy); });
+    }
+}
+
+void CGraphView::ResetView()
+{
+    for (CTimeChartView* chart : m_TimeCharts)
+        chart->ResetView();
+}
+
+void CGraphView::ResumeView()
+{
+    CViewEx::ResumeView();
+    for (CTimeChartView* chart : m_TimeCharts)
+        if (chart->IsPaused())
+            chart->ResumeView();
+}
+
+bool CGraphView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    CViewEx* view = CurrentView();
+    return view != nullptr && view->GetCommandState(command, enabled, checked);
+}
+
+bool CGraphView::RunCommand(UINT command)
+{
+    CViewEx* view = CurrentView();
+    return view != nullptr && view->RunCommand(command);
+}

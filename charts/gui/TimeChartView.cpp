@@ -1,0 +1,73 @@
+#include "TimeChartView.h"
+
+#include "AppSettings.h"
+#include "CaptureDocument.h"
+#include "CaptureEngine.h"
+#include "ChartCtrl.h"
+#include "ViewServices.h"
+
+namespace {
+
+CHART_SETTINGS* SettingsOf(CCaptureDocument* document, TimeChartKind kind)
+{
+    APP_SETTINGS* settings = document->Services().Settings;
+    return settings != nullptr ? &settings->Charts[GetTimeChartDefinition(kind).Settings] : nullptr;
+}
+
+CHART_VIEW_LOOK LookOf(CCaptureDocument* document, TimeChartKind kind)
+{
+    const TIME_CHART_DEFINITION& definition = GetTimeChartDefinition(kind);
+    CHART_VIEW_LOOK look;
+    look.Settings = SettingsOf(document, kind);
+    look.TextFormat = definition.TextFormat;
+    look.XmlFormat = definition.XmlFormat;
+    look.FiltersInContextMenu = definition.FiltersInContextMenu;
+    look.LayoutScrollsToEnd = definition.LayoutScrollsToEnd;
+    return look;
+}
+
+}  // namespace
+
+CTimeChartView::CTimeChartView(wxWindow* parent, CCaptureDocument* document, TimeChartKind kind)
+    : CChartView(parent, document, LookOf(document, kind)), m_Model(GetTimeChartDefinition(kind), Data())
+{
+    SetupAndRefill();
+}
+
+double CTimeChartView::LinkSpeed() const
+{
+    const CCaptureEngine* engine = Document()->GetContext().Engine;
+    return engine != nullptr ? static_cast<double>(engine->GetLinkSpeed()) : 0.0;
+}
+
+void CTimeChartView::SetupAndRefill()
+{
+    const CHART_SETTINGS* settings = SettingsOf(Document(), Definition().Kind);
+    m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
+    m_Model.RefillChart();
+    ChartChanged();
+    ScrollToEnd();
+}
+
+void CTimeChartView::OnSamples(CHART_SAMPLES& block)
+{
+    m_Model.SetPaused(IsPaused());
+    m_Model.OnSamples(block, Definition().UsesLinkSpeed ? LinkSpeed() : 0.0);
+    if (IsPaused() || block.Count == 0)
+        return;
+    ChartChanged();
+    ScrollToEnd();
+}
+
+void CTimeChartView::ResetView()
+{
+    m_Model.Reset();
+    SetupAndRefill();
+}
+
+void CTimeChartView::ResumeView()
+{
+    CChartView::ResumeView();
+    m_Model.SetPaused(false);
+    SetupAndRefill();
+}
