@@ -25,9 +25,23 @@ wxString SheetCaption(const wxString& captureWindowTitle)
 CFiltersSheet::CFiltersSheet(wxWindow* parent, CCaptureFilterProfiles& store, CaptureSheetEngineState engineState,
                              bool liveCaptureWindow, const wxString& captureWindowTitle)
     : CProfileSheetWnd(SheetCaption(captureWindowTitle), parent, m_Model),
-      m_Model(store, engineState, liveCaptureWindow)
+      m_Model(store, engineState, liveCaptureWindow),
+      m_Store(store)
 {
-    AddPages(store);
+}
+
+void CFiltersSheet::SetTriggerServices(CNetworkNames* names, std::function<COLORREF(int row)> protocolColour)
+{
+    m_Names = names;
+    m_ProtocolColour = std::move(protocolColour);
+}
+
+void CFiltersSheet::EnsurePages()
+{
+    if (m_PagesAdded)
+        return;
+    m_PagesAdded = true;
+    AddPages(m_Store);
 }
 
 void CFiltersSheet::AddPages(CCaptureFilterProfiles& store)
@@ -40,7 +54,7 @@ void CFiltersSheet::AddPages(CCaptureFilterProfiles& store)
             page = new CCaptureOptionsPageWnd(book, store, !m_Model.IsIdle());
             break;
         case CCaptureSettingsSheetModel::PAGE_TRIGGERS:
-            page = new CTriggersPageWnd(book, store);
+            page = new CTriggersPageWnd(book, store, m_Names, m_ProtocolColour);
             break;
         default:
             page = CreateCaptureFilterPage(slot, book, store);
@@ -54,6 +68,7 @@ void CFiltersSheet::AddPages(CCaptureFilterProfiles& store)
 
 bool CFiltersSheet::OnInitDialog()
 {
+    EnsurePages();
     UseTabImages();
     if (auto* confirm = dynamic_cast<wxButton*>(FindWindow(wxID_OK)))
         confirm->SetLabel(m_Model.GetConfirmText());
