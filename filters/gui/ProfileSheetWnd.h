@@ -5,6 +5,7 @@
 // page's leave step, whose confirm step asks once to save a changed named profile; Cancel returns
 // the store to its state when the sheet opened. The pages' profile row reaches the sheet through
 // IProfileSheetHost.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,16 +149,28 @@ protected:
         if (page != nullptr)
             page->SetSheetHost(this);
         const wxBitmap bitmap = wxArtProvider::GetBitmap(icon, wxART_MENU, wxSize(16, 16));
-        if (m_TabImages.GetImageCount() == 0 && m_TabImages.GetSize() == wxSize(0, 0))
+        if (m_TabImages.GetSize() == wxSize(0, 0))
             m_TabImages.Create(16, 16, true);
         m_TabImages.Add(bitmap.IsOk() ? bitmap : wxBitmap(16, 16));
         GetBookCtrl()->AddPage(window, title);
         m_Tabs.push_back({slot, page, false});
     }
 
-    // Opens on slot's tab (loading its page) once every tab is there.
+    // Opens on slot's tab (loading its page) once every tab is there, the sheet as large as its
+    // largest page and its row of tabs.
     void OpenOnSlot(int slot)
     {
+        wxBookCtrlBase* book = GetBookCtrl();
+        wxSize pages = book->GetMinSize();
+        for (size_t tab = 0; tab < book->GetPageCount(); ++tab) {
+            const wxSize best = book->GetPage(tab)->GetBestSize();
+            pages.x = std::max(pages.x, best.x + FromDIP(12));
+            pages.y = std::max(pages.y, best.y + FromDIP(48));
+        }
+        book->SetMinSize(pages);
+        LayoutDialog(0);
+        CentreOnScreen();
+
         int tab = TabOfSlot(slot);
         if (tab < 0)
             tab = 0;
