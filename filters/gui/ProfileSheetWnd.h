@@ -156,9 +156,8 @@ protected:
         m_Tabs.push_back({slot, page, false});
     }
 
-    // Opens on slot's tab (loading its page) once every tab is there, the sheet as large as its
-    // largest page and its row of tabs.
-    void OpenOnSlot(int slot)
+    // The tabs as large as the largest page, before the sheet is first laid out.
+    void FitPages()
     {
         wxBookCtrlBase* book = GetBookCtrl();
         wxSize pages = book->GetMinSize();
@@ -168,15 +167,19 @@ protected:
             pages.y = std::max(pages.y, best.y + FromDIP(48));
         }
         book->SetMinSize(pages);
-        LayoutDialog(0);
-        CentreOnScreen();
+    }
+
+    // Opens on slot's tab (loading its page) once every tab is there.
+    void OpenOnSlot(int slot)
+    {
+        wxBookCtrlBase* book = GetBookCtrl();
 
         int tab = TabOfSlot(slot);
         if (tab < 0)
             tab = 0;
         m_Switching = true;
-        if (GetBookCtrl()->GetPageCount() > 0)
-            GetBookCtrl()->ChangeSelection(static_cast<size_t>(tab));
+        if (book->GetPageCount() > 0)
+            book->ChangeSelection(static_cast<size_t>(tab));
         m_Switching = false;
         EnsureLoaded(tab);
     }
