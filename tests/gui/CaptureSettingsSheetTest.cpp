@@ -20,6 +20,7 @@
 #include "CommandIds.h"
 #include "DialogAnswers.h"
 #include "FiltersSheet.h"
+#include "SaveProfileDialog.h"
 #include "GuiTestSupport.h"
 #include "RunningProgram.h"
 #include "ZELNADoc.h"
@@ -278,5 +279,86 @@ TEST_F(CaptureSettingsSheetTest, StartRunsTheCaptureWithTheSheetsSettings)
     ASSERT_FALSE(titles.empty());
     EXPECT_NE(titles.back(), "Triggers");
     Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}
+
+namespace {
+
+// Answers the "Save Filter Profile as" dialog: each name in turn is typed and OK pressed; the dialog
+// is cancelled when it is still open after the last.
+class SaveDialogAnswers : public wxModalDialogHook {
+public:
+    explicit SaveDialogAnswers(std::vector<std::string> names) : m_Names(std::move(names)) { Register(); }
+    ~SaveDialogAnswers() override { Unregister(); }
+    int Shown() const { return m_Shown; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* save = dynamic_cast<CSaveProfileDialog<CCaptureFilterProfiles>*>(dialog);
+        if (save == nullptr)
+            return wxID_NONE;
+        ++m_Shown;
+        save->CallAfter([this, save] {
+            EXPECT_EQ(save->GetTitle(), "Save Filter Profile as");
+            Screenshot("save-filter-profile-as");
+            for (const std::string& name : m_Names) {
+                if (!save->IsModal())
+                    return;
+                if (name == "(default)")
+                    save->GetCombo()->SetSelection(0);
+                else
+                    save->GetCombo()->SetValue(wxString::FromUTF8(name));
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                save->ProcessWindowEvent(ok);
+            }
+            if (save->IsModal())
+                save->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<std::string> m_Names;
+    int m_Shown = 0;
+};
+
+}  // namespace
+
+// "Save As" on a page: "(default)" is refused with its message and the dialog stays; a new name
+// stores the sheet's pages, changed ones included, as a profile that becomes current and working.
+TEST_F(CaptureSettingsSheetTest, SaveAsStoresThePagesUnderANewNameButNotAsTheDefault)
+{
+    StartProgram();
+    CCaptureFilterProfiles& store = theApp().CaptureFilters();
+    CAPTURE_FILTER_PROFILE working = *store.GetWorking();
+    working.Buffer.Mode = 0;
+    store.SetWorking(working);
+    const int count = store.GetCount();
+    DialogAnswers messages;
+    SaveDialogAnswers save({"(default)", "Lab"});
+    CCaptureSettingsSheetModel::SetLastFilterPage(0);
+    int currentInCombo = -1;
+    m_Sheets.Answer([&](CFiltersSheet& sheet) {
+        wxWindow* page = sheet.GetSlotPage(0);
+        Click(page, kStopWhenFilled);
+        auto* saveAs = page->FindWindow(1006);
+        ASSERT_NE(saveAs, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, 1006);
+        click.SetEventObject(saveAs);
+        saveAs->ProcessWindowEvent(click);
+        PumpEvents();
+        currentInCombo = sheet.GetSlotPage(0)->GetProfileCombo()->GetSelection();
+    });
+    EXPECT_TRUE(theApp().RunCaptureSettingsSheet(-1, wxEmptyString, nullptr));
+    EXPECT_EQ(save.Shown(), 1);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages()[0], "Cannot save a Filter Profile as the default Profile.");
+    ASSERT_EQ(store.GetCount(), count + 1);
+    EXPECT_EQ(store.GetCurrent(), count);
+    EXPECT_EQ(currentInCombo, count) << "the page's combo shows the new profile";
+    EXPECT_EQ(store.GetWorking()->Buffer.Mode, 1u);
+    EXPECT_EQ(std::string(store.GetWorking()->Name), "Lab");
     CloseProgram();
 }
