@@ -167,6 +167,12 @@ protected:
             pages.y = std::max(pages.y, best.y + FromDIP(48));
         }
         book->SetMinSize(pages);
+        // Hidden pages are laid out at that size too: GTK refuses to fit scrolled controls (the
+        // trees) into the default size of a window just made.
+        for (size_t tab = 0; tab < book->GetPageCount(); ++tab) {
+            book->GetPage(tab)->SetSize(pages);
+            book->GetPage(tab)->Layout();
+        }
     }
 
     // Opens on slot's tab (loading its page) once every tab is there.

@@ -76,7 +76,7 @@ std::vector<std::string> TabTitles(CFiltersSheet& sheet)
     return titles;
 }
 
-class CaptureSettingsSheetTest : public test_support::RunningProgramTest {
+class CaptureSettingsSheetWindowTest : public test_support::RunningProgramTest {
 protected:
     void StartProgram()
     {
@@ -106,7 +106,7 @@ protected:
 
 // Start while idle: every page the program has, Triggers last, "Start" and no reset box; Cancel
 // starts nothing and leaves the working profile alone.
-TEST_F(CaptureSettingsSheetTest, StartShowsEveryPageAndCancelStartsNothing)
+TEST_F(CaptureSettingsSheetWindowTest, StartShowsEveryPageAndCancelStartsNothing)
 {
     StartProgram();
     CCaptureSettingsSheetModel::SetLastFilterPage(0);
@@ -142,7 +142,7 @@ TEST_F(CaptureSettingsSheetTest, StartShowsEveryPageAndCancelStartsNothing)
 
 // The confirm step on a changed Settings page: applied in every case, asked about (once) only for
 // a named profile.
-TEST_F(CaptureSettingsSheetTest, AChangedPageIsAppliedAndOnlyANamedProfileAsksToBeSaved)
+TEST_F(CaptureSettingsSheetWindowTest, AChangedPageIsAppliedAndOnlyANamedProfileAsksToBeSaved)
 {
     struct Case {
         const char* Name;
@@ -174,7 +174,7 @@ TEST_F(CaptureSettingsSheetTest, AChangedPageIsAppliedAndOnlyANamedProfileAsksTo
 
 // Cancel after another profile was chosen in a page's combo: the working profile and the current
 // profile are those of the opening; a page that refuses to be left keeps the sheet open.
-TEST_F(CaptureSettingsSheetTest, CancelRestoresTheProfileAndARefusingPageKeepsTheSheet)
+TEST_F(CaptureSettingsSheetWindowTest, CancelRestoresTheProfileAndARefusingPageKeepsTheSheet)
 {
     StartProgram();
     StoreNamedProfile(false);
@@ -234,7 +234,7 @@ TEST_F(CaptureSettingsSheetTest, CancelRestoresTheProfileAndARefusingPageKeepsTh
 // Start on a veth pair with "Stop when filled" chosen in the sheet: the capture runs with it and
 // counts the frames; the running capture's settings sheet then says "Apply", offers the reset box
 // and holds no Triggers page.
-TEST_F(CaptureSettingsSheetTest, StartRunsTheCaptureWithTheSheetsSettings)
+TEST_F(CaptureSettingsSheetWindowTest, StartRunsTheCaptureWithTheSheetsSettings)
 {
     VethPair pair("zelna-sheet", "zsa", "zsb", "10.213.24");
     if (!pair.Ready())
@@ -328,7 +328,7 @@ private:
 
 // "Save As" on a page: "(default)" is refused with its message and the dialog stays; a new name
 // stores the sheet's pages, changed ones included, as a profile that becomes current and working.
-TEST_F(CaptureSettingsSheetTest, SaveAsStoresThePagesUnderANewNameButNotAsTheDefault)
+TEST_F(CaptureSettingsSheetWindowTest, SaveAsStoresThePagesUnderANewNameButNotAsTheDefault)
 {
     StartProgram();
     CCaptureFilterProfiles& store = theApp().CaptureFilters();
