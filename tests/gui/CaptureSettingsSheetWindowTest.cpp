@@ -362,3 +362,41 @@ TEST_F(CaptureSettingsSheetWindowTest, SaveAsStoresThePagesUnderANewNameButNotAs
     EXPECT_EQ(std::string(store.GetWorking()->Name), "Lab");
     CloseProgram();
 }
+
+// The Triggers page's own check: "Below" a value of 0 is refused with the range message and the
+// value gets the focus; "Above" 0 is taken and counts one trigger group.
+TEST_F(CaptureSettingsSheetWindowTest, TheTriggersPageRefusesBelowZeroAndTakesAboveZero)
+{
+    StartProgram();
+    struct Case {
+        const char* Name;
+        int Sense;
+        bool Taken;
+    };
+    for (const Case& c : {Case{"below 0", 1, false}, Case{"above 0", 0, true}}) {
+        SCOPED_TRACE(c.Name);
+        DialogAnswers answers;
+        CCaptureSettingsSheetModel::SetLastFilterPage(CCaptureSettingsSheetModel::PAGE_TRIGGERS);
+        wxWindow* focused = nullptr;
+        m_Sheets.Answer([&](CFiltersSheet& sheet) {
+            wxWindow* page = sheet.GetSlotPage(CCaptureSettingsSheetModel::PAGE_TRIGGERS);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(page->IsShownOnScreen());
+            Click(page, 1033);
+            dynamic_cast<wxChoice*>(page->FindWindow(1060))->SetSelection(c.Sense);
+            dynamic_cast<wxTextCtrl*>(page->FindWindow(1024))->ChangeValue("0");
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            sheet.ProcessWindowEvent(click);
+            focused = wxWindow::FindFocus();
+        }, false);
+        EXPECT_EQ(theApp().RunCaptureSettingsSheet(-1, wxEmptyString, nullptr), c.Taken);
+        EXPECT_EQ(answers.Messages().size(), c.Taken ? 0u : 1u);
+        if (!c.Taken) {
+            ASSERT_NE(focused, nullptr);
+            EXPECT_EQ(focused->GetId(), 1024);
+        } else {
+            EXPECT_EQ(theApp().CaptureFilters().GetWorking()->TriggerGroupCount, 1u);
+        }
+    }
+    CloseProgram();
+}
