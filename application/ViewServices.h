@@ -55,6 +55,9 @@ public:
     // address; false when there is no window to run it.
     virtual bool RunAddressTool(UINT /*command*/, const ADDRESS_TOOL_TARGET& /*target*/) { return false; }
     virtual bool HasAddressTools() const { return false; }
+    // Makes item's filter the working capture profile and opens the capture settings sheet on it;
+    // false when no filter could be made for the row.
+    virtual bool MakeCaptureFilter(const CAPTURE_ITEM& /*item*/) { return false; }
 };
 
 IFrameServices& NoFrameServices();

@@ -1,14 +1,13 @@
 #include "AddressFiltersPageModel.h"
 
-void CAddressFiltersPageModel::Load(const CAPTURE_FILTER_PROFILE& working)
+void CAddressFiltersPageModel::LoadFields(const CAPTURE_FILTER_PROFILE& record)
 {
-    m_Copy = working;
-    m_Rules.LoadRules(m_Copy);
+    m_Rules.LoadRules(record);
 }
 
-void CAddressFiltersPageModel::Store()
+void CAddressFiltersPageModel::StoreFields(CAPTURE_FILTER_PROFILE& record)
 {
-    m_Rules.StoreRules(&m_Copy);
+    m_Rules.StoreRules(&record);
 }
 
 std::vector<POPUP_ITEM> CAddressFiltersPageModel::PopupItems() const

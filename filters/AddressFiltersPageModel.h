@@ -4,17 +4,14 @@
 // shown; Store writes them and their count into the page copy, which the sheet then takes.
 #include "AddressRuleEditor.h"
 #include "AddressRuleList.h"
-#include "CaptureFilterProfile.h"
+#include "CaptureFilterProfiles.h"
+#include "ProfilePageModel.h"
 
 constexpr UINT ID_ADDRESS_RESET = 1055;
 
-class CAddressFiltersPageModel {
+class CAddressFiltersPageModel : public CProfilePageModel<CCaptureFilterProfiles> {
 public:
-    // The working profile into the page copy, and the grid from the copy.
-    void Load(const CAPTURE_FILTER_PROFILE& working);
-    // The grid's rules and count into the page copy.
-    void Store();
-    const CAPTURE_FILTER_PROFILE& GetPageCopy() const { return m_Copy; }
+    explicit CAddressFiltersPageModel(CCaptureFilterProfiles& store) : CProfilePageModel(store) {}
 
     CAddressRuleList& Rules() { return m_Rules; }
     const CAddressRuleList& Rules() const { return m_Rules; }
@@ -32,7 +29,12 @@ public:
     bool Edit(int row, const ADDRESS_FILTER_RULE& rule) { return m_Rules.Replace(row, rule); }
     bool Remove(int row) { return m_Rules.Remove(row); }
 
+protected:
+    // The grid from the page copy.
+    void LoadFields(const CAPTURE_FILTER_PROFILE& record) override;
+    // The grid's rules and count into the page copy.
+    void StoreFields(CAPTURE_FILTER_PROFILE& record) override;
+
 private:
-    CAPTURE_FILTER_PROFILE m_Copy{};
     CAddressRuleList m_Rules;
 };

@@ -80,8 +80,8 @@ BOOL CCheckOptionTree::SetCheck(int id, bool checked)
     if (!item.CheckBox || item.Checked == checked)
         return FALSE;
     item.Checked = checked;
-    if (m_Listener)
-        m_Listener(id, !checked, checked);
+    for (const Listener& listener : m_Listeners)
+        listener(id, !checked, checked);
     return TRUE;
 }
 

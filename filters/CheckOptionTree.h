@@ -1,7 +1,7 @@
 #pragma once
 // The check-box tree of the filter pages and settings dialogs, without its window. It is built from
 // a table of rows {name, level, leaf}: a leaf row becomes a check box item whose id is 1028 + row, a
-// heading row a group item. The check operation tells the listener of every change (item id, old
+// heading row a group item. The check operation tells the listeners of every change (item id, old
 // and new state) as a click does; loading a flag array sets the checks silently. Each check box row
 // stands for the word of the same row in a flag array.
 #include <functional>
@@ -37,7 +37,8 @@ public:
 
     // Replaces the items with the tree of the table's rows.
     void Build(std::span<const PROTOCOL_TABLE_ENTRY> rows);
-    void SetListener(Listener listener) { m_Listener = std::move(listener); }
+    // Listeners hear of every change in the order they were added (the page's model, then its window).
+    void AddListener(Listener listener) { m_Listeners.push_back(std::move(listener)); }
 
     int GetCount() const { return static_cast<int>(m_Items.size()); }
     const ITEM& GetItem(int index) const { return m_Items[static_cast<size_t>(index)]; }
@@ -75,5 +76,5 @@ private:
 
     std::vector<ITEM> m_Items;
     std::vector<int> m_Roots;
-    Listener m_Listener;
+    std::vector<Listener> m_Listeners;
 };

@@ -27,12 +27,6 @@ const char* Pick(const char* const (&texts)[N], DWORD index)
 
 }  // namespace
 
-void CDataFiltersPageModel::Load(const CAPTURE_FILTER_PROFILE& working)
-{
-    m_Copy = working;
-    m_AnyPattern = m_Copy.PatternCombination != 0;
-}
-
 int CDataFiltersPageModel::GetCount() const
 {
     return static_cast<int>(std::min<DWORD>(m_Copy.DataPatternCount, MAX_FILTER_RULES));

@@ -4,22 +4,20 @@
 // the pattern list's seven columns.
 #include <string>
 
-#include "CaptureFilterProfile.h"
+#include "CaptureFilterProfiles.h"
 #include "PageMessage.h"
+#include "ProfilePageModel.h"
 
 constexpr UINT ID_ADD_DATA_PATTERN = 32880;
 constexpr UINT ID_EDIT_DATA_PATTERN = 32881;
 constexpr UINT ID_REMOVE_DATA_PATTERN = 32882;
 constexpr UINT ID_PATTERNS_RESET = 1055;
 
-class CDataFiltersPageModel {
+class CDataFiltersPageModel : public CProfilePageModel<CCaptureFilterProfiles> {
 public:
     static constexpr int COLUMNS = 7;
 
-    void Load(const CAPTURE_FILTER_PROFILE& working);
-    // The all/any combo into the page copy; the patterns are already there.
-    void Store() { m_Copy.PatternCombination = m_AnyPattern ? 1 : 0; }
-    const CAPTURE_FILTER_PROFILE& GetPageCopy() const { return m_Copy; }
+    explicit CDataFiltersPageModel(CCaptureFilterProfiles& store) : CProfilePageModel(store) {}
 
     int GetCount() const;
     const DATA_PATTERN& GetPattern(int index) const { return m_Copy.DataPatterns[index]; }
@@ -43,7 +41,14 @@ public:
     std::string CellText(int index, int column) const;
     static std::string ValueText(const DATA_PATTERN& pattern);
 
+protected:
+    void LoadFields(const CAPTURE_FILTER_PROFILE& record) override
+    {
+        m_AnyPattern = record.PatternCombination != 0;
+    }
+    // The all/any combo into the page copy; the patterns are already there.
+    void StoreFields(CAPTURE_FILTER_PROFILE& record) override { record.PatternCombination = m_AnyPattern ? 1 : 0; }
+
 private:
-    CAPTURE_FILTER_PROFILE m_Copy{};
     bool m_AnyPattern = true;
 };

@@ -52,11 +52,11 @@ constexpr int kBlockWords = sizeof(Block) / sizeof(DWORD);
 
 }  // namespace
 
-CPacketFiltersPageModel::CPacketFiltersPageModel()
+CPacketFiltersPageModel::CPacketFiltersPageModel(CCaptureFilterProfiles& store) : CProfilePageModel(store)
 {
     m_Sizes.Build(kSizeRows);
     m_Frames.Build(kFrameRows);
-    m_Sizes.SetListener([this](int id, bool, bool checked) {
+    m_Sizes.AddListener([this](int id, bool, bool checked) {
         if (id == ID_USER_DEFINED_RANGE)
             m_RangeEnabled = checked;
     });
@@ -92,28 +92,27 @@ void CPacketFiltersPageModel::StoreTree(const CCheckOptionTree& tree, std::span<
     std::memcpy(block, blockWords, sizeof(*block));
 }
 
-void CPacketFiltersPageModel::Load(const CAPTURE_FILTER_PROFILE& working)
+void CPacketFiltersPageModel::LoadFields(const CAPTURE_FILTER_PROFILE& record)
 {
-    m_Copy = working;
-    LoadTree(m_Sizes, kSizeWords, m_Copy.PacketFilter);
-    LoadTree(m_Frames, kFrameWords, m_Copy.PacketFilter);
+    LoadTree(m_Sizes, kSizeWords, record.PacketFilter);
+    LoadTree(m_Frames, kFrameWords, record.PacketFilter);
     // Loading only ever disables the range; checking its row enables it.
-    if (m_Copy.PacketFilter.UserRangeInForce == 0)
+    if (record.PacketFilter.UserRangeInForce == 0)
         m_RangeEnabled = false;
-    m_Minimum = std::to_string(static_cast<int32_t>(m_Copy.PacketFilter.RangeMinimum));
-    m_Maximum = std::to_string(static_cast<int32_t>(m_Copy.PacketFilter.RangeMaximum));
+    m_Minimum = std::to_string(static_cast<int32_t>(record.PacketFilter.RangeMinimum));
+    m_Maximum = std::to_string(static_cast<int32_t>(record.PacketFilter.RangeMaximum));
 }
 
-void CPacketFiltersPageModel::Store()
+void CPacketFiltersPageModel::StoreFields(CAPTURE_FILTER_PROFILE& record)
 {
-    StoreTree(m_Sizes, kSizeWords, &m_Copy.PacketFilter);
-    StoreTree(m_Frames, kFrameWords, &m_Copy.PacketFilter);
+    StoreTree(m_Sizes, kSizeWords, &record.PacketFilter);
+    StoreTree(m_Frames, kFrameWords, &record.PacketFilter);
     if (m_Sizes.GetCheck(ID_USER_DEFINED_RANGE)) {
         std::string trimmed;
         GetTrimmedText(m_Minimum.c_str(), &trimmed);
-        m_Copy.PacketFilter.RangeMinimum = static_cast<DWORD>(std::atoi(trimmed.c_str()));
+        record.PacketFilter.RangeMinimum = static_cast<DWORD>(std::atoi(trimmed.c_str()));
         GetTrimmedText(m_Maximum.c_str(), &trimmed);
-        m_Copy.PacketFilter.RangeMaximum = static_cast<DWORD>(std::atoi(trimmed.c_str()));
+        record.PacketFilter.RangeMaximum = static_cast<DWORD>(std::atoi(trimmed.c_str()));
     }
 }
 

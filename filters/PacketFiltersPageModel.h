@@ -5,9 +5,10 @@
 #include <span>
 #include <string>
 
-#include "CaptureFilterProfile.h"
+#include "CaptureFilterProfiles.h"
 #include "CheckOptionTree.h"
 #include "PageMessage.h"
+#include "ProfilePageModel.h"
 
 constexpr int IDC_RANGE_MINIMUM = 1024;
 constexpr int IDC_RANGE_MAXIMUM = 1031;
@@ -15,9 +16,9 @@ constexpr int ID_USER_DEFINED_RANGE = 1029;  // item of the sizes tree
 constexpr int PACKET_RANGE_LOWEST = 14;
 constexpr int PACKET_RANGE_HIGHEST = 1514;
 
-class CPacketFiltersPageModel {
+class CPacketFiltersPageModel : public CProfilePageModel<CCaptureFilterProfiles> {
 public:
-    CPacketFiltersPageModel();
+    explicit CPacketFiltersPageModel(CCaptureFilterProfiles& store);
 
     // The rows of each tree and, by row, the index of its word among the 24 words of the packet
     // block (-1 for a group row).
@@ -25,12 +26,6 @@ public:
     static std::span<const int> SizeWords();
     static std::span<const PROTOCOL_TABLE_ENTRY> FrameRows();
     static std::span<const int> FrameWords();
-
-    void Load(const CAPTURE_FILTER_PROFILE& working);
-    // Every row's word = its check; with "User defined (see Packet Size)" checked the range = the
-    // numbers of the two edits. The range is not checked here, only on leaving.
-    void Store();
-    const CAPTURE_FILTER_PROFILE& GetPageCopy() const { return m_Copy; }
 
     CCheckOptionTree& SizeTree() { return m_Sizes; }
     CCheckOptionTree& FrameTree() { return m_Frames; }
@@ -46,12 +41,17 @@ public:
     // the minimum and 1514; FALSE with message 1171 and the edit.
     BOOL Leave(PAGE_MESSAGE* message) const;
 
+protected:
+    void LoadFields(const CAPTURE_FILTER_PROFILE& record) override;
+    // Every row's word = its check; with "User defined (see Packet Size)" checked the range = the
+    // numbers of the two edits. The range is not checked here, only on leaving.
+    void StoreFields(CAPTURE_FILTER_PROFILE& record) override;
+
 private:
     static std::string FourDigits(const std::string& text);
     static void LoadTree(CCheckOptionTree& tree, std::span<const int> words, const PACKET_FILTER_BLOCK& block);
     static void StoreTree(const CCheckOptionTree& tree, std::span<const int> words, PACKET_FILTER_BLOCK* block);
 
-    CAPTURE_FILTER_PROFILE m_Copy{};
     CCheckOptionTree m_Sizes;
     CCheckOptionTree m_Frames;
     bool m_RangeEnabled = true;

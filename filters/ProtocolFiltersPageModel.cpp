@@ -1,21 +1,20 @@
 #include "ProtocolFiltersPageModel.h"
 
-CProtocolFiltersPageModel::CProtocolFiltersPageModel()
+CProtocolFiltersPageModel::CProtocolFiltersPageModel(CCaptureFilterProfiles& store) : CProfilePageModel(store)
 {
     m_Tree.Build(GetProtocolTable());
 }
 
-void CProtocolFiltersPageModel::Load(const CAPTURE_FILTER_PROFILE& working)
+void CProtocolFiltersPageModel::LoadFields(const CAPTURE_FILTER_PROFILE& record)
 {
-    m_Copy = working;
-    m_Tree.LoadFlags(m_Copy.ProtocolFlags, PROTOCOL_TABLE_ROWS);
-    m_Ports.LoadRules(m_Copy);
+    m_Tree.LoadFlags(record.ProtocolFlags, PROTOCOL_TABLE_ROWS);
+    m_Ports.LoadRules(record);
 }
 
-void CProtocolFiltersPageModel::Store()
+void CProtocolFiltersPageModel::StoreFields(CAPTURE_FILTER_PROFILE& record)
 {
-    m_Tree.StoreFlags(m_Copy.ProtocolFlags, PROTOCOL_TABLE_ROWS);
-    m_Ports.StoreRules(&m_Copy);
+    m_Tree.StoreFlags(record.ProtocolFlags, PROTOCOL_TABLE_ROWS);
+    m_Ports.StoreRules(&record);
 }
 
 std::vector<POPUP_ITEM> CProtocolFiltersPageModel::PopupItems() const

@@ -111,6 +111,10 @@ public:
         return wxTheApp != nullptr && RunAddressToolCommand(theApp().MainFrame(), command, target);
     }
     bool HasAddressTools() const override { return wxTheApp != nullptr; }
+    bool MakeCaptureFilter(const CAPTURE_ITEM& item) override
+    {
+        return wxTheApp != nullptr && theApp().MakeCaptureFilter(item) != FALSE;
+    }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "AddressFiltersPageModel.h"
 #include "AddressRuleEditor.h"
 #include "PageRoundTrip.h"
+#include "StandalonePage.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ using AddressFiltersPage = PageRoundTripTest;
 
 TEST_F(AddressFiltersPage, EditedRulesRoundTripByteExactThroughTheFile)
 {
-    CAddressFiltersPageModel page;
-    page.Load(Working());
+    CAddressFiltersPageModel page{Store()};
+    page.Load();
     page.Store();
-    EXPECT_TRUE(SameBytes(page.GetPageCopy(), Working()));  // nothing edited, nothing changed
+    EXPECT_TRUE(SameBytes(page.GetCopy(), Working()));  // nothing edited, nothing changed
 
     CAddressRuleEditor dialog;
     dialog.SetNodeText(0, "192.168.1.255");
@@ -51,8 +52,8 @@ TEST_F(AddressFiltersPage, EditedRulesRoundTripByteExactThroughTheFile)
     page.Add(-1, Ipv4Rule(7));
     page.Store();
 
-    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetPageCopy());
-    EXPECT_TRUE(SameBytes(back, Named(page.GetPageCopy())));
+    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetCopy());
+    EXPECT_TRUE(SameBytes(back, Named(page.GetCopy())));
     EXPECT_EQ(back.AddressRuleCount, 2u);
     const BYTE expected[4] = {192, 168, 1, 255};
     EXPECT_EQ(std::memcmp(back.AddressRules[0].Nodes.Address1, expected, 4), 0);
@@ -65,23 +66,23 @@ TEST_F(AddressFiltersPage, ResetStoresNoRulesAndLeavesTheRestOfTheCopy)
     working.AddressRules[0] = Ipv4Rule(1);
     working.AddressRules[1] = Ipv4Rule(2);
     working.AddressRuleCount = 2;
-    CAddressFiltersPageModel page;
-    page.Load(working);
+    Store().SetWorking(working);
+    CAddressFiltersPageModel page{Store()};
+    page.Load();
     page.Reset();
     page.Store();
-    EXPECT_EQ(page.GetPageCopy().AddressRuleCount, 0u);
+    EXPECT_EQ(page.GetCopy().AddressRuleCount, 0u);
     // Places beyond the count are left as they were.
-    EXPECT_EQ(std::memcmp(&page.GetPageCopy().AddressRules[0], &working.AddressRules[0], sizeof(ADDRESS_FILTER_RULE)), 0);
+    EXPECT_EQ(std::memcmp(&page.GetCopy().AddressRules[0], &working.AddressRules[0], sizeof(ADDRESS_FILTER_RULE)), 0);
 }
 
 TEST(AddressRuleGrid, InsertAppendAndRemoveMoveTheRows)
 {
-    CAddressFiltersPageModel page;
     CAPTURE_FILTER_PROFILE profile{};
     for (BYTE i = 0; i < 3; ++i)
         profile.AddressRules[i] = Ipv4Rule(i);
     profile.AddressRuleCount = 3;
-    page.Load(profile);
+    StandalonePage<CAddressFiltersPageModel> page(profile);
 
     EXPECT_EQ(page.Add(1, Ipv4Rule(9)), 1);  // right click on row 1: in before it
     EXPECT_EQ(page.Add(-1, Ipv4Rule(8)), 4);  // below the rows: appended
@@ -102,8 +103,7 @@ TEST(AddressRuleGrid, InsertAppendAndRemoveMoveTheRows)
 
 TEST(AddressRuleGrid, TheTwentyFirstRuleIsRefusedWith5011)
 {
-    CAddressFiltersPageModel page;
-    page.Load(CAPTURE_FILTER_PROFILE{});
+    StandalonePage<CAddressFiltersPageModel> page(CAPTURE_FILTER_PROFILE{});
     EXPECT_EQ(page.PopupItems().size(), 1u);  // no Edit or Remove without rows
     PAGE_MESSAGE message;
     for (int i = 0; i < MAX_FILTER_RULES; ++i) {

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         tree.Build(kDeepRows);
-        tree.SetListener([this](int id, bool oldState, bool newState) { events.emplace_back(id, oldState, newState); });
+        tree.AddListener([this](int id, bool oldState, bool newState) { events.emplace_back(id, oldState, newState); });
     }
     CCheckOptionTree tree;
     std::vector<Event> events;

@@ -7,6 +7,7 @@
 #include "DataFiltersPageModel.h"
 #include "DataPatternEditor.h"
 #include "PageRoundTrip.h"
+#include "StandalonePage.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ TEST_P(DataPatternValues, AreStoredInTheirByteOrderAndListedBack)
     const DATA_PATTERN pattern = Accepted(dialog);
     EXPECT_EQ(DataOf(pattern), c.bytes);
 
-    CDataFiltersPageModel page;
-    page.Load(CAPTURE_FILTER_PROFILE{});
+    StandalonePage<CDataFiltersPageModel> page(CAPTURE_FILTER_PROFILE{});
     page.Add(pattern);
     EXPECT_EQ(page.CellText(0, 6), c.listText);
     EXPECT_EQ(page.CellText(0, 5), c.sizeText);
@@ -236,8 +236,7 @@ TEST(DataPatternList, CellTexts)
     value.ValueType = PATTERN_HEX_16;
     value.ValueLogic = 5;
     value.StartFrom = 9;  // no such start
-    CDataFiltersPageModel page;
-    page.Load(CAPTURE_FILTER_PROFILE{});
+    StandalonePage<CDataFiltersPageModel> page(CAPTURE_FILTER_PROFILE{});
     page.Add(hex);
     page.Add(value);
     std::vector<std::string> row;
@@ -256,8 +255,7 @@ TEST(DataPatternList, AddRemoveAndReset)
 {
     CAPTURE_FILTER_PROFILE profile{};
     profile.PatternCombination = 0;
-    CDataFiltersPageModel page;
-    page.Load(profile);
+    StandalonePage<CDataFiltersPageModel> page(profile);
     EXPECT_FALSE(page.IsAnyPattern());
     DATA_PATTERN pattern{};
     for (int i = 0; i < MAX_FILTER_RULES; ++i) {
@@ -281,15 +279,14 @@ TEST(DataPatternList, AddRemoveAndReset)
 
     page.Reset();
     page.Store();
-    EXPECT_EQ(page.GetPageCopy().DataPatternCount, 0u);
-    EXPECT_EQ(page.GetPageCopy().PatternCombination, 0u);  // the rule stays
+    EXPECT_EQ(page.GetCopy().DataPatternCount, 0u);
+    EXPECT_EQ(page.GetCopy().PatternCombination, 0u);  // the rule stays
     EXPECT_FALSE(page.CanEdit(0));
 }
 
 TEST(DataPatternList, RemovingTheOnlyPatternLeavesNone)
 {
-    CDataFiltersPageModel page;
-    page.Load(CAPTURE_FILTER_PROFILE{});
+    StandalonePage<CDataFiltersPageModel> page(CAPTURE_FILTER_PROFILE{});
     page.Add(DATA_PATTERN{});
     EXPECT_TRUE(page.Remove(0));
     EXPECT_EQ(page.GetCount(), 0);
@@ -298,10 +295,10 @@ TEST(DataPatternList, RemovingTheOnlyPatternLeavesNone)
 
 TEST_F(DataFiltersPage, PatternsRoundTripByteExactThroughTheFile)
 {
-    CDataFiltersPageModel page;
-    page.Load(Working());
+    CDataFiltersPageModel page{Store()};
+    page.Load();
     page.Store();
-    EXPECT_TRUE(SameBytes(page.GetPageCopy(), Working()));
+    EXPECT_TRUE(SameBytes(page.GetCopy(), Working()));
 
     CDataPatternEditor dialog = Described("port 80");
     dialog.SetStartFrom(6);
@@ -312,8 +309,8 @@ TEST_F(DataFiltersPage, PatternsRoundTripByteExactThroughTheFile)
     page.Add(Accepted(dialog));
     page.SetAnyPattern(false);
     page.Store();
-    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetPageCopy());
-    EXPECT_TRUE(SameBytes(back, Named(page.GetPageCopy())));
+    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetCopy());
+    EXPECT_TRUE(SameBytes(back, Named(page.GetCopy())));
     EXPECT_EQ(back.DataPatternCount, 1u);
     EXPECT_EQ(back.PatternCombination, 0u);
     EXPECT_EQ(back.DataPatterns[0].Data[1], 80);

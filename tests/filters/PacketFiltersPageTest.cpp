@@ -6,6 +6,7 @@
 
 #include "PacketFiltersPageModel.h"
 #include "PageRoundTrip.h"
+#include "StandalonePage.h"
 
 namespace {
 
@@ -45,14 +46,13 @@ TEST_P(PacketFiltersPageRows, EachItemStandsForOneWordOfTheBlock)
 {
     const RowWordCase& c = GetParam();
     const CAPTURE_FILTER_PROFILE profile = Defaults();
-    CPacketFiltersPageModel page;
-    page.Load(profile);
+    StandalonePage<CPacketFiltersPageModel> page(profile);
     CCheckOptionTree& tree = c.sizesTree ? page.SizeTree() : page.FrameTree();
     EXPECT_EQ(tree.GetItem(tree.FindId(c.id)).Text, c.name);
     // Turning the item over (the user range is off in the defaults, every other word on).
     EXPECT_TRUE(tree.SetCheck(c.id, !tree.GetCheck(c.id)));
     page.Store();
-    EXPECT_EQ(ChangedWords(profile, page.GetPageCopy()), std::vector<size_t>{c.offset});
+    EXPECT_EQ(ChangedWords(profile, page.GetCopy()), std::vector<size_t>{c.offset});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,17 +76,18 @@ TEST_F(PacketFiltersPage, EditsRoundTripByteExactAndKeepTheInForceWords)
     CAPTURE_FILTER_PROFILE working = Working();
     working.PacketFilter.SizeClassesInForce = 0;  // no page edits the three "in force" words
     working.PacketFilter.AddressTypesInForce = 5;
-    CPacketFiltersPageModel page;
-    page.Load(working);
+    Store().SetWorking(working);
+    CPacketFiltersPageModel page{Store()};
+    page.Load();
     page.Store();
-    EXPECT_TRUE(SameBytes(page.GetPageCopy(), working));
+    EXPECT_TRUE(SameBytes(page.GetCopy(), working));
 
     page.FrameTree().SetCheck(1036, false);  // Unicast
     page.SizeTree().SetCheck(1029, true);
     page.SetMinimumText("64");
     page.SetMaximumText("1000");
     page.Store();
-    const PACKET_FILTER_BLOCK& block = page.GetPageCopy().PacketFilter;
+    const PACKET_FILTER_BLOCK& block = page.GetCopy().PacketFilter;
     EXPECT_EQ(block.Unicast, 0u);
     EXPECT_EQ(block.Normal, 1u);
     EXPECT_EQ(block.RangeMinimum, 64u);
@@ -94,10 +95,9 @@ TEST_F(PacketFiltersPage, EditsRoundTripByteExactAndKeepTheInForceWords)
     EXPECT_EQ(block.SizeClassesInForce, 0u);
     EXPECT_EQ(block.AddressTypesInForce, 5u);
 
-    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetPageCopy());
-    EXPECT_TRUE(SameBytes(back, Named(page.GetPageCopy())));
-    CPacketFiltersPageModel again;
-    again.Load(back);
+    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetCopy());
+    EXPECT_TRUE(SameBytes(back, Named(page.GetCopy())));
+    StandalonePage<CPacketFiltersPageModel> again(back);
     EXPECT_FALSE(again.FrameTree().GetCheck(1036));
     EXPECT_TRUE(again.SizeTree().GetCheck(1037));
     EXPECT_EQ(again.GetMinimumText(), "64");
@@ -105,8 +105,7 @@ TEST_F(PacketFiltersPage, EditsRoundTripByteExactAndKeepTheInForceWords)
 
 TEST(PacketFiltersPageRange, EditsFollowTheUserDefinedItem)
 {
-    CPacketFiltersPageModel page;
-    page.Load(Defaults());  // the defaults have the user range off
+    StandalonePage<CPacketFiltersPageModel> page(Defaults());  // the defaults have the user range off
     EXPECT_FALSE(page.IsRangeEnabled());
     EXPECT_EQ(page.GetMinimumText(), "14");
     EXPECT_EQ(page.GetMaximumText(), "1514");
@@ -118,12 +117,12 @@ TEST(PacketFiltersPageRange, EditsFollowTheUserDefinedItem)
     // Without the range checked, Store keeps the stored range whatever the edits say.
     page.SetMinimumText("99");
     page.Store();
-    EXPECT_EQ(page.GetPageCopy().PacketFilter.RangeMinimum, 14u);
+    EXPECT_EQ(page.GetCopy().PacketFilter.RangeMinimum, 14u);
 }
 
 TEST(PacketFiltersPageRange, TheMasksTakeFourDigits)
 {
-    CPacketFiltersPageModel page;
+    StandalonePage<CPacketFiltersPageModel> page;
     page.SetMinimumText("12345");
     page.SetMaximumText("1x5");
     EXPECT_EQ(page.GetMinimumText(), "1234");
@@ -145,8 +144,7 @@ class PacketFiltersPageLeave : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(PacketFiltersPageLeave, TheUserRangeIsCheckedOnLeaving)
 {
     const RangeCase& c = GetParam();
-    CPacketFiltersPageModel page;
-    page.Load(Defaults());
+    StandalonePage<CPacketFiltersPageModel> page(Defaults());
     page.SizeTree().SetCheck(ID_USER_DEFINED_RANGE, true);
     page.SetMinimumText(c.minimum);
     page.SetMaximumText(c.maximum);
@@ -175,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PacketFiltersPageLeaveWithoutRange, AnyRangeIsAcceptedWhenItIsNotInForce)
 {
-    CPacketFiltersPageModel page;
-    page.Load(Defaults());
+    StandalonePage<CPacketFiltersPageModel> page(Defaults());
     page.SetMinimumText("1");
     PAGE_MESSAGE message;
     EXPECT_TRUE(page.Leave(&message));

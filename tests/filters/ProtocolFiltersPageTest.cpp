@@ -6,6 +6,7 @@
 
 #include "FieldValidators.h"
 #include "PageRoundTrip.h"
+#include "StandalonePage.h"
 #include "PortRuleEditor.h"
 #include "ProtocolFiltersPageModel.h"
 
@@ -42,17 +43,17 @@ using ProtocolFiltersPage = PageRoundTripTest;
 
 TEST_F(ProtocolFiltersPage, EditedFlagsAndRulesRoundTripByteExact)
 {
-    CProtocolFiltersPageModel page;
-    page.Load(Working());
+    CProtocolFiltersPageModel page{Store()};
+    page.Load();
     page.Store();
-    EXPECT_TRUE(SameBytes(page.GetPageCopy(), Working()));
+    EXPECT_TRUE(SameBytes(page.GetCopy(), Working()));
 
     page.Tree().SetCheck(1028 + ROW_TCP_HTTP, false);
     page.Ports().Insert(-1, PortRule("HTTP", {80, 8080}));
     page.Store();
-    EXPECT_EQ(page.GetPageCopy().ProtocolFlags[ROW_TCP_HTTP], 0u);
-    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetPageCopy());
-    EXPECT_TRUE(SameBytes(back, Named(page.GetPageCopy())));
+    EXPECT_EQ(page.GetCopy().ProtocolFlags[ROW_TCP_HTTP], 0u);
+    const CAPTURE_FILTER_PROFILE back = ThroughTheFile(page.GetCopy());
+    EXPECT_TRUE(SameBytes(back, Named(page.GetCopy())));
     EXPECT_EQ(back.PortRuleCount, 1u);
 }
 
@@ -61,13 +62,12 @@ TEST(ProtocolFiltersPageFlags, GroupRowWordsAreNeitherLoadedNorStored)
     CAPTURE_FILTER_PROFILE profile{};
     CCaptureFilterProfiles::SetDefaults(&profile);
     profile.ProtocolFlags[ROW_IPV4] = 7;  // a group row
-    CProtocolFiltersPageModel page;
-    page.Load(profile);
+    StandalonePage<CProtocolFiltersPageModel> page(profile);
     EXPECT_EQ(page.Tree().CountChecked(), 232 - 18);  // every check box row of the defaults
     page.SetAllProtocols(false);
     page.Store();
-    EXPECT_EQ(page.GetPageCopy().ProtocolFlags[ROW_IPV4], 7u);
-    EXPECT_EQ(page.GetPageCopy().ProtocolFlags[ROW_TCP_HTTP], 0u);
+    EXPECT_EQ(page.GetCopy().ProtocolFlags[ROW_IPV4], 7u);
+    EXPECT_EQ(page.GetCopy().ProtocolFlags[ROW_TCP_HTTP], 0u);
 }
 
 TEST(PortRuleGrid, StoringThreeRulesLeavesEmptyRulesBehindThem)
@@ -117,8 +117,7 @@ TEST_P(ProtocolFiltersPageLeave, NeedsAProtocolOrAnIncludedPort)
     const LeaveCase& c = GetParam();
     CAPTURE_FILTER_PROFILE profile{};
     CCaptureFilterProfiles::SetDefaults(&profile);
-    CProtocolFiltersPageModel page;
-    page.Load(profile);
+    StandalonePage<CProtocolFiltersPageModel> page(profile);
     page.SetAllProtocols(false);
     if (c.anyProtocol)
         page.Tree().SetCheck(1028 + ROW_ARP, true);

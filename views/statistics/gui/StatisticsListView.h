@@ -17,6 +17,7 @@
 #include "ViewEx.h"
 
 class CCaptureDocument;
+struct CAPTURE_ITEM;
 class CStatisticsList;
 class CStatisticsListFeed;
 class CStatisticsListGrid;
@@ -75,6 +76,8 @@ private:
     void QuickCapture(UINT command);
     void AddressTool(UINT command);
     static bool IsAddressToolCommand(UINT command);
+    void MakeCaptureFilter(UINT command);
+    bool GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* item);
 
     CCaptureDocument* m_Document;
     StatisticsListKind m_Kind;

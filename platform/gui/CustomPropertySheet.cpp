@@ -1,5 +1,7 @@
 #include "CustomPropertySheet.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 
 namespace {
@@ -48,7 +50,9 @@ void CCustomPropertySheet::FitToTabs()
         if (imageWidth > 0 && book->GetPageImage(page) >= 0)
             width += imageWidth + FromDIP(kTabImageSpacing);
     }
-    book->SetMinSize(wxSize(width, -1));
+    // A sheet that sized its book to its pages keeps that size where the tabs need less.
+    const wxSize pages = book->GetMinSize();
+    book->SetMinSize(wxSize(std::max(width, pages.x), pages.y));
     LayoutDialog(0);
     CentreOnScreen();
 }
