@@ -24,8 +24,8 @@ CAddressFiltersPage::CAddressFiltersPage(wxWindow* parent, CCaptureFilterProfile
               FromDIP(6));
     m_Grid = new CRuleGridCtrl(
         this, IDC_RULE_GRID,
-        {{"Rule", 70, false, nullptr},
-         {"Type", 40, false, nullptr},
+        {{"Rule", 70, false, nullptr, "Exclude"},
+         {"Type", 40, false, nullptr, "AppleTalk"},
          {"Node 1", 150, false, nullptr},
          {"Direction", 70, false, nullptr},
          {"Node 2", 150, false, nullptr}},

@@ -47,7 +47,7 @@ CProtocolFiltersPage::CProtocolFiltersPage(wxWindow* parent, CCaptureFilterProfi
     auto* ports = new wxStaticBoxSizer(wxVERTICAL, this, "TCP/UDP Ports");
     wxWindow* portBox = ports->GetStaticBox();
     m_Grid = new CRuleGridCtrl(portBox, IDC_PORT_GRID,
-                               {{"Rule", 70, false, nullptr},
+                               {{"Rule", 70, false, nullptr, "Exclude"},
                                 {"Protocol", 130, false, nullptr},
                                 {"Number", 50, true, "Port #1"},
                                 {"Type", 50, false, "Port #1"},
@@ -61,15 +61,13 @@ CProtocolFiltersPage::CProtocolFiltersPage(wxWindow* parent, CCaptureFilterProfi
                                [this](int row, int column) { return m_Model.Ports().CellText(row, column); }, true);
     m_Grid->SetPopup([this] { return m_Model.PopupItems(); },
                      [this](UINT command, int row) { RunRuleCommand(command, row); }, ID_EDIT_FILTER_RULE);
-    m_Grid->SetMinSize(FromDIP(wxSize(420, 200)));
+    m_Grid->SetMinSize(FromDIP(wxSize(520, 200)));
     ports->Add(m_Grid, 1, wxEXPAND | wxALL, 4);
-    auto* gridRow = new wxBoxSizer(wxHORIZONTAL);
-    gridRow->Add(new wxStaticText(portBox, wxID_ANY, "Right-click on the grid to add/edit/remove a filter."), 1,
-                 wxALIGN_CENTER_VERTICAL);
+    ports->Add(new wxStaticText(portBox, wxID_ANY, "Right-click on the grid to add/edit/remove a filter."), 0,
+               wxLEFT | wxRIGHT, 4);
     auto* portsReset = new wxButton(portBox, ID_PORTS_RESET, "&Reset");
     portsReset->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_UNDO, wxART_BUTTON));
-    gridRow->Add(portsReset, 0, wxALIGN_CENTER_VERTICAL);
-    ports->Add(gridRow, 0, wxEXPAND | wxALL, 4);
+    ports->Add(portsReset, 0, wxALIGN_RIGHT | wxALL, 4);
     columns->Add(ports, 3, wxEXPAND);
     body->Add(columns, 1, wxEXPAND);
 

@@ -118,7 +118,7 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(made, 1, wxEXPAND);
         m_Frame->SetSizer(sizer);
-        m_Frame->SetSize(m_Frame->FromDIP(wxSize(760, 520)));
+        m_Frame->SetSize(m_Frame->FromDIP(wxSize(980, 560)));
         m_Frame->Show();
         PumpEvents();
         return page;
@@ -206,9 +206,10 @@ TEST_F(FilterPagesTest, ProtocolTreeCheckAllAndAPortRuleThroughItsDialog)
     Screenshot("protocols-page");
 
     int events = 0;
+    long expected = 0;
     page->Bind(EVT_CHECK_OPTION_CHANGED, [&](wxCommandEvent& event) {
         ++events;
-        EXPECT_EQ(event.GetExtraLong(), 0);
+        EXPECT_EQ(event.GetExtraLong(), expected);
         event.Skip();
     });
     tree->RunCommand(ID_UNCHECK_ALL_SELECTIONS);
@@ -254,7 +255,10 @@ TEST_F(FilterPagesTest, ProtocolTreeCheckAllAndAPortRuleThroughItsDialog)
     EXPECT_EQ(grid->GetCellValue(0, 6), "");
     // An included port rule lets the page be left without a protocol.
     EXPECT_TRUE(page->LeavePage());
+    expected = 1;
+    events = 0;
     tree->RunCommand(ID_CHECK_ALL_SELECTIONS);
+    EXPECT_EQ(events, checkBoxes);
     EXPECT_EQ(model.CountChecked(), checkBoxes);
     Screenshot("protocols-page-port-rule");
 }
