@@ -44,6 +44,9 @@ public:
     // Starts a capture in a new window whose filter keeps only the traffic of item (a list row);
     // false when no capture started (the engine busy, no adapter, no filter for the row).
     virtual bool QuickCapture(const CAPTURE_ITEM& /*item*/) { return false; }
+    // Makes item's filter the working capture profile and opens the capture settings sheet on it;
+    // false when no filter could be made for the row.
+    virtual bool MakeCaptureFilter(const CAPTURE_ITEM& /*item*/) { return false; }
 };
 
 IFrameServices& NoFrameServices();

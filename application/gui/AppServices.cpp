@@ -105,6 +105,10 @@ public:
     {
         return wxTheApp != nullptr && theApp().QuickCapture(item) != FALSE;
     }
+    bool MakeCaptureFilter(const CAPTURE_ITEM& item) override
+    {
+        return wxTheApp != nullptr && theApp().MakeCaptureFilter(item) != FALSE;
+    }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -15,6 +16,7 @@
 #include "AppStatusBar.h"
 #include "ApplicationInfo.h"
 #include "CaptureCommandRules.h"
+#include "CaptureSettingsSheetModel.h"
 #include "CaptureState.h"
 #include "ChildFrame.h"
 #include "CommandIdMap.h"
@@ -23,6 +25,7 @@
 #include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
 #include "PacketViewerDialog.h"
+#include "StatisticsFilterPages.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
 #include "WindowMessages.h"
@@ -32,6 +35,15 @@
 namespace {
 
 constexpr int kDashboardPaneId = 10005;
+
+// The capture settings sheet's tab commands and the page each opens on. The diagnosis page is not
+// part of the sheet yet: its command stays greyed.
+constexpr std::pair<UINT, int> kSettingsTabCommands[] = {
+    {ID_SETTINGS_ADDRESSES_TAB, CCaptureSettingsSheetModel::PAGE_ADDRESSES},
+    {ID_SETTINGS_PROTOCOL_TAB, CCaptureSettingsSheetModel::PAGE_PROTOCOLS},
+    {ID_SETTINGS_PACKETS_TAB, CCaptureSettingsSheetModel::PAGE_PACKETS},
+    {ID_SETTINGS_PATTERNS_TAB, CCaptureSettingsSheetModel::PAGE_PATTERNS},
+};
 constexpr int kPropertiesPaneId = 10001;
 
 const char* const kDashboardPane = "Dashboard";
@@ -374,6 +386,10 @@ void CMainFrame::BindCommands()
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StopCaptureCommand(); }, ToWxId(ID_CAPTURE_STOP));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().PauseCaptureCommand(); }, ToWxId(ID_CAPTURE_PAUSE));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().ToggleDisableLoopback(); }, ToWxId(ID_DISABLE_LOOPBACK));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().CaptureSettingsCommand(-1); }, ToWxId(ID_CAPTURE_SETTINGS));
+    for (const auto& [command, slot] : kSettingsTabCommands)
+        Bind(wxEVT_MENU, [slot](wxCommandEvent&) { theApp().CaptureSettingsCommand(slot); }, ToWxId(command));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StatisticsFiltersCommand(); }, ToWxId(ID_STATISTICS_FILTERS));
 }
 
 void CMainFrame::RegisterCoreMessages()
@@ -599,11 +615,19 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(true);
         event.Check(IsDashboardShown());
         break;
+    case ID_STATISTICS_FILTERS:
+        event.Enable(HasStatisticsFilterPages());
+        break;
     case ID_SELECT_ADAPTER:
     case ID_CAPTURE_NEW:
     case ID_CAPTURE_START:
     case ID_CAPTURE_STOP:
     case ID_CAPTURE_PAUSE:
+    case ID_CAPTURE_SETTINGS:
+    case ID_SETTINGS_ADDRESSES_TAB:
+    case ID_SETTINGS_PROTOCOL_TAB:
+    case ID_SETTINGS_PACKETS_TAB:
+    case ID_SETTINGS_PATTERNS_TAB:
     case ID_DISABLE_LOOPBACK: {
         const COMMAND_STATE state = GetCaptureCommandState(command, theApp().Engine().GetCaptureState(),
                                                            static_cast<BOOL>(theApp().m_Settings.DisableLoopback));

@@ -93,6 +93,20 @@ public:
     // QuickCapture of a list row: with the engine idle, a capture in a new window filtered on the
     // row's traffic (the filter becomes the working capture profile).
     BOOL QuickCapture(const CAPTURE_ITEM& item);
+    // "Make Capture Filter from Item": the row's filter becomes the working capture profile and the
+    // capture settings sheet opens on its Addresses page; Start there starts the capture.
+    BOOL MakeCaptureFilter(const CAPTURE_ITEM& item);
+    // The capture settings sheet over the working capture profile, opening on page slot firstSlot
+    // (-1: the page last confirmed). True when the user confirmed; resetWindowContents (may be null)
+    // then tells the state of the sheet's "Reset Window Contents" box.
+    bool RunCaptureSettingsSheet(int firstSlot, const wxString& captureWindowTitle, bool* resetWindowContents);
+    // "Settings..." and its tab commands for the running capture: the sheet, then the working profile
+    // to the capture and, when asked, the capture's statistics cleared.
+    void CaptureSettingsCommand(int firstSlot);
+    // "Network Statistics Filters...": the sheet, then the working filter to the engine and, when what
+    // the statistics count changed, "Reset Window Contents" in the network statistics window.
+    void StatisticsFiltersCommand();
+    bool MakeProfileFromItem(const CAPTURE_ITEM& item);
     // The documents of capture windows (live captures and loaded files), oldest first.
     std::vector<CZELNADoc*> CaptureDocuments() const;
     // The folder of a file just opened or saved, where the next file dialog starts.

@@ -19,9 +19,12 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
+#include "FiltersSheet.h"
 #include "MainFrame.h"
 #include "PrintCommands.h"
 #include "RecentFiles.h"
+#include "StatisticsFilterPages.h"
+#include "StatisticsFiltersSheet.h"
 #include "UserFolders.h"
 #include "WindowTabs.h"
 #include "ZELNADoc.h"
@@ -164,12 +167,38 @@ bool CZELNAApp::RestartCaptureInDocument(CZELNADoc* document, const CAPTURE_FILT
     return false;
 }
 
-// The capture runs with the working capture profile as the user left it (the capture settings
-// sheet that would show it first comes with the filter windows).
-void CZELNAApp::StartCaptureCommand(BOOL reuse)
+bool CZELNAApp::RunCaptureSettingsSheet(int firstSlot, const wxString& captureWindowTitle, bool* resetWindowContents)
 {
     if (MainFrame() == nullptr)
+        return false;
+    bool live = false;
+    for (CZELNADoc* document : CaptureDocuments())
+        live = live || document->IsLiveCaptureDocument();
+    if (firstSlot >= 0)
+        CCaptureSettingsSheetModel::SetLastFilterPage(firstSlot);
+    CFiltersSheet sheet(MainFrame(), m_CaptureFilters, static_cast<CaptureSheetEngineState>(m_Engine.GetCaptureState()),
+                        live, captureWindowTitle);
+    const auto styles = m_ProtocolStyles.GetStyles();
+    sheet.SetTriggerServices(&m_NetworkNames, [styles](int row) {
+        return row >= 0 && row < static_cast<int>(styles.size()) ? styles[static_cast<size_t>(row)].Colour
+                                                                  : static_cast<COLORREF>(-1);
+    });
+    if (sheet.ShowModal() != wxID_OK)
+        return false;
+    if (resetWindowContents != nullptr)
+        *resetWindowContents = sheet.GetResetWindowContents();
+    return true;
+}
+
+// Start and New Capture show the capture settings sheet first; its "Start" runs the capture with the
+// working profile the sheet confirmed.
+void CZELNAApp::StartCaptureCommand(BOOL reuse)
+{
+    if (!RunCaptureSettingsSheet(-1, wxEmptyString, nullptr))
         return;
+    // The engine takes a new capture only when idle: one that began meanwhile ends first.
+    if (m_Engine.GetCaptureState() != CAPTURE_STATE_IDLE)
+        StopCaptureCommand();
     const CAPTURE_FILTER_PROFILE* profile = m_CaptureFilters.GetWorking();
     m_Engine.SetCaptureProfile(profile);
 
@@ -186,10 +215,64 @@ void CZELNAApp::StartCaptureCommand(BOOL reuse)
     ApplyCaptureWindowFlags(*profile, m_Settings.MinimizeStatisticsWindow);
 }
 
+void CZELNAApp::CaptureSettingsCommand(int firstSlot)
+{
+    CZELNADoc* document = m_pCaptureDoc;
+    wxString title;
+    if (document != nullptr)
+        title = document->GetUserReadableName();
+    bool reset = false;
+    if (!RunCaptureSettingsSheet(firstSlot, title, &reset))
+        return;
+    const CAPTURE_FILTER_PROFILE* profile = m_CaptureFilters.GetWorking();
+    if (document == nullptr || !document->IsLiveCaptureDocument()) {
+        m_Engine.SetCaptureProfile(profile);
+        return;
+    }
+    document->SetCaptureProfile(profile);
+    if (reset) {
+        m_Engine.ResetCaptureStatistics();
+        document->ResetViews();
+    }
+}
+
+void CZELNAApp::StatisticsFiltersCommand()
+{
+    if (MainFrame() == nullptr || !HasStatisticsFilterPages())
+        return;
+    CStatisticsFiltersSheet sheet(MainFrame(), m_StatisticsFilters);
+    if (sheet.ShowModal() != wxID_OK)
+        return;
+    m_Engine.SetStatisticsFilter(m_StatisticsFilters.GetWorking());
+    if (!sheet.NeedsStatisticsReset() || m_pGlobalDoc == nullptr)
+        return;
+    // The statistics count other traffic now: the network statistics window starts afresh.
+    if (wxWindow* frame = m_pGlobalDoc->GetFirstFrame()) {
+        wxCommandEvent reset(wxEVT_MENU, ToWxId(ID_RESET_WINDOW_CONTENTS));
+        reset.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(reset);
+    }
+}
+
+BOOL CZELNAApp::MakeCaptureFilter(const CAPTURE_ITEM& item)
+{
+    if (m_Engine.GetCaptureState() != CAPTURE_STATE_IDLE || !MakeProfileFromItem(item))
+        return FALSE;
+    CCaptureSettingsSheetModel::SetLastFilterPage(CCaptureSettingsSheetModel::PAGE_ADDRESSES);
+    StartCaptureCommand(FALSE);
+    return TRUE;
+}
+
 BOOL CZELNAApp::QuickCapture(const CAPTURE_ITEM& item)
 {
-    if (m_Engine.GetCaptureState() != CAPTURE_STATE_IDLE)
+    if (m_Engine.GetCaptureState() != CAPTURE_STATE_IDLE || !MakeProfileFromItem(item))
         return FALSE;
+    return StartFilteredCapture(m_CaptureFilters.GetWorking());
+}
+
+// The row's filter becomes the default and working capture profile.
+bool CZELNAApp::MakeProfileFromItem(const CAPTURE_ITEM& item)
+{
     // The port definitions say which service a row's port pair belongs to.
     class CPortMatcher : public IServiceMatcher {
     public:
@@ -204,9 +287,7 @@ BOOL CZELNAApp::QuickCapture(const CAPTURE_ITEM& item)
     };
     const CPortMatcher ports(m_PortDefinitions);
     auto profile = std::make_unique<CAPTURE_FILTER_PROFILE>();
-    if (!m_CaptureFilters.MakeFromItem(ports, item, profile.get()))
-        return FALSE;
-    return StartFilteredCapture(profile.get());
+    return m_CaptureFilters.MakeFromItem(ports, item, profile.get()) != FALSE;
 }
 
 BOOL CZELNAApp::StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile)

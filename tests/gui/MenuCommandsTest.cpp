@@ -144,16 +144,16 @@ const MENU_ROW kMenuBar[] = {
     {"Capture > Start", "EE-E"},
     {"Capture > Stop", "--E-"},
     {"Capture > Pause", "--E-"},
-    {"Capture > Settings...", "----"},
+    {"Capture > Settings...", "--E-"},
     {"Capture > Settings Tabs", "EEEE"},
-    {"Capture > Settings Tabs > Addresses Tab...", "----"},
-    {"Capture > Settings Tabs > Protocol Tab...", "----"},
-    {"Capture > Settings Tabs > Packets Tab...", "----"},
-    {"Capture > Settings Tabs > Patterns Tab...", "----"},
+    {"Capture > Settings Tabs > Addresses Tab...", "--E-"},
+    {"Capture > Settings Tabs > Protocol Tab...", "--E-"},
+    {"Capture > Settings Tabs > Packets Tab...", "--E-"},
+    {"Capture > Settings Tabs > Patterns Tab...", "--E-"},
     {"Capture > Settings Tabs > Diagnosis Tab...", "----"},
     {"Capture > IP Capture Wizard...", "----"},
     {"Capture > QuickCapture", "-E-E"},
-    {"Capture > Make Capture Filter from Item...", "----"},
+    {"Capture > Make Capture Filter from Item...", "-E-E"},
     {"Capture > Select Network Adapter...", "EE-E"},
     {"Capture > Disable Loopback", "EE-E"},
     {"Capture > Minimize Application Window", "----"},
@@ -241,6 +241,8 @@ const std::set<std::string> kNotChosen = {
     "File > Print Setup...",
     // Starts a capture: the test chooses it on its own, below.
     "Capture > QuickCapture", "List > QuickCapture",
+    // Makes the row's filter the default profile, which the capture started below would then use.
+    "Capture > Make Capture Filter from Item...", "List > Make Capture Filter from Item...",
 };
 
 // The packet list's context menu ("List"), the decoded pane's ("Decoded") and the hex pane's ("Hex"); an item that names an
@@ -256,7 +258,7 @@ const MENU_ROW kContextMenus[] = {
     {"List > Highlight Packet > Reset Highlighted Packets", " EEE"},
     {"List > Set Relative Time", " EEE"},
     {"List > QuickCapture", " E-E"},
-    {"List > Make Capture Filter from Item...", " ---"},
+    {"List > Make Capture Filter from Item...", " E-E"},
     {"List > Add Network Name...", " ---"},
     {"List > IP Quillet...", " ---"},
     {"List > Copy", " ---"},
@@ -693,8 +695,7 @@ TEST_F(MenuCommandsTest, ThePacketWindowOfALoadedFileAnswersItsButtonsAndClicks)
     EXPECT_TRUE(tools->GetToolEnabled(ToWxId(ID_SAVE_VIEW_AS_HTML)));
     EXPECT_TRUE(tools->GetToolEnabled(ToWxId(ID_FILE_PRINT)));
     EXPECT_TRUE(tools->GetToolEnabled(ToWxId(ID_MAXIMIZE_PANE)));
-    // No capture settings sheet yet: building a filter from the row is greyed.
-    EXPECT_FALSE(tools->GetToolEnabled(ToWxId(ID_MAKE_CAPTURE_FILTER)));
+    EXPECT_TRUE(tools->GetToolEnabled(ToWxId(ID_MAKE_CAPTURE_FILTER)));
     const DWORD autoScroll = theApp().m_Settings.ScrollPacketsView;
     EXPECT_EQ(tools->GetToolState(ToWxId(ID_AUTO_SCROLL)), autoScroll != 0);
     tools->OnLeftClick(ToWxId(ID_AUTO_SCROLL), autoScroll == 0);

@@ -9,6 +9,7 @@
 #include <wx/toplevel.h>
 
 #include "CaptureFilterProfiles.h"
+#include "FilterSheetAnswers.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
 #include "SelectAdapterDlg.h"
@@ -80,6 +81,9 @@ protected:
 
     wxTimer m_Watch;
     bool m_AdapterDialogShown = false;
+    // The capture settings sheet of Start and New Capture is confirmed as it opens unless a test
+    // answers it otherwise.
+    FilterSheetAnswers m_Sheets;
 };
 
 

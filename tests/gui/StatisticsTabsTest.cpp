@@ -174,7 +174,7 @@ TEST_F(StatisticsTabsTest, ALoadedFileFillsEachListOnceAndTheSummaryShowsTheCurr
 }
 
 // The toolbar's buttons take their states from the list: the exports and copy of a filled list are
-// enabled, the capture filter sheet that is still to come is greyed.
+// enabled, and so is building a capture filter from the row while no capture runs.
 TEST_F(StatisticsTabsTest, TheToolbarFollowsTheListsCommands)
 {
     OpenHttpCapture();
@@ -185,7 +185,7 @@ TEST_F(StatisticsTabsTest, TheToolbarFollowsTheListsCommands)
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(view->ToolBar()->GetToolEnabled(ToWxId(ID_SAVE_VIEW_AS_XML)));
     EXPECT_TRUE(view->ToolBar()->GetToolEnabled(ToWxId(ID_EDIT_COPY)));
-    EXPECT_FALSE(view->ToolBar()->GetToolEnabled(ToWxId(ID_MAKE_CAPTURE_FILTER)));
+    EXPECT_TRUE(view->ToolBar()->GetToolEnabled(ToWxId(ID_MAKE_CAPTURE_FILTER)));
     EXPECT_EQ(view->ToolBar()->GetId(), 351);
     EXPECT_EQ(SplitterOf(StatisticsListKind::IPBandwidth, true)->ToolBar()->GetId(), 348);
     CloseProgram();

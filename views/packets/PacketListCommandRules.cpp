@@ -154,6 +154,7 @@ const COMMAND_RULE<STATE> kRules[] = {
     {ID_MOVE_PREVIOUS_SELECTED, IdleWithRows},
     {ID_INVERT_SELECTION, IdleWithTwoRows},
     {ID_QUICK_CAPTURE, CanQuickCapture},
+    {ID_MAKE_CAPTURE_FILTER, CanQuickCapture},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
 };

@@ -293,6 +293,7 @@ const VIEW_ACTION<CPacketView> CPacketView::kActions[] = {
     {ID_MOVE_PREVIOUS_SELECTED, &CPacketView::RunRowCommand},
     {ID_INVERT_SELECTION, &CPacketView::RunRowCommand},
     {ID_QUICK_CAPTURE, &CPacketView::QuickCapture},
+    {ID_MAKE_CAPTURE_FILTER, &CPacketView::MakeCaptureFilter},
     {ID_FILE_PRINT, &CPacketView::Print},
     {ID_FILE_PRINT_PREVIEW, &CPacketView::Print},
     {ID_MAXIMIZE_PANE, &CPacketView::PaneCommand},
@@ -470,13 +471,14 @@ void CPacketView::RunRowCommand(UINT command)
     m_ListCommands->Run(command);
 }
 
-// The filter keeps the row's traffic: its protocol, its two addresses and its ports.
-void CPacketView::QuickCapture(UINT)
+// The filter keeps the row's traffic: its protocol, its two addresses and its ports. The item points
+// into record.
+bool CPacketView::GetCaptureItem(PACKET_INDEX_RECORD* current, CAPTURE_ITEM* out)
 {
-    PACKET_INDEX_RECORD record{};
-    if (!m_Grid->GetCurrentRecord(&record))
-        return;
-    CAPTURE_ITEM item;
+    if (!m_Grid->GetCurrentRecord(current))
+        return false;
+    const PACKET_INDEX_RECORD& record = *current;
+    CAPTURE_ITEM& item = *out;
     item.EtherType = record.EtherType;
     item.SubType = record.Protocol;
     item.LinkType = record.EtherType == 3 ? -1 : record.Detail;
@@ -484,8 +486,27 @@ void CPacketView::QuickCapture(UINT)
     item.Address2 = record.DestinationAddress;
     item.Port1 = record.SourcePort;
     item.Port2 = record.DestinationPort;
+    return true;
+}
+
+void CPacketView::QuickCapture(UINT)
+{
+    PACKET_INDEX_RECORD record{};
+    CAPTURE_ITEM item;
+    if (!GetCaptureItem(&record, &item))
+        return;
     if (!m_Document->Services().Frame().QuickCapture(item))
         m_Document->Services().Frame().SetStatusText("The capture could not be started.");
+}
+
+void CPacketView::MakeCaptureFilter(UINT)
+{
+    PACKET_INDEX_RECORD record{};
+    CAPTURE_ITEM item;
+    if (!GetCaptureItem(&record, &item))
+        return;
+    if (!m_Document->Services().Frame().MakeCaptureFilter(item))
+        m_Document->Services().Frame().SetStatusText("No capture filter could be made from the item.");
 }
 
 // The label of the list's tab in the notebook that holds it titles the printout.

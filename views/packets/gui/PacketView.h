@@ -18,6 +18,8 @@ class CPacketListRowCommands;
 class CPacketListGrid;
 class CViewToolBar;
 class CCaptureDocument;
+struct CAPTURE_ITEM;
+struct PACKET_INDEX_RECORD;
 
 class CPacketView : public CViewEx, private IDocumentObserver {
 public:
@@ -68,6 +70,8 @@ private:
     void RunOperation(UINT command);
     void RunRowCommand(UINT command);
     void QuickCapture(UINT command);
+    void MakeCaptureFilter(UINT command);
+    bool GetCaptureItem(PACKET_INDEX_RECORD* record, CAPTURE_ITEM* item);
     void Print(UINT command);
     wxString TabLabel() const;
 

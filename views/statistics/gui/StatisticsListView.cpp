@@ -65,7 +65,6 @@ bool IsStatisticsListCommandPending(UINT command)
 {
     switch (command) {
     case ID_STATISTICS_FILTERS:
-    case ID_MAKE_CAPTURE_FILTER:
     case ID_ADDRESS_LOOKUP:
     case ID_ADDRESS_LOOKUP_SECOND:
     case ID_ADD_NETWORK_NAME:
@@ -266,6 +265,7 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_EDIT_SELECT_ALL, &CStatisticsListView::SelectAll},
     {ID_EDIT_FIND, &CStatisticsListView::ShowFindDialog},
     {ID_QUICK_CAPTURE, &CStatisticsListView::QuickCapture},
+    {ID_MAKE_CAPTURE_FILTER, &CStatisticsListView::MakeCaptureFilter},
     {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
 };
@@ -449,20 +449,19 @@ void CStatisticsListView::ShowFindDialog(UINT)
     m_Document->Services().Frame().ShowFindDialog(&m_Messages);
 }
 
-// A capture in a new window of the current row's traffic: a node's or a conversation's protocol
-// and addresses (and a conversation's ports), a MAC address's frames.
-void CStatisticsListView::QuickCapture(UINT)
+// The current row's traffic as a capture filter asks for it: a node's or a conversation's protocol
+// and addresses (and a conversation's ports), a MAC address's frames. The item points into selection.
+bool CStatisticsListView::GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* out)
 {
-    SUMMARY_SELECTION selection;
-    if (!GetCurrentSelection(&selection))
-        return;
-    CAPTURE_ITEM item;
+    if (!GetCurrentSelection(selection))
+        return false;
+    CAPTURE_ITEM& item = *out;
     if (m_Kind == StatisticsListKind::MacAddresses) {
-        const MAC_ADDRESS_STATISTICS& mac = selection.Record.MacAddress;
+        const MAC_ADDRESS_STATISTICS& mac = selection->Record.MacAddress;
         item.EtherType = 0;
         item.Address1 = mac.MacAddress;
     } else if (m_Kind == StatisticsListKind::AddressPairs) {
-        const ADDRESS_PAIR_STATISTICS& pair = selection.Record.Pair;
+        const ADDRESS_PAIR_STATISTICS& pair = selection->Record.Pair;
         item.EtherType = static_cast<int>(pair.EtherType);
         item.SubType = pair.SubProtocol;
         item.LinkType = pair.EtherType == 3 ? -1 : pair.Detail;
@@ -471,12 +470,33 @@ void CStatisticsListView::QuickCapture(UINT)
         item.Port1 = static_cast<int>(pair.Port1);
         item.Port2 = static_cast<int>(pair.Port2);
     } else {
-        const NODE_STATISTICS& node = selection.Record.Node;
+        const NODE_STATISTICS& node = selection->Record.Node;
         item.EtherType = static_cast<int>(node.EtherType);
         item.SubType = node.SubProtocol == 6 || node.SubProtocol == 17 ? -1 : node.SubProtocol;
         item.LinkType = node.EtherType == 3 ? -1 : node.Detail;
         item.Address1 = node.Address;
     }
+    return true;
+}
+
+// A capture in a new window of the current row's traffic.
+void CStatisticsListView::QuickCapture(UINT)
+{
+    SUMMARY_SELECTION selection;
+    CAPTURE_ITEM item;
+    if (!GetCaptureItem(&selection, &item))
+        return;
     if (!m_Document->Services().Frame().QuickCapture(item))
         m_Document->Services().Frame().SetStatusText("The capture could not be started.");
+}
+
+// The capture settings sheet over the current row's filter.
+void CStatisticsListView::MakeCaptureFilter(UINT)
+{
+    SUMMARY_SELECTION selection;
+    CAPTURE_ITEM item;
+    if (!GetCaptureItem(&selection, &item))
+        return;
+    if (!m_Document->Services().Frame().MakeCaptureFilter(item))
+        m_Document->Services().Frame().SetStatusText("No capture filter could be made from the item.");
 }

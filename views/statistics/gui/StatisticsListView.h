@@ -17,6 +17,7 @@
 #include "ViewEx.h"
 
 class CCaptureDocument;
+struct CAPTURE_ITEM;
 class CStatisticsList;
 class CStatisticsListFeed;
 class CStatisticsListGrid;
@@ -71,6 +72,8 @@ private:
     void SelectAll(UINT command);
     void ShowFindDialog(UINT command);
     void QuickCapture(UINT command);
+    void MakeCaptureFilter(UINT command);
+    bool GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* item);
 
     CCaptureDocument* m_Document;
     StatisticsListKind m_Kind;

@@ -1,0 +1,26 @@
+#include "StatisticsFiltersSheet.h"
+
+#include "StatisticsFilterPages.h"
+
+namespace {
+
+const wxArtID kPageIcons[CStatisticsFiltersSheetModel::PAGE_SLOTS] = {wxART_LIST_VIEW, wxART_GO_BACK,
+                                                                      wxART_REPORT_VIEW};
+
+}  // namespace
+
+CStatisticsFiltersSheet::CStatisticsFiltersSheet(wxWindow* parent, CStatisticsFilterProfiles& store, int firstSlot)
+    : CProfileSheetWnd("Network Statistics Filters", parent, m_Model), m_Model(store), m_FirstSlot(firstSlot)
+{
+    for (int slot = 0; slot < CStatisticsFiltersSheetModel::PAGE_SLOTS; ++slot)
+        if (PageWnd* page = CreateStatisticsFilterPage(slot, GetBookCtrl(), store))
+            AddSlot(slot, CStatisticsFiltersSheetModel::PageTitle(slot), page, kPageIcons[slot]);
+}
+
+bool CStatisticsFiltersSheet::OnInitDialog()
+{
+    UseTabImages();
+    CCustomPropertySheet::OnInitDialog();
+    OpenOnSlot(m_FirstSlot);
+    return true;
+}
