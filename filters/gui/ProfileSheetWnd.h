@@ -148,7 +148,7 @@ protected:
         if (page != nullptr)
             page->SetSheetHost(this);
         const wxBitmap bitmap = wxArtProvider::GetBitmap(icon, wxART_MENU, wxSize(16, 16));
-        if (m_TabImages.GetImageCount() == 0 && m_TabImages.GetSize() == wxSize(0, 0))
+        if (m_TabImages.GetSize() == wxSize(0, 0))
             m_TabImages.Create(16, 16, true);
         m_TabImages.Add(bitmap.IsOk() ? bitmap : wxBitmap(16, 16));
         GetBookCtrl()->AddPage(window, title);
