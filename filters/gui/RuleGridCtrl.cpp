@@ -60,7 +60,7 @@ private:
 
 CRuleGridCtrl::CRuleGridCtrl(wxWindow* parent, wxWindowID id, std::vector<RULE_GRID_COLUMN> columns, RowCount rows,
                              CellText text, bool twoHeadingRows)
-    : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_THEME),
+    : wxGrid(parent, id, wxDefaultPosition, wxSize(200, 120), wxWANTS_CHARS | wxBORDER_THEME),
       m_Columns(std::move(columns)), m_TwoRows(twoHeadingRows)
 {
     m_Table = new Table(std::move(rows), std::move(text), static_cast<int>(m_Columns.size()));

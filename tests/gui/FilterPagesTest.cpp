@@ -3,8 +3,11 @@
 // the grids and the page copies, the check-box tree's commands, the range edits of the packet page
 // and the pages' refusals.
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -21,9 +24,11 @@
 #include "AddressFiltersPage.h"
 #include "CaptureFilterPages.h"
 #include "CaptureSettingsSheetModel.h"
+#include "CommandIdMap.h"
 #include "DataFiltersPage.h"
 #include "DataPatternDialog.h"
 #include "DialogAnswers.h"
+#include "FiltersSheet.h"
 #include "HexEditBase.h"
 #include "PacketFiltersPage.h"
 #include "PortFilterDialog.h"
@@ -35,6 +40,9 @@ using namespace std::chrono_literals;
 namespace {
 
 using Sheet = CCaptureSettingsSheetModel;
+// Start (the command table's number): its header cannot be included beside the page models', which
+// declare the popup commands of the trees and lists again.
+constexpr UINT kCaptureStart = 32780;
 
 // With ZELNA_SCREENSHOT_DIR set, the screen as it is now goes into that folder as name.png.
 void Screenshot(const std::string& name)
@@ -339,4 +347,51 @@ TEST_F(FilterPagesTest, ADataPatternAddedThroughItsDialogIsListed)
     ASSERT_TRUE(page->GetModel().Store());
     EXPECT_EQ(page->GetModel().GetCopy().PatternCombination, 1u);
     EXPECT_EQ(page->GetModel().GetCopy().DataPatternCount, 1u);
+}
+
+// Start opens the capture settings sheet: each of the four pages shows in it, a rule added on the
+// Addresses page is in the profile that "Start" hands to the capture.
+TEST_F(FilterPagesTest, StartShowsEachPageInTheSheetAndTakesTheirEdits)
+{
+    std::vector<std::string> shown;
+    m_Sheets.Answer([&](CFiltersSheet& sheet) {
+        const std::pair<int, const char*> pages[] = {{Sheet::PAGE_ADDRESSES, "sheet-addresses"},
+                                                     {Sheet::PAGE_PROTOCOLS, "sheet-protocols"},
+                                                     {Sheet::PAGE_PACKETS, "sheet-packets"},
+                                                     {Sheet::PAGE_PATTERNS, "sheet-patterns"}};
+        for (const auto& [slot, name] : pages) {
+            ASSERT_TRUE(sheet.ShowSlot(slot)) << name;
+            PumpEvents();
+            CProfilePageWnd<CCaptureFilterProfiles>* page = sheet.GetSlotPage(slot);
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(page->IsShownOnScreen()) << name;
+            EXPECT_TRUE(page->GetModel().IsLoaded()) << name;
+            shown.push_back(name);
+            Screenshot(name);
+        }
+        ASSERT_TRUE(sheet.ShowSlot(Sheet::PAGE_ADDRESSES));
+        auto* addresses = dynamic_cast<CAddressFiltersPage*>(sheet.GetSlotPage(Sheet::PAGE_ADDRESSES));
+        ASSERT_NE(addresses, nullptr);
+        WhenModal<CAddressFilterDialog> answer([](CAddressFilterDialog* dialog) {
+            wxDynamicCast(dialog->FindWindow(IDC_ADDRESS_NODE1), wxComboBox)->SetValue("10.9.8.7");
+            auto* any = wxDynamicCast(dialog->FindWindow(1033), wxCheckBox);
+            any->SetValue(true);
+            wxCommandEvent checked(wxEVT_CHECKBOX, 1033);
+            checked.SetEventObject(any);
+            any->ProcessWindowEvent(checked);
+            PressOk(dialog);
+        });
+        addresses->RunRuleCommand(ID_ADD_FILTER_RULE, -1);
+        EXPECT_TRUE(answer.Ran());
+        EXPECT_EQ(addresses->GetGrid()->GetCellValue(0, 2), "10.9.8.7");
+    });
+    wxCommandEvent start(wxEVT_MENU, ToWxId(kCaptureStart));
+    theApp().MainFrame()->ProcessWindowEvent(start);
+    EXPECT_EQ(m_Sheets.Shown(), 1);
+    EXPECT_EQ(m_Sheets.LastConfirmText(), "Start");
+    EXPECT_EQ(shown.size(), 4u);
+    const CAPTURE_FILTER_PROFILE* working = theApp().CaptureFilters().GetWorking();
+    ASSERT_EQ(working->AddressRuleCount, 1u);
+    const BYTE expected[4] = {10, 9, 8, 7};
+    EXPECT_EQ(std::memcmp(working->AddressRules[0].Nodes.Address1, expected, 4), 0);
 }
