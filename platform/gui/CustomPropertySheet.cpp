@@ -1,5 +1,7 @@
 #include "CustomPropertySheet.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 
 namespace {
@@ -48,7 +50,8 @@ void CCustomPropertySheet::FitToTabs()
         if (imageWidth > 0 && book->GetPageImage(page) >= 0)
             width += imageWidth + FromDIP(kTabImageSpacing);
     }
-    book->SetMinSize(wxSize(width, -1));
+    // A minimum width replaces the best one: the pages' own width must still count.
+    book->SetMinSize(wxSize(std::max(width, book->GetBestSize().x), -1));
     LayoutDialog(0);
     CentreOnScreen();
 }
