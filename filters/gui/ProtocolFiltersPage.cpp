@@ -42,7 +42,7 @@ CProtocolFiltersPage::CProtocolFiltersPage(wxWindow* parent, CCaptureFilterProfi
     treeButtons->Add(set, 0, wxRIGHT, 4);
     treeButtons->Add(reset, 0);
     protocols->Add(treeButtons, 0, wxALL, 4);
-    columns->Add(protocols, 2, wxEXPAND | wxRIGHT, FromDIP(6));
+    columns->Add(protocols, 0, wxEXPAND | wxRIGHT, FromDIP(6));
 
     auto* ports = new wxStaticBoxSizer(wxVERTICAL, this, "TCP/UDP Ports");
     wxWindow* portBox = ports->GetStaticBox();
@@ -61,14 +61,14 @@ CProtocolFiltersPage::CProtocolFiltersPage(wxWindow* parent, CCaptureFilterProfi
                                [this](int row, int column) { return m_Model.Ports().CellText(row, column); }, true);
     m_Grid->SetPopup([this] { return m_Model.PopupItems(); },
                      [this](UINT command, int row) { RunRuleCommand(command, row); }, ID_EDIT_FILTER_RULE);
-    m_Grid->SetMinSize(FromDIP(wxSize(520, 200)));
+    m_Grid->SetMinSize(FromDIP(wxSize(380, 200)));
     ports->Add(m_Grid, 1, wxEXPAND | wxALL, 4);
     ports->Add(new wxStaticText(portBox, wxID_ANY, "Right-click on the grid to add/edit/remove a filter."), 0,
                wxLEFT | wxRIGHT, 4);
     auto* portsReset = new wxButton(portBox, ID_PORTS_RESET, "&Reset");
     portsReset->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_UNDO, wxART_BUTTON));
     ports->Add(portsReset, 0, wxALIGN_RIGHT | wxALL, 4);
-    columns->Add(ports, 3, wxEXPAND);
+    columns->Add(ports, 1, wxEXPAND);
     body->Add(columns, 1, wxEXPAND);
 
     set->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_Tree->RunCommand(ID_CHECK_ALL_SELECTIONS); });
