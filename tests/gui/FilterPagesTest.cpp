@@ -29,6 +29,7 @@
 #include "DataPatternDialog.h"
 #include "DialogAnswers.h"
 #include "FiltersSheet.h"
+#include "HistoryCombo.h"
 #include "HexEditBase.h"
 #include "PacketFiltersPage.h"
 #include "PortFilterDialog.h"
@@ -394,4 +395,27 @@ TEST_F(FilterPagesTest, StartShowsEachPageInTheSheetAndTakesTheirEdits)
     ASSERT_EQ(working->AddressRuleCount, 1u);
     const BYTE expected[4] = {10, 9, 8, 7};
     EXPECT_EQ(std::memcmp(working->AddressRules[0].Nodes.Address1, expected, 4), 0);
+}
+
+TEST(AddressHistory, NewestFirstWithoutCopiesOrEmptiesAndAtMostSixteen)
+{
+    using List = std::vector<std::string>;
+    struct Case {
+        List before;
+        std::string typed;
+        List after;
+    };
+    List full;
+    for (int i = 0; i < 16; ++i)
+        full.push_back("10.0.0." + std::to_string(i));
+    List fullAfter = {"host"};
+    fullAfter.insert(fullAfter.end(), full.begin(), full.end() - 1);
+    const Case cases[] = {
+        {{}, "10.0.0.1", {"10.0.0.1"}},
+        {{"a", "b", "c"}, "c", {"c", "a", "b"}},  // typed again: moves to the front
+        {{"a"}, "", {"a"}},                       // nothing typed: nothing remembered
+        {full, "host", fullAfter},                // the oldest goes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CHistoryCombo::WithFirst(c.before, c.typed), c.after) << c.typed;
 }
