@@ -6,7 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "AddressRuleList.h"
 #include "HistoryCombo.h"
 #include "PageMessageBox.h"
 
