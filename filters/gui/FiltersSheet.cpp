@@ -1,5 +1,7 @@
 #include "FiltersSheet.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 
 #include "CaptureFilterPages.h"
@@ -74,6 +76,7 @@ bool CFiltersSheet::OnInitDialog()
         confirm->SetLabel(m_Model.GetConfirmText());
     if (m_Model.HasResetBox())
         CreateResetBox();
+    FitPages();
     CCustomPropertySheet::OnInitDialog();
     OpenOnSlot(m_Model.GetFirstPage());
     return true;
@@ -85,9 +88,9 @@ void CFiltersSheet::CreateResetBox()
     wxWindow* confirm = FindWindow(wxID_OK);
     wxSizer* buttons = confirm != nullptr ? confirm->GetContainingSizer() : nullptr;
     m_ResetBox = new wxCheckBox(this, IDC_RESET_WINDOW_CONTENTS, "Reset Window Contents");
-    m_ResetBox->SetMinSize(wxSize(FromDIP(150), -1));
     if (confirm != nullptr)
         m_ResetBox->SetFont(confirm->GetFont());
+    m_ResetBox->SetMinSize(wxSize(std::max(FromDIP(150), m_ResetBox->GetBestSize().x), -1));
     m_ResetBox->Enable(m_Model.IsResetBoxEnabled());
     if (buttons != nullptr) {
         buttons->Insert(0, m_ResetBox, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));

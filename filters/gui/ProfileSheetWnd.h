@@ -5,6 +5,7 @@
 // page's leave step, whose confirm step asks once to save a changed named profile; Cancel returns
 // the store to its state when the sheet opened. The pages' profile row reaches the sheet through
 // IProfileSheetHost.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,15 +156,30 @@ protected:
         m_Tabs.push_back({slot, page, false});
     }
 
+    // The tabs as large as the largest page, before the sheet is first laid out.
+    void FitPages()
+    {
+        wxBookCtrlBase* book = GetBookCtrl();
+        wxSize pages = book->GetMinSize();
+        for (size_t tab = 0; tab < book->GetPageCount(); ++tab) {
+            const wxSize best = book->GetPage(tab)->GetBestSize();
+            pages.x = std::max(pages.x, best.x + FromDIP(12));
+            pages.y = std::max(pages.y, best.y + FromDIP(48));
+        }
+        book->SetMinSize(pages);
+    }
+
     // Opens on slot's tab (loading its page) once every tab is there.
     void OpenOnSlot(int slot)
     {
+        wxBookCtrlBase* book = GetBookCtrl();
+
         int tab = TabOfSlot(slot);
         if (tab < 0)
             tab = 0;
         m_Switching = true;
-        if (GetBookCtrl()->GetPageCount() > 0)
-            GetBookCtrl()->ChangeSelection(static_cast<size_t>(tab));
+        if (book->GetPageCount() > 0)
+            book->ChangeSelection(static_cast<size_t>(tab));
         m_Switching = false;
         EnsureLoaded(tab);
     }

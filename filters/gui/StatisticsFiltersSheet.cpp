@@ -20,6 +20,7 @@ CStatisticsFiltersSheet::CStatisticsFiltersSheet(wxWindow* parent, CStatisticsFi
 bool CStatisticsFiltersSheet::OnInitDialog()
 {
     UseTabImages();
+    FitPages();
     CCustomPropertySheet::OnInitDialog();
     OpenOnSlot(m_FirstSlot);
     return true;

@@ -50,8 +50,9 @@ void CCustomPropertySheet::FitToTabs()
         if (imageWidth > 0 && book->GetPageImage(page) >= 0)
             width += imageWidth + FromDIP(kTabImageSpacing);
     }
-    // A minimum width replaces the best one: the pages' own width must still count.
-    book->SetMinSize(wxSize(std::max(width, book->GetBestSize().x), -1));
+    // A sheet that sized its book to its pages keeps that size where the tabs need less.
+    const wxSize pages = book->GetMinSize();
+    book->SetMinSize(wxSize(std::max(width, pages.x), pages.y));
     LayoutDialog(0);
     CentreOnScreen();
 }

@@ -381,7 +381,8 @@ void WalkContext(const std::vector<CONTEXT_MENU_ITEM>& items, const std::string&
     }
 }
 
-// Notes and cancels every modal dialog; counts the windows that open.
+// Notes and cancels every modal dialog but the capture settings sheet, which the program's answers
+// confirm; counts the windows that open.
 class DialogWatch : public wxModalDialogHook {
 public:
     DialogWatch() { Register(); }
@@ -389,9 +390,11 @@ public:
     int Shown() const { return m_Shown; }
 
 protected:
-    int Enter(wxDialog*) override
+    int Enter(wxDialog* dialog) override
     {
         ++m_Shown;
+        if (dynamic_cast<CFiltersSheet*>(dialog) != nullptr)
+            return wxID_NONE;
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
