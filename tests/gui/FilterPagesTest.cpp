@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "AddressFilterDialog.h"
 #include "AddressFiltersPage.h"
@@ -298,6 +299,25 @@ TEST_F(FilterPagesTest, TheUserRangeItemEnablesTheRangeAndLeavingChecksIt)
 
     sizes->RunCommand(ID_UNCHECK_ALL_SELECTIONS);
     EXPECT_FALSE(page->GetMinimumEdit()->IsEnabled());
+
+    // A click on an item's box checks or unchecks it, as the space bar does on the selected item.
+    CCheckOptionTreeCtrl* frames = page->GetFrameTree();
+    const int unicast = frames->Model().FindId(1036);
+    const wxTreeItemId item = frames->GetItemOf(unicast);
+    ASSERT_TRUE(frames->Model().GetCheck(1036));
+    wxRect label;
+    ASSERT_TRUE(frames->GetBoundingRect(item, label, true));
+    const int box = frames->GetStateImageList()->GetSize().x;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(frames->ClientToScreen(wxPoint(label.x - box / 2 - 2, label.y + label.height / 2)));
+    mouse.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return !frames->Model().GetCheck(1036); }));
+    EXPECT_EQ(frames->GetItemState(item), 0);
+    frames->SetFocus();
+    frames->SelectItem(item);
+    PumpEvents();
+    mouse.Char(WXK_SPACE);
+    EXPECT_TRUE(PumpUntil([&] { return frames->Model().GetCheck(1036); }));
 }
 
 TEST_F(FilterPagesTest, ADataPatternAddedThroughItsDialogIsListed)
