@@ -24,6 +24,7 @@
 #include "CommandIds.h"
 #include "DecoderStartup.h"
 #include "FileProgressHost.h"
+#include "FilterPageServices.h"
 #include "MainFrame.h"
 #include "RegularFile.h"
 #include "ShellFolders.h"
@@ -306,6 +307,7 @@ void CZELNAApp::LoadDataFiles()
     m_StatisticsFilters.SetIndexSetting(&m_StatisticsFilterIndex);
     m_CaptureFilters.Load();
     m_StatisticsFilters.Load();
+    SetFilterPageServices(ViewServices());
     m_SelectionFilters.Load();
     m_PortDefinitions.Load();
     StartDecoders(m_PortDefinitions);

@@ -6,7 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "AddressRuleList.h"
 #include "HistoryCombo.h"
 #include "PageMessageBox.h"
 
@@ -76,7 +75,7 @@ CAddressFilterDialog::CAddressFilterDialog(wxWindow* parent, const ADDRESS_FILTE
         m_Node[node] = new CHistoryCombo(this, nodeIds[node], history, historyNames[node]);
         m_Node[node]->SetMinSize(wxSize(FromDIP(240), -1));
         grid->Add(m_Node[node], 1, wxEXPAND);
-        m_Picker[node] = new wxButton(this, pickIds[node], "...", wxDefaultPosition, wxSize(FromDIP(32), -1));
+        m_Picker[node] = new wxButton(this, pickIds[node], "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         grid->Add(m_Picker[node], 0);
         wxCheckBox* check = new wxCheckBox(this, node == 0 ? IDC_MY_ADDRESS : IDC_ANY_ADDRESS,
                                            node == 0 ? "My Address only" : "Match any Address");

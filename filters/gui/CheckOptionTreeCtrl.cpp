@@ -37,7 +37,7 @@ wxColour FromColorRef(COLORREF colour)
 
 CCheckOptionTreeCtrl::CCheckOptionTreeCtrl(wxWindow* parent, wxWindowID id, CCheckOptionTree& model,
                                            const wxBitmap& groupImage)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxSize(160, 120),
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_THEME),
       m_Model(model)
 {

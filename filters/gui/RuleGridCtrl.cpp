@@ -1,7 +1,10 @@
 #include "RuleGridCtrl.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -45,19 +48,26 @@ public:
     wxString GetValue(int row, int col) override { return wxString::FromUTF8(m_Text(row, col)); }
     void SetValue(int, int, const wxString&) override {}
     bool IsEmptyCell(int row, int col) override { return m_Text(row, col).empty(); }
+    wxString GetColLabelValue(int col) override { return m_Labels.at(static_cast<size_t>(col)); }
+    void SetLabels(std::vector<wxString> labels) { m_Labels = std::move(labels); }
 
 private:
     RowCount m_Rows;
     CellText m_Text;
     int m_Columns;
+    std::vector<wxString> m_Labels;
 };
 
 CRuleGridCtrl::CRuleGridCtrl(wxWindow* parent, wxWindowID id, std::vector<RULE_GRID_COLUMN> columns, RowCount rows,
                              CellText text, bool twoHeadingRows)
-    : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_THEME),
+    : wxGrid(parent, id, wxDefaultPosition, wxSize(200, 120), wxWANTS_CHARS | wxBORDER_THEME),
       m_Columns(std::move(columns)), m_TwoRows(twoHeadingRows)
 {
     m_Table = new Table(std::move(rows), std::move(text), static_cast<int>(m_Columns.size()));
+    std::vector<wxString> labels;
+    for (const RULE_GRID_COLUMN& column : m_Columns)
+        labels.push_back(wxString::FromUTF8(column.Heading));
+    m_Table->SetLabels(std::move(labels));
     SetTable(m_Table, true, wxGridSelectRows);
     m_Rows = m_Table->GetNumberRows();
     SetDefaultCellFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
@@ -71,9 +81,15 @@ CRuleGridCtrl::CRuleGridCtrl(wxWindow* parent, wxWindowID id, std::vector<RULE_G
     SetCellHighlightPenWidth(0);
     SetCellHighlightROPenWidth(0);
     SetDefaultRowSize(FromDIP(20), true);
+    // A column is never narrower than its widest text (the rule column's with its image).
+    wxClientDC dc(GetGridWindow());
+    dc.SetFont(GetDefaultCellFont());
     for (size_t col = 0; col < m_Columns.size(); ++col) {
         const RULE_GRID_COLUMN& column = m_Columns[col];
-        SetColSize(static_cast<int>(col), FromDIP(column.Width));
+        int width = std::max(FromDIP(column.Width), dc.GetTextExtent(wxString::FromUTF8(column.Heading)).x + FromDIP(8));
+        if (column.Widest != nullptr)
+            width = std::max(width, dc.GetTextExtent(wxString::FromUTF8(column.Widest)).x + FromDIP(col == 0 ? 30 : 8));
+        SetColSize(static_cast<int>(col), width);
         auto* attr = new wxGridCellAttr;
         attr->SetAlignment(column.RightAligned ? wxALIGN_RIGHT : wxALIGN_LEFT, wxALIGN_CENTRE_VERTICAL);
         if (col == 0)

@@ -17,6 +17,7 @@ struct RULE_GRID_COLUMN {
     int Width;           // pixels
     bool RightAligned;
     const char* Group;   // the heading of the upper row over this column's group; null: one heading over both
+    const char* Widest = nullptr;  // the widest text the column shows, when it is wider than Width
 };
 
 class CRuleGridCtrl : public wxGrid {
