@@ -6,10 +6,10 @@
 // thread.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -269,7 +269,16 @@ KernelWork KernelWorkSoFar()
 
 // fill: frames processed before the timing starts, to put the tables in the state to measure. Only
 // the draining of the queue is timed, not its filling.
-// Returns the frames processed per second of the timed draining.
+// The calling thread's CPU seconds so far: the draining runs on it, and on this shared machine its
+// wall-clock time counts the neighbours' work as well.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Returns the frames processed per CPU second of the timed draining.
 double ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {},
                       const StoreSetup& setup = {})
 {
@@ -289,9 +298,9 @@ double ProcessRecords(benchmark::State& state, const std::vector<Record>& record
             CQueue& queue = FilledQueue(records);
             const KernelWork before = KernelWorkSoFar();
             state.ResumeTiming();
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadCpuSeconds();
             frames += DrainInto(*rig, queue);
-            drainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            drainSeconds += ThreadCpuSeconds() - start;
             state.PauseTiming();
             const KernelWork after = KernelWorkSoFar();
             kernel.Faults += after.Faults - before.Faults;
