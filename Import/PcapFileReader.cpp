@@ -69,7 +69,7 @@ PcapReadResult CPcapFileReader::Next(const BYTE** frame, PCAP_RECORD_FACTS* fact
     const uint32_t captured = Load32(header + 8, m_Swapped);
     const uint32_t wire = Load32(header + 12, m_Swapped);
     if (fraction >= (m_Nanoseconds ? 1000000000u : 1000000u) || captured > kMaxCapturedLength ||
-        captured > m_Snapshot || captured > wire || wire > kMaxWireLength)
+        captured > m_Snapshot || wire > kMaxWireLength)
         return PCAP_NOT_MINE;
     if (!Fill(kRecordHeaderBytes + captured))
         return PCAP_FAILED;

@@ -4,8 +4,10 @@
 // It takes only files the wiretap library reads the same way: the standard magic numbers (micro- or
 // nanosecond times, either byte order), version 2.4, link type Ethernet without FCS bits, and records
 // each of which the library's format heuristics would find sound (fraction of a second in range,
-// captured length within 262,144 bytes, the snapshot length and the wire length, wire length within
-// 128 MB), the last one ending at the end of the file. Anything else says "not mine" (SkimPcapRecord
+// captured length within 262,144 bytes and the snapshot length, wire length within 128 MB), the last
+// one ending at the end of the file. A record that stores more than its wire length is read as the
+// library reads it (its wire length raised to the stored length): one such record in a long capture
+// does not give the whole file to the library. Anything else says "not mine" (SkimPcapRecord
 // returns PCAP_NOT_MINE) and the caller reads the whole file through the wiretap library instead.
 #include "PlainCaptureReader.h"
 

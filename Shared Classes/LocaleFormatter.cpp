@@ -2,6 +2,8 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -88,11 +90,111 @@ CLocaleFormatter::DateTimeFields* NoFields()
 {
     return nullptr;
 }
+
+// A text put together in a fixed buffer, without the printf family or a string on the heap: the
+// texts of a list row (numbers, times, spans) are written here, row after row.
+class CTextBuilder {
+public:
+    void Put(char c)
+    {
+        if (m_Used < kRoom)
+            m_Text[m_Used++] = c;
+    }
+    void Put(const char* text, size_t length)
+    {
+        length = std::min(length, kRoom - m_Used);
+        std::memcpy(m_Text + m_Used, text, length);
+        m_Used += length;
+    }
+    void Put(const std::string& text) { Put(text.data(), text.size()); }
+    // A whole number of at least `digits` digits (leading zeros), a negative one after a "-".
+    void PutNumber(int64_t value, int digits = 1)
+    {
+        if (value < 0)
+            Put('-');
+        PutDigits(value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value), digits);
+    }
+    void PutDigits(uint64_t value, int digits = 1)
+    {
+        char backwards[20];
+        int count = 0;
+        do {
+            backwards[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (int i = count; i < digits; ++i)
+            Put('0');
+        while (count > 0)
+            Put(backwards[--count]);
+    }
+    // The digits of value with separator between groups of three.
+    void PutGrouped(uint64_t value, const char* separator, size_t separatorLength)
+    {
+        char backwards[20];
+        int count = 0;
+        do {
+            backwards[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (int i = count; i > 0; --i) {
+            Put(backwards[i - 1]);
+            if (i > 1 && (i - 1) % 3 == 0)
+                Put(separator, separatorLength);
+        }
+    }
+    size_t Size() const { return m_Used; }
+    // Into out (size bytes), cut where it does not fit but never inside a UTF-8 character.
+    char* CopyTo(char* out, size_t size) const
+    {
+        if (out == nullptr || size == 0)
+            return out;
+        size_t length = m_Used;
+        if (length >= size) {
+            length = size - 1;
+            while (length > 0 && (static_cast<unsigned char>(m_Text[length]) & 0xC0) == 0x80)
+                length--;
+        }
+        std::memcpy(out, m_Text, length);
+        out[length] = '\0';
+        return out;
+    }
+
+private:
+    // The longest text: a few numbers and up to four separators of the longest length taken.
+    static constexpr size_t kRoom = 4 * kSeparatorLimit + 96;
+    char m_Text[kRoom];
+    size_t m_Used = 0;
+};
+
+// What the user's locale last wrote on this thread for one formatter (a date, or a time of day), by
+// its fields: a list formats row after row of the same day, mostly of the same second, and the
+// locale's writer costs more than the rest of a row.
+struct LOCALE_TEXT_MEMO {
+    uint64_t Formatter = 0;
+    int Key[3] = {};
+    char Text[LOCALE_TEXT_SIZE];
+    size_t Length = 0;
+    bool Holds(uint64_t formatter, int a, int b, int c) const
+    {
+        return Formatter == formatter && Key[0] == a && Key[1] == b && Key[2] == c;
+    }
+    void Keep(uint64_t formatter, int a, int b, int c, const char* text, size_t length)
+    {
+        Formatter = formatter;
+        Key[0] = a;
+        Key[1] = b;
+        Key[2] = c;
+        Length = std::min(length, sizeof(Text));
+        std::memcpy(Text, text, Length);
+    }
+};
+
+std::atomic<uint64_t> g_NextFormatterId{1};
 }  // namespace
 
 CLocaleFormatter::CLocaleFormatter() : CLocaleFormatter(nullptr) {}
 
-CLocaleFormatter::CLocaleFormatter(const char* localeName)
+CLocaleFormatter::CLocaleFormatter(const char* localeName) : m_Id(g_NextFormatterId.fetch_add(1))
 {
     OpenUserLocale(localeName);
     ReadSeparators();
@@ -200,38 +302,50 @@ std::string CLocaleFormatter::LocaleGroupedDigits(const std::string& digits) con
     return negative ? "(" + grouped + ")" : grouped;
 }
 
-char* CLocaleFormatter::WriteNumber(const std::string& digits, size_t length, char* out) const
+char* CLocaleFormatter::WriteWhole(int64_t local, int64_t english, size_t length, char* out) const
 {
-    const std::string local = LocaleGroupedDigits(digits);
-    if (!local.empty() && local.size() < length)
-        return CopyText(out, length, local);
-    return CopyText(out, length, EnglishGrouped(digits));
+    auto magnitude = [](int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); };
+    if (UseLocale()) {
+        CTextBuilder text;
+        if (local < 0)
+            text.Put('(');
+        text.PutGrouped(magnitude(local), m_ThousandSeparator.data(), m_ThousandSeparator.size());
+        if (local < 0)
+            text.Put(')');
+        if (text.Size() < length)
+            return text.CopyTo(out, length);
+    }
+    CTextBuilder text;
+    if (english < 0)
+        text.Put('-');
+    text.PutGrouped(magnitude(english), ",", 1);
+    return text.CopyTo(out, length);
 }
 
 char* CLocaleFormatter::FormatInt64(int64_t value, size_t length, char* out, int style) const
 {
     if (style != NUMBER_STYLE_FULL && value >= 1000000)
         return CopyText(out, length, Millions(static_cast<double>(value)));
-    return WriteNumber(Format("%" PRId64, value), length, out);
+    return WriteWhole(value, value, length, out);
 }
 
 char* CLocaleFormatter::FormatLong(int32_t value, size_t length, char* out, int style) const
 {
     if (style != NUMBER_STYLE_FULL && value >= 1000000)
         return CopyText(out, length, Millions(value));
-    return WriteNumber(Format("%" PRId32, value), length, out);
+    return WriteWhole(value, value, length, out);
 }
 
 char* CLocaleFormatter::FormatULong(uint32_t value, size_t length, char* out, int style) const
 {
     if (style != NUMBER_STYLE_FULL && value >= 1000000u)
         return CopyText(out, length, Millions(value));
-    return WriteNumber(Format("%" PRIu32, value), length, out);
+    return WriteWhole(value, value, length, out);
 }
 
 char* CLocaleFormatter::FormatInt(int32_t value, size_t length, char* out) const
 {
-    return WriteNumber(Format("%" PRId32, value), length, out);
+    return WriteWhole(value, value, length, out);
 }
 
 char* CLocaleFormatter::FormatDouble(double value, size_t length, char* out, int style) const
@@ -239,6 +353,10 @@ char* CLocaleFormatter::FormatDouble(double value, size_t length, char* out, int
     const bool decimals = style == NUMBER_STYLE_3_DECIMALS || style == NUMBER_STYLE_6_DECIMALS;
     if (style != NUMBER_STYLE_FULL && value >= 1000000.0)
         return CopyText(out, length, Millions(value));
+    // A whole number of bytes or frames, as most are: the whole numbers' writer. The user's locale
+    // shows the whole part, the English form the nearest whole number.
+    if (!decimals && value >= 0 && !std::signbit(value) && value < 1e15)
+        return WriteWhole(static_cast<int64_t>(std::floor(value)), static_cast<int64_t>(std::nearbyint(value)), length, out);
     if (UseLocale() && std::isfinite(value)) {
         std::string local;
         if (!decimals) {
@@ -281,64 +399,95 @@ namespace {
 bool FieldsOf(const CHighResDateTime& value, CLocaleFormatter::DateTimeFields* f);
 }
 
-std::string CLocaleFormatter::LocaleDate(const DateTimeFields& f) const
+size_t CLocaleFormatter::LocaleDate(const DateTimeFields& f, char* out) const
 {
     if (!UseLocale())
-        return std::string();
+        return 0;
+    thread_local LOCALE_TEXT_MEMO memo;
+    if (memo.Holds(m_Id, f.year, f.month, f.day)) {
+        std::memcpy(out, memo.Text, memo.Length);
+        return memo.Length;
+    }
     tm fields{};
     fields.tm_year = f.year - 1900;
     fields.tm_mon = f.month - 1;
     fields.tm_mday = f.day;
     const int64_t days = DaysFromCivil(f.year, static_cast<unsigned>(f.month), static_cast<unsigned>(f.day));
     fields.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
-    char buffer[LOCALE_TEXT_SIZE];
-    const size_t length = strftime_l(buffer, sizeof(buffer), nl_langinfo_l(D_FMT, m_Locale), &fields, m_Locale);
-    return std::string(buffer, length);
+    const size_t length = strftime_l(out, LOCALE_TEXT_SIZE, nl_langinfo_l(D_FMT, m_Locale), &fields, m_Locale);
+    memo.Keep(m_Id, f.year, f.month, f.day, out, length);
+    return length;
 }
 
-std::string CLocaleFormatter::LocaleTime(const DateTimeFields& f) const
+size_t CLocaleFormatter::LocaleTime(const DateTimeFields& f, char* out) const
 {
     if (!UseLocale())
-        return std::string();
+        return 0;
+    thread_local LOCALE_TEXT_MEMO memo;
+    if (memo.Holds(m_Id, f.hour, f.minute, f.second)) {
+        std::memcpy(out, memo.Text, memo.Length);
+        return memo.Length;
+    }
     tm fields{};
     fields.tm_hour = f.hour;
     fields.tm_min = f.minute;
     fields.tm_sec = f.second;
-    char buffer[LOCALE_TEXT_SIZE];
-    const size_t length = strftime_l(buffer, sizeof(buffer), m_LocaleTimeFormat.c_str(), &fields, m_Locale);
-    return std::string(buffer, length);
+    const size_t length = strftime_l(out, LOCALE_TEXT_SIZE, m_LocaleTimeFormat.c_str(), &fields, m_Locale);
+    memo.Keep(m_Id, f.hour, f.minute, f.second, out, length);
+    return length;
 }
 
 char* CLocaleFormatter::WriteDateTime(const DateTimeFields* f, size_t length, char* out, int precision) const
 {
     if (f == nullptr)
         return CopyText(out, length, std::string());
-    const std::string date = LocaleDate(*f);
-    const std::string time = LocaleTime(*f);
-    if (!date.empty() && !time.empty()) {
-        std::string text = date + " " + time;
-        if (precision >= TIME_PRECISION_MILLISECONDS)
-            text += m_DecimalSeparator + Format("%3.3d", f->millisecond);
+    char date[LOCALE_TEXT_SIZE];
+    char time[LOCALE_TEXT_SIZE];
+    const size_t dateLength = LocaleDate(*f, date);
+    const size_t timeLength = dateLength > 0 ? LocaleTime(*f, time) : 0;
+    if (timeLength > 0) {
+        CTextBuilder text;
+        text.Put(date, dateLength);
+        text.Put(' ');
+        text.Put(time, timeLength);
+        if (precision >= TIME_PRECISION_MILLISECONDS) {
+            text.Put(m_DecimalSeparator);
+            text.PutNumber(f->millisecond, 3);
+        }
         if (precision >= TIME_PRECISION_MICROSECONDS)
-            text += Format("%3.3d", f->microsecond);
-        if (text.size() < length)
-            return CopyText(out, length, text);
+            text.PutNumber(f->microsecond, 3);
+        if (text.Size() < length)
+            return text.CopyTo(out, length);
     }
-    std::string text = Format("%d/%2.2d/%4.4d %2.2d:%2.2d:%2.2d", f->month, f->day, f->year, f->hour, f->minute, f->second);
-    if (precision >= TIME_PRECISION_MILLISECONDS)
-        text += Format(".%3.3d", f->millisecond);
+    CTextBuilder text;
+    text.PutNumber(f->month);
+    text.Put('/');
+    text.PutNumber(f->day, 2);
+    text.Put('/');
+    text.PutNumber(f->year, 4);
+    text.Put(' ');
+    text.PutNumber(f->hour, 2);
+    text.Put(':');
+    text.PutNumber(f->minute, 2);
+    text.Put(':');
+    text.PutNumber(f->second, 2);
+    if (precision >= TIME_PRECISION_MILLISECONDS) {
+        text.Put('.');
+        text.PutNumber(f->millisecond, 3);
+    }
     if (precision >= TIME_PRECISION_MICROSECONDS)
-        text += Format("%3.3d", f->microsecond);
-    return CopyText(out, length, text);
+        text.PutNumber(f->microsecond, 3);
+    return text.CopyTo(out, length);
 }
 
 char* CLocaleFormatter::WriteDate(const DateTimeFields* f, size_t length, char* out) const
 {
     if (f == nullptr)
         return CopyText(out, length, std::string());
-    const std::string date = LocaleDate(*f);
-    if (!date.empty() && date.size() < length)
-        return CopyText(out, length, date);
+    char date[LOCALE_TEXT_SIZE];
+    const size_t dateLength = LocaleDate(*f, date);
+    if (dateLength > 0 && dateLength < length)
+        return CopyText(out, length, std::string(date, dateLength));
     return CopyText(out, length, Format("%d/%d/%d", f->month, f->day, f->year));
 }
 
@@ -347,18 +496,23 @@ char* CLocaleFormatter::WriteTimeOfDay(const DateTimeFields* f, char* out, int p
     if (f == nullptr)
         return CopyText(out, size, std::string());
     const bool micro = precision >= TIME_PRECISION_MICROSECONDS;
-    const std::string time = LocaleTime(*f);
-    std::string text;
-    if (!time.empty()) {
-        text = time + m_DecimalSeparator + Format("%3.3d", f->millisecond);
+    char time[LOCALE_TEXT_SIZE];
+    const size_t timeLength = LocaleTime(*f, time);
+    CTextBuilder text;
+    if (timeLength > 0) {
+        text.Put(time, timeLength);
     } else {
-        const char* t = m_TimeSeparator.c_str();
-        text = Format("%d%s%2.2d%s%2.2d%s%3.3d", f->hour, t, f->minute, t, f->second, m_DecimalSeparator.c_str(),
-                      f->millisecond);
+        text.PutNumber(f->hour);
+        text.Put(m_TimeSeparator);
+        text.PutNumber(f->minute, 2);
+        text.Put(m_TimeSeparator);
+        text.PutNumber(f->second, 2);
     }
+    text.Put(m_DecimalSeparator);
+    text.PutNumber(f->millisecond, 3);
     if (micro)
-        text += Format("%3.3d", f->microsecond);
-    return CopyText(out, size, text);
+        text.PutNumber(f->microsecond, 3);
+    return text.CopyTo(out, size);
 }
 
 namespace {
@@ -366,6 +520,14 @@ bool FieldsOf(const CHighResDateTime& value, CLocaleFormatter::DateTimeFields* f
 {
     if (!value.IsValid())
         return false;
+    // One calendar breakdown for the fields a system time holds, a second for the microsecond; the
+    // getters one by one take one each.
+    SYSTEMTIME time{};
+    if (value.GetAsSystemTime(&time)) {
+        *f = {time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond, time.wMilliseconds,
+              value.GetMicrosecond()};
+        return true;
+    }
     *f = {value.GetYear(), value.GetMonth(), value.GetDay(), value.GetHour(), value.GetMinute(),
           value.GetSecond(), value.GetMillisecond(), value.GetMicrosecond()};
     return true;
@@ -442,9 +604,10 @@ char* CLocaleFormatter::FormatTimeOfDayScaled(int64_t count, double scale, char*
 char* CLocaleFormatter::FormatTime(int hour, int minute, int second, char* out, size_t size) const
 {
     const DateTimeFields f{0, 1, 1, hour, minute, second, 0, 0};
-    const std::string time = LocaleTime(f);
-    if (!time.empty())
-        return CopyText(out, size, time);
+    char time[LOCALE_TEXT_SIZE];
+    const size_t timeLength = LocaleTime(f, time);
+    if (timeLength > 0)
+        return CopyText(out, size, std::string(time, timeLength));
     const char* t = m_TimeSeparator.c_str();
     return CopyText(out, size, Format("%d%s%2.2d%s%2.2d", hour, t, minute, t, second));
 }
@@ -458,19 +621,27 @@ char* CLocaleFormatter::FormatTimeSpan(int64_t spanTicks, char* out, int precisi
     const int minutes = std::abs(span.GetMinutes());
     const int seconds = std::abs(span.GetSeconds());
     const int milliseconds = std::abs(span.GetMilliseconds());
-    const char* sign = spanTicks < 0 ? "-" : "";
-    const char* t = m_TimeSeparator.c_str();
-    const char* d = m_DecimalSeparator.c_str();
-    std::string text;
-    if (hours > 0)
-        text = Format("%s%d%s%2.2d%s%2.2d%s%3.3d", sign, hours, t, minutes, t, seconds, d, milliseconds);
-    else if (minutes > 0)
-        text = Format("%s%d%s%2.2d%s%3.3d", sign, minutes, t, seconds, d, milliseconds);
-    else
-        text = Format("%s%d%s%3.3d", sign, seconds, d, milliseconds);
+    CTextBuilder text;
+    if (spanTicks < 0)
+        text.Put('-');
+    if (hours > 0) {
+        text.PutNumber(hours);
+        text.Put(m_TimeSeparator);
+        text.PutNumber(minutes, 2);
+        text.Put(m_TimeSeparator);
+        text.PutNumber(seconds, 2);
+    } else if (minutes > 0) {
+        text.PutNumber(minutes);
+        text.Put(m_TimeSeparator);
+        text.PutNumber(seconds, 2);
+    } else {
+        text.PutNumber(seconds);
+    }
+    text.Put(m_DecimalSeparator);
+    text.PutNumber(milliseconds, 3);
     if (precision >= TIME_PRECISION_MICROSECONDS)
-        text += Format("%3.3d", std::abs(span.GetMicroseconds()));
-    return CopyText(out, size, text);
+        text.PutNumber(std::abs(span.GetMicroseconds()), 3);
+    return text.CopyTo(out, size);
 }
 
 char* CLocaleFormatter::FormatElapsed(int64_t startTicks, int64_t endTicks, char* out, size_t size) const

@@ -85,13 +85,17 @@ private:
 
     // Grouped whole number from its plain digits; empty when the locale cannot give it.
     std::string LocaleGroupedDigits(const std::string& digits) const;
-    char* WriteNumber(const std::string& digits, size_t length, char* out) const;
-    std::string LocaleDate(const DateTimeFields& f) const;
-    std::string LocaleTime(const DateTimeFields& f) const;
+    // A whole number, grouped: `local` in the user's locale, `english` where the locale cannot give it.
+    char* WriteWhole(int64_t local, int64_t english, size_t length, char* out) const;
+    // The locale's date or time of day into out (LOCALE_TEXT_SIZE bytes); its length, 0 when the
+    // locale cannot give it.
+    size_t LocaleDate(const DateTimeFields& f, char* out) const;
+    size_t LocaleTime(const DateTimeFields& f, char* out) const;
     char* WriteDateTime(const DateTimeFields* f, size_t length, char* out, int precision) const;
     char* WriteDate(const DateTimeFields* f, size_t length, char* out) const;
     char* WriteTimeOfDay(const DateTimeFields* f, char* out, int precision, size_t size) const;
 
+    const uint64_t m_Id;                // this formatter among all made in the process
     locale_t m_Locale = nullptr;        // the user's numeric and time conventions, or none
     std::string m_LocaleNumericName;
     std::string m_LocaleTimeName;

@@ -10,6 +10,8 @@
 // over and over, their times rising. They average 390 bytes, so the file holds about 390 MB. The same
 // frames in a pcapng file (/format:1) take the own pcapng reader; in a pcapng file whose interface
 // names a time offset of 0 (/format:2), which the own reader leaves to it, the wiretap library's path.
+// The corpus's frames in another mix, the short ones more often (a mean under 300 bytes), as a libpcap
+// file (/format:3, see CorpusFormat::SmallFramesPcap) have the same targets.
 // The peak is the growth over the load: a later case in the same process reuses what the C heap kept
 // of an earlier one, so for memory run each case alone (--benchmark_filter='Corpus.*format:0'). Targets: 0.5 s, and a peak of at most 1.4 times the file size above
 // what the process held before. The file is built once and kept in $TMPDIR for later runs;
@@ -41,6 +43,7 @@
 #include "CorpusFiles.h"
 #include "FrameCopyTable.h"
 #include "PacketRecord.h"
+#include "PcapFileReader.h"
 #include "WiretapLibrary.h"
 
 namespace {
@@ -286,17 +289,47 @@ void PutLE32(std::vector<BYTE>& out, uint32_t v)
         out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 
-// The corpus file's formats.
-enum class CorpusFormat { Pcap = 0, Pcapng = 1, PcapngForWiretap = 2 };
+// The corpus file's formats. SmallFramesPcap holds another mix of the same frames: the short ones
+// repeated more often than the long ones (a mean under 300 bytes), where what the load keeps per frame
+// weighs more than the frame bytes; and 25 of its records store 4 bytes more than their wire length
+// (one frame of one real capture is like that), which the own reader reads as the wiretap library does.
+enum class CorpusFormat { Pcap = 0, Pcapng = 1, PcapngForWiretap = 2, SmallFramesPcap = 3 };
+
+// The mean frame length of the small-frame mix stays under this.
+constexpr double kSmallMixMeanBelow = 300;
+constexpr unsigned kRecordsBeyondTheWire = 25;
+
+// Which frames, in which order, the small-frame mix repeats: each frame of the corpus as often as
+// its length allows, the longest ones thinned out until the mean is under kSmallMixMeanBelow.
+std::vector<size_t> SmallFramesOrder(const std::vector<std::vector<BYTE>>& frames)
+{
+    std::vector<size_t> order;
+    for (unsigned thinning = 1; thinning <= 1024; thinning *= 2) {
+        order.clear();
+        double bytes = 0;
+        for (size_t j = 0; j < frames.size(); ++j) {
+            const size_t length = frames[j].size();
+            const unsigned times = length <= 128 ? 3 : length <= 512 ? 2 : length <= 1024 ? 1 : j % thinning == 0 ? 1 : 0;
+            for (unsigned t = 0; t < times; ++t) {
+                order.push_back(j);
+                bytes += static_cast<double>(length);
+            }
+        }
+        if (!order.empty() && bytes / static_cast<double>(order.size()) < kSmallMixMeanBelow)
+            break;
+    }
+    return order;
+}
 
 // The file of kCorpusFrames real frames; "" when the corpus is missing. Kept between runs. The same
 // frames and times in every format.
 std::string CorpusFile(CorpusFormat format)
 {
-    const bool pcapng = format != CorpusFormat::Pcap;
-    const char* name = format == CorpusFormat::Pcap     ? "/zelna-bench-corpus-1m.pcap"
-                       : format == CorpusFormat::Pcapng ? "/zelna-bench-corpus-1m.pcapng"
-                                                        : "/zelna-bench-corpus-1m-wiretap.pcapng";
+    const bool pcapng = format == CorpusFormat::Pcapng || format == CorpusFormat::PcapngForWiretap;
+    const char* name = format == CorpusFormat::Pcap              ? "/zelna-bench-corpus-1m.pcap"
+                       : format == CorpusFormat::Pcapng          ? "/zelna-bench-corpus-1m.pcapng"
+                       : format == CorpusFormat::SmallFramesPcap ? "/zelna-bench-corpus-1m-small.pcap"
+                                                                 : "/zelna-bench-corpus-1m-wiretap.pcapng";
     const std::string path = TempDir() + name;
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && info.st_size > 0)
@@ -304,6 +337,12 @@ std::string CorpusFile(CorpusFormat format)
     const std::vector<std::vector<BYTE>> frames = CorpusFrames();
     if (frames.empty())
         return "";
+    std::vector<size_t> order;
+    if (format == CorpusFormat::SmallFramesPcap)
+        order = SmallFramesOrder(frames);
+    if (order.empty())
+        for (size_t j = 0; j < frames.size(); ++j)
+            order.push_back(j);
     const std::string partial = path + "." + std::to_string(getpid());
     FILE* out = std::fopen(partial.c_str(), "wb");
     if (out == nullptr)
@@ -333,8 +372,12 @@ std::string CorpusFile(CorpusFormat format)
     // Times rise by 50 to 250 microseconds a frame from 1 March 2023.
     uint64_t micros = 1677628800ULL * 1000000ULL;
     for (unsigned i = 0; i < kCorpusFrames; ++i) {
-        const std::vector<BYTE>& frame = frames[i % frames.size()];
+        const std::vector<BYTE>& frame = frames[order[i % order.size()]];
         const auto length = static_cast<uint32_t>(frame.size());
+        // The small-frame mix's records that store more than the wire carried, spread over the file.
+        const bool beyondTheWire = format == CorpusFormat::SmallFramesPcap && length > 4 &&
+                                   i % (kCorpusFrames / kRecordsBeyondTheWire) == kCorpusFrames / kRecordsBeyondTheWire / 2;
+        const uint32_t wire = beyondTheWire ? length - 4 : length;
         micros += 50 + (i * 2654435761u) % 201;
         if (pcapng) {
             const uint32_t padded = (length + 3) & ~3u;
@@ -352,7 +395,7 @@ std::string CorpusFile(CorpusFormat format)
             PutLE32(bytes, static_cast<uint32_t>(micros / 1000000));
             PutLE32(bytes, static_cast<uint32_t>(micros % 1000000));
             PutLE32(bytes, length);
-            PutLE32(bytes, length);
+            PutLE32(bytes, wire);
             bytes.insert(bytes.end(), frame.begin(), frame.end());
         }
         if (bytes.size() > (32 << 20)) {
@@ -394,6 +437,18 @@ void ResetPeakResident()
     }
 }
 
+bool OwnReaderTakesAll(const std::string& path)
+{
+    CPcapFileReader reader;
+    if (!reader.Open(path.c_str()))
+        return false;
+    PCAP_RECORD_FACTS facts{};
+    PcapReadResult result;
+    while ((result = reader.SkimPcapRecord(&facts)) == PCAP_RECORD) {
+    }
+    return result == PCAP_END;
+}
+
 // range(0): a CorpusFormat.
 void BM_LoadCorpusFile(benchmark::State& state)
 {
@@ -403,6 +458,8 @@ void BM_LoadCorpusFile(benchmark::State& state)
         return;
     }
     const double bytes = FileBytes(path);
+    const bool plain = state.range(0) == static_cast<int>(CorpusFormat::Pcap) ||
+                       state.range(0) == static_cast<int>(CorpusFormat::SmallFramesPcap);
     double frames = 0;
     double peak = 0;
     double store = 0;
@@ -451,11 +508,19 @@ void BM_LoadCorpusFile(benchmark::State& state)
     state.counters["event_slots"] = eventSlots;
     state.counters["heap_MB"] = heap / 1048576.0;
     state.counters["heap_free_MB"] = heapFree / 1048576.0;
+    state.counters["frame_mean"] = (bytes - 24 - 16 * frames / static_cast<double>(state.iterations())) /
+                                   (frames / static_cast<double>(state.iterations()));
+    // A libpcap file the own reader gave up is read again through the wiretap library: 1 when the own
+    // reader takes every record.
+    if (plain)
+        state.counters["own_reader"] = OwnReaderTakesAll(path) ? 1 : 0;
+    state.counters["0.5s met"] = fastest <= 500 ? 1 : 0;
+    state.counters["1.4x met"] = peak / bytes <= 1.4 ? 1 : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_LoadCorpusFile)->ArgName("format")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadCorpusFile)->ArgName("format")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadPcapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveOwnFile)->Unit(benchmark::kMillisecond)->Iterations(3);

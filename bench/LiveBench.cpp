@@ -1,7 +1,8 @@
-// Live capture end to end: a sender thread blasts 60-byte frames of 500 hosts into one end of a veth
-// pair, at set rates and at full speed; the engine, opened on the other end as the program opens it,
-// counts them (statistics only) or also stores them (capture into a fixed store), while tcpdump
-// captures the same frames on the same interface in the same run. Prints per rate what was sent,
+// Live capture end to end: a sender thread blasts 60-byte frames of 500 hosts (each to the next, or
+// between pairs drawn at random, which fill the pair tables) into one end of a veth pair, at set rates
+// and at full speed; the engine, opened on the other end as the program opens it, counts them
+// (statistics only) or also stores them (capture into a fixed store), while tcpdump captures the same
+// frames on the same interface in the same run. Prints per rate what was sent,
 // received, dropped by the kernel, lost in the engine's queues and stored, and the CPU time per frame
 // of the engine and of tcpdump. tcpdump does the like of the engine's job: it writes what it captures
 // nowhere while the engine only counts, and into a file in memory (tmpfs) while the engine also
@@ -178,7 +179,7 @@ const char* ModeName(Mode mode)
     return "";
 }
 
-RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode mode)
+RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode mode, FrameSender::Shape shape)
 {
     const bool store = mode == Mode::Store || mode == Mode::ResidentStore;
     RunResult result;
@@ -253,7 +254,7 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     auto sending = std::async(std::launch::async, [&]() -> uint64_t {
         if (!VethPair::Enter(pair.B()))
             return 0;
-        FrameSender sender("zbb", kHosts);
+        FrameSender sender("zbb", kHosts, shape);
         const double before = CpuSeconds(RUSAGE_THREAD);
         const uint64_t sent = sender.Ready() ? sender.Send(frames, rate, &stop) : 0;
         senderCpu = CpuSeconds(RUSAGE_THREAD) - before;
@@ -300,15 +301,20 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     return result;
 }
 
+// The engine's CPU per frame may be at most this many times tcpdump's.
+constexpr double kTargetTimesTcpdump = 3.0;
+
 void Print(const char* rateText, Mode mode, const RunResult& r)
 {
     const double perFrame = r.Received > 0 ? r.EngineCpu / static_cast<double>(r.Received) * 1e9 : 0;
     const double tcpdumpPerFrame =
         r.TcpdumpReceived > 0 ? r.TcpdumpCpu / static_cast<double>(r.TcpdumpReceived) * 1e9 : 0;
-    std::printf("%-9s %-10s %10llu %7.2f %10llu %9llu %9llu %10llu %8.0f | %10llu %9llu %8.0f\n", rateText, ModeName(mode),
+    const double times = tcpdumpPerFrame > 0 ? perFrame / tcpdumpPerFrame : 0;
+    std::printf("%-9s %-10s %10llu %7.2f %10llu %9llu %9llu %10llu %8.0f | %10llu %9llu %8.0f | %5.1fx %s\n", rateText, ModeName(mode),
                 static_cast<unsigned long long>(r.Sent), r.Sent / r.SendSeconds / 1e6,
                 static_cast<unsigned long long>(r.Received), static_cast<unsigned long long>(r.KernelDropped),
-                static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame);
+                static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame,
+                times, times <= 0 ? "" : times <= kTargetTimesTcpdump ? "met" : "missed");
     if (mode == Mode::Lists)
         std::printf("          (the lists' refreshes held a table's lock at most %.0f us)\n", r.ListLockMaxUs);
     std::fflush(stdout);
@@ -316,8 +322,10 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
 
 }  // namespace
 
-// Without arguments every rate in every mode; "statistics", "lists", "store" or "store+res" and a rate in
-// frames a second (0: full speed) run that one case, for a profiler.
+// Without arguments every rate in every mode, for both shapes of traffic: each host sending to the next
+// (500 conversations) and pairs drawn at random among the hosts (the pair tables full). "statistics",
+// "lists", "store" or "store+res" and a rate in frames a second (0: full speed) run that one case, for
+// a profiler; a third argument "random" sends the random pairs.
 int main(int argc, char** argv)
 {
     if (geteuid() != 0) {
@@ -333,25 +341,32 @@ int main(int argc, char** argv)
     }
     CPortDefinitions ports;
     ports.ResetToDefaults();
-    std::printf("%-9s %-10s %10s %7s %10s %9s %9s %10s %8s | %10s %9s %8s\n", "rate/s", "engine", "sent", "M/s",
-                "received", "k.dropped", "q.lost", "stored", "ns/frame", "tcpdump rx", "dropped", "ns/frame");
+    std::printf("%-9s %-10s %10s %7s %10s %9s %9s %10s %8s | %10s %9s %8s | %s\n", "rate/s", "engine", "sent", "M/s",
+                "received", "k.dropped", "q.lost", "stored", "ns/frame", "tcpdump rx", "dropped", "ns/frame",
+                "CPU x tcpdump (target 3x)");
     std::printf("(tcpdump writes to /dev/null beside \"statistics\", to a file in /dev/shm beside the stores)\n");
-    if (argc == 3) {
+    if (argc == 3 || argc == 4) {
         const std::string name = argv[1];
         const Mode mode = name == "store"       ? Mode::Store
                           : name == "store+res" ? Mode::ResidentStore
                           : name == "lists"     ? Mode::Lists
                                                 : Mode::Statistics;
-        Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode));
+        const FrameSender::Shape shape = argc == 4 && std::string(argv[3]) == "random" ? FrameSender::Shape::RandomPairs
+                                                                                      : FrameSender::Shape::Ring;
+        Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode, shape));
         return 0;
     }
     const struct {
         const char* Text;
         double Rate;
     } rates[] = {{"0.2 M", 200e3}, {"0.5 M", 500e3}, {"1 M", 1e6}, {"full", 0}};
-    for (const auto& rate : rates) {
-        for (Mode mode : {Mode::Statistics, Mode::Lists, Mode::Store, Mode::ResidentStore})
-            Print(rate.Text, mode, Run(pair, ports, rate.Rate, mode));
+    for (FrameSender::Shape shape : {FrameSender::Shape::Ring, FrameSender::Shape::RandomPairs}) {
+        std::printf(shape == FrameSender::Shape::Ring ? "-- each host to the next (500 conversations)\n"
+                                                      : "-- pairs drawn at random among the hosts (pair tables full)\n");
+        for (const auto& rate : rates) {
+            for (Mode mode : {Mode::Statistics, Mode::Lists, Mode::Store, Mode::ResidentStore})
+                Print(rate.Text, mode, Run(pair, ports, rate.Rate, mode, shape));
+        }
     }
     return 0;
 }

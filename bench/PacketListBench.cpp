@@ -51,4 +51,21 @@ void BM_VisibleRowsAfterJump(benchmark::State& state)
 }
 BENCHMARK(BM_VisibleRowsAfterJump)->Unit(benchmark::kMillisecond);
 
+// Every row of the capture in turn, as a scroll through the whole list formats them: the time a row
+// takes, its eleven cells formatted.
+void BM_EveryRowInTurn(benchmark::State& state)
+{
+    Capture& capture = TheCapture();
+    CPacketListRows rows(PACKET_LIST_CONTEXT{capture.document.get(), &capture.formatter, nullptr, nullptr});
+    rows.GetSummaryBuilder().SetPortDefinitions(&capture.ports);
+    const LONG count = rows.GetRowCount();
+    LONG row = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rows.GetRow(row));
+        row = row + 1 < count ? row + 1 : 0;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_EveryRowInTurn)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -6,6 +6,7 @@
 // thread.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -118,6 +119,25 @@ std::vector<Record> LiveMixRecords(int count)
     for (int i = 0; i < count; ++i) {
         const unsigned host = static_cast<unsigned>(i) % kHosts;
         FrameSender::BuildFrame(host, (host + 1) % kHosts, frame);
+        time += 10;
+        records.push_back(MakeRecord(frame, sizeof(frame), sizeof(frame), time));
+    }
+    return records;
+}
+
+// The live benchmark's random-pairs frames: 60-byte UDP frames between pairs of hosts drawn at random
+// among 500, a microsecond apart, from frame `first` of the sender's sequence on. Tens of thousands of
+// pairs: the pair tables fill up, and most frames belong to a pair that is looked up in a full table.
+std::vector<Record> RandomPairRecords(int count, int first = 0)
+{
+    constexpr unsigned kHosts = 500;
+    std::vector<Record> records;
+    ULONGLONG time = 0x01D0000000000000ULL + static_cast<ULONGLONG>(first) * 10;
+    BYTE frame[FrameSender::kFrameBytes];
+    for (int i = first; i < first + count; ++i) {
+        unsigned from = 0, to = 0;
+        FrameSender::RandomPair(static_cast<uint64_t>(i) % FrameSender::kRandomFrames, kHosts, &from, &to);
+        FrameSender::BuildFrame(from, to, frame);
         time += 10;
         records.push_back(MakeRecord(frame, sizeof(frame), sizeof(frame), time));
     }
@@ -249,13 +269,24 @@ KernelWork KernelWorkSoFar()
 
 // fill: frames processed before the timing starts, to put the tables in the state to measure. Only
 // the draining of the queue is timed, not its filling.
-void ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {},
-                    const StoreSetup& setup = {})
+// The calling thread's CPU seconds so far: the draining runs on it, and on this shared machine its
+// wall-clock time counts the neighbours' work as well.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Returns the frames processed per CPU second of the timed draining.
+double ProcessRecords(benchmark::State& state, const std::vector<Record>& records, const std::vector<Record>& fill = {},
+                      const StoreSetup& setup = {})
 {
     if (records.empty()) {
         state.SkipWithError("no frames");
-        return;
+        return 0;
     }
+    double drainSeconds = 0;
     ULONGLONG frames = 0;
     ULONGLONG stored = 0;
     KernelWork kernel;
@@ -267,7 +298,9 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
             CQueue& queue = FilledQueue(records);
             const KernelWork before = KernelWorkSoFar();
             state.ResumeTiming();
+            const double start = ThreadCpuSeconds();
             frames += DrainInto(*rig, queue);
+            drainSeconds += ThreadCpuSeconds() - start;
             state.PauseTiming();
             const KernelWork after = KernelWorkSoFar();
             kernel.Faults += after.Faults - before.Faults;
@@ -283,6 +316,7 @@ void ProcessRecords(benchmark::State& state, const std::vector<Record>& records,
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["faults/Mframe"] = static_cast<double>(kernel.Faults) * 1e6 / static_cast<double>(frames);
     state.counters["sys ns/frame"] = kernel.SystemSeconds * 1e9 / static_cast<double>(frames);
+    return drainSeconds > 0 ? static_cast<double>(frames) / drainSeconds : 0;
 }
 
 void BM_ProcessCorpus(benchmark::State& state)
@@ -309,11 +343,12 @@ void BM_ProcessCorpusFullTables(benchmark::State& state)
 {
     static const std::vector<Record> records = CorpusRecords(20);
     static const std::vector<Record> fill = DistinctConversationRecords(5000);
-    ProcessRecords(state, records, fill);
+    const double rate = ProcessRecords(state, records, fill);
     ProcessingRig check;
     FillInto(check, FilledQueue(fill));
     state.counters["pairs"] = check.Pair.GetCount();
     state.counters["tcp pairs"] = check.TcpPair.GetCount();
+    state.counters["3M/s met"] = rate >= 3e6 ? 1 : 0;
 }
 BENCHMARK(BM_ProcessCorpusFullTables)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -350,6 +385,21 @@ void BM_ProcessLiveMix(benchmark::State& state)
     ProcessRecords(state, records, fill, CountOnly());
 }
 BENCHMARK(BM_ProcessLiveMix)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The random pairs counted without a capture, as the live benchmark's random-pairs statistics runs
+// count them, once the sender's whole sequence has filled the pair tables. Target: 3 M frames/s.
+void BM_ProcessRandomPairsFullTables(benchmark::State& state)
+{
+    static const std::vector<Record> fill = RandomPairRecords(static_cast<int>(FrameSender::kRandomFrames));
+    static const std::vector<Record> records = RandomPairRecords(400'000, static_cast<int>(FrameSender::kRandomFrames));
+    const double rate = ProcessRecords(state, records, fill, CountOnly());
+    ProcessingRig check(CountOnly());
+    FillInto(check, FilledQueue(fill));
+    state.counters["pairs"] = check.Pair.GetCount();
+    state.counters["tcp pairs"] = check.TcpPair.GetCount();
+    state.counters["3M/s met"] = rate >= 3e6 ? 1 : 0;
+}
+BENCHMARK(BM_ProcessRandomPairsFullTables)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The frame queue alone: a producer puts minimum-size records as fast as it can while a processing
 // thread takes them with a step that does nothing; how many arrive and how many the full queue drops.

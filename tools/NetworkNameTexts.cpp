@@ -1,4 +1,5 @@
 // The address texts of the names database: key texts, display texts and the texts of MAC addresses.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -117,9 +118,45 @@ void Print(char* out, int width, const char* format, Args... args)
         std::snprintf(out, static_cast<size_t>(width), format, args...);
 }
 
+// text into a caller's buffer of width characters, cut as snprintf cuts it.
+void PrintText(char* out, int width, const char* text, size_t length)
+{
+    if (width <= 0)
+        return;
+    length = std::min(length, static_cast<size_t>(width - 1));
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+// The MAC and IPv4 texts, which every list row shows, are written without the printf family.
 void PrintMac(char* out, int width, const BYTE* m)
 {
-    Print(out, width, "%2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X", m[0], m[1], m[2], m[3], m[4], m[5]);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char text[17];
+    for (int i = 0; i < 6; ++i) {
+        text[i * 3] = kHex[m[i] >> 4];
+        text[i * 3 + 1] = kHex[m[i] & 15];
+        if (i < 5)
+            text[i * 3 + 2] = ':';
+    }
+    PrintText(out, width, text, sizeof(text));
+}
+
+void PrintIPv4(char* out, int width, const BYTE* a)
+{
+    char text[15];
+    size_t used = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            text[used++] = '.';
+        const unsigned v = a[i];
+        if (v >= 100)
+            text[used++] = static_cast<char>('0' + v / 100);
+        if (v >= 10)
+            text[used++] = static_cast<char>('0' + v / 10 % 10);
+        text[used++] = static_cast<char>('0' + v % 10);
+    }
+    PrintText(out, width, text, used);
 }
 
 void PrintIpx(char* out, int width, const BYTE* a)
@@ -139,7 +176,7 @@ void CNetworkNames::FormatAddress(uint32_t type, const BYTE* a, char* out, size_
     const int width = static_cast<int>(size);
     switch (type) {
     case NAME_TYPE_IPV4:
-        Print(out, width, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+        PrintIPv4(out, width, a);
         break;
     case NAME_TYPE_IPV6:
         Print(out, width, "%X:%X:%X:%X:%X:%X:%X:%X", (a[0] << 8) | a[1], (a[2] << 8) | a[3], (a[4] << 8) | a[5],
@@ -231,7 +268,7 @@ void CNetworkNames::FormatPlainAddress(uint32_t kind, const BYTE* a, bool macDec
 {
     switch (kind) {
     case NAME_TYPE_IPV4:
-        Print(out, width, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+        PrintIPv4(out, width, a);
         return;
     case NAME_TYPE_IPV6:
         FormatIPv6(a, nullptr, out, width);

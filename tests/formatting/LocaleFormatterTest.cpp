@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "HighResDateTime.h"
@@ -57,6 +59,13 @@ TEST_P(EnglishForm, Numbers)
     EXPECT_STREQ(formatter.FormatDouble(999999.9996, 80, out, 1), "1,000,000.000");
     EXPECT_STREQ(formatter.FormatDouble(1000000, 80, out, 1), "1.000M");
     EXPECT_STREQ(formatter.FormatDouble(2.7, 80, out, 0), "3");
+    EXPECT_STREQ(formatter.FormatDouble(2.5, 80, out, 0), "2");
+    EXPECT_STREQ(formatter.FormatDouble(3.5, 80, out, 0), "4");
+    EXPECT_STREQ(formatter.FormatDouble(123456789012.0, 80, out, 3), "123,456,789,012");
+    EXPECT_STREQ(formatter.FormatInt64(INT64_MIN, 80, out, 3), "-9,223,372,036,854,775,808");
+    EXPECT_STREQ(formatter.FormatInt64(0, 80, out, 3), "0");
+    EXPECT_STREQ(formatter.FormatInt64(1000, 80, out, 3), "1,000");
+    EXPECT_STREQ(formatter.FormatULong(999, 80, out, 3), "999");
     EXPECT_STREQ(formatter.FormatDouble(1234.5, 80, out, 1), "1,234.500");
     EXPECT_STREQ(formatter.FormatDouble(1234.5, 80, out, 2), "1,234.500000");
     EXPECT_STREQ(formatter.FormatRatio(2.25, out), "2.25:1");
@@ -150,6 +159,9 @@ TEST(LocaleForm, German)
     EXPECT_STREQ(formatter.GetThousandSeparator(), ".");
     EXPECT_STREQ(formatter.FormatInt64(1234567, 80, out, 3), "1.234.567");
     EXPECT_STREQ(formatter.FormatInt64(-5000000, 80, out, 3), "(5.000.000)");
+    EXPECT_STREQ(formatter.FormatInt(-999, 80, out), "(999)");
+    EXPECT_STREQ(formatter.FormatDouble(1234567.9, 80, out, 3), "1.234.567");
+    EXPECT_STREQ(formatter.FormatDouble(0.7, 80, out, 0), "0");
     // The abbreviated form is the same in every locale.
     EXPECT_STREQ(formatter.FormatInt64(1234567890, 80, out, 0), "1,234.568M");
     EXPECT_STREQ(formatter.FormatDouble(1234.5, 80, out, 1), "1.234,500");
@@ -165,6 +177,33 @@ TEST(LocaleForm, German)
     EXPECT_STREQ(formatter.FormatTimeSpan(610020000, out, 1), "1:01.002");
     formatter.SetUSEnglishFormat(FALSE);
     EXPECT_STREQ(formatter.GetDecimalSeparator(), ",");
+}
+
+// What a formatter's locale wrote is remembered on the thread: formatters of other locales (one made
+// where another was), other days and other seconds in turn each get their own texts.
+TEST(LocaleForm, LocaleTextsOfFormattersAndInstantsInTurn)
+{
+    if (!LocaleAvailable("de_DE.UTF-8") || !LocaleAvailable("en_US.UTF-8"))
+        GTEST_SKIP() << "de_DE.UTF-8 or en_US.UTF-8 is not installed";
+    const int64_t first = TicksOf(2009, 3, 5, 9, 5, 3, 123, 456);
+    const int64_t nextDay = TicksOf(2009, 3, 6, 9, 5, 3, 123, 456);
+    const int64_t nextSecond = TicksOf(2009, 3, 6, 9, 5, 4, 0);
+    CLocaleFormatter german("de_DE.UTF-8");
+    CLocaleFormatter american("en_US.UTF-8");
+    char out[80];
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_STREQ(german.FormatDateTime(first, 80, out, 2), "05.03.2009 09:05:03,123456");
+        EXPECT_STREQ(american.FormatDateTime(first, 80, out, 2), "03/05/2009 9:05:03.123456");
+        EXPECT_STREQ(german.FormatDateTime(nextDay, 80, out, 2), "06.03.2009 09:05:03,123456");
+        EXPECT_STREQ(german.FormatDateTime(nextSecond, 80, out, 1), "06.03.2009 09:05:04,000");
+        EXPECT_STREQ(american.FormatTimeOfDay(nextSecond, out, 1), "9:05:04.000");
+        EXPECT_STREQ(german.FormatDate(nextSecond, 80, out), "06.03.2009");
+    }
+    auto replaced = std::make_unique<CLocaleFormatter>("de_DE.UTF-8");
+    EXPECT_STREQ(replaced->FormatDateTime(first, 80, out, 0), "05.03.2009 09:05:03");
+    replaced.reset();
+    replaced = std::make_unique<CLocaleFormatter>("en_US.UTF-8");
+    EXPECT_STREQ(replaced->FormatDateTime(first, 80, out, 0), "03/05/2009 9:05:03");
 }
 
 TEST(LocaleForm, ShortBufferFallsBackAndStaysBounded)

@@ -181,7 +181,10 @@ const MadeFile kMadeFiles[] = {
     {"CutRecordHeader", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); f.Record(1, 0, 60, 60, 1); f.Put32(5); }, true, 1, PCAP_NOT_MINE},
     {"CutFrame", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); f.Record(1, 0, 60, 60, 1); f.Record(2, 0, 60, 60, 1); f.Bytes.resize(f.Bytes.size() - 1); }, true, 1, PCAP_NOT_MINE},
     {"CapturedBeyondTheSnapshot", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 96, 1); f.Record(1, 0, 97, 200, 1); }, true, 0, PCAP_NOT_MINE},
-    {"CapturedBeyondTheWire", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); f.Record(1, 0, 61, 60, 1); }, true, 0, PCAP_NOT_MINE},
+    // Records storing more than the wire carried, first or among sound ones, are kept as the library keeps them.
+    {"CapturedBeyondTheWire", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); f.Record(1, 0, 61, 60, 1); }, true, 1, PCAP_END},
+    {"CapturedBeyondTheWireAmongSoundRecords", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); for (uint32_t i = 0; i < 8; ++i) f.Record(i, 0, 60, i % 3 == 2 ? 42 : 60, static_cast<BYTE>(i)); }, true, 8, PCAP_END},
+    {"CapturedBeyondAZeroWire", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); f.Record(1, 0, 60, 60, 1); f.Record(2, 0, 1514, 0, 2); }, true, 2, PCAP_END},
     {"CapturedBeyondTheLargestFrame", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 0xFFFFFFFF, 1); f.Record(1, 0, 262145, 262145, 1); }, true, 0, PCAP_NOT_MINE},
     {"WireBeyond128MB", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); f.Record(1, 0, 60, 128 * 1024 * 1024 + 1, 1); }, true, 0, PCAP_NOT_MINE},
     {"MicrosecondsOfAWholeSecond", [](PcapBytes& f) { f.Header(kMicro, 2, 4, 65535, 1); f.Record(1, 1000000, 60, 60, 1); }, true, 0, PCAP_NOT_MINE},

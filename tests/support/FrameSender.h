@@ -25,7 +25,14 @@ public:
     static constexpr size_t kFrameBytes = 60;
     static constexpr unsigned kBurst = 64;
 
-    FrameSender(const std::string& interfaceName, unsigned hosts) : m_Hosts(hosts == 0 ? 1 : hosts)
+    // How the frames pick their hosts: each host sending to the next (one conversation per host), or
+    // pairs drawn at random among the hosts, so that the pair tables fill up.
+    enum class Shape { Ring, RandomPairs };
+    // The random pairs' frames are built once and sent over and over.
+    static constexpr unsigned kRandomFrames = 65536;
+
+    FrameSender(const std::string& interfaceName, unsigned hosts, Shape shape = Shape::Ring)
+        : m_Hosts(hosts == 0 ? 1 : hosts)
     {
         m_Socket = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
         // Straight to the driver: the sender measures the capture, not the queueing discipline.
@@ -34,10 +41,35 @@ public:
         m_To.sll_family = AF_PACKET;
         m_To.sll_ifindex = static_cast<int>(if_nametoindex(interfaceName.c_str()));
         m_To.sll_halen = 6;
+        if (shape == Shape::RandomPairs) {
+            m_Frames.resize(kRandomFrames);
+            for (unsigned i = 0; i < kRandomFrames; ++i) {
+                unsigned from = 0, to = 0;
+                RandomPair(i, m_Hosts, &from, &to);
+                BuildFrame(from, to, m_Frames[i].data());
+            }
+            return;
+        }
         // Each host sends to the next one: one conversation per host.
         m_Frames.resize(m_Hosts);
         for (unsigned h = 0; h < m_Hosts; ++h)
             BuildFrame(h, (h + 1) % m_Hosts, m_Frames[h].data());
+    }
+
+    // The hosts of frame `index` of the random pairs among `hosts` hosts: the same sequence every time,
+    // never a host to itself (with a single host, that host to itself).
+    static void RandomPair(uint64_t index, unsigned hosts, unsigned* from, unsigned* to)
+    {
+        uint64_t z = index + 0x9E3779B97F4A7C15ULL;  // one step of splitmix64
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+        if (hosts < 2) {
+            *from = *to = 0;
+            return;
+        }
+        *from = static_cast<unsigned>(z % hosts);
+        *to = (*from + 1 + static_cast<unsigned>((z >> 32) % (hosts - 1))) % hosts;
     }
     ~FrameSender()
     {
@@ -73,7 +105,7 @@ public:
             mmsghdr messages[kBurst];
             iovec parts[kBurst];
             for (unsigned i = 0; i < burst; ++i) {
-                auto& frame = m_Frames[(sent + i) % m_Hosts];
+                auto& frame = m_Frames[(sent + i) % m_Frames.size()];
                 parts[i] = iovec{frame.data(), frame.size()};
                 messages[i] = mmsghdr{};
                 messages[i].msg_hdr.msg_name = &m_To;

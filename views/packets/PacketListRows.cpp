@@ -1,11 +1,12 @@
 #include "PacketListRows.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "CaptureDocument.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
+#include "NumberText.h"
 #include "Packet.h"
 #include "ProtocolStyles.h"
 
@@ -126,6 +127,17 @@ LONG CPacketListRows::FindRowOfPacket(ULONGLONG number) const
     return -1;
 }
 
+namespace {
+// A whole number's plain digits into text (PACKET_SUMMARY_TEXT_SIZE bytes), without the printf family.
+template <typename Number>
+const char* PlainNumber(Number value, char* text)
+{
+    const auto end = std::to_chars(text, text + PACKET_SUMMARY_TEXT_SIZE - 1, value).ptr;
+    *end = '\0';
+    return text;
+}
+}  // namespace
+
 void CPacketListRows::Format(LONG row, PACKET_LIST_ROW* out)
 {
     PACKET_INDEX_RECORD& record = out->Record;
@@ -138,7 +150,7 @@ void CPacketListRows::Format(LONG row, PACKET_LIST_ROW* out)
     if (formatter != nullptr)
         formatter->FormatInt64(static_cast<int64_t>(record.SequenceNumber), LOCALE_TEXT_SIZE, text, NUMBER_STYLE_FULL);
     else
-        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(record.SequenceNumber));
+        PlainNumber(record.SequenceNumber, text);
     cell(PacketListColumn::Sequence) = text;
 
     auto address = [&](const BYTE* bytes, std::string& target) {
@@ -158,23 +170,22 @@ void CPacketListRows::Format(LONG row, PACKET_LIST_ROW* out)
     if (formatter != nullptr)
         formatter->FormatULong(record.CapturedLength, LOCALE_TEXT_SIZE, text, NUMBER_STYLE_FULL);
     else
-        std::snprintf(text, sizeof text, "%u", record.CapturedLength);
+        PlainNumber(record.CapturedLength, text);
     cell(PacketListColumn::Size) = text;
     if (formatter != nullptr)
-        formatter->FormatDouble(record.TotalBytes, LOCALE_TEXT_SIZE, text, NUMBER_STYLE_WHOLE);
+        cell(PacketListColumn::Cumulative) = formatter->FormatDouble(record.TotalBytes, LOCALE_TEXT_SIZE, text, NUMBER_STYLE_WHOLE);
     else
-        std::snprintf(text, sizeof text, "%.0f", record.TotalBytes);
-    cell(PacketListColumn::Cumulative) = text;
+        cell(PacketListColumn::Cumulative) = FormatFixed(record.TotalBytes, 0);
 
     text[0] = '\0';
     if (record.EtherType == 0x0800)
-        std::snprintf(text, sizeof text, "%d", record.IpIdentification);
+        PlainNumber(static_cast<int>(record.IpIdentification), text);
     cell(PacketListColumn::IPID) = text;
     text[0] = '\0';
     if (record.VlanId > 0)
-        std::snprintf(text, sizeof text, "%d", record.VlanId);
+        PlainNumber(static_cast<int>(record.VlanId), text);
     else if (record.VlanId == 0)
-        std::snprintf(text, sizeof text, "(PRTY)");
+        std::strcpy(text, "(PRTY)");
     cell(PacketListColumn::VLAN) = text;
 
     PACKET_INDEX_RECORD previous{};
@@ -190,12 +201,9 @@ void CPacketListRows::Format(LONG row, PACKET_LIST_ROW* out)
         cell(PacketListColumn::AbsoluteTime) =
             m_Context.Document->FormatTimestamp(record.Timestamp, 0, text, TIME_PRECISION_MICROSECONDS);
     } else {
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(delta));
-        cell(PacketListColumn::DeltaTime) = text;
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(relative));
-        cell(PacketListColumn::RelativeTime) = text;
-        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(record.Timestamp));
-        cell(PacketListColumn::AbsoluteTime) = text;
+        cell(PacketListColumn::DeltaTime) = PlainNumber(delta, text);
+        cell(PacketListColumn::RelativeTime) = PlainNumber(static_cast<long long>(relative), text);
+        cell(PacketListColumn::AbsoluteTime) = PlainNumber(record.Timestamp, text);
     }
 
     out->TextColour = m_Context.Styles != nullptr
