@@ -358,8 +358,7 @@ void CMainFrame::CreateDockingPanes()
                                         .Floatable(true)
                                         .Dockable(true)
                                         .TopDockable(false)
-                                        .BottomDockable(false)
-                                        .Hide());
+                                        .BottomDockable(false));
     m_DashboardHost = new wxPanel(this, kDashboardPaneId);
     m_Aui.AddPane(m_DashboardHost, wxAuiPaneInfo()
                                        .Name(kDashboardPane)
@@ -384,10 +383,11 @@ void CMainFrame::BindCommands()
     DragAcceptFiles(true);
     Bind(wxEVT_DROP_FILES, &CZELNAApp::OnDropFiles, &theApp());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ToWxId(ID_APP_EXIT));
+    // The pane is docked from the start; its command brings it back should it have been floated away
+    // and closed.
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
-             wxAuiPaneInfo& pane = m_Aui.GetPane(kPropertiesPane);
-             pane.Show(!pane.IsShown());
+             m_Aui.GetPane(kPropertiesPane).Show();
              m_Aui.Update();
          },
          ToWxId(ID_PROPERTIES_PANE));

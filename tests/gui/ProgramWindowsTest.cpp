@@ -130,7 +130,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ProgramWindowsTest, TheMainWindowOpensOnTheScreenWithTheEmptyPanesHidden)
+TEST_F(ProgramWindowsTest, TheMainWindowOpensOnTheScreenWithThePropertiesPaneDockedAndTheDashboardHidden)
 {
     Start();
     const wxRect screen = wxDisplay(0U).GetClientArea();
@@ -140,7 +140,8 @@ TEST_F(ProgramWindowsTest, TheMainWindowOpensOnTheScreenWithTheEmptyPanesHidden)
     EXPECT_GE(window.width, screen.width * 3 / 4);
     EXPECT_FALSE(Frame().IsDashboardShown());
     EXPECT_FALSE(Frame().DashboardHost()->IsShownOnScreen());
-    EXPECT_FALSE(Frame().PropertiesHost()->IsShownOnScreen());
+    // The Properties pane is docked at the left from the start.
+    EXPECT_TRUE(Frame().PropertiesHost()->IsShownOnScreen());
     Command(ID_VIEW_DASHBOARD);
     EXPECT_TRUE(Frame().IsDashboardShown());
     Command(ID_PROPERTIES_PANE);

@@ -1,7 +1,10 @@
 #include "CounterGridView.h"
 
+#include <algorithm>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -35,6 +38,18 @@ CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& c
     const int widths[] = {140, 135, 85, 85, 85};
     for (int column = 0; column < m_Grid->GetNumberCols() && column < 5; ++column)
         m_Grid->SetColSize(column, FromDIP(widths[column]));
+    // The labels' column takes its longest label whole: a group's name (bold) stops at the heading
+    // of the next column.
+    if (m_Grid->GetNumberCols() > 0) {
+        wxFont bold = m_Grid->GetDefaultCellFont();
+        bold.MakeBold();
+        wxClientDC dc(m_Grid);
+        dc.SetFont(bold);
+        int label = m_Grid->GetColSize(0);
+        for (int row = 0; row < m_Grid->GetNumberRows(); ++row)
+            label = std::max(label, dc.GetTextExtent(m_Grid->GetCellValue(row, 0)).x + FromDIP(12));
+        m_Grid->SetColSize(0, label);
+    }
     // Room for the grid's scroll bars even while the pane is hidden or squeezed.
     m_Grid->SetMinSize(FromDIP(wxSize(120, 80)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
