@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds twice (Release; Debug with ASan+UBSan) and runs every test in both,
-# then builds the tests that run threads with ThreadSanitizer and runs them a third time. Each tree's
-# tests run while the next tree builds.
+# Installs what is missing, builds twice (Release: the program, the window tests and the benchmarks;
+# Debug with ASan+UBSan: the core and every core test) and runs the tests of both, then builds the
+# tests that run threads with ThreadSanitizer and runs them once more. Each tree's tests run while the
+# next tree builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -41,8 +42,9 @@ configure() {
 mkdir -p build
 # The Release tree of the tests builds without link-time optimisation: no test needs it, and the
 # whole-program links of the program and every benchmark doubled its build on two cores. build/release
-# (./run.sh, the benchmarks' figures) keeps it.
-configure build/check -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE=OFF
+# (./run.sh, the benchmarks' figures) keeps it. The core's tests are built and run in the sanitizer
+# tree only: compiling them a second time at -O3 was half of this tree's build on two cores.
+configure build/check -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE=OFF -DZELNA_CORE_TESTS=OFF
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DZELNA_SANITIZE=ON -DZELNA_BUILD_BENCHMARKS=OFF
 # Only the core and zelna_thread_tests (engine, names, capture to disk, queues, worker threads) are
 # built here; they run under setarch -R, so that the kernel's address randomisation cannot stop
