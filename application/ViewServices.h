@@ -16,6 +16,7 @@ class CProtocolStyles;
 class CSettingsStore;
 class IWindowHandle;
 struct APP_SETTINGS;
+struct CUSTOM_CHART_SETTINGS;
 struct CAPTURE_ITEM;
 
 // The address a list row hands to the names dialogs and the address tools: its EtherType (0 for a
@@ -78,6 +79,8 @@ struct VIEW_SERVICES {
     CPortDefinitions* Ports = nullptr;
     // The user's settings record, which views read and whose view options they toggle.
     APP_SETTINGS* Settings = nullptr;
+    // The custom charts' protocol selections (CUSTOM_CHART_COUNT records), kept with the settings.
+    CUSTOM_CHART_SETTINGS* CustomCharts = nullptr;
     CSettingsStore* Store = nullptr;
     // Null stands for NoFrameServices(); read it through Frame().
     IFrameServices* MainFrame = nullptr;

@@ -32,6 +32,10 @@ bool HelpAvailable(const CHART_VIEW_STATE& state)
 {
     return state.HelpAvailable;
 }
+bool ChosenProtocols(const CHART_VIEW_STATE& state)
+{
+    return state.ChosenProtocols;
+}
 
 const COMMAND_RULE<CHART_VIEW_STATE> kRules[] = {
     {ID_STATISTICS_FILTERS, &FiltersAvailable},
@@ -48,6 +52,7 @@ const COMMAND_RULE<CHART_VIEW_STATE> kRules[] = {
     {ID_CHART_DATA_VIEWER, &Always<CHART_VIEW_STATE>, &DataViewer},
     {ID_INTERLACED_Y_AXIS, &Always<CHART_VIEW_STATE>, &Interlaced},
     {ID_HELP, &HelpAvailable},
+    {ID_CUSTOM_CHART_SETTINGS, &ChosenProtocols},
 };
 
 constexpr UINT kButtons[] = {
@@ -75,8 +80,12 @@ std::span<const UINT> ChartToolBarButtons()
     return kButtons;
 }
 
-void BuildChartContextMenu(bool withFilters, CContextMenu* menu)
+void BuildChartContextMenu(bool withFilters, CContextMenu* menu, bool withProtocolSettings)
 {
+    if (withProtocolSettings) {
+        menu->AddMenuCommand(ID_CUSTOM_CHART_SETTINGS);
+        menu->AddMenuSeparator();
+    }
     std::span<const UINT> items(kMenu);
     if (!withFilters)
         items = items.subspan(2);

@@ -15,6 +15,7 @@ struct CHART_VIEW_STATE {
     bool Interlaced = false;
     bool FiltersAvailable = false;  // the statistics filters sheet exists in this program
     bool HelpAvailable = false;     // the chart has a help topic and the program a help viewer
+    bool ChosenProtocols = false;   // a chart of chosen protocols, which "Custom Chart Settings..." edits
 };
 
 std::span<const COMMAND_RULE<CHART_VIEW_STATE>> ChartCommandRules();
@@ -23,5 +24,5 @@ std::span<const COMMAND_RULE<CHART_VIEW_STATE>> ChartCommandRules();
 std::span<const UINT> ChartToolBarButtons();
 
 // The context menu: the reference order, or without the statistics filters and the separator
-// after them.
-void BuildChartContextMenu(bool withFilters, CContextMenu* menu);
+// after them; a chart of chosen protocols has "Custom Chart Settings..." and a separator first.
+void BuildChartContextMenu(bool withFilters, CContextMenu* menu, bool withProtocolSettings = false);

@@ -112,34 +112,43 @@ constexpr size_t kIcmp = offsetof(ACTIVITY_STATISTICS, IcmpTime);
 constexpr size_t kSizes = offsetof(ACTIVITY_STATISTICS, SizeTime);
 constexpr size_t kTcpFlags = offsetof(ACTIVITY_STATISTICS, TcpFlagsTime);
 constexpr size_t kNicErrors = offsetof(ACTIVITY_STATISTICS, NicErrorsTime);
+constexpr size_t kProtocols = offsetof(ACTIVITY_STATISTICS, ProtocolTime);
 
 const TIME_CHART_DEFINITION kDefinitions[] = {
     {TimeChartKind::BitsPerSecond, "CBitsPerSecondView", "Bits per Second", CHART_BITS_PER_SECOND,
      ChartGallery::Bars, 1, kTrafficSeries, "Bits/Second", "#,##0", 0, false, "%.3f", "%.3f", true, 42, true, true,
-     false, kTraffic, ACTIVITY_TRAFFIC_GROUP_SIZE, &BitsPerSecond},
+     false, kTraffic, ACTIVITY_TRAFFIC_GROUP_SIZE, &BitsPerSecond, -1},
     {TimeChartKind::PacketsPerSecond, "CPacketsPerSecondView", "Packets per Second", CHART_PACKETS_PER_SECOND,
      ChartGallery::Bars, 1, kTrafficSeries, "Packets/Second", "#,##0.0", 1, false, "%.1f", "%.1f", true, 43, false,
-     true, false, kTraffic, ACTIVITY_TRAFFIC_GROUP_SIZE, &PacketsPerSecond},
+     true, false, kTraffic, ACTIVITY_TRAFFIC_GROUP_SIZE, &PacketsPerSecond, -1},
     {TimeChartKind::NetworkBandwidth, "CNetworkBandwidthView", "Utilization", CHART_NETWORK_BANDWIDTH,
      ChartGallery::Bars, 1, kTrafficSeries, "Percentage of Bandwidth", "##0.000", 3, false, "%.3f", "%.3f", true, 44,
-     true, true, true, kTraffic, ACTIVITY_TRAFFIC_GROUP_SIZE, &NetworkBandwidth},
+     true, true, true, kTraffic, ACTIVITY_TRAFFIC_GROUP_SIZE, &NetworkBandwidth, -1},
     {TimeChartKind::SizesOverTime, "CSizesOverTimeView", "Sizes over Time", CHART_SIZES_OVER_TIME,
      ChartGallery::Lines, 2, kSizeSeries, "Packets/Second", "#,##0.0", 1, false, "%.1f", "%.1f", true, 45, true,
-     false, false, kSizes, ACTIVITY_SIZE_GROUP_SIZE, &SizesOverTime},
+     false, false, kSizes, ACTIVITY_SIZE_GROUP_SIZE, &SizesOverTime, -1},
     {TimeChartKind::IcmpErrors, "CICMPErrorView", "ICMP Insight", CHART_ICMP_ERRORS, ChartGallery::Lines, 2,
      kIcmpSeries, "Packets/Second", "#,##0.0", 1, false, "%.1f", "%.1f", true, 59, true, true, false, kIcmp,
-     ACTIVITY_ICMP_GROUP_SIZE, &IcmpErrors},
+     ACTIVITY_ICMP_GROUP_SIZE, &IcmpErrors, -1},
     {TimeChartKind::TcpFlags, "CTCPFlagsView", "TCP Insight", CHART_TCP_FLAGS, ChartGallery::Lines, 2, kTcpFlagSeries,
      "Packets/Second", "#,##0.0", 1, true, "%.1f", "%.1f", true, 60, false, true, false, kTcpFlags,
-     ACTIVITY_TCP_FLAGS_GROUP_SIZE, &TcpFlags},
+     ACTIVITY_TCP_FLAGS_GROUP_SIZE, &TcpFlags, -1},
     // No window of its own in the list of chart tabs elsewhere; here it has one, beside the others.
     {TimeChartKind::PhysicalErrors, "CPhysicalErrorView", "Physical Errors", CHART_PHYSICAL_ERRORS,
      ChartGallery::Lines, 2, kPhysicalErrorSeries, "Packets/Second", "#,##0.0", 1, false, "%.1f", "%.1f", true, 0,
-     true, false, false, kNicErrors, ACTIVITY_NIC_ERRORS_GROUP_SIZE, &PhysicalErrors},
+     true, false, false, kNicErrors, ACTIVITY_NIC_ERRORS_GROUP_SIZE, &PhysicalErrors, -1},
     // Linux keeps none of its counters: it gets no tab, and its labels are UTC times.
     {TimeChartKind::Ethernet802_3Errors, "C802_3ErrorView", nullptr, CHART_ETHERNET_802_3_ERRORS, ChartGallery::Lines,
      2, kCollisionSeries, "Packets/Second", "#,##0.0", 1, false, "%.3f", "%.1f", false, 0, true, true, false,
-     kNicErrors, ACTIVITY_NIC_ERRORS_GROUP_SIZE, &Collisions},
+     kNicErrors, ACTIVITY_NIC_ERRORS_GROUP_SIZE, &Collisions, -1},
+    // The protocols the user chose; the history keeps every protocol's bytes so that another
+    // choice redraws every minute held.
+    {TimeChartKind::CustomChart1, "CCustomChartView", "Custom Chart #1", CHART_CUSTOM_1, ChartGallery::Lines, 2, {},
+     "Bits/Second", "#,##0", 0, true, "%.1f", "%.1f", true, 61, true, true, false, kProtocols,
+     ACTIVITY_PROTOCOL_GROUP_SIZE, nullptr, 0},
+    {TimeChartKind::CustomChart2, "CCustomChartView2", "Custom Chart #2", CHART_CUSTOM_2, ChartGallery::Lines, 2, {},
+     "Bits/Second", "#,##0", 0, true, "%.1f", "%.1f", true, 61, true, true, false, kProtocols,
+     ACTIVITY_PROTOCOL_GROUP_SIZE, nullptr, 1},
 };
 static_assert(std::size(kDefinitions) == TIME_CHART_KIND_COUNT);
 

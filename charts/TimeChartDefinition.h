@@ -19,6 +19,8 @@ enum class TimeChartKind : int {
     TcpFlags,
     PhysicalErrors,
     Ethernet802_3Errors,
+    CustomChart1,
+    CustomChart2,
 };
 
 struct TIME_CHART_SERIES {
@@ -52,11 +54,14 @@ struct TIME_CHART_DEFINITION {
     bool UsesLinkSpeed;
     size_t GroupOffset;           // the group of ACTIVITY_STATISTICS kept as history
     size_t GroupSize;
-    TIME_CHART_VALUES Values;
+    TIME_CHART_VALUES Values;     // null for a chart of chosen protocols
+    // -1: the series above; else the custom chart selection record (0 to 2) whose protocols are
+    // the series, each drawn as its bytes of the minute x 8 / 60.
+    int ProtocolSelection = -1;
 };
 
-constexpr int TIME_CHART_KIND_COUNT = 8;
-constexpr int TIME_CHART_MAX_SERIES = 8;
+constexpr int TIME_CHART_KIND_COUNT = 10;
+constexpr int TIME_CHART_MAX_SERIES = 10;
 constexpr const char* TIME_CHART_CATEGORY_TITLE = "Time of Activity (updated every 60 seconds)";
 
 // Every time chart, in the order of TimeChartKind.

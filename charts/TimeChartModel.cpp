@@ -5,10 +5,12 @@
 
 #include "ChartData.h"
 #include "FileTime.h"
+#include "ProtocolTree.h"
 
 namespace {
 
 constexpr ULONGLONG kMinute = MINUTE_LENGTH;
+static_assert(MINUTE_PROTOCOL_ROWS == PROTOCOL_TREE_ROWS);
 // Points a category label is shown on, and their width in pixels.
 constexpr int kLabelStep = 5;
 constexpr int kPointSpacing = 10;
@@ -31,21 +33,33 @@ CTimeChartModel::CTimeChartModel(const TIME_CHART_DEFINITION& definition, CChart
 {
 }
 
-void CTimeChartModel::SetupChart(const CHART_SETTINGS& settings)
+int CTimeChartModel::GetSeriesCount() const
 {
+    return m_Definition.ProtocolSelection >= 0 ? m_Rows.Count : static_cast<int>(m_Definition.Series.size());
+}
+
+void CTimeChartModel::SetupChart(const CHART_SETTINGS& settings, const CUSTOM_CHART_SETTINGS* selection)
+{
+    if (m_Definition.ProtocolSelection >= 0)
+        m_Rows = selection != nullptr ? ChartedProtocolRows(*selection) : CUSTOM_CHART_ROWS{};
     m_Chart.Clear();
     m_Chart.ValueAxis().Title = m_Definition.ValueTitle;
     m_Chart.ValueAxis().Format = MakeNumberPicture(m_Definition.ValuePicture, m_Definition.ValueDecimals);
     if (m_Definition.SecondaryAxisFormat)
         m_Chart.SecondaryAxis().Format = m_Chart.ValueAxis().Format;
     m_Chart.CategoryAxis().Title = TIME_CHART_CATEGORY_TITLE;
-    const int series = static_cast<int>(m_Definition.Series.size());
+    const int series = GetSeriesCount();
     m_Chart.OpenValues(series, TIME_CHART_HISTORY);
     m_Chart.SetGallery(m_Definition.Gallery);
     for (int index = 0; index < series; ++index) {
         CHART_SERIES& chartSeries = m_Chart.Series(index);
-        chartSeries.Legend = m_Definition.Series[static_cast<size_t>(index)].Legend;
-        chartSeries.Colour = m_Definition.Series[static_cast<size_t>(index)].Colour;
+        if (m_Definition.ProtocolSelection >= 0) {
+            chartSeries.Legend = GetProtocolName(m_Rows.Rows[index]);
+            chartSeries.Colour = CustomChartColour(index);
+        } else {
+            chartSeries.Legend = m_Definition.Series[static_cast<size_t>(index)].Legend;
+            chartSeries.Colour = m_Definition.Series[static_cast<size_t>(index)].Colour;
+        }
         chartSeries.Gallery = m_Definition.Gallery;
         chartSeries.LineWidth = m_Definition.LineWidth;
     }
@@ -140,12 +154,28 @@ void CTimeChartModel::AppendPoint(ULONGLONG time, const BYTE* group, double link
         m_Chart.AppendPoint(label, nullptr);
         return;
     }
+    if (m_Definition.ProtocolSelection >= 0) {
+        ProtocolValues(group, values);
+        m_Chart.AppendPoint(label, values);
+        return;
+    }
     // The values are computed from a whole sample of which only the chart's group is filled, the
     // same way for a fresh sample and for a history entry.
     ACTIVITY_STATISTICS sample{};
     std::memcpy(reinterpret_cast<BYTE*>(&sample) + m_Definition.GroupOffset, group, m_Definition.GroupSize);
     const bool valued = m_Definition.Values(sample, linkSpeed, values);
     m_Chart.AppendPoint(label, valued ? values : nullptr);
+}
+
+// The protocol group: the point time, then the bytes of the minute of every protocol tree row.
+void CTimeChartModel::ProtocolValues(const BYTE* group, double* values) const
+{
+    for (int index = 0; index < m_Rows.Count; ++index) {
+        DWORD bytes = 0;
+        std::memcpy(&bytes, group + sizeof(ULONGLONG) + static_cast<size_t>(m_Rows.Rows[index]) * sizeof(DWORD),
+                    sizeof bytes);
+        values[index] = bytes * 8.0 / 60.0;
+    }
 }
 
 void CTimeChartModel::KeepHistory(const BYTE* group, double linkSpeed, bool blank)
@@ -181,7 +211,7 @@ void CTimeChartModel::Reset()
 
 void CTimeChartModel::RefillChart()
 {
-    m_Chart.OpenValues(static_cast<int>(m_Definition.Series.size()), TIME_CHART_HISTORY);
+    m_Chart.OpenValues(GetSeriesCount(), TIME_CHART_HISTORY);
     if (m_bRefillEmpty || m_HistoryCount == 0) {
         m_bRefillEmpty = false;
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChartSamples.h"
+#include "CustomChartSelection.h"
 #include "TimeChartDefinition.h"
 
 class CChartData;
@@ -28,8 +29,12 @@ public:
 
     const TIME_CHART_DEFINITION& Definition() const { return m_Definition; }
 
-    // The chart's series, titles, formats and capacity, and the options of the record.
-    void SetupChart(const CHART_SETTINGS& settings);
+    // The chart's series, titles, formats and capacity, and the options of the record. A chart of
+    // chosen protocols takes its series from the selection (none without one).
+    void SetupChart(const CHART_SETTINGS& settings, const CUSTOM_CHART_SETTINGS* selection = nullptr);
+    int GetSeriesCount() const;
+    // The protocol tree rows a chart of chosen protocols draws, as the last set-up found them.
+    const CUSTOM_CHART_ROWS& GetProtocolRows() const { return m_Rows; }
     // One batch: the minutes become points (unless paused) and history entries. linkSpeed in bits
     // per second, 0 when unknown. The block is the chart's own copy: the point times are written
     // into it.
@@ -57,6 +62,7 @@ private:
     void AppendBlank();
     void AppendPoint(ULONGLONG time, const BYTE* group, double linkSpeed, bool blank);
     void KeepHistory(const BYTE* group, double linkSpeed, bool blank);
+    void ProtocolValues(const BYTE* group, double* values) const;
 
     const TIME_CHART_DEFINITION& m_Definition;
     CChartData& m_Chart;
@@ -70,4 +76,5 @@ private:
     int m_PadPoints = 0;
     bool m_bRefillEmpty = false;
     bool m_bPaused = false;
+    CUSTOM_CHART_ROWS m_Rows;
 };

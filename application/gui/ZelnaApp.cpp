@@ -391,6 +391,7 @@ VIEW_SERVICES CZELNAApp::ViewServices()
     services.Styles = &m_ProtocolStyles;
     services.Ports = &m_PortDefinitions;
     services.Settings = &m_Settings;
+    services.CustomCharts = m_CustomCharts;
     services.Store = &m_Store;
     services.MainFrame = &AppFrameServices();
     return services;

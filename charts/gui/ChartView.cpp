@@ -151,6 +151,7 @@ const VIEW_ACTION<CChartView> CChartView::kActions[] = {
     {ID_SCROLL_CHART_TO_END, &CChartView::Scroll},
     {ID_CHART_DATA_VIEWER, &CChartView::ToggleOption},
     {ID_INTERLACED_Y_AXIS, &CChartView::ToggleOption},
+    {ID_CUSTOM_CHART_SETTINGS, &CChartView::EditSettings},
 };
 
 const CViewCommandTable<CChartView, CHART_VIEW_STATE>& CChartView::Commands() const
@@ -167,6 +168,7 @@ CHART_VIEW_STATE CChartView::State() const
     state.Paused = IsPaused();
     state.DataViewer = m_Look.Settings != nullptr && m_Look.Settings->DataViewer != 0;
     state.Interlaced = m_Look.Settings != nullptr && m_Look.Settings->InterlacedValueAxis != 0;
+    state.ChosenProtocols = m_Look.ChosenProtocols;
     return state;
 }
 
@@ -182,7 +184,7 @@ bool CChartView::RunCommand(UINT command)
 
 void CChartView::BuildContextMenu()
 {
-    BuildChartContextMenu(m_Look.FiltersInContextMenu, &ContextMenuModel());
+    BuildChartContextMenu(m_Look.FiltersInContextMenu, &ContextMenuModel(), m_Look.ChosenProtocols);
 }
 
 wxString CChartView::TabLabel() const
@@ -304,4 +306,9 @@ void CChartView::ToggleOption(UINT command)
     DWORD& flag = command == ID_CHART_DATA_VIEWER ? m_Look.Settings->DataViewer : m_Look.Settings->InterlacedValueAxis;
     flag = flag != 0 ? 0 : 1;
     ApplySettings();
+}
+
+void CChartView::EditSettings(UINT)
+{
+    EditProtocolSelection();
 }

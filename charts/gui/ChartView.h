@@ -22,6 +22,7 @@ struct CHART_VIEW_LOOK {
     const char* XmlFormat = "%.3f";
     bool FiltersInContextMenu = true;
     bool LayoutScrollsToEnd = true;
+    bool ChosenProtocols = false;  // "Custom Chart Settings..." edits what the chart shows
 };
 
 class CChartView : public CViewEx {
@@ -55,6 +56,8 @@ protected:
     virtual void ApplySettings();
     // Pause Active View on a running view.
     virtual void Pause() { SetPaused(true); }
+    // "Custom Chart Settings..." of a chart of chosen protocols.
+    virtual void EditProtocolSelection() {}
     // The data changed: the control repaints.
     void ChartChanged();
 
@@ -70,6 +73,7 @@ private:
     void TogglePause(UINT command);
     void Scroll(UINT command);
     void ToggleOption(UINT command);
+    void EditSettings(UINT command);
     void ShowFailure(const std::string& path);
 
     CCaptureDocument* m_Document;

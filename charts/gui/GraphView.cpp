@@ -28,8 +28,8 @@ constexpr CHART_TAB kTabs[] = {
     {"ICMP Insight", true, TimeChartKind::IcmpErrors},
     {"TCP Insight", true, TimeChartKind::TcpFlags},
     {"Physical Errors", true, TimeChartKind::PhysicalErrors},
-    {"Custom Chart #1", false, TimeChartKind::BitsPerSecond},
-    {"Custom Chart #2", false, TimeChartKind::BitsPerSecond},
+    {"Custom Chart #1", true, TimeChartKind::CustomChart1},
+    {"Custom Chart #2", true, TimeChartKind::CustomChart2},
     {"Size Distribution", false, TimeChartKind::BitsPerSecond},
 };
 

@@ -4,6 +4,7 @@
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
 #include "ChartCtrl.h"
+#include "CustomChartSettingsDlg.h"
 #include "ViewServices.h"
 
 namespace {
@@ -23,6 +24,7 @@ CHART_VIEW_LOOK LookOf(CCaptureDocument* document, TimeChartKind kind)
     look.XmlFormat = definition.XmlFormat;
     look.FiltersInContextMenu = definition.FiltersInContextMenu;
     look.LayoutScrollsToEnd = definition.LayoutScrollsToEnd;
+    look.ChosenProtocols = definition.ProtocolSelection >= 0;
     return look;
 }
 
@@ -43,7 +45,7 @@ double CTimeChartView::LinkSpeed() const
 void CTimeChartView::SetupAndRefill()
 {
     const CHART_SETTINGS* settings = SettingsOf(Document(), Definition().Kind);
-    m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
+    m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{}, ProtocolSelection());
     m_Model.RefillChart();
     ChartChanged();
     ScrollToEnd();
@@ -69,5 +71,26 @@ void CTimeChartView::ResumeView()
 {
     CChartView::ResumeView();
     m_Model.SetPaused(false);
+    SetupAndRefill();
+}
+
+CUSTOM_CHART_SETTINGS* CTimeChartView::ProtocolSelection() const
+{
+    const int record = Definition().ProtocolSelection;
+    CUSTOM_CHART_SETTINGS* selections = Document()->Services().CustomCharts;
+    if (record < 0 || record >= CUSTOM_CHART_COUNT || selections == nullptr)
+        return nullptr;
+    return &selections[record];
+}
+
+void CTimeChartView::EditProtocolSelection()
+{
+    CUSTOM_CHART_SETTINGS* selection = ProtocolSelection();
+    if (selection == nullptr)
+        return;
+    CCustomChartSettingsDlg dialog(this, *selection);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    *selection = dialog.Selection();
     SetupAndRefill();
 }

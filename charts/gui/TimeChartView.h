@@ -19,7 +19,14 @@ public:
     void ResetView() override;
     void ResumeView() override;
 
+protected:
+    // "Custom Chart Settings...": the dialog on this chart's selection; a confirmed one redraws
+    // every minute held with the new protocols at once, paused or not.
+    void EditProtocolSelection() override;
+
 private:
+    // The selection record of a chart of chosen protocols; null for the others or without settings.
+    CUSTOM_CHART_SETTINGS* ProtocolSelection() const;
     // The adapter's link speed now, in bits per second (0 unknown).
     double LinkSpeed() const;
     void SetupAndRefill();

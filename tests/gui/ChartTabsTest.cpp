@@ -139,7 +139,7 @@ TEST_F(ChartTabsTest, TheChartsTabHoldsTheChartTabsInOrder)
                                                 "Bandwidth by IP", "Sizes over Time", "ICMP Insight", "TCP Insight",
                                                 "Physical Errors", "Custom Chart #1", "Custom Chart #2",
                                                 "Size Distribution"}));
-    ASSERT_EQ(graph->TimeCharts().size(), 7u);
+    ASSERT_EQ(graph->TimeCharts().size(), 9u);
     // Before any minute: the exports of points are greyed, the picture commands are not.
     CTimeChartView* chart = graph->TimeCharts().front();
     bool enabled = true;
