@@ -9,10 +9,6 @@
 #include "CheckOptionTree.h"
 #include "CustomChartSelection.h"
 
-constexpr int IDC_CUSTOM_CHART_TREE = 1014;
-constexpr int IDC_CUSTOM_CHART_RESET = 1006;
-constexpr int IDC_CUSTOM_CHART_TOTAL = 1040;
-constexpr int IDC_CUSTOM_CHART_MAXIMUM = 1041;
 constexpr const char* CUSTOM_CHART_EMPTY_MESSAGE = "You must select at least one protocol for charting.";
 
 class CCustomChartSettingsModel {

@@ -103,6 +103,12 @@ CChartView::CChartView(wxWindow* parent, CCaptureDocument* document, const CHART
         event.Skip();
         m_Document->Services().Frame().ClearStatusCount();
     });
+    // A chart of chosen protocols hands the focus on to its chart, whose keys scroll it.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (m_Look.ChosenProtocols)
+            m_Chart->SetFocus();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         if (m_Look.LayoutScrollsToEnd)

@@ -10,16 +10,18 @@
 
 #include "ApplicationInfo.h"
 #include "CheckOptionTreeCtrl.h"
+#include "CustomChartSettingsModel.h"
 
 CCustomChartSettingsDlg::CCustomChartSettingsDlg(wxWindow* parent, const CUSTOM_CHART_SETTINGS& selection)
     : wxDialog(parent, wxID_ANY, "Custom Chart Settings", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_Model(std::make_unique<CCustomChartSettingsModel>())
 {
-    m_Model.Load(selection);
+    m_Model->Load(selection);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(new wxStaticText(this, wxID_ANY, "Network Protocols"), 0, wxBOTTOM, FromDIP(3));
-    m_Tree = new CCheckOptionTreeCtrl(this, IDC_CUSTOM_CHART_TREE, m_Model.Tree(),
+    m_Tree = new CCheckOptionTreeCtrl(this, IDC_CUSTOM_CHART_TREE, m_Model->Tree(),
                                       wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
     m_Tree->SetMinSize(FromDIP(wxSize(280, 380)));
     left->Add(m_Tree, 1, wxEXPAND);
@@ -50,9 +52,9 @@ CCustomChartSettingsDlg::CCustomChartSettingsDlg(wxWindow* parent, const CUSTOM_
     top->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, FromDIP(8));
     SetSizerAndFit(top);
 
-    const int first = m_Model.GetFirstCheckedRow();
+    const int first = m_Model->GetFirstCheckedRow();
     if (first >= 0) {
-        const wxTreeItemId item = m_Tree->GetItemOf(m_Model.Tree().FindRow(first));
+        const wxTreeItemId item = m_Tree->GetItemOf(m_Model->Tree().FindRow(first));
         if (item.IsOk()) {
             m_Tree->EnsureVisible(item);
             m_Tree->ScrollTo(item);
@@ -64,6 +66,22 @@ CCustomChartSettingsDlg::CCustomChartSettingsDlg(wxWindow* parent, const CUSTOM_
     Bind(EVT_CHECK_OPTION_CHANGED, [this](wxCommandEvent&) { UpdateCounters(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnReset(); }, IDC_CUSTOM_CHART_RESET);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+}
+
+// The tree's window goes before the model it listens to.
+CCustomChartSettingsDlg::~CCustomChartSettingsDlg()
+{
+    DestroyChildren();
+}
+
+const CUSTOM_CHART_SETTINGS& CCustomChartSettingsDlg::Selection() const
+{
+    return m_Model->Selection();
+}
+
+void CCustomChartSettingsDlg::ToggleRow(int row)
+{
+    m_Tree->ToggleItem(m_Model->Tree().FindRow(row));
 }
 
 wxStaticText* CCustomChartSettingsDlg::MakeCounter(wxWindow* parent, wxWindowID id)
@@ -78,20 +96,20 @@ wxStaticText* CCustomChartSettingsDlg::MakeCounter(wxWindow* parent, wxWindowID 
 
 void CCustomChartSettingsDlg::UpdateCounters()
 {
-    m_Total->SetLabel(wxString::FromUTF8(m_Model.TotalText()));
-    m_Maximum->SetLabel(wxString::FromUTF8(m_Model.MaximumText()));
+    m_Total->SetLabel(wxString::FromUTF8(m_Model->TotalText()));
+    m_Maximum->SetLabel(wxString::FromUTF8(m_Model->MaximumText()));
 }
 
 void CCustomChartSettingsDlg::OnReset()
 {
-    m_Model.Reset();
+    m_Model->Reset();
     UpdateCounters();
 }
 
 void CCustomChartSettingsDlg::OnOK()
 {
     std::string refusal;
-    if (!m_Model.Confirm(&refusal)) {
+    if (!m_Model->Confirm(&refusal)) {
         wxMessageBox(wxString::FromUTF8(refusal), APPLICATION_TITLE, wxOK | wxICON_NONE, this);
         m_Tree->SetFocus();
         return;

@@ -15,7 +15,6 @@
 #include <wx/stattext.h>
 
 #include "AppSettings.h"
-#include "CheckOptionTreeCtrl.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "CustomChartSettingsDlg.h"
@@ -87,10 +86,9 @@ void Click(wxWindow* dialog, int id)
     dialog->ProcessWindowEvent(click);
 }
 
-// A click on the check box of a protocol row.
 void ToggleRow(CCustomChartSettingsDlg& dialog, int row)
 {
-    dialog.Tree()->ToggleItem(dialog.Model().Tree().FindRow(row));
+    dialog.ToggleRow(row);
 }
 
 void Screenshot(const char* name)
