@@ -204,3 +204,24 @@ TEST(CustomChartTest, ContextMenuStartsWithTheSettingsAndOnlyTheseChartsEnableTh
         EXPECT_EQ(answer.Enabled, chosen);
     }
 }
+
+TEST(CustomChartTest, After720MinutesTheOldestLeavesTheChartAndTheHistoryTogether)
+{
+    ScopedTimeZone zone("UTC0");
+    CustomChart chart(Selection({ROW_TCP_HTTP}));
+    for (int minute = 0; minute < 721; ++minute) {
+        auto block = MakeBlock(0, 6 + minute, 1, [minute](int, ACTIVITY_STATISTICS& sample) {
+            sample.ProtocolBytes[ROW_TCP_HTTP] = static_cast<DWORD>((minute + 1) * 75);
+        });
+        chart.m_Model.OnSamples(*block, 0.0);
+    }
+    ASSERT_EQ(chart.m_Model.GetHistoryCount(), 720);
+    EXPECT_EQ(chart.m_Model.GetHistoryTime(0), chart_test::UtcTicks(0, 7));
+    EXPECT_DOUBLE_EQ(chart.m_Chart.GetValue(0, 0), 20.0);
+    EXPECT_DOUBLE_EQ(chart.Last(0), 7210.0);
+    // A new choice redraws the same 720 minutes.
+    chart.Setup();
+    EXPECT_EQ(chart.m_Chart.GetLabel(0), "00:07:00");
+    EXPECT_DOUBLE_EQ(chart.m_Chart.GetValue(0, 0), 20.0);
+    EXPECT_DOUBLE_EQ(chart.Last(0), 7210.0);
+}
