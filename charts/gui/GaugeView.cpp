@@ -46,6 +46,9 @@ CGaugeView::CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, 
         m_Readouts[gauge] = new wxStaticText(this, kReadoutIds[gauge], wxString(), wxDefaultPosition, wxDefaultSize,
                                              wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE | wxBORDER_SUNKEN);
         m_Readouts[gauge]->SetFont(readoutFont);
+        // Empty until the first sample and in the predefined set: their lines are kept all the same.
+        m_Names[gauge]->SetMinSize(wxSize(-1, GetCharHeight()));
+        m_Readouts[gauge]->SetMinSize(wxSize(-1, m_Readouts[gauge]->GetCharHeight() + FromDIP(6)));
         column->Add(m_Gauges[gauge], 1, wxEXPAND);
         column->Add(m_Names[gauge], 0, wxEXPAND | wxTOP, FromDIP(2));
         column->Add(m_Readouts[gauge], 0, wxEXPAND | wxTOP, FromDIP(2));
