@@ -114,7 +114,7 @@ TEST_F(DashboardModelTest, ASampleMovesEveryNeedleAndReadoutOfTheSet)
     EXPECT_NEAR(m_Model.Face(3).Position, 110.1, 1e-9);
     EXPECT_DOUBLE_EQ(m_Model.Face(4).Position, 0.0);
     EXPECT_EQ(m_Model.Face(0).Readout, "1,000");
-    EXPECT_EQ(m_Model.Face(1).Readout, "1.0M");
+    EXPECT_EQ(m_Model.Face(1).Readout, "1.000M");
     EXPECT_EQ(m_Model.Face(2).Readout, "25.000");
     EXPECT_EQ(m_Model.Face(4).Readout, "0");
 

@@ -35,7 +35,7 @@ TEST(GaugeScale, TickTextsDropTheSecondDecimalAndZeroDecimals)
     const std::vector<std::pair<double, std::string>> cases = {
         {0, "0"},          {12.5, "12.5"},   {37.5, "37.5"},    {100, "100"},    {999, "999"},
         {1000, "1K"},      {1250, "1.2K"},   {1299, "1.3K"},    {1050, "1K"},    {2500000, "2.5M"},
-        {50000000, "50M"}, {1e9, "1G"},      {999.9999999, "1000"}, {1e6 - 1e-7, "1M"},
+        {50000000, "50M"}, {1e9, "1G"},      {999.9999999, "1K"}, {1e6 - 1e-7, "1M"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(MakeTickText(value), text) << value;

@@ -19,6 +19,7 @@
 #include "GaugeCtrl.h"
 #include "GaugeView.h"
 #include "GuiTestSupport.h"
+#include "LocaleFormatter.h"
 #include "NetworkIntake.h"
 #include "RunningProgram.h"
 #include "ZelnaApp.h"
@@ -95,6 +96,12 @@ protected:
         }
     }
 
+    static std::string Whole(double value)
+    {
+        char text[LOCALE_TEXT_SIZE];
+        return theApp().ViewServices().Formatter->FormatDouble(value, sizeof text, text, NUMBER_STYLE_WHOLE);
+    }
+
     static void ChooseSet(CGaugeView* view, int set)
     {
         view->GaugeTypes()->SetSelection(set);
@@ -143,7 +150,7 @@ TEST_F(DashboardTest, TheGaugesFollowTheSecondsOfAReplayedCaptureInBothSets)
     for (const DASHBOARD_STATISTICS& second : seconds)
         queue.AddToRing(sizeof second, &second);
     const DASHBOARD_STATISTICS& last = seconds.back();
-    const std::string packets = std::to_string(last.Packets);
+    const std::string packets = Whole(last.Packets);
     ASSERT_TRUE(PumpUntil([view, &packets] { return view->Readout(0)->GetLabel().utf8_string() == packets; }, 4s));
     PumpUntil([] { return false; }, 300ms);
     EXPECT_DOUBLE_EQ(view->Model().Face(0).Position, DecadeDialPosition(GaugeDial::PacketRate, last.Packets, 1.0, scale));
@@ -159,7 +166,7 @@ TEST_F(DashboardTest, TheGaugesFollowTheSecondsOfAReplayedCaptureInBothSets)
     EXPECT_EQ(view->Model().Face(2).Maximum, 500.0);
     EXPECT_EQ(view->GaugeName(0)->GetLabel(), "HTTP");
     queue.AddToRing(sizeof seconds[0], &seconds[0]);
-    const std::string bits = std::to_string(seconds[0].GaugeBytes[0] * 8);
+    const std::string bits = Whole(seconds[0].GaugeBytes[0] * 8.0);
     ASSERT_TRUE(PumpUntil([view, &bits] { return view->Readout(0)->GetLabel().utf8_string() == bits; }, 4s))
         << view->Readout(0)->GetLabel();
     EXPECT_DOUBLE_EQ(view->Model().Face(0).Position,
