@@ -163,7 +163,7 @@ void CGaugeCtrl::RenderFace(wxGraphicsContext& gc, const GAUGE_FACE& face, const
     const wxString caption = wxString::FromUTF8(face.Caption);
     double width = 0, height = 0;
     gc.GetTextExtent(caption, &width, &height);
-    gc.DrawText(caption, dial.CentreX - width / 2.0, dial.CentreY + r * 0.5 - height / 2.0);
+    gc.DrawText(caption, dial.CentreX - width / 2.0, dial.CentreY + r * 0.3);
 }
 
 void CGaugeCtrl::RenderNeedle(wxGraphicsContext& gc, const GAUGE_FACE& face, const wxSize& size)

@@ -144,11 +144,13 @@ TEST_F(DashboardTest, TheGaugesFollowTheSecondsOfAReplayedCaptureInBothSets)
     EXPECT_EQ(view->Model().Face(0).Caption, "Packets/Sec");
     const double scale = GaugeScaleFactor(theApp().Engine().GetLinkSpeed());
 
-    // The engine adds a second's sample each second; the dashboard's one-second refresh applies
-    // every one added since, and the last stays.
+    // The engine adds a second's sample each second; the dashboard's one-second refresh (the
+    // engine's timer runs with an open adapter only: here the test calls it) applies every one
+    // added since, and the last stays.
     CQueueArray& queue = theApp().Engine().GetDashboardSamples();
     for (const DASHBOARD_STATISTICS& second : seconds)
         queue.AddToRing(sizeof second, &second);
+    view->OnRefresh();
     const DASHBOARD_STATISTICS& last = seconds.back();
     const std::string packets = Whole(last.Packets);
     ASSERT_TRUE(PumpUntil([view, &packets] { return view->Readout(0)->GetLabel().utf8_string() == packets; }, 4s));
@@ -166,6 +168,7 @@ TEST_F(DashboardTest, TheGaugesFollowTheSecondsOfAReplayedCaptureInBothSets)
     EXPECT_EQ(view->Model().Face(2).Maximum, 500.0);
     EXPECT_EQ(view->GaugeName(0)->GetLabel(), "HTTP");
     queue.AddToRing(sizeof seconds[0], &seconds[0]);
+    view->OnRefresh();
     const std::string bits = Whole(seconds[0].GaugeBytes[0] * 8.0);
     ASSERT_TRUE(PumpUntil([view, &bits] { return view->Readout(0)->GetLabel().utf8_string() == bits; }, 4s))
         << view->Readout(0)->GetLabel();
