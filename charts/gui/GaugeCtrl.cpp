@@ -30,7 +30,7 @@ struct DIAL_GEOMETRY {
 // The arc's lowest points lie half a radius below the centre: the dial is 1.5 radii high.
 DIAL_GEOMETRY Geometry(const wxSize& size)
 {
-    const double radius = std::max(10.0, std::min((size.GetWidth() - 4) / 2.0, (size.GetHeight() - 6) / 1.5));
+    const double radius = std::max(10.0, std::min((size.GetWidth() - 4) / 2.0, (size.GetHeight() - 10) / 1.5));
     return {size.GetWidth() / 2.0, 3.0 + radius, radius};
 }
 
