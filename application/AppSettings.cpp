@@ -203,6 +203,28 @@ void ReadStoredValues(const CSettingsKey& key, DWORD version, APP_SETTINGS* sett
 }
 }  // namespace
 
+namespace {
+size_t DashboardRangeOffset(int gauge)
+{
+    return gauge < DASHBOARD_ANGULAR_GAUGES
+               ? ANGULAR_GAUGE_RANGE_OFFSET + ANGULAR_GAUGE_RANGE_STEP * static_cast<size_t>(gauge)
+               : CUSTOM_GAUGE_RANGE_OFFSET + 4 * static_cast<size_t>(gauge - DASHBOARD_ANGULAR_GAUGES);
+}
+}  // namespace
+
+DWORD GetDashboardRange(const DASHBOARD_SETTINGS& dashboard, int gauge)
+{
+    if (gauge < 0 || gauge >= DASHBOARD_RANGE_COUNT)
+        return 0;
+    return GetDashboardValue(dashboard, DashboardRangeOffset(gauge));
+}
+
+void SetDashboardRange(DASHBOARD_SETTINGS& dashboard, int gauge, DWORD range)
+{
+    if (gauge >= 0 && gauge < DASHBOARD_RANGE_COUNT)
+        SetDashboardValue(dashboard, DashboardRangeOffset(gauge), range);
+}
+
 void SetInitialSettings(APP_SETTINGS* settings, NETWORK_NAME_SETTINGS* names,
                         CUSTOM_CHART_SETTINGS (&charts)[CUSTOM_CHART_COUNT])
 {

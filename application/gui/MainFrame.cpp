@@ -25,6 +25,7 @@
 #include "CommandIds.h"
 #include "FileProgressHost.h"
 #include "FileTime.h"
+#include "GaugeView.h"
 #include "LocaleFormatter.h"
 #include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
@@ -359,12 +360,13 @@ void CMainFrame::CreateDockingPanes()
                                         .Dockable(true)
                                         .TopDockable(false)
                                         .BottomDockable(false));
-    m_DashboardHost = new wxPanel(this, kDashboardPaneId);
+    m_DashboardHost = new CGaugeView(this, kDashboardPaneId, &theApp().Engine(), theApp().ViewServices());
     m_Aui.AddPane(m_DashboardHost, wxAuiPaneInfo()
                                        .Name(kDashboardPane)
                                        .Caption(kDashboardPane)
                                        .Bottom()
-                                       .BestSize(FromDIP(wxSize(300, 200)))
+                                       .BestSize(m_DashboardHost->GetBestSize())
+                                       .MinSize(m_DashboardHost->GetMinSize())
                                        .CloseButton(false)
                                        .Floatable(true)
                                        .LeftDockable(false)

@@ -202,6 +202,9 @@ public:
     BOOL GetNetworkStatistics(NETWORK_STATISTICS* out);
     BOOL GetCaptureStatistics(NETWORK_STATISTICS* out);
     BOOL GetLastSecond(DASHBOARD_STATISTICS* out);
+    // The dashboard's samples: the last seconds' DASHBOARD_STATISTICS, one added each second; the
+    // queue takes its own lock.
+    CQueueArray& GetDashboardSamples() { return m_TimerWork.GetSecondHistory(); }
     void GetLosses(ENGINE_LOSSES* out);
     void ResetNetworkStatistics();
     BOOL ResetCaptureStatistics();

@@ -1,0 +1,61 @@
+#pragma once
+// The dashboard: five dials with a numeric readout under each, moved once a second by the engine's
+// one-second samples, in one of two sets chosen in "Gauge Types": "Predefined" (packets, bits,
+// bandwidth utilisation, broadcasts and multicasts per second) or "Custom" (the bits per second of
+// five protocols picked in the settings). "Settings" opens the dashboard settings, "Hide" hides
+// the pane. The dials' ranges are tenths of a full scale that follows the adapter's link speed.
+#include <array>
+
+#include <wx/panel.h>
+
+#include "CoreMessageTarget.h"
+#include "DashboardModel.h"
+#include "ViewServices.h"
+
+class CCaptureEngine;
+class CGaugeCtrl;
+class wxButton;
+class wxChoice;
+class wxStaticText;
+
+// The refresh period of the dashboard, in seconds.
+constexpr int DASHBOARD_REFRESH_SECONDS = 1;
+
+class CGaugeView : public wxPanel {
+public:
+    // engine may be null (no samples then); services give the settings record and the formatter.
+    CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, const VIEW_SERVICES& services);
+    ~CGaugeView() override;
+
+    // What the engine's timer does: the first time, shows the stored gauge set; then applies the
+    // samples added since the last refresh.
+    void OnRefresh();
+    // Shows the set chosen in "Gauge Types" (and stores it), rescaled to the present link speed.
+    void ApplyGaugeSet();
+    // The "Settings" button.
+    void OnSettings();
+
+    const CDashboardModel& Model() const { return m_Model; }
+    CGaugeCtrl* Gauge(int gauge) const { return m_Gauges[static_cast<size_t>(gauge)]; }
+    wxStaticText* Readout(int gauge) const { return m_Readouts[static_cast<size_t>(gauge)]; }
+    wxStaticText* GaugeName(int gauge) const { return m_Names[static_cast<size_t>(gauge)]; }
+    wxChoice* GaugeTypes() const { return m_GaugeTypes; }
+    wxButton* SettingsButton() const { return m_Settings; }
+    wxButton* HideButton() const { return m_Hide; }
+
+private:
+    void ShowModel();
+
+    CCaptureEngine* m_Engine;
+    VIEW_SERVICES m_Services;
+    CDashboardModel m_Model;
+    std::array<CGaugeCtrl*, DASHBOARD_GAUGE_COUNT> m_Gauges{};
+    std::array<wxStaticText*, DASHBOARD_GAUGE_COUNT> m_Names{};
+    std::array<wxStaticText*, DASHBOARD_GAUGE_COUNT> m_Readouts{};
+    wxChoice* m_GaugeTypes = nullptr;
+    wxButton* m_Settings = nullptr;
+    wxButton* m_Hide = nullptr;
+    bool m_bFirstRefresh = true;
+    bool m_bTimer = false;
+    CCoreMessageTarget m_Messages{this};
+};

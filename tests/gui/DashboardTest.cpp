@@ -1,0 +1,208 @@
+// The "Dashboard" pane of the running program: its five gauges in both sets at the pane's own size,
+// moved by the seconds of replayed captures through the engine's sample queue, and its Hide button.
+#include <pcap/pcap.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+
+#include "AppSettings.h"
+#include "CommandIdMap.h"
+#include "CommandIds.h"
+#include "GaugeCtrl.h"
+#include "GaugeView.h"
+#include "GuiTestSupport.h"
+#include "LocaleFormatter.h"
+#include "NetworkIntake.h"
+#include "RunningProgram.h"
+#include "ZelnaApp.h"
+#include "statistics/StatisticsTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One second of each capture as the engine would count it.
+std::vector<DASHBOARD_STATISTICS> ReplayedSeconds()
+{
+    statistics_test::ScopedPorts ports;
+    CCriticalSection lock;
+    NETWORK_STATISTICS network{};
+    CDashboardCounters dashboard;
+    CMinuteSamples minutes;
+    CStatisticsFilterRules filter;
+    statistics_test::TableSet tables;
+    CNetworkIntake intake(lock);
+    intake.SetPortDefinitions(&ports.Ports());
+    intake.SetTargets({&network, &dashboard, &minutes, &filter, tables.Set});
+    const DWORD rows[DASHBOARD_GAUGES] = {60, 84, 18, 52, 95};
+    dashboard.SetGaugeRows(rows);
+    std::vector<DASHBOARD_STATISTICS> seconds;
+    for (const char* name : {"ppa_http.cap", "ppa_icmp.pcap", "ppa_arp.pcap", "zeek_pop3.pcap"}) {
+        char error[PCAP_ERRBUF_SIZE];
+        pcap_t* pcap = pcap_open_offline((std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name).c_str(), error);
+        EXPECT_NE(pcap, nullptr) << error;
+        if (pcap == nullptr)
+            continue;
+        pcap_pkthdr* header = nullptr;
+        const u_char* data = nullptr;
+        std::vector<BYTE> record;
+        while (pcap_next_ex(pcap, &header, &data) == 1) {
+            const UINT captured = std::min<UINT>(header->caplen, MAX_INLINE_FRAME_LENGTH);
+            record.assign(PACKET_RECORD_HEADER_SIZE + captured + 1, 0);
+            PACKET_RECORD h{};
+            h.CapturedLength = captured;
+            h.WireLength = header->len;
+            std::memcpy(record.data(), &h, sizeof(h));
+            std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, data, captured);
+            intake.OnFrame(reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<UINT>(record.size()));
+        }
+        pcap_close(pcap);
+        DASHBOARD_STATISTICS closed{};
+        dashboard.CloseSecond(10000000, &closed);
+        seconds.push_back(closed);
+    }
+    return seconds;
+}
+
+class DashboardTest : public test_support::RunningProgramTest {
+protected:
+    CGaugeView* StartProgram()
+    {
+        CancelAdapterDialogs();
+        EXPECT_TRUE(theApp().InitInstance());
+        wxCommandEvent show(wxEVT_MENU, ToWxId(ID_VIEW_DASHBOARD));
+        theApp().MainFrame()->ProcessWindowEvent(show);
+        auto* view = dynamic_cast<CGaugeView*>(theApp().MainFrame()->DashboardHost());
+        EXPECT_NE(view, nullptr);
+        if (view != nullptr)
+            EXPECT_TRUE(PumpUntil([view] { return view->Model().GetSetRevision() > 0 && view->IsShownOnScreen(); }));
+        PumpUntil([] { return false; }, 300ms);
+        return view;
+    }
+
+    static void Screenshot(const char* name)
+    {
+        if (const char* shots = std::getenv("ZELNA_SCREENSHOT_DIR")) {
+            const std::string command = "import -window root '" + std::string(shots) + "/" + name + ".png'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+
+    static std::string Whole(double value)
+    {
+        char text[LOCALE_TEXT_SIZE];
+        return theApp().ViewServices().Formatter->FormatDouble(value, sizeof text, text, NUMBER_STYLE_WHOLE);
+    }
+
+    static void ChooseSet(CGaugeView* view, int set)
+    {
+        view->GaugeTypes()->SetSelection(set);
+        wxCommandEvent changed(wxEVT_CHOICE, view->GaugeTypes()->GetId());
+        changed.SetInt(set);
+        changed.SetEventObject(view->GaugeTypes());
+        view->GaugeTypes()->ProcessWindowEvent(changed);
+        PumpUntil([] { return false; }, 200ms);
+    }
+
+    // Every gauge shows the model's face, at the dial's full size, with its texts whole.
+    static void ExpectGaugesShowTheModel(CGaugeView* view)
+    {
+        for (int gauge = 0; gauge < DASHBOARD_GAUGE_COUNT; ++gauge) {
+            SCOPED_TRACE(gauge);
+            const GAUGE_FACE& face = view->Model().Face(gauge);
+            CGaugeCtrl* control = view->Gauge(gauge);
+            EXPECT_EQ(control->GetFace().Caption, face.Caption);
+            EXPECT_EQ(control->GetFace().Position, face.Position);
+            EXPECT_GE(control->GetClientSize().x, control->FromDIP(120));
+            EXPECT_GE(control->GetClientSize().y, control->FromDIP(100));
+            EXPECT_EQ(view->Readout(gauge)->GetLabel().utf8_string(), face.Readout);
+            EXPECT_GE(view->Readout(gauge)->GetSize().x, view->Readout(gauge)->GetTextExtent("100,000,000").x);
+            EXPECT_EQ(view->GaugeName(gauge)->GetLabel().utf8_string(), face.Name);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(DashboardTest, TheGaugesFollowTheSecondsOfAReplayedCaptureInBothSets)
+{
+    const std::vector<DASHBOARD_STATISTICS> seconds = ReplayedSeconds();
+    ASSERT_EQ(seconds.size(), 4u);
+    ASSERT_GT(seconds[0].GaugeBytes[0], 0u);  // the web capture reaches the HTTP gauge
+    CGaugeView* view = StartProgram();
+    ASSERT_NE(view, nullptr);
+    APP_SETTINGS& settings = *theApp().ViewServices().Settings;
+    EXPECT_EQ(view->GaugeTypes()->GetSelection(), 0);
+    EXPECT_EQ(view->Model().Face(0).Caption, "Packets/Sec");
+    const double scale = GaugeScaleFactor(theApp().Engine().GetLinkSpeed());
+
+    // The engine adds a second's sample each second; the dashboard's one-second refresh (the
+    // engine's timer runs with an open adapter only: here the test calls it) applies every one
+    // added since, and the last stays.
+    CQueueArray& queue = theApp().Engine().GetDashboardSamples();
+    for (const DASHBOARD_STATISTICS& second : seconds)
+        queue.AddToRing(sizeof second, &second);
+    view->OnRefresh();
+    const DASHBOARD_STATISTICS& last = seconds.back();
+    const std::string packets = Whole(last.Packets);
+    ASSERT_TRUE(PumpUntil([view, &packets] { return view->Readout(0)->GetLabel().utf8_string() == packets; }, 4s));
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_DOUBLE_EQ(view->Model().Face(0).Position, DecadeDialPosition(GaugeDial::PacketRate, last.Packets, 1.0, scale));
+    EXPECT_DOUBLE_EQ(view->Model().Face(1).Position,
+                     DecadeDialPosition(GaugeDial::BitRate, last.Bytes * 8.0, 1.0, scale));
+    EXPECT_DOUBLE_EQ(view->Model().Face(2).Position, last.Utilisation);
+    ExpectGaugesShowTheModel(view);
+    Screenshot("dashboard-predefined");
+
+    // The custom set: five bit-rate dials named after their protocols, the middle one a decade dial.
+    ChooseSet(view, 1);
+    EXPECT_EQ(settings.GaugeType, 1u);
+    EXPECT_EQ(view->Model().Face(2).Maximum, 500.0);
+    EXPECT_EQ(view->GaugeName(0)->GetLabel(), "HTTP");
+    queue.AddToRing(sizeof seconds[0], &seconds[0]);
+    view->OnRefresh();
+    const std::string bits = Whole(seconds[0].GaugeBytes[0] * 8.0);
+    ASSERT_TRUE(PumpUntil([view, &bits] { return view->Readout(0)->GetLabel().utf8_string() == bits; }, 4s))
+        << view->Readout(0)->GetLabel();
+    EXPECT_DOUBLE_EQ(view->Model().Face(0).Position,
+                     DecadeDialPosition(GaugeDial::BitRate, seconds[0].GaugeBytes[0] * 8.0, 1.0, scale));
+    PumpUntil([] { return false; }, 300ms);
+    ExpectGaugesShowTheModel(view);
+    Screenshot("dashboard-custom");
+
+    ChooseSet(view, 0);
+    EXPECT_EQ(settings.GaugeType, 0u);
+    EXPECT_EQ(view->Model().Face(2).Maximum, 100.0);
+    EXPECT_EQ(view->GaugeName(0)->GetLabel(), "");
+    CloseProgram();
+}
+
+TEST_F(DashboardTest, TheStoredSetIsShownAtStartAndHideHidesThePane)
+{
+    // GaugeType is kept with the settings: a start with the custom set stored shows it.
+    {
+        CSettingsStore store;
+        ASSERT_TRUE(store.Load());
+        ASSERT_TRUE(store.SetDword(SETTINGS_KEY, "VersionNumber", SETTINGS_FIRST_GAUGE_VERSION));
+        ASSERT_TRUE(store.SetDword(SETTINGS_KEY, "GaugeType", GAUGE_SET_CUSTOM));
+        ASSERT_TRUE(store.Save());
+    }
+    CGaugeView* view = StartProgram();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GaugeTypes()->GetSelection(), 1);
+    EXPECT_EQ(view->Model().GetGaugeSet(), GAUGE_SET_CUSTOM);
+    EXPECT_TRUE(theApp().MainFrame()->IsDashboardShown());
+    wxCommandEvent click(wxEVT_BUTTON, view->HideButton()->GetId());
+    click.SetEventObject(view->HideButton());
+    view->HideButton()->ProcessWindowEvent(click);
+    ASSERT_TRUE(PumpUntil([] { return !theApp().MainFrame()->IsDashboardShown(); }));
+    CloseProgram();
+}
