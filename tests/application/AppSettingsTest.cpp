@@ -381,9 +381,11 @@ TEST_F(AppSettingsTest, GaugeValuesOutsideTheirRangesFallBackOnLoad)
     const LoadedSettings loaded = Load(Store());
     const std::vector<SettingRow> rows = SettingRows();
     for (const Case& c : cases)
-        for (const SettingRow& row : rows)
-            if (row.Name == c.Name)
+        for (const SettingRow& row : rows) {
+            if (row.Name == c.Name) {
                 EXPECT_EQ(row.Field(loaded), c.Loaded) << c.Name << " stored as " << c.Stored;
+            }
+        }
 }
 
 // Settings of the time when both shared one value: each field takes that value, as they did then.

@@ -109,7 +109,9 @@ TEST_F(DashboardSettingsDlgTest, PickedProtocolsAndRangesAreStoredAndHandedToThe
         EXPECT_TRUE(PumpUntil([picker] { return picker->GetDroppedState(); }));
         wxTreeCtrl* list = picker->ListWindow();
         const wxTreeItemId egp = ListItem(list, {"IPv4", "EGP"});
-        ASSERT_TRUE(egp.IsOk());
+        EXPECT_TRUE(egp.IsOk());
+        if (!egp.IsOk())
+            return wxID_CANCEL;
         EXPECT_TRUE(list->IsVisible(ListItem(list, {"IPv4", "ICMP"}))) << "the picked item shows in the open list";
         list->SelectItem(egp);
         PumpEvents();
