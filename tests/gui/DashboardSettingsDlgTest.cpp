@@ -65,6 +65,16 @@ wxTreeItemId ListItem(wxTreeCtrl* list, const std::vector<const char*>& path)
     return item;
 }
 
+// A key as the open list receives it.
+void PressKey(wxWindow* window, int key)
+{
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetEventObject(window);
+    window->ProcessWindowEvent(press);
+    PumpEvents();
+}
+
 class DashboardSettingsDlgTest : public test_support::RunningProgramTest {
 protected:
     void SetUp() override
@@ -116,8 +126,7 @@ TEST_F(DashboardSettingsDlgTest, PickedProtocolsAndRangesAreStoredAndHandedToThe
         list->SelectItem(egp);
         PumpEvents();
         Screenshot("dashboard-settings-picker");
-        picker->CancelSelection();
-        PumpEvents();
+        PressKey(list, WXK_ESCAPE);
         EXPECT_FALSE(picker->GetDroppedState());
         EXPECT_EQ(picker->GetText(), "ICMP");
         EXPECT_EQ(picker->GetSelectedPath(), "IPv4\tICMP");
@@ -126,8 +135,7 @@ TEST_F(DashboardSettingsDlgTest, PickedProtocolsAndRangesAreStoredAndHandedToThe
         picker->ShowDropDown(true);
         EXPECT_TRUE(PumpUntil([picker] { return picker->GetDroppedState(); }));
         list->SelectItem(egp);
-        picker->AcceptSelection();
-        PumpEvents();
+        PressKey(list, WXK_RETURN);
         EXPECT_EQ(picker->GetText(), "EGP");
         EXPECT_NE(settings->ProtocolTree(0)->SelectPath("IPv4\tTCP\tNetBIOS\tNetBIOS Session"), CComboTree::NO_ITEM);
         settings->RangeList(1)->SetSelection(4);
