@@ -74,18 +74,17 @@ public:
                                                       wxString::FromUTF8(model.GetItemText(item)), -1, -1,
                                                       new ItemNumber(item));
     }
-    void Remove(int item)
+    // Deletes the tree item of a branch; `branch` lists the model items in it, whose ids go stale.
+    void Remove(const std::vector<int>& branch)
     {
-        const wxTreeItemId id = IdOf(item);
+        const wxTreeItemId id = branch.empty() ? wxTreeItemId() : IdOf(branch.front());
         if (!id.IsOk())
             return;
         m_Quiet = true;
         Delete(id);
         m_Quiet = false;
-        // The ids of the deleted subtree go stale with it.
-        for (wxTreeItemId& kept : m_Ids)
-            if (kept.IsOk() && ItemOf(kept) == CComboTree::NO_ITEM)
-                kept = wxTreeItemId();
+        for (const int item : branch)
+            m_Ids[static_cast<size_t>(item)] = wxTreeItemId();
     }
     void RemoveAll()
     {
@@ -208,9 +207,15 @@ int CComboTree::SelectPath(const std::string& path, int start)
 int CComboTree::DeleteItem(int item)
 {
     const int selected = m_Model.GetSelectedItem();
+    std::vector<int> branch;
+    if (m_Model.IsItem(item))
+        branch.push_back(item);
+    for (size_t i = 0; i < branch.size(); ++i)
+        for (const int child : m_Model.GetChildren(branch[i]))
+            branch.push_back(child);
     if (m_Model.DeleteItem(item) != 0)
         return -1;
-    m_List->Remove(item);
+    m_List->Remove(branch);
     if (m_Model.GetSelectedItem() != selected) {
         m_List->SelectQuietly(m_Model.GetSelectedItem());
         ShowItemText(m_Model.GetSelectedItem());

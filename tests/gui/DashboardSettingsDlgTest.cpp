@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 
@@ -189,6 +190,43 @@ TEST_F(DashboardSettingsDlgTest, ResetShowsTheDefaultsAndOnlyOkStoresThem)
             EXPECT_EQ(theApp().Engine().GetGaugeProtocol(4), 95u);
         }
     }
+    CloseProgram();
+}
+
+// The picker's list follows its items: a deleted branch leaves the list, the pick moves on to the
+// next sibling (shown and told), and a path deleted can be added again.
+TEST_F(DashboardSettingsDlgTest, DeletingThePickedBranchMovesThePickOn)
+{
+    auto* frame = new wxFrame(theApp().MainFrame(), wxID_ANY, "picker");
+    auto* picker = new CComboTree(frame, 1060);
+    for (const char* path : {"A/B/C", "A/D", "E"})
+        picker->AddPath(path);
+    picker->ExpandAll(CComboTree::NO_ITEM);
+    frame->Show();
+    PumpEvents();
+    std::vector<std::string> picks;
+    picker->Bind(wxEVT_COMBOBOX, [&](wxCommandEvent& e) { picks.push_back(picker->GetItemPath(e.GetInt())); });
+    EXPECT_EQ(picker->SelectPath("A/B/C"), picker->FindPath("A/B/C"));
+    EXPECT_EQ(picker->SelectPath("a/b/c"), CComboTree::NO_ITEM);
+    EXPECT_EQ(picker->GetText(), "C");
+
+    wxTreeCtrl* list = picker->ListWindow();
+    EXPECT_EQ(picker->DeleteItem(picker->FindPath("A/B")), 0);
+    EXPECT_EQ(picker->DeleteItem(picker->FindPath("A/B")), -1);
+    EXPECT_FALSE(ListItem(list, {"A", "B"}).IsOk());
+    EXPECT_EQ(picker->GetText(), "D");
+    EXPECT_EQ(picker->GetSelectedPath(), "A/D");
+    EXPECT_EQ(list->GetSelection(), ListItem(list, {"A", "D"}));
+    EXPECT_EQ(picks, (std::vector<std::string>{"A/B/C", "A/D"}));
+
+    EXPECT_NE(picker->AddPath("A/B/C"), CComboTree::NO_ITEM);
+    EXPECT_TRUE(ListItem(list, {"A", "B", "C"}).IsOk());
+    picker->DeleteAllItems();
+    EXPECT_EQ(picker->Model().GetCount(), 0);
+    EXPECT_FALSE(ListItem(list, {"A"}).IsOk());
+    EXPECT_EQ(picker->GetText(), "D") << "the closed control keeps its text";
+    frame->Destroy();
+    PumpEvents();
     CloseProgram();
 }
 
