@@ -98,14 +98,6 @@ constexpr int INITIAL_CUSTOM_CHART_ROWS[CUSTOM_CHART_COUNT][8] = {
     {19, 20, 21, 22, 24, 27, 28, 35},
 };
 
-// Where the dashboard keeps the range codes inside its record, and the gauges' first protocols
-// (HTTP, SMTP, ICMP, TCP and UDP of the IPv4 branch).
-constexpr size_t ANGULAR_GAUGE_RANGE_OFFSET = 4;
-constexpr size_t ANGULAR_GAUGE_RANGE_STEP = 8;
-constexpr size_t CUSTOM_GAUGE_RANGE_OFFSET = 60;
-constexpr DWORD INITIAL_GAUGE_RANGE = 9;
-constexpr DWORD INITIAL_GAUGE_PROTOCOLS[DASHBOARD_CUSTOM_GAUGES] = {60, 84, 18, 52, 95};
-
 // The gauge values: their names and the byte offsets of their DWORDs in the dashboard record.
 struct GaugeValue {
     std::string Name;
@@ -115,13 +107,12 @@ struct GaugeValue {
 std::vector<GaugeValue> GaugeValues()
 {
     std::vector<GaugeValue> values;
-    for (size_t i = 0; i < DASHBOARD_ANGULAR_GAUGES; ++i)
-        values.push_back({"AngularGauge" + std::to_string(i + 1) + "Max",
-                          ANGULAR_GAUGE_RANGE_OFFSET + ANGULAR_GAUGE_RANGE_STEP * i});
+    for (int i = 0; i < DASHBOARD_ANGULAR_GAUGES; ++i)
+        values.push_back({"AngularGauge" + std::to_string(i + 1) + "Max", DashboardRangeOffset(i)});
     for (size_t i = 0; i < DASHBOARD_CUSTOM_GAUGES; ++i)
         values.push_back({"UserGaugeType" + std::to_string(i), offsetof(DASHBOARD_SETTINGS, GaugeProtocol) + 4 * i});
-    for (size_t i = 0; i < DASHBOARD_CUSTOM_GAUGES; ++i)
-        values.push_back({"UserGaugeMax" + std::to_string(i), CUSTOM_GAUGE_RANGE_OFFSET + 4 * i});
+    for (int i = 0; i < DASHBOARD_CUSTOM_GAUGES; ++i)
+        values.push_back({"UserGaugeMax" + std::to_string(i), DashboardRangeOffset(DASHBOARD_ANGULAR_GAUGES + i)});
     return values;
 }
 
@@ -189,6 +180,7 @@ void ReadStoredValues(const CSettingsKey& key, DWORD version, APP_SETTINGS* sett
         for (const GaugeValue& gauge : GaugeValues())
             if (key.QueryDword(gauge.Name, &gaugeValue))
                 SetDashboardValue(settings->Dashboard, gauge.Offset, gaugeValue);
+        ClampDashboardSettings(&settings->Dashboard);
     }
     settings->IncludeLocalAddresses = key.QueryDword(DASHBOARD_INCLUDE_LOCAL, &value) ? value : 1;
 
@@ -203,28 +195,6 @@ void ReadStoredValues(const CSettingsKey& key, DWORD version, APP_SETTINGS* sett
 }
 }  // namespace
 
-namespace {
-size_t DashboardRangeOffset(int gauge)
-{
-    return gauge < DASHBOARD_ANGULAR_GAUGES
-               ? ANGULAR_GAUGE_RANGE_OFFSET + ANGULAR_GAUGE_RANGE_STEP * static_cast<size_t>(gauge)
-               : CUSTOM_GAUGE_RANGE_OFFSET + 4 * static_cast<size_t>(gauge - DASHBOARD_ANGULAR_GAUGES);
-}
-}  // namespace
-
-DWORD GetDashboardRange(const DASHBOARD_SETTINGS& dashboard, int gauge)
-{
-    if (gauge < 0 || gauge >= DASHBOARD_RANGE_COUNT)
-        return 0;
-    return GetDashboardValue(dashboard, DashboardRangeOffset(gauge));
-}
-
-void SetDashboardRange(DASHBOARD_SETTINGS& dashboard, int gauge, DWORD range)
-{
-    if (gauge >= 0 && gauge < DASHBOARD_RANGE_COUNT)
-        SetDashboardValue(dashboard, DashboardRangeOffset(gauge), range);
-}
-
 void SetInitialSettings(APP_SETTINGS* settings, NETWORK_NAME_SETTINGS* names,
                         CUSTOM_CHART_SETTINGS (&charts)[CUSTOM_CHART_COUNT])
 {
@@ -233,10 +203,7 @@ void SetInitialSettings(APP_SETTINGS* settings, NETWORK_NAME_SETTINGS* names,
         settings->*setting.Field = setting.Initial;
     for (SORT_SETTING& sort : settings->Sort)
         sort.SortAscending = 1;
-    for (const GaugeValue& gauge : GaugeValues())
-        SetDashboardValue(settings->Dashboard, gauge.Offset, INITIAL_GAUGE_RANGE);
-    for (int i = 0; i < DASHBOARD_CUSTOM_GAUGES; ++i)
-        settings->Dashboard.GaugeProtocol[i] = INITIAL_GAUGE_PROTOCOLS[i];
+    SetInitialDashboardSettings(&settings->Dashboard);
     settings->IncludeLocalAddresses = 1;
 
     std::memset(names, 0, sizeof *names);

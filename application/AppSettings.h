@@ -158,8 +158,3 @@ DWORD AutoSortIntervalSeconds(DWORD sortType);
 // What the names database takes at start-up.
 NETWORK_NAME_OPTIONS MakeNetworkNameOptions(const APP_SETTINGS& settings, const NETWORK_NAME_SETTINGS& names);
 
-// The dashboard record's ten range indexes (0-9: 10 % to 100 % of the full scale), by gauge: the
-// five predefined gauges, then the five custom gauges. A gauge outside 0-9 reads 0 and writes nothing.
-constexpr int DASHBOARD_RANGE_COUNT = 10;
-DWORD GetDashboardRange(const DASHBOARD_SETTINGS& dashboard, int gauge);
-void SetDashboardRange(DASHBOARD_SETTINGS& dashboard, int gauge, DWORD range);

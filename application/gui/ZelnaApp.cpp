@@ -22,6 +22,7 @@
 #include "CaptureState.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "DashboardSettingsDlg.h"
 #include "DecoderStartup.h"
 #include "FileProgressHost.h"
 #include "FilterPageServices.h"
@@ -169,6 +170,8 @@ bool CZELNAApp::InitInstance()
                      wxString::FromUTF8(m_Store.GetPath()), wxString::FromUTF8(what));
     }
     LoadSettings(m_Store, &m_Settings, &m_NameSettings, m_CustomCharts);
+    SetDashboardSettingsServices({&m_Settings.Dashboard, [this] { return m_Engine.GetLinkSpeed(); },
+                                  [this](const DASHBOARD_SETTINGS& settings) { m_Engine.SetDashboardSettings(&settings); }});
     LoadDataFiles();
     m_Engine.SetStatisticsFilter(m_StatisticsFilters.GetWorking());
     m_Engine.SetDisableLoopback(m_Settings.DisableLoopback);

@@ -131,10 +131,16 @@ std::vector<BYTE> Pattern(size_t length, BYTE seed)
     return bytes;
 }
 
-// Distinct stored values, none equal to an initial or missing one (and ResetToolbars stays off).
+// Distinct stored values, none equal to an initial or missing one (and ResetToolbars stays off). The
+// gauges' values must lie in their ranges (range codes 0-9, protocol rows 0-231) to be taken.
 DWORD StoredValue(size_t row)
 {
     return 1000 + static_cast<DWORD>(row);
+}
+
+DWORD StoredValue(const std::vector<SettingRow>& rows, size_t row)
+{
+    return rows[row].Gauge ? static_cast<DWORD>(row % 9) : StoredValue(row);
 }
 
 void StoreEveryValue(CSettingsStore& store, DWORD version)
@@ -142,7 +148,7 @@ void StoreEveryValue(CSettingsStore& store, DWORD version)
     store.SetDword(SETTINGS_KEY, "VersionNumber", version);
     const std::vector<SettingRow> rows = SettingRows();
     for (size_t i = 0; i < rows.size(); ++i)
-        store.SetDword(SETTINGS_KEY, rows[i].Name, StoredValue(i));
+        store.SetDword(SETTINGS_KEY, rows[i].Name, StoredValue(rows, i));
     for (int chart = 0; chart < CHART_VIEW_COUNT; ++chart) {
         const std::vector<BYTE> bytes = Pattern(16, static_cast<BYTE>(chart + 1));
         store.SetBinary(SETTINGS_KEY, CHART_NAMES[chart], bytes.data(), bytes.size());
@@ -183,7 +189,7 @@ TEST_P(SettingsMatrixTest, EveryValueComesFromWhereTheVersionSays)
         const Expect expect = rows[i].Gauge ? row.Gauges : row.Dwords;
         const DWORD wanted = expect == Expect::Initial ? rows[i].Initial
                              : expect == Expect::Missing ? rows[i].Missing
-                                                         : StoredValue(i);
+                                                         : StoredValue(rows, i);
         EXPECT_EQ(rows[i].Field(loaded), wanted) << rows[i].Name;
     }
     EXPECT_EQ(loaded.Settings.CleanState1, 0u);
@@ -272,9 +278,10 @@ LoadedSettings ChangedSettings(CSettingsStore& scratch)
     changed.Settings.SortType = 4;
     changed.Settings.AutoSortInterval = 30;
     for (size_t i = 0; i < 5; ++i) {
-        const DWORD range = 20 + static_cast<DWORD>(i);
+        const DWORD range = static_cast<DWORD>(i);
+        const DWORD customRange = 4 + static_cast<DWORD>(i);
         std::memcpy(changed.Settings.Dashboard.GaugeRanges + 4 + 8 * i, &range, 4);
-        std::memcpy(changed.Settings.Dashboard.GaugeRanges + 60 + 4 * i, &range, 4);
+        std::memcpy(changed.Settings.Dashboard.GaugeRanges + 60 + 4 * i, &customRange, 4);
         changed.Settings.Dashboard.GaugeProtocol[i] = 100 + static_cast<DWORD>(i);
     }
     changed.Settings.IncludeLocalAddresses = 0;
@@ -351,6 +358,34 @@ TEST_F(AppSettingsTest, DashboardFlagAndNamesOptionAreStoredApart)
     loaded = Load(Restart());
     EXPECT_EQ(loaded.Settings.IncludeLocalAddresses, 1u);
     EXPECT_EQ(loaded.Names.IncludeLocalAddresses, 0u);
+}
+
+// The gauges' values come from a file a person can edit: a range code beyond 100 % or a protocol row
+// beyond the protocol tree would divide by zero or read past the tree, so they fall back to 100 %
+// and to the gauge's initial row; the values in range are taken as stored.
+TEST_F(AppSettingsTest, GaugeValuesOutsideTheirRangesFallBackOnLoad)
+{
+    struct Case {
+        const char* Name;
+        DWORD Stored;
+        DWORD Loaded;
+    };
+    const Case cases[] = {
+        {"AngularGauge1Max", 0, 0},         {"AngularGauge2Max", 9, 9},   {"AngularGauge3Max", 10, 9},
+        {"AngularGauge5Max", 0xFFFFFFFF, 9}, {"UserGaugeMax4", 3, 3},      {"UserGaugeMax0", 11, 9},
+        {"UserGaugeType1", 231, 231},       {"UserGaugeType2", 232, 18},  {"UserGaugeType4", 0xFFFFFFFF, 95},
+    };
+    Store().SetDword(SETTINGS_KEY, "VersionNumber", 0x05140000);
+    for (const Case& c : cases)
+        Store().SetDword(SETTINGS_KEY, c.Name, c.Stored);
+    const LoadedSettings loaded = Load(Store());
+    const std::vector<SettingRow> rows = SettingRows();
+    for (const Case& c : cases)
+        for (const SettingRow& row : rows) {
+            if (row.Name == c.Name) {
+                EXPECT_EQ(row.Field(loaded), c.Loaded) << c.Name << " stored as " << c.Stored;
+            }
+        }
 }
 
 // Settings of the time when both shared one value: each field takes that value, as they did then.
