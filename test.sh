@@ -44,7 +44,10 @@ mkdir -p build
 # whole-program links of the program and every benchmark doubled its build on two cores. build/release
 # (./run.sh, the benchmarks' figures) keeps it. The core's tests are built and run in the sanitizer
 # tree only: compiling them a second time at -O3 was half of this tree's build on two cores.
-configure build/check -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE=OFF -DZELNA_CORE_TESTS=OFF
+# Its code is optimised lightly (-O1): the window tests need no more, and the benchmarks are only built
+# here, so that they keep compiling; their figures come from build/release.
+configure build/check -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE=OFF -DZELNA_CORE_TESTS=OFF \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DZELNA_SANITIZE=ON -DZELNA_BUILD_BENCHMARKS=OFF
 # Only the core and zelna_thread_tests (engine, names, capture to disk, queues, worker threads) are
 # built here; they run under setarch -R, so that the kernel's address randomisation cannot stop
