@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,13 @@ const Records& TheRecords()
     return *records;
 }
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The decoders started as the program starts them, over the built-in port definitions.
 struct Services {
     Services()
@@ -157,13 +165,18 @@ void BM_DetailTrees(benchmark::State& state)
     view.SetPortDefinitions(&services.ports);
     CPacket packet;
     size_t i = 0;
+    const double start = ThreadCpuSeconds();
     for (auto _ : state) {
         Bytes& record = records[i++ % records.size()];
         packet.Attach(1, reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<int>(record.size()), 0);
         view.DecodePacket(&packet);
         benchmark::DoNotOptimize(view.GetTree().GetCount());
     }
+    // Per CPU second of this thread: on a busy machine the wall clock tells more of the others.
+    const double perMillion = (ThreadCpuSeconds() - start) * 1e6 / static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.counters["s/1M trees"] = perMillion;
+    state.counters["3.5s met"] = perMillion <= 3.5 ? 1 : 0;
     TheRecords().Report(state);
 }
 BENCHMARK(BM_DetailTrees);

@@ -125,6 +125,11 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     }
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     PAIR_KEY key;
+    if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK) {
+        CAddressPairs::ExpandIpPairKey(words, &key);
+        if (!m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, key))
+            return;  // a full table turns away a pair it does not hold
+    }
     DWORD found = 0;
     const bool known = m_IpPairCache.Lookup(m_Tables.PairIndex, words.Key, &found, [&words, &key] {
         CAddressPairs::ExpandIpPairKey(words, &key);
@@ -155,6 +160,9 @@ void CEngineProcessingStatistics::UpdateOtherPair(const FRAME_FACTS& facts, ULON
         return;
     const PAIR_KEY& key = frame.Key;
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
+    if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK &&
+        !m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, key))
+        return;
     bool known = false;
     DWORD found = 0;
     auto* stored = FindInPlace<ADDRESS_PAIR_STATISTICS>(m_PairCache, m_Tables.PairIndex, m_Tables.PairTable, &key,

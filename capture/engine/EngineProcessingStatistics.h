@@ -9,6 +9,7 @@
 #include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "HashTable.h"
+#include "HeldKeyFilter.h"
 #include "PairRecords.h"
 #include "ProcessingStatistics.h"
 #include "QueueArray.h"
@@ -83,6 +84,8 @@ private:
     CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096> m_IpPairCache;
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
+    // The pairs a full pair table holds: a pair it turns away is known as such without a lookup.
+    CHeldKeyFilter<PAIR_KEY, ADDRESS_PAIR_STATISTICS, &CAddressPairs::BuildPairKey> m_HeldPairs;
     NETWORK_STATISTICS m_CaptureStatistics{};
     ULONGLONG m_EventCounter = 0;
     // The store's entry of each TCP pair record's connection, and of connections a full table turned away.

@@ -47,9 +47,21 @@ public:
     {
         const size_t room = static_cast<size_t>(m_End - m_Out);
         const size_t n = length < room ? length : room;
-        std::memcpy(m_Out, text, n);
+        // Most pieces are a few characters: copied in place rather than through a library call.
+        if (n <= 16) {
+            for (size_t i = 0; i < n; ++i)
+                m_Out[i] = text[i];
+        } else {
+            std::memcpy(m_Out, text, n);
+        }
         m_Out += n;
         m_Total += length;
+    }
+    void Put(char c)
+    {
+        if (m_Out < m_End)
+            *m_Out++ = c;
+        ++m_Total;
     }
     void Repeat(char c, int count)
     {
@@ -112,12 +124,12 @@ bool FormatSimple(char* out, size_t size, const char* format, va_list args, size
 {
     CBoundedWriter writer(out, size);
     for (const char* p = format; *p != '\0';) {
-        const char* percent = std::strchr(p, '%');
-        const size_t run = percent != nullptr ? static_cast<size_t>(percent - p) : std::strlen(p);
-        writer.Put(p, run);
-        if (percent == nullptr)
-            break;
-        p = percent + 1;
+        // The formats are short: their plain characters are copied as they are met.
+        if (*p != '%') {
+            writer.Put(*p++);
+            continue;
+        }
+        ++p;
         Directive d;
         if (!ParseDirective(p, &d))
             return false;

@@ -1,5 +1,6 @@
 #include "ProtocolDecoder.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,45 @@ FIELD_ITEM_DATA FieldAt(int offset, int length)
 bool IsPrintableByte(BYTE b)
 {
     return b >= 0x20 && b <= 0x7E;
+}
+
+// What a text dump shows of each byte: printable characters and CR as they are, '.' for the rest.
+constexpr std::array<char, 256> MakeShownBytes()
+{
+    std::array<char, 256> shown{};
+    for (int b = 0; b < 256; ++b)
+        shown[static_cast<size_t>(b)] = b == '\r' || (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.';
+    return shown;
+}
+constexpr std::array<char, 256> kShownBytes = MakeShownBytes();
+
+void ShowBytes(const BYTE* bytes, UINT n, char* out)
+{
+    for (UINT i = 0; i < n; ++i)
+        out[i] = kShownBytes[bytes[i]];
+}
+
+// "%4.4d" of a text dump's line number without printf. Returns the text's length; out holds
+// kLineCounterSize characters.
+constexpr size_t kLineCounterSize = 12;
+size_t FormatLineCounter(int number, char* out)
+{
+    char digits[kLineCounterSize];
+    char* end = digits + sizeof(digits);
+    char* p = end;
+    unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    int count = 0;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+        ++count;
+    } while (value != 0);
+    for (; count < 4; ++count)
+        *--p = '0';
+    if (number < 0)
+        *--p = '-';
+    std::memcpy(out, p, static_cast<size_t>(end - p));
+    return static_cast<size_t>(end - p);
 }
 
 // One hex dump line of n (1 to 16) bytes: each byte as two hex digits and a blank ('-' after the
@@ -371,31 +411,23 @@ int CProtocolDecoder::AddHexLines(HTREEITEM parent, const BYTE* data, UINT lengt
     return m_Offset;
 }
 
-void CProtocolDecoder::AddTextLine(HTREEITEM parent, int number, const char* text, int consumed)
+void CProtocolDecoder::AddTextLine(HTREEITEM parent, int number, std::string_view text, int consumed)
 {
     if (m_Tree != nullptr) {
-        // "%4.4d" of the line number without printf: a text dump has a line for every line of text.
-        char counter[16];
-        char* end = counter + sizeof(counter);
-        unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
-        int digits = 0;
-        do {
-            *--end = static_cast<char>('0' + value % 10);
-            value /= 10;
-            ++digits;
-        } while (value != 0);
-        for (; digits < 4; ++digits)
-            *--end = '0';
-        if (number < 0)
-            *--end = '-';
-        const HTREEITEM item = m_Tree->InsertItem(std::string_view(end, static_cast<size_t>(counter + sizeof(counter) - end)), parent);
-        m_Tree->SetItemImage(item, DECODE_IMAGE_TEXT_DUMP, DECODE_IMAGE_TEXT_DUMP);
-        m_Tree->SetItemFont(item, TreeFont::Fixed, 0);
-        m_Tree->SetItemFont(item, TreeFont::Fixed, 2);
-        BindLine(item, consumed);
-        // A line shows what stands before its first CR.
-        const char* cr = std::strchr(text, '\r');
-        m_Tree->SetItemText(item, std::string_view(text, cr != nullptr ? cr - text : std::strlen(text)), 2);
+        // The counter, offset column and text written straight into the tree's text arena and the
+        // line added in one go, as a hex dump line is: a text dump has a line for every line of
+        // text. The line shows what stands before its first CR.
+        if (const void* cr = std::memchr(text.data(), '\r', text.size()); cr != nullptr)
+            text = text.substr(0, static_cast<size_t>(static_cast<const char*>(cr) - text.data()));
+        char* room = m_Tree->BeginText(kLineCounterSize + kOffsetColumnSize + text.size());
+        const size_t counter = FormatLineCounter(number, room);
+        const size_t column = FormatOffsetColumn(m_Offset, room + counter);
+        std::memcpy(room + counter + column, text.data(), text.size());
+        const size_t lengths[TREE_COLUMN_COUNT] = {counter, column, text.size()};
+        const FIELD_ITEM_DATA data = FieldAt(m_Offset, consumed);
+        const HTREEITEM item = m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_TEXT_DUMP, 0, TreeFont::Fixed,
+                                                         true, data);
+        PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(data));
     }
     m_Offset += consumed;
 }
@@ -407,34 +439,54 @@ int CProtocolDecoder::AddTextLinesAs(HTREEITEM parent, const BYTE* data, UINT le
     // Plain dumps wrap at 80 characters only in blocks longer than 80 bytes; escaped dumps always.
     const bool wrap = escaped || length > kTextLineChars;
     char line[kTextLineChars + 8];
+    int number = 1;
+    if (!escaped) {
+        // A byte is a character: each line of text is cut into wrapped pieces at once and its bytes
+        // shown through a table, without a test per byte (a binary body is a dump of random bytes).
+        constexpr UINT kPiece = kTextLineChars;
+        UINT at = 0;
+        while (at < length) {
+            const auto* feed = static_cast<const BYTE*>(std::memchr(data + at, '\n', length - at));
+            const UINT end = feed != nullptr ? static_cast<UINT>(feed - data) : length;
+            for (; wrap && end - at >= kPiece; at += kPiece) {
+                ShowBytes(data + at, kPiece, line);
+                AddTextLine(parent, number++, std::string_view(line, kPiece), kTextLineChars);
+            }
+            const UINT rest = end - at;
+            ShowBytes(data + at, rest, line);
+            if (feed != nullptr)
+                AddTextLine(parent, number++, std::string_view(line, rest), static_cast<int>(rest + 1));
+            else if (rest > 0)
+                AddTextLine(parent, number++, std::string_view(line, rest), static_cast<int>(rest));
+            at = feed != nullptr ? end + 1 : end;
+        }
+        return m_Offset;
+    }
     int chars = 0;
     int consumed = 0;
-    int number = 1;
     for (UINT i = 0; i < length; ++i) {
         const BYTE b = data[i];
         ++consumed;
         if (b == '\n') {
-            line[chars] = '\0';
-            AddTextLine(parent, number++, line, consumed);
+            AddTextLine(parent, number++, std::string_view(line, static_cast<size_t>(chars)), consumed);
             chars = consumed = 0;
             continue;
         }
-        if (b == '\r' || IsPrintableByte(b))
+        if (b == '\r' || IsPrintableByte(b)) {
             line[chars++] = static_cast<char>(b);
-        else if (escaped)
-            chars += std::snprintf(line + chars, 5, "\\%o%o%o", b >> 6, (b >> 3) & 7, b & 7);
-        else
-            line[chars++] = '.';
+        } else {
+            line[chars++] = '\\';
+            line[chars++] = static_cast<char>('0' + (b >> 6));
+            line[chars++] = static_cast<char>('0' + ((b >> 3) & 7));
+            line[chars++] = static_cast<char>('0' + (b & 7));
+        }
         if (wrap && chars >= kTextLineChars) {
-            line[chars] = '\0';
-            AddTextLine(parent, number++, line, consumed);
+            AddTextLine(parent, number++, std::string_view(line, static_cast<size_t>(chars)), consumed);
             chars = consumed = 0;
         }
     }
-    if (consumed > 0) {
-        line[chars] = '\0';
-        AddTextLine(parent, number, line, consumed);
-    }
+    if (consumed > 0)
+        AddTextLine(parent, number, std::string_view(line, static_cast<size_t>(chars)), consumed);
     return m_Offset;
 }
 

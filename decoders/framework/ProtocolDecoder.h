@@ -142,7 +142,7 @@ protected:
     bool CanDump(const BYTE* data, UINT length) const;
     void BindLine(HTREEITEM item, int length);
     int AddTextLinesAs(HTREEITEM parent, const BYTE* data, UINT length, bool escaped);
-    void AddTextLine(HTREEITEM parent, int number, const char* text, int consumed);
+    void AddTextLine(HTREEITEM parent, int number, std::string_view text, int consumed);
 
     COXTreeCtrl* m_Tree = nullptr;
     IWindowHandle* m_NotifyWnd = nullptr;

@@ -179,6 +179,38 @@ TEST_F(DecoderBase, TextDumpLineLengths)
     }
 }
 
+// The bytes each line stands for: a wrapped line its 80, a line feed belongs to the line it ends
+// (an empty one when it follows a full wrapped line), and together they cover the block.
+TEST_F(DecoderBase, TextDumpLinesCoverTheirBytes)
+{
+    struct Case {
+        const char* what;
+        std::string block;
+        std::vector<DWORD> spans;
+    };
+    const Case cases[] = {
+        {"wrapped, then a line feed", std::string(80, 'z') + "\nab", {80, 1, 2}},
+        {"two wraps and a rest", std::string(170, 'z'), {80, 80, 10}},
+        {"lines shorter than a wrap", std::string(50, 'a') + "\n" + std::string(50, 'b') + "\r\n", {51, 52}},
+        {"a long line between short ones", "x\n" + std::string(90, 'y') + "\nz", {2, 80, 11, 1}},
+        {"line feeds only", "\n\n\n", {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        tree.DeleteAllItems();
+        Attach(std::vector<BYTE>(c.block.begin(), c.block.end()), 0);
+        decoder.AddTextLines(TVI_ROOT, At(0), static_cast<UINT>(c.block.size()));
+        ASSERT_EQ(tree.GetCount(), c.spans.size()) << c.what;
+        DWORD offset = 0;
+        for (size_t i = 0; i < c.spans.size(); ++i) {
+            const auto item = static_cast<HTREEITEM>(i + 1);
+            EXPECT_EQ(tree.GetItemData(item), MakeFieldItemData(offset, c.spans[i])) << c.what << " line " << i;
+            EXPECT_EQ(tree.GetItemFont(item, 2), TreeFont::Fixed) << c.what;
+            offset += c.spans[i];
+        }
+        EXPECT_EQ(tree.GetItemText(1, 0), "0001") << c.what;
+    }
+}
+
 TEST_F(DecoderBase, EscapedTextDump)
 {
     std::string block = "bell\x07";
