@@ -1,5 +1,7 @@
 #include "DisplayOptionsSheet.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -20,15 +22,16 @@ wxColour ToColour(COLORREF colour)
 }  // namespace
 
 CProtocolColorsPage::CProtocolColorsPage(wxWindow* parent, const CProtocolStyles& live)
-    : wxPanel(parent, wxID_ANY), m_Model(live), m_Images(16, 16, true, 1)
+    : wxPanel(parent, wxID_ANY), m_Model(live)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY, "Select a protocol, then choose the colour it is drawn in:"), 0,
              wxALL, 8);
     m_Tree = new wxTreeCtrl(this, IDC_PROTOCOL_COLOUR_TREE, wxDefaultPosition, FromDIP(wxSize(360, 320)),
                             wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
-    m_Images.Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
-    m_Tree->SetImageList(&m_Images);
+    auto* images = new wxImageList(16, 16, true, 1);
+    images->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
+    m_Tree->AssignImageList(images);
     top->Add(m_Tree, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
     // One item per row, nested by depth: a row's parent is the last row one level up.

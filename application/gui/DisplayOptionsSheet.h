@@ -40,7 +40,6 @@ private:
     wxTreeCtrl* m_Tree;
     CColourBar* m_Bar;
     std::vector<wxTreeItemId> m_Items;  // by protocol row
-    wxImageList m_Images;
 };
 
 class CDisplayOptionsSheet : public CCustomPropertySheet {

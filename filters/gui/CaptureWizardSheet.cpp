@@ -72,9 +72,7 @@ CCaptureWizardSheet::CCaptureWizardSheet(wxWindow* parent, const CAPTURE_WIZARD_
     m_Steps[WIZARD_PORTS] = new CCapturePortsPage(this);
     m_Steps[WIZARD_ADDRESSES] = new CCaptureAddressesPage(this);
     m_Steps[WIZARD_SIZES] = new CCaptureSizesPage(this);
-    wxWizardPageSimple::Chain(m_Steps[WIZARD_PROTOCOLS], m_Steps[WIZARD_PORTS])
-        .Chain(m_Steps[WIZARD_ADDRESSES])
-        .Chain(m_Steps[WIZARD_SIZES]);
+    m_Steps[WIZARD_PROTOCOLS]->Chain(m_Steps[WIZARD_PORTS]).Chain(m_Steps[WIZARD_ADDRESSES]).Chain(m_Steps[WIZARD_SIZES]);
     GetPageAreaSizer()->Add(m_Steps[WIZARD_PROTOCOLS]);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &CCaptureWizardSheet::OnPageChanging, this);
 }

@@ -1,7 +1,9 @@
 // The capture wizard's steps over its answers, and the profile its answers make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 

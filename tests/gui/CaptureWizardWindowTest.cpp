@@ -2,6 +2,8 @@
 // with Next, a refused step keeping the wizard on it with its message, the profile of the answers
 // saved under a name, and a capture started with it.
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,8 +171,9 @@ TEST_F(CaptureWizardWindowTest, StepsBuildTheProfileSavedUnderAName)
     EXPECT_EQ(working->ProtocolFlags[ROW_TCP_HTTP], 1u);
     EXPECT_EQ(working->ProtocolFlags[ROW_TCP_HTTPS], 0u);
     // Without an adapter the capture window cannot be had: the user is told so.
-    if (!theApp().Engine().IsEngineRunning())
+    if (!theApp().Engine().IsEngineRunning()) {
         EXPECT_EQ(messages.Messages().back(), "Unable to open capture window due to a low memory condition.");
+    }
     CloseProgram();
 }
 

@@ -2,6 +2,8 @@
 // list of an open capture file as soon as OK is pressed, and reaches PROTOCOL.STY; Cancel after a
 // reset changes nothing.
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
