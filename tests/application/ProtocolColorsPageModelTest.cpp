@@ -47,6 +47,8 @@ protected:
         }
         ASSERT_TRUE(WriteFileAtomically(CProtocolStyles::GetFilePath(), bytes.data(), bytes.size()));
         ASSERT_TRUE(m_Live.LoadProtocolStyles());
+        // Written once more by the program, so the header's check value holds the edited faces.
+        ASSERT_TRUE(m_Live.SaveProtocolStyles());
         m_Before = FileBytes();
     }
 
