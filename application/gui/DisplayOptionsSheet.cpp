@@ -118,6 +118,9 @@ CDisplayOptionsSheet::CDisplayOptionsSheet(wxWindow* parent, const CProtocolStyl
 
 bool CDisplayOptionsSheet::OnInitDialog()
 {
+    // The book takes its page's whole size before the tabs are measured.
+    m_Page->Layout();
+    GetBookCtrl()->SetMinSize(GetBookCtrl()->GetBestSize());
     UseTabImages();
     return CCustomPropertySheet::OnInitDialog();
 }

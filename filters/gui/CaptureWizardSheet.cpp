@@ -73,7 +73,11 @@ CCaptureWizardSheet::CCaptureWizardSheet(wxWindow* parent, const CAPTURE_WIZARD_
     m_Steps[WIZARD_ADDRESSES] = new CCaptureAddressesPage(this);
     m_Steps[WIZARD_SIZES] = new CCaptureSizesPage(this);
     m_Steps[WIZARD_PROTOCOLS]->Chain(m_Steps[WIZARD_PORTS]).Chain(m_Steps[WIZARD_ADDRESSES]).Chain(m_Steps[WIZARD_SIZES]);
-    GetPageAreaSizer()->Add(m_Steps[WIZARD_PROTOCOLS]);
+    // Every step is shown in the size of the largest one.
+    wxSize largest;
+    for (wxWizardPageSimple* step : m_Steps)
+        largest.IncTo(step->GetBestSize());
+    SetPageSize(largest);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &CCaptureWizardSheet::OnPageChanging, this);
 }
 
