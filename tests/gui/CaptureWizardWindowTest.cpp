@@ -209,6 +209,7 @@ TEST_F(CaptureWizardWindowTest, FinishedWizardStartsAFilteredCapture)
     ASSERT_TRUE(VethPair::Enter(pair.B()));
     StartProgram();
     ASSERT_TRUE(theApp().Engine().IsEngineRunning());
+    test_support::DialogAnswers messages;
     std::vector<std::string> pages;
     WizardAnswers answers([&](CCaptureWizardSheet& wizard) { WalkHttpOnPort80(wizard, &pages); });
     Command(ID_CAPTURE_WIZARD);
