@@ -392,7 +392,7 @@ CCaptureSizesPage::CCaptureSizesPage(CCaptureWizardSheet* sheet)
     Body()->Add(new wxStaticText(this, wxID_ANY, "Include packets of the following sizes:"), 0, wxBOTTOM, 4);
     auto* lower = new wxBoxSizer(wxHORIZONTAL);
     m_Tree = new CCheckOptionTreeCtrl(this, IDC_SIZES_TREE, model.SizeTree(), GroupImage());
-    m_Tree->SetMinSize(FromDIP(wxSize(240, 200)));
+    m_Tree->SetMinSize(FromDIP(wxSize(240, 270)));
     lower->Add(m_Tree, 1, wxEXPAND | wxRIGHT, 8);
     auto* range = new wxStaticBoxSizer(wxVERTICAL, this, "Packet Size");
     wxWindow* rangeBox = range->GetStaticBox();
