@@ -2,6 +2,7 @@
 // Every command number of the program, and the numbers of the bars and panes of the main frame.
 // The numbers are the ones the program's menus, toolbars, settings and posted commands use; the
 // wx boundary converts them (ToWxId), so nothing here depends on wx.
+#include "CheckOptionTree.h"  // ID_CHECK_ALL_SELECTIONS, ID_UNCHECK_ALL_SELECTIONS
 #include "WinTypes.h"
 
 // The class library's own commands (0xE100 and up): the wx boundary maps them to stock ids.
@@ -198,9 +199,8 @@ inline constexpr UINT ID_SCROLL_CHART_PAGE_BACK = 33175;
 inline constexpr UINT ID_SCROLL_CHART_PAGE_FORWARD = 33176;
 inline constexpr UINT ID_INTERLACED_Y_AXIS = 33186;
 
-// Popup commands of the filter pages' own controls.
-inline constexpr UINT ID_CHECK_ALL_SELECTIONS = 32872;
-inline constexpr UINT ID_UNCHECK_ALL_SELECTIONS = 32873;
+// Popup commands of the filter pages' own controls (the check-box trees' two come with their
+// header, included above).
 inline constexpr UINT ID_ADD_DATA_PATTERN = 32880;
 inline constexpr UINT ID_EDIT_DATA_PATTERN = 32881;
 inline constexpr UINT ID_REMOVE_DATA_PATTERN = 32882;

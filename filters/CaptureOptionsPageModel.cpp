@@ -151,32 +151,37 @@ bool CCaptureOptionsPageModel::CheckRange(const std::string& text, int minimum, 
     return Fail(IDS_INT_RANGE, message, field);
 }
 
+UINT FitCaptureBuffer(DWORD* bufferKB, DWORD minimumKB, const std::function<ULONGLONG(ULONGLONG)>& fit,
+                      std::string* message)
+{
+    const ULONGLONG requested = static_cast<ULONGLONG>(*bufferKB) * 1024;
+    const ULONGLONG fitted = fit ? fit(requested) : requested;
+    if (fitted >= requested)
+        return 0;
+    if (fitted == 0) {
+        *message = "There is not enough physical memory to create a capture buffer. The required physical "
+                   "memory is at least 16 MB plus the size of the capture buffer.";
+        return MSG_BUFFER_NO_MEMORY;
+    }
+    // The slider cannot go below its minimum; the message still tells the user of the cut.
+    *bufferKB = std::max<DWORD>(static_cast<DWORD>(fitted / 1024), minimumKB);
+    *message = "The buffer size you specified plus 16 MB is larger than the available physical memory.\n\n"
+               "The buffer size has been adjusted to fit available memory.";
+    return MSG_BUFFER_ADJUSTED;
+}
+
 bool CCaptureOptionsPageModel::Validate(const BufferFitter& fit)
 {
     m_MessageId = 0;
     m_Message.clear();
     m_Focus = FIELD_NONE;
 
-    const ULONGLONG requested = static_cast<ULONGLONG>(m_BufferKB) * 1024;
-    const ULONGLONG fitted = fit ? fit(requested) : requested;
-    if (fitted < requested) {
-        if (fitted == 0) {
-            return Fail(MSG_BUFFER_NO_MEMORY,
-                        "There is not enough physical memory to create a capture buffer. The required physical "
-                        "memory is at least 16 MB plus the size of the capture buffer.",
-                        FIELD_BUFFER);
-        }
-        // The slider cannot go below its minimum; the message still tells the user of the cut.
-        m_BufferKB = std::max<DWORD>(static_cast<DWORD>(fitted / 1024), GetSliderMinimum());
-        return Fail(MSG_BUFFER_ADJUSTED,
-                    "The buffer size you specified plus 16 MB is larger than the available physical memory.\n\n"
-                    "The buffer size has been adjusted to fit available memory.",
-                    FIELD_BUFFER);
-    }
+    std::string message;
+    if (const UINT id = FitCaptureBuffer(&m_BufferKB, GetSliderMinimum(), fit, &message); id != 0)
+        return Fail(id, std::move(message), FIELD_BUFFER);
 
     if (!m_ToDisk)
         return true;
-    std::string message;
     if (!m_Multiple && !ValidateRequiredField(FileName, &message))
         return Fail(IDS_VALUE_REQUIRED, message, FIELD_FILE_NAME);
     if (!CheckRange(SingleLimit, kFileLimitMinimum, kFileLimitMaximum, FIELD_SINGLE_LIMIT))

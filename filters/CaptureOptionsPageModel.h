@@ -29,6 +29,12 @@ struct NEW_FILE_UNIT_ROW {
     const char* Start;  // the amount shown when the unit is picked
 };
 
+// The capture buffer checked against the memory: 0 when it fits; MSG_BUFFER_ADJUSTED with *bufferKB
+// cut down to what fits (not below minimumKB); MSG_BUFFER_NO_MEMORY when nothing fits. message gets
+// the text to show.
+UINT FitCaptureBuffer(DWORD* bufferKB, DWORD minimumKB, const std::function<ULONGLONG(ULONGLONG)>& fit,
+                      std::string* message);
+
 class CCaptureOptionsPageModel : public CProfilePageModel<CCaptureFilterProfiles> {
 public:
     // The fields that validation can put the focus on.

@@ -27,6 +27,10 @@ public:
     static std::span<const PROTOCOL_TABLE_ENTRY> FrameRows();
     static std::span<const int> FrameWords();
 
+    // A tree's checks from the block's words, and back (the capture wizard's sizes tree too).
+    static void LoadTree(CCheckOptionTree& tree, std::span<const int> words, const PACKET_FILTER_BLOCK& block);
+    static void StoreTree(const CCheckOptionTree& tree, std::span<const int> words, PACKET_FILTER_BLOCK* block);
+
     CCheckOptionTree& SizeTree() { return m_Sizes; }
     CCheckOptionTree& FrameTree() { return m_Frames; }
 
@@ -49,8 +53,6 @@ protected:
 
 private:
     static std::string FourDigits(const std::string& text);
-    static void LoadTree(CCheckOptionTree& tree, std::span<const int> words, const PACKET_FILTER_BLOCK& block);
-    static void StoreTree(const CCheckOptionTree& tree, std::span<const int> words, PACKET_FILTER_BLOCK* block);
 
     CCheckOptionTree m_Sizes;
     CCheckOptionTree m_Frames;

@@ -10,6 +10,7 @@ constexpr unsigned CaptureState = 0x02;         // capturing, paused or stopped
 constexpr unsigned Reset = 0x04;                // emptied for a new capture, or filled by a load at once
 constexpr unsigned StatisticsRefreshed = 0x08;  // the statistics tables counted more frames
 constexpr unsigned Title = 0x10;                // the window title changed
+constexpr unsigned Styles = 0x20;               // the protocol colours changed: rows are drawn anew
 }  // namespace DocumentChange
 
 struct DOCUMENT_NOTICE {

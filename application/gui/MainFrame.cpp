@@ -429,6 +429,8 @@ void CMainFrame::BindCommands()
     for (const auto& [command, slot] : kSettingsTabCommands)
         Bind(wxEVT_MENU, [slot](wxCommandEvent&) { theApp().CaptureSettingsCommand(slot); }, ToWxId(command));
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().StatisticsFiltersCommand(); }, ToWxId(ID_STATISTICS_FILTERS));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().CaptureWizardCommand(); }, ToWxId(ID_CAPTURE_WIZARD));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp().DisplayOptionsCommand(); }, ToWxId(ID_DISPLAY_OPTIONS));
 }
 
 void CMainFrame::RegisterCoreMessages()
@@ -651,6 +653,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_NETWORK_NAMES:
     case ID_ADDRESS_LOOKUP:
     case ID_PING:
+    case ID_DISPLAY_OPTIONS:
         event.Enable(true);
         break;
     case ID_VIEW_DASHBOARD:
@@ -670,6 +673,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_SETTINGS_PROTOCOL_TAB:
     case ID_SETTINGS_PACKETS_TAB:
     case ID_SETTINGS_PATTERNS_TAB:
+    case ID_CAPTURE_WIZARD:
     case ID_DISABLE_LOOPBACK: {
         const COMMAND_STATE state = GetCaptureCommandState(command, theApp().Engine().GetCaptureState(),
                                                            static_cast<BOOL>(theApp().m_Settings.DisableLoopback));

@@ -120,6 +120,7 @@ CZELNAApp::CZELNAApp()
 {
     SetAppName("zelna");
     SetAppDisplayName(APPLICATION_TITLE);
+    CCaptureFilterProfiles::WizardDefaults(&m_WizardSettings);
 }
 
 CZELNAApp::~CZELNAApp() = default;

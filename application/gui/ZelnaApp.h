@@ -108,6 +108,15 @@ public:
     // the statistics count changed, "Reset Window Contents" in the network statistics window.
     void StatisticsFiltersCommand();
     bool MakeProfileFromItem(const CAPTURE_ITEM& item);
+    // "IP Capture Wizard...": the wizard over the answers of the last run; unless cancelled, its
+    // profile becomes the default and working profile, may be saved under a name, and a capture
+    // filtered by it starts in a new window.
+    void CaptureWizardCommand();
+    // "Display Options...": the protocol colours; on OK the live styles take the colours, PROTOCOL.STY
+    // is written and every window draws its rows anew.
+    void DisplayOptionsCommand();
+    // Every open window hears that the protocol colours changed.
+    void NotifyStylesChanged();
     // The documents of capture windows (live captures and loaded files), oldest first.
     std::vector<CZELNADoc*> CaptureDocuments() const;
     // The folder of a file just opened or saved, where the next file dialog starts.
@@ -142,6 +151,9 @@ public:
     const std::string& LastOpenRequest() const { return m_LastOpenRequest; }
 
     APP_SETTINGS m_Settings{};
+    // The capture wizard's answers, kept for the whole run, and the profile it built last.
+    CAPTURE_WIZARD_SETTINGS m_WizardSettings{};
+    CAPTURE_FILTER_PROFILE m_QuickFilter{};
     NETWORK_NAME_SETTINGS m_NameSettings{};
     CUSTOM_CHART_SETTINGS m_CustomCharts[CUSTOM_CHART_COUNT]{};
     std::string m_AdapterServiceName;

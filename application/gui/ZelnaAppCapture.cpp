@@ -11,7 +11,11 @@
 #include <wx/stdpaths.h>
 
 #include "ApplicationInfo.h"
+#include "CaptureBufferSize.h"
 #include "CaptureDocumentChoice.h"
+#include "CaptureWizardSheet.h"
+#include "DisplayOptionsSheet.h"
+#include "SaveProfileDialog.h"
 #include "CaptureFileSaver.h"
 #include "NetworkStatisticsBar.h"
 #include "CaptureFileType.h"
@@ -269,6 +273,49 @@ BOOL CZELNAApp::MakeCaptureFilter(const CAPTURE_ITEM& item)
     CCaptureSettingsSheetModel::SetLastFilterPage(CCaptureSettingsSheetModel::PAGE_ADDRESSES);
     StartCaptureCommand(FALSE);
     return TRUE;
+}
+
+void CZELNAApp::CaptureWizardCommand()
+{
+    if (MainFrame() == nullptr || m_Engine.GetCaptureState() != CAPTURE_STATE_IDLE)
+        return;
+    {
+        CCaptureWizardSheet wizard(MainFrame(), m_WizardSettings, static_cast<DWORD>(GetDefaultBufferSize()),
+                                   ViewServices());
+        const bool finished = wizard.Run();
+        if (!finished)
+            return;
+        m_WizardSettings = wizard.GetSettings();
+    }
+    if (!m_CaptureFilters.MakeFromWizard(m_WizardSettings, &m_QuickFilter))
+        return;
+    // A name given here keeps the wizard's profile; without one it stays the default profile.
+    CSaveProfileDialog<CCaptureFilterProfiles> save(MainFrame(), m_CaptureFilters, [this](const std::string& name) {
+        return m_CaptureFilters.SaveAs(name.c_str(), m_QuickFilter);
+    });
+    save.ShowModal();
+    StartFilteredCapture(&m_QuickFilter);
+}
+
+void CZELNAApp::DisplayOptionsCommand()
+{
+    if (MainFrame() == nullptr)
+        return;
+    CDisplayOptionsSheet sheet(MainFrame(), m_ProtocolStyles);
+    if (sheet.ShowModal() != wxID_OK)
+        return;
+    sheet.Page()->Commit(m_ProtocolStyles);
+    m_ProtocolStyles.SaveProtocolStyles();
+    NotifyStylesChanged();
+}
+
+void CZELNAApp::NotifyStylesChanged()
+{
+    std::vector<CZELNADoc*> documents = CaptureDocuments();
+    if (m_pGlobalDoc != nullptr)
+        documents.push_back(m_pGlobalDoc);
+    for (CZELNADoc* document : documents)
+        document->Notify(DocumentChange::Styles);
 }
 
 BOOL CZELNAApp::QuickCapture(const CAPTURE_ITEM& item)

@@ -40,7 +40,7 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     PumpEvents();
     wxMenuBar* menus = frame->GetMenuBar();
-    EXPECT_FALSE(menus->IsEnabled(ToWxId(ID_CAPTURE_WIZARD)));
+    EXPECT_TRUE(menus->IsEnabled(ToWxId(ID_CAPTURE_WIZARD)));
     EXPECT_FALSE(menus->IsEnabled(ToWxId(ID_FILE_OPEN)));
     EXPECT_TRUE(menus->IsEnabled(ToWxId(ID_APP_EXIT)));
     EXPECT_FALSE(menus->IsChecked(ToWxId(ID_VIEW_DASHBOARD)));
@@ -52,9 +52,10 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
             continue;
         const UINT command = FromWxId(tool->GetId());
         // Without a running capture the commands that start one are open too, and so are the
-        // names window, the address tools and the port definitions.
+        // names window, the address tools, the port definitions and the display options.
         const bool expected = command == ID_VIEW_DASHBOARD || command == ID_SELECT_ADAPTER ||
                               command == ID_CAPTURE_NEW || command == ID_CAPTURE_START ||
+                              command == ID_CAPTURE_WIZARD || command == ID_DISPLAY_OPTIONS ||
                               command == ID_NETWORK_NAMES || command == ID_ADDRESS_LOOKUP || command == ID_PING ||
                               command == ID_PROTOCOL_DEFINITIONS;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();

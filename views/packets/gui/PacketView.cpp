@@ -162,6 +162,11 @@ CPacketView::~CPacketView()
 // says so as RowsAdded too.
 void CPacketView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
+    if (notice.Has(DocumentChange::Styles)) {
+        // The kept rows hold their colours: they are formatted again as they are drawn.
+        m_Grid->Rows().Invalidate();
+        m_Grid->ForceRefresh();
+    }
     if (notice.Has(DocumentChange::Reset))
         ResetView();
     else if (notice.Has(DocumentChange::RowsAdded))

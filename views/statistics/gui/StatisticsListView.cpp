@@ -270,6 +270,9 @@ bool CStatisticsListView::GetCurrentSelection(SUMMARY_SELECTION* selection) cons
 // A capture that starts again empties the tables; a load fills them at once.
 void CStatisticsListView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
+    // Rows take their colours as they are drawn.
+    if (notice.Has(DocumentChange::Styles))
+        m_Grid->ForceRefresh();
     if (notice.Has(DocumentChange::Reset)) {
         ResetView();
         return;
