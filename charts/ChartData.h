@@ -16,6 +16,8 @@ enum class ChartGallery : int {
     Lines = 1,
     Bars = 2,
     HorizontalBars = 3,
+    // The first series' points as the slices of one circle, labelled from the category labels.
+    Pie = 4,
 };
 
 // The colour as red, green, blue.
@@ -37,6 +39,10 @@ struct CHART_AXIS {
     std::string Title;
     NUMBER_PICTURE Format;
     bool Shown = true;
+    // A value axis from 0 to FixedMaximum (labels every FixedStep, or at round steps when 0) in place
+    // of the round range the control chooses itself; a FixedMaximum of 0 or less leaves it the choice.
+    double FixedMaximum = 0;
+    double FixedStep = 0;
 };
 
 constexpr int CHART_DEFAULT_CAPACITY = 720;
