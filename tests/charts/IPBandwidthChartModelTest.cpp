@@ -270,10 +270,10 @@ TEST_F(IPBandwidthChart, EmptyTableAndUnknownLinkDrawNothing)
 
 TEST_F(IPBandwidthChart, LongAddressTextsAreCut)
 {
-    Add(Ipv6Node(1, 5000.0));
+    NODE_STATISTICS node = Ipv6Node(1, 5000.0);
+    std::memset(node.Address, 0x12, sizeof node.Address);  // 39 characters, nothing to compress
+    Add(node);
     Refresh();
     ASSERT_EQ(m_Chart.GetPointCount(), 1);
-    const std::string label = m_Chart.GetLabel(0);
-    EXPECT_EQ(label.size(), IP_BANDWIDTH_LABEL_CHARS) << label;
-    EXPECT_EQ(label.rfind("FE80", 0) == 0 || label.rfind("fe80", 0) == 0, true) << label;
+    EXPECT_EQ(m_Chart.GetLabel(0), std::string("1212:1212:1212:1212:1212:1212:1212:1212").substr(0, IP_BANDWIDTH_LABEL_CHARS));
 }
