@@ -90,6 +90,10 @@ public:
     int GetLabelStep() const { return m_LabelStep; }
     void SetLabelStep(int step) { m_LabelStep = step < 1 ? 1 : step; Touch(); }
     int GetPointSpacing() const { return m_PointSpacing; }
+    // The points share the plot area whatever its size, in place of the fixed spacing (a chart of a
+    // few categories that never scrolls).
+    bool GetFitPoints() const { return m_bFitPoints; }
+    void SetFitPoints(bool fit) { m_bFitPoints = fit; Touch(); }
     void SetPointSpacing(int pixels) { m_PointSpacing = pixels < 2 ? 2 : pixels; Touch(); }
 
     bool IsDataViewerShown() const { return m_bDataViewer; }
@@ -118,6 +122,7 @@ private:
     CHART_AXIS m_CategoryAxis;
     int m_LabelStep = 1;
     int m_PointSpacing = 10;
+    bool m_bFitPoints = false;
     bool m_bDataViewer = false;
     bool m_bInterlaced = false;
     uint64_t m_Revision = 0;

@@ -20,6 +20,7 @@ constexpr int kNameWidth = 61;
 // Records examined per hold of the table's lock: the counting of frames waits on it.
 constexpr DWORD kRecordsPerLock = 2048;
 constexpr int kPointSpacing = 20;
+constexpr CHART_COLOUR kBarColour{0, 102, 204};
 
 bool IsIpNode(const NODE_STATISTICS& node)
 {
@@ -287,6 +288,8 @@ void CIPBandwidthChartModel::RankAndDraw(const IP_BANDWIDTH_SOURCE& source)
     m_Chart.ValueAxis().FixedStep = top / 10.0;
 
     m_Chart.OpenValues(1, drawn);
+    m_Chart.Series(0).Colour = kBarColour;
+    m_Chart.Series(0).Gallery = ChartGallery::HorizontalBars;
     CNetworkNames& display = ListNames(names);
     int point = 0;
     for (const NODE_STATISTICS& node : m_Ranked) {

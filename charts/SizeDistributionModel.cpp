@@ -34,8 +34,6 @@ constexpr UINT kMenuTail[] = {
 };
 
 constexpr CHART_COLOUR kBarColour{0, 102, 204};
-// Wide points: seven classes fill the chart rather than a corner of it.
-constexpr int kPointSpacing = 56;
 
 }  // namespace
 
@@ -94,7 +92,7 @@ void CSizeDistributionModel::SetupChart(const CHART_SETTINGS& settings)
     m_Chart.ValueAxis().Format = MakeNumberPicture("#,##0", 0);
     m_Chart.CategoryAxis().Format = MakeNumberPicture("#,##0", 0);
     m_Chart.SetLabelStep(1);
-    m_Chart.SetPointSpacing(kPointSpacing);
+    m_Chart.SetFitPoints(true);
     if (const SIZE_CHART_FORM* form = SizeChartFormOf(m_Format))
         ApplyForm(*form);
     m_Chart.ShowDataViewer(settings.DataViewer != 0);

@@ -223,8 +223,13 @@ private:
         m_PlotY = std::round(top + m_LineHeight / 2);
         m_PlotWidth = std::floor(m_Size.GetWidth() - m_PlotX - right);
         m_PlotHeight = std::floor(m_Size.GetHeight() - m_PlotY - bottom);
-        const double spacing = m_Data.GetPointSpacing();
-        m_Visible = static_cast<int>(std::max(1.0, std::floor((horizontal ? m_PlotHeight : m_PlotWidth) / spacing)));
+        // A chart of a few categories spreads them over the whole plot area.
+        const double extent = horizontal ? m_PlotHeight : m_PlotWidth;
+        m_Spacing = m_Data.GetPointSpacing();
+        if (m_Data.GetFitPoints() && m_Data.GetPointCount() > 0)
+            m_Spacing = std::max(2.0, std::floor(extent / m_Data.GetPointCount()));
+        const double spacing = m_Spacing;
+        m_Visible = static_cast<int>(std::max(1.0, std::floor(extent / spacing)));
         m_First = std::clamp(m_First, 0, std::max(0, m_Data.GetPointCount() - m_Visible));
         m_Last = std::min(m_Data.GetPointCount(), m_First + m_Visible);
         ChooseLabelStep(horizontal);
@@ -233,7 +238,7 @@ private:
     // Labels every LabelStep points, or every multiple of it that leaves room between them.
     void ChooseLabelStep(bool horizontal)
     {
-        const double spacing = m_Data.GetPointSpacing();
+        const double spacing = m_Spacing;
         if (horizontal) {
             m_LabelStep = std::max(1, static_cast<int>(std::ceil(m_LineHeight / spacing)));
             return;
@@ -255,7 +260,7 @@ private:
     bool IsGridPoint(int point) const { return (m_Data.GetPointCount() - 1 - point) % m_LabelStep == 0; }
     double PointCentre(int point) const
     {
-        return m_PlotX + (point - m_First + 0.5) * m_Data.GetPointSpacing();
+        return m_PlotX + (point - m_First + 0.5) * m_Spacing;
     }
     double ValueY(double value) const { return m_PlotY + m_PlotHeight - value / m_Scale.Top * m_PlotHeight; }
     double ValueX(double value) const { return m_PlotX + value / m_Scale.Top * m_PlotWidth; }
@@ -287,7 +292,7 @@ private:
     void PaintSeries()
     {
         const int seriesCount = m_Data.GetSeriesCount();
-        const double spacing = m_Data.GetPointSpacing();
+        const double spacing = m_Spacing;
         int barSeries = 0;
         for (int series = 0; series < seriesCount; ++series)
             if (m_Data.Series(series).Gallery != ChartGallery::Lines)
@@ -362,7 +367,7 @@ private:
     void PaintHorizontalBars()
     {
         const int seriesCount = std::max(1, m_Data.GetSeriesCount());
-        const double spacing = m_Data.GetPointSpacing();
+        const double spacing = m_Spacing;
         const double barHeight = spacing * 0.8 / seriesCount;
         m_Gc.Clip(m_PlotX, m_PlotY, m_PlotWidth + 1, m_PlotHeight);
         for (int series = 0; series < m_Data.GetSeriesCount(); ++series) {
@@ -383,7 +388,7 @@ private:
     void PaintBarValues()
     {
         const int seriesCount = std::max(1, m_Data.GetSeriesCount());
-        const double spacing = m_Data.GetPointSpacing();
+        const double spacing = m_Spacing;
         const double barHeight = spacing * 0.8 / seriesCount;
         for (int series = 0; series < m_Data.GetSeriesCount(); ++series)
             for (int point = m_First; point < m_Last; ++point) {
@@ -470,11 +475,18 @@ private:
         const int ticks = m_Scale.Ticks;
         m_Gc.SetFont(m_Font, m_Text);
         const double below = m_PlotY + m_PlotHeight + kGap / 2;
+        // Values side by side under horizontal bars: every n-th one, so that none overlaps.
+        const int every = horizontal && ticks > 0
+                              ? std::max(1, static_cast<int>(std::ceil((m_ValueLabelWidth + kGap) / (m_PlotWidth / ticks))))
+                              : 1;
         for (int tick = 0; tick <= ticks; ++tick) {
+            if (tick % every != 0)
+                continue;
             const wxString text = ValueText(tick * m_Scale.Step);
             const TEXT_SIZE size = Measure(m_Gc, text);
             if (horizontal) {
-                m_Gc.DrawText(text, ValueX(tick * m_Scale.Step) - size.Width / 2, below);
+                m_Gc.DrawText(text, std::clamp(ValueX(tick * m_Scale.Step) - size.Width / 2, 0.0, m_Size.GetWidth() - size.Width),
+                              below);
                 continue;
             }
             const double y = ValueY(tick * m_Scale.Step) - size.Height / 2;
@@ -495,7 +507,7 @@ private:
             size.Width = TextWidth(label);
             size.Height = m_LineHeight;
             if (horizontal) {
-                const double y = m_PlotY + (point - m_First + 0.5) * m_Data.GetPointSpacing() - size.Height / 2;
+                const double y = m_PlotY + (point - m_First + 0.5) * m_Spacing - size.Height / 2;
                 m_Gc.DrawText(text, m_PlotX - kGap - size.Width, y);
                 continue;
             }
@@ -564,6 +576,7 @@ private:
     VALUE_SCALE m_Scale;
     double m_LineHeight = 12;
     double m_ValueLabelWidth = 0;
+    double m_Spacing = 10;
     double m_PlotX = 0;
     double m_PlotY = 0;
     double m_PlotWidth = 0;

@@ -61,8 +61,11 @@ void CSizeView::OnRefresh()
 {
     if (IsPaused())
         return;
-    NETWORK_STATISTICS statistics;
-    Document()->GetStatistics(&statistics);
+    NETWORK_STATISTICS statistics{};
+    if (m_Source)
+        m_Source(&statistics);
+    else
+        Document()->GetStatistics(&statistics);
     m_Model.Refresh(statistics, false);
     ChartChanged();
 }

@@ -34,11 +34,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // The frames of a few captures counted into the document's own tables, as the engine counts them.
-void ReplayInto(CCaptureDocument* document)
+void ReplayInto(CCaptureDocument* document, NETWORK_STATISTICS* network)
 {
     statistics_test::ScopedPorts ports;
     CCriticalSection lock;
-    NETWORK_STATISTICS network{};
     CDashboardCounters dashboard;
     CMinuteSamples minutes;
     CStatisticsFilterRules filter;
@@ -48,7 +47,7 @@ void ReplayInto(CCaptureDocument* document)
     tables.NodeTable = &set.NodeTable();
     CNetworkIntake intake(lock);
     intake.SetPortDefinitions(&ports.Ports());
-    intake.SetTargets({&network, &dashboard, &minutes, &filter, tables});
+    intake.SetTargets({network, &dashboard, &minutes, &filter, tables});
     for (const char* name : {"ppa_http.cap", "ppa_icmp.pcap", "zeek_pop3.pcap"}) {
         char error[PCAP_ERRBUF_SIZE];
         pcap_t* pcap = pcap_open_offline((std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name).c_str(), error);
@@ -158,8 +157,9 @@ TEST_F(DistributionChartsTest, BandwidthChartRanksTheReplayedNodes)
     EXPECT_FALSE(Enabled(m_Bandwidth, ID_SCROLL_CHART_TO_START));
     EXPECT_FALSE(Enabled(m_Bandwidth, ID_SAVE_VIEW_AS_TAB_DELIMITED));
 
-    ReplayInto(m_Bandwidth->Document());
-    m_Bandwidth->SetLinkSpeedSource([] { return 10000.0; });
+    NETWORK_STATISTICS network{};
+    ReplayInto(m_Bandwidth->Document(), &network);
+    m_Bandwidth->SetLinkSpeedSource([] { return 1000000.0; });
     ShowTab(m_Bandwidth);
     m_Bandwidth->OnRefresh();
     const CChartData& data = m_Bandwidth->Data();
@@ -205,9 +205,17 @@ TEST_F(DistributionChartsTest, SizeChartFormsFromItsToolbarAndSettings)
     EXPECT_EQ(m_Sizes->ToolBar()->GetId(), 350);
     APP_SETTINGS& settings = *theApp().ViewServices().Settings;
     ShowTab(m_Sizes);
+    NETWORK_STATISTICS network{};
+    ReplayInto(m_Sizes->Document(), &network);
+    m_Sizes->SetStatisticsSource([&network](NETWORK_STATISTICS* out) { *out = network; });
     m_Sizes->OnRefresh();
     const CChartData& data = m_Sizes->Data();
     ASSERT_EQ(data.GetPointCount(), SIZE_CLASS_COUNT);
+    double frames = 0;
+    for (int point = 0; point < SIZE_CLASS_COUNT; ++point)
+        frames += data.GetValue(0, point);
+    EXPECT_EQ(frames, network.Packets);
+    EXPECT_GT(frames, 0.0);
     EXPECT_EQ(data.GetLabel(6), "Oversize");
     EXPECT_TRUE(Enabled(m_Sizes, ID_SAVE_VIEW_AS_XML));
     EXPECT_FALSE(Enabled(m_Sizes, ID_SCROLL_CHART_TO_END));
@@ -236,13 +244,16 @@ TEST_F(DistributionChartsTest, SizeChartFormsFromItsToolbarAndSettings)
     }
     // Paused, a form switch keeps the values; reset blanks the chart.
     ClickTool(m_Sizes, ID_PAUSE_ACTIVE_VIEW);
+    network.Slots[SLOT_OVERSIZE].Packets += 1000;
     ASSERT_TRUE(m_Graph->RunCommand(ID_CHART_PIE));
     EXPECT_EQ(data.GetPointCount(), SIZE_CLASS_COUNT);
+    EXPECT_LT(data.GetValue(0, 6), 1000.0);
     m_Graph->ResetView();
     EXPECT_EQ(data.GetPointCount(), 0);
     m_Graph->ResumeView();
     m_Sizes->OnRefresh();
     EXPECT_EQ(data.GetPointCount(), SIZE_CLASS_COUNT);
+    EXPECT_GE(data.GetValue(0, 6), 1000.0);
     CloseProgram();
     CSettingsStore store(ConfigFile("zelna.settings"));
     ASSERT_TRUE(store.Load());
