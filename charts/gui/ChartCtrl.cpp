@@ -398,9 +398,15 @@ private:
                 const double width = TextWidth(value);
                 const double y = m_PlotY + (point - m_First) * spacing + spacing * 0.1 + series * barHeight +
                                  (barHeight - m_LineHeight) / 2;
-                const double x = std::min(ValueX(std::max(0.0, m_Data.GetValue(series, point))) + 3,
-                                          m_PlotX + m_PlotWidth - width);
-                m_Gc.DrawText(wxString::FromUTF8(value), x, y);
+                const double end = ValueX(std::max(0.0, m_Data.GetValue(series, point)));
+                // After the bar where there is room, else inside its end in the background's colour.
+                if (end + 3 + width <= m_PlotX + m_PlotWidth) {
+                    m_Gc.DrawText(wxString::FromUTF8(value), end + 3, y);
+                } else {
+                    m_Gc.SetFont(m_Font, m_Background);
+                    m_Gc.DrawText(wxString::FromUTF8(value), std::max(m_PlotX + 2, end - 3 - width), y);
+                    m_Gc.SetFont(m_Font, m_Text);
+                }
             }
     }
 
@@ -477,7 +483,7 @@ private:
         const double below = m_PlotY + m_PlotHeight + kGap / 2;
         // Values side by side under horizontal bars: every n-th one, so that none overlaps.
         const int every = horizontal && ticks > 0
-                              ? std::max(1, static_cast<int>(std::ceil((m_ValueLabelWidth + kGap) / (m_PlotWidth / ticks))))
+                              ? std::max(1, static_cast<int>(std::ceil((m_ValueLabelWidth + 2 * kGap) / (m_PlotWidth / ticks))))
                               : 1;
         for (int tick = 0; tick <= ticks; ++tick) {
             if (tick % every != 0)
@@ -504,7 +510,8 @@ private:
                 continue;
             const wxString text = wxString::FromUTF8(label);
             TEXT_SIZE size;
-            size.Width = TextWidth(label);
+            // Time labels are estimated from their characters; category names beside bars are measured.
+            size.Width = horizontal ? Measure(m_Gc, text).Width : TextWidth(label);
             size.Height = m_LineHeight;
             if (horizontal) {
                 const double y = m_PlotY + (point - m_First + 0.5) * m_Spacing - size.Height / 2;
