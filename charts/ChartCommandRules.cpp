@@ -36,6 +36,10 @@ bool ChosenProtocols(const CHART_VIEW_STATE& state)
 {
     return state.ChosenProtocols;
 }
+bool Scrolls(const CHART_VIEW_STATE& state)
+{
+    return state.Scrolls;
+}
 
 const COMMAND_RULE<CHART_VIEW_STATE> kRules[] = {
     {ID_STATISTICS_FILTERS, &FiltersAvailable},
@@ -45,10 +49,10 @@ const COMMAND_RULE<CHART_VIEW_STATE> kRules[] = {
     {ID_FILE_PRINT, &HasPoints},
     {ID_EDIT_COPY, &HasPoints},
     {ID_PAUSE_ACTIVE_VIEW, &Always<CHART_VIEW_STATE>, &Paused},
-    {ID_SCROLL_CHART_TO_START, &Always<CHART_VIEW_STATE>},
-    {ID_SCROLL_CHART_PAGE_BACK, &Always<CHART_VIEW_STATE>},
-    {ID_SCROLL_CHART_PAGE_FORWARD, &Always<CHART_VIEW_STATE>},
-    {ID_SCROLL_CHART_TO_END, &Always<CHART_VIEW_STATE>},
+    {ID_SCROLL_CHART_TO_START, &Scrolls},
+    {ID_SCROLL_CHART_PAGE_BACK, &Scrolls},
+    {ID_SCROLL_CHART_PAGE_FORWARD, &Scrolls},
+    {ID_SCROLL_CHART_TO_END, &Scrolls},
     {ID_CHART_DATA_VIEWER, &Always<CHART_VIEW_STATE>, &DataViewer},
     {ID_INTERLACED_Y_AXIS, &Always<CHART_VIEW_STATE>, &Interlaced},
     {ID_HELP, &HelpAvailable},

@@ -16,6 +16,7 @@ struct CHART_VIEW_STATE {
     bool FiltersAvailable = false;  // the statistics filters sheet exists in this program
     bool HelpAvailable = false;     // the chart has a help topic and the program a help viewer
     bool ChosenProtocols = false;   // a chart of chosen protocols, which "Custom Chart Settings..." edits
+    bool Scrolls = true;            // a chart over time: the scrolling commands are its
 };
 
 std::span<const COMMAND_RULE<CHART_VIEW_STATE>> ChartCommandRules();

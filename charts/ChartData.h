@@ -16,6 +16,8 @@ enum class ChartGallery : int {
     Lines = 1,
     Bars = 2,
     HorizontalBars = 3,
+    // The first series' points as the slices of one circle, labelled from the category labels.
+    Pie = 4,
 };
 
 // The colour as red, green, blue.
@@ -37,6 +39,10 @@ struct CHART_AXIS {
     std::string Title;
     NUMBER_PICTURE Format;
     bool Shown = true;
+    // A value axis from 0 to FixedMaximum (labels every FixedStep, or at round steps when 0) in place
+    // of the round range the control chooses itself; a FixedMaximum of 0 or less leaves it the choice.
+    double FixedMaximum = 0;
+    double FixedStep = 0;
 };
 
 constexpr int CHART_DEFAULT_CAPACITY = 720;
@@ -84,6 +90,10 @@ public:
     int GetLabelStep() const { return m_LabelStep; }
     void SetLabelStep(int step) { m_LabelStep = step < 1 ? 1 : step; Touch(); }
     int GetPointSpacing() const { return m_PointSpacing; }
+    // The points share the plot area whatever its size, in place of the fixed spacing (a chart of a
+    // few categories that never scrolls).
+    bool GetFitPoints() const { return m_bFitPoints; }
+    void SetFitPoints(bool fit) { m_bFitPoints = fit; Touch(); }
     void SetPointSpacing(int pixels) { m_PointSpacing = pixels < 2 ? 2 : pixels; Touch(); }
 
     bool IsDataViewerShown() const { return m_bDataViewer; }
@@ -112,6 +122,7 @@ private:
     CHART_AXIS m_CategoryAxis;
     int m_LabelStep = 1;
     int m_PointSpacing = 10;
+    bool m_bFitPoints = false;
     bool m_bDataViewer = false;
     bool m_bInterlaced = false;
     uint64_t m_Revision = 0;

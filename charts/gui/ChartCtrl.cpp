@@ -1,6 +1,7 @@
 #include "ChartCtrl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -49,27 +50,37 @@ double NiceStep(double top)
 struct VALUE_SCALE {
     double Top = 1.0;
     double Step = 0.2;
+    int Ticks = 5;  // labelled steps above 0
 };
 
 // The axis runs from 0 to a round value above the largest value; at least to 1, so that a chart
-// of zeros (or of no values at all) still has an axis.
+// of zeros (or of no values at all) still has an axis. A chart that fixes its range gets it, but
+// never an axis without extent.
 VALUE_SCALE ScaleOf(const CChartData& data)
 {
+    VALUE_SCALE scale;
+    const CHART_AXIS& axis = data.ValueAxis();
+    if (axis.FixedMaximum > 0.0 && std::isfinite(axis.FixedMaximum)) {
+        scale.Top = axis.FixedMaximum;
+        scale.Step = axis.FixedStep > 0.0 && axis.FixedStep <= scale.Top ? axis.FixedStep : NiceStep(scale.Top);
+        scale.Ticks = std::max(1, static_cast<int>(std::floor(scale.Top / scale.Step + 1e-9)));
+        return scale;
+    }
     double largest = 0.0;
     for (int series = 0; series < data.GetSeriesCount(); ++series)
         for (int point = 0; point < data.GetPointCount(); ++point)
             if (data.HasValue(series, point))
                 largest = std::max(largest, data.GetValue(series, point));
-    VALUE_SCALE scale;
     const double top = largest > 0.0 ? largest : 1.0;
     scale.Step = NiceStep(top);
     // Axis labels with fewer decimals than the step needs would repeat: step up to what they show.
-    const double smallest = std::pow(10.0, -data.ValueAxis().Format.Decimals);
+    const double smallest = std::pow(10.0, -axis.Format.Decimals);
     if (scale.Step < smallest)
         scale.Step = smallest;
     scale.Top = std::ceil(top / scale.Step - 1e-9) * scale.Step;
     if (scale.Top <= 0.0)
         scale.Top = scale.Step;
+    scale.Ticks = static_cast<int>(std::lround(scale.Top / scale.Step));
     return scale;
 }
 
@@ -106,6 +117,12 @@ public:
         m_Gc.DrawRectangle(0, 0, m_Size.GetWidth(), m_Size.GetHeight());
         m_Gc.SetFont(m_Font, m_Text);
         m_LineHeight = Measure(m_Gc, "Hg").Height;
+        if (m_Data.GetGallery() == ChartGallery::Pie) {
+            m_Visible = std::max(1, m_Data.GetPointCount());
+            if (!m_bLayoutOnly)
+                PaintPie();
+            return;
+        }
         m_Scale = ScaleOf(m_Data);
         const double legendBottom = PaintLegend();
         Layout(legendBottom);
@@ -120,6 +137,8 @@ public:
         PaintAxes(horizontal);
         if (m_Data.IsDataViewerShown() && !horizontal)
             PaintDataGrid();
+        else if (m_Data.IsDataViewerShown())
+            PaintBarValues();
     }
 
     int VisibleCount() const { return m_Visible; }
@@ -143,7 +162,12 @@ private:
     {
         double x = kGap;
         double y = kGap;
+        bool any = false;
         for (int series = 0; series < m_Data.GetSeriesCount(); ++series) {
+            // A chart of one unnamed series has no legend.
+            if (m_Data.Series(series).Legend.empty())
+                continue;
+            any = true;
             const wxString legend = wxString::FromUTF8(m_Data.Series(series).Legend);
             const double width = kSwatch + 4 + Measure(m_Gc, legend).Width;
             if (x > kGap && x + width > m_Size.GetWidth() - kGap) {
@@ -156,7 +180,7 @@ private:
             m_Gc.DrawText(legend, x + kSwatch + 4, y);
             x += width + 2 * kGap;
         }
-        return m_Data.GetSeriesCount() > 0 ? y + m_LineHeight + kGap : kGap;
+        return any ? y + m_LineHeight + kGap : kGap;
     }
 
     wxString ValueText(double value) const
@@ -167,7 +191,7 @@ private:
     void Layout(double top)
     {
         double labelWidth = 0;
-        for (int tick = 0; tick <= std::lround(m_Scale.Top / m_Scale.Step); ++tick)
+        for (int tick = 0; tick <= m_Scale.Ticks; ++tick)
             labelWidth = std::max(labelWidth, Measure(m_Gc, ValueText(tick * m_Scale.Step)).Width);
         m_ValueLabelWidth = labelWidth;
         const bool hasValueTitle = !m_Data.ValueAxis().Title.empty();
@@ -178,7 +202,7 @@ private:
             double categoryWidth = 0;
             for (int point = 0; point < m_Data.GetPointCount(); ++point)
                 categoryWidth = std::max(categoryWidth, Measure(m_Gc, wxString::FromUTF8(m_Data.GetLabel(point))).Width);
-            left = kGap + categoryWidth + kGap;
+            left = kGap + (hasValueTitle ? m_LineHeight + kGap : 0) + categoryWidth + kGap;
         }
         if (m_Data.IsDataViewerShown() && !horizontal) {
             double legendWidth = 0;
@@ -199,8 +223,13 @@ private:
         m_PlotY = std::round(top + m_LineHeight / 2);
         m_PlotWidth = std::floor(m_Size.GetWidth() - m_PlotX - right);
         m_PlotHeight = std::floor(m_Size.GetHeight() - m_PlotY - bottom);
-        const double spacing = m_Data.GetPointSpacing();
-        m_Visible = static_cast<int>(std::max(1.0, std::floor((horizontal ? m_PlotHeight : m_PlotWidth) / spacing)));
+        // A chart of a few categories spreads them over the whole plot area.
+        const double extent = horizontal ? m_PlotHeight : m_PlotWidth;
+        m_Spacing = m_Data.GetPointSpacing();
+        if (m_Data.GetFitPoints() && m_Data.GetPointCount() > 0)
+            m_Spacing = std::max(2.0, std::floor(extent / m_Data.GetPointCount()));
+        const double spacing = m_Spacing;
+        m_Visible = static_cast<int>(std::max(1.0, std::floor(extent / spacing)));
         m_First = std::clamp(m_First, 0, std::max(0, m_Data.GetPointCount() - m_Visible));
         m_Last = std::min(m_Data.GetPointCount(), m_First + m_Visible);
         ChooseLabelStep(horizontal);
@@ -209,7 +238,7 @@ private:
     // Labels every LabelStep points, or every multiple of it that leaves room between them.
     void ChooseLabelStep(bool horizontal)
     {
-        const double spacing = m_Data.GetPointSpacing();
+        const double spacing = m_Spacing;
         if (horizontal) {
             m_LabelStep = std::max(1, static_cast<int>(std::ceil(m_LineHeight / spacing)));
             return;
@@ -231,14 +260,14 @@ private:
     bool IsGridPoint(int point) const { return (m_Data.GetPointCount() - 1 - point) % m_LabelStep == 0; }
     double PointCentre(int point) const
     {
-        return m_PlotX + (point - m_First + 0.5) * m_Data.GetPointSpacing();
+        return m_PlotX + (point - m_First + 0.5) * m_Spacing;
     }
     double ValueY(double value) const { return m_PlotY + m_PlotHeight - value / m_Scale.Top * m_PlotHeight; }
     double ValueX(double value) const { return m_PlotX + value / m_Scale.Top * m_PlotWidth; }
 
     void PaintValueGrid(bool horizontal)
     {
-        const int ticks = static_cast<int>(std::lround(m_Scale.Top / m_Scale.Step));
+        const int ticks = m_Scale.Ticks;
         if (m_Data.IsValueAxisInterlaced()) {
             m_Gc.SetBrush(wxBrush(m_Band));
             m_Gc.SetPen(*wxTRANSPARENT_PEN);
@@ -263,7 +292,7 @@ private:
     void PaintSeries()
     {
         const int seriesCount = m_Data.GetSeriesCount();
-        const double spacing = m_Data.GetPointSpacing();
+        const double spacing = m_Spacing;
         int barSeries = 0;
         for (int series = 0; series < seriesCount; ++series)
             if (m_Data.Series(series).Gallery != ChartGallery::Lines)
@@ -338,7 +367,7 @@ private:
     void PaintHorizontalBars()
     {
         const int seriesCount = std::max(1, m_Data.GetSeriesCount());
-        const double spacing = m_Data.GetPointSpacing();
+        const double spacing = m_Spacing;
         const double barHeight = spacing * 0.8 / seriesCount;
         m_Gc.Clip(m_PlotX, m_PlotY, m_PlotWidth + 1, m_PlotHeight);
         for (int series = 0; series < m_Data.GetSeriesCount(); ++series) {
@@ -355,19 +384,115 @@ private:
         m_Gc.ResetClip();
     }
 
+    // The values at the ends of horizontal bars, as their data viewer.
+    void PaintBarValues()
+    {
+        const int seriesCount = std::max(1, m_Data.GetSeriesCount());
+        const double spacing = m_Spacing;
+        const double barHeight = spacing * 0.8 / seriesCount;
+        for (int series = 0; series < m_Data.GetSeriesCount(); ++series)
+            for (int point = m_First; point < m_Last; ++point) {
+                if (!m_Data.HasValue(series, point))
+                    continue;
+                const std::string value = FormatChartNumber(m_Data.GetValue(series, point), m_Data.ValueAxis().Format);
+                const double width = TextWidth(value);
+                const double y = m_PlotY + (point - m_First) * spacing + spacing * 0.1 + series * barHeight +
+                                 (barHeight - m_LineHeight) / 2;
+                const double end = ValueX(std::max(0.0, m_Data.GetValue(series, point)));
+                // After the bar where there is room, else inside its end in the background's colour.
+                if (end + 3 + width <= m_PlotX + m_PlotWidth) {
+                    m_Gc.DrawText(wxString::FromUTF8(value), end + 3, y);
+                } else {
+                    m_Gc.SetFont(m_Font, m_Background);
+                    m_Gc.DrawText(wxString::FromUTF8(value), std::max(m_PlotX + 2, end - 3 - width), y);
+                    m_Gc.SetFont(m_Font, m_Text);
+                }
+            }
+    }
+
+    // The first series as slices of a circle from the top, clockwise, with a legend of the points
+    // (their values beside them while the data viewer is shown).
+    void PaintPie()
+    {
+        static const CHART_COLOUR kSlices[] = {
+            {0, 102, 204}, {255, 153, 0}, {0, 153, 51}, {204, 0, 0}, {153, 51, 204},
+            {0, 170, 170}, {153, 102, 51}, {255, 102, 153}, {102, 102, 102}, {170, 170, 0},
+        };
+        const int count = m_Data.GetPointCount();
+        auto value = [this](int point) {
+            return m_Data.GetSeriesCount() > 0 && m_Data.HasValue(0, point) ? std::max(0.0, m_Data.GetValue(0, point)) : 0.0;
+        };
+        auto legendText = [&](int point) {
+            std::string text = m_Data.GetLabel(point);
+            if (m_Data.IsDataViewerShown())
+                text += ": " + FormatChartNumber(value(point), m_Data.ValueAxis().Format);
+            return wxString::FromUTF8(text);
+        };
+        double legendWidth = 0;
+        double total = 0;
+        for (int point = 0; point < count; ++point) {
+            legendWidth = std::max(legendWidth, Measure(m_Gc, legendText(point)).Width);
+            total += value(point);
+        }
+        const double rowHeight = m_LineHeight + 4;
+        const double legendX = m_Size.GetWidth() - kGap - (kSwatch + 4 + legendWidth);
+        double y = std::max(kGap, (m_Size.GetHeight() - count * rowHeight) / 2);
+        for (int point = 0; point < count; ++point, y += rowHeight) {
+            m_Gc.SetBrush(wxBrush(ColourOf(kSlices[point % std::size(kSlices)])));
+            m_Gc.SetPen(wxPen(m_Grid));
+            m_Gc.DrawRectangle(legendX, y + (m_LineHeight - kSwatch) / 2, kSwatch, kSwatch);
+            m_Gc.DrawText(legendText(point), legendX + kSwatch + 4, y);
+        }
+        const double width = legendX - 3 * kGap;
+        const double height = m_Size.GetHeight() - 2 * kGap;
+        const double radius = std::min(width, height) / 2;
+        if (radius < 5)
+            return;
+        const double cx = kGap + width / 2;
+        const double cy = kGap + height / 2;
+        double angle = -M_PI / 2;
+        for (int point = 0; point < count && total > 0; ++point) {
+            const double sweep = value(point) / total * 2 * M_PI;
+            if (sweep <= 0)
+                continue;
+            wxGraphicsPath slice = m_Gc.CreatePath();
+            slice.MoveToPoint(cx, cy);
+            slice.AddArc(cx, cy, radius, angle, angle + sweep, true);
+            slice.CloseSubpath();
+            m_Gc.SetBrush(wxBrush(ColourOf(kSlices[point % std::size(kSlices)])));
+            m_Gc.SetPen(wxPen(m_Background));
+            m_Gc.DrawPath(slice);
+            angle += sweep;
+        }
+        m_Gc.SetBrush(*wxTRANSPARENT_BRUSH);
+        m_Gc.SetPen(wxPen(m_Grid));
+        m_Gc.StrokePath([&] {
+            wxGraphicsPath circle = m_Gc.CreatePath();
+            circle.AddCircle(cx, cy, radius);
+            return circle;
+        }());
+    }
+
     void PaintAxes(bool horizontal)
     {
         m_Gc.SetPen(wxPen(m_Text));
         m_Gc.StrokeLine(m_PlotX, m_PlotY, m_PlotX, m_PlotY + m_PlotHeight);
         m_Gc.StrokeLine(m_PlotX, m_PlotY + m_PlotHeight, m_PlotX + m_PlotWidth, m_PlotY + m_PlotHeight);
-        const int ticks = static_cast<int>(std::lround(m_Scale.Top / m_Scale.Step));
+        const int ticks = m_Scale.Ticks;
         m_Gc.SetFont(m_Font, m_Text);
         const double below = m_PlotY + m_PlotHeight + kGap / 2;
+        // Values side by side under horizontal bars: every n-th one, so that none overlaps.
+        const int every = horizontal && ticks > 0
+                              ? std::max(1, static_cast<int>(std::ceil((m_ValueLabelWidth + 2 * kGap) / (m_PlotWidth / ticks))))
+                              : 1;
         for (int tick = 0; tick <= ticks; ++tick) {
+            if (tick % every != 0)
+                continue;
             const wxString text = ValueText(tick * m_Scale.Step);
             const TEXT_SIZE size = Measure(m_Gc, text);
             if (horizontal) {
-                m_Gc.DrawText(text, ValueX(tick * m_Scale.Step) - size.Width / 2, below);
+                m_Gc.DrawText(text, std::clamp(ValueX(tick * m_Scale.Step) - size.Width / 2, 0.0, m_Size.GetWidth() - size.Width),
+                              below);
                 continue;
             }
             const double y = ValueY(tick * m_Scale.Step) - size.Height / 2;
@@ -385,10 +510,11 @@ private:
                 continue;
             const wxString text = wxString::FromUTF8(label);
             TEXT_SIZE size;
-            size.Width = TextWidth(label);
+            // Time labels are estimated from their characters; category names beside bars are measured.
+            size.Width = horizontal ? Measure(m_Gc, text).Width : TextWidth(label);
             size.Height = m_LineHeight;
             if (horizontal) {
-                const double y = m_PlotY + (point - m_First + 0.5) * m_Data.GetPointSpacing() - size.Height / 2;
+                const double y = m_PlotY + (point - m_First + 0.5) * m_Spacing - size.Height / 2;
                 m_Gc.DrawText(text, m_PlotX - kGap - size.Width, y);
                 continue;
             }
@@ -405,7 +531,8 @@ private:
             titleY += m_LineHeight + kGap;
         }
         m_GridTop = titleY;
-        if (!m_Data.ValueAxis().Title.empty() && !horizontal) {
+        // Horizontal bars keep the control's axes: the value axis's title stands beside the categories.
+        if (!m_Data.ValueAxis().Title.empty()) {
             const wxString title = wxString::FromUTF8(m_Data.ValueAxis().Title);
             const TEXT_SIZE size = Measure(m_Gc, title);
             m_Gc.DrawText(title, kGap, m_PlotY + (m_PlotHeight + size.Width) / 2, M_PI / 2);
@@ -456,6 +583,7 @@ private:
     VALUE_SCALE m_Scale;
     double m_LineHeight = 12;
     double m_ValueLabelWidth = 0;
+    double m_Spacing = 10;
     double m_PlotX = 0;
     double m_PlotY = 0;
     double m_PlotWidth = 0;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr wxWindowID kToolBarId = 329;
 constexpr wxWindowID kChartId = 1234;
 
 struct TOOL_LOOK {
@@ -44,6 +43,9 @@ constexpr TOOL_LOOK kToolLooks[] = {
     {ID_SCROLL_CHART_TO_END, wxART_GOTO_LAST, "Scroll Chart to End", false},
     {ID_CHART_DATA_VIEWER, wxART_REPORT_VIEW, "Chart Data Viewer", true},
     {ID_INTERLACED_Y_AXIS, wxART_LIST_VIEW, "Interlaced Background for Y Axis", true},
+    {ID_CHART_PIE, wxART_CDROM, "Pie Chart", true},
+    {ID_CHART_VERTICAL_BARS, wxART_GO_UP, "Vertical Bar Chart", true},
+    {ID_CHART_HORIZONTAL_BARS, wxART_GO_FORWARD, "Horizontal Bar Chart", true},
 };
 
 const TOOL_LOOK& LookOf(UINT command)
@@ -59,9 +61,9 @@ const TOOL_LOOK& LookOf(UINT command)
 CChartView::CChartView(wxWindow* parent, CCaptureDocument* document, const CHART_VIEW_LOOK& look)
     : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(600, 400)), m_Document(document), m_Look(look)
 {
-    m_ToolBar = new CViewToolBar(this, kToolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    m_ToolBar = new CViewToolBar(this, look.ToolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     m_ToolBar->SetToolBitmapSize(wxSize(16, 16));
-    for (UINT command : ChartToolBarButtons()) {
+    for (UINT command : look.ToolBarButtons.empty() ? ChartToolBarButtons() : look.ToolBarButtons) {
         if (command == 0) {
             m_ToolBar->AddSeparator();
             continue;
@@ -101,7 +103,7 @@ CChartView::CChartView(wxWindow* parent, CCaptureDocument* document, const CHART
     });
     Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
         event.Skip();
-        m_Document->Services().Frame().ClearStatusCount();
+        ShowFocusStatus();
     });
     // A chart of chosen protocols hands the focus on to its chart, whose keys scroll it.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
@@ -121,6 +123,11 @@ CChartView::~CChartView() = default;
 void CChartView::ChartChanged()
 {
     m_Chart->DataChanged();
+}
+
+void CChartView::ShowFocusStatus()
+{
+    m_Document->Services().Frame().ClearStatusCount();
 }
 
 void CChartView::ApplySettings()
@@ -170,7 +177,8 @@ CHART_VIEW_STATE CChartView::State() const
 {
     CHART_VIEW_STATE state;
     state.HasPoints = m_Data.GetPointCount() > 0;
-    state.Exportable = !IsChartEmpty(m_Data);
+    state.Exportable = m_Look.OverTime ? !IsChartEmpty(m_Data) : state.HasPoints;
+    state.Scrolls = m_Look.OverTime;
     state.Paused = IsPaused();
     state.DataViewer = m_Look.Settings != nullptr && m_Look.Settings->DataViewer != 0;
     state.Interlaced = m_Look.Settings != nullptr && m_Look.Settings->InterlacedValueAxis != 0;

@@ -3,6 +3,8 @@
 // commands every chart has (exports of the points as text and XML, the picture as an image file,
 // on the clipboard and printed, pause, scrolling, the data grid and the interlaced value axis) with
 // its context menu. A derived view fills the data and says what its pause, reset and resume do.
+#include <span>
+
 #include <wx/bitmap.h>
 
 #include "ChartCommandRules.h"
@@ -23,6 +25,11 @@ struct CHART_VIEW_LOOK {
     bool FiltersInContextMenu = true;
     bool LayoutScrollsToEnd = true;
     bool ChosenProtocols = false;  // "Custom Chart Settings..." edits what the chart shows
+    // A chart without a time axis: no scrolling commands, and its exports need any point rather
+    // than a labelled last one.
+    bool OverTime = true;
+    int ToolBarId = 329;
+    std::span<const UINT> ToolBarButtons;  // empty: the time charts' toolbar
 };
 
 class CChartView : public CViewEx {
@@ -60,6 +67,9 @@ protected:
     virtual void EditProtocolSelection() {}
     // The data changed: the control repaints.
     void ChartChanged();
+    // The view (or a window in it) took the focus: what the status bar's count pane shows.
+    virtual void ShowFocusStatus();
+    const CHART_VIEW_LOOK& Look() const { return m_Look; }
 
 private:
     static const VIEW_ACTION<CChartView> kActions[];

@@ -1,11 +1,14 @@
 #include "GraphView.h"
 
 #include <memory>
+#include <string>
 
 #include <wx/sizer.h>
 
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
+#include "IPBandwidthGraph.h"
+#include "SizeView.h"
 #include "TabPlaceholderView.h"
 #include "TimeChartView.h"
 #include "WindowMessages.h"
@@ -33,6 +36,16 @@ constexpr CHART_TAB kTabs[] = {
     {"Size Distribution", false, TimeChartKind::BitsPerSecond},
 };
 
+// A chart that takes no minute samples, by its tab.
+wxWindow* CreateOtherChart(wxWindow* parent, CCaptureDocument* document, const std::string& label)
+{
+    if (label == "Bandwidth by IP")
+        return new CIPBandwidthGraph(parent, document);
+    if (label == "Size Distribution")
+        return new CSizeView(parent, document);
+    return new CTabPlaceholderView(parent, label, {}, document);
+}
+
 }  // namespace
 
 // Made at a size that holds the tabs' toolbars: the toolkit complains of windows made smaller.
@@ -46,7 +59,7 @@ CGraphView::CGraphView(wxWindow* parent, CCaptureDocument* document)
             m_TimeCharts.push_back(chart);
             m_Notebook->AddPage(chart, tab.Label);
         } else {
-            m_Notebook->AddPage(new CTabPlaceholderView(m_Notebook, tab.Label, {}, document), tab.Label);
+            m_Notebook->AddPage(CreateOtherChart(m_Notebook, document, tab.Label), tab.Label);
         }
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -98,15 +111,16 @@ void CGraphView::DistributeSamples(const CHART_SAMPLES& block)
 
 void CGraphView::ResetView()
 {
-    for (CTimeChartView* chart : m_TimeCharts)
-        chart->ResetView();
+    for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
+        if (auto* chart = dynamic_cast<CViewEx*>(m_Notebook->GetPage(page)))
+            chart->ResetView();
 }
 
 void CGraphView::ResumeView()
 {
     CViewEx::ResumeView();
-    for (CTimeChartView* chart : m_TimeCharts)
-        if (chart->IsPaused())
+    for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
+        if (auto* chart = dynamic_cast<CViewEx*>(m_Notebook->GetPage(page)); chart != nullptr && chart->IsPaused())
             chart->ResumeView();
 }
 

@@ -1,0 +1,95 @@
+#include "IPBandwidthGraph.h"
+
+#include "AppSettings.h"
+#include "CaptureDocument.h"
+#include "CaptureEngine.h"
+#include "ViewServices.h"
+#include "WindowMessages.h"
+
+namespace {
+
+constexpr int kToolBarId = 380;
+
+CHART_SETTINGS* SettingsOf(CCaptureDocument* document)
+{
+    APP_SETTINGS* settings = document->Services().Settings;
+    return settings != nullptr ? &settings->Charts[CHART_IP_BANDWIDTH] : nullptr;
+}
+
+CHART_VIEW_LOOK LookOf(CCaptureDocument* document)
+{
+    CHART_VIEW_LOOK look;
+    look.Settings = SettingsOf(document);
+    look.TextFormat = IP_BANDWIDTH_EXPORT_FORMAT;
+    look.XmlFormat = IP_BANDWIDTH_EXPORT_FORMAT;
+    look.LayoutScrollsToEnd = false;
+    look.OverTime = false;
+    look.ToolBarId = kToolBarId;
+    look.ToolBarButtons = IPBandwidthToolBarButtons();
+    return look;
+}
+
+}  // namespace
+
+CIPBandwidthGraph::CIPBandwidthGraph(wxWindow* parent, CCaptureDocument* document)
+    : CChartView(parent, document, LookOf(document)), m_Model(Data())
+{
+    const CHART_SETTINGS* settings = SettingsOf(document);
+    m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
+    ChartChanged();
+    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
+        OnRefresh();
+        return 0;
+    });
+    if (CCaptureEngine* engine = document->GetContext().Engine)
+        m_bTimer = engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, IP_BANDWIDTH_REFRESH_SECONDS) != FALSE;
+}
+
+CIPBandwidthGraph::~CIPBandwidthGraph()
+{
+    if (CCaptureEngine* engine = Document()->GetContext().Engine; engine != nullptr && m_bTimer)
+        engine->UnregisterTimer(&m_Messages);
+}
+
+void CIPBandwidthGraph::OnRefresh()
+{
+    CCaptureDocument* document = Document();
+    IP_BANDWIDTH_SOURCE source;
+    source.Nodes = &document->GetNodeTable();
+    source.Names = document->Services().Names;
+    source.Lookup = [document](NODE_STATISTICS* record) { return document->LookupNode(record) >= 0; };
+    if (!IsPaused()) {
+        if (m_LinkSpeed)
+            source.LinkSpeed = m_LinkSpeed();
+        else if (const CCaptureEngine* engine = document->GetContext().Engine)
+            source.LinkSpeed = static_cast<double>(engine->GetLinkSpeed());
+        document->UpdateStatistics(0, nullptr, nullptr);
+    }
+    if (!m_Model.Refresh(source, IsPaused()))
+        return;
+    ChartChanged();
+    if (IsFocusView())
+        ShowNodeCount();
+}
+
+void CIPBandwidthGraph::ResetView()
+{
+    m_Model.Reset();
+    if (IsFocusView())
+        ShowNodeCount();
+}
+
+void CIPBandwidthGraph::ShowNodeCount()
+{
+    Document()->Services().Frame().ShowStatusCount(IP_BANDWIDTH_STATUS_FORMAT, m_Model.GetPointsDrawn());
+}
+
+void CIPBandwidthGraph::ShowFocusStatus()
+{
+    ShowNodeCount();
+}
+
+void CIPBandwidthGraph::BuildContextMenu()
+{
+    BuildIPBandwidthContextMenu(&ContextMenuModel());
+}

@@ -1,0 +1,100 @@
+#include "SizeView.h"
+
+#include "AppSettings.h"
+#include "CaptureDocument.h"
+#include "CaptureEngine.h"
+#include "ViewServices.h"
+#include "WindowMessages.h"
+
+namespace {
+
+constexpr int kToolBarId = 350;
+
+CHART_SETTINGS* SettingsOf(CCaptureDocument* document)
+{
+    APP_SETTINGS* settings = document->Services().Settings;
+    return settings != nullptr ? &settings->Charts[CHART_SIZE_DISTRIBUTION] : nullptr;
+}
+
+CHART_VIEW_LOOK LookOf(CCaptureDocument* document)
+{
+    CHART_VIEW_LOOK look;
+    look.Settings = SettingsOf(document);
+    look.TextFormat = SIZE_CHART_EXPORT_FORMAT;
+    look.XmlFormat = SIZE_CHART_EXPORT_FORMAT;
+    look.LayoutScrollsToEnd = false;
+    look.OverTime = false;
+    look.ToolBarId = kToolBarId;
+    look.ToolBarButtons = SizeChartToolBarButtons();
+    return look;
+}
+
+DWORD& FormatSetting(CCaptureDocument* document, DWORD& fallback)
+{
+    APP_SETTINGS* settings = document->Services().Settings;
+    return settings != nullptr ? settings->GlobalChartFormat : fallback;
+}
+
+}  // namespace
+
+CSizeView::CSizeView(wxWindow* parent, CCaptureDocument* document)
+    : CChartView(parent, document, LookOf(document)), m_Model(Data(), FormatSetting(document, m_OwnFormat))
+{
+    const CHART_SETTINGS* settings = SettingsOf(document);
+    m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
+    ChartChanged();
+    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
+        OnRefresh();
+        return 0;
+    });
+    if (CCaptureEngine* engine = document->GetContext().Engine)
+        m_bTimer = engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, SIZE_CHART_REFRESH_SECONDS) != FALSE;
+}
+
+CSizeView::~CSizeView()
+{
+    if (CCaptureEngine* engine = Document()->GetContext().Engine; engine != nullptr && m_bTimer)
+        engine->UnregisterTimer(&m_Messages);
+}
+
+void CSizeView::OnRefresh()
+{
+    if (IsPaused())
+        return;
+    NETWORK_STATISTICS statistics{};
+    if (m_Source)
+        m_Source(&statistics);
+    else
+        Document()->GetStatistics(&statistics);
+    m_Model.Refresh(statistics, false);
+    ChartChanged();
+}
+
+void CSizeView::ResetView()
+{
+    m_Model.Reset();
+    ChartChanged();
+}
+
+bool CSizeView::GetCommandState(UINT command, bool* enabled, bool* checked)
+{
+    if (SizeChartFormOfCommand(command) == nullptr)
+        return CChartView::GetCommandState(command, enabled, checked);
+    *enabled = true;
+    *checked = m_Model.IsFormChecked(command);
+    return true;
+}
+
+bool CSizeView::RunCommand(UINT command)
+{
+    if (!m_Model.ChooseForm(command))
+        return CChartView::RunCommand(command);
+    ChartChanged();
+    OnRefresh();
+    return true;
+}
+
+void CSizeView::BuildContextMenu()
+{
+    BuildSizeChartContextMenu(Document()->IsGlobalSummaryDocument() != FALSE, &ContextMenuModel());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The "Size Distribution" tab of the chart window: the frames of the network-wide statistics by
+// size class as a pie, vertical bars or horizontal bars. It refreshes from its own 3-second timer,
+// copying the document's statistics block as the network-wide window's other views last refreshed
+// it; the form commands store the form for every such chart and redraw at once.
+#include <functional>
+
+#include "ChartView.h"
+#include "CoreMessageTarget.h"
+#include "SizeDistributionModel.h"
+
+class CSizeView : public CChartView {
+public:
+    CSizeView(wxWindow* parent, CCaptureDocument* document);
+    ~CSizeView() override;
+
+    CSizeDistributionModel& Model() { return m_Model; }
+    // Where the counts come from (the document's statistics block by default); a replay without
+    // the engine names its own.
+    void SetStatisticsSource(std::function<void(NETWORK_STATISTICS*)> source) { m_Source = std::move(source); }
+    // What the timer does (and every form command after it set the form).
+    void OnRefresh();
+
+    void ResetView() override;
+    bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
+    bool RunCommand(UINT command) override;
+
+private:
+    void BuildContextMenu() override;
+
+    // The form setting when the program has no settings block.
+    DWORD m_OwnFormat = SIZE_CHART_VERTICAL_BARS;
+    CSizeDistributionModel m_Model;
+    std::function<void(NETWORK_STATISTICS*)> m_Source;
+    CCoreMessageTarget m_Messages{this};
+    bool m_bTimer = false;
+};
