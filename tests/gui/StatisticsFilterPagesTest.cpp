@@ -100,17 +100,18 @@ TEST_F(StatisticsFilterPagesTest, TheToolsCommandShowsTheThreePagesAndTakesTheir
             Screenshot(name);
         }
 
-        // Network statistics: no protocol keeps the page; a subnet through its dialog.
+        // Network statistics: no protocol keeps the sheet open; a subnet through its dialog.
         ASSERT_TRUE(sheet->ShowSlot(Slots::PAGE_STATISTICS));
         auto* statistics = dynamic_cast<CStatisticsFiltersPage*>(sheet->GetSlotPage(Slots::PAGE_STATISTICS));
         ASSERT_NE(statistics, nullptr);
         Click(statistics, ID_STATISTICS_PROTOCOLS_RESET);
         EXPECT_EQ(statistics->GetPageModel().Tree().CountChecked(), 0);
-        EXPECT_FALSE(sheet->ShowSlot(Slots::PAGE_HISTORY));
+        PressSheetOk(sheet);
+        EXPECT_TRUE(sheet->IsModal());
         ASSERT_EQ(m_Answers.Messages().size(), 1u);
         EXPECT_EQ(m_Answers.Messages()[0], "No protocols were specified. You must specify at least one protocol.");
         Click(statistics, ID_STATISTICS_PROTOCOLS_SET);
-        WhenModal<CSubnetFilterDialog> subnet([](CSubnetFilterDialog* dialog) {
+        WhenModal<CSubnetFilterDialog> subnet([this](CSubnetFilterDialog* dialog) {
             auto* text = wxDynamicCast(dialog->FindWindow(IDC_SUBNET_TEXT), wxComboBox);
             ASSERT_NE(text, nullptr);
             text->SetValue("192.168.300.1");
@@ -118,6 +119,7 @@ TEST_F(StatisticsFilterPagesTest, TheToolsCommandShowsTheThreePagesAndTakesTheir
             Screenshot("subnet-dialog");
             PressOk(dialog);
             EXPECT_TRUE(dialog->IsModal()) << "a bad subnet keeps the dialog";
+            EXPECT_EQ(m_Answers.Messages().size(), 2u);
             text->SetValue("192.168.255.255");
             PressOk(dialog);
         });
@@ -148,8 +150,8 @@ TEST_F(StatisticsFilterPagesTest, TheToolsCommandShowsTheThreePagesAndTakesTheir
         Click(ports, ID_ACTIVITY_RESET);
         PressSheetOk(sheet);
         EXPECT_TRUE(sheet->IsModal());
-        ASSERT_EQ(m_Answers.Messages().size(), 2u);
-        EXPECT_EQ(m_Answers.Messages()[1], "Please select at least one category to be displayed.");
+        ASSERT_EQ(m_Answers.Messages().size(), 3u);
+        EXPECT_EQ(m_Answers.Messages()[2], "Please select at least one category to be displayed.");
         Click(ports, ID_ACTIVITY_SET);
         PressSheetOk(sheet);
         EXPECT_FALSE(sheet->IsModal());
