@@ -59,6 +59,10 @@ public:
     // Makes item's filter the working capture profile and opens the capture settings sheet on it;
     // false when no filter could be made for the row.
     virtual bool MakeCaptureFilter(const CAPTURE_ITEM& /*item*/) { return false; }
+    // Opens the "Network Statistics Filters" sheet (the views' filters command); false when the
+    // program has no such sheet.
+    virtual bool OpenStatisticsFilters() { return false; }
+    virtual bool HasStatisticsFilters() const { return false; }
 };
 
 IFrameServices& NoFrameServices();

@@ -6,6 +6,7 @@
 #include "AppServiceTexts.h"
 #include "MainFrame.h"
 #include "MenuDefinition.h"
+#include "StatisticsFilterPages.h"
 #include "StatusTexts.h"
 #include "ZelnaApp.h"
 
@@ -115,6 +116,14 @@ public:
     {
         return wxTheApp != nullptr && theApp().MakeCaptureFilter(item) != FALSE;
     }
+    bool OpenStatisticsFilters() override
+    {
+        if (!HasStatisticsFilters())
+            return false;
+        theApp().StatisticsFiltersCommand();
+        return true;
+    }
+    bool HasStatisticsFilters() const override { return wxTheApp != nullptr && HasStatisticsFilterPages(); }
 };
 
 }  // namespace

@@ -42,13 +42,13 @@ namespace {
 
 constexpr int kDashboardPaneId = 10005;
 
-// The capture settings sheet's tab commands and the page each opens on. The diagnosis page is not
-// part of the sheet yet: its command stays greyed.
+// The capture settings sheet's tab commands and the page each opens on.
 constexpr std::pair<UINT, int> kSettingsTabCommands[] = {
     {ID_SETTINGS_ADDRESSES_TAB, CCaptureSettingsSheetModel::PAGE_ADDRESSES},
     {ID_SETTINGS_PROTOCOL_TAB, CCaptureSettingsSheetModel::PAGE_PROTOCOLS},
     {ID_SETTINGS_PACKETS_TAB, CCaptureSettingsSheetModel::PAGE_PACKETS},
     {ID_SETTINGS_PATTERNS_TAB, CCaptureSettingsSheetModel::PAGE_PATTERNS},
+    {ID_SETTINGS_DIAGNOSIS_TAB, CCaptureSettingsSheetModel::PAGE_DIAGNOSIS},
 };
 constexpr int kPropertiesPaneId = 10001;
 
@@ -674,6 +674,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_SETTINGS_PACKETS_TAB:
     case ID_SETTINGS_PATTERNS_TAB:
     case ID_CAPTURE_WIZARD:
+    case ID_SETTINGS_DIAGNOSIS_TAB:
     case ID_DISABLE_LOOPBACK: {
         const COMMAND_STATE state = GetCaptureCommandState(command, theApp().Engine().GetCaptureState(),
                                                            static_cast<BOOL>(theApp().m_Settings.DisableLoopback));

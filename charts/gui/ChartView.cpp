@@ -158,6 +158,7 @@ const VIEW_ACTION<CChartView> CChartView::kActions[] = {
     {ID_FILE_PRINT, &CChartView::Print},
     {ID_EDIT_COPY, &CChartView::Copy},
     {ID_PAUSE_ACTIVE_VIEW, &CChartView::TogglePause},
+    {ID_STATISTICS_FILTERS, &CChartView::StatisticsFilters},
     {ID_SCROLL_CHART_TO_START, &CChartView::Scroll},
     {ID_SCROLL_CHART_PAGE_BACK, &CChartView::Scroll},
     {ID_SCROLL_CHART_PAGE_FORWARD, &CChartView::Scroll},
@@ -180,6 +181,7 @@ CHART_VIEW_STATE CChartView::State() const
     state.Exportable = m_Look.OverTime ? !IsChartEmpty(m_Data) : state.HasPoints;
     state.Scrolls = m_Look.OverTime;
     state.Paused = IsPaused();
+    state.FiltersAvailable = m_Document->Services().Frame().HasStatisticsFilters();
     state.DataViewer = m_Look.Settings != nullptr && m_Look.Settings->DataViewer != 0;
     state.Interlaced = m_Look.Settings != nullptr && m_Look.Settings->InterlacedValueAxis != 0;
     state.ChosenProtocols = m_Look.ChosenProtocols;
@@ -285,6 +287,11 @@ void CChartView::Print(UINT)
 void CChartView::Copy(UINT)
 {
     m_Chart->CopyToClipboard();
+}
+
+void CChartView::StatisticsFilters(UINT)
+{
+    m_Document->Services().Frame().OpenStatisticsFilters();
 }
 
 void CChartView::TogglePause(UINT)

@@ -81,6 +81,7 @@ private:
     void Print(UINT command);
     void Copy(UINT command);
     void TogglePause(UINT command);
+    void StatisticsFilters(UINT command);
     void Scroll(UINT command);
     void ToggleOption(UINT command);
     void EditSettings(UINT command);

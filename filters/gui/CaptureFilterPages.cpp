@@ -3,6 +3,7 @@
 #include "AddressFiltersPage.h"
 #include "CaptureSettingsSheetModel.h"
 #include "DataFiltersPage.h"
+#include "DiagnosisSettingsPage.h"
 #include "FilterPageServices.h"
 #include "PacketFiltersPage.h"
 #include "ProtocolFiltersPage.h"
@@ -20,6 +21,8 @@ CProfilePageWnd<CCaptureFilterProfiles>* CreateCaptureFilterPage(int slot, wxWin
         return new CPacketFiltersPage(parent, store);
     case CCaptureSettingsSheetModel::PAGE_PATTERNS:
         return new CDataFiltersPage(parent, store);
+    case CCaptureSettingsSheetModel::PAGE_DIAGNOSIS:
+        return new CDiagnosisSettingsPage(parent, store);
     default:
         return nullptr;
     }

@@ -6,15 +6,16 @@
 #include "AppSettings.h"
 #include "SettingsStore.h"
 
-CHistoryCombo::CHistoryCombo(wxWindow* parent, wxWindowID id, CSettingsStore* store, const char* valueName)
+CHistoryCombo::CHistoryCombo(wxWindow* parent, wxWindowID id, CSettingsStore* store, const char* valueName,
+                             size_t maxEntries)
     : wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN),
-      m_Store(store), m_ValueName(valueName)
+      m_Store(store), m_ValueName(valueName), m_MaxEntries(maxEntries)
 {
     SetMaxLength(HISTORY_COMBO_TEXT_LIMIT);
     std::string stored;
     if (m_Store != nullptr && m_Store->QueryString(SETTINGS_KEY, m_ValueName, &stored)) {
         std::istringstream lines(stored);
-        for (std::string line; std::getline(lines, line) && m_History.size() < HISTORY_COMBO_ENTRIES;)
+        for (std::string line; std::getline(lines, line) && m_History.size() < m_MaxEntries;)
             if (!line.empty())
                 m_History.push_back(line);
     }
@@ -22,14 +23,15 @@ CHistoryCombo::CHistoryCombo(wxWindow* parent, wxWindowID id, CSettingsStore* st
         Append(wxString::FromUTF8(entry));
 }
 
-std::vector<std::string> CHistoryCombo::WithFirst(std::vector<std::string> history, const std::string& text)
+std::vector<std::string> CHistoryCombo::WithFirst(std::vector<std::string> history, const std::string& text,
+                                                 size_t maxEntries)
 {
     if (text.empty())
         return history;
     history.erase(std::remove(history.begin(), history.end(), text), history.end());
     history.insert(history.begin(), text);
-    if (history.size() > HISTORY_COMBO_ENTRIES)
-        history.resize(HISTORY_COMBO_ENTRIES);
+    if (history.size() > maxEntries)
+        history.resize(maxEntries);
     return history;
 }
 
@@ -38,7 +40,7 @@ void CHistoryCombo::Remember()
     std::string text = GetValue().utf8_string();
     // One entry is one line of the stored value.
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }), text.end());
-    m_History = WithFirst(std::move(m_History), text);
+    m_History = WithFirst(std::move(m_History), text, m_MaxEntries);
     if (m_Store == nullptr)
         return;
     std::string joined;

@@ -29,6 +29,7 @@
 #include "DataFiltersPage.h"
 #include "DataPatternDialog.h"
 #include "DialogAnswers.h"
+#include "FilterDialogSteps.h"
 #include "FiltersSheet.h"
 #include "HistoryCombo.h"
 #include "HexEditBase.h"
@@ -42,57 +43,12 @@ using namespace std::chrono_literals;
 namespace {
 
 using Sheet = CCaptureSettingsSheetModel;
+using test_support::PressOk;
+using test_support::Screenshot;
+using test_support::WhenModal;
 // Start (the command table's number): its header cannot be included beside the page models', which
 // declare the popup commands of the trees and lists again.
 constexpr UINT kCaptureStart = 32780;
-
-// With ZELNA_SCREENSHOT_DIR set, the screen as it is now goes into that folder as name.png.
-void Screenshot(const std::string& name)
-{
-    const char* folder = std::getenv("ZELNA_SCREENSHOT_DIR");
-    if (folder == nullptr)
-        return;
-    PumpUntil([] { return false; }, 400ms);
-    const std::string command = "import -window root '" + std::string(folder) + "/" + name + ".png'";
-    if (std::system(command.c_str()) != 0)
-        ADD_FAILURE() << command;
-}
-
-// Does something with the dialog of type DIALOG once it runs modally (then the dialog's own
-// buttons decide), and remembers that it ran.
-template <class DIALOG>
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(DIALOG*)> action) : m_Action(std::move(action))
-    {
-        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<DIALOG*>(window);
-                if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShown())
-                    continue;
-                m_Timer.Stop();
-                m_Ran = true;
-                m_Action(dialog);
-                return;
-            }
-        });
-        m_Timer.Start(20);
-    }
-    bool Ran() const { return m_Ran; }
-
-private:
-    std::function<void(DIALOG*)> m_Action;
-    wxTimer m_Timer;
-    bool m_Ran = false;
-};
-
-// What the OK button of a dialog does.
-void PressOk(wxDialog* dialog)
-{
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(dialog->FindWindow(wxID_OK));
-    dialog->ProcessWindowEvent(ok);
-}
 
 class FilterPagesTest : public test_support::RunningProgramTest {
 protected:
@@ -140,12 +96,12 @@ protected:
 
 }  // namespace
 
-TEST_F(FilterPagesTest, TheFactoryMakesTheFourPagesAndNothingElse)
+TEST_F(FilterPagesTest, TheFactoryMakesTheFilterPagesAndNothingElse)
 {
     wxWindow* parent = theApp().MainFrame();
     for (int slot = 0; slot < Sheet::PAGE_SLOTS; ++slot) {
         CProfilePageWnd<CCaptureFilterProfiles>* page = CreateCaptureFilterPage(slot, parent, theApp().CaptureFilters());
-        const bool ours = slot >= Sheet::PAGE_ADDRESSES && slot <= Sheet::PAGE_PATTERNS;
+        const bool ours = slot >= Sheet::PAGE_ADDRESSES && slot <= Sheet::PAGE_DIAGNOSIS;
         EXPECT_EQ(page != nullptr, ours) << slot;
         if (page != nullptr) {
             EXPECT_FALSE(page->GetModel().IsLoaded());  // the sheet loads it

@@ -52,8 +52,10 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
             continue;
         const UINT command = FromWxId(tool->GetId());
         // Without a running capture the commands that start one are open too, and so are the
-        // names window, the address tools, the port definitions and the display options.
+        // names window, the address tools, the port definitions, the display options and the statistics
+        // filters.
         const bool expected = command == ID_VIEW_DASHBOARD || command == ID_SELECT_ADAPTER ||
+                              command == ID_STATISTICS_FILTERS ||
                               command == ID_CAPTURE_NEW || command == ID_CAPTURE_START ||
                               command == ID_CAPTURE_WIZARD || command == ID_DISPLAY_OPTIONS ||
                               command == ID_NETWORK_NAMES || command == ID_ADDRESS_LOOKUP || command == ID_PING ||

@@ -247,10 +247,11 @@ const COMMAND_RULE<S> kHistoryRules[] = {
     {ID_AUTO_SCROLL, Always<S>, [](const S& s) { return s.AutoScroll; }},
     {ID_PAUSE_ACTIVE_VIEW, Always<S>, [](const S& s) { return s.Paused; }},
     {ID_QUICK_CAPTURE, [](const S& s) { return s.CaptureState == 1 && s.Rows >= 1 && s.CurrentIsApplication; }},
-    // Their dialogs (the capture settings sheet, the statistics filters sheet, the name editor, the
-    // address look-up) are not part of this window yet: greyed.
+    // The window offers the filters sheet when the program has it.
+    {ID_STATISTICS_FILTERS, Always<S>},
+    // Their dialogs (the capture settings sheet, the name editor, the address look-up) are not part
+    // of this window yet: greyed.
     {ID_MAKE_CAPTURE_FILTER, [](const S&) { return false; }},
-    {ID_STATISTICS_FILTERS, [](const S&) { return false; }},
     {ID_ADD_NETWORK_NAME, [](const S&) { return false; }},
     {ID_ADD_NETWORK_NAME_SECOND, [](const S&) { return false; }},
     {ID_ADDRESS_LOOKUP, [](const S&) { return false; }},

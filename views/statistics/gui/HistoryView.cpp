@@ -238,6 +238,7 @@ const VIEW_ACTION<CHistoryView> CHistoryView::kActions[] = {
     {ID_AUTO_SCROLL, &CHistoryView::AutoScroll},
     {ID_PAUSE_ACTIVE_VIEW, &CHistoryView::Pause},
     {ID_QUICK_CAPTURE, &CHistoryView::QuickCapture},
+    {ID_STATISTICS_FILTERS, &CHistoryView::StatisticsFilters},
 };
 
 const CViewCommandTable<CHistoryView, HISTORY_VIEW_STATE>& CHistoryView::Commands()
@@ -252,6 +253,8 @@ bool CHistoryView::GetCommandState(UINT command, bool* enabled, bool* checked)
         return false;
     // The printout of the history comes with the global window's report printing.
     if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
+        *enabled = false;
+    if (command == ID_STATISTICS_FILTERS && !m_Document->Services().Frame().HasStatisticsFilters())
         *enabled = false;
     return true;
 }
@@ -335,6 +338,11 @@ void CHistoryView::Pause(UINT)
     SetPaused(!IsPaused());
     if (!IsPaused())
         Refresh();
+}
+
+void CHistoryView::StatisticsFilters(UINT)
+{
+    m_Document->Services().Frame().OpenStatisticsFilters();
 }
 
 void CHistoryView::QuickCapture(UINT)

@@ -53,6 +53,7 @@ private:
     void AutoScroll(UINT command);
     void Pause(UINT command);
     void QuickCapture(UINT command);
+    void StatisticsFilters(UINT command);
 
     CCaptureDocument* m_Document;
     CQueueArray* m_Log = nullptr;

@@ -92,7 +92,6 @@ const char* XmlTitle(StatisticsListKind kind)
 bool IsStatisticsListCommandPending(UINT command)
 {
     switch (command) {
-    case ID_STATISTICS_FILTERS:
     case ID_FOLLOW_STREAM:
         return true;
     default:
@@ -318,6 +317,7 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_EDIT_FIND, &CStatisticsListView::ShowFindDialog},
     {ID_QUICK_CAPTURE, &CStatisticsListView::QuickCapture},
     {ID_MAKE_CAPTURE_FILTER, &CStatisticsListView::MakeCaptureFilter},
+    {ID_STATISTICS_FILTERS, &CStatisticsListView::StatisticsFilters},
     {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
 };
@@ -408,6 +408,8 @@ bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* che
     if (IsStatisticsListCommandPending(command))
         *enabled = false;
     if (IsAddressToolCommand(command) && !m_Document->Services().Frame().HasAddressTools())
+        *enabled = false;
+    if (command == ID_STATISTICS_FILTERS && !m_Document->Services().Frame().HasStatisticsFilters())
         *enabled = false;
     return true;
 }
@@ -679,6 +681,11 @@ void CStatisticsListView::QuickCapture(UINT)
 }
 
 // The capture settings sheet over the current row's filter.
+void CStatisticsListView::StatisticsFilters(UINT)
+{
+    m_Document->Services().Frame().OpenStatisticsFilters();
+}
+
 void CStatisticsListView::MakeCaptureFilter(UINT)
 {
     SUMMARY_SELECTION selection;

@@ -77,6 +77,7 @@ private:
     void AddressTool(UINT command);
     static bool IsAddressToolCommand(UINT command);
     void MakeCaptureFilter(UINT command);
+    void StatisticsFilters(UINT command);
     bool GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* item);
 
     CCaptureDocument* m_Document;
