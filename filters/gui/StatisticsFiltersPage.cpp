@@ -16,7 +16,8 @@ CStatisticsFiltersPage::CStatisticsFiltersPage(wxWindow* parent, CStatisticsFilt
     wxWindow* protocolBox = protocols->GetStaticBox();
     m_Tree = new CCheckOptionTreeCtrl(protocolBox, IDC_STATISTICS_PROTOCOL_TREE, m_Model.Tree(),
                                       wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, wxSize(16, 16)));
-    m_Tree->SetMinSize(FromDIP(wxSize(240, 300)));
+    // Wide enough for the longest protocol name, "Cisco Group Management (CGMP)", below its indent.
+    m_Tree->SetMinSize(FromDIP(wxSize(290, 300)));
     protocols->Add(m_Tree, 1, wxEXPAND | wxALL, 4);
     auto* treeButtons = new wxBoxSizer(wxHORIZONTAL);
     auto* set = new wxButton(protocolBox, ID_STATISTICS_PROTOCOLS_SET, "&Set");
