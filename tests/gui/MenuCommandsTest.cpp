@@ -525,10 +525,11 @@ protected:
         CloseNewWindows(before);
         const std::string where = item.Path + " with " + kSituationNames[situation];
         EXPECT_TRUE(taken) << where << ": no handler took it";
-        if (item.Path.ends_with("..."))
+        if (item.Path.ends_with("...")) {
             EXPECT_TRUE(opened) << where << ": opened no dialog or window";
-        else if (item.Checkable && item.Id > 0 && !IsRadio(item))
+        } else if (item.Checkable && item.Id > 0 && !IsRadio(item)) {
             EXPECT_NE(checked(), wasChecked) << where << ": its mark did not change";
+        }
     }
 
     static bool AnyListBusy()
