@@ -1,7 +1,6 @@
 // The "Charts" tab of the network-wide window inside the running program: its chart tabs, every
 // time chart drawn from minute samples counted from real captures, the exports written and read
 // back, the options toggled and kept in the settings record, pause, reset and resume.
-#include <pcap/pcap.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "CommandIds.h"
 #include "FileTime.h"
 #include "GraphView.h"
+#include "CorpusReplay.h"
 #include "GuiTestSupport.h"
 #include "NetworkIntake.h"
 #include "PrintCommands.h"
@@ -52,25 +52,7 @@ CHART_SAMPLES ReplayedSamples()
         FILETIME_UNIX_EPOCH + static_cast<ULONGLONG>(days * 86400 + 10 * 3600 + 6 * 60) * FILETIME_TICKS_PER_SECOND;
     minutes.Reset(start);
     for (const char* name : {"ppa_http.cap", "ppa_icmp.pcap", "ppa_arp.pcap", "zeek_pop3.pcap"}) {
-        char error[PCAP_ERRBUF_SIZE];
-        pcap_t* pcap = pcap_open_offline((std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name).c_str(), error);
-        EXPECT_NE(pcap, nullptr) << error;
-        if (pcap == nullptr)
-            continue;
-        pcap_pkthdr* header = nullptr;
-        const u_char* data = nullptr;
-        std::vector<BYTE> record;
-        while (pcap_next_ex(pcap, &header, &data) == 1) {
-            const UINT captured = std::min<UINT>(header->caplen, MAX_INLINE_FRAME_LENGTH);
-            record.assign(PACKET_RECORD_HEADER_SIZE + captured + 1, 0);
-            PACKET_RECORD h{};
-            h.CapturedLength = captured;
-            h.WireLength = header->len;
-            std::memcpy(record.data(), &h, sizeof(h));
-            std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, data, captured);
-            intake.OnFrame(reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<UINT>(record.size()));
-        }
-        pcap_close(pcap);
+        gui_test::CountCorpusCapture(intake, name);
         for (int second = 0; second < 60; ++second)
             minutes.OnSecond();
     }

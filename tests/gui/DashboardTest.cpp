@@ -1,6 +1,5 @@
 // The "Dashboard" pane of the running program: its five gauges in both sets at the pane's own size,
 // moved by the seconds of replayed captures through the engine's sample queue, and its Hide button.
-#include <pcap/pcap.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "CommandIds.h"
 #include "GaugeCtrl.h"
 #include "GaugeView.h"
+#include "CorpusReplay.h"
 #include "GuiTestSupport.h"
 #include "LocaleFormatter.h"
 #include "NetworkIntake.h"
@@ -46,25 +46,7 @@ std::vector<DASHBOARD_STATISTICS> ReplayedSeconds()
     dashboard.SetGaugeRows(rows);
     std::vector<DASHBOARD_STATISTICS> seconds;
     for (const char* name : {"ppa_http.cap", "ppa_icmp.pcap", "ppa_arp.pcap", "zeek_pop3.pcap"}) {
-        char error[PCAP_ERRBUF_SIZE];
-        pcap_t* pcap = pcap_open_offline((std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name).c_str(), error);
-        EXPECT_NE(pcap, nullptr) << error;
-        if (pcap == nullptr)
-            continue;
-        pcap_pkthdr* header = nullptr;
-        const u_char* data = nullptr;
-        std::vector<BYTE> record;
-        while (pcap_next_ex(pcap, &header, &data) == 1) {
-            const UINT captured = std::min<UINT>(header->caplen, MAX_INLINE_FRAME_LENGTH);
-            record.assign(PACKET_RECORD_HEADER_SIZE + captured + 1, 0);
-            PACKET_RECORD h{};
-            h.CapturedLength = captured;
-            h.WireLength = header->len;
-            std::memcpy(record.data(), &h, sizeof(h));
-            std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, data, captured);
-            intake.OnFrame(reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<UINT>(record.size()));
-        }
-        pcap_close(pcap);
+        gui_test::CountCorpusCapture(intake, name);
         DASHBOARD_STATISTICS closed{};
         dashboard.CloseSecond(10000000, &closed);
         seconds.push_back(closed);
@@ -82,8 +64,9 @@ protected:
         theApp().MainFrame()->ProcessWindowEvent(show);
         auto* view = dynamic_cast<CGaugeView*>(theApp().MainFrame()->DashboardHost());
         EXPECT_NE(view, nullptr);
-        if (view != nullptr)
+        if (view != nullptr) {
             EXPECT_TRUE(PumpUntil([view] { return view->Model().GetSetRevision() > 0 && view->IsShownOnScreen(); }));
+        }
         PumpUntil([] { return false; }, 300ms);
         return view;
     }

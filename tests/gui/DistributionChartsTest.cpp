@@ -1,7 +1,6 @@
 // The "Bandwidth by IP" and "Size Distribution" tabs of the running program's chart window: the
 // nodes of replayed captures ranked on the bandwidth chart, the three forms of the size chart from
 // its toolbar, kept in the settings, pause and reset.
-#include <pcap/pcap.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "CommandIds.h"
 #include "CommandIdMap.h"
 #include "GraphView.h"
+#include "CorpusReplay.h"
 #include "GuiTestSupport.h"
 #include "IPBandwidthGraph.h"
 #include "NetworkIntake.h"
@@ -49,25 +49,7 @@ void ReplayInto(CCaptureDocument* document, NETWORK_STATISTICS* network)
     intake.SetPortDefinitions(&ports.Ports());
     intake.SetTargets({network, &dashboard, &minutes, &filter, tables});
     for (const char* name : {"ppa_http.cap", "ppa_icmp.pcap", "zeek_pop3.pcap"}) {
-        char error[PCAP_ERRBUF_SIZE];
-        pcap_t* pcap = pcap_open_offline((std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name).c_str(), error);
-        EXPECT_NE(pcap, nullptr) << error;
-        if (pcap == nullptr)
-            continue;
-        pcap_pkthdr* header = nullptr;
-        const u_char* data = nullptr;
-        std::vector<BYTE> record;
-        while (pcap_next_ex(pcap, &header, &data) == 1) {
-            const UINT captured = std::min<UINT>(header->caplen, MAX_INLINE_FRAME_LENGTH);
-            record.assign(PACKET_RECORD_HEADER_SIZE + captured + 1, 0);
-            PACKET_RECORD h{};
-            h.CapturedLength = captured;
-            h.WireLength = header->len;
-            std::memcpy(record.data(), &h, sizeof(h));
-            std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, data, captured);
-            intake.OnFrame(reinterpret_cast<PACKET_RECORD*>(record.data()), static_cast<UINT>(record.size()));
-        }
-        pcap_close(pcap);
+        gui_test::CountCorpusCapture(intake, name);
     }
 }
 
