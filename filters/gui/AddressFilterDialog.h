@@ -8,6 +8,7 @@
 
 #include <wx/dialog.h>
 
+#include "AddressNodeGrid.h"
 #include "AddressRuleEditor.h"
 
 class CHistoryCombo;
@@ -46,12 +47,7 @@ private:
     CAddressRuleEditor m_Editor;
     NamePicker m_Pick;
     wxChoice* m_Kind = nullptr;
-    CHistoryCombo* m_Node[2] = {};
-    wxButton* m_Picker[2] = {};
-    wxCheckBox* m_MyAddress = nullptr;
-    wxCheckBox* m_AnyAddress = nullptr;
-    wxStaticText* m_Translation[2] = {};
-    wxChoice* m_Direction = nullptr;
+    ADDRESS_NODE_GRID m_Nodes;
     wxChoice* m_Rule = nullptr;
     bool m_Updating = false;
 };

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "AddressNodeGrid.h"
 #include "ApplicationInfo.h"
 #include "CaptureBufferSize.h"
 #include "CheckOptionTreeCtrl.h"
@@ -28,15 +29,9 @@ namespace {
 enum {
     IDC_FRAME = 1003,
     IDC_PROTOCOL = 1005,
-    IDC_PICK_NODE1 = 1006,
-    IDC_PICK_NODE2 = 1009,
     IDC_CIRCULAR = 1016,
     IDC_STOP_WHEN_FILLED = 1017,
     IDC_PORT_SWITCH = 1028,
-    IDC_MY_ADDRESS = 1028,
-    IDC_ANY_ADDRESS = 1033,
-    IDC_TRANSLATION1 = 1040,
-    IDC_TRANSLATION2 = 1041,
     IDC_ADDRESS_SWITCH = 1061,
     IDC_DIRECTION = 1005,
     IDC_ADDRESS_RULE = 1063,
@@ -244,38 +239,7 @@ CCaptureAddressesPage::CCaptureAddressesPage(CCaptureWizardSheet* sheet)
     auto* frame = new wxStaticBoxSizer(wxVERTICAL, this, "Addresses");
     wxWindow* box = frame->GetStaticBox();
     box->SetId(IDC_FRAME);
-    auto* grid = new wxFlexGridSizer(4, 5, 8);
-    grid->AddGrowableCol(1, 1);
-    const int nodeIds[2] = {IDC_ADDRESS_NODE1, IDC_ADDRESS_NODE2};
-    const int pickIds[2] = {IDC_PICK_NODE1, IDC_PICK_NODE2};
-    const int translationIds[2] = {IDC_TRANSLATION1, IDC_TRANSLATION2};
-    const char* historyNames[2] = {"AddressHistory1", "AddressHistory2"};
-    for (int node = 0; node < 2; ++node) {
-        if (node == 1) {
-            grid->Add(new wxStaticText(box, wxID_ANY, "Direction"), 0, wxALIGN_CENTER_VERTICAL);
-            m_Direction = new wxChoice(box, IDC_DIRECTION, wxDefaultPosition, wxDefaultSize,
-                                       Texts({"1 <-> 2", "1 -> 2", "1 <- 2"}));
-            grid->Add(m_Direction, 0);
-            grid->AddSpacer(0);
-            grid->AddSpacer(0);
-        }
-        grid->Add(new wxStaticText(box, wxID_ANY, node == 0 ? "Node 1" : "Node 2"), 0, wxALIGN_CENTER_VERTICAL);
-        m_Node[node] = new CHistoryCombo(box, nodeIds[node], sheet->Services().Store, historyNames[node]);
-        m_Node[node]->SetMinSize(wxSize(FromDIP(220), -1));
-        grid->Add(m_Node[node], 1, wxEXPAND);
-        m_Picker[node] = new wxButton(box, pickIds[node], "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        grid->Add(m_Picker[node], 0);
-        wxCheckBox* check = new wxCheckBox(box, node == 0 ? IDC_MY_ADDRESS : IDC_ANY_ADDRESS,
-                                           node == 0 ? "My Address only" : "Match any Address");
-        (node == 0 ? m_MyAddress : m_AnyAddress) = check;
-        grid->Add(check, 0, wxALIGN_CENTER_VERTICAL);
-        grid->AddSpacer(0);
-        m_Translation[node] = new wxStaticText(box, translationIds[node], wxEmptyString, wxDefaultPosition,
-                                               wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-        grid->Add(m_Translation[node], 1, wxEXPAND);
-        grid->AddSpacer(0);
-        grid->AddSpacer(0);
-    }
+    wxFlexGridSizer* grid = CreateAddressNodeGrid(box, sheet->Services().Store, 220, IDC_DIRECTION, &m_Nodes);
     frame->Add(grid, 0, wxEXPAND | wxALL, 6);
     auto* ruleRow = new wxBoxSizer(wxHORIZONTAL);
     ruleRow->Add(new wxStaticText(box, wxID_ANY, "Rule:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
@@ -300,20 +264,20 @@ CCaptureAddressesPage::CCaptureAddressesPage(CCaptureWizardSheet* sheet)
         auto typed = [this, node](wxCommandEvent&) {
             if (m_Updating)
                 return;
-            Model().Addresses().SetNodeText(node, m_Node[node]->GetValue().utf8_string());
-            m_Translation[node]->SetLabel(wxString::FromUTF8(Model().Addresses().GetTranslation(node)));
+            Model().Addresses().SetNodeText(node, m_Nodes.Node[node]->GetValue().utf8_string());
+            m_Nodes.Translation[node]->SetLabel(wxString::FromUTF8(Model().Addresses().GetTranslation(node)));
         };
-        m_Node[node]->Bind(wxEVT_TEXT, typed);
-        m_Node[node]->Bind(wxEVT_COMBOBOX, typed);
-        m_Picker[node]->Bind(wxEVT_BUTTON, [this, node](wxCommandEvent&) { PickNode(node); });
+        m_Nodes.Node[node]->Bind(wxEVT_TEXT, typed);
+        m_Nodes.Node[node]->Bind(wxEVT_COMBOBOX, typed);
+        m_Nodes.Picker[node]->Bind(wxEVT_BUTTON, [this, node](wxCommandEvent&) { PickNode(node); });
     }
-    for (wxCheckBox* check : {m_MyAddress, m_AnyAddress})
+    for (wxCheckBox* check : {m_Nodes.MyAddress, m_Nodes.AnyAddress})
         check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-            Model().Addresses().SetMyAddress(m_MyAddress->GetValue());
-            Model().Addresses().SetAnyAddress(m_AnyAddress->GetValue());
+            Model().Addresses().SetMyAddress(m_Nodes.MyAddress->GetValue());
+            Model().Addresses().SetAnyAddress(m_Nodes.AnyAddress->GetValue());
             ControlsFromModel();
         });
-    m_Direction->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Model().Addresses().SetDirection(m_Direction->GetSelection()); });
+    m_Nodes.Direction->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Model().Addresses().SetDirection(m_Nodes.Direction->GetSelection()); });
     m_Rule->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Model().Addresses().SetExclude(m_Rule->GetSelection() == 1); });
 }
 
@@ -323,16 +287,16 @@ void CCaptureAddressesPage::ControlsFromModel()
     const CAddressRuleEditor& editor = Model().Addresses();
     const bool on = m_Switch->GetValue();
     for (int node = 0; node < 2; ++node) {
-        m_Node[node]->ChangeValue(wxString::FromUTF8(editor.GetNodeText(node)));
-        m_Node[node]->Enable(on && editor.IsNodeEnabled(node));
-        m_Picker[node]->Enable(on && editor.IsPickerEnabled(node) && Sheet()->Services().Names != nullptr);
-        m_Translation[node]->SetLabel(wxString::FromUTF8(editor.GetTranslation(node)));
+        m_Nodes.Node[node]->ChangeValue(wxString::FromUTF8(editor.GetNodeText(node)));
+        m_Nodes.Node[node]->Enable(on && editor.IsNodeEnabled(node));
+        m_Nodes.Picker[node]->Enable(on && editor.IsPickerEnabled(node) && Sheet()->Services().Names != nullptr);
+        m_Nodes.Translation[node]->SetLabel(wxString::FromUTF8(editor.GetTranslation(node)));
     }
-    m_MyAddress->SetValue(editor.IsMyAddress());
-    m_AnyAddress->SetValue(editor.IsAnyAddress());
-    m_Direction->SetSelection(editor.GetDirection() >= 0 && editor.GetDirection() < 3 ? editor.GetDirection() : 0);
+    m_Nodes.MyAddress->SetValue(editor.IsMyAddress());
+    m_Nodes.AnyAddress->SetValue(editor.IsAnyAddress());
+    m_Nodes.Direction->SetSelection(editor.GetDirection() >= 0 && editor.GetDirection() < 3 ? editor.GetDirection() : 0);
     m_Rule->SetSelection(editor.IsExclude() ? 1 : 0);
-    for (wxWindow* control : std::initializer_list<wxWindow*>{m_MyAddress, m_AnyAddress, m_Direction, m_Rule})
+    for (wxWindow* control : std::initializer_list<wxWindow*>{m_Nodes.MyAddress, m_Nodes.AnyAddress, m_Nodes.Direction, m_Rule})
         control->Enable(on);
     m_Updating = false;
 }
@@ -344,7 +308,7 @@ void CCaptureAddressesPage::PickNode(int node)
         return;
     std::string name;
     BYTE address[16] = {};
-    if (!PickNetworkName(this, *names, NAMES_TYPE_IPV4, m_Node[node]->GetValue().utf8_string().substr(0, 260), &name,
+    if (!PickNetworkName(this, *names, NAMES_TYPE_IPV4, m_Nodes.Node[node]->GetValue().utf8_string().substr(0, 260), &name,
                          address))
         return;
     Model().Addresses().Pick(node, name, address);
@@ -357,7 +321,7 @@ bool CCaptureAddressesPage::Leave()
     if (!Model().LeaveAddresses(&message))
         return Refuse(message);
     if (m_Switch->GetValue())
-        for (CHistoryCombo* combo : m_Node)
+        for (CHistoryCombo* combo : m_Nodes.Node)
             if (combo->IsEnabled())
                 combo->Remember();
     return true;

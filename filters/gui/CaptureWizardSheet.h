@@ -7,6 +7,7 @@
 
 #include <wx/wizard.h>
 
+#include "AddressNodeGrid.h"
 #include "CaptureWizardModel.h"
 #include "ViewServices.h"
 
@@ -105,12 +106,7 @@ private:
     void PickNode(int node);
 
     wxCheckBox* m_Switch;
-    CHistoryCombo* m_Node[2];
-    wxButton* m_Picker[2];
-    wxStaticText* m_Translation[2];
-    wxCheckBox* m_MyAddress;
-    wxCheckBox* m_AnyAddress;
-    wxChoice* m_Direction;
+    ADDRESS_NODE_GRID m_Nodes;
     wxChoice* m_Rule;
     bool m_Updating = false;
 };
