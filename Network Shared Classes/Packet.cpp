@@ -74,32 +74,44 @@ int CPacket::Attach(int /*copyTime*/, PACKET_RECORD* record, int length, int med
 {
     if (record == nullptr || length < static_cast<int>(PACKET_RECORD_HEADER_SIZE))
         return 0;
+    const UINT inlineBytes = static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE;
     if (record->FrameCopy != 0)
-        return AttachFrameCopy(record, length, medium);
-    return AttachInline(record, length, medium);
+        return AttachFrameCopy(record, record->InlineFrame(), inlineBytes, medium);
+    return AttachInline(record, record->InlineFrame(), inlineBytes, medium);
+}
+
+int CPacket::AttachParts(PACKET_RECORD* header, BYTE* inlineFrame, UINT inlineBytes, int medium)
+{
+    if (header == nullptr)
+        return 0;
+    if (header->FrameCopy != 0)
+        return AttachFrameCopy(header, inlineFrame, inlineBytes, medium);
+    return AttachInline(header, inlineFrame, inlineBytes, medium);
 }
 
 // The inline bytes hold at most the first 2048 of the frame.
-inline __attribute__((always_inline)) int CPacket::AttachInline(PACKET_RECORD* record, int length, int medium)
+inline __attribute__((always_inline)) int CPacket::AttachInline(PACKET_RECORD* record, BYTE* inlineFrame,
+                                                                UINT inlineBytes, int medium)
 {
     // Read by value: a record in a packet store need not be aligned, and std::min binds a reference.
     const UINT captured = record->CapturedLength;
     const UINT frameLength = std::min<UINT>(captured, MAX_INLINE_FRAME_LENGTH);
-    if (static_cast<UINT>(length) - PACKET_RECORD_HEADER_SIZE < frameLength)
+    if (inlineBytes < frameLength)
         return 0;
-    SetFrame(record, medium, record->InlineFrame(), frameLength);
+    SetFrame(record, medium, inlineFrame, frameLength);
     return 1;
 }
 
 // A long frame is read from its out-of-line copy; a stale or unknown handle falls back to the
 // inline bytes. Kept out of Attach: the lookup is rare, and inline it would make every attachment
 // pay for the registers the call needs.
-__attribute__((noinline)) int CPacket::AttachFrameCopy(PACKET_RECORD* record, int length, int medium)
+__attribute__((noinline)) int CPacket::AttachFrameCopy(PACKET_RECORD* record, BYTE* inlineFrame, UINT inlineBytes,
+                                                       int medium)
 {
     DWORD copyLength = 0;
     BYTE* frame = const_cast<BYTE*>(CFrameCopyTable::Instance().Data(record->FrameCopy, &copyLength));
     if (frame == nullptr)
-        return AttachInline(record, length, medium);
+        return AttachInline(record, inlineFrame, inlineBytes, medium);
     const UINT captured = record->CapturedLength;
     SetFrame(record, medium, frame, std::min<UINT>(captured, copyLength));
     return 1;

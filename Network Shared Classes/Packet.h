@@ -86,6 +86,10 @@ public:
     // `copyTime` is kept for callers: the timestamp and sequence number are always read from the
     // attached record, so there is nothing to copy.
     int Attach(int copyTime, PACKET_RECORD* record, int length, int medium);
+    // The same for a record whose header and inline frame bytes lie apart (a packet store's short
+    // record, its header expanded by the caller): `inlineBytes` readable at `inlineFrame`. The header
+    // stays attached as the record.
+    int AttachParts(PACKET_RECORD* header, BYTE* inlineFrame, UINT inlineBytes, int medium);
 
     // Record accessors.
     PACKET_RECORD* GetRecord() const { return m_Record; }
@@ -284,8 +288,8 @@ private:
     template <HeaderFactsKeep keep>
     void GatherIPv6(UINT p, PACKET_HEADER_FACTS* facts);
     void GatherFactsByGetters(PACKET_HEADER_FACTS* facts);
-    int AttachInline(PACKET_RECORD* record, int length, int medium);
-    int AttachFrameCopy(PACKET_RECORD* record, int length, int medium);
+    int AttachInline(PACKET_RECORD* record, BYTE* inlineFrame, UINT inlineBytes, int medium);
+    int AttachFrameCopy(PACKET_RECORD* record, BYTE* inlineFrame, UINT inlineBytes, int medium);
     void SetFrame(PACKET_RECORD* record, int medium, BYTE* frame, UINT frameLength);
     UINT IPv4HeaderLength(UINT offset) const { return (m_Base[offset] & 0x0Fu) * 4u; }
     int IPv4PayloadOffset(UINT* offset) const;

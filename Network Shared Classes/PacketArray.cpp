@@ -25,6 +25,8 @@ CPacketArray::~CPacketArray()
 
 void CPacketArray::ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor)
 {
+    if (descriptor.Form() != 0)
+        return;  // a short record names no copy
     CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Block + descriptor.Offset(), descriptor.Length())).Reset();
 }
 
@@ -54,9 +56,74 @@ void CPacketArray::Release()
     m_SlotCount = 0;
     m_Circular.store(FALSE, std::memory_order_relaxed);
     m_Wrapped.store(FALSE, std::memory_order_relaxed);
+    m_ShortRecords = false;
 }
 
 namespace {
+
+// The short form of a packet record (SetShortRecords): its time stamp, its wire length and, where it
+// is not the record's index + 1, its sequence number; then its frame bytes, without the trailing byte.
+// The descriptor's form says which.
+constexpr DWORD kShortForm = 1;
+constexpr DWORD kSequenceHeld = 2;
+constexpr DWORD kShortHeader = 12;
+constexpr DWORD kShortHeaderWithSequence = 20;
+
+constexpr DWORD ShortHeaderBytes(DWORD form)
+{
+    return (form & kSequenceHeld) != 0 ? kShortHeaderWithSequence : kShortHeader;
+}
+
+// The form the record of `length` bytes stored at index n can be held in: 0 when only the whole
+// record keeps every byte of it (a long frame's handle, a frame held in part, anything in the
+// reserved bytes or the trailing byte, or bytes that are no packet record).
+DWORD ShortFormOf(const BYTE* record, DWORD length, ULONGLONG n)
+{
+    if (length < PACKET_RECORD_OVERHEAD || length > MAX_PACKET_RECORD_SIZE)
+        return 0;
+    PACKET_RECORD header;
+    std::memcpy(&header, record, sizeof(header));
+    if (header.CapturedLength != length - PACKET_RECORD_OVERHEAD || record[length - 1] != 0)
+        return 0;
+    // Reserved0, FrameCopy and Reserved1 are the first 28 bytes.
+    ULONGLONG lead[3];
+    DWORD rest = 0;
+    std::memcpy(lead, record, sizeof(lead));
+    std::memcpy(&rest, record + sizeof(lead), sizeof(rest));
+    static_assert(sizeof(lead) + sizeof(rest) == offsetof(PACKET_RECORD, SequenceNumber));
+    if ((lead[0] | lead[1] | lead[2] | rest | header.Reserved2) != 0)
+        return 0;
+    return header.SequenceNumber == n + 1 ? kShortForm : kShortForm | kSequenceHeld;
+}
+
+void WriteShortHeader(BYTE* to, const PACKET_RECORD& header, DWORD form)
+{
+    const ULONGLONG timestamp = header.Timestamp;
+    const DWORD wire = header.WireLength;
+    const ULONGLONG sequence = header.SequenceNumber;
+    std::memcpy(to, &timestamp, 8);
+    std::memcpy(to + 8, &wire, 4);
+    if ((form & kSequenceHeld) != 0)
+        std::memcpy(to + 12, &sequence, 8);
+}
+
+// The whole header a short record stands for; n is its index.
+PACKET_RECORD ReadShortHeader(const BYTE* from, DWORD form, ULONGLONG n, DWORD frameBytes)
+{
+    PACKET_RECORD header{};
+    ULONGLONG timestamp = 0;
+    DWORD wire = 0;
+    ULONGLONG sequence = n + 1;
+    std::memcpy(&timestamp, from, 8);
+    std::memcpy(&wire, from + 8, 4);
+    if ((form & kSequenceHeld) != 0)
+        std::memcpy(&sequence, from + 12, 8);
+    header.Timestamp = timestamp;
+    header.WireLength = wire;
+    header.SequenceNumber = sequence;
+    header.CapturedLength = frameBytes;
+    return header;
+}
 
 // A record copied sixteen bytes a step: the compiler turns a memcpy of a length it cannot see into a
 // string instruction (rep movs), whose start-up cost as much as a short frame's bytes.
@@ -278,6 +345,67 @@ BYTE* CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
     return stored;
 }
 
+void CPacketArray::SetShortRecords(BOOL on)
+{
+    CSingleLock guard(m_Lock);
+    m_ShortRecords = on != FALSE && !m_Circular.load(std::memory_order_relaxed);
+}
+
+ULONGLONG CPacketArray::ShortRecordBytes(double frames, double frameBytes)
+{
+    const double bytes = PACKET_STORE_HEADER_AREA + frames * kShortHeader + frameBytes;
+    return bytes > 0 ? static_cast<ULONGLONG>(bytes) : PACKET_STORE_HEADER_AREA;
+}
+
+DWORD CPacketArray::WholeLength(const ARRAY_ELEMENT_DESCRIPTOR& descriptor)
+{
+    if (descriptor.Form() == 0)
+        return descriptor.Length();
+    return descriptor.Length() - ShortHeaderBytes(descriptor.Form()) + PACKET_RECORD_OVERHEAD;
+}
+
+const BYTE* CPacketArray::Shorten(DWORD n)
+{
+    ARRAY_ELEMENT_DESCRIPTOR& descriptor = m_Descriptors[n];
+    BYTE* record = m_Block + descriptor.Offset();
+    const DWORD form = ShortFormOf(record, descriptor.Length(), n);
+    if (form == 0)
+        return record + PACKET_RECORD_HEADER_SIZE;
+    PACKET_RECORD header;
+    std::memcpy(&header, record, sizeof(header));
+    const DWORD frameBytes = descriptor.Length() - PACKET_RECORD_OVERHEAD;
+    const DWORD headerBytes = ShortHeaderBytes(form);
+    // The frame moves down over the header's unused bytes; the short header goes in front of it.
+    std::memmove(record + headerBytes, record + PACKET_RECORD_HEADER_SIZE, frameBytes);
+    WriteShortHeader(record, header, form);
+    descriptor = ARRAY_ELEMENT_DESCRIPTOR(descriptor.Offset(), headerBytes + frameBytes, form);
+    m_WriteOffset = descriptor.Offset() + headerBytes + frameBytes;
+    return record + headerBytes;
+}
+
+DWORD CPacketArray::CopyOut(DWORD n, const ARRAY_ELEMENT_DESCRIPTOR& descriptor, BYTE* buffer, DWORD size) const
+{
+    const BYTE* stored = m_Block + descriptor.Offset();
+    const DWORD form = descriptor.Form();
+    if (form == 0) {
+        const DWORD copied = std::min(descriptor.Length(), size);
+        std::memcpy(buffer, stored, copied);
+        return copied;
+    }
+    const DWORD headerBytes = ShortHeaderBytes(form);
+    const DWORD frameBytes = descriptor.Length() - headerBytes;
+    const DWORD whole = frameBytes + PACKET_RECORD_OVERHEAD;
+    const DWORD copied = std::min(whole, size);
+    const PACKET_RECORD header = ReadShortHeader(stored, form, n, frameBytes);
+    std::memcpy(buffer, &header, std::min<DWORD>(copied, PACKET_RECORD_HEADER_SIZE));
+    if (copied > PACKET_RECORD_HEADER_SIZE)
+        std::memcpy(buffer + PACKET_RECORD_HEADER_SIZE, stored + headerBytes,
+                    std::min(copied - PACKET_RECORD_HEADER_SIZE, frameBytes));
+    if (copied == whole)
+        buffer[whole - 1] = 0;
+    return copied;
+}
+
 BYTE* CPacketArray::ReserveAppend(DWORD room)
 {
     CSingleLock guard(m_Lock);
@@ -286,12 +414,19 @@ BYTE* CPacketArray::ReserveAppend(DWORD room)
     return m_Block + m_WriteOffset;
 }
 
-LONG CPacketArray::CommitAppend(DWORD length)
+LONG CPacketArray::CommitAppend(DWORD length, const BYTE** frame)
 {
     CSingleLock guard(m_Lock);
     if (m_Block == nullptr || m_Circular.load(std::memory_order_relaxed))
         return 0;
-    return AppendGrowing(m_Block + m_WriteOffset, length) != nullptr ? static_cast<LONG>(length) : 0;
+    const DWORD n = m_Held.load(std::memory_order_relaxed);
+    BYTE* stored = AppendGrowing(m_Block + m_WriteOffset, length);
+    if (stored == nullptr)
+        return 0;
+    const BYTE* frameBytes = m_ShortRecords ? Shorten(n) : stored + PACKET_RECORD_HEADER_SIZE;
+    if (frame != nullptr)
+        *frame = frameBytes;
+    return static_cast<LONG>(length);
 }
 
 BOOL CPacketArray::ReserveRecords(DWORD records)
@@ -336,9 +471,8 @@ LONG CPacketArray::Get(LONG index, void* buffer, DWORD bufferSize)
     const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
     if (descriptor == nullptr)
         return -1;
-    const DWORD copied = descriptor->Length() < bufferSize ? descriptor->Length() : bufferSize;
-    std::memcpy(buffer, m_Block + descriptor->Offset(), copied);
-    return static_cast<LONG>(copied);
+    const auto n = static_cast<DWORD>(descriptor - m_Descriptors);
+    return static_cast<LONG>(CopyOut(n, *descriptor, static_cast<BYTE*>(buffer), bufferSize));
 }
 
 LONG CPacketArray::GetLength(LONG index)
@@ -347,7 +481,7 @@ LONG CPacketArray::GetLength(LONG index)
     if (index == PACKET_STORE_HEADER)
         return m_Header.Length() != 0 ? static_cast<LONG>(m_Header.Length()) : -1;
     const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
-    return descriptor != nullptr ? static_cast<LONG>(descriptor->Length()) : -1;
+    return descriptor != nullptr ? static_cast<LONG>(WholeLength(*descriptor)) : -1;
 }
 
 LONG CPacketArray::Replace(LONG index, const void* data, DWORD length)
@@ -362,6 +496,20 @@ LONG CPacketArray::Replace(LONG index, const void* data, DWORD length)
     const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
     if (descriptor == nullptr)
         return -1;
+    if (descriptor->Form() != 0) {
+        // Bytes of the same short form take the record's place; others would not fit in it.
+        const auto n = static_cast<DWORD>(descriptor - m_Descriptors);
+        const auto* bytes = static_cast<const BYTE*>(data);
+        if (length != WholeLength(*descriptor) || ShortFormOf(bytes, length, n) != descriptor->Form())
+            return -1;
+        PACKET_RECORD header;
+        std::memcpy(&header, bytes, sizeof(header));
+        BYTE* record = m_Block + descriptor->Offset();
+        const DWORD headerBytes = ShortHeaderBytes(descriptor->Form());
+        WriteShortHeader(record, header, descriptor->Form());
+        std::memcpy(record + headerBytes, bytes + PACKET_RECORD_HEADER_SIZE, length - PACKET_RECORD_OVERHEAD);
+        return static_cast<LONG>(length);
+    }
     const bool circular = m_Circular.load(std::memory_order_relaxed);
     if (circular ? length > descriptor->Length() : length != descriptor->Length())
         return -1;

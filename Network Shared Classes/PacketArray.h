@@ -27,14 +27,20 @@
 #include "WinTypes.h"
 
 // Where a record lies in the block. Only the store reads it. The offset from the block start (4096 or
-// more; 0 for the header record) takes 40 bits, enough for the largest block of 2^24 - 1 KB, so a
-// store larger than 4 GB never computes a wrapped offset; the length takes the other 24 (the store
-// keeps no hidden records, so the descriptor has no hidden flag). Eight bytes: a loaded file holds
-// one for each of its frames.
+// more; 0 for the header record) takes 38 bits, enough for the largest block of 2^24 - 1 KB, so a
+// store larger than 4 GB never computes a wrapped offset; two bits tell the form a record is held in
+// (0: the whole record; see CPacketArray::SetShortRecords); the length held takes the other 24 (the
+// store keeps no hidden records, so the descriptor has no hidden flag). Eight bytes: a loaded file
+// holds one for each of its frames.
 struct ARRAY_ELEMENT_DESCRIPTOR {
+    static constexpr int kOffsetBits = 38;
     ARRAY_ELEMENT_DESCRIPTOR() = default;
-    ARRAY_ELEMENT_DESCRIPTOR(ULONGLONG offset, DWORD length) : Bits(offset | static_cast<ULONGLONG>(length) << 40) {}
-    ULONGLONG Offset() const { return Bits & ((1ULL << 40) - 1); }
+    ARRAY_ELEMENT_DESCRIPTOR(ULONGLONG offset, DWORD length, DWORD form = 0)
+        : Bits(offset | static_cast<ULONGLONG>(form) << kOffsetBits | static_cast<ULONGLONG>(length) << 40)
+    {
+    }
+    ULONGLONG Offset() const { return Bits & ((1ULL << kOffsetBits) - 1); }
+    DWORD Form() const { return static_cast<DWORD>(Bits >> kOffsetBits) & 3; }
     DWORD Length() const { return static_cast<DWORD>(Bits >> 40); }
     ULONGLONG Bits = 0;
 };
@@ -80,8 +86,25 @@ public:
     // growing store, or nullptr (a circular store, or fewer bytes left; Add may still take a shorter
     // record then). The room is the store's until CommitAppend stores the record written there, as
     // Add(place, length, PACKET_STORE_APPEND) would store it; what Add or Reset does first drops it.
+    // With short records on, a committed packet record whose header holds nothing but its sequence
+    // number, time stamp and lengths is kept in the short form; *frame (when asked) is where the
+    // record's frame bytes lie once stored, behind whichever header it kept.
     BYTE* ReserveAppend(DWORD room);
-    LONG CommitAppend(DWORD length);
+    LONG CommitAppend(DWORD length, const BYTE** frame = nullptr);
+    // Short records, for a growing store of a loaded file, whose million small frames would otherwise
+    // carry 57 bytes of record each: a record committed in place (CommitAppend) whose reserved bytes,
+    // long-frame handle and trailing byte are 0 and whose frame is held whole is kept as its time
+    // stamp, wire length and (unless it is its index + 1) sequence number, then its frame bytes: 12
+    // or 20 bytes of header instead of 57. Every reader still sees the whole PACKET_RECORD: Get and
+    // GetLength expand the short form, Replace takes whole records. Records stored by Add or
+    // LockedAppendAhead (a live capture hands out the place of a stored record) are always whole.
+    // Off again after Create and Recreate.
+    void SetShortRecords(BOOL on);
+    // Bytes of the block in use: the header area and the records held (of a growing store).
+    size_t GetUsedBytes() const { return m_WriteOffset; }
+    // The bytes of the block `frames` records of `frameBytes` in all take in the short form of a
+    // loaded file's records (sequence numbers from 1), the header area included.
+    static ULONGLONG ShortRecordBytes(double frames, double frameBytes);
     // Descriptors for exactly `records` records at once: a growing store whose record count is known
     // ahead (a loaded file's) grows them once instead of doubling them as it fills. As every growth
     // of the descriptors does, they move to a mapping of their own with huge pages and are not
@@ -89,10 +112,12 @@ public:
     // front to back, take a few faults instead of one per 4 KB page. FALSE when memory runs out.
     BOOL ReserveRecords(DWORD records);
     // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
-    // (the header record is copied only whole).
+    // (the header record is copied only whole). A record held in the short form is copied as the
+    // whole record it stands for.
     LONG Get(LONG index, void* buffer, DWORD bufferSize);
     LONG GetLength(LONG index);
-    // Writes over a record in place; the stored length never changes. Length or -1.
+    // Writes over a record in place; the stored length never changes. Length or -1. A record held in
+    // the short form takes only bytes that have the same short form (-1 otherwise, nothing changed).
     LONG Replace(LONG index, const void* data, DWORD length);
     // Circular: records added since the last reset (more than the slot count once wrapped).
     // Growing: records held.
@@ -135,6 +160,13 @@ private:
     void Release();
     void ReleaseFrameCopies();
     void ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor);
+    // The record `n` of a growing store (the last one appended) put in the short form where it can be.
+    // Where its frame bytes lie now.
+    const BYTE* Shorten(DWORD n);
+    // The record of descriptor n as the whole record, up to size bytes; the bytes copied.
+    DWORD CopyOut(DWORD n, const ARRAY_ELEMENT_DESCRIPTOR& descriptor, BYTE* buffer, DWORD size) const;
+    // The length of the whole record a descriptor stands for.
+    static DWORD WholeLength(const ARRAY_ELEMENT_DESCRIPTOR& descriptor);
     // The descriptor of logical index n, or nullptr when n names no record held.
     ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
     // The record's place in the block, or nullptr when it is refused.
@@ -161,4 +193,5 @@ private:
     DWORD m_SlotCount = 0;
     std::atomic<BOOL> m_Circular{FALSE};
     std::atomic<BOOL> m_Wrapped{FALSE};
+    bool m_ShortRecords = false;
 };

@@ -463,6 +463,7 @@ void BM_LoadCorpusFile(benchmark::State& state)
     double frames = 0;
     double peak = 0;
     double store = 0;
+    double storeUsed = 0;
     double events = 0;
     double eventSlots = 0;
     double held = 0;
@@ -483,6 +484,7 @@ void BM_LoadCorpusFile(benchmark::State& state)
         peak = std::max(peak, StatusBytes("VmHWM") - before);
         held = StatusBytes("VmRSS") - before;
         store = static_cast<double>(document->document->GetPacketStore().GetBlockSize());
+        storeUsed = static_cast<double>(document->document->GetPacketStore().GetUsedBytes());
         events = static_cast<double>(document->document->GetDiagnosisEvents().GetCount());
         eventSlots = static_cast<double>(document->document->GetDiagnosisEvents().GetAllocatedSlots());
         const struct mallinfo2 info = mallinfo2();
@@ -502,6 +504,8 @@ void BM_LoadCorpusFile(benchmark::State& state)
     state.counters["held_MB"] = held / 1048576.0;
     // Where the memory goes: the packet store's block and the diagnosis events held.
     state.counters["store_MB"] = store / 1048576.0;
+    // Of the block, what the records fill (a loaded file's store keeps most records short).
+    state.counters["store_used_MB"] = storeUsed / 1048576.0;
     state.counters["events"] = events;
     // The slots the diagnosis events' table allocated, and the C heap after the load: what it holds,
     // and of that what is free (blocks it kept).

@@ -424,6 +424,10 @@ private:
     CRecordRun m_Run{m_Document.GetPacketStore(), m_Document.GetPacketIndex()};
     bool m_IndexReserved = false;
     bool m_DescriptorsReserved = false;
+    // The header of the record being taken, as it was read (the store may shorten the stored one).
+    PACKET_RECORD m_Header{};
+    // The bytes of the store the records are expected to fill (short records), or 0 for its whole block.
+    ULONGLONG m_StoreBytesExpected = 0;
     // The records the populator's index and descriptor ranges cover: neither moves before they are
     // stored. 0 when it covers the store alone.
     ULONGLONG m_PopulatedRecords = 0;
@@ -478,13 +482,17 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
     BYTE* place = inPlace ? reinterpret_cast<BYTE*>(record) : store.ReserveAppend(length);
     if (place != nullptr && !inPlace)
         std::memcpy(place, record, length);
-    const LONG stored = place != nullptr ? store.CommitAppend(length) : 0;
+    // The store may keep the record in its short form, whose bytes are no PACKET_RECORD: the header
+    // is read here, the frame where the store put it.
+    std::memcpy(&m_Header, record, sizeof(m_Header));
+    const BYTE* frame = nullptr;
+    const LONG stored = place != nullptr ? store.CommitAppend(length, &frame) : 0;
     if (stored <= 0) {
         CFrameCopyRef::Adopt(record->FrameCopy).Reset();
         return false;
     }
-    record = reinterpret_cast<PACKET_RECORD*>(place);
-    m_Populator.Advance(place + length);
+    const DWORD inlineBytes = length - PACKET_RECORD_HEADER_SIZE;
+    m_Populator.Advance(frame + inlineBytes);
     if (m_PopulatedRecords != 0) {
         const ULONGLONG next = m_Result.FramesLoaded + 1;
         if (m_IndexLane >= 0) {
@@ -495,17 +503,18 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
             m_Populator.Advance(m_DescriptorLane, store.GetDescriptorBlock() + next * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     }
     // One parse of the frame serves the index, the header's counters and the statistics.
-    if (!m_Packet.Attach(0, record, static_cast<int>(length), 0)) {
-        m_Document.AddPacket(record, length);
+    if (!m_Packet.AttachParts(&m_Header, const_cast<BYTE*>(frame), inlineBytes, 0)) {
+        // Only a whole record can fail to attach (a short one holds its whole frame).
+        m_Document.AddPacket(reinterpret_cast<PACKET_RECORD*>(place), length);
     } else {
-        m_Document.AddLoadedPacket(record, length, m_Packet);
+        m_Document.AddLoadedPacket(&m_Header, length, m_Packet);
         if (foreign)
             UpdateHeaderCounters(header, header->AdapterAddress, &m_Packet);
         header->FramesCounted += 1.0;
-        header->BytesCounted += record->CapturedLength;
+        header->BytesCounted += m_Header.CapturedLength;
         if (m_Statistics->HandsOverNext())
             m_Run.End();
-        m_Statistics->Count(record, length, m_Packet);
+        m_Statistics->Count(m_Header, frame, inlineBytes, m_Packet);
     }
     ++m_Result.FramesLoaded;
     return true;
@@ -530,8 +539,12 @@ void CLoad::StartPopulating()
 {
     CPacketArray& store = m_Document.GetPacketStore();
     const CQueueArray& index = m_Document.GetPacketIndex();
+    // No further than the records are expected to reach: pages made resident past them are memory
+    // for nothing, and short records leave much of the block (sized for whole ones) unused.
+    const size_t storeBytes = m_StoreBytesExpected != 0 ? std::min<size_t>(m_StoreBytesExpected, store.GetBlockSize())
+                                                        : store.GetBlockSize();
     CPagePopulator::RANGE ranges[CPagePopulator::kMaxRanges] = {
-        {store.GetBlock(), store.GetBlockSize(), kPopulateAhead},
+        {store.GetBlock(), storeBytes, kPopulateAhead},
     };
     int count = 1;
     // Only an index and descriptors sized for the counted records: ones that grow as they fill would
@@ -641,6 +654,9 @@ CAPTURE_LOAD_RESULT CLoad::LoadForeign(CForeignFile& file, bool* given)
     if (!m_Document.BeginLoad(limit, header, &lowMemory))
         return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");
     CPacketArray& store = m_Document.GetPacketStore();
+    // A foreign file's records carry nothing in their reserved bytes: the store keeps them short.
+    store.SetShortRecords(TRUE);
+    m_StoreBytesExpected = CPacketArray::ShortRecordBytes(header.FramesStored, header.BytesStored);
     // The first pass counted the records: their descriptors and index slots are made once, for no
     // more records than the load's bytes hold (a file of empty records counts billions). Should that
     // fail, the store and the index grow a step at a time.
@@ -759,6 +775,15 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     // The header's count is the file's word: no more descriptors than records the load's bytes hold.
     if (countsKnown)
         ReserveRecords(limit, header.FramesStored);
+    // Records with nothing in their reserved bytes are kept short; the file holds each with 57 bytes
+    // of record around its frame.
+    m_Document.GetPacketStore().SetShortRecords(TRUE);
+    if (countsKnown && header.FramesStored > 0 && fileLength > start) {
+        const double frames = RecordsWithin(limit, header.FramesStored);
+        const double frameBytes = static_cast<double>(fileLength - start) - frames * PACKET_RECORD_OVERHEAD;
+        if (frameBytes > 0)
+            m_StoreBytesExpected = CPacketArray::ShortRecordBytes(frames, frameBytes);
+    }
     if (!BeginCounting())
         return LowMemory(m_Document);
     CAPTURE_HEADER counted = header;

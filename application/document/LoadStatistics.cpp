@@ -217,10 +217,10 @@ void CLoadStatistics::CountLocked(Counter& counter, const DOCUMENT_TABLES& table
     while (next < end) {
         int n = 0;
         for (; next < end && n < TABLE_BATCH_FRAMES; ++next) {
-            const Handed& handed = m_Ring[next % kRingRecords];
+            Handed& handed = m_Ring[next % kRingRecords];
             // The loader's parse of the same bytes succeeded: so does this one.
             CPacket& packet = counter.Packets[n];
-            if (packet.Attach(0, handed.Record, static_cast<int>(handed.Length), 0))
+            if (packet.AttachParts(&handed.Header, const_cast<BYTE*>(handed.InlineFrame), handed.InlineBytes, 0))
                 attached[n++] = &packet;
         }
         engine->UpdateLoadedFrames(tables, counter.State, attached, n, counter.Parts);

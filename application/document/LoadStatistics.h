@@ -5,8 +5,9 @@
 //
 // With a thread, the counting runs behind the loader: the loader hands over the stored records in
 // batches through a ring (no allocation or lock per frame), the thread attaches a packet of its own
-// to each and counts it under the document's lock, a batch at a time. The packet store's block
-// never moves during a load, so a stored record stays where the loader handed it over. The loader
+// to each (the record's header copied into the ring, its frame bytes where the store holds them)
+// and counts it under the document's lock, a batch at a time. The packet store's block never moves
+// during a load, so a stored frame stays where the loader handed it over. The loader
 // waits when the ring is full, and Finish waits for the last record counted before the document is
 // marked loaded. Without a thread, each frame is counted as it is handed over, on the loader's packet.
 //
@@ -46,16 +47,23 @@ public:
     // Counting on `threads` threads (1, or 2 that share the work) from here on; FALSE (and counting
     // on the caller's thread) when they cannot start. Before the first Count only.
     BOOL StartThread(int threads = 1);
-    // A stored record whose frame `packet` is attached to (the loader's parse of it).
-    void Count(PACKET_RECORD* record, DWORD length, CPacket& packet)
+    // A stored record whose frame `packet` is attached to (the loader's parse of it): its header, and
+    // its inline frame bytes where the store holds them (`inlineBytes` of them). The store may hold
+    // the record in a short form, so the header travels as a copy.
+    void Count(const PACKET_RECORD& header, const BYTE* inlineFrame, DWORD inlineBytes, CPacket& packet)
     {
         if (m_Threads == 0) {
             CountNow(packet);
             return;
         }
-        m_Ring[m_Written % kRingRecords] = {record, length};
+        m_Ring[m_Written % kRingRecords] = {header, inlineFrame, inlineBytes};
         if (++m_Written % kBatchRecords == 0)
             Publish();
+    }
+    // The same for a whole record, `length` bytes of it readable.
+    void Count(PACKET_RECORD* record, DWORD length, CPacket& packet)
+    {
+        Count(*record, record->InlineFrame(), length - PACKET_RECORD_HEADER_SIZE, packet);
     }
     // Whether the next Count hands a batch over to the thread, and may wait for it to make room: a
     // caller that holds locks the views need lets them go first.
@@ -67,8 +75,9 @@ public:
 
 private:
     struct Handed {
-        PACKET_RECORD* Record;
-        DWORD Length;
+        PACKET_RECORD Header;
+        const BYTE* InlineFrame;
+        DWORD InlineBytes;
     };
     static constexpr size_t kBatchRecords = 256;
     static constexpr size_t kRingRecords = 64 * kBatchRecords;

@@ -306,6 +306,49 @@ TEST(CaptureFileRoundTrip, OwnFileWithLongFramesLoadsSavesAndLoadsAgain)
     EXPECT_EQ(files, 3u);
 }
 
+// A loaded file's store keeps records short only where nothing but numbers, times and lengths is in
+// their header: records with bytes in their reserved fields or trailing byte, numbers that do not
+// count from 1 and frames cut short of the wire all go out again exactly as they came in.
+TEST(CaptureFileRoundTrip, OwnFileRecordsOfEveryFormSaveUnchanged)
+{
+    TempFolder folder;
+    const ULONGLONG base = kStart - kStart % 10;
+    ZcfBuilder builder;
+    for (int i = 0; i < 8; ++i)
+        builder.Frame(UdpFrame(static_cast<size_t>(60 + 10 * i), static_cast<BYTE>(i)), base + 10 * static_cast<ULONGLONG>(i));
+    std::vector<BYTE> bytes = builder.Bytes();
+    // Where each record starts: the header, then 57 bytes of record around each frame.
+    std::vector<size_t> at;
+    for (size_t offset = CAPTURE_HEADER_SIZE, i = 0; i < 8; ++i) {
+        at.push_back(offset);
+        offset += PACKET_RECORD_OVERHEAD + 60 + 10 * i;
+    }
+    bytes[at[1] + offsetof(PACKET_RECORD, Reserved1) + 7] = 0x42;
+    bytes[at[2] + PACKET_RECORD_OVERHEAD + 80 - 1] = 0x99;  // the trailing byte
+    bytes[at[3] + offsetof(PACKET_RECORD, Reserved2) + 2] = 0x07;
+    bytes[at[4] + offsetof(PACKET_RECORD, SequenceNumber)] = 77;  // out of step from here
+    bytes[at[5] + offsetof(PACKET_RECORD, WireLength) + 1] = 0x05;  // 1280 + 110 on the wire
+    bytes[at[7] + offsetof(PACKET_RECORD, SequenceNumber) + 4] = 1;
+    WriteBytes(folder.File("a.zcf"), bytes);
+
+    FileDocument loaded;
+    ExpectLoaded(loaded.Load(folder.File("a.zcf")), loaded, 8);
+    const auto frames = StoredFrames(loaded.Get());
+    ASSERT_EQ(frames.size(), 8u);
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].Bytes, UdpFrame(60 + 10 * i, static_cast<BYTE>(i))) << i;
+    const auto saved = SaveCaptureDocument(loaded.Get(), folder.File("b.zcf"), nullptr);
+    ASSERT_TRUE(saved.Saved) << saved.Message << " " << saved.Detail;
+    const std::vector<BYTE> written = ReadBytes(folder.File("b.zcf"));
+    ASSERT_EQ(written.size(), bytes.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        const size_t end = i + 1 < at.size() ? at[i + 1] : bytes.size();
+        EXPECT_TRUE(std::equal(bytes.begin() + static_cast<long>(at[i]), bytes.begin() + static_cast<long>(end),
+                               written.begin() + static_cast<long>(at[i])))
+            << "record " << i;
+    }
+}
+
 // Save Selected writes the chosen records in the own format, numbered anew, a long frame whole.
 TEST(CaptureFileRoundTrip, SelectedRecordsMakeAFileOfTheirOwn)
 {
