@@ -70,10 +70,13 @@ const ShortRecordCase kCases[] = {
     {"TrailingByteSet", 60, 60, 0, 0, 0, 0, 0xEE, false, false},
 };
 
-// Writes the record in place and commits it, as the file loader does; where its frame lies now.
+// Writes the record in place and commits it, as the file loader does (room for the longest record
+// while there is, then room for this one); where its frame lies now.
 const BYTE* CommitInPlace(CPacketArray& store, const std::vector<BYTE>& record)
 {
     BYTE* place = store.ReserveAppend(MAX_PACKET_RECORD_SIZE);
+    if (place == nullptr)
+        place = store.ReserveAppend(static_cast<DWORD>(record.size()));
     if (place == nullptr)
         return nullptr;
     std::memcpy(place, record.data(), record.size());
