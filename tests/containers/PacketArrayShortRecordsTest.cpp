@@ -52,7 +52,8 @@ std::vector<BYTE> RecordOf(const ShortRecordCase& c, DWORD index)
         header.FrameCopy = CFrameCopyRef::Create(frame.data(), c.Captured).Detach();
     std::vector<BYTE> record(StoredRecordSize(c.Captured));
     std::memcpy(record.data(), &header, sizeof(header));
-    std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), inlineBytes);
+    if (inlineBytes > 0)
+        std::memcpy(record.data() + PACKET_RECORD_HEADER_SIZE, frame.data(), inlineBytes);
     record.back() = c.Trailing;
     return record;
 }
