@@ -5,7 +5,8 @@
 // Two modes:
 //  - circular: the record area is cut into fixed slots; once every slot is used, each new record
 //    overwrites the oldest one (OnRemove sees it first);
-//  - growing: records of any length are packed one after another until the block is full.
+//  - growing: records of any length are packed one after another until the block is full; a loaded
+//    file's store holds most of them in a short form (SetShortRecords) that readers never see.
 // Logical index 0 is the oldest record held; -1 names the header record.
 //
 // Long-frame copies. The records are PACKET_RECORDs; a record whose FrameCopy is not 0 names an
