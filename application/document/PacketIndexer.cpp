@@ -50,7 +50,8 @@ BOOL CPacketIndexer::Build(CPacket* attached, PACKET_RECORD* record, UINT length
     out->SequenceNumber = record->SequenceNumber;
     out->Timestamp = record->Timestamp;
     out->Flags = record->Reserved0 != 0 ? INDEX_FLAG_RESERVED_SET : 0;
-    out->CapturedLength = std::min(record->CapturedLength, INDEX_MAX_CAPTURED_LENGTH);
+    const DWORD captured = record->CapturedLength;  // read by value: a stored record may lie unaligned
+    out->CapturedLength = std::min(captured, INDEX_MAX_CAPTURED_LENGTH);
     // The captured length, whoever stores the frame: a loaded record's length with its header would
     // count 57 bytes more per frame than the live capture of the same frames.
     *totalBytes += record->CapturedLength;
