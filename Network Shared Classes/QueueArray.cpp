@@ -461,8 +461,10 @@ void CQueueArray::ReleaseTable()
 {
     m_Heap.Free(m_Records);
     m_Heap.Free(m_VisibleIndex);
+    m_Heap.Free(m_HiddenFlags);
     m_Records = nullptr;
     m_VisibleIndex = nullptr;
+    m_HiddenFlags = nullptr;
     m_VisibleIndexCount = 0;
 }
 
@@ -476,7 +478,18 @@ bool CQueueArray::AllocateRecords(DWORD slots)
 
 BOOL CQueueArray::Allocate(LONG slots, LONG payloadSize, LONG growStep)
 {
+    return AllocateTable(slots, payloadSize, growStep, sizeof(QUEUE_RECORD_HEADER));
+}
+
+BOOL CQueueArray::AllocateFixedLength(LONG slots, LONG payloadSize, LONG growStep)
+{
+    return AllocateTable(slots, payloadSize, growStep, 0);
+}
+
+BOOL CQueueArray::AllocateTable(LONG slots, LONG payloadSize, LONG growStep, DWORD headerBytes)
+{
     ReleaseTable();
+    m_HiddenCount.store(0, std::memory_order_relaxed);
     m_Allocated.store(0, std::memory_order_relaxed);
     m_SlotCount.store(0, std::memory_order_relaxed);
     m_Head = m_Tail = m_Cursor = 0;
@@ -488,7 +501,8 @@ BOOL CQueueArray::Allocate(LONG slots, LONG payloadSize, LONG growStep)
     if (payloadSize < 0 || (growable ? growStep < 1 : slots < 1))
         return FALSE;
     m_PayloadSize = static_cast<DWORD>(payloadSize);
-    m_Stride = kPayloadOffset + ((m_PayloadSize + 7) & ~7u);
+    m_HeaderBytes = headerBytes;
+    m_Stride = m_HeaderBytes + ((m_PayloadSize + 7) & ~7u);
     m_GrowStep = growStep > 0 ? static_cast<DWORD>(growStep) : 0;
     m_FixedRing.store(growable ? FALSE : TRUE, std::memory_order_relaxed);
     const DWORD allocated = growable ? m_GrowStep : static_cast<DWORD>(slots);
@@ -507,6 +521,8 @@ void CQueueArray::Reset()
     m_Heap.Free(m_VisibleIndex);
     m_VisibleIndex = nullptr;
     m_VisibleIndexCount = 0;
+    m_Heap.Free(m_HiddenFlags);
+    m_HiddenFlags = nullptr;
     DWORD allocated = m_Allocated.load(std::memory_order_relaxed);
     if (!m_FixedRing.load(std::memory_order_relaxed)) {
         // Give back what the array grew to; if even shrinking fails, the old buffer serves on.
@@ -542,6 +558,8 @@ bool CQueueArray::Grow()
     const DWORD grown = allocated + step;
     // Add writes a slot whole before anything reads it: the room grown ahead stays untouched (a
     // loaded file's diagnosis events held a megabyte of cleared, never used slots).
+    if (!GrowHiddenFlags(grown))
+        return false;
     void* records = m_Heap.GrowUncleared(m_Records, static_cast<size_t>(grown) * m_Stride);
     if (records == nullptr)
         return false;
@@ -557,6 +575,8 @@ BOOL CQueueArray::ReserveSlots(DWORD slots)
         return FALSE;
     if (slots <= m_Allocated.load(std::memory_order_relaxed))
         return TRUE;
+    if (!GrowHiddenFlags(slots))
+        return FALSE;
     void* records = m_Heap.GrowUncleared(m_Records, static_cast<size_t>(slots) * m_Stride);
     if (records == nullptr)
         return FALSE;
@@ -574,7 +594,10 @@ LONG CQueueArray::Add(DWORD length, const void* data)
     if (!fixed && m_Allocated.load(std::memory_order_relaxed) < m_Tail + 1 && !Grow())
         return -1;
     BYTE* slot = Slot(m_Tail);
-    *HeaderOf(slot) = QUEUE_RECORD_HEADER{length, 0, {}};
+    if (m_HeaderBytes != 0)
+        *HeaderOf(slot) = QUEUE_RECORD_HEADER{length, 0, {}};
+    else if (m_HiddenFlags != nullptr)
+        m_HiddenFlags[m_Tail] = 0;
     std::memcpy(PayloadOf(slot), data, length);
     if (length < m_PayloadSize)
         std::memset(PayloadOf(slot) + length, 0, m_PayloadSize - length);
@@ -628,7 +651,8 @@ BOOL CQueueArray::SetAt(LONG index, DWORD length, const void* data)
     if (slotNumber < 0 || length > m_PayloadSize)
         return FALSE;
     BYTE* slot = Slot(static_cast<DWORD>(slotNumber));
-    HeaderOf(slot)->Length = length;
+    if (m_HeaderBytes != 0)
+        HeaderOf(slot)->Length = length;
     std::memcpy(PayloadOf(slot), data, length);
     return TRUE;
 }
@@ -640,7 +664,7 @@ BOOL CQueueArray::GetAt(LONG index, DWORD* length, void* buffer)
     if (slotNumber < 0)
         return FALSE;
     BYTE* slot = Slot(static_cast<DWORD>(slotNumber));
-    const DWORD stored = HeaderOf(slot)->Length;
+    const DWORD stored = StoredLength(slot);
     if (length != nullptr)
         *length = stored;
     std::memcpy(buffer, PayloadOf(slot), stored);
@@ -659,7 +683,7 @@ BOOL CQueueArray::GetNext(DWORD* length, void* buffer)
     if (m_Records == nullptr || m_Cursor == m_Tail)
         return FALSE;
     BYTE* slot = Slot(m_Cursor);
-    const DWORD stored = HeaderOf(slot)->Length;
+    const DWORD stored = StoredLength(slot);
     if (length != nullptr)
         *length = stored;
     std::memcpy(buffer, PayloadOf(slot), stored);
@@ -678,7 +702,7 @@ void CQueueArray::BeginHide()
     m_HideCopyCount = m_HideCopy != nullptr ? visible : 0;
     for (DWORD i = 0; i < m_HideCopyCount; ++i) {
         const auto slot = static_cast<DWORD>(IndexToSlot(static_cast<LONG>(i), FALSE));
-        m_HideCopy[i] = HIDE_EDIT_ENTRY{slot, HeaderOf(Slot(slot))->Hidden};
+        m_HideCopy[i] = HIDE_EDIT_ENTRY{slot, IsHidden(slot)};
     }
 }
 
@@ -693,7 +717,8 @@ void CQueueArray::EndHide()
 {
     DWORD newlyHidden = 0;
     for (DWORD i = 0; i < m_HideCopyCount; ++i) {
-        HeaderOf(Slot(m_HideCopy[i].Slot))->Hidden = m_HideCopy[i].Hidden;
+        if (!SetHidden(m_HideCopy[i].Slot, m_HideCopy[i].Hidden))
+            break;  // a fixed-length table without room for its flags leaves every record visible
         newlyHidden += m_HideCopy[i].Hidden != 0 ? 1 : 0;
     }
     m_HiddenCount.fetch_add(newlyHidden, std::memory_order_relaxed);
@@ -706,7 +731,7 @@ void CQueueArray::EndHide()
         const DWORD held = Held();
         for (DWORD i = 0; i < held && m_VisibleIndexCount < m_HideCopyCount; ++i) {
             const auto slot = static_cast<DWORD>(IndexToSlot(static_cast<LONG>(i), TRUE));
-            if (HeaderOf(Slot(slot))->Hidden == 0)
+            if (IsHidden(slot) == 0)
                 m_VisibleIndex[m_VisibleIndexCount++] = slot;
         }
     }
@@ -720,8 +745,10 @@ void CQueueArray::UnhideAll()
 {
     CSingleLock guard(m_Lock);
     const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
-    for (DWORD i = 0; m_Records != nullptr && i < slots; ++i)
+    for (DWORD i = 0; m_Records != nullptr && m_HeaderBytes != 0 && i < slots; ++i)
         HeaderOf(Slot(i))->Hidden = 0;
+    m_Heap.Free(m_HiddenFlags);
+    m_HiddenFlags = nullptr;
     m_HiddenCount.store(0, std::memory_order_relaxed);
     m_Heap.Free(m_VisibleIndex);
     m_VisibleIndex = nullptr;
@@ -733,6 +760,53 @@ void CQueueArray::SwapSlots(DWORD a, DWORD b, BYTE* temporary)
     std::memcpy(temporary, Slot(a), m_Stride);
     std::memcpy(Slot(a), Slot(b), m_Stride);
     std::memcpy(Slot(b), temporary, m_Stride);
+    if (m_HiddenFlags != nullptr)
+        std::swap(m_HiddenFlags[a], m_HiddenFlags[b]);
+}
+
+void CQueueArray::MoveSlot(DWORD to, DWORD from)
+{
+    std::memcpy(Slot(to), Slot(from), m_Stride);
+    if (m_HiddenFlags != nullptr)
+        m_HiddenFlags[to] = m_HiddenFlags[from];
+}
+
+BYTE CQueueArray::IsHidden(DWORD slot) const
+{
+    if (m_HeaderBytes != 0)
+        return HeaderOf(Slot(slot))->Hidden;
+    return m_HiddenFlags != nullptr ? m_HiddenFlags[slot] : 0;
+}
+
+bool CQueueArray::SetHidden(DWORD slot, BYTE hidden)
+{
+    if (m_HeaderBytes != 0) {
+        HeaderOf(Slot(slot))->Hidden = hidden;
+        return true;
+    }
+    if (m_HiddenFlags == nullptr) {
+        if (hidden == 0)
+            return true;
+        m_HiddenFlags = static_cast<BYTE*>(m_Heap.Alloc(m_Allocated.load(std::memory_order_relaxed)));
+        if (m_HiddenFlags == nullptr)
+            return false;
+        std::memset(m_HiddenFlags, 0, m_Allocated.load(std::memory_order_relaxed));
+    }
+    m_HiddenFlags[slot] = hidden;
+    return true;
+}
+
+bool CQueueArray::GrowHiddenFlags(DWORD slots)
+{
+    if (m_HiddenFlags == nullptr)
+        return true;
+    const DWORD allocated = m_Allocated.load(std::memory_order_relaxed);
+    auto* flags = static_cast<BYTE*>(m_Heap.GrowUncleared(m_HiddenFlags, slots));
+    if (flags == nullptr)
+        return false;
+    std::memset(flags + allocated, 0, slots - allocated);
+    m_HiddenFlags = flags;
+    return true;
 }
 
 void CQueueArray::QuickSort(QUEUE_COMPARE_FUNCTION compare, void* context, DWORD lo, DWORD hi, BYTE* pivot,
@@ -818,7 +892,7 @@ BOOL CQueueArray::Purge(QUEUE_KEEP_FUNCTION keep, void* context)
         if (keep(context, PayloadOf(Slot(i))) == 0)
             continue;
         if (i != j)
-            std::memcpy(Slot(j), Slot(i), m_Stride);
+            MoveSlot(j, i);
         ++kept;
         if (++j == slots && fixed)
             j = 0;  // only when every record was kept

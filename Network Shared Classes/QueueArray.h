@@ -231,6 +231,11 @@ public:
     // otherwise a fixed ring of that many slots. Releases any table held. FALSE when the buffer
     // cannot be obtained or the sizes make no table.
     BOOL Allocate(LONG slots, LONG payloadSize, LONG growStep);
+    // Allocate for a table whose records all have the payload size (a shorter record added is padded
+    // with zeros and read back whole): its slots carry no header, and the hidden flags lie in an array
+    // of one byte per slot beside them, made by the first hide edit. A loaded file's packet index
+    // saves the header's eight bytes on each of its frames.
+    BOOL AllocateFixedLength(LONG slots, LONG payloadSize, LONG growStep);
     void Reset();
     // Room for `slots` records at once in a growable array whose record count is known ahead (a
     // loaded file's index): it then never moves while they are added. Reset still goes back to the
@@ -296,7 +301,7 @@ public:
         if (m_Records == nullptr || m_HiddenCount.load(std::memory_order_relaxed) != 0)
             return view;
         const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
-        view.m_Payloads = m_Records + kPayloadOffset;
+        view.m_Payloads = m_Records + m_HeaderBytes;
         view.m_First = view.m_Payloads + static_cast<size_t>(m_Head) * m_Stride;
         view.m_Stride = m_Stride;
         view.m_Count = Held();
@@ -343,7 +348,16 @@ private:
     void* LockedHiddenRecordAt(LONG index);
     BYTE* Slot(DWORD slot) const { return m_Records + static_cast<size_t>(slot) * m_Stride; }
     static QUEUE_RECORD_HEADER* HeaderOf(BYTE* slot) { return reinterpret_cast<QUEUE_RECORD_HEADER*>(slot); }
-    static BYTE* PayloadOf(BYTE* slot) { return slot + kPayloadOffset; }
+    BYTE* PayloadOf(BYTE* slot) const { return slot + m_HeaderBytes; }
+    DWORD StoredLength(BYTE* slot) const { return m_HeaderBytes != 0 ? HeaderOf(slot)->Length : m_PayloadSize; }
+    BYTE IsHidden(DWORD slot) const;
+    // FALSE when a fixed-length table's hidden flags cannot be had (nothing changed then).
+    bool SetHidden(DWORD slot, BYTE hidden);
+    // Copies a slot's record and hidden flag over another slot.
+    void MoveSlot(DWORD to, DWORD from);
+    BOOL AllocateTable(LONG slots, LONG payloadSize, LONG growStep, DWORD headerBytes);
+    // A fixed-length table's hidden flags follow its slots when it grows; false when they cannot.
+    bool GrowHiddenFlags(DWORD slots);
     void ReleaseTable();
     bool AllocateRecords(DWORD slots);
     bool Grow();
@@ -351,8 +365,11 @@ private:
     void QuickSort(QUEUE_COMPARE_FUNCTION compare, void* context, DWORD lo, DWORD hi, BYTE* pivot,
                    BYTE* temporary);
 
-    // The payload starts 8-aligned right behind the header, so records can be read in place.
-    static constexpr DWORD kPayloadOffset = sizeof(QUEUE_RECORD_HEADER);
+    // The payload starts 8-aligned right behind the header (none in a fixed-length table), so records
+    // can be read in place.
+    DWORD m_HeaderBytes = sizeof(QUEUE_RECORD_HEADER);
+    // A fixed-length table's hidden flags, one byte per allocated slot; nullptr while none was hidden.
+    BYTE* m_HiddenFlags = nullptr;
 
     // A record's hidden flag while a hide edit runs, with the slot it goes back to.
     struct HIDE_EDIT_ENTRY {

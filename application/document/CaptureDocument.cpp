@@ -183,8 +183,8 @@ BOOL CCaptureDocument::PrepareSteps()
 BOOL CCaptureDocument::AllocatePacketIndex(LONG slots)
 {
     if (slots == QUEUE_ARRAY_GROWABLE)
-        return m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), TABLE_GROW_STEP);
-    return m_PacketIndex.Allocate(slots, sizeof(PACKET_INDEX_RECORD), 0);
+        return m_PacketIndex.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), TABLE_GROW_STEP);
+    return m_PacketIndex.AllocateFixedLength(slots, sizeof(PACKET_INDEX_RECORD), 0);
 }
 
 void CCaptureDocument::LockForReset()

@@ -52,7 +52,7 @@ BOOL CCaptureDocument::BeginLoad(ULONGLONG loadBytes, const CAPTURE_HEADER& head
                                                        ? m_CaptureProfile->PayloadStoreCapacity
                                                        : 1),
                                  PAYLOAD_LINE_BYTES, 0) ||
-        !m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), IndexStep(loadBytes, header))) {
+        !m_PacketIndex.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), IndexStep(loadBytes, header))) {
         *lowMemory = TRUE;
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "PacketIndexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "BoundedReader.h"
@@ -49,7 +50,8 @@ BOOL CPacketIndexer::Build(CPacket* attached, PACKET_RECORD* record, UINT length
     out->SequenceNumber = record->SequenceNumber;
     out->Timestamp = record->Timestamp;
     out->Flags = record->Reserved0 != 0 ? INDEX_FLAG_RESERVED_SET : 0;
-    out->CapturedLength = record->CapturedLength;
+    const DWORD captured = record->CapturedLength;  // read by value: a stored record may lie unaligned
+    out->CapturedLength = std::min(captured, INDEX_MAX_CAPTURED_LENGTH);
     // The captured length, whoever stores the frame: a loaded record's length with its header would
     // count 57 bytes more per frame than the live capture of the same frames.
     *totalBytes += record->CapturedLength;
@@ -217,8 +219,9 @@ void CPacketIndexer::FillLLC(PACKET_INDEX_RECORD* out, int etherType)
         // The protocol bytes follow the 3-byte OUI behind a 3-byte (unnumbered) or 4-byte header.
         const size_t header = llc.Has(2, 1) && (llc.U8(2) & 0x03) == 0x03 ? 3 : 4;
         if (llc.Has(header + 3, 2)) {
-            out->Protocol = 0;
-            llc.Copy(header + 3, &out->Protocol, 2);
+            WORD protocol = 0;
+            llc.Copy(header + 3, &protocol, 2);
+            out->Protocol = protocol;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -485,4 +486,121 @@ TEST(QueueArrayThreads, WriterAndLockedReader)
     EXPECT_TRUE(ascending);
     EXPECT_EQ(ring.GetAddedCount(), 50000u);
     EXPECT_EQ(IdAt(ring, 499), 49999u);
+}
+
+// A table whose records all have one length keeps its hidden flags beside the slots instead of in a
+// header per slot: every path that moves, overwrites or clears records must carry the flags along
+// as the header does. Each case runs the same steps on both kinds and compares the visible records.
+namespace {
+struct LAYOUT_CASE {
+    const char* Name;
+    LONG Slots;  // QUEUE_ARRAY_GROWABLE or a fixed ring
+    LONG GrowStep;
+    std::vector<std::function<void(CQueueArray&)>> Steps;
+};
+
+std::function<void(CQueueArray&)> AddRows(uint32_t first, uint32_t count)
+{
+    return [first, count](CQueueArray& table) {
+        for (uint32_t i = first; i < first + count; ++i) {
+            const ROW row = Row(i, static_cast<double>((i * 7919) % 13));
+            table.Add(sizeof(row), &row);
+        }
+    };
+}
+
+std::function<void(CQueueArray&)> HideRows(std::initializer_list<LONG> visibleIndexes)
+{
+    std::vector<LONG> indexes(visibleIndexes);
+    return [indexes](CQueueArray& table) {
+        table.BeginHide();
+        for (LONG index : indexes)
+            table.MarkHidden(index);
+        table.EndHide();
+    };
+}
+
+void SortRows(CQueueArray& table)
+{
+    table.Sort(CompareKeys, nullptr);
+}
+
+void PurgeOdd(CQueueArray& table)
+{
+    int calls = 0;
+    table.Purge(KeepEven, &calls);
+}
+
+void UnhideRows(CQueueArray& table)
+{
+    table.UnhideAll();
+}
+
+void ResetRows(CQueueArray& table)
+{
+    table.Reset();
+}
+
+std::vector<uint32_t> VisibleIds(CQueueArray& table)
+{
+    std::vector<uint32_t> ids;
+    for (LONG i = 0; i < static_cast<LONG>(table.GetCount()); ++i)
+        ids.push_back(IdAt(table, i));
+    table.Lock();
+    for (LONG i = 0; i < static_cast<LONG>(table.GetCount()); ++i) {
+        const auto* row = static_cast<const ROW*>(table.LockedRecordAt(i));
+        ids.push_back(row != nullptr ? row->Id : UINT32_MAX);
+    }
+    table.Unlock();
+    ids.push_back(table.GetHiddenCount());
+    return ids;
+}
+
+const LAYOUT_CASE kLayoutCases[] = {
+    {"HideThenSort", QUEUE_ARRAY_GROWABLE, 8, {AddRows(0, 20), HideRows({1, 4, 9}), SortRows}},
+    {"HideThenPurge", QUEUE_ARRAY_GROWABLE, 8, {AddRows(0, 20), HideRows({0, 3, 6, 7}), PurgeOdd}},
+    {"HideThenGrow", QUEUE_ARRAY_GROWABLE, 4, {AddRows(0, 4), HideRows({1, 2}), AddRows(4, 30), UnhideRows, HideRows({0, 20})}},
+    {"HideTwiceThenUnhide", QUEUE_ARRAY_GROWABLE, 8, {AddRows(0, 10), HideRows({2}), HideRows({2}), UnhideRows}},
+    {"UnhideThenHideAgain", QUEUE_ARRAY_GROWABLE, 8, {AddRows(0, 10), HideRows({5}), UnhideRows, HideRows({0})}},
+    {"ResetDropsTheFlags", QUEUE_ARRAY_GROWABLE, 4, {AddRows(0, 10), HideRows({1, 8}), ResetRows, AddRows(20, 6)}},
+    {"WrappedRingOverwritesHiddenRows", 6, 0, {AddRows(0, 9), HideRows({0, 2}), AddRows(9, 4)}},
+    {"WrappedRingHideThenSort", 6, 0, {AddRows(0, 14), HideRows({1, 3}), SortRows}},
+    {"RingHideThenPurge", 8, 0, {AddRows(0, 5), HideRows({1}), PurgeOdd, AddRows(5, 3)}},
+};
+
+class QueueArrayFixedLength : public ::testing::TestWithParam<LAYOUT_CASE> {};
+}  // namespace
+
+TEST_P(QueueArrayFixedLength, HiddenRowsFollowTheRecordsAsWithHeaders)
+{
+    const LAYOUT_CASE& layoutCase = GetParam();
+    CQueueArray withHeaders;
+    CQueueArray fixedLength;
+    ASSERT_TRUE(withHeaders.Allocate(layoutCase.Slots, sizeof(ROW), layoutCase.GrowStep));
+    ASSERT_TRUE(fixedLength.AllocateFixedLength(layoutCase.Slots, sizeof(ROW), layoutCase.GrowStep));
+    EXPECT_EQ(fixedLength.GetSlotBytes(), sizeof(ROW));
+    for (size_t step = 0; step < layoutCase.Steps.size(); ++step) {
+        layoutCase.Steps[step](withHeaders);
+        layoutCase.Steps[step](fixedLength);
+        ASSERT_EQ(VisibleIds(fixedLength), VisibleIds(withHeaders)) << "after step " << step;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Steps, QueueArrayFixedLength, ::testing::ValuesIn(kLayoutCases),
+                         [](const ::testing::TestParamInfo<LAYOUT_CASE>& info) { return info.param.Name; });
+
+TEST(QueueArray, AFixedLengthTableReadsShortRecordsBackWhole)
+{
+    CQueueArray table;
+    ASSERT_TRUE(table.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 4));
+    ROW row = Row(7, 1.5);
+    std::fill(std::begin(row.Filler), std::end(row.Filler), BYTE{0xEE});
+    EXPECT_EQ(table.Add(offsetof(ROW, Filler), &row), 0);
+    EXPECT_EQ(table.Add(sizeof(ROW) + 1, &row), -1);
+    ROW back{};
+    std::fill(std::begin(back.Filler), std::end(back.Filler), BYTE{0x55});
+    DWORD length = 0;
+    ASSERT_TRUE(table.GetAt(0, &length, &back));
+    EXPECT_EQ(length, sizeof(ROW));
+    EXPECT_EQ(back.Id, 7u);
+    EXPECT_TRUE(std::all_of(std::begin(back.Filler), std::end(back.Filler), [](BYTE b) { return b == 0; }));
 }

@@ -64,6 +64,15 @@ std::vector<IndexCase> IndexCases()
         cases.push_back({"IPv4_in_VLAN_100", b.Get(), SIZE_MAX, 0x0800, 17, -1, 2, {192, 0, 2, 1}, {192, 0, 2, 2}, 7,
                          9, 0x1234, 100});
     }
+    // The widest values of the record's narrow fields.
+    cases.push_back({"IPv4_UDP_highest_ports", UdpFrame(65535, 65534), SIZE_MAX, 0x0800, 17, -1, 2, {192, 0, 2, 1},
+                     {192, 0, 2, 2}, 65535, 65534, 0x1234});
+    {
+        FrameBuilder b;
+        b.Ethernet(0x8100).Tag(4095, 0x0800).IPv4(17, 12).Udp(7, 9, 4).Fill(4);
+        cases.push_back({"IPv4_in_VLAN_4095", b.Get(), SIZE_MAX, 0x0800, 17, -1, 2, {192, 0, 2, 1}, {192, 0, 2, 2}, 7,
+                         9, 0x1234, 4095});
+    }
     cases.push_back({"IPv6_UDP", Ipv6UdpFrame(), SIZE_MAX, 0x86DD, 17, -1, 3, kIPv6Src, kIPv6Dst, 1000, 2000, 12});
     // Stored with headers only: the payload length counts bytes that were not captured.
     cases.push_back({"IPv6_headers_only", Ipv6UdpFrame(), 14 + 48, 0x86DD, 17, -1, 3, kIPv6Src, kIPv6Dst, 1000, 2000,
@@ -72,6 +81,7 @@ std::vector<IndexCase> IndexCases()
                      12});
     cases.push_back({"IPv6_cut_at_39", Ipv6UdpFrame(), 14 + 39, 0x86DD, -1, -1, 0, {}, {}});
     cases.push_back({"ARP_reply", ArpFrame(2), SIZE_MAX, 0x0806, -1, 2, 1, kSrcMac, kDstMac});
+    cases.push_back({"ARP_operation_FFFF", ArpFrame(0xFFFF), SIZE_MAX, 0x0806, -1, 0xFFFF, 1, kSrcMac, kDstMac});
     cases.push_back({"ARP_cut_in_operation", ArpFrame(2), 14 + 7, 0x0806, -1, -1, 1, kSrcMac, kDstMac});
     {
         FrameBuilder b;
@@ -97,6 +107,10 @@ std::vector<IndexCase> IndexCases()
     // The SNAP protocol bytes 0x20 0x00 lie in memory as they came: read as a little-endian number.
     cases.push_back({"SNAP_other_protocol", Snap({0x00, 0x00, 0x0C, 0x20, 0x00}, {1, 2, 3, 4}), SIZE_MAX, 3, 0x0020,
                      0xAAAA, 1, kSrcMac, kDstMac});
+    cases.push_back({"SNAP_protocol_FFFF", Snap({0x00, 0x00, 0x0C, 0xFF, 0xFF}, {1, 2, 3, 4}), SIZE_MAX, 3, 0xFFFF,
+                     0xAAAA, 1, kSrcMac, kDstMac});
+    cases.push_back({"LLC_saps_FEFE", Llc8023({0xFE, 0xFE, 0x03, 0, 0, 0}), SIZE_MAX, 3, -1, 0xFEFE, 1, kSrcMac,
+                     kDstMac});
     cases.push_back({"SNAP_cut_after_OUI", Snap({0x00, 0x00, 0x0C, 0x20, 0x00}, {1, 2, 3, 4}), 14 + 6, 3, -1, 0xAAAA,
                      1, kSrcMac, kDstMac});
     {
@@ -203,6 +217,70 @@ TEST(PacketIndexer, RecordTooShortForItsFrameKeepsHeaderFieldsAndCountsItsBytes)
     EXPECT_FALSE(indexer.BuildIndexRecord(buffer.Record(), PACKET_RECORD_HEADER_SIZE - 1, &record, &total));
     EXPECT_EQ(record.SequenceNumber, 0u);
     EXPECT_DOUBLE_EQ(record.TotalBytes, total);
+}
+
+// The record keeps each field in as few bits as its values need: the extremes of every field, set
+// one at a time over a record whose other fields hold their own extremes, read back unchanged.
+TEST(PacketIndexRecord, EveryFieldKeepsItsWidestValuesBesideTheOthers)
+{
+    struct FIELD {
+        const char* Name;
+        void (*Set)(PACKET_INDEX_RECORD&, long long);
+        long long (*Get)(const PACKET_INDEX_RECORD&);
+        std::vector<long long> Values;
+    };
+#define INDEX_FIELD(name, ...)                                                                      \
+    FIELD                                                                                           \
+    {                                                                                               \
+        #name, [](PACKET_INDEX_RECORD& r, long long v) { r.name = v; },                              \
+            [](const PACKET_INDEX_RECORD& r) { return static_cast<long long>(r.name); }, __VA_ARGS__ \
+    }
+    const FIELD fields[] = {
+        INDEX_FIELD(SequenceNumber, {0, 1, (1LL << 48) - 1}),
+        INDEX_FIELD(EtherType, {0, 2, 3, 0xFFFF}),
+        INDEX_FIELD(Timestamp, {0, 0x01D0000000000000LL, LLONG_MAX}),
+        INDEX_FIELD(SourcePort, {0, 0xFFFF}),
+        INDEX_FIELD(DestinationPort, {0, 0xFFFF}),
+        INDEX_FIELD(IpIdentification, {0, 0xFFFF}),
+        INDEX_FIELD(VlanId, {-1, 0, 4095}),
+        INDEX_FIELD(AddressKind, {INDEX_ADDRESS_NONE, INDEX_ADDRESS_MAC, INDEX_ADDRESS_IPV6, INDEX_ADDRESS_APPLETALK}),
+        INDEX_FIELD(Protocol, {-1, 0, 255, 0xFFFF}),
+        INDEX_FIELD(Detail, {-1, 0, 0xFEFE, 0xFFFF}),
+        INDEX_FIELD(CapturedLength, {0, 262144, INDEX_MAX_CAPTURED_LENGTH}),
+        INDEX_FIELD(Flags, {0, INDEX_FLAG_RESERVED_SET}),
+    };
+#undef INDEX_FIELD
+    for (const bool high : {false, true}) {
+        PACKET_INDEX_RECORD record{};
+        for (const FIELD& field : fields)
+            field.Set(record, high ? field.Values.back() : field.Values.front());
+        for (const FIELD& field : fields) {
+            for (const long long value : field.Values) {
+                PACKET_INDEX_RECORD changed = record;
+                field.Set(changed, value);
+                EXPECT_EQ(field.Get(changed), value) << field.Name;
+                for (const FIELD& other : fields) {
+                    if (&other != &field) {
+                        EXPECT_EQ(other.Get(changed), other.Get(record)) << field.Name << " changed " << other.Name;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PacketIndexer, ACapturedLengthBeyondAnyFrameIsHeldAtTheLargest)
+{
+    RecordBuffer buffer(UdpFrame());
+    buffer.Record()->CapturedLength = UINT32_MAX;
+    buffer.Record()->SequenceNumber = (1ULL << 48) - 1;
+    CPacketIndexer indexer;
+    PACKET_INDEX_RECORD record;
+    double total = 0.0;
+    indexer.BuildIndexRecord(buffer.Record(), static_cast<UINT>(buffer.Length()), &record, &total);
+    EXPECT_EQ(record.CapturedLength, INDEX_MAX_CAPTURED_LENGTH);
+    EXPECT_EQ(record.SequenceNumber, (1ULL << 48) - 1);
+    EXPECT_DOUBLE_EQ(total, static_cast<double>(UINT32_MAX));
 }
 
 // A long frame: the fields come from its out-of-line copy, and the byte total counts its whole
