@@ -180,7 +180,8 @@ size_t FormatFieldTextV(char* out, size_t size, const char* format, va_list args
         char* const end = digits + sizeof(digits);
         const char* begin = DecimalDigits(va_arg(args, unsigned), -1, end);
         const auto n = static_cast<size_t>(end - begin);
-        std::memcpy(out, begin, n);
+        for (size_t i = 0; i < n; ++i)  // at most 10 digits: no library call
+            out[i] = begin[i];
         out[n] = '\0';
         return n;
     }

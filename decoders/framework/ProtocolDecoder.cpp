@@ -195,6 +195,24 @@ size_t FormatFullHexDumpLine(const BYTE* bytes, char* out)
     return kHexLineLength;
 }
 
+// Copies a label or value of n characters. Most are under 33: copied by two overlapping moves of
+// a fixed size rather than through a library call for every line.
+void CopyText(char* out, const char* text, size_t n)
+{
+    if (n > 32) {
+        std::memcpy(out, text, n);
+    } else if (n >= 16) {
+        std::memcpy(out, text, 16);
+        std::memcpy(out + n - 16, text + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, text, 8);
+        std::memcpy(out + n - 8, text + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = text[i];
+    }
+}
+
 bool StartsWithNoCase(const BYTE* payload, UINT length, const char* prefix, size_t n)
 {
     if (n > length)
@@ -365,9 +383,8 @@ HTREEITEM CProtocolDecoder::AddFieldLine(CLineLabel label, HTREEITEM parent, int
     char* room = m_Tree->BeginText(need);
     const size_t lengths[TREE_COLUMN_COUNT] = {text.size(), FormatOffsetColumn(m_Offset, room + text.size()),
                                                value.size()};
-    std::memcpy(room, text.data(), text.size());
-    if (!value.empty())
-        std::memcpy(room + text.size() + lengths[1], value.data(), value.size());
+    CopyText(room, text.data(), text.size());
+    CopyText(room + text.size() + lengths[1], value.data(), value.size());
     return InsertFieldLine(parent, lengths, length, advance);
 }
 
@@ -394,7 +411,7 @@ HTREEITEM CProtocolDecoder::AddFormattedLineV(CLineLabel label, HTREEITEM parent
     // The value is formatted in place, after the label and the offset column. The arena has room, so
     // nothing in it moves: a label or a %s text that it holds is read where it is, before the room.
     char* room = m_Tree->BeginText(need);
-    std::memcpy(room, text.data(), text.size());
+    CopyText(room, text.data(), text.size());
     const size_t column = FormatOffsetColumn(m_Offset, room + text.size());
     const size_t value = FormatFieldTextV(room + text.size() + column, FIELD_VALUE_TEXT_SIZE, format, args);
     const size_t lengths[TREE_COLUMN_COUNT] = {text.size(), column, value};
@@ -628,8 +645,7 @@ void CProtocolDecoder::AddBitFieldLines(HTREEITEM parent, const BYTE* data, int 
             if (m_Tree->HasTextRoom(need) || !m_Tree->OwnsText(name.data())) {
                 char* room = m_Tree->BeginText(need);
                 FormatBitPattern(entry.value, bytes, bitCount, lowBit, room);
-                if (!name.empty())
-                    std::memcpy(room + patternLength, name.data(), name.size());
+                CopyText(room + patternLength, name.data(), name.size());
                 const size_t lengths[TREE_COLUMN_COUNT] = {patternLength, 0, name.size()};
                 m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_FIELD, 0, TreeFont::Normal, false, 0);
             } else {
