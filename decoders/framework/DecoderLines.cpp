@@ -18,7 +18,7 @@ struct Directive {
 
 // Reads the directive after a '%'; FALSE for anything outside the subset (flags, '*', length
 // modifiers, other conversions), which the C library then formats.
-bool ParseDirective(const char*& p, Directive* d)
+[[gnu::always_inline]] inline bool ParseDirective(const char*& p, Directive* d)
 {
     if (*p == '0')
         return false;  // the zero flag
@@ -39,11 +39,13 @@ bool ParseDirective(const char*& p, Directive* d)
     }
 }
 
-// Writes as snprintf does: at most size - 1 characters and the terminator; counts them all.
+// Writes as snprintf does: at most size - 1 characters and the terminator. What snprintf would have
+// written beyond that is dropped, so the length it leaves is simply the characters written. Inline
+// throughout, so that the write position stays in a register while a value is formatted.
 class CBoundedWriter {
 public:
-    CBoundedWriter(char* out, size_t size) : m_Out(out), m_End(out + size - 1) {}
-    void Put(const char* text, size_t length)
+    CBoundedWriter(char* out, size_t size) : m_Begin(out), m_Out(out), m_End(out + size - 1) {}
+    [[gnu::always_inline]] void Put(const char* text, size_t length)
     {
         const size_t room = static_cast<size_t>(m_End - m_Out);
         const size_t n = length < room ? length : room;
@@ -55,37 +57,33 @@ public:
             std::memcpy(m_Out, text, n);
         }
         m_Out += n;
-        m_Total += length;
     }
-    void Put(char c)
+    [[gnu::always_inline]] void Put(char c)
     {
         if (m_Out < m_End)
             *m_Out++ = c;
-        ++m_Total;
     }
-    void Repeat(char c, int count)
+    [[gnu::always_inline]] void Repeat(char c, int count)
     {
-        for (int i = 0; i < count; ++i) {
-            if (m_Out < m_End)
-                *m_Out++ = c;
-            ++m_Total;
-        }
+        for (; count > 0 && m_Out < m_End; --count)
+            *m_Out++ = c;
     }
+    // Terminates the text and returns its length.
     size_t Finish()
     {
         *m_Out = '\0';
-        return m_Total;
+        return static_cast<size_t>(m_Out - m_Begin);
     }
 
 private:
+    char* m_Begin;
     char* m_Out;
     char* m_End;
-    size_t m_Total = 0;
 };
 
 // The digits of value, written backwards from end; returns where they begin. printf writes no
 // digit for a zero value at precision 0.
-char* DecimalDigits(unsigned value, int precision, char* end)
+[[gnu::always_inline]] inline char* DecimalDigits(unsigned value, int precision, char* end)
 {
     if (value == 0 && precision == 0)
         return end;
@@ -96,7 +94,8 @@ char* DecimalDigits(unsigned value, int precision, char* end)
     return end;
 }
 
-char* HexDigits(unsigned value, int precision, const char* digitSet, char* end)
+[[gnu::always_inline]] inline char* HexDigits(unsigned value, int precision, const char* digitSet,
+                                              char* end)
 {
     if (value == 0 && precision == 0)
         return end;
@@ -107,7 +106,8 @@ char* HexDigits(unsigned value, int precision, const char* digitSet, char* end)
     return end;
 }
 
-void PutNumber(CBoundedWriter& out, const Directive& d, bool negative, const char* digits, const char* end)
+[[gnu::always_inline]] inline void PutNumber(CBoundedWriter& out, const Directive& d, bool negative, const char* digits,
+                                             const char* end)
 {
     const int n = static_cast<int>(end - digits);
     const int zeros = d.precision > n ? d.precision - n : 0;
@@ -165,13 +165,14 @@ bool FormatSimple(char* out, size_t size, const char* format, va_list args, size
         }
         }
     }
-    const size_t total = writer.Finish();
-    *length = total < size - 1 ? total : size - 1;
+    *length = writer.Finish();
     return true;
 }
 
+}  // namespace
+
 // The length of the text written into a buffer of size bytes (not 0), as vsnprintf leaves it.
-size_t FormatValue(char* out, size_t size, const char* format, va_list args)
+size_t FormatFieldTextV(char* out, size_t size, const char* format, va_list args)
 {
     // A plain number is the commonest value of all: written without looking at the format further.
     if (format[0] == '%' && format[1] == 'u' && format[2] == '\0' && size > 10) {
@@ -179,7 +180,8 @@ size_t FormatValue(char* out, size_t size, const char* format, va_list args)
         char* const end = digits + sizeof(digits);
         const char* begin = DecimalDigits(va_arg(args, unsigned), -1, end);
         const auto n = static_cast<size_t>(end - begin);
-        std::memcpy(out, begin, n);
+        for (size_t i = 0; i < n; ++i)  // at most 10 digits: no library call
+            out[i] = begin[i];
         out[n] = '\0';
         return n;
     }
@@ -198,34 +200,31 @@ size_t FormatValue(char* out, size_t size, const char* format, va_list args)
     return std::min(static_cast<size_t>(n), size - 1);
 }
 
-}  // namespace
-
 int FormatFieldText(char* out, size_t size, const char* format, ...)
 {
     if (out == nullptr || size == 0)
         return 0;
     va_list args;
     va_start(args, format);
-    const size_t n = FormatValue(out, size, format, args);
+    const size_t n = FormatFieldTextV(out, size, format, args);
     va_end(args);
     return static_cast<int>(n);
 }
 
-HTREEITEM AddFormattedField(CProtocolDecoder& decoder, const char* label, HTREEITEM parent, int length,
+HTREEITEM AddFormattedField(CProtocolDecoder& decoder, CLineLabel label, HTREEITEM parent, int length,
                             BOOL advance, const char* format, ...)
 {
-    char value[256];
-    va_list args;
-    va_start(args, format);
-    const size_t n = FormatValue(value, sizeof(value), format, args);
-    va_end(args);
     const int offset = decoder.GetOffset();
     if (length < 0 || offset < 0 || offset > decoder.GetLength() || length > decoder.GetLength() - offset)
         throw CTruncatedInput{};
-    return decoder.AddFieldLine(label, parent, length, std::string_view(value, n), advance);
+    va_list args;
+    va_start(args, format);
+    const HTREEITEM item = decoder.AddFormattedLineV(label, parent, length, advance, format, args);
+    va_end(args);
+    return item;
 }
 
-HTREEITEM AddNodeWithImage(CProtocolDecoder& decoder, const char* title, int image)
+HTREEITEM AddNodeWithImage(CProtocolDecoder& decoder, CLineLabel title, int image)
 {
     return decoder.AddBoldExpandedField(title, TVI_ROOT, 0, image);
 }
@@ -246,10 +245,10 @@ void SetFieldValue(COXTreeCtrl* tree, HTREEITEM item, const char* format, ...)
 {
     if (tree == nullptr)
         return;
-    char value[256];
+    char value[FIELD_VALUE_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    const size_t n = FormatValue(value, sizeof(value), format, args);
+    const size_t n = FormatFieldTextV(value, sizeof(value), format, args);
     va_end(args);
     tree->SetItemText(item, std::string_view(value, n), 2);
 }

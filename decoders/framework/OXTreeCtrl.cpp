@@ -26,7 +26,7 @@ void COXTreeCtrl::GrowText(size_t more, std::string_view text)
     m_Text.swap(bigger);
 }
 
-COXTreeCtrl::Item& COXTreeCtrl::Append(HTREEITEM parent)
+inline COXTreeCtrl::Item& COXTreeCtrl::Append(HTREEITEM parent)
 {
     const uint16_t depth = parent == TVI_ROOT ? 0 : static_cast<uint16_t>(m_Items[parent - 1].depth + 1);
     Item& item = m_Items.emplace_back();

@@ -92,6 +92,9 @@ public:
         if (Item* p = Find(item); p != nullptr && IsColumn(column))
             p->text[column] = ref;
     }
+    // TRUE when capacity more characters fit without the arena growing, so that texts it holds stay
+    // where they are while a line is written.
+    bool HasTextRoom(size_t capacity) const { return capacity <= m_Text.size() - m_TextUsed; }
     // TRUE when text lies in the text arena (and so may move when the arena grows).
     bool OwnsText(const char* text) const
     {
@@ -141,8 +144,9 @@ private:
         HTREEITEM nextSibling = 0;
     };
 
-    // A new last child of parent (valid or TVI_ROOT), linked in; its texts are empty.
-    Item& Append(HTREEITEM parent);
+    // A new last child of parent (valid or TVI_ROOT), linked in; its texts are empty. Inline into
+    // every insertion: it is called for every line of every tree.
+    [[gnu::always_inline]] inline Item& Append(HTREEITEM parent);
     static bool IsColumn(int column) { return column >= 0 && column < TREE_COLUMN_COUNT; }
     Item* Find(HTREEITEM item) { return IsValid(item) ? &m_Items[item - 1] : nullptr; }
     const Item* Find(HTREEITEM item) const { return IsValid(item) ? &m_Items[item - 1] : nullptr; }

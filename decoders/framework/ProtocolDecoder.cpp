@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DecoderLines.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -194,6 +195,24 @@ size_t FormatFullHexDumpLine(const BYTE* bytes, char* out)
     return kHexLineLength;
 }
 
+// Copies a label or value of n characters. Most are under 33: copied by two overlapping moves of
+// a fixed size rather than through a library call for every line.
+void CopyText(char* out, const char* text, size_t n)
+{
+    if (n > 32) {
+        std::memcpy(out, text, n);
+    } else if (n >= 16) {
+        std::memcpy(out, text, 16);
+        std::memcpy(out + n - 16, text + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, text, 8);
+        std::memcpy(out + n - 8, text + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = text[i];
+    }
+}
+
 bool StartsWithNoCase(const BYTE* payload, UINT length, const char* prefix, size_t n)
 {
     if (n > length)
@@ -250,17 +269,16 @@ void CProtocolDecoder::ShareOutput(CProtocolDecoder* sub) const
 
 // ---- Tree lines -------------------------------------------------------------------------------
 
-HTREEITEM CProtocolDecoder::AddProtocolNode(const char* title)
+HTREEITEM CProtocolDecoder::AddProtocolNode(CLineLabel title)
 {
     if (m_Tree == nullptr)
         return 0;
-    const HTREEITEM item =
-        m_Tree->InsertItem(title != nullptr ? title : "", TVI_ROOT, DECODE_IMAGE_PROTOCOL, 0, TreeFont::Bold);
+    const HTREEITEM item = m_Tree->InsertItem(title.Text(), TVI_ROOT, DECODE_IMAGE_PROTOCOL, 0, TreeFont::Bold);
     m_Tree->Expand(item);
     return item;
 }
 
-HTREEITEM CProtocolDecoder::AddProtocolNodeOrHeadersOnly(const char* title, const BYTE* payload)
+HTREEITEM CProtocolDecoder::AddProtocolNodeOrHeadersOnly(CLineLabel title, const BYTE* payload)
 {
     if (payload != nullptr)
         return AddProtocolNode(title);
@@ -271,21 +289,21 @@ HTREEITEM CProtocolDecoder::AddProtocolNodeOrHeadersOnly(const char* title, cons
     return 0;
 }
 
-HTREEITEM CProtocolDecoder::AddField(const char* text, HTREEITEM parent, COLORREF colour)
+HTREEITEM CProtocolDecoder::AddField(CLineLabel text, HTREEITEM parent, COLORREF colour)
 {
     if (m_Tree == nullptr)
         return 0;
-    return m_Tree->InsertItem(text != nullptr ? text : "", parent, DECODE_IMAGE_FIELD, colour);
+    return m_Tree->InsertItem(text.Text(), parent, DECODE_IMAGE_FIELD, colour);
 }
 
-HTREEITEM CProtocolDecoder::AddBoldField(const char* text, HTREEITEM parent, COLORREF colour, int image)
+HTREEITEM CProtocolDecoder::AddBoldField(CLineLabel text, HTREEITEM parent, COLORREF colour, int image)
 {
     if (m_Tree == nullptr)
         return 0;
-    return m_Tree->InsertItem(text != nullptr ? text : "", parent, image, colour, TreeFont::Bold);
+    return m_Tree->InsertItem(text.Text(), parent, image, colour, TreeFont::Bold);
 }
 
-HTREEITEM CProtocolDecoder::AddExpandedField(const char* text, HTREEITEM parent, COLORREF colour)
+HTREEITEM CProtocolDecoder::AddExpandedField(CLineLabel text, HTREEITEM parent, COLORREF colour)
 {
     const HTREEITEM item = AddField(text, parent, colour);
     if (m_Tree != nullptr)
@@ -293,7 +311,7 @@ HTREEITEM CProtocolDecoder::AddExpandedField(const char* text, HTREEITEM parent,
     return item;
 }
 
-HTREEITEM CProtocolDecoder::AddBoldExpandedField(const char* text, HTREEITEM parent, COLORREF colour, int image)
+HTREEITEM CProtocolDecoder::AddBoldExpandedField(CLineLabel text, HTREEITEM parent, COLORREF colour, int image)
 {
     const HTREEITEM item = AddBoldField(text, parent, colour, image);
     if (m_Tree != nullptr)
@@ -347,31 +365,62 @@ BOOL CProtocolDecoder::BindField(HTREEITEM item, int length, std::string_view va
     return TRUE;
 }
 
-HTREEITEM CProtocolDecoder::AddFieldLine(const char* label, HTREEITEM parent, int length, const char* value,
-                                         BOOL advance)
-{
-    return AddFieldLine(label, parent, length, std::string_view(value != nullptr ? value : ""), advance);
-}
-
-HTREEITEM CProtocolDecoder::AddFieldLine(const char* label, HTREEITEM parent, int length, std::string_view value,
+HTREEITEM CProtocolDecoder::AddFieldLine(CLineLabel label, HTREEITEM parent, int length, std::string_view value,
                                          BOOL advance)
 {
     if (!RangeInFrame(length))
         return 0;
-    const std::string_view text = label != nullptr ? label : "";
-    if (m_Tree == nullptr || m_Tree->OwnsText(text.data()) || m_Tree->OwnsText(value.data())) {
-        // Texts that the arena holds could move when it grows: the line is made step by step.
+    const std::string_view text = label.Text();
+    const size_t need = text.size() + kOffsetColumnSize + value.size();
+    if (m_Tree == nullptr ||
+        (!m_Tree->HasTextRoom(need) && (m_Tree->OwnsText(text.data()) || m_Tree->OwnsText(value.data())))) {
+        // Texts that the arena holds would move when it grows: the line is made step by step.
         const HTREEITEM item = AddField(label, parent, 0);
         BindField(item, length, value, advance);
         return item;
     }
     // The whole line in one go: label, offset column and value written end to end into the arena.
-    char* room = m_Tree->BeginText(text.size() + kOffsetColumnSize + value.size());
+    char* room = m_Tree->BeginText(need);
     const size_t lengths[TREE_COLUMN_COUNT] = {text.size(), FormatOffsetColumn(m_Offset, room + text.size()),
                                                value.size()};
-    std::memcpy(room, text.data(), text.size());
-    if (!value.empty())
-        std::memcpy(room + text.size() + lengths[1], value.data(), value.size());
+    CopyText(room, text.data(), text.size());
+    CopyText(room + text.size() + lengths[1], value.data(), value.size());
+    return InsertFieldLine(parent, lengths, length, advance);
+}
+
+HTREEITEM CProtocolDecoder::AddFormattedLine(CLineLabel label, HTREEITEM parent, int length, BOOL advance,
+                                             const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const HTREEITEM item = AddFormattedLineV(label, parent, length, advance, format, args);
+    va_end(args);
+    return item;
+}
+
+HTREEITEM CProtocolDecoder::AddFormattedLineV(CLineLabel label, HTREEITEM parent, int length, BOOL advance,
+                                              const char* format, va_list args)
+{
+    const std::string_view text = label.Text();
+    const size_t need = text.size() + kOffsetColumnSize + FIELD_VALUE_TEXT_SIZE;
+    if (m_Tree == nullptr || !RangeInFrame(length) || !m_Tree->HasTextRoom(need)) {
+        char value[FIELD_VALUE_TEXT_SIZE];
+        const size_t n = FormatFieldTextV(value, sizeof(value), format, args);
+        return AddFieldLine(label, parent, length, std::string_view(value, n), advance);
+    }
+    // The value is formatted in place, after the label and the offset column. The arena has room, so
+    // nothing in it moves: a label or a %s text that it holds is read where it is, before the room.
+    char* room = m_Tree->BeginText(need);
+    CopyText(room, text.data(), text.size());
+    const size_t column = FormatOffsetColumn(m_Offset, room + text.size());
+    const size_t value = FormatFieldTextV(room + text.size() + column, FIELD_VALUE_TEXT_SIZE, format, args);
+    const size_t lengths[TREE_COLUMN_COUNT] = {text.size(), column, value};
+    return InsertFieldLine(parent, lengths, length, advance);
+}
+
+HTREEITEM CProtocolDecoder::InsertFieldLine(HTREEITEM parent, const size_t (&lengths)[TREE_COLUMN_COUNT], int length,
+                                            BOOL advance)
+{
     const FIELD_ITEM_DATA data = FieldAt(m_Offset, length);
     const HTREEITEM item = m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_FIELD, 0, TreeFont::Normal,
                                                      true, data);
@@ -432,6 +481,26 @@ void CProtocolDecoder::AddTextLine(HTREEITEM parent, int number, std::string_vie
     m_Offset += consumed;
 }
 
+void CProtocolDecoder::AddShownTextLine(HTREEITEM parent, int number, const BYTE* bytes, UINT count, int consumed)
+{
+    if (m_Tree != nullptr) {
+        // As AddTextLine, with the bytes shown through the table straight into the arena rather than
+        // into a line that is then copied. The frame's bytes never lie in the arena.
+        if (const void* cr = std::memchr(bytes, '\r', count); cr != nullptr)
+            count = static_cast<UINT>(static_cast<const BYTE*>(cr) - bytes);
+        char* room = m_Tree->BeginText(kLineCounterSize + kOffsetColumnSize + count);
+        const size_t counter = FormatLineCounter(number, room);
+        const size_t column = FormatOffsetColumn(m_Offset, room + counter);
+        ShowBytes(bytes, count, room + counter + column);
+        const size_t lengths[TREE_COLUMN_COUNT] = {counter, column, count};
+        const FIELD_ITEM_DATA data = FieldAt(m_Offset, consumed);
+        const HTREEITEM item = m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_TEXT_DUMP, 0, TreeFont::Fixed,
+                                                         true, data);
+        PostToWindow(m_NotifyWnd, QRX_WM_DECODE_FIELD, static_cast<WPARAM>(item), static_cast<LPARAM>(data));
+    }
+    m_Offset += consumed;
+}
+
 int CProtocolDecoder::AddTextLinesAs(HTREEITEM parent, const BYTE* data, UINT length, bool escaped)
 {
     if (!CanDump(data, length))
@@ -448,16 +517,13 @@ int CProtocolDecoder::AddTextLinesAs(HTREEITEM parent, const BYTE* data, UINT le
         while (at < length) {
             const auto* feed = static_cast<const BYTE*>(std::memchr(data + at, '\n', length - at));
             const UINT end = feed != nullptr ? static_cast<UINT>(feed - data) : length;
-            for (; wrap && end - at >= kPiece; at += kPiece) {
-                ShowBytes(data + at, kPiece, line);
-                AddTextLine(parent, number++, std::string_view(line, kPiece), kTextLineChars);
-            }
+            for (; wrap && end - at >= kPiece; at += kPiece)
+                AddShownTextLine(parent, number++, data + at, kPiece, kTextLineChars);
             const UINT rest = end - at;
-            ShowBytes(data + at, rest, line);
             if (feed != nullptr)
-                AddTextLine(parent, number++, std::string_view(line, rest), static_cast<int>(rest + 1));
+                AddShownTextLine(parent, number++, data + at, rest, static_cast<int>(rest + 1));
             else if (rest > 0)
-                AddTextLine(parent, number++, std::string_view(line, rest), static_cast<int>(rest));
+                AddShownTextLine(parent, number++, data + at, rest, static_cast<int>(rest));
             at = feed != nullptr ? end + 1 : end;
         }
         return m_Offset;
@@ -570,9 +636,24 @@ void CProtocolDecoder::AddBitFieldLines(HTREEITEM parent, const BYTE* data, int 
         const bool flag = entry.kind == 1 && (entry.value & field) != 0;
         if (!whole && !flag)
             continue;
-        const HTREEITEM item = AddField(FormatBitPattern(entry.value, bytes, bitCount, lowBit, pattern), parent, 0);
-        if (m_Tree != nullptr)
-            m_Tree->SetItemText(item, entry.text != nullptr ? entry.text : "", 2);
+        if (m_Tree != nullptr) {
+            // The pattern (8 characters a byte) and the entry's name written into the arena and the
+            // line added in one go, unbound. A name the arena holds would move if it grew.
+            const std::string_view name = CLineLabel(entry.text).Text();
+            const auto patternLength = static_cast<size_t>(bytes) * 8;
+            const size_t need = patternLength + 1 + name.size();
+            if (m_Tree->HasTextRoom(need) || !m_Tree->OwnsText(name.data())) {
+                char* room = m_Tree->BeginText(need);
+                FormatBitPattern(entry.value, bytes, bitCount, lowBit, room);
+                CopyText(room + patternLength, name.data(), name.size());
+                const size_t lengths[TREE_COLUMN_COUNT] = {patternLength, 0, name.size()};
+                m_Tree->InsertWrittenLine(parent, lengths, DECODE_IMAGE_FIELD, 0, TreeFont::Normal, false, 0);
+            } else {
+                const HTREEITEM item =
+                    AddField(FormatBitPattern(entry.value, bytes, bitCount, lowBit, pattern), parent, 0);
+                m_Tree->SetItemText(item, name, 2);
+            }
+        }
         if (whole)
             break;
     }

@@ -8,12 +8,14 @@
 // CTruncatedInput, which each decoder catches with ReadGuard() around its decode, so a short frame
 // ends that decoder's lines and the view goes on. The helpers below never read outside the frame
 // and add nothing for a byte range that is not inside it.
+#include <cstdarg>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "BoundedReader.h"
 #include "FieldItemData.h"
+#include "LineLabel.h"
 #include "OXTreeCtrl.h"
 #include "WinTypes.h"
 #include "WindowHandle.h"
@@ -73,12 +75,12 @@ public:
     CBoundedReader Frame() const { return CBoundedReader(m_Data, m_Length > 0 ? static_cast<size_t>(m_Length) : 0); }
 
     // Tree lines; each goes at the end of parent's children (TVI_ROOT: the top level).
-    HTREEITEM AddProtocolNode(const char* title);
-    HTREEITEM AddProtocolNodeOrHeadersOnly(const char* title, const BYTE* payload);
-    HTREEITEM AddField(const char* text, HTREEITEM parent, COLORREF colour);
-    HTREEITEM AddBoldField(const char* text, HTREEITEM parent, COLORREF colour, int image);
-    HTREEITEM AddExpandedField(const char* text, HTREEITEM parent, COLORREF colour);
-    HTREEITEM AddBoldExpandedField(const char* text, HTREEITEM parent, COLORREF colour, int image);
+    HTREEITEM AddProtocolNode(CLineLabel title);
+    HTREEITEM AddProtocolNodeOrHeadersOnly(CLineLabel title, const BYTE* payload);
+    HTREEITEM AddField(CLineLabel text, HTREEITEM parent, COLORREF colour);
+    HTREEITEM AddBoldField(CLineLabel text, HTREEITEM parent, COLORREF colour, int image);
+    HTREEITEM AddExpandedField(CLineLabel text, HTREEITEM parent, COLORREF colour);
+    HTREEITEM AddBoldExpandedField(CLineLabel text, HTREEITEM parent, COLORREF colour, int image);
 
     // Completes a line as bound to length bytes at the current offset: item data, the notice to the
     // hex pane, the offset column and the value column; then advances the offset unless told not to
@@ -88,8 +90,17 @@ public:
     BOOL BindField(HTREEITEM item, int length, std::string_view value, BOOL advance = TRUE);
     // AddField and BindField in one; adds nothing and returns 0 when the bytes are not in the frame.
     // The string_view forms spare a value whose length is known the count of its characters.
-    HTREEITEM AddFieldLine(const char* label, HTREEITEM parent, int length, const char* value, BOOL advance = TRUE);
-    HTREEITEM AddFieldLine(const char* label, HTREEITEM parent, int length, std::string_view value, BOOL advance = TRUE);
+    HTREEITEM AddFieldLine(CLineLabel label, HTREEITEM parent, int length, const char* value, BOOL advance = TRUE)
+    {
+        return AddFieldLine(label, parent, length, CLineLabel(value).Text(), advance);
+    }
+    HTREEITEM AddFieldLine(CLineLabel label, HTREEITEM parent, int length, std::string_view value, BOOL advance = TRUE);
+    // AddFieldLine with the value formatted as FormatFieldText does (DecoderLines.h), written straight
+    // into the tree's texts rather than formatted into a buffer and copied.
+    HTREEITEM AddFormattedLine(CLineLabel label, HTREEITEM parent, int length, BOOL advance, const char* format, ...)
+        __attribute__((format(printf, 6, 7)));
+    HTREEITEM AddFormattedLineV(CLineLabel label, HTREEITEM parent, int length, BOOL advance, const char* format,
+                                va_list args) __attribute__((format(printf, 6, 0)));
 
     // Dumps of length frame bytes at data, shown and bound from the current offset on (data is
     // normally the frame at that offset). Each returns the offset after them, or the offset unchanged
@@ -141,8 +152,13 @@ protected:
     // the frame, and length is not 0.
     bool CanDump(const BYTE* data, UINT length) const;
     void BindLine(HTREEITEM item, int length);
+    // Adds a field line whose texts are written into the tree's arena (lengths[c] characters for
+    // column c), bound to length bytes at the offset, and tells the hex pane; advances if told to.
+    HTREEITEM InsertFieldLine(HTREEITEM parent, const size_t (&lengths)[TREE_COLUMN_COUNT], int length, BOOL advance);
     int AddTextLinesAs(HTREEITEM parent, const BYTE* data, UINT length, bool escaped);
     void AddTextLine(HTREEITEM parent, int number, std::string_view text, int consumed);
+    // A plain text dump line of count frame bytes, each shown as the text dump shows it.
+    void AddShownTextLine(HTREEITEM parent, int number, const BYTE* bytes, UINT count, int consumed);
 
     COXTreeCtrl* m_Tree = nullptr;
     IWindowHandle* m_NotifyWnd = nullptr;

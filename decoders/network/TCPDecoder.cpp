@@ -87,23 +87,16 @@ void CTCPDecoder::AddHeaderLines(HTREEITEM node, int header, int headerLength)
     char text[PORT_VALUE_TEXT_SIZE];
     AddFieldLine("Source Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(h), ipProtocol, text));
     AddFieldLine("Destination Port:", node, 2, FormatPortValue(m_Ports, frame.BE16(h + 2), ipProtocol, text));
-    FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
-    AddFieldLine("Source Sequence #:", node, 4, text);
-    FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 8));
-    AddFieldLine("Ack Sequence #:", node, 4, text);
+    AddFormattedLine("Source Sequence #:", node, 4, TRUE, "%" PRIu32, frame.BE32(h + 4));
+    AddFormattedLine("Ack Sequence #:", node, 4, TRUE, "%" PRIu32, frame.BE32(h + 8));
     const BYTE lengthByte = frame.U8(h + 12);
-    FormatFieldText(text, sizeof(text), "%u (%d bytes)", lengthByte >> 4, headerLength);
-    AddFieldLine("Header Length:", node, 1, text, FALSE);
-    FormatFieldText(text, sizeof(text), "%u", lengthByte & 0x0Fu);
-    AddFieldLine("Reserved:", node, 1, text);
-    FormatFieldText(text, sizeof(text), "0x%2.2X", frame.U8(h + 13));
-    const HTREEITEM flags = AddFieldLine("Session bits:", node, 1, text);
+    AddFormattedLine("Header Length:", node, 1, FALSE, "%u (%d bytes)", lengthByte >> 4, headerLength);
+    AddFormattedLine("Reserved:", node, 1, TRUE, "%u", lengthByte & 0x0Fu);
+    const HTREEITEM flags = AddFormattedLine("Session bits:", node, 1, TRUE, "0x%2.2X", frame.U8(h + 13));
     AddBitFieldLines(flags, frame.Bytes(h + 13, 1), 1, 8, 0, kFlags, TRUE);
-    FormatFieldText(text, sizeof(text), "%u", frame.BE16(h + 14));
-    AddFieldLine("Window size:", node, 2, text);
+    AddFormattedLine("Window size:", node, 2, TRUE, "%u", frame.BE16(h + 14));
     AddChecksumLine(node, header);
-    FormatFieldText(text, sizeof(text), "0x%4.4X", frame.BE16(h + 18));
-    AddFieldLine("Urgent data pointer:", node, 2, text);
+    AddFormattedLine("Urgent data pointer:", node, 2, TRUE, "0x%4.4X", frame.BE16(h + 18));
 }
 
 void CTCPDecoder::AddChecksumLine(HTREEITEM node, int header)
@@ -138,25 +131,21 @@ void CTCPDecoder::AddOptions(HTREEITEM node, int header, int headerLength)
         const HTREEITEM option = AddExpandedField(text, node, 0);
         const size_t at = static_cast<size_t>(header + i);
         const BYTE type = frame.U8(at);
-        FormatFieldText(text, sizeof(text), "%u (%s)", type, GetTCPOptionName(type));
-        AddFieldLine("Option type:", option, 1, text);
+        AddFormattedLine("Option type:", option, 1, TRUE, "%u (%s)", type, GetTCPOptionName(type));
         if (type == 0 || type == 1) {
             AddFieldLine("Option length:", option, 1, "0", FALSE);
             i += 1;
             continue;
         }
         const BYTE length = frame.U8(at + 1);
-        FormatFieldText(text, sizeof(text), "%u", length);
-        AddFieldLine("Option length:", option, 1, text);
+        AddFormattedLine("Option length:", option, 1, TRUE, "%u", length);
         if (length == 0)
             break;
         // An option never reaches beyond the header it stands in.
         const int valueLength = std::min<int>(length, headerLength - i) - 2;
         if (type == kOptionTimestamps && valueLength >= 8) {
-            FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(at + 2));
-            AddFieldLine("Timestamp:", option, 4, text);
-            FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(at + 6));
-            AddFieldLine("Timestamp echo reply:", option, 4, text);
+            AddFormattedLine("Timestamp:", option, 4, TRUE, "%" PRIu32, frame.BE32(at + 2));
+            AddFormattedLine("Timestamp echo reply:", option, 4, TRUE, "%" PRIu32, frame.BE32(at + 6));
         } else if (valueLength > 0) {
             const BYTE* value = frame.Bytes(at + 2, static_cast<size_t>(valueLength));
             if (valueLength <= kNumericOptionBytes)
@@ -187,11 +176,9 @@ int CTCPDecoder::AddQuotedTCPHeader(CPacket* /*packet*/, const BYTE* header, int
     char text[PORT_VALUE_TEXT_SIZE];
     AddFieldLine("Source Port:", top, 2, FormatPortValue(m_Ports, frame.BE16(h), ipProtocol, text));
     AddFieldLine("Destination Port:", top, 2, FormatPortValue(m_Ports, frame.BE16(h + 2), ipProtocol, text));
-    FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 4));
-    AddFieldLine("Source Sequence #:", top, 4, text);
+    AddFormattedLine("Source Sequence #:", top, 4, TRUE, "%" PRIu32, frame.BE32(h + 4));
     if (frame.Has(h + 8, 4)) {
-        FormatFieldText(text, sizeof(text), "%" PRIu32, frame.BE32(h + 8));
-        AddFieldLine("Ack Sequence #:", top, 4, text);
+        AddFormattedLine("Ack Sequence #:", top, 4, TRUE, "%" PRIu32, frame.BE32(h + 8));
     }
     return m_Offset;
 }

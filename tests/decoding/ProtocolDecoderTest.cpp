@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "DecoderLines.h"
 #include "ProtocolDecoder.h"
 #include "WindowMessages.h"
 
@@ -427,6 +429,146 @@ TEST_F(DecoderBase, BitFieldOutsideTheFrameAddsNothing)
     decoder.AddBitFieldLines(TVI_ROOT, At(0) - 1, 1, 8, 0, kTcpFlags, TRUE);
     EXPECT_EQ(tree.GetCount(), 0u);
 }
+
+// ---- Lines written straight into the tree's texts ------------------------------------------
+
+// Fills the tree's text arena until fewer than room characters are free, so that the next line
+// cannot be written in place and takes the way that makes the arena grow.
+void LeaveTextRoom(COXTreeCtrl& tree, size_t room)
+{
+    size_t low = 0;
+    size_t high = size_t{1} << 30;
+    while (low < high) {
+        const size_t mid = low + (high - low + 1) / 2;
+        if (tree.HasTextRoom(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > room)
+        tree.InsertItem(std::string(low - room, 'f'));
+    ASSERT_FALSE(tree.HasTextRoom(room + 1));
+}
+
+// Each case runs on a tree with room to spare and on one whose arena must grow for the line.
+class WrittenLines : public DecoderBase, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        Attach(Bytes(8, 0), 2);
+        if (GetParam())
+            LeaveTextRoom(tree, 40);
+        before = tree.GetCount();
+    }
+    // The lines added by the case, rendered.
+    std::string Added() const
+    {
+        std::string text;
+        for (HTREEITEM i = static_cast<HTREEITEM>(before + 1); i <= tree.GetCount(); ++i) {
+            text.append(tree.GetItemText(i, 0)).append(" | ").append(tree.GetItemText(i, 1)).append(" | ");
+            text.append(tree.GetItemText(i, 2));
+            if (tree.HasItemData(i))
+                text += " @" + std::to_string(FieldItemOffset(tree.GetItemData(i))) + "+" +
+                        std::to_string(FieldItemLength(tree.GetItemData(i)));
+            text += "\n";
+        }
+        return text;
+    }
+    size_t before = 0;
+};
+
+TEST_P(WrittenLines, FormattedValuesAsTheFormatterWritesThem)
+{
+    struct Case {
+        const char* name;
+        std::function<HTREEITEM(CProtocolDecoder&)> add;
+        std::string expected;
+    };
+    const std::string longText(400, 'q');
+    const Case cases[] = {
+        {"number", [](CProtocolDecoder& d) { return d.AddFormattedLine("Port:", TVI_ROOT, 2, TRUE, "%u", 80u); },
+         "Port: | [2]   | 80 @2+2\n"},
+        {"hex and decimal",
+         [](CProtocolDecoder& d) {
+             return d.AddFormattedLine("Id:", TVI_ROOT, 2, TRUE, "0x%4.4X (%u)", 0xBEEFu, 0xBEEFu);
+         },
+         "Id: | [2]   | 0xBEEF (48879) @2+2\n"},
+        {"texts",
+         [](CProtocolDecoder& d) {
+             return d.AddFormattedLine("Source:", TVI_ROOT, 6, TRUE, "%s (%s)", "00:11", "Vendor");
+         },
+         "Source: | [2]   | 00:11 (Vendor) @2+6\n"},
+        {"library directive",
+         [](CProtocolDecoder& d) { return d.AddFormattedLine("Time:", TVI_ROOT, 1, TRUE, "%.3f sec", 1.5); },
+         "Time: | [2]   | 1.500 sec @2+1\n"},
+        {"value cut at its room",
+         [&](CProtocolDecoder& d) { return d.AddFormattedLine("Name:", TVI_ROOT, 1, TRUE, "%s", longText.c_str()); },
+         "Name: | [2]   | " + std::string(FIELD_VALUE_TEXT_SIZE - 1, 'q') + " @2+1\n"},
+        {"empty label and value",
+         [](CProtocolDecoder& d) {
+             return d.AddFormattedLine(static_cast<const char*>(nullptr), TVI_ROOT, 0, TRUE, "%s", "");
+         },
+         " | [2]   |  @2+0\n"},
+        {"free function",
+         [](CProtocolDecoder& d) { return AddFormattedField(d, "TTL:", TVI_ROOT, 1, TRUE, "%u", 64u); },
+         "TTL: | [2]   | 64 @2+1\n"},
+    };
+    for (const Case& c : cases) {
+        tree.DeleteAllItems();
+        SetUp();
+        window.posted.clear();
+        const int offset = decoder.GetOffset();
+        const HTREEITEM item = c.add(decoder);
+        EXPECT_EQ(Added(), c.expected) << c.name;
+        ASSERT_EQ(window.posted.size(), 1u) << c.name;
+        EXPECT_EQ(window.posted[0].wParam, static_cast<WPARAM>(item)) << c.name;
+        EXPECT_EQ(decoder.GetOffset(), offset + static_cast<int>(FieldItemLength(tree.GetItemData(item)))) << c.name;
+        EXPECT_EQ(tree.GetItemImage(item), DECODE_IMAGE_FIELD) << c.name;
+    }
+}
+
+TEST_P(WrittenLines, LabelAndTextsHeldByTheTreeItself)
+{
+    const HTREEITEM first = decoder.AddFieldLine("Name:", TVI_ROOT, 1, "alpha", FALSE);
+    if (GetParam())
+        LeaveTextRoom(tree, 40);
+    before = tree.GetCount();
+    // The label and the %s text are views of the first line's own texts.
+    decoder.AddFormattedLine(CLineLabel(tree.GetItemText(first, 0)), TVI_ROOT, 1, TRUE, "%.5s!",
+                             tree.GetItemText(first, 2).data());
+    decoder.AddFieldLine(CLineLabel(tree.GetItemText(first, 0)), TVI_ROOT, 1, tree.GetItemText(first, 2));
+    EXPECT_EQ(Added(), "Name: | [2]   | alpha! @2+1\nName: | [3]   | alpha @3+1\n");
+    EXPECT_EQ(tree.GetItemText(first, 2), "alpha");
+}
+
+TEST_P(WrittenLines, BitFieldLines)
+{
+    const HTREEITEM parent = decoder.AddField("Flags", TVI_ROOT, 0);
+    if (GetParam())
+        LeaveTextRoom(tree, 4);
+    before = tree.GetCount();
+    frame[2] = 0x12;
+    decoder.AddBitFieldLines(parent, At(2), 1, 8, 0, kTcpFlags, TRUE);
+    EXPECT_EQ(Added(), "00010000 |  | ACK\n00000010 |  | Synchronize\n");
+    EXPECT_EQ(tree.GetParentItem(static_cast<HTREEITEM>(before + 1)), parent);
+}
+
+TEST_P(WrittenLines, OutsideTheFrameNothingIsAdded)
+{
+    decoder.SetOffset(6);
+    EXPECT_EQ(decoder.AddFormattedLine("Length:", TVI_ROOT, 4, TRUE, "%u", 1u), 0u);
+    EXPECT_THROW(AddFormattedField(decoder, "Length:", TVI_ROOT, 4, TRUE, "%u", 1u), CTruncatedInput);
+    EXPECT_FALSE(
+        CProtocolDecoder::ReadGuard([&] { AddFormattedField(decoder, "Length:", TVI_ROOT, 3, TRUE, "%u", 1u); }));
+    EXPECT_EQ(tree.GetCount(), before);
+    EXPECT_EQ(decoder.GetOffset(), 6);
+    EXPECT_TRUE(window.posted.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ArenaRoom, WrittenLines, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ArenaMustGrow") : std::string("RoomToSpare");
+                         });
 
 // Frames past 65,535 bytes: loopback and offloaded captures hold them, and a loaded capture keeps
 // them whole. Each line must name its real bytes, in the tree, in the message and in its columns.
