@@ -9,6 +9,7 @@
 #   Suite                 --gtest_filter=Suite.*
 #   Prefix/Suite          --gtest_filter=Prefix/Suite.*        (value-parameterised)
 #   Suite:2/3             the second of three shards of Suite
+#   Suite+Suite+Suite     small suites run by one process (GROUP_CASES)
 # A failing case prints "[  FAILED  ] Suite.Case", and a case that crashes leaves its "[ RUN      ]
 # Suite.Case" line last: ctest --output-on-failure shows either. The program's exit status is the
 # test's result.
@@ -16,6 +17,11 @@
 #   zelna_gtest_suites(target
 #     [DISCOVERY_TIMEOUT seconds]     listing the cases (default 120)
 #     [CASES_PER_SHARD n]             (default 200)
+#     [GROUP_CASES n]                 small suites share a process: consecutive suites of fewer
+#                                     than n cases each are run together, up to n cases and
+#                                     GROUP_SUITES suites per process (ctest name Suite+Suite+...,
+#                                     --gtest_filter=Suite.*:Suite.*); not given: no groups
+#     [GROUP_SUITES n]                (default 12)
 #     [CASE_TIMEOUT seconds]          a shard's TIMEOUT is this times its number of cases
 #     [CASE_PER_PROCESS suite ...]    suites whose cases each need a process of their own, because
 #                                     a case leaves the process changed for the next (ctest name
@@ -79,13 +85,16 @@ endif()
 set(ZELNA_GTEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 function(zelna_gtest_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DISCOVERY_TIMEOUT;CASES_PER_SHARD;CASE_TIMEOUT"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DISCOVERY_TIMEOUT;CASES_PER_SHARD;CASE_TIMEOUT;GROUP_CASES;GROUP_SUITES"
                         "LABELS;RESOURCE_LOCK;ENVIRONMENT;CASE_PER_PROCESS")
   if(NOT arg_DISCOVERY_TIMEOUT)
     set(arg_DISCOVERY_TIMEOUT 120)
   endif()
   if(NOT arg_CASES_PER_SHARD)
     set(arg_CASES_PER_SHARD 200)
+  endif()
+  if(NOT arg_GROUP_SUITES)
+    set(arg_GROUP_SUITES 12)
   endif()
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
@@ -124,7 +133,29 @@ set(emulator ${q}${emulator}${e})
 set(environment ${q}${arg_ENVIRONMENT}${e})
 set(case_timeout ${q}${arg_CASE_TIMEOUT}${e})
 set(case_per_process ${q}${arg_CASE_PER_PROCESS}${e})
+set(group_cases ${q}${arg_GROUP_CASES}${e})
 set(zelna_suites \"\")
+# The small suites waiting for a process of their own: names, filter, number of cases.
+set(group_suites \"\")
+set(group_filter \"\")
+set(group_size 0)
+macro(zelna_add_group)
+  if(NOT group_suites STREQUAL \"\")
+    string(JOIN \"+\" name \${group_suites})
+    add_test(\"\${name}\" \${emulator} \"\${exe}\" \"--gtest_filter=\${group_filter}\")
+    set_tests_properties(\"\${name}\" PROPERTIES COST \${group_size} ${props})
+    if(environment)
+      set_tests_properties(\"\${name}\" PROPERTIES ENVIRONMENT \"\${environment}\")
+    endif()
+    if(case_timeout)
+      math(EXPR timeout \"\${case_timeout} * \${group_size}\")
+      set_tests_properties(\"\${name}\" PROPERTIES TIMEOUT \${timeout})
+    endif()
+  endif()
+  set(group_suites \"\")
+  set(group_filter \"\")
+  set(group_size 0)
+endmacro()
 if(EXISTS ${q}${list_file}${e})
   include(${q}${list_file}${e})
 else()
@@ -160,6 +191,21 @@ foreach(entry IN LISTS zelna_suites)
     endforeach()
     continue()
   endif()
+  if(group_cases AND enabled LESS group_cases)
+    # A small suite: it joins the suites before it, unless the group is full.
+    list(LENGTH group_suites suites_in_group)
+    math(EXPR size_with \"\${group_size} + \${enabled}\")
+    if(size_with GREATER group_cases OR suites_in_group EQUAL ${arg_GROUP_SUITES})
+      zelna_add_group()
+    endif()
+    list(APPEND group_suites \"\${suite}\")
+    if(NOT group_filter STREQUAL \"\")
+      string(APPEND group_filter \":\")
+    endif()
+    string(APPEND group_filter \"\${suite}.*\")
+    math(EXPR group_size \"\${group_size} + \${enabled}\")
+    continue()
+  endif()
   math(EXPR shards \"(\${enabled} + ${arg_CASES_PER_SHARD} - 1) / ${arg_CASES_PER_SHARD}\")
   foreach(index RANGE 1 \${shards})
     set(name \"\${suite}\")
@@ -182,6 +228,7 @@ foreach(entry IN LISTS zelna_suites)
     endif()
   endforeach()
 endforeach()
+zelna_add_group()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
