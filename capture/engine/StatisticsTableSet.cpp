@@ -152,7 +152,8 @@ bool CStatisticsTableSet::CreateLoadTables()
         m_ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), LOADED_TABLE_STEP) &&
         m_PairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), LOADED_TABLE_STEP) &&
         m_TcpPairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), LOADED_TABLE_STEP) &&
-        m_DiagnosisTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), LOADED_TABLE_STEP);
+        // A loaded file may raise an event on every few frames: its events' slots carry no header.
+        m_DiagnosisTable.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), LOADED_TABLE_STEP);
     return Sized(UNLIMITED_TABLES, created);
 }
 
