@@ -58,6 +58,26 @@ const TOOL_LOOK& LookOf(UINT command)
 
 }  // namespace
 
+CHART_SETTINGS* ChartSettingsOf(CCaptureDocument* document, int chart)
+{
+    APP_SETTINGS* settings = document->Services().Settings;
+    return settings != nullptr ? &settings->Charts[chart] : nullptr;
+}
+
+CHART_VIEW_LOOK DistributionChartLook(CCaptureDocument* document, int chart, const char* format, int toolBarId,
+                                      std::span<const UINT> buttons)
+{
+    CHART_VIEW_LOOK look;
+    look.Settings = ChartSettingsOf(document, chart);
+    look.TextFormat = format;
+    look.XmlFormat = format;
+    look.LayoutScrollsToEnd = false;
+    look.OverTime = false;
+    look.ToolBarId = toolBarId;
+    look.ToolBarButtons = buttons;
+    return look;
+}
+
 CChartView::CChartView(wxWindow* parent, CCaptureDocument* document, const CHART_VIEW_LOOK& look)
     : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxSize(600, 400)), m_Document(document), m_Look(look)
 {

@@ -32,6 +32,13 @@ struct CHART_VIEW_LOOK {
     std::span<const UINT> ToolBarButtons;  // empty: the time charts' toolbar
 };
 
+// The options record of a chart kind (CHART_* of the settings block), or nullptr without settings.
+CHART_SETTINGS* ChartSettingsOf(CCaptureDocument* document, int chart);
+// The look of a chart without a time axis (bandwidth by IP, frame sizes): its options record, one
+// number format for both exports, and a toolbar of its own.
+CHART_VIEW_LOOK DistributionChartLook(CCaptureDocument* document, int chart, const char* format, int toolBarId,
+                                      std::span<const UINT> buttons);
+
 class CChartView : public CViewEx {
 public:
     CChartView(wxWindow* parent, CCaptureDocument* document, const CHART_VIEW_LOOK& look);

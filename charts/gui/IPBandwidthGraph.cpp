@@ -10,23 +10,11 @@ namespace {
 
 constexpr int kToolBarId = 380;
 
-CHART_SETTINGS* SettingsOf(CCaptureDocument* document)
-{
-    APP_SETTINGS* settings = document->Services().Settings;
-    return settings != nullptr ? &settings->Charts[CHART_IP_BANDWIDTH] : nullptr;
-}
-
 CHART_VIEW_LOOK LookOf(CCaptureDocument* document)
 {
-    CHART_VIEW_LOOK look;
-    look.Settings = SettingsOf(document);
-    look.TextFormat = IP_BANDWIDTH_EXPORT_FORMAT;
-    look.XmlFormat = IP_BANDWIDTH_EXPORT_FORMAT;
-    look.LayoutScrollsToEnd = false;
-    look.OverTime = false;
-    look.ToolBarId = kToolBarId;
-    look.ToolBarButtons = IPBandwidthToolBarButtons();
-    return look;
+    return DistributionChartLook(document,
+                                 CHART_IP_BANDWIDTH, IP_BANDWIDTH_EXPORT_FORMAT,
+                                 kToolBarId, IPBandwidthToolBarButtons());
 }
 
 }  // namespace
@@ -34,7 +22,7 @@ CHART_VIEW_LOOK LookOf(CCaptureDocument* document)
 CIPBandwidthGraph::CIPBandwidthGraph(wxWindow* parent, CCaptureDocument* document)
     : CChartView(parent, document, LookOf(document)), m_Model(Data())
 {
-    const CHART_SETTINGS* settings = SettingsOf(document);
+    const CHART_SETTINGS* settings = ChartSettingsOf(document, CHART_IP_BANDWIDTH);
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
     m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {

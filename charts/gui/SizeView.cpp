@@ -10,23 +10,11 @@ namespace {
 
 constexpr int kToolBarId = 350;
 
-CHART_SETTINGS* SettingsOf(CCaptureDocument* document)
-{
-    APP_SETTINGS* settings = document->Services().Settings;
-    return settings != nullptr ? &settings->Charts[CHART_SIZE_DISTRIBUTION] : nullptr;
-}
-
 CHART_VIEW_LOOK LookOf(CCaptureDocument* document)
 {
-    CHART_VIEW_LOOK look;
-    look.Settings = SettingsOf(document);
-    look.TextFormat = SIZE_CHART_EXPORT_FORMAT;
-    look.XmlFormat = SIZE_CHART_EXPORT_FORMAT;
-    look.LayoutScrollsToEnd = false;
-    look.OverTime = false;
-    look.ToolBarId = kToolBarId;
-    look.ToolBarButtons = SizeChartToolBarButtons();
-    return look;
+    return DistributionChartLook(document,
+                                 CHART_SIZE_DISTRIBUTION, SIZE_CHART_EXPORT_FORMAT,
+                                 kToolBarId, SizeChartToolBarButtons());
 }
 
 DWORD& FormatSetting(CCaptureDocument* document, DWORD& fallback)
@@ -40,7 +28,7 @@ DWORD& FormatSetting(CCaptureDocument* document, DWORD& fallback)
 CSizeView::CSizeView(wxWindow* parent, CCaptureDocument* document)
     : CChartView(parent, document, LookOf(document)), m_Model(Data(), FormatSetting(document, m_OwnFormat))
 {
-    const CHART_SETTINGS* settings = SettingsOf(document);
+    const CHART_SETTINGS* settings = ChartSettingsOf(document, CHART_SIZE_DISTRIBUTION);
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
     m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {

@@ -9,17 +9,11 @@
 
 namespace {
 
-CHART_SETTINGS* SettingsOf(CCaptureDocument* document, TimeChartKind kind)
-{
-    APP_SETTINGS* settings = document->Services().Settings;
-    return settings != nullptr ? &settings->Charts[GetTimeChartDefinition(kind).Settings] : nullptr;
-}
-
 CHART_VIEW_LOOK LookOf(CCaptureDocument* document, TimeChartKind kind)
 {
     const TIME_CHART_DEFINITION& definition = GetTimeChartDefinition(kind);
     CHART_VIEW_LOOK look;
-    look.Settings = SettingsOf(document, kind);
+    look.Settings = ChartSettingsOf(document, definition.Settings);
     look.TextFormat = definition.TextFormat;
     look.XmlFormat = definition.XmlFormat;
     look.FiltersInContextMenu = definition.FiltersInContextMenu;
@@ -44,7 +38,7 @@ double CTimeChartView::LinkSpeed() const
 
 void CTimeChartView::SetupAndRefill()
 {
-    const CHART_SETTINGS* settings = SettingsOf(Document(), Definition().Kind);
+    const CHART_SETTINGS* settings = ChartSettingsOf(Document(), Definition().Settings);
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{}, ProtocolSelection());
     m_Model.RefillChart();
     ChartChanged();
