@@ -166,8 +166,9 @@ TEST_F(CaptureSettingsSheetWindowTest, AChangedPageIsAppliedAndOnlyANamedProfile
         EXPECT_TRUE(theApp().RunCaptureSettingsSheet(-1, wxEmptyString, nullptr));
         EXPECT_EQ(store.GetWorking()->Buffer.Mode, 1u);
         ASSERT_EQ(answers.Messages().size(), c.Questions);
-        if (c.Questions > 0)
+        if (c.Questions > 0) {
             EXPECT_EQ(answers.Messages()[0], "Filter Profile has been modified. Do you want to save it?");
+        }
     }
     CloseProgram();
 }
@@ -225,8 +226,9 @@ TEST_F(CaptureSettingsSheetWindowTest, CancelRestoresTheProfileAndARefusingPageK
     EXPECT_TRUE(stayed);
     ASSERT_EQ(answers.Messages().size(), 1u);
     EXPECT_NE(focused, nullptr);
-    if (focused != nullptr)
+    if (focused != nullptr) {
         EXPECT_EQ(focused->GetId(), kFileName);
+    }
     EXPECT_EQ(store.GetWorking()->CaptureFile.Enabled, opening.CaptureFile.Enabled);
     CloseProgram();
 }

@@ -215,7 +215,8 @@ TEST_F(StatisticsFilterPagesTest, TheDiagnosisPageShowsAnEventAndClampsItsThresh
     const CAPTURE_FILTER_PROFILE* working = theApp().CaptureFilters().GetWorking();
     EXPECT_EQ(working->Diagnosis[69].Threshold, 240);
     for (int kind = 0; kind < DIAGNOSIS_EVENT_KIND_COUNT; ++kind) {
-        if (GetDiagnosisEventKinds()[kind].IsEvent)
+        if (GetDiagnosisEventKinds()[kind].IsEvent) {
             EXPECT_EQ(working->Diagnosis[kind].Enabled, 1u) << kind;
+        }
     }
 }

@@ -301,8 +301,9 @@ TEST_F(StatisticsTabsTest, ConnectionsPortActivityAndProtocolsSortSelectAndExpor
         list->RefreshList();
         CStatisticsListGrid* grid = list->Grid();
         ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 1; }));
-        if (tab.Kind != StatisticsListKind::PortActivity)
+        if (tab.Kind != StatisticsListKind::PortActivity) {
             EXPECT_EQ(static_cast<DWORD>(grid->GetNumberRows()), list->Feed().Table().GetCount());
+        }
         EXPECT_EQ(list->IsRefreshing(), tab.Global);
 
         grid->ClickHeading(tab.SortColumn);
@@ -412,8 +413,9 @@ TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWin
             EXPECT_TRUE(list->IsRefreshing());
             // The frames are UDP between hosts on unclassified ports: no connections, no port activity.
             const StatisticsListKind kind = list->Kind();
-            if (kind != StatisticsListKind::Connections && kind != StatisticsListKind::PortActivity)
+            if (kind != StatisticsListKind::Connections && kind != StatisticsListKind::PortActivity) {
                 EXPECT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }, 10s));
+            }
             if (kind != StatisticsListKind::IPBandwidth && kind != StatisticsListKind::PortActivity) {
                 // Between two refreshes the table may count more records than the list shows.
                 list->RefreshList();
