@@ -81,20 +81,9 @@ CGaugeView::CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, 
             wxPostEvent(frame, hide);
     });
 
-    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
-        OnRefresh();
-        return 0;
-    });
     // A failed registration (every timer slot taken) leaves the refreshes posted on a change of set.
-    if (m_Engine != nullptr)
-        m_bTimer = m_Engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, DASHBOARD_REFRESH_SECONDS) != FALSE;
-    m_Messages.PostMessage(QRX_WM_REFRESH, 0, 0);
-}
-
-CGaugeView::~CGaugeView()
-{
-    if (m_Engine != nullptr && m_bTimer)
-        m_Engine->UnregisterTimer(&m_Messages);
+    m_Timer.Start(m_Engine, DASHBOARD_REFRESH_SECONDS);
+    m_Timer.Post();
 }
 
 void CGaugeView::OnRefresh()
@@ -123,7 +112,7 @@ void CGaugeView::ApplyGaugeSet()
     }
     m_Model.ApplyGaugeSet(set, dashboard, m_Engine != nullptr ? m_Engine->GetLinkSpeed() : 0);
     ShowModel();
-    m_Messages.PostMessage(QRX_WM_REFRESH, 0, 0);
+    m_Timer.Post();
 }
 
 void CGaugeView::OnSettings()

@@ -8,8 +8,8 @@
 
 #include <wx/panel.h>
 
-#include "CoreMessageTarget.h"
 #include "DashboardModel.h"
+#include "EngineRefreshTimer.h"
 #include "ViewServices.h"
 
 class CCaptureEngine;
@@ -25,7 +25,6 @@ class CGaugeView : public wxPanel {
 public:
     // engine may be null (no samples then); services give the settings record and the formatter.
     CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, const VIEW_SERVICES& services);
-    ~CGaugeView() override;
 
     // What the engine's timer does: the first time, shows the stored gauge set; then applies the
     // samples added since the last refresh.
@@ -56,6 +55,5 @@ private:
     wxButton* m_Settings = nullptr;
     wxButton* m_Hide = nullptr;
     bool m_bFirstRefresh = true;
-    bool m_bTimer = false;
-    CCoreMessageTarget m_Messages{this};
+    CEngineRefreshTimer m_Timer{this, [this] { OnRefresh(); }};
 };

@@ -66,18 +66,7 @@ CGraphView::CGraphView(wxWindow* parent, CCaptureDocument* document)
     sizer->Add(m_Notebook, 1, wxEXPAND);
     SetSizer(sizer);
 
-    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
-        RefreshCharts();
-        return 0;
-    });
-    if (CCaptureEngine* engine = m_Document->GetContext().Engine)
-        m_bTimer = engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, CHART_REFRESH_SECONDS) != FALSE;
-}
-
-CGraphView::~CGraphView()
-{
-    if (CCaptureEngine* engine = m_Document->GetContext().Engine; engine != nullptr && m_bTimer)
-        engine->UnregisterTimer(&m_Messages);
+    m_Timer.Start(m_Document->GetContext().Engine, CHART_REFRESH_SECONDS);
 }
 
 CViewEx* CGraphView::CurrentView() const

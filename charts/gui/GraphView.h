@@ -9,7 +9,7 @@
 #include <wx/notebook.h>
 
 #include "ChartSamples.h"
-#include "CoreMessageTarget.h"
+#include "EngineRefreshTimer.h"
 #include "ViewEx.h"
 
 class CCaptureDocument;
@@ -21,7 +21,6 @@ constexpr int CHART_REFRESH_SECONDS = 10;
 class CGraphView : public CViewEx {
 public:
     CGraphView(wxWindow* parent, CCaptureDocument* document);
-    ~CGraphView() override;
 
     wxNotebook* Notebook() const { return m_Notebook; }
     // The time charts, in tab order.
@@ -43,6 +42,5 @@ private:
     CCaptureDocument* m_Document;
     wxNotebook* m_Notebook = nullptr;
     std::vector<CTimeChartView*> m_TimeCharts;
-    CCoreMessageTarget m_Messages{this};
-    bool m_bTimer = false;
+    CEngineRefreshTimer m_Timer{this, [this] { RefreshCharts(); }};
 };

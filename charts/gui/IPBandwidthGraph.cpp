@@ -25,18 +25,7 @@ CIPBandwidthGraph::CIPBandwidthGraph(wxWindow* parent, CCaptureDocument* documen
     const CHART_SETTINGS* settings = ChartSettingsOf(document, CHART_IP_BANDWIDTH);
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
-    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
-        OnRefresh();
-        return 0;
-    });
-    if (CCaptureEngine* engine = document->GetContext().Engine)
-        m_bTimer = engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, IP_BANDWIDTH_REFRESH_SECONDS) != FALSE;
-}
-
-CIPBandwidthGraph::~CIPBandwidthGraph()
-{
-    if (CCaptureEngine* engine = Document()->GetContext().Engine; engine != nullptr && m_bTimer)
-        engine->UnregisterTimer(&m_Messages);
+    m_Timer.Start(document->GetContext().Engine, IP_BANDWIDTH_REFRESH_SECONDS);
 }
 
 void CIPBandwidthGraph::OnRefresh()

@@ -6,13 +6,12 @@
 #include <functional>
 
 #include "ChartView.h"
-#include "CoreMessageTarget.h"
+#include "EngineRefreshTimer.h"
 #include "IPBandwidthChartModel.h"
 
 class CIPBandwidthGraph : public CChartView {
 public:
     CIPBandwidthGraph(wxWindow* parent, CCaptureDocument* document);
-    ~CIPBandwidthGraph() override;
 
     CIPBandwidthChartModel& Model() { return m_Model; }
     // Where the link speed comes from (the engine's adapter by default); a program without an
@@ -32,6 +31,5 @@ private:
 
     CIPBandwidthChartModel m_Model;
     std::function<double()> m_LinkSpeed;
-    CCoreMessageTarget m_Messages{this};
-    bool m_bTimer = false;
+    CEngineRefreshTimer m_Timer{this, [this] { OnRefresh(); }};
 };

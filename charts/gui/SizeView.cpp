@@ -31,18 +31,7 @@ CSizeView::CSizeView(wxWindow* parent, CCaptureDocument* document)
     const CHART_SETTINGS* settings = ChartSettingsOf(document, CHART_SIZE_DISTRIBUTION);
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
-    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
-        OnRefresh();
-        return 0;
-    });
-    if (CCaptureEngine* engine = document->GetContext().Engine)
-        m_bTimer = engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, SIZE_CHART_REFRESH_SECONDS) != FALSE;
-}
-
-CSizeView::~CSizeView()
-{
-    if (CCaptureEngine* engine = Document()->GetContext().Engine; engine != nullptr && m_bTimer)
-        engine->UnregisterTimer(&m_Messages);
+    m_Timer.Start(document->GetContext().Engine, SIZE_CHART_REFRESH_SECONDS);
 }
 
 void CSizeView::OnRefresh()

@@ -6,13 +6,12 @@
 #include <functional>
 
 #include "ChartView.h"
-#include "CoreMessageTarget.h"
+#include "EngineRefreshTimer.h"
 #include "SizeDistributionModel.h"
 
 class CSizeView : public CChartView {
 public:
     CSizeView(wxWindow* parent, CCaptureDocument* document);
-    ~CSizeView() override;
 
     CSizeDistributionModel& Model() { return m_Model; }
     // Where the counts come from (the document's statistics block by default); a replay without
@@ -32,6 +31,5 @@ private:
     DWORD m_OwnFormat = SIZE_CHART_VERTICAL_BARS;
     CSizeDistributionModel m_Model;
     std::function<void(NETWORK_STATISTICS*)> m_Source;
-    CCoreMessageTarget m_Messages{this};
-    bool m_bTimer = false;
+    CEngineRefreshTimer m_Timer{this, [this] { OnRefresh(); }};
 };
