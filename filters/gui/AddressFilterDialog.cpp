@@ -53,16 +53,7 @@ CAddressFilterDialog::CAddressFilterDialog(wxWindow* parent, const ADDRESS_FILTE
     wxFlexGridSizer* grid = CreateAddressNodeGrid(this, history, 240, IDC_DIRECTION, &m_Nodes);
     top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-    auto* ruleRow = new wxBoxSizer(wxHORIZONTAL);
-    ruleRow->Add(new wxStaticText(this, wxID_ANY, "Rule:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    m_Rule = new wxChoice(this, IDC_RULE, wxDefaultPosition, wxDefaultSize, Texts({"Include", "Exclude"}));
-    ruleRow->Add(m_Rule, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    ruleRow->Add(new wxStaticText(this, wxID_ANY, "packets matching this filter."), 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(ruleRow, 0, wxALL, 10);
-    top->Add(new wxStaticText(this, wxID_ANY,
-                              "Entering the value 255 for any part of an IPv4 address will match any value in that "
-                              "position."),
-             0, wxLEFT | wxRIGHT, 10);
+    m_Rule = AddAddressRuleFoot(this, top, IDC_RULE);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
 

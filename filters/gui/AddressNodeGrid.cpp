@@ -60,3 +60,21 @@ wxFlexGridSizer* CreateAddressNodeGrid(wxWindow* parent, CSettingsStore* history
     }
     return grid;
 }
+
+wxChoice* AddAddressRuleFoot(wxWindow* parent, wxSizer* top, int ruleId)
+{
+    auto* ruleRow = new wxBoxSizer(wxHORIZONTAL);
+    ruleRow->Add(new wxStaticText(parent, wxID_ANY, "Rule:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    wxArrayString rules;
+    rules.Add("Include");
+    rules.Add("Exclude");
+    auto* rule = new wxChoice(parent, ruleId, wxDefaultPosition, wxDefaultSize, rules);
+    ruleRow->Add(rule, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    ruleRow->Add(new wxStaticText(parent, wxID_ANY, "packets matching this filter."), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(ruleRow, 0, wxALL, 10);
+    top->Add(new wxStaticText(parent, wxID_ANY,
+                              "Entering the value 255 for any part of an IPv4 address will match any value in that "
+                              "position."),
+             0, wxLEFT | wxRIGHT, 10);
+    return rule;
+}

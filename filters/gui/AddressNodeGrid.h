@@ -8,6 +8,7 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxFlexGridSizer;
+class wxSizer;
 class wxStaticText;
 class wxWindow;
 
@@ -25,3 +26,8 @@ struct ADDRESS_NODE_GRID {
 // laid out in.
 wxFlexGridSizer* CreateAddressNodeGrid(wxWindow* parent, CSettingsStore* history, int nodeWidth, int directionId,
                                        ADDRESS_NODE_GRID* controls);
+
+// The foot of an address rule's dialog ("Address Filter", "Subnet Filter"): the rule row "Rule:"
+// Include/Exclude "packets matching this filter." with the choice's id `ruleId`, and the note on the
+// IPv4 wildcard, added to `top`. Returns the rule choice.
+wxChoice* AddAddressRuleFoot(wxWindow* parent, wxSizer* top, int ruleId);

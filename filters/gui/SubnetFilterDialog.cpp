@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "AddressNodeGrid.h"
 #include "HistoryCombo.h"
 #include "PageMessageBox.h"
 
@@ -44,19 +45,7 @@ CSubnetFilterDialog::CSubnetFilterDialog(wxWindow* parent, const SUBNET_FILTER_R
     grid->AddSpacer(0);
     top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-    auto* ruleRow = new wxBoxSizer(wxHORIZONTAL);
-    ruleRow->Add(new wxStaticText(this, wxID_ANY, "Rule:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    wxArrayString rules;
-    rules.Add("Include");
-    rules.Add("Exclude");
-    m_Rule = new wxChoice(this, IDC_RULE, wxDefaultPosition, wxDefaultSize, rules);
-    ruleRow->Add(m_Rule, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    ruleRow->Add(new wxStaticText(this, wxID_ANY, "packets matching this filter."), 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(ruleRow, 0, wxALL, 10);
-    top->Add(new wxStaticText(this, wxID_ANY,
-                              "Entering the value 255 for any part of an IPv4 address will match any value in that "
-                              "position."),
-             0, wxLEFT | wxRIGHT, 10);
+    m_Rule = AddAddressRuleFoot(this, top, IDC_RULE);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
 
