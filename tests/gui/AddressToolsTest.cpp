@@ -26,8 +26,11 @@
 #include "RunningProgram.h"
 #include "WhoisClient.h"
 #include "ZelnaApp.h"
+#include "support/MenuCommand.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
@@ -107,12 +110,6 @@ protected:
         CancelAdapterDialogs();
         ASSERT_TRUE(theApp().InitInstance());
     }
-    static void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        EXPECT_TRUE(theApp().MainFrame()->ProcessWindowEvent(event));
-        PumpEvents();
-    }
     static int RowNamed(CNetworkNamesDialog* window, const char* shown)
     {
         for (int row = 0; row < window->List()->GetNumberRows(); ++row)
@@ -165,7 +162,7 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
             EXPECT_EQ(window->List()->GetNumberRows(), 0);
             return wxID_CANCEL;
         });
-        Command(ID_NETWORK_NAMES);
+        EXPECT_TRUE(Command(ID_NETWORK_NAMES));
         EXPECT_EQ(dialogs.Shown(), 1);
     }
     EXPECT_EQ(names.GetCount(), held);
@@ -184,7 +181,7 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
             EXPECT_TRUE(window->TransferDataFromWindow());
             return wxID_OK;
         });
-        Command(ID_NETWORK_NAMES);
+        EXPECT_TRUE(Command(ID_NETWORK_NAMES));
     }
     char name[NETWORK_NAME_LENGTH];
     EXPECT_TRUE(names.LookupName(NAME_TYPE_IPV4, first.ProtocolAddress, name));
@@ -268,7 +265,7 @@ TEST_F(AddressToolsTest, TheLookUpToolTracesToTheLoopbackAddress)
             << "the typed address is in the history";
         return wxID_CANCEL;
     });
-    Command(ID_ADDRESS_LOOKUP);
+    EXPECT_TRUE(Command(ID_ADDRESS_LOOKUP));
     EXPECT_EQ(dialogs.Shown(), 1);
     EXPECT_TRUE(dialogs.Messages().empty());
     CloseProgram();
@@ -312,7 +309,7 @@ TEST_F(AddressToolsTest, ThePingToolRunsASeriesAgainstTheLoopbackAddress)
         tool->StoreSettings();
         return wxID_CANCEL;
     });
-    Command(ID_PING);
+    EXPECT_TRUE(Command(ID_PING));
     EXPECT_TRUE(ignoredWhileRunning) << "the tool's traffic is kept out of the statistics while it runs";
     EXPECT_FALSE(theApp().Engine().GetIgnoreToolTraffic());
     EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{"The value specified must be between 1 and 255."}));

@@ -18,8 +18,11 @@
 #include "RunningProgram.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "support/MenuCommand.h"
 
 namespace {
+
+using test_support::Command;
 
 namespace fs = std::filesystem;
 
@@ -43,13 +46,6 @@ protected:
     }
 
     std::string File(const std::string& name) const { return Root() + "/" + name; }
-
-    static void Command(int wxId)
-    {
-        wxCommandEvent event(wxEVT_MENU, wxId);
-        theApp().MainFrame()->ProcessWindowEvent(event);
-        PumpEvents();
-    }
 
     // Whether the command is offered, as the menu would ask before it opens.
     static bool Enabled(int wxId)
@@ -117,7 +113,7 @@ TEST_F(CaptureFilesTest, ALoadedCaptureSavedInTheOwnFormatAndAsPcapLoadsBackFram
     // Save As in a foreign format from the menu, with the window's document current.
     m_Dialogs.AnswerFileDialog({File("foreign.pcap"), SAVE_FILTER_LIBPCAP});
     ASSERT_TRUE(Enabled(wxID_SAVEAS));
-    Command(wxID_SAVEAS);
+    Command(ID_FILE_SAVE_AS);
     EXPECT_TRUE(m_Dialogs.Messages().empty()) << m_Dialogs.Messages().front();
     ASSERT_TRUE(fs::exists(File("foreign.pcap")));
 
@@ -138,7 +134,7 @@ TEST_F(CaptureFilesTest, SaveAsZipPacksTheWrittenCaptureAndRemovesIt)
     ASSERT_TRUE(Enabled(ToWxId(ID_FILE_SAVE_AS_ZIP)));
 
     m_Dialogs.AnswerFileDialog({File("packed.zcf"), SAVE_FILTER_OWN});
-    Command(ToWxId(ID_FILE_SAVE_AS_ZIP));
+    Command(ID_FILE_SAVE_AS_ZIP);
     EXPECT_TRUE(m_Dialogs.Messages().empty()) << m_Dialogs.Messages().front();
     EXPECT_FALSE(fs::exists(File("packed.zcf")));
     ASSERT_TRUE(fs::exists(File("packed.ZIP")));
@@ -163,7 +159,7 @@ TEST_F(CaptureFilesTest, SaveAsZipRefusesACaptureNamedLikeItsArchive)
     fs::copy_file(File(kCapture), File("keep.zip"));
     const auto size = fs::file_size(File("keep.zip"));
     m_Dialogs.AnswerFileDialog({File("keep.zip"), SAVE_FILTER_OWN});
-    Command(ToWxId(ID_FILE_SAVE_AS_ZIP));
+    Command(ID_FILE_SAVE_AS_ZIP);
     ASSERT_EQ(m_Dialogs.Messages().size(), 1u);
     EXPECT_NE(m_Dialogs.Messages()[0].find("would replace the capture file " + File("keep.zip")), std::string::npos)
         << m_Dialogs.Messages()[0];
@@ -196,7 +192,7 @@ TEST_F(CaptureFilesTest, OpenedFilesJoinTheRecentListThatTheSettingsKeep)
 
     // Choosing an entry opens the file in a window of its own.
     ASSERT_TRUE(Enabled(wxID_FILE1));
-    Command(wxID_FILE1);
+    Command(ID_FILE_RECENT_1);
     EXPECT_EQ(LoadedDocuments().size(), 2u);
     EXPECT_TRUE(m_Dialogs.Messages().empty());
     CloseProgram();
@@ -211,7 +207,7 @@ TEST_F(CaptureFilesTest, ARecentFileThatIsGoneLeavesTheListWithAMessage)
     Start();
     theApp().DocManager()->AddFileToHistory(wxString::FromUTF8(File(kCapture)));
     theApp().DocManager()->AddFileToHistory(wxString::FromUTF8(File("gone.zcf")));
-    Command(wxID_FILE1);
+    Command(ID_FILE_RECENT_1);
     ASSERT_EQ(m_Dialogs.Messages().size(), 1u);
     EXPECT_NE(m_Dialogs.Messages()[0].find("The file " + File("gone.zcf") + " could not be found"), std::string::npos)
         << m_Dialogs.Messages()[0];

@@ -26,9 +26,12 @@
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
+#include "support/MenuCommand.h"
 #include "support/VethPair.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 using test_support::DialogAnswers;
@@ -82,12 +85,6 @@ protected:
     {
         CancelAdapterDialogs();
         ASSERT_TRUE(theApp().InitInstance());
-        PumpEvents();
-    }
-    void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        theApp().MainFrame()->ProcessWindowEvent(event);
         PumpEvents();
     }
     // A named profile besides "(default)", current or not.

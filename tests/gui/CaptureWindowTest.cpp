@@ -25,21 +25,17 @@
 #include "StatusTexts.h"
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
+#include "support/MenuCommand.h"
 #include "support/VethPair.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
 class CaptureWindowTest : public test_support::RunningProgramTest {
 protected:
-    void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        theApp().MainFrame()->ProcessWindowEvent(event);
-        PumpEvents();
-    }
-
     static std::vector<wxString> TabLabels(wxView* view)
     {
         std::vector<wxString> labels;

@@ -22,9 +22,12 @@
 #include "RunningProgram.h"
 #include "SaveProfileDialog.h"
 #include "ZelnaApp.h"
+#include "support/MenuCommand.h"
 #include "support/VethPair.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
@@ -94,12 +97,6 @@ protected:
     {
         CancelAdapterDialogs();
         ASSERT_TRUE(theApp().InitInstance());
-        PumpEvents();
-    }
-    void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        theApp().MainFrame()->ProcessWindowEvent(event);
         PumpEvents();
     }
 };

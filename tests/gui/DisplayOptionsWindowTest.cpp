@@ -23,8 +23,11 @@
 #include "RunningProgram.h"
 #include "UserFolders.h"
 #include "ZelnaApp.h"
+#include "support/MenuCommand.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
@@ -85,13 +88,6 @@ std::vector<unsigned char> StylesFile()
 
 class DisplayOptionsWindowTest : public test_support::RunningProgramTest {
 protected:
-    void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        theApp().MainFrame()->ProcessWindowEvent(event);
-        PumpEvents();
-    }
-
     // The pixels of the list's cells on the screen that are plainly green.
     int GreenPixels(CPacketView* view)
     {

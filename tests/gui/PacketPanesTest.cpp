@@ -35,8 +35,11 @@
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "support/MenuCommand.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
@@ -71,13 +74,6 @@ protected:
     {
         CloseProgram();
         RunningProgramTest::TearDown();
-    }
-
-    void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        theApp().MainFrame()->ProcessWindowEvent(event);
-        PumpEvents();
     }
 
     CPacketListGrid& Grid() { return *m_Window->PacketList()->Grid(); }

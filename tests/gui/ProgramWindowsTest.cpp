@@ -36,8 +36,11 @@
 #include "StatusTexts.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "support/MenuCommand.h"
 
 namespace {
+
+using test_support::Command;
 
 namespace fs = std::filesystem;
 
@@ -75,13 +78,6 @@ protected:
     std::string Corpus(const char* name) const { return std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/" + name; }
 
     static CMainFrame& Frame() { return *theApp().MainFrame(); }
-
-    static void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        Frame().ProcessWindowEvent(event);
-        PumpEvents();
-    }
 
     // The documents holding a loaded file, newest last.
     static std::vector<CZELNADoc*> LoadedDocuments()

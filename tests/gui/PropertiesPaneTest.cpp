@@ -31,9 +31,12 @@
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
+#include "support/MenuCommand.h"
 #include "support/VethPair.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
@@ -93,12 +96,6 @@ protected:
         }));
         const auto documents = theApp().CaptureDocuments();
         return documents.empty() ? nullptr : documents[0];
-    }
-    void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        theApp().MainFrame()->ProcessWindowEvent(event);
-        PumpEvents();
     }
     bool StartOnVeth(VethPair& pair)
     {

@@ -35,8 +35,11 @@
 #include "SplashDialog.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "support/MenuCommand.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
@@ -109,13 +112,6 @@ protected:
     }
 
     static CMainFrame& Frame() { return *theApp().MainFrame(); }
-
-    static void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        Frame().ProcessWindowEvent(event);
-        PumpEvents();
-    }
 
     static wxString TextOf(wxWindow* dialog, int id)
     {

@@ -33,9 +33,12 @@
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
+#include "support/MenuCommand.h"
 #include "support/VethPair.h"
 
 namespace {
+
+using test_support::Command;
 
 using namespace std::chrono_literals;
 
@@ -50,13 +53,6 @@ protected:
             const auto documents = theApp().CaptureDocuments();
             return documents.size() == 1 && documents[0]->IsFileDocument();
         }));
-    }
-
-    void Command(UINT command)
-    {
-        wxCommandEvent event(wxEVT_MENU, ToWxId(command));
-        theApp().MainFrame()->ProcessWindowEvent(event);
-        PumpEvents();
     }
 
     // Starts the program on the pair's second end; false without root.
