@@ -1,7 +1,9 @@
 #pragma once
 // Two network namespaces joined by a veth pair, for live capture tests; needs root and the ip tool.
 // Deleting the namespaces (always, in the destructor) removes the pair with them. The addresses are
-// one private /24 used only inside the two namespaces.
+// one private /24 used only inside the two namespaces. The thread that makes the pair (the test's)
+// may enter either namespace: the destructor brings it back to the namespace it was in, so the next
+// test of the process starts where this one did.
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@ public:
         m_B = prefix + "-b-" + id;
         if (geteuid() != 0 || std::system("command -v ip >/dev/null 2>&1") != 0)
             return;
+        m_Home = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
         // Without IPv6 the links stay quiet (no router solicitations, no duplicate address probes):
         // what a test counts is what it sent.
         m_Ready = Run("ip netns add " + m_A) && Run("ip netns add " + m_B) && DisableIPv6(m_A) && DisableIPv6(m_B) &&
@@ -29,6 +32,10 @@ public:
     }
     ~VethPair()
     {
+        if (m_Home >= 0) {
+            setns(m_Home, CLONE_NEWNET);
+            close(m_Home);
+        }
         Run("ip netns del " + m_A);
         Run("ip netns del " + m_B);
     }
@@ -39,7 +46,8 @@ public:
     const std::string& A() const { return m_A; }
     const std::string& B() const { return m_B; }
 
-    // Moves the calling thread into a namespace.
+    // Moves the calling thread into a namespace: a thread of the test's own that then ends, or the
+    // thread that made the pair, which the destructor brings back.
     static bool Enter(const std::string& name)
     {
         const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -59,5 +67,6 @@ private:
 
     std::string m_A;
     std::string m_B;
+    int m_Home = -1;  // the namespace of the thread that made the pair
     bool m_Ready = false;
 };
