@@ -1,6 +1,7 @@
 #include "StatisticsSummaryModel.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "CaptureDocument.h"
 #include "CommandIds.h"
@@ -145,18 +146,21 @@ bool IsPaused(const SUMMARY_VIEW_STATE& state)
     return state.Paused;
 }
 
+// The summary grid has no printout: Print is not among these, and the main frame greys it as it
+// greys every command that no window holds.
 const COMMAND_RULE<SUMMARY_VIEW_STATE> SUMMARY_VIEW_RULES[] = {
-    {ID_FILE_PRINT, Always<SUMMARY_VIEW_STATE>},
     {ID_EDIT_COPY, Always<SUMMARY_VIEW_STATE>},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, Always<SUMMARY_VIEW_STATE>},
     {ID_SAVE_VIEW_AS_HTML, Always<SUMMARY_VIEW_STATE>},
     {ID_SAVE_VIEW_AS_XML, Always<SUMMARY_VIEW_STATE>},
     {ID_PAUSE_ACTIVE_VIEW, Always<SUMMARY_VIEW_STATE>, IsPaused},
-    {ID_MAXIMIZE_PANE, Always<SUMMARY_VIEW_STATE>},
-    {ID_RESTORE_PANES, Always<SUMMARY_VIEW_STATE>},
     {ID_EXPAND_ALL, Always<SUMMARY_VIEW_STATE>},
     {ID_COLLAPSE_ALL, Always<SUMMARY_VIEW_STATE>},
+    // Last: the counter grids have no splitter to maximise in and stop before these.
+    {ID_MAXIMIZE_PANE, Always<SUMMARY_VIEW_STATE>},
+    {ID_RESTORE_PANES, Always<SUMMARY_VIEW_STATE>},
 };
+constexpr size_t kPaneRules = 2;
 
 const UINT SUMMARY_VIEW_TOOLBAR[] = {
     ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML, ID_FILE_PRINT, 0, ID_EDIT_COPY, 0,
@@ -174,6 +178,12 @@ const SUMMARY_SAVE_DIALOG SUMMARY_SAVE_DIALOGS[] = {
 std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> SummaryViewCommandRules()
 {
     return SUMMARY_VIEW_RULES;
+}
+
+std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> CounterGridCommandRules()
+{
+    return std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>>(SUMMARY_VIEW_RULES).first(std::size(SUMMARY_VIEW_RULES) -
+                                                                                       kPaneRules);
 }
 
 std::span<const UINT> SummaryViewToolbar()

@@ -90,9 +90,11 @@ private:
 struct SUMMARY_VIEW_STATE {
     bool Paused = false;
 };
-// Print, Copy, the three exports, Pause (checked while paused), Maximize and Restore, Expand and
-// Collapse All: every one can always be chosen.
+// Copy, the three exports, Pause (checked while paused), Expand and Collapse All, Maximize and
+// Restore: every one can always be chosen. Print is not held: the grid has no printout.
 std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> SummaryViewCommandRules();
+// The same for the counter grids of the "Properties" pane, which have no panes to maximise or restore.
+std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> CounterGridCommandRules();
 
 // The toolbar, left to right; 0 stands for a separator.
 std::span<const UINT> SummaryViewToolbar();

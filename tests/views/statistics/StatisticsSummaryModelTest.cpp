@@ -252,9 +252,8 @@ TEST_F(DocumentCapture, TheSummaryFollowsALiveCaptureAndStopsWithIt)
 TEST(SummaryViewCommands, EveryCommandCanBeChosenAndPauseIsCheckedWhilePaused)
 {
     const auto rules = SummaryViewCommandRules();
-    for (UINT command : {ID_FILE_PRINT, ID_EDIT_COPY, ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML,
-                         ID_SAVE_VIEW_AS_XML, ID_PAUSE_ACTIVE_VIEW, ID_MAXIMIZE_PANE, ID_RESTORE_PANES, ID_EXPAND_ALL,
-                         ID_COLLAPSE_ALL}) {
+    for (UINT command : {ID_EDIT_COPY, ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML,
+                         ID_PAUSE_ACTIVE_VIEW, ID_MAXIMIZE_PANE, ID_RESTORE_PANES, ID_EXPAND_ALL, ID_COLLAPSE_ALL}) {
         const COMMAND_STATE state = EvaluateCommand(rules, SUMMARY_VIEW_STATE{true}, command);
         EXPECT_TRUE(state.Known) << command;
         EXPECT_TRUE(state.Enabled) << command;
@@ -262,6 +261,24 @@ TEST(SummaryViewCommands, EveryCommandCanBeChosenAndPauseIsCheckedWhilePaused)
     }
     EXPECT_FALSE(EvaluateCommand(rules, SUMMARY_VIEW_STATE{false}, ID_PAUSE_ACTIVE_VIEW).Checked);
     EXPECT_FALSE(EvaluateCommand(rules, SUMMARY_VIEW_STATE{}, 12345).Known);
+}
+
+// What a summary grid cannot do is not in its table, so no window answers for it and the main
+// frame greys it: the grid has no printout, and a counter grid no panes.
+TEST(SummaryViewCommands, HoldOnlyWhatTheirGridsDo)
+{
+    const auto known = [](std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> rules, UINT command) {
+        return FindCommandRule(rules, command) != nullptr;
+    };
+    for (UINT command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+        EXPECT_FALSE(known(SummaryViewCommandRules(), command)) << command;
+        EXPECT_FALSE(known(CounterGridCommandRules(), command)) << command;
+    }
+    EXPECT_TRUE(known(SummaryViewCommandRules(), ID_MAXIMIZE_PANE));
+    EXPECT_FALSE(known(CounterGridCommandRules(), ID_MAXIMIZE_PANE));
+    EXPECT_FALSE(known(CounterGridCommandRules(), ID_RESTORE_PANES));
+    for (UINT command : {ID_EDIT_COPY, ID_SAVE_VIEW_AS_XML, ID_PAUSE_ACTIVE_VIEW, ID_EXPAND_ALL, ID_COLLAPSE_ALL})
+        EXPECT_TRUE(known(CounterGridCommandRules(), command)) << command;
 }
 
 TEST(SummaryViewCommands, ToolbarAndContextMenuInTheirOrder)

@@ -105,7 +105,7 @@ const VIEW_ACTION<CCounterGridView> CCounterGridView::kActions[] = {
 
 const CViewCommandTable<CCounterGridView, SUMMARY_VIEW_STATE>& CCounterGridView::Commands()
 {
-    static const CViewCommandTable<CCounterGridView, SUMMARY_VIEW_STATE> table(SummaryViewCommandRules(), kActions);
+    static const CViewCommandTable<CCounterGridView, SUMMARY_VIEW_STATE> table(CounterGridCommandRules(), kActions);
     return table;
 }
 
@@ -113,23 +113,11 @@ bool CCounterGridView::GetCommandState(UINT command, bool* enabled, bool* checke
 {
     SUMMARY_VIEW_STATE state;
     state.Paused = IsPaused();
-    if (!Commands().Answer(state, command, enabled, checked))
-        return false;
-    // The summary grids have no printout yet; the pane has no splitter to maximise in.
-    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW || command == ID_MAXIMIZE_PANE ||
-        command == ID_RESTORE_PANES)
-        *enabled = false;
-    return true;
+    return Commands().Answer(state, command, enabled, checked);
 }
 
 bool CCounterGridView::RunCommand(UINT command)
 {
-    bool enabled = false;
-    bool checked = false;
-    if (!GetCommandState(command, &enabled, &checked))
-        return false;
-    if (!enabled)
-        return true;
     SUMMARY_VIEW_STATE state;
     state.Paused = IsPaused();
     return Commands().Run(*this, state, command);

@@ -71,18 +71,11 @@ bool CStatisticsSummaryView::GetCommandState(UINT command, bool* enabled, bool* 
 {
     SUMMARY_VIEW_STATE state;
     state.Paused = m_Model.IsPaused() != FALSE;
-    if (!Commands().Answer(state, command, enabled, checked))
-        return false;
-    // The summary's printout comes with the report printing of the statistics windows.
-    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
-        *enabled = false;
-    return true;
+    return Commands().Answer(state, command, enabled, checked);
 }
 
 bool CStatisticsSummaryView::RunCommand(UINT command)
 {
-    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
-        return true;
     SUMMARY_VIEW_STATE state;
     state.Paused = m_Model.IsPaused() != FALSE;
     return Commands().Run(*this, state, command);
