@@ -305,6 +305,21 @@ namespace {
 
 using S = DIAGNOSIS_VIEW_STATE;
 
+bool CanCaptureFromRow(const S& s)
+{
+    return s.CaptureState == 1 && s.Rows >= 1;
+}
+
+bool CanName(const S& s)
+{
+    return s.AddressTools && s.Rows >= 1;
+}
+
+bool CanLookUp(const S& s)
+{
+    return s.AddressTools;
+}
+
 const COMMAND_RULE<S> kDiagnosisRules[] = {
     {ID_FILE_PRINT, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
     {ID_FILE_PRINT_PREVIEW, [](const S& s) { return s.CaptureState != 0 && s.Rows >= 1; }},
@@ -325,14 +340,12 @@ const COMMAND_RULE<S> kDiagnosisRules[] = {
     {ID_SHOW_EVENT_PACKET, [](const S& s) { return s.Rows >= 1 && s.HasCurrent && s.HasPacket; }},
     {ID_SHOW_RELATED_PACKET, [](const S& s) { return s.Rows >= 1 && s.HasCurrent && s.HasRelated; }},
     {ID_SET_RELATIVE_TIME, [](const S& s) { return s.Rows >= 1; }},
-    {ID_QUICK_CAPTURE, [](const S& s) { return s.CaptureState == 1 && s.Rows >= 1; }},
-    // Their dialogs (the capture settings sheet, the name editor, the address look-up) are not part
-    // of this window yet: greyed.
-    {ID_MAKE_CAPTURE_FILTER, [](const S&) { return false; }},
-    {ID_ADD_NETWORK_NAME, [](const S&) { return false; }},
-    {ID_ADD_NETWORK_NAME_SECOND, [](const S&) { return false; }},
-    {ID_ADDRESS_LOOKUP, [](const S&) { return false; }},
-    {ID_ADDRESS_LOOKUP_SECOND, [](const S&) { return false; }},
+    {ID_QUICK_CAPTURE, CanCaptureFromRow},
+    {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
+    {ID_ADD_NETWORK_NAME, CanName},
+    {ID_ADD_NETWORK_NAME_SECOND, CanName},
+    {ID_ADDRESS_LOOKUP, CanLookUp},
+    {ID_ADDRESS_LOOKUP_SECOND, CanLookUp},
 };
 
 }  // namespace

@@ -120,8 +120,10 @@ struct DIAGNOSIS_VIEW_STATE {
     bool HasRelated = false;     // its related packet number is above 0
     bool AutoScroll = false;
     bool Show[4] = {true, true, true, true};
+    bool AddressTools = false;   // the program has the names dialog and the look-up tool
 };
 // Print, preview and the exports need rows and no capture running; copy and select all a row, find
 // two; the packet commands a current event with that packet; QuickCapture and the capture filter
-// an idle engine and rows; Auto Scroll and the severity switches are checked by their settings.
+// an idle engine and rows; the names need rows and the look-up tool nothing more, both the
+// program's address tools; Auto Scroll and the severity switches are checked by their settings.
 std::span<const COMMAND_RULE<DIAGNOSIS_VIEW_STATE>> DiagnosisViewCommandRules();

@@ -234,28 +234,45 @@ namespace {
 
 using S = HISTORY_VIEW_STATE;
 
+bool HasRows(const S& s)
+{
+    return s.Rows >= 1;
+}
+
+bool CanCaptureFromRow(const S& s)
+{
+    return s.CaptureState == 1 && s.Rows >= 1 && s.CurrentIsApplication;
+}
+
+bool CanName(const S& s)
+{
+    return s.AddressTools && s.Rows >= 1;
+}
+
+bool CanLookUp(const S& s)
+{
+    return s.AddressTools;
+}
+
 const COMMAND_RULE<S> kHistoryRules[] = {
-    {ID_FILE_PRINT, [](const S& s) { return s.Rows >= 1; }},
-    {ID_FILE_PRINT_PREVIEW, [](const S& s) { return s.Rows >= 1; }},
-    {ID_EDIT_SELECT_ALL, [](const S& s) { return s.Rows >= 1; }},
-    {ID_EDIT_COPY, [](const S& s) { return s.Rows >= 1; }},
+    {ID_FILE_PRINT, HasRows},
+    {ID_FILE_PRINT_PREVIEW, HasRows},
+    {ID_EDIT_SELECT_ALL, HasRows},
+    {ID_EDIT_COPY, HasRows},
     {ID_EDIT_FIND, [](const S& s) { return s.Rows > 1; }},
-    {ID_SAVE_VIEW_AS_TAB_DELIMITED, [](const S& s) { return s.Rows >= 1; }},
-    {ID_SAVE_VIEW_AS_HTML, [](const S& s) { return s.Rows >= 1; }},
-    {ID_SAVE_VIEW_AS_XML, [](const S& s) { return s.Rows >= 1; }},
-    {ID_RESET_HISTORY_VIEW, [](const S& s) { return s.Rows >= 1; }},
+    {ID_SAVE_VIEW_AS_TAB_DELIMITED, HasRows},
+    {ID_SAVE_VIEW_AS_HTML, HasRows},
+    {ID_SAVE_VIEW_AS_XML, HasRows},
+    {ID_RESET_HISTORY_VIEW, HasRows},
     {ID_AUTO_SCROLL, Always<S>, [](const S& s) { return s.AutoScroll; }},
     {ID_PAUSE_ACTIVE_VIEW, Always<S>, [](const S& s) { return s.Paused; }},
-    {ID_QUICK_CAPTURE, [](const S& s) { return s.CaptureState == 1 && s.Rows >= 1 && s.CurrentIsApplication; }},
-    // The window offers the filters sheet when the program has it.
-    {ID_STATISTICS_FILTERS, Always<S>},
-    // Their dialogs (the capture settings sheet, the name editor, the address look-up) are not part
-    // of this window yet: greyed.
-    {ID_MAKE_CAPTURE_FILTER, [](const S&) { return false; }},
-    {ID_ADD_NETWORK_NAME, [](const S&) { return false; }},
-    {ID_ADD_NETWORK_NAME_SECOND, [](const S&) { return false; }},
-    {ID_ADDRESS_LOOKUP, [](const S&) { return false; }},
-    {ID_ADDRESS_LOOKUP_SECOND, [](const S&) { return false; }},
+    {ID_QUICK_CAPTURE, CanCaptureFromRow},
+    {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
+    {ID_STATISTICS_FILTERS, [](const S& s) { return s.FiltersAvailable; }},
+    {ID_ADD_NETWORK_NAME, CanName},
+    {ID_ADD_NETWORK_NAME_SECOND, CanName},
+    {ID_ADDRESS_LOOKUP, CanLookUp},
+    {ID_ADDRESS_LOOKUP_SECOND, CanLookUp},
 };
 
 }  // namespace

@@ -74,7 +74,11 @@ struct HISTORY_VIEW_STATE {
     bool CurrentIsApplication = false;  // the current row is an application event (it has addresses)
     bool AutoScroll = false;
     bool Paused = false;
+    bool FiltersAvailable = false;  // the program has the statistics filters sheet
+    bool AddressTools = false;      // the program has the names dialog and the look-up tool
 };
-// Print, the exports, copy, select all and Reset need rows, Find two; QuickCapture an idle engine
-// and a current application event (an engine event has no traffic to filter on).
+// Print, the exports, copy, select all and Reset need rows, Find two; QuickCapture and the capture
+// filter an idle engine and a current application event (an engine event has no traffic to filter
+// on); the names need rows and the look-up tool nothing more, both the program's address tools; the
+// statistics filters the program's sheet.
 std::span<const COMMAND_RULE<HISTORY_VIEW_STATE>> HistoryViewCommandRules();

@@ -188,6 +188,7 @@ struct RuleCase {
     ULONGLONG Related;
     UINT Command;
     bool Enabled;
+    bool AddressTools = true;  // the program's names dialog and look-up tool
 };
 
 class DiagnosisCommands : public ::testing::TestWithParam<RuleCase> {};
@@ -200,6 +201,7 @@ TEST_P(DiagnosisCommands, FollowTheCaptureTheRowsAndTheCurrentEvent)
     state.HasCurrent = state.Rows > 0;
     state.HasPacket = state.HasCurrent;
     state.HasRelated = state.HasCurrent && GetParam().Related > 0;
+    state.AddressTools = GetParam().AddressTools;
     const COMMAND_STATE answer = EvaluateCommand(DiagnosisViewCommandRules(), state, GetParam().Command);
     ASSERT_TRUE(answer.Known);
     EXPECT_EQ(answer.Enabled, GetParam().Enabled);
@@ -217,6 +219,16 @@ const RuleCase kRules[] = {
     {"QuickCaptureWhileCapturing", 0, 3, 0, ID_QUICK_CAPTURE, false},
     {"QuickCaptureWhenIdle", 1, 3, 0, ID_QUICK_CAPTURE, true},
     {"ClearAllSelectionsAlways", 0, 0, 0, ID_CLEAR_ALL_SELECTIONS, true},
+    {"PrintWhileCapturing", 0, 3, 0, ID_FILE_PRINT, false},
+    {"PreviewWhenIdle", 1, 3, 0, ID_FILE_PRINT_PREVIEW, true},
+    {"CaptureFilterWhileCapturing", 0, 3, 0, ID_MAKE_CAPTURE_FILTER, false},
+    {"CaptureFilterWhenIdle", 1, 3, 0, ID_MAKE_CAPTURE_FILTER, true},
+    {"CaptureFilterWithoutRows", 1, 0, 0, ID_MAKE_CAPTURE_FILTER, false},
+    {"NameWithoutRows", 0, 0, 0, ID_ADD_NETWORK_NAME, false},
+    {"NameWithRows", 0, 2, 0, ID_ADD_NETWORK_NAME_SECOND, true},
+    {"NameWithoutTheTools", 0, 2, 0, ID_ADD_NETWORK_NAME, false, false},
+    {"LookUpWithoutRows", 0, 0, 0, ID_ADDRESS_LOOKUP_SECOND, true},
+    {"LookUpWithoutTheTools", 0, 2, 0, ID_ADDRESS_LOOKUP, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Rules, DiagnosisCommands, ::testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ActivityLog.h"
+#include "CommandIds.h"
 #include "HistoryRows.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
@@ -171,5 +172,63 @@ TEST(HistoryRowsOfTheLog, ANameIsWrittenBackIntoTheRecordItWasLookedUpFor)
     EXPECT_EQ(stored.NamesFilled, HISTORY_NAME2_FOUND);
     EXPECT_NE(rows.GetCellText(read, HISTORY_COLUMN_MESSAGE, nullptr, &names).find("mail-server"), std::string::npos);
 }
+
+// ---- The history tab's commands ---------------------------------------------------------------------
+
+struct HistoryRuleCase {
+    const char* Name;
+    HISTORY_VIEW_STATE State;
+    UINT Command;
+    bool Enabled;
+};
+
+// Idle, rows, an application event current, and the program's filters sheet and address tools.
+constexpr HISTORY_VIEW_STATE Idle(LONG rows, bool application = true)
+{
+    return HISTORY_VIEW_STATE{.CaptureState = 1, .Rows = rows, .CurrentIsApplication = application,
+                              .FiltersAvailable = true, .AddressTools = true};
+}
+
+constexpr HISTORY_VIEW_STATE Without(HISTORY_VIEW_STATE state, bool filters, bool tools)
+{
+    state.FiltersAvailable = filters;
+    state.AddressTools = tools;
+    return state;
+}
+
+constexpr HISTORY_VIEW_STATE Capturing(HISTORY_VIEW_STATE state)
+{
+    state.CaptureState = 0;
+    return state;
+}
+
+class HistoryCommands : public testing::TestWithParam<HistoryRuleCase> {};
+
+TEST_P(HistoryCommands, FollowTheRowsTheEngineAndTheProgram)
+{
+    const COMMAND_STATE answer = EvaluateCommand(HistoryViewCommandRules(), GetParam().State, GetParam().Command);
+    ASSERT_TRUE(answer.Known);
+    EXPECT_EQ(answer.Enabled, GetParam().Enabled);
+}
+
+const HistoryRuleCase kHistoryRules[] = {
+    {"PrintWithoutRows", Idle(0), ID_FILE_PRINT, false},
+    {"PreviewWithRows", Idle(1), ID_FILE_PRINT_PREVIEW, true},
+    {"FindNeedsTwoRows", Idle(1), ID_EDIT_FIND, false},
+    {"QuickCaptureOfAnApplicationEvent", Idle(2), ID_QUICK_CAPTURE, true},
+    {"QuickCaptureOfAnEngineEvent", Idle(2, false), ID_QUICK_CAPTURE, false},
+    {"CaptureFilterOfAnApplicationEvent", Idle(2), ID_MAKE_CAPTURE_FILTER, true},
+    {"CaptureFilterOfAnEngineEvent", Idle(2, false), ID_MAKE_CAPTURE_FILTER, false},
+    {"CaptureFilterWhileCapturing", Capturing(Idle(2)), ID_MAKE_CAPTURE_FILTER, false},
+    {"FiltersWithTheSheet", Idle(0), ID_STATISTICS_FILTERS, true},
+    {"FiltersWithoutTheSheet", Without(Idle(3), false, true), ID_STATISTICS_FILTERS, false},
+    {"NameWithoutRows", Idle(0), ID_ADD_NETWORK_NAME, false},
+    {"NameWithRows", Idle(1), ID_ADD_NETWORK_NAME_SECOND, true},
+    {"NameWithoutTheTools", Without(Idle(1), true, false), ID_ADD_NETWORK_NAME, false},
+    {"LookUpWithoutRows", Idle(0), ID_ADDRESS_LOOKUP, true},
+    {"LookUpWithoutTheTools", Without(Idle(1), true, false), ID_ADDRESS_LOOKUP_SECOND, false},
+};
+INSTANTIATE_TEST_SUITE_P(Rules, HistoryCommands, testing::ValuesIn(kHistoryRules),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
@@ -17,6 +18,7 @@
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "LocaleFormatter.h"
+#include "PrintCommands.h"
 #include "StatisticsSummaryModel.h"
 #include "ViewServices.h"
 #include "ViewToolBar.h"
@@ -332,10 +334,13 @@ DIAGNOSIS_VIEW_STATE CDiagnosisView::State() const
     state.AutoScroll = settings != nullptr && settings->ScrollDiagnosisView != 0;
     for (int i = 0; i < 4; ++i)
         state.Show[i] = m_Document->GetShowSeverity(i) != FALSE;
+    state.AddressTools = m_Document->Services().Frame().HasAddressTools();
     return state;
 }
 
 const VIEW_ACTION<CDiagnosisView> CDiagnosisView::kActions[] = {
+    {ID_FILE_PRINT, &CDiagnosisView::Print},
+    {ID_FILE_PRINT_PREVIEW, &CDiagnosisView::Print},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CDiagnosisView::Export},
     {ID_SAVE_VIEW_AS_HTML, &CDiagnosisView::Export},
     {ID_SAVE_VIEW_AS_XML, &CDiagnosisView::Export},
@@ -354,6 +359,11 @@ const VIEW_ACTION<CDiagnosisView> CDiagnosisView::kActions[] = {
     {ID_SHOW_RELATED_PACKET, &CDiagnosisView::ShowPacket},
     {ID_SET_RELATIVE_TIME, &CDiagnosisView::SetRelativeTime},
     {ID_QUICK_CAPTURE, &CDiagnosisView::QuickCapture},
+    {ID_MAKE_CAPTURE_FILTER, &CDiagnosisView::QuickCapture},
+    {ID_ADD_NETWORK_NAME, &CDiagnosisView::AddressTool},
+    {ID_ADD_NETWORK_NAME_SECOND, &CDiagnosisView::AddressTool},
+    {ID_ADDRESS_LOOKUP, &CDiagnosisView::AddressTool},
+    {ID_ADDRESS_LOOKUP_SECOND, &CDiagnosisView::AddressTool},
 };
 
 const CViewCommandTable<CDiagnosisView, DIAGNOSIS_VIEW_STATE>& CDiagnosisView::Commands()
@@ -364,32 +374,75 @@ const CViewCommandTable<CDiagnosisView, DIAGNOSIS_VIEW_STATE>& CDiagnosisView::C
 
 bool CDiagnosisView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    if (!Commands().Answer(State(), command, enabled, checked))
-        return false;
-    // The printout of the event list comes with the packet window's printing.
-    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
-        *enabled = false;
-    return true;
+    return Commands().Answer(State(), command, enabled, checked);
 }
 
 bool CDiagnosisView::RunCommand(UINT command)
 {
-    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
-        return Commands().Holds(command);
     return Commands().Run(*this, State(), command);
 }
 
 void CDiagnosisView::BuildContextMenu()
 {
     for (UINT command : {ID_SHOW_EVENT_PACKET, ID_SHOW_RELATED_PACKET, 0u, ID_SET_RELATIVE_TIME, 0u, ID_QUICK_CAPTURE,
-                         ID_MAKE_CAPTURE_FILTER, 0u, ID_EDIT_COPY, 0u, ID_EDIT_FIND, 0u, ID_EDIT_SELECT_ALL, 0u,
-                         ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML, 0u, ID_FILE_PRINT,
-                         0u, ID_MAXIMIZE_PANE, ID_RESTORE_PANES}) {
+                         ID_MAKE_CAPTURE_FILTER, 0u}) {
         if (command == 0)
             AddMenuSeparator();
         else
             AddMenuCommand(command);
     }
+    // The current event's source and destination, named as the grid shows them.
+    const LONG row = m_Grid->GetGridCursorRow();
+    DIAGNOSIS_EVENT current{};
+    if (m_Rows.GetRowCount() >= 1 && m_Rows.GetRecord(row, &current)) {
+        const DIAGNOSIS_TEXT_CONTEXT context = m_Grid->TextContext();
+        const std::string source = m_Rows.GetCellText(DIAGNOSIS_COLUMN_SOURCE, row, context);
+        const std::string destination = m_Rows.GetCellText(DIAGNOSIS_COLUMN_DESTINATION, row, context);
+        AddMenuItem(ID_ADD_NETWORK_NAME, "Add Network Name... " + source);
+        AddMenuItem(ID_ADD_NETWORK_NAME_SECOND, "Add Network Name... " + destination);
+        AddMenuSeparator();
+        if (current.EtherType == 0x0800) {
+            AddMenuItem(ID_ADDRESS_LOOKUP, "IP Quillet... " + source);
+            AddMenuItem(ID_ADDRESS_LOOKUP_SECOND, "IP Quillet... " + destination);
+            AddMenuSeparator();
+        }
+    }
+    for (UINT command : {ID_EDIT_COPY, 0u, ID_EDIT_FIND, 0u, ID_EDIT_SELECT_ALL, 0u, ID_SAVE_VIEW_AS_TAB_DELIMITED,
+                         ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML, 0u, ID_FILE_PRINT, 0u, ID_MAXIMIZE_PANE,
+                         ID_RESTORE_PANES}) {
+        if (command == 0)
+            AddMenuSeparator();
+        else
+            AddMenuCommand(command);
+    }
+}
+
+// Every column but the absolute time.
+void CDiagnosisView::Print(UINT command)
+{
+    struct PRINTED {
+        int Column;
+        double Left;
+        double Width;
+        UINT Format;
+    };
+    static constexpr PRINTED kPrinted[] = {
+        {DIAGNOSIS_COLUMN_SEQUENCE, 0.0, 0.75, PT_RIGHT},   {DIAGNOSIS_COLUMN_SEVERITY, 0.75, 0.5, 0},
+        {DIAGNOSIS_COLUMN_LAYER, 1.25, 0.75, 0},            {DIAGNOSIS_COLUMN_EVENT, 2.0, 2.5, 0},
+        {DIAGNOSIS_COLUMN_SOURCE, 4.5, 1.5, 0},             {DIAGNOSIS_COLUMN_DESTINATION, 6.0, 1.5, 0},
+        {DIAGNOSIS_COLUMN_PACKET, 7.5, 0.5, PT_RIGHT},      {DIAGNOSIS_COLUMN_DELTA_TIME, 8.0, 0.75, PT_RIGHT},
+        {DIAGNOSIS_COLUMN_RELATIVE_TIME, 8.75, 0.5, PT_RIGHT},
+    };
+    RunPrintCommand(
+        this,
+        [this] {
+            m_Grid->PrintStart(wxString::Format("Diagnosis (%s)", wxString::FromUTF8(m_Document->GetDocumentName())));
+            m_Grid->SetPrintLinesPerRow(1);
+            for (const PRINTED& column : kPrinted)
+                m_Grid->AddPrintColumn(column.Column, -1, column.Left, column.Width, column.Format);
+            return m_Grid->CreatePrintout();
+        },
+        command == ID_FILE_PRINT_PREVIEW);
 }
 
 void CDiagnosisView::Export(UINT command)
@@ -466,7 +519,9 @@ void CDiagnosisView::SetRelativeTime(UINT)
     m_Grid->ForceRefresh();
 }
 
-void CDiagnosisView::QuickCapture(UINT)
+// QuickCapture starts a capture of the current event's traffic; Make Capture Filter opens the
+// capture settings on that filter first.
+void CDiagnosisView::QuickCapture(UINT command)
 {
     DIAGNOSIS_EVENT current{};
     if (!m_Rows.GetRecord(m_Grid->GetGridCursorRow(), &current))
@@ -478,5 +533,23 @@ void CDiagnosisView::QuickCapture(UINT)
     item.Address2 = current.DestinationAddress;
     item.Port1 = static_cast<int>(current.SourcePort);
     item.Port2 = static_cast<int>(current.DestinationPort);
-    m_Document->Services().Frame().QuickCapture(item);
+    if (command == ID_MAKE_CAPTURE_FILTER)
+        m_Document->Services().Frame().MakeCaptureFilter(item);
+    else
+        m_Document->Services().Frame().QuickCapture(item);
+}
+
+// The names dialog or the look-up tool for the current event's source or destination.
+void CDiagnosisView::AddressTool(UINT command)
+{
+    DIAGNOSIS_EVENT current{};
+    ADDRESS_TOOL_TARGET target;
+    if (m_Rows.GetRecord(m_Grid->GetGridCursorRow(), &current)) {
+        const bool second = command == ID_ADD_NETWORK_NAME_SECOND || command == ID_ADDRESS_LOOKUP_SECOND;
+        target.EtherType = static_cast<int>(current.EtherType);
+        std::memcpy(target.Address, second ? current.DestinationAddress : current.SourceAddress, sizeof target.Address);
+    } else if (command == ID_ADD_NETWORK_NAME || command == ID_ADD_NETWORK_NAME_SECOND) {
+        return;
+    }
+    m_Document->Services().Frame().RunAddressTool(command, target);
 }

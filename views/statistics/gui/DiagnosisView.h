@@ -74,6 +74,8 @@ private:
     void ShowPacket(UINT command);
     void SetRelativeTime(UINT command);
     void QuickCapture(UINT command);
+    void AddressTool(UINT command);
+    void Print(UINT command);
 
     CCaptureDocument* m_Document;
     CDiagnosisEventRows m_Rows;

@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "AppSettings.h"
 #include "ApplicationInfo.h"
@@ -12,6 +13,7 @@
 #include "CaptureFilterProfiles.h"
 #include "CommandIds.h"
 #include "FileDialogEx.h"
+#include "PrintCommands.h"
 #include "ProtocolStyles.h"
 #include "StatisticsSummaryModel.h"
 #include "ViewServices.h"
@@ -224,10 +226,14 @@ HISTORY_VIEW_STATE CHistoryView::State()
     const APP_SETTINGS* settings = m_Document->Services().Settings;
     state.AutoScroll = settings != nullptr && settings->ScrollHistoryView != 0;
     state.Paused = IsPaused();
+    state.FiltersAvailable = m_Document->Services().Frame().HasStatisticsFilters();
+    state.AddressTools = m_Document->Services().Frame().HasAddressTools();
     return state;
 }
 
 const VIEW_ACTION<CHistoryView> CHistoryView::kActions[] = {
+    {ID_FILE_PRINT, &CHistoryView::Print},
+    {ID_FILE_PRINT_PREVIEW, &CHistoryView::Print},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CHistoryView::Export},
     {ID_SAVE_VIEW_AS_HTML, &CHistoryView::Export},
     {ID_SAVE_VIEW_AS_XML, &CHistoryView::Export},
@@ -238,7 +244,12 @@ const VIEW_ACTION<CHistoryView> CHistoryView::kActions[] = {
     {ID_AUTO_SCROLL, &CHistoryView::AutoScroll},
     {ID_PAUSE_ACTIVE_VIEW, &CHistoryView::Pause},
     {ID_QUICK_CAPTURE, &CHistoryView::QuickCapture},
+    {ID_MAKE_CAPTURE_FILTER, &CHistoryView::QuickCapture},
     {ID_STATISTICS_FILTERS, &CHistoryView::StatisticsFilters},
+    {ID_ADD_NETWORK_NAME, &CHistoryView::AddressTool},
+    {ID_ADD_NETWORK_NAME_SECOND, &CHistoryView::AddressTool},
+    {ID_ADDRESS_LOOKUP, &CHistoryView::AddressTool},
+    {ID_ADDRESS_LOOKUP_SECOND, &CHistoryView::AddressTool},
 };
 
 const CViewCommandTable<CHistoryView, HISTORY_VIEW_STATE>& CHistoryView::Commands()
@@ -249,34 +260,64 @@ const CViewCommandTable<CHistoryView, HISTORY_VIEW_STATE>& CHistoryView::Command
 
 bool CHistoryView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    if (!Commands().Answer(State(), command, enabled, checked))
-        return false;
-    // The printout of the history comes with the global window's report printing.
-    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
-        *enabled = false;
-    if (command == ID_STATISTICS_FILTERS && !m_Document->Services().Frame().HasStatisticsFilters())
-        *enabled = false;
-    return true;
+    return Commands().Answer(State(), command, enabled, checked);
 }
 
 bool CHistoryView::RunCommand(UINT command)
 {
-    if (command == ID_FILE_PRINT || command == ID_FILE_PRINT_PREVIEW)
-        return Commands().Holds(command);
     return Commands().Run(*this, State(), command);
 }
 
 void CHistoryView::BuildContextMenu()
 {
     for (UINT command : {ID_STATISTICS_FILTERS, 0u, ID_RESET_HISTORY_VIEW, 0u, ID_PAUSE_ACTIVE_VIEW, 0u,
-                         ID_QUICK_CAPTURE, ID_MAKE_CAPTURE_FILTER, 0u, ID_EDIT_COPY, 0u, ID_EDIT_FIND, 0u,
-                         ID_EDIT_SELECT_ALL, 0u, ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML,
-                         ID_SAVE_VIEW_AS_XML, 0u, ID_FILE_PRINT}) {
+                         ID_QUICK_CAPTURE, ID_MAKE_CAPTURE_FILTER, 0u}) {
         if (command == 0)
             AddMenuSeparator();
         else
             AddMenuCommand(command);
     }
+    // The current application event's two addresses, named as the grid shows them.
+    ACTIVITY_RECORD record{};
+    static constexpr BYTE kNoAddress[4] = {};
+    if (m_Rows.GetRowCount() >= 1 && m_Grid->GetCurrentRecord(&record) && record.EtherType != 0 &&
+        std::memcmp(record.SourceAddress, kNoAddress, sizeof kNoAddress) != 0) {
+        CNetworkNames* names = m_Document->Services().Names;
+        const std::string first = CHistoryRows::AddressText(record, false, names);
+        const std::string second = CHistoryRows::AddressText(record, true, names);
+        AddMenuItem(ID_ADD_NETWORK_NAME, "Add Network Name... " + first);
+        AddMenuItem(ID_ADD_NETWORK_NAME_SECOND, "Add Network Name... " + second);
+        AddMenuSeparator();
+        if (record.EtherType == 0x0800) {
+            AddMenuItem(ID_ADDRESS_LOOKUP, "IP Quillet... " + first);
+            AddMenuItem(ID_ADDRESS_LOOKUP_SECOND, "IP Quillet... " + second);
+            AddMenuSeparator();
+        }
+    }
+    for (UINT command : {ID_EDIT_COPY, 0u, ID_EDIT_FIND, 0u, ID_EDIT_SELECT_ALL, 0u, ID_SAVE_VIEW_AS_TAB_DELIMITED,
+                         ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML, 0u, ID_FILE_PRINT}) {
+        if (command == 0)
+            AddMenuSeparator();
+        else
+            AddMenuCommand(command);
+    }
+}
+
+// The number, type, message and VLAN columns; the time is not printed.
+void CHistoryView::Print(UINT command)
+{
+    RunPrintCommand(
+        this,
+        [this] {
+            m_Grid->PrintStart(wxString::Format("History (%s)", wxString::FromUTF8(m_Document->GetDocumentName())));
+            m_Grid->SetPrintLinesPerRow(1);
+            m_Grid->AddPrintColumn(HISTORY_COLUMN_NUMBER, -1, 0.0, 0.5, PT_RIGHT);
+            m_Grid->AddPrintColumn(HISTORY_COLUMN_TYPE, -1, 0.5, 0.6, 0);
+            m_Grid->AddPrintColumn(HISTORY_COLUMN_MESSAGE, -1, 1.1, 7.3, 0);
+            m_Grid->AddPrintColumn(HISTORY_COLUMN_VLAN, -1, 8.4, 0.6, 0);
+            return m_Grid->CreatePrintout();
+        },
+        command == ID_FILE_PRINT_PREVIEW);
 }
 
 void CHistoryView::Export(UINT command)
@@ -345,7 +386,9 @@ void CHistoryView::StatisticsFilters(UINT)
     m_Document->Services().Frame().OpenStatisticsFilters();
 }
 
-void CHistoryView::QuickCapture(UINT)
+// QuickCapture starts a capture of the current application event's traffic; Make Capture Filter
+// opens the capture settings on that filter first.
+void CHistoryView::QuickCapture(UINT command)
 {
     ACTIVITY_RECORD record{};
     if (!m_Grid->GetCurrentRecord(&record) || record.EtherType == 0)
@@ -358,5 +401,23 @@ void CHistoryView::QuickCapture(UINT)
     item.Address2 = record.DestinationAddress;
     item.Port1 = record.SourcePort;
     item.Port2 = record.DestinationPort;
-    m_Document->Services().Frame().QuickCapture(item);
+    if (command == ID_MAKE_CAPTURE_FILTER)
+        m_Document->Services().Frame().MakeCaptureFilter(item);
+    else
+        m_Document->Services().Frame().QuickCapture(item);
+}
+
+// The names dialog or the look-up tool for the current event's first or second address.
+void CHistoryView::AddressTool(UINT command)
+{
+    ACTIVITY_RECORD record{};
+    ADDRESS_TOOL_TARGET target;
+    if (m_Grid->GetCurrentRecord(&record) && record.EtherType != 0) {
+        const bool second = command == ID_ADD_NETWORK_NAME_SECOND || command == ID_ADDRESS_LOOKUP_SECOND;
+        target.EtherType = record.EtherType;
+        std::memcpy(target.Address, second ? record.DestinationAddress : record.SourceAddress, sizeof target.Address);
+    } else if (command == ID_ADD_NETWORK_NAME || command == ID_ADD_NETWORK_NAME_SECOND) {
+        return;
+    }
+    m_Document->Services().Frame().RunAddressTool(command, target);
 }

@@ -54,6 +54,8 @@ private:
     void Pause(UINT command);
     void QuickCapture(UINT command);
     void StatisticsFilters(UINT command);
+    void AddressTool(UINT command);
+    void Print(UINT command);
 
     CCaptureDocument* m_Document;
     CQueueArray* m_Log = nullptr;
