@@ -35,20 +35,43 @@ bool CanExport(const STATE& s)
     return CanPrint(s);
 }
 
+// The filters sheet is the network-wide tables' and needs the program's sheet.
 bool GlobalOnly(const STATE& s)
 {
-    return s.GlobalSummary;
+    return s.GlobalSummary && s.FiltersAvailable;
+}
+
+bool FiltersAvailable(const STATE& s)
+{
+    return s.FiltersAvailable;
+}
+
+// Sort Now leaves the port activity list alone: it sorts by its headings and its own schedule.
+bool CanSortNow(const STATE& s)
+{
+    return TwoRows(s) && s.Kind != StatisticsListKind::PortActivity;
+}
+
+// The names dialog, the look-up and the ping tools are the program's.
+bool CanLookUp(const STATE& s)
+{
+    return s.AddressTools;
+}
+
+bool CanName(const STATE& s)
+{
+    return s.AddressTools && HasRows(s);
+}
+
+bool CanPing(const STATE& s)
+{
+    return s.AddressTools && HasCurrentRow(s);
 }
 
 // A new capture starts only while the engine is idle.
 bool CanCaptureFromRow(const STATE& s)
 {
     return s.CaptureState == ENGINE_IDLE && HasRows(s);
-}
-
-bool CanFollowStream(const STATE& s)
-{
-    return !s.GlobalSummary && HasRows(s);
 }
 
 constexpr COMMAND_RULE<STATE> NODE_RULES[] = {
@@ -60,14 +83,15 @@ constexpr COMMAND_RULE<STATE> NODE_RULES[] = {
     {ID_EDIT_COPY, HasRows},
     {ID_EDIT_SELECT_ALL, HasRows},
     {ID_EDIT_FIND, TwoRows},
+    {ID_SORT_NOW, CanSortNow},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
     {ID_HELP, Always<STATE>},
     {ID_STATISTICS_FILTERS, GlobalOnly},
     {ID_QUICK_CAPTURE, CanCaptureFromRow},
     {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
-    {ID_ADDRESS_LOOKUP, Always<STATE>},
-    {ID_ADD_NETWORK_NAME, HasRows},
+    {ID_ADDRESS_LOOKUP, CanLookUp},
+    {ID_ADD_NETWORK_NAME, CanName},
 };
 
 constexpr COMMAND_RULE<STATE> MAC_RULES[] = {
@@ -79,6 +103,7 @@ constexpr COMMAND_RULE<STATE> MAC_RULES[] = {
     {ID_EDIT_COPY, HasRows},
     {ID_EDIT_SELECT_ALL, HasRows},
     {ID_EDIT_FIND, TwoRows},
+    {ID_SORT_NOW, CanSortNow},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
     {ID_HELP, Always<STATE>},
@@ -97,16 +122,20 @@ constexpr COMMAND_RULE<STATE> IP_BANDWIDTH_RULES[] = {
     {ID_EDIT_COPY, TwoRows},
     {ID_EDIT_SELECT_ALL, TwoRows},
     {ID_EDIT_FIND, TwoRows},
+    {ID_SORT_NOW, CanSortNow},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
     {ID_HELP, Always<STATE>},
-    {ID_STATISTICS_FILTERS, Always<STATE>},
+    {ID_STATISTICS_FILTERS, FiltersAvailable},
     {ID_QUICK_CAPTURE, CanCaptureFromRow},
     {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
-    {ID_ADDRESS_LOOKUP, Always<STATE>},
-    {ID_ADD_NETWORK_NAME, HasRows},
+    {ID_ADDRESS_LOOKUP, CanLookUp},
+    {ID_ADD_NETWORK_NAME, CanName},
 };
 
+// Follow Stream, which a capture window's conversations offer in their menu, is not held: the
+// follow stream window opens on a frame of the packet list and not yet on a conversation, so the
+// menu shows it greyed as every command no window holds.
 constexpr COMMAND_RULE<STATE> ADDRESS_PAIR_RULES[] = {
     {ID_FILE_PRINT, CanPrint},
     {ID_FILE_PRINT_PREVIEW, CanPrint},
@@ -116,17 +145,17 @@ constexpr COMMAND_RULE<STATE> ADDRESS_PAIR_RULES[] = {
     {ID_EDIT_COPY, HasRows},
     {ID_EDIT_SELECT_ALL, HasRows},
     {ID_EDIT_FIND, TwoRows},
+    {ID_SORT_NOW, CanSortNow},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
     {ID_HELP, Always<STATE>},
     {ID_STATISTICS_FILTERS, GlobalOnly},
     {ID_QUICK_CAPTURE, CanCaptureFromRow},
     {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
-    {ID_ADDRESS_LOOKUP, Always<STATE>},
-    {ID_ADDRESS_LOOKUP_SECOND, Always<STATE>},
-    {ID_ADD_NETWORK_NAME, HasRows},
-    {ID_ADD_NETWORK_NAME_SECOND, HasRows},
-    {ID_FOLLOW_STREAM, CanFollowStream},
+    {ID_ADDRESS_LOOKUP, CanLookUp},
+    {ID_ADDRESS_LOOKUP_SECOND, CanLookUp},
+    {ID_ADD_NETWORK_NAME, CanName},
+    {ID_ADD_NETWORK_NAME_SECOND, CanName},
 };
 
 constexpr COMMAND_RULE<STATE> CONNECTION_RULES[] = {
@@ -138,16 +167,17 @@ constexpr COMMAND_RULE<STATE> CONNECTION_RULES[] = {
     {ID_EDIT_COPY, HasRows},
     {ID_EDIT_SELECT_ALL, HasRows},
     {ID_EDIT_FIND, TwoRows},
+    {ID_SORT_NOW, CanSortNow},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
     {ID_HELP, Always<STATE>},
     {ID_STATISTICS_FILTERS, GlobalOnly},
     {ID_QUICK_CAPTURE, CanCaptureFromRow},
     {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
-    {ID_ADDRESS_LOOKUP, Always<STATE>},
-    {ID_ADDRESS_LOOKUP_SECOND, Always<STATE>},
-    {ID_ADD_NETWORK_NAME, HasRows},
-    {ID_ADD_NETWORK_NAME_SECOND, HasRows},
+    {ID_ADDRESS_LOOKUP, CanLookUp},
+    {ID_ADDRESS_LOOKUP_SECOND, CanLookUp},
+    {ID_ADD_NETWORK_NAME, CanName},
+    {ID_ADD_NETWORK_NAME_SECOND, CanName},
 };
 
 // The port activity list lives in the global window only and never stops: a lone row is not worth
@@ -161,18 +191,19 @@ constexpr COMMAND_RULE<STATE> PORT_ACTIVITY_RULES[] = {
     {ID_EDIT_COPY, TwoRows},
     {ID_EDIT_SELECT_ALL, TwoRows},
     {ID_EDIT_FIND, TwoRows},
+    {ID_SORT_NOW, CanSortNow},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
     {ID_HELP, Always<STATE>},
-    {ID_STATISTICS_FILTERS, Always<STATE>},
+    {ID_STATISTICS_FILTERS, FiltersAvailable},
     {ID_QUICK_CAPTURE, CanCaptureFromRow},
     {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
-    {ID_ADDRESS_LOOKUP, Always<STATE>},
-    {ID_ADDRESS_LOOKUP_SECOND, Always<STATE>},
-    {ID_PING, HasCurrentRow},
-    {ID_PING_SECOND, HasCurrentRow},
-    {ID_ADD_NETWORK_NAME, HasRows},
-    {ID_ADD_NETWORK_NAME_SECOND, HasRows},
+    {ID_ADDRESS_LOOKUP, CanLookUp},
+    {ID_ADDRESS_LOOKUP_SECOND, CanLookUp},
+    {ID_PING, CanPing},
+    {ID_PING_SECOND, CanPing},
+    {ID_ADD_NETWORK_NAME, CanName},
+    {ID_ADD_NETWORK_NAME_SECOND, CanName},
 };
 
 constexpr COMMAND_RULE<STATE> PROTOCOL_RULES[] = {
@@ -184,6 +215,7 @@ constexpr COMMAND_RULE<STATE> PROTOCOL_RULES[] = {
     {ID_EDIT_COPY, HasRows},
     {ID_EDIT_SELECT_ALL, HasRows},
     {ID_EDIT_FIND, TwoRows},
+    {ID_SORT_NOW, CanSortNow},
     {ID_MAXIMIZE_PANE, Always<STATE>},
     {ID_RESTORE_PANES, Always<STATE>},
     {ID_HELP, Always<STATE>},

@@ -32,10 +32,20 @@ TEST_P(StatisticsListRule, Enabled)
 constexpr int kCapturing = 0;
 constexpr int kIdle = 1;
 
+// In the program: the filters sheet and the address tools are there.
 constexpr STATISTICS_LIST_STATE State(Kind kind, int rows, bool global, bool live, int captureState = kIdle)
 {
     return STATISTICS_LIST_STATE{.Kind = kind, .GlobalSummary = global, .LiveCapture = live,
-                                 .CaptureState = captureState, .Rows = rows, .Current = rows > 0 ? 0 : -1};
+                                 .CaptureState = captureState, .Rows = rows, .Current = rows > 0 ? 0 : -1,
+                                 .FiltersAvailable = true, .AddressTools = true};
+}
+
+// Without the program's filters sheet and address tools (a list in a test window).
+constexpr STATISTICS_LIST_STATE Bare(STATISTICS_LIST_STATE state)
+{
+    state.FiltersAvailable = false;
+    state.AddressTools = false;
+    return state;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,10 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
         RULE_CASE{"quick capture paused", State(Kind::MacAddresses, 1, true, false, 3), ID_MAKE_CAPTURE_FILTER,
                   false},
         RULE_CASE{"quick capture no rows", State(Kind::Nodes, 0, true, false, kIdle), ID_QUICK_CAPTURE, false},
-        // Follow stream: conversations of a capture window or a file.
-        RULE_CASE{"follow stream capture window", State(Kind::AddressPairs, 1, false, false), ID_FOLLOW_STREAM,
-                  true},
-        RULE_CASE{"follow stream global", State(Kind::AddressPairs, 1, true, false), ID_FOLLOW_STREAM, false},
+        // The filters sheet and the address tools are the program's.
+        RULE_CASE{"bandwidth filters without the sheet", Bare(State(Kind::IPBandwidth, 0, true, false)),
+                  ID_STATISTICS_FILTERS, false},
+        RULE_CASE{"MAC filters in the global window without the sheet", Bare(State(Kind::MacAddresses, 5, true, false)),
+                  ID_STATISTICS_FILTERS, false},
+        RULE_CASE{"nodes look-up", State(Kind::Nodes, 0, true, false), ID_ADDRESS_LOOKUP, true},
+        RULE_CASE{"nodes look-up without the tools", Bare(State(Kind::Nodes, 3, true, false)), ID_ADDRESS_LOOKUP,
+                  false},
+        RULE_CASE{"pairs name without the tools", Bare(State(Kind::AddressPairs, 3, false, false)),
+                  ID_ADD_NETWORK_NAME_SECOND, false},
+        RULE_CASE{"port activity ping without the tools", Bare(State(Kind::PortActivity, 3, true, false)), ID_PING,
+                  false},
+        // Sort Now: two rows, never the port activity list.
+        RULE_CASE{"nodes sort now one row", State(Kind::Nodes, 1, true, false), ID_SORT_NOW, false},
+        RULE_CASE{"protocols sort now", State(Kind::Protocols, 2, false, false), ID_SORT_NOW, true},
+        RULE_CASE{"port activity sort now", State(Kind::PortActivity, 9, true, false), ID_SORT_NOW, false},
         RULE_CASE{"add name no rows", State(Kind::AddressPairs, 0, false, false), ID_ADD_NETWORK_NAME_SECOND,
                   false},
         RULE_CASE{"maximize empty", State(Kind::MacAddresses, 0, false, false), ID_MAXIMIZE_PANE, true},
@@ -118,6 +140,8 @@ TEST(StatisticsListRules, EachListHoldsOnlyItsOwnRowCommands)
     EXPECT_FALSE(known(Kind::MacAddresses, ID_ADDRESS_LOOKUP));
     EXPECT_FALSE(known(Kind::MacAddresses, ID_ADD_NETWORK_NAME));
     EXPECT_FALSE(known(Kind::Nodes, ID_FOLLOW_STREAM));
+    // The follow stream window does not open on a conversation record yet.
+    EXPECT_FALSE(known(Kind::AddressPairs, ID_FOLLOW_STREAM));
     EXPECT_FALSE(known(Kind::Nodes, ID_ADD_NETWORK_NAME_SECOND));
     EXPECT_TRUE(known(Kind::AddressPairs, ID_ADDRESS_LOOKUP_SECOND));
 }

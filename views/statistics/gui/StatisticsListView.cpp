@@ -89,16 +89,6 @@ const char* XmlTitle(StatisticsListKind kind)
 
 }  // namespace
 
-bool IsStatisticsListCommandPending(UINT command)
-{
-    switch (command) {
-    case ID_FOLLOW_STREAM:
-        return true;
-    default:
-        return false;
-    }
-}
-
 CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* document, StatisticsListKind kind)
     : CViewEx(parent), m_Document(document), m_Kind(kind)
 {
@@ -315,6 +305,7 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_EDIT_COPY, &CStatisticsListView::Copy},
     {ID_EDIT_SELECT_ALL, &CStatisticsListView::SelectAll},
     {ID_EDIT_FIND, &CStatisticsListView::ShowFindDialog},
+    {ID_SORT_NOW, &CStatisticsListView::SortNow},
     {ID_QUICK_CAPTURE, &CStatisticsListView::QuickCapture},
     {ID_MAKE_CAPTURE_FILTER, &CStatisticsListView::MakeCaptureFilter},
     {ID_STATISTICS_FILTERS, &CStatisticsListView::StatisticsFilters},
@@ -396,33 +387,24 @@ const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatistics
     return nodes;
 }
 
+// What the rules read: the list's and the engine's state, and what the program offers.
+STATISTICS_LIST_STATE CStatisticsListView::CommandState() const
+{
+    STATISTICS_LIST_STATE state = m_Feed->CommandState();
+    const IFrameServices& frame = m_Document->Services().Frame();
+    state.FiltersAvailable = frame.HasStatisticsFilters();
+    state.AddressTools = frame.HasAddressTools();
+    return state;
+}
+
 bool CStatisticsListView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    if (command == ID_SORT_NOW) {
-        *enabled = m_List->GetRowCount() > 1 && m_Kind != StatisticsListKind::PortActivity;
-        *checked = false;
-        return true;
-    }
-    if (!Commands().Answer(m_Feed->CommandState(), command, enabled, checked))
-        return false;
-    if (IsStatisticsListCommandPending(command))
-        *enabled = false;
-    if (IsAddressToolCommand(command) && !m_Document->Services().Frame().HasAddressTools())
-        *enabled = false;
-    if (command == ID_STATISTICS_FILTERS && !m_Document->Services().Frame().HasStatisticsFilters())
-        *enabled = false;
-    return true;
+    return Commands().Answer(CommandState(), command, enabled, checked);
 }
 
 bool CStatisticsListView::RunCommand(UINT command)
 {
-    if (command == ID_SORT_NOW) {
-        ResortView();
-        return true;
-    }
-    if (IsStatisticsListCommandPending(command) && Commands().Holds(command))
-        return true;
-    return Commands().Run(*this, m_Feed->CommandState(), command);
+    return Commands().Run(*this, CommandState(), command);
 }
 
 void CStatisticsListView::BuildContextMenu()
@@ -442,7 +424,7 @@ void CStatisticsListView::BuildContextMenu()
         else if (auto* pairs = dynamic_cast<const CAddressPairListModel*>(m_List.get()))
             texts.Address2 = pairs->AddressText(row, 2);
     }
-    BuildStatisticsListMenu(m_Feed->CommandState(), texts, &ContextMenuModel());
+    BuildStatisticsListMenu(CommandState(), texts, &ContextMenuModel());
 }
 
 wxString CStatisticsListView::TabLabel() const
@@ -586,12 +568,6 @@ void CStatisticsListView::SelectAll(UINT)
 void CStatisticsListView::ShowFindDialog(UINT)
 {
     m_Document->Services().Frame().ShowFindDialog(&m_Messages);
-}
-
-bool CStatisticsListView::IsAddressToolCommand(UINT command)
-{
-    return command == ID_ADDRESS_LOOKUP || command == ID_ADDRESS_LOOKUP_SECOND || command == ID_ADD_NETWORK_NAME ||
-           command == ID_ADD_NETWORK_NAME_SECOND || command == ID_PING || command == ID_PING_SECOND;
 }
 
 // The names dialog or the look-up tool for the current row's first or second address.

@@ -60,6 +60,7 @@ private:
     static const VIEW_ACTION<CStatisticsListView> kAddressActions[];
     static std::span<const VIEW_ACTION<CStatisticsListView>> ActionsOf(StatisticsListKind kind);
     const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& Commands() const;
+    STATISTICS_LIST_STATE CommandState() const;
 
     void Start();
     void AfterRefresh();
@@ -73,9 +74,9 @@ private:
     void Copy(UINT command);
     void SelectAll(UINT command);
     void ShowFindDialog(UINT command);
+    void SortNow(UINT) { ResortView(); }
     void QuickCapture(UINT command);
     void AddressTool(UINT command);
-    static bool IsAddressToolCommand(UINT command);
     void MakeCaptureFilter(UINT command);
     void StatisticsFilters(UINT command);
     bool GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* item);
@@ -90,7 +91,3 @@ private:
     std::function<void()> m_Refreshed;
     CCoreMessageTarget m_Messages{this};
 };
-
-// The commands of the statistics lists that open windows this program does not have yet; the lists
-// and their toolbars show them greyed.
-bool IsStatisticsListCommandPending(UINT command);
