@@ -3,7 +3,10 @@
 // pane's "Capture" tab until the window closes, the global window's "History" tab shows the activity
 // log, and during a live capture both tabs of the pane count the traffic and the "Capture" tab shows
 // the stop once the capture stops.
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,6 +29,7 @@
 #include "PacketListGrid.h"
 #include "PacketSplitterView.h"
 #include "PacketView.h"
+#include "PrintCommands.h"
 #include "RunningProgram.h"
 #include "ViewToolBar.h"
 #include "ZELNADoc.h"
@@ -72,6 +76,25 @@ void ShowTab(wxWindow* window)
             if (index != wxNOT_FOUND && tabs->GetSelection() != index)
                 tabs->SetSelection(static_cast<size_t>(index));
         }
+}
+
+// Prints what view's Print command prints into a PostScript file, as scripted runs print; the
+// size of what it wrote.
+size_t PrintedBytes(CViewEx* view, const char* name)
+{
+    std::string path = ::testing::TempDir();
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    path += std::string("/") + name + ".ps";
+    std::remove(path.c_str());
+    SetPrintToFile(path);
+    EXPECT_TRUE(view->RunCommand(ID_FILE_PRINT));
+    PumpEvents();
+    SetPrintToFile("");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str().size();
 }
 
 void Screenshot(const char* name)
@@ -159,6 +182,20 @@ TEST_F(PropertiesPaneTest, ALoadedFilesEventsFillTheDiagnosisTabAndLeadToTheirPa
     EXPECT_EQ(diagnosis->Grid()->GetNumberRows(), all - shown);
     EXPECT_TRUE(diagnosis->RunCommand(ID_SHOW_INFORMATION_EVENTS));
     EXPECT_EQ(diagnosis->Grid()->GetNumberRows(), all);
+
+    // The event list prints, and its menu offers to name the current event's two addresses.
+    ASSERT_TRUE(diagnosis->IsCommandEnabled(ID_FILE_PRINT));
+    EXPECT_GT(PrintedBytes(diagnosis, "diagnosis"), 100u);
+    diagnosis->Grid()->SetGridCursor(row, 0);
+    PumpEvents();
+    const CContextMenu& menu = diagnosis->RebuildContextMenu();
+    for (UINT command : {ID_ADD_NETWORK_NAME, ID_ADD_NETWORK_NAME_SECOND}) {
+        const CONTEXT_MENU_ITEM* item = menu.Find(command);
+        ASSERT_NE(item, nullptr) << command;
+        EXPECT_EQ(item->Text.rfind("Add Network Name... ", 0), 0u) << item->Text;
+        EXPECT_TRUE(item->Enabled) << command;
+    }
+    EXPECT_TRUE(diagnosis->IsCommandEnabled(ID_MAKE_CAPTURE_FILTER));
     CloseProgram();
 }
 
@@ -210,6 +247,22 @@ TEST_F(PropertiesPaneTest, TheHistoryTabShowsTheActivityLog)
               "A line the history tab shows");
     ShowTab(history);
     Screenshot("history-tab");
+    EXPECT_GT(PrintedBytes(history, "history"), 100u);
+    // An engine event has no traffic to capture or addresses to name.
+    history->Grid()->SetGridCursor(rows - 1, 0);
+    EXPECT_FALSE(history->IsCommandEnabled(ID_MAKE_CAPTURE_FILTER));
+    EXPECT_EQ(history->RebuildContextMenu().Find(ID_ADD_NETWORK_NAME), nullptr);
+
+    // The counter grids hold neither Print, which they cannot do, nor the pane commands: no window
+    // answers for them and the main frame greys them.
+    CNetworkStatisticsBar* pane = theApp().MainFrame()->Properties();
+    ASSERT_NE(pane, nullptr);
+    bool enabled = false;
+    bool checked = false;
+    for (UINT command : {ID_FILE_PRINT, ID_MAXIMIZE_PANE, ID_RESTORE_PANES})
+        EXPECT_FALSE(pane->NetworkView()->GetCommandState(command, &enabled, &checked)) << command;
+    EXPECT_TRUE(pane->NetworkView()->GetCommandState(ID_EDIT_COPY, &enabled, &checked));
+    EXPECT_TRUE(enabled);
     CloseProgram();
 }
 
