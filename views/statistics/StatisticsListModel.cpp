@@ -212,6 +212,7 @@ STATISTICS_REFRESH_RESULT CStatisticsRecordList<Record>::Refresh(CQueueArray& ta
         m_Kind.CarryOver(m_Records[i], &m_Fresh[i]);
     std::swap(m_Records, m_Fresh);
     m_Count = count;
+    KeepRoomForRows();
     const STATISTICS_LIST_CONTEXT context = Context();
     for (DWORD i = kept; i < count; ++i) {
         Record& record = m_Records[i];

@@ -224,6 +224,13 @@ protected:
     // The kept texts of a row, formatted now if they are not kept. With recheckNames, a row that
     // awaits a name looks it up (the first cell of a row is asked for first when it is drawn).
     const KEPT_ROW* KeptRow(int row, bool recheckNames) const;
+    // Room for the kept texts of every record of the copy, made at the refresh so that a cell handed
+    // out stays where it is until the next refresh or sort.
+    void KeepRoomForRows()
+    {
+        if (m_Kept.size() < m_Count)
+            m_Kept.resize(m_Count);
+    }
 
     const STATISTICS_LIST_KIND_INFO& m_Info;
     STATISTICS_LIST_SERVICES m_Services;
