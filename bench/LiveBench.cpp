@@ -31,13 +31,10 @@
 
 #include "../tests/support/FrameSender.h"
 #include "../tests/support/VethPair.h"
-#include "AddressPairListModel.h"
+#include "StatisticsListKinds.h"
 #include "CaptureBenchSupport.h"
 #include "CaptureEngine.h"
 #include "FrameCopyTable.h"
-#include "IpBandwidthListModel.h"
-#include "MacAddressListModel.h"
-#include "NodeListModel.h"
 #include "PacketArray.h"
 #include "PortDefinitions.h"
 
@@ -221,10 +218,10 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     if (mode == Mode::Lists) {
         lists = std::thread([&] {
             STATISTICS_LIST_SERVICES services;
-            CNodeListModel nodes(services);
-            CMacAddressListModel macs(services);
-            CIpBandwidthListModel bandwidth(services);
-            CAddressPairListModel pairs(services);
+            CStatisticsRecordList<NODE_STATISTICS> nodes(NODE_LIST, services);
+            CStatisticsRecordList<MAC_ADDRESS_STATISTICS> macs(MAC_ADDRESS_LIST, services);
+            CStatisticsRecordList<NODE_STATISTICS> bandwidth(IP_BANDWIDTH_LIST, services);
+            CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> pairs(ADDRESS_PAIR_LIST, services);
             CStatisticsList* models[] = {&nodes, &macs, &bandwidth, &pairs};
             CQueueArray* sources[] = {&tables.Set.NodeTable(), &tables.Set.MacTable(), &tables.Set.NodeTable(),
                                       &tables.Set.PairTable()};

@@ -9,12 +9,8 @@
 #include <cstdio>
 
 #include "LocaleFormatter.h"
-#include "AddressPairListModel.h"
-#include "ConnectionListModel.h"
-#include "MacAddressListModel.h"
+#include "StatisticsListKinds.h"
 #include "NetworkNames.h"
-#include "NodeListModel.h"
-#include "ProtocolListModel.h"
 #include "QueueArray.h"
 #include "StatisticsTables.h"
 #include "TcpConnections.h"
@@ -117,8 +113,9 @@ void MakeProtocol(UINT i, PROTOCOL_STATISTICS* protocol)
     protocol->Total.Bytes = protocol->Total.Packets * 400;
 }
 
-template <class Model, class Record>
-void RefreshFullList(benchmark::State& state, void (*make)(UINT, Record*), int sortColumn,
+template <class Record>
+void RefreshFullList(benchmark::State& state, const STATISTICS_LIST_DESCRIPTOR<Record>& kind,
+                     void (*make)(UINT, Record*), int sortColumn,
                      UINT records = GLOBAL_TABLE_LIMITS.Nodes)
 {
     CQueueArray table;
@@ -128,7 +125,7 @@ void RefreshFullList(benchmark::State& state, void (*make)(UINT, Record*), int s
     STATISTICS_LIST_SERVICES services;
     services.Names = &names;
     services.Formatter = &formatter;
-    Model list(services);
+    CStatisticsRecordList<Record> list(kind, services);
     list.SetSortState(sortColumn, false);
     // Every refresh sorts: the worst of the automatic schedule.
     list.SetStaticData(true);
@@ -152,45 +149,45 @@ void RefreshFullList(benchmark::State& state, void (*make)(UINT, Record*), int s
 
 void BM_NodeListRefresh(benchmark::State& state)
 {
-    RefreshFullList<CNodeListModel, NODE_STATISTICS>(state, MakeNode, NODE_COLUMN_BANDWIDTH);
+    RefreshFullList<NODE_STATISTICS>(state, NODE_LIST, MakeNode, NODE_COLUMN_BANDWIDTH);
 }
 BENCHMARK(BM_NodeListRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_NodeListRefreshByAddress(benchmark::State& state)
 {
-    RefreshFullList<CNodeListModel, NODE_STATISTICS>(state, MakeNode, NODE_COLUMN_ADDRESS);
+    RefreshFullList<NODE_STATISTICS>(state, NODE_LIST, MakeNode, NODE_COLUMN_ADDRESS);
 }
 BENCHMARK(BM_NodeListRefreshByAddress)->Unit(benchmark::kMillisecond);
 
 void BM_MacListRefresh(benchmark::State& state)
 {
-    RefreshFullList<CMacAddressListModel, MAC_ADDRESS_STATISTICS>(state, MakeMac, MAC_COLUMN_BANDWIDTH);
+    RefreshFullList<MAC_ADDRESS_STATISTICS>(state, MAC_ADDRESS_LIST, MakeMac, MAC_COLUMN_BANDWIDTH);
 }
 BENCHMARK(BM_MacListRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_PairListRefresh(benchmark::State& state)
 {
-    RefreshFullList<CAddressPairListModel, ADDRESS_PAIR_STATISTICS>(state, MakePair, PAIR_COLUMN_BANDWIDTH);
+    RefreshFullList<ADDRESS_PAIR_STATISTICS>(state, ADDRESS_PAIR_LIST, MakePair, PAIR_COLUMN_BANDWIDTH);
 }
 BENCHMARK(BM_PairListRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_ConnectionListRefresh(benchmark::State& state)
 {
-    RefreshFullList<CConnectionListModel, TCP_PAIR_STATISTICS>(state, MakeConnection, CONNECTION_COLUMN_BYTES_1_TO_2,
+    RefreshFullList<TCP_PAIR_STATISTICS>(state, CONNECTION_LIST, MakeConnection, CONNECTION_COLUMN_BYTES_1_TO_2,
                                                                TCP_PAIR_LIMIT_NETWORK);
 }
 BENCHMARK(BM_ConnectionListRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_ConnectionListRefreshByNode(benchmark::State& state)
 {
-    RefreshFullList<CConnectionListModel, TCP_PAIR_STATISTICS>(state, MakeConnection, CONNECTION_COLUMN_NODE1,
+    RefreshFullList<TCP_PAIR_STATISTICS>(state, CONNECTION_LIST, MakeConnection, CONNECTION_COLUMN_NODE1,
                                                                TCP_PAIR_LIMIT_NETWORK);
 }
 BENCHMARK(BM_ConnectionListRefreshByNode)->Unit(benchmark::kMillisecond);
 
 void BM_ProtocolListRefresh(benchmark::State& state)
 {
-    RefreshFullList<CProtocolListModel, PROTOCOL_STATISTICS>(state, MakeProtocol, PROTOCOL_COLUMN_NAME,
+    RefreshFullList<PROTOCOL_STATISTICS>(state, PROTOCOL_LIST, MakeProtocol, PROTOCOL_COLUMN_NAME,
                                                              GLOBAL_TABLE_LIMITS.Protocols);
 }
 BENCHMARK(BM_ProtocolListRefresh)->Unit(benchmark::kMillisecond);
@@ -205,7 +202,7 @@ void BM_NodeListVisibleCells(benchmark::State& state)
     STATISTICS_LIST_SERVICES services;
     services.Names = &names;
     services.Formatter = &formatter;
-    CNodeListModel list(services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, services);
     list.Refresh(table, STATISTICS_REFRESH{});
     for (auto _ : state)
         for (int row = 2000; row < 2040; ++row)

@@ -2,7 +2,6 @@
 
 #include <wx/artprov.h>
 #include <wx/bookctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "AppSettings.h"
@@ -13,9 +12,9 @@
 #include "ChartPrintout.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
-#include "FileDialogEx.h"
 #include "PrintCommands.h"
 #include "ViewServices.h"
+#include "ViewExport.h"
 #include "ViewToolBar.h"
 
 namespace {
@@ -238,8 +237,7 @@ wxString CChartView::TabLabel() const
 
 void CChartView::ShowFailure(const std::string& path)
 {
-    wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE, wxOK | wxICON_ERROR,
-                 this);
+    ShowExportFailure(this, ExportFailureText(path));
 }
 
 bool CChartView::ExportText(const std::string& path)
@@ -274,29 +272,16 @@ wxBitmap CChartView::ChartBitmap() const
 
 void CChartView::SaveFile(UINT command)
 {
-    const char* extension = "TXT";
-    const char* filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
-    if (command == ID_SAVE_VIEW_AS_XML) {
-        extension = "XML";
-        filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
-    } else if (command == ID_SAVE_VIEW_AS_BITMAP) {
-        extension = "PNG";
-        filter = "PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
-    }
-    CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, this);
-    IFrameServices& frame = m_Document->Services().Frame();
-    if (!frame.GetLastFolder().empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
-    if (dialog.DoModal() != wxID_OK)
-        return;
-    const std::string path = dialog.GetPathName().utf8_string();
-    frame.RememberFolderOf(path);
-    if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED)
-        ExportText(path);
-    else if (command == ID_SAVE_VIEW_AS_XML)
-        ExportXml(path);
-    else
-        ExportImage(path);
+    // The writers show their own failure (the tests call them directly).
+    RunViewExport(this, m_Document->Services().Frame(), command, [&](const std::string& path, std::string*) {
+        if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED)
+            ExportText(path);
+        else if (command == ID_SAVE_VIEW_AS_XML)
+            ExportXml(path);
+        else
+            ExportImage(path);
+        return true;
+    });
 }
 
 void CChartView::Print(UINT)

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "AddressPairListModel.h"
-#include "ConnectionListModel.h"
+#include "StatisticsListKinds.h"
 #include "LocaleFormatter.h"
 
 namespace {

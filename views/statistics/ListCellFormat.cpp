@@ -82,3 +82,9 @@ std::string VlanSuffix(int32_t vlanId)
         return {};
     return " [VLAN: " + std::to_string(vlanId) + "]";
 }
+
+std::string NodeAddressMarks(DWORD etherType, int32_t vlanId)
+{
+    const char* mark = etherType == 0x0806 ? " (ARP)" : etherType == 0x8035 ? " (RARP)" : "";
+    return mark + VlanSuffix(vlanId);
+}

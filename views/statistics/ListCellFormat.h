@@ -27,3 +27,5 @@ std::string FormatListTimestamp(const STATISTICS_LIST_SERVICES& services, ULONGL
 CNetworkNames& ListNames(CNetworkNames* names);
 // " [VLAN: n]" for a tagged record, else empty.
 std::string VlanSuffix(int32_t vlanId);
+// What follows a node's address wherever it shows: " (ARP)" or " (RARP)", and the VLAN.
+std::string NodeAddressMarks(DWORD etherType, int32_t vlanId);

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "AddressPairListModel.h"
+#include "StatisticsListKinds.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <initializer_list>
 #include <span>
 
-#include "AddressPairListModel.h"
+#include "ListCellFormat.h"
+#include "StatisticsListKinds.h"
 #include "ConnectionSummaryRows.h"
 #include "PortActivitySummaryRows.h"
 #include "ProtocolSummaryRows.h"
@@ -116,11 +117,6 @@ std::string FormatNumber(const SUMMARY_SOURCE& source, double value, int style)
         return source.Formatter->FormatDouble(value, sizeof(text), text, style);
     std::snprintf(text, sizeof(text), style == NUMBER_STYLE_WHOLE ? "%.0f" : "%.3f", value);
     return text;
-}
-
-std::string VlanSuffix(int32_t vlan)
-{
-    return vlan >= 0 ? " [VLAN: " + std::to_string(vlan) + "]" : std::string();
 }
 
 // The rates of a record's counters, over its active span.
@@ -297,12 +293,8 @@ void CNodeSummaryRows::ShowItem(const SUMMARY_SOURCE& source, const NODE_STATIST
     const bool held = r.FirstSeen != 0;
     std::string address;
     if (held) {
-        address = AddressWithName(source, static_cast<int>(r.EtherType), r.Address, r.DisplayName);
-        if (r.EtherType == static_cast<DWORD>(ETHERTYPE_ARP))
-            address += " (ARP)";
-        else if (r.EtherType == static_cast<DWORD>(ETHERTYPE_RARP))
-            address += " (RARP)";
-        address += VlanSuffix(r.VlanId);
+        address = AddressWithName(source, static_cast<int>(r.EtherType), r.Address, r.DisplayName) +
+                  NodeAddressMarks(r.EtherType, r.VlanId);
     }
     ShowText(0, address);
     ShowText(1, held ? MacAddressText(source, r.MacAddress) : std::string());

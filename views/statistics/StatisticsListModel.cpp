@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "ListCellFormat.h"
 #include "ListGridRules.h"
+#include "PairRecords.h"
+#include "StatisticsRecords.h"
+#include "StatisticsSummaryModel.h"
 
 DWORD AutoSortRefreshInterval(DWORD sortType)
 {
@@ -30,8 +34,39 @@ std::vector<LIST_EXPORT_COLUMN> CStatisticsList::GetExportColumns() const
 {
     std::vector<LIST_EXPORT_COLUMN> columns;
     for (int column = 0; column < GetColumnCount(); ++column)
-        columns.push_back({StatisticsListHeadingName(&GetColumn(0), column), GetColumn(column).RightAligned});
+        columns.push_back({StatisticsListHeadingName(m_Columns.data(), column), GetColumn(column).RightAligned});
     return columns;
+}
+
+const CStatisticsList::KEPT_ROW* CStatisticsList::KeptRow(int row, bool recheckNames) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return nullptr;
+    const DWORD index = IndexOfRow(row);
+    if (m_Kept.size() <= index)
+        m_Kept.resize(std::max<size_t>(index + 1, m_Count));
+    KEPT_ROW& kept = m_Kept[index];
+    if (kept.Generation == m_CellGeneration && !(recheckNames && kept.AwaitsName && NameArrived(index)))
+        return &kept;
+    kept.Cells.resize(m_Columns.size());
+    FormatRow(index, &kept);
+    kept.Generation = m_CellGeneration;
+    return &kept;
+}
+
+const STATISTICS_LIST_CELL& CStatisticsList::GetCell(int row, int column) const
+{
+    static const STATISTICS_LIST_CELL none;
+    const KEPT_ROW* kept = KeptRow(row, column == 0);
+    if (kept == nullptr || column < 0 || column >= GetColumnCount())
+        return none;
+    return kept->Cells[static_cast<size_t>(column)];
+}
+
+COLORREF CStatisticsList::GetRowColour(int row) const
+{
+    const KEPT_ROW* kept = KeptRow(row, false);
+    return kept != nullptr ? kept->Colour : LIST_WINDOW_TEXT_COLOUR;
 }
 
 bool CAutoSortSchedule::Step(DWORD sortType, bool staticData)
@@ -83,6 +118,7 @@ void CStatisticsList::SortOrder(int column, bool ascending)
         return;
     }
     BeforeSort();
+    ForgetCells();
     std::stable_sort(m_Order.begin(), m_Order.end(), [&](DWORD a, DWORD b) {
         const int order = CompareIndexes(a, b, column);
         return ascending ? order < 0 : order > 0;
@@ -130,9 +166,156 @@ void CStatisticsList::FollowCurrentRecord()
 void CStatisticsList::ResetRows()
 {
     m_Order.clear();
-    ForgetRecords();
+    m_Count = 0;
+    ForgetCells();
     m_Schedule.Reset();
     m_Static = false;
     m_CurrentRow = -1;
     m_HasCurrentKey = false;
 }
+
+// ---- The list of one record type ----------------------------------------------------------------
+
+template <class Record>
+CStatisticsRecordList<Record>::CStatisticsRecordList(const STATISTICS_LIST_DESCRIPTOR<Record>& kind,
+                                                     const STATISTICS_LIST_SERVICES& services)
+    : CStatisticsList(kind.Info, services), m_Kind(kind)
+{
+    for (const STATISTICS_COLUMN_ROW<Record>& column : kind.Columns)
+        m_Columns.push_back(column.Look);
+}
+
+template <class Record>
+STATISTICS_REFRESH_RESULT CStatisticsRecordList<Record>::Refresh(CQueueArray& table,
+                                                                 const STATISTICS_REFRESH& refresh)
+{
+    STATISTICS_REFRESH_RESULT result;
+    const DWORD count = CopyTableRecords(table, &m_Fresh, &result.Copy);
+    result.Records = count;
+    m_Refresh = refresh;
+    ForgetCells();
+    if (count == 0) {
+        // The kept copies go too, so that the next records are not added after stale ones.
+        result.Reloaded = m_Count != 0;
+        m_Count = 0;
+        m_Order.clear();
+        m_CurrentRow = -1;
+        return result;
+    }
+    DWORD kept = std::min(count, m_Count);
+    if (count < m_Count || !SameKeys(kept)) {
+        result.Reloaded = true;
+        kept = 0;
+        m_Order.clear();
+    }
+    for (DWORD i = 0; i < kept; ++i)
+        m_Kind.CarryOver(m_Records[i], &m_Fresh[i]);
+    std::swap(m_Records, m_Fresh);
+    m_Count = count;
+    KeepRoomForRows();
+    const STATISTICS_LIST_CONTEXT context = Context();
+    for (DWORD i = kept; i < count; ++i) {
+        Record& record = m_Records[i];
+        record.RowIndex = i;
+        if (m_Kind.Shows != nullptr && !m_Kind.Shows(record))
+            continue;
+        if (m_Kind.Added != nullptr)
+            m_Kind.Added(context, &record);
+        m_Order.push_back(i);
+    }
+    if (m_Kind.Figures != nullptr)
+        for (DWORD i = 0; i < count; ++i)
+            m_Kind.Figures(refresh, &m_Records[i]);
+    if (m_Schedule.Step(refresh.SortType, m_Static)) {
+        Resort();
+        result.Sorted = true;
+    } else {
+        FollowCurrentRecord();
+    }
+    return result;
+}
+
+template <class Record>
+bool CStatisticsRecordList<Record>::SameKeys(DWORD kept) const
+{
+    RECORD_KEY before{};
+    RECORD_KEY now{};
+    for (DWORD i = 0; i < kept; ++i) {
+        m_Kind.Key(m_Records[i], before);
+        m_Kind.Key(m_Fresh[i], now);
+        if (before != now)
+            return false;
+    }
+    return true;
+}
+
+template <class Record>
+int CStatisticsRecordList<Record>::CompareIndexes(DWORD a, DWORD b, int column) const
+{
+    const STATISTICS_LIST_CONTEXT context = Context();
+    const Record& first = m_Records[a];
+    const Record& second = m_Records[b];
+    const int order = m_Kind.Columns[static_cast<size_t>(column)].Compare(context, first, second);
+    return order != 0 ? order : m_Kind.TieBreak(context, first, second);
+}
+
+template <class Record>
+void CStatisticsRecordList<Record>::BeforeSort()
+{
+    m_SortByName = ListSortsByName(m_Services.Names);
+    if (m_Kind.LookupNames == nullptr)
+        return;
+    CNetworkNames& names = ListNames(m_Services.Names);
+    for (DWORD index : m_Order)
+        m_Kind.LookupNames(names, &m_Records[index]);
+}
+
+template <class Record>
+void CStatisticsRecordList<Record>::FormatRow(DWORD index, KEPT_ROW* row) const
+{
+    Record& record = m_Records[index];
+    const STATISTICS_LIST_CONTEXT context = Context();
+    for (size_t column = 0; column < m_Kind.Columns.size(); ++column)
+        row->Cells[column] = m_Kind.Columns[column].Format(context, record);
+    row->Colour = m_Kind.Colour != nullptr ? m_Kind.Colour(m_Services, record) : LIST_WINDOW_TEXT_COLOUR;
+    row->AwaitsName = m_Kind.Unnamed != nullptr && m_Kind.Unnamed(record);
+}
+
+template <class Record>
+bool CStatisticsRecordList<Record>::NameArrived(DWORD index) const
+{
+    Record& record = m_Records[index];
+    m_Kind.LookupMissing(ListNames(m_Services.Names), &record);
+    return !m_Kind.Unnamed(record);
+}
+
+template <class Record>
+std::string CStatisticsRecordList<Record>::GetRowAddressText(int row, int side) const
+{
+    if (GetRowRecord(row) == nullptr)
+        return {};
+    return m_Kind.AddressText(ListNames(m_Services.Names), &m_Records[IndexOfRow(row)], side);
+}
+
+template <class Record>
+bool CStatisticsRecordList<Record>::IsCurrentIPv4() const
+{
+    const Record* record = GetRowRecord(m_CurrentRow);
+    return record != nullptr && m_Kind.IsIPv4 != nullptr && m_Kind.IsIPv4(*record);
+}
+
+template <class Record>
+bool CStatisticsRecordList<Record>::GetCurrentSelection(SUMMARY_SELECTION* selection) const
+{
+    const Record* record = GetRowRecord(m_CurrentRow);
+    if (record == nullptr)
+        return false;
+    *selection = MakeSummarySelection(*record);
+    return true;
+}
+
+template class CStatisticsRecordList<NODE_STATISTICS>;
+template class CStatisticsRecordList<MAC_ADDRESS_STATISTICS>;
+template class CStatisticsRecordList<ADDRESS_PAIR_STATISTICS>;
+template class CStatisticsRecordList<TCP_PAIR_STATISTICS>;
+template class CStatisticsRecordList<PROTOCOL_STATISTICS>;

@@ -1,8 +1,14 @@
 #pragma once
 // The model under every statistics list (nodes, MAC addresses, ...): its own copy of every record of
 // one table, the order in which the rows show them, the sort column and direction, the automatic
-// sort schedule and the current row. The window asks it for a row count, a cell, a colour and the
-// current record, and hands it heading clicks and row changes; nothing here needs a window.
+// sort schedule, the current row and the texts of the rows' cells. The window asks it for a row
+// count, a cell, a colour and the current record, and hands it heading clicks and row changes;
+// nothing here needs a window.
+//
+// One model serves every kind of list: what differs between kinds is the kind's descriptor
+// (StatisticsListKinds.h), a table of columns (headings, width, sort key, cell text, printed place)
+// and the few functions that read a record (its key, what a refreshed copy keeps, its names, its
+// colour).
 //
 // A refresh copies the whole table out under the table's lock (a flat copy, StatisticsTableCopy.h)
 // and does everything else without it: names, rates and shares, the row order and the sort. Rows keep
@@ -11,15 +17,22 @@
 // list finds by comparing each record's key with the key it held at that index, so it does not rely
 // on the table's one purge mark, which other readers clear.
 //
+// A row's cells are formatted once after each refresh or sort, when the row is first asked for, and
+// kept: drawing, copying and finding read the kept texts. A row whose address has no name yet looks
+// it up again when its first cell is asked for, so that a name learnt meanwhile shows at once.
+//
 // User-interface thread only.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ListGridRules.h"
 #include "QueueArray.h"
+#include "RecordSummaryRows.h"
+#include "StatisticsListCommandRules.h"
 #include "StatisticsTableCopy.h"
 #include "WinTypes.h"
 
@@ -27,16 +40,28 @@ class CCaptureDocument;
 class CLocaleFormatter;
 class CNetworkNames;
 class CProtocolStyles;
+struct SUMMARY_SELECTION;
 
-// One column of a list: the upper heading (a group heading over several columns, or the column's
-// only heading), the lower heading (empty where the two heading cells are joined), the width in
-// pixels, and how the cells show.
+// Where a column goes on paper: its left edge and width in inches, numbers right. A column of width
+// 0 is not printed.
+struct LIST_PRINT_COLUMN {
+    double Left = 0.0;
+    double Width = 0.0;
+    bool Right = false;
+};
+constexpr LIST_PRINT_COLUMN NOT_PRINTED{};
+
+// One column of a list as the window and the printout show it: the upper heading (a group heading
+// over several columns, or the column's only heading), the lower heading (empty where the two
+// heading cells are joined), the width in pixels, how the cells show and where it is printed. The
+// exports name the column after its headings (StatisticsListHeadingName).
 struct STATISTICS_LIST_COLUMN {
     const char* Upper;
     const char* Lower;
     int Width;
     bool RightAligned;
     bool Bar;  // a percentage bar with a label drawn over it
+    LIST_PRINT_COLUMN Print;
 };
 
 // A cell as the window draws it. Text is what copy, find and the exports read: for a bar cell the
@@ -76,6 +101,25 @@ struct STATISTICS_REFRESH_RESULT {
     TABLE_COPY_TIMING Copy;  // how long the table's lock was held
 };
 
+// What a column's sort key and cell text read besides the record.
+struct STATISTICS_LIST_CONTEXT {
+    const STATISTICS_LIST_SERVICES& Services;
+    const STATISTICS_REFRESH& Refresh;
+    bool SortByName;  // address columns sort by the names shown in place of the addresses
+};
+
+// The part of a kind's descriptor that does not depend on its record type.
+struct STATISTICS_LIST_KIND_INFO {
+    StatisticsListKind Kind;
+    SummaryRecordKind Summary;  // the summary pane under the list
+    const char* XmlTitle;       // the XML export's root element, and the tab's label when it has none
+    int HtmlTable;              // the number the HTML export gives its table
+    const char* StatusCount;    // the main window's status text, "%s node(s)"
+    bool StatusCountsRows;      // the status counts the rows shown, not the table's records
+    bool ProgramResorts;        // "Sort Now" and the program's re-sort of every list sort this one
+    int AddressActions;         // the address tools of its rows: 0, 2 (one end), 4 (two ends), 6 (and ping)
+};
+
 // The name of a column in the copy's heading line and the XML export: a column of a heading group is
 // "Packets (In)", a column with one heading is named by it.
 std::string StatisticsListHeadingName(const STATISTICS_LIST_COLUMN* columns, int column);
@@ -100,24 +144,34 @@ private:
 // The part of a list that does not depend on its record type.
 class CStatisticsList {
 public:
-    explicit CStatisticsList(const STATISTICS_LIST_SERVICES& services) : m_Services(services) {}
+    CStatisticsList(const STATISTICS_LIST_KIND_INFO& info, const STATISTICS_LIST_SERVICES& services)
+        : m_Info(info), m_Services(services)
+    {
+    }
     virtual ~CStatisticsList() = default;
     CStatisticsList(const CStatisticsList&) = delete;
     CStatisticsList& operator=(const CStatisticsList&) = delete;
 
-    virtual int GetColumnCount() const = 0;
-    virtual const STATISTICS_LIST_COLUMN& GetColumn(int column) const = 0;
-    // A cell of a shown row, formatted now: the window asks only for the rows it shows.
-    virtual STATISTICS_LIST_CELL GetCell(int row, int column) const = 0;
+    const STATISTICS_LIST_KIND_INFO& Info() const { return m_Info; }
+    int GetColumnCount() const { return static_cast<int>(m_Columns.size()); }
+    const STATISTICS_LIST_COLUMN& GetColumn(int column) const { return m_Columns[static_cast<size_t>(column)]; }
+    // A cell of a row, formatted at the first ask after a refresh or sort and kept until the next.
+    const STATISTICS_LIST_CELL& GetCell(int row, int column) const;
     // The text colour of a row (LIST_WINDOW_TEXT_COLOUR for none of its own).
-    virtual COLORREF GetRowColour(int row) const = 0;
-    // A name and an address of a shown row for the context menu's items; the address as the list
-    // shows it.
-    virtual std::string GetRowAddressText(int row) const = 0;
+    COLORREF GetRowColour(int row) const;
+    // The display text of a row's first or second address for the context menu's items (empty for a
+    // list with one address and side 2).
+    virtual std::string GetRowAddressText(int row, int side = 1) const = 0;
     // Whether the current row's record is of IPv4 (the address look-up takes IPv4 addresses).
-    virtual bool IsCurrentIPv4() const { return false; }
+    virtual bool IsCurrentIPv4() const = 0;
+    // A copy of the current row's record for the summary pane; false without a current row.
+    virtual bool GetCurrentSelection(SUMMARY_SELECTION* selection) const = 0;
+    // The kept texts and colours are dropped (the protocol colours changed): rows are formatted again.
+    void ForgetCells() const { ++m_CellGeneration; }
 
     int GetRowCount() const { return static_cast<int>(m_Order.size()); }
+    // The table's records examined so far, rows or not.
+    DWORD GetExaminedCount() const { return m_Count; }
     // The columns as the exports and the copy name them.
     std::vector<LIST_EXPORT_COLUMN> GetExportColumns() const;
 
@@ -146,19 +200,43 @@ public:
 protected:
     using RECORD_KEY = std::array<BYTE, 64>;
 
+    // The kept texts of one record, by its table index.
+    struct KEPT_ROW {
+        unsigned Generation = 0;  // kept while it equals the list's
+        bool AwaitsName = false;  // an address of the row has no name yet
+        COLORREF Colour = LIST_WINDOW_TEXT_COLOUR;
+        std::vector<STATISTICS_LIST_CELL> Cells;
+    };
+
     // Sorts m_Order by column; the derived list compares two records by their table index.
     void SortOrder(int column, bool ascending);
     virtual int CompareIndexes(DWORD a, DWORD b, int column) const = 0;
     // Called before a sort: names are looked up again so that rows sort by their current names.
-    virtual void BeforeSort() {}
+    virtual void BeforeSort() = 0;
     virtual void KeyOfIndex(DWORD index, RECORD_KEY* key) const = 0;
-    virtual void ForgetRecords() = 0;
+    // The texts and colour of a record's row, and whether its names are still to come.
+    virtual void FormatRow(DWORD index, KEPT_ROW* row) const = 0;
+    // For a row that awaits a name: true when the name came (the row is formatted again).
+    virtual bool NameArrived(DWORD index) const = 0;
     // After the rows changed order or content: the current row moves to its record's new place.
     void FollowCurrentRecord();
     DWORD IndexOfRow(int row) const { return m_Order[static_cast<size_t>(row)]; }
+    // The kept texts of a row, formatted now if they are not kept. With recheckNames, a row that
+    // awaits a name looks it up (the first cell of a row is asked for first when it is drawn).
+    const KEPT_ROW* KeptRow(int row, bool recheckNames) const;
+    // Room for the kept texts of every record of the copy, made at the refresh so that a cell handed
+    // out stays where it is until the next refresh or sort.
+    void KeepRoomForRows()
+    {
+        if (m_Kept.size() < m_Count)
+            m_Kept.resize(m_Count);
+    }
 
+    const STATISTICS_LIST_KIND_INFO& m_Info;
     STATISTICS_LIST_SERVICES m_Services;
+    std::vector<STATISTICS_LIST_COLUMN> m_Columns;
     std::vector<DWORD> m_Order;  // row -> index of the record in the copy (its table index)
+    DWORD m_Count = 0;           // records in the copy
     CAutoSortSchedule m_Schedule;
     int m_SortColumn = -1;
     bool m_Ascending = true;
@@ -166,58 +244,63 @@ protected:
     int m_CurrentRow = -1;
     bool m_HasCurrentKey = false;
     RECORD_KEY m_CurrentKey{};
+
+private:
+    mutable std::vector<KEPT_ROW> m_Kept;  // by table index
+    mutable unsigned m_CellGeneration = 1;
 };
 
-// A list of one record type. Derived lists give the key, the figures, the comparison and the cells.
+// One column of a kind: how it looks, how its rows sort (before the kind's own tie-break) and the
+// text of its cells.
+template <class Record>
+struct STATISTICS_COLUMN_ROW {
+    using RECORD = Record;
+    STATISTICS_LIST_COLUMN Look;
+    int (*Compare)(const STATISTICS_LIST_CONTEXT& context, const Record& a, const Record& b);
+    // The cell; it may look up the record's names in the list's own copy.
+    STATISTICS_LIST_CELL (*Format)(const STATISTICS_LIST_CONTEXT& context, Record& record);
+};
+
+// A list kind: its columns and what the model does with a record of its table. The functions that
+// may be null say what null means.
+template <class Record>
+struct STATISTICS_LIST_DESCRIPTOR {
+    STATISTICS_LIST_KIND_INFO Info;
+    std::span<const STATISTICS_COLUMN_ROW<Record>> Columns;
+    // The record's identity in the table, the rest of the key zero.
+    void (*Key)(const Record& record, std::span<BYTE> key);
+    // What a refreshed copy keeps of the list's previous copy (the names found for it).
+    void (*CarryOver)(const Record& previous, Record* fresh);
+    // Whether a record becomes a row; null: every record. The others are still counted as examined.
+    bool (*Shows)(const Record& record);
+    // The record's figures (rates, shares) in the list's copy; null: none.
+    void (*Figures)(const STATISTICS_REFRESH& refresh, Record* record);
+    // A record new to the list: its names are looked up, it may be reported to the names database.
+    void (*Added)(const STATISTICS_LIST_CONTEXT& context, Record* record);
+    // Before a sort: the names are looked up again. Null: the list shows no names.
+    void (*LookupNames)(CNetworkNames& names, Record* record);
+    // Whether a name of the row was not found yet; null: the row shows no names.
+    bool (*Unnamed)(const Record& record);
+    // While the row is drawn: the names not found yet are looked up again.
+    void (*LookupMissing)(CNetworkNames& names, Record* record);
+    // The order of rows that the column's key finds equal.
+    int (*TieBreak)(const STATISTICS_LIST_CONTEXT& context, const Record& a, const Record& b);
+    // The row's text colour; null: the window's.
+    COLORREF (*Colour)(const STATISTICS_LIST_SERVICES& services, const Record& record);
+    // The display text of the row's first or second address for the context menu.
+    std::string (*AddressText)(CNetworkNames& names, Record* record, int side);
+    // Whether the record is of IPv4 for the address look-up; null: never.
+    bool (*IsIPv4)(const Record& record);
+};
+
+// A list of one record type, run by its kind's descriptor.
 template <class Record>
 class CStatisticsRecordList : public CStatisticsList {
 public:
-    using CStatisticsList::CStatisticsList;
+    CStatisticsRecordList(const STATISTICS_LIST_DESCRIPTOR<Record>& kind, const STATISTICS_LIST_SERVICES& services);
 
     // One refresh from the table: copy, names of new records, figures, rows, automatic sort.
-    STATISTICS_REFRESH_RESULT Refresh(CQueueArray& table, const STATISTICS_REFRESH& refresh)
-    {
-        STATISTICS_REFRESH_RESULT result;
-        const DWORD count = CopyTableRecords(table, &m_Fresh, &result.Copy);
-        result.Records = count;
-        m_Refresh = refresh;
-        if (count == 0) {
-            // The kept copies go too, so that the next records are not added after stale ones.
-            result.Reloaded = m_Count != 0;
-            m_Count = 0;
-            m_Order.clear();
-            m_CurrentRow = -1;
-            return result;
-        }
-        DWORD kept = std::min(count, m_Count);
-        if (count < m_Count || !SameKeys(kept)) {
-            result.Reloaded = true;
-            kept = 0;
-            m_Order.clear();
-        }
-        for (DWORD i = 0; i < kept; ++i)
-            CarryOver(m_Records[i], &m_Fresh[i]);
-        std::swap(m_Records, m_Fresh);
-        m_Count = count;
-        for (DWORD i = kept; i < count; ++i) {
-            Record& record = m_Records[i];
-            record.RowIndex = i;
-            if (!Shows(record))
-                continue;
-            AddedRecord(&record);
-            m_Order.push_back(i);
-        }
-        for (DWORD i = 0; i < count; ++i)
-            ComputeFigures(&m_Records[i]);
-        if (m_Schedule.Step(refresh.SortType, m_Static)) {
-            Resort();
-            result.Sorted = true;
-        } else {
-            FollowCurrentRecord();
-        }
-        return result;
-    }
-
+    STATISTICS_REFRESH_RESULT Refresh(CQueueArray& table, const STATISTICS_REFRESH& refresh);
     STATISTICS_REFRESH_RESULT RefreshFrom(CQueueArray& table, const STATISTICS_REFRESH& refresh) override
     {
         return Refresh(table, refresh);
@@ -239,49 +322,28 @@ public:
         *out = *record;
         return true;
     }
+    bool GetCurrentSelection(SUMMARY_SELECTION* selection) const override;
+    std::string GetRowAddressText(int row, int side = 1) const override;
+    bool IsCurrentIPv4() const override;
     const STATISTICS_REFRESH& LastRefresh() const { return m_Refresh; }
 
 protected:
-    // Whether a record of the table becomes a row; the others are still counted as examined.
-    virtual bool Shows(const Record&) const { return true; }
-    // The record's figures (rates, shares) in the list's copy.
-    virtual void ComputeFigures(Record* record) const = 0;
-    // A record new to the list: its name is looked up, and it may be reported to the names database.
-    virtual void AddedRecord(Record* record) = 0;
-    // What a refreshed record keeps of the list's previous copy (the name found for it).
-    virtual void CarryOver(const Record& previous, Record* fresh) const = 0;
-    virtual void KeyOfRecord(const Record& record, RECORD_KEY* key) const = 0;
-    virtual int CompareRecords(const Record& a, const Record& b, int column) const = 0;
-
-    void KeyOfIndex(DWORD index, RECORD_KEY* key) const override { KeyOfRecord(m_Records[index], key); }
-    int CompareIndexes(DWORD a, DWORD b, int column) const override
-    {
-        return CompareRecords(m_Records[a], m_Records[b], column);
-    }
-    void ForgetRecords() override { m_Count = 0; }
-    // A shown row's own copy, for the names a cell looks up when it is drawn: the copies are the
-    // list's own, not the table's.
-    Record* RowRecordForNames(int row) const { return const_cast<Record*>(GetRowRecord(row)); }
-
-    // The list's copies, by table index; the arrays are larger than m_Count (room for growth).
-    std::vector<Record> m_Records;
-    DWORD m_Count = 0;
-    STATISTICS_REFRESH m_Refresh;
+    void KeyOfIndex(DWORD index, RECORD_KEY* key) const override { m_Kind.Key(m_Records[index], *key); }
+    int CompareIndexes(DWORD a, DWORD b, int column) const override;
+    void BeforeSort() override;
+    void FormatRow(DWORD index, KEPT_ROW* row) const override;
+    bool NameArrived(DWORD index) const override;
 
 private:
+    STATISTICS_LIST_CONTEXT Context() const { return {m_Services, m_Refresh, m_SortByName}; }
     // Whether records 0..kept-1 of the fresh copy are the records the list held at those indexes.
-    bool SameKeys(DWORD kept) const
-    {
-        RECORD_KEY before{};
-        RECORD_KEY now{};
-        for (DWORD i = 0; i < kept; ++i) {
-            KeyOfRecord(m_Records[i], &before);
-            KeyOfRecord(m_Fresh[i], &now);
-            if (before != now)
-                return false;
-        }
-        return true;
-    }
+    bool SameKeys(DWORD kept) const;
 
+    const STATISTICS_LIST_DESCRIPTOR<Record>& m_Kind;
+    // The list's copies, by table index; the arrays are larger than m_Count (room for growth). The
+    // names a row looks up as it is drawn go into the list's own copy, hence mutable.
+    mutable std::vector<Record> m_Records;
     std::vector<Record> m_Fresh;
+    STATISTICS_REFRESH m_Refresh;
+    bool m_SortByName = false;
 };

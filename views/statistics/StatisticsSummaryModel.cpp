@@ -167,12 +167,6 @@ const UINT SUMMARY_VIEW_TOOLBAR[] = {
     ID_PAUSE_ACTIVE_VIEW, 0, ID_EXPAND_ALL, ID_COLLAPSE_ALL, 0, ID_MAXIMIZE_PANE, ID_RESTORE_PANES,
 };
 
-const SUMMARY_SAVE_DIALOG SUMMARY_SAVE_DIALOGS[] = {
-    {ID_SAVE_VIEW_AS_TAB_DELIMITED, "TXT", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"},
-    {ID_SAVE_VIEW_AS_HTML, "HTM", "HTML Files (*.htm)|*.htm|All Files (*.*)|*.*||"},
-    {ID_SAVE_VIEW_AS_XML, "XML", "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||"},
-};
-
 }  // namespace
 
 std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> SummaryViewCommandRules()
@@ -212,10 +206,9 @@ void BuildSummaryViewContextMenu(CContextMenu* menu)
 
 const SUMMARY_SAVE_DIALOG* FindSummarySaveDialog(UINT command)
 {
-    for (const SUMMARY_SAVE_DIALOG& dialog : SUMMARY_SAVE_DIALOGS)
-        if (dialog.Command == command)
-            return &dialog;
-    return nullptr;
+    const bool summaryExport = command == ID_SAVE_VIEW_AS_TAB_DELIMITED || command == ID_SAVE_VIEW_AS_HTML ||
+                               command == ID_SAVE_VIEW_AS_XML;
+    return summaryExport ? FindViewSaveDialog(command) : nullptr;
 }
 
 std::string BuildSummaryExport(UINT command, const CSummaryGridRows& rows, const std::string& documentTitle,

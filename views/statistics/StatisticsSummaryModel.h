@@ -12,6 +12,7 @@
 
 #include "CommandTable.h"
 #include "RecordSummaryRows.h"
+#include "ViewSaveDialogs.h"
 #include "WinTypes.h"
 
 class CContextMenu;
@@ -104,11 +105,7 @@ std::span<const UINT> SummaryViewToolbar();
 void BuildSummaryViewContextMenu(CContextMenu* menu);
 
 // The save dialog of an export command.
-struct SUMMARY_SAVE_DIALOG {
-    UINT Command;
-    const char* DefaultExtension;  // without the dot
-    const char* Filter;            // "description|pattern|...||"
-};
+using SUMMARY_SAVE_DIALOG = VIEW_SAVE_DIALOG;
 // The dialog of 32864, 32863 or 32892; null for any other command.
 const SUMMARY_SAVE_DIALOG* FindSummarySaveDialog(UINT command);
 

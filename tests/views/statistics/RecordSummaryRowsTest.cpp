@@ -7,7 +7,7 @@
 #include <string>
 
 #include "LocaleFormatter.h"
-#include "AddressPairListModel.h"
+#include "StatisticsListKinds.h"
 #include "RecordSummaryRows.h"
 #include "names/NamesTestSupport.h"
 #include "support/TestNames.h"

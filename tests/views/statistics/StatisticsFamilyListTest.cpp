@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "CodeNames.h"
-#include "ConnectionListModel.h"
+#include "StatisticsListKinds.h"
 #include "ConnectionSummaryRows.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
-#include "PortActivityListModel.h"
 #include "PortActivitySummaryRows.h"
-#include "ProtocolListModel.h"
 #include "ProtocolSummaryRows.h"
 #include "QueueArray.h"
 #include "names/NamesTestSupport.h"
@@ -155,7 +153,7 @@ TEST_F(FamilyList, ConnectionCellsShowSharesCountsAndAckTimes)
     c.AverageAckTime2 = 25 * 10000;  // 25 ms
     table.Add(c);
     table.Add(Connection(2));
-    CConnectionListModel list(m_Services);
+    CStatisticsRecordList<TCP_PAIR_STATISTICS> list(CONNECTION_LIST, m_Services);
     m_Refresh.TotalPackets = 120;
     m_Refresh.TotalBytes = 0;
     list.Refresh(table.Get(), m_Refresh);
@@ -186,7 +184,7 @@ TEST_F(FamilyList, ConnectionNodesSortByAddressFamilyThenAddressThenVlan)
     table.Add(Connection(9, 0x0800, 20));
     table.Add(Connection(9, 0x0800, 3));
     table.Add(Connection(9));
-    CConnectionListModel list(m_Services);
+    CStatisticsRecordList<TCP_PAIR_STATISTICS> list(CONNECTION_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SortByHeading(CONNECTION_COLUMN_NODE1);
     EXPECT_EQ(Column(list, CONNECTION_COLUMN_PROTOCOL),
@@ -204,7 +202,7 @@ TEST_F(FamilyList, ConnectionRowsGrowByNewRecordsAndStartAgainWhenTheTableEmptie
     Table<TCP_PAIR_STATISTICS> table;
     table.Add(Connection(1));
     table.Add(Connection(2));
-    CConnectionListModel list(m_Services);
+    CStatisticsRecordList<TCP_PAIR_STATISTICS> list(CONNECTION_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     ASSERT_EQ(list.GetRowCount(), 2);
     list.SortByHeading(CONNECTION_COLUMN_NODE1);
@@ -243,7 +241,7 @@ TEST_F(FamilyList, AutomaticSortCountsTheListsRefreshes)
     for (const auto& c : cases) {
         Table<PROTOCOL_STATISTICS> table;
         table.Add(Protocol("ARP", 1, 0x0806));
-        CProtocolListModel list(m_Services);
+        CStatisticsRecordList<PROTOCOL_STATISTICS> list(PROTOCOL_LIST, m_Services);
         m_Refresh.SortType = c.SortType;
         std::vector<int> sorted;
         for (int refresh = 1; refresh <= 90; ++refresh)
@@ -263,7 +261,7 @@ TEST_F(FamilyList, PortActivityShowsOnlyIpPairsWithACategory)
     ADDRESS_PAIR_STATISTICS ipx = Pair(3, 2);
     ipx.EtherType = 0x8137;
     table.Add(ipx);
-    CPortActivityListModel list(m_Services);
+    CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> list(PORT_ACTIVITY_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     ASSERT_EQ(list.GetRowCount(), 1);
     EXPECT_EQ(list.GetCell(0, PORT_COLUMN_THREAT_LEVEL).Text, "High");
@@ -287,7 +285,7 @@ TEST_F(FamilyList, PortActivityRowsTakeTheirThreatColour)
     for (const auto& c : cases) {
         Table<ADDRESS_PAIR_STATISTICS> table;
         table.Add(Pair(1, 0, c.Threat));
-        CPortActivityListModel list(m_Services);
+        CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> list(PORT_ACTIVITY_LIST, m_Services);
         list.Refresh(table.Get(), m_Refresh);
         EXPECT_EQ(list.GetRowColour(0), c.Colour) << c.Threat;
     }
@@ -304,7 +302,7 @@ TEST_F(FamilyList, PortActivityBandwidthIsOverTheWholeSpanAndSharesOfIpv4Traffic
     instant.LastSeen = instant.FirstSeen;
     instant.Total.Bytes = 125;
     table.Add(instant);
-    CPortActivityListModel list(m_Services);
+    CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> list(PORT_ACTIVITY_LIST, m_Services);
     m_Refresh.LinkSpeed = 10000;
     m_Refresh.TotalPackets = 12;
     m_Refresh.TotalBytes = 1000;
@@ -326,7 +324,7 @@ TEST_F(FamilyList, ProtocolSharesAndCountsOfTheDocumentsFrames)
     Table<PROTOCOL_STATISTICS> table;
     table.Add(Protocol("IP TCP HTTP", 250));
     table.Add(Protocol("IP UDP DNS", 2500000, 0x0800, 0));
-    CProtocolListModel list(m_Services);
+    CStatisticsRecordList<PROTOCOL_STATISTICS> list(PROTOCOL_LIST, m_Services);
     m_Refresh.TotalPackets = 1000;
     m_Refresh.TotalBytes = 100000;
     list.Refresh(table.Get(), m_Refresh);
@@ -350,7 +348,7 @@ TEST_F(FamilyList, ProtocolsSortByNameWithoutCaseThenVlan)
     table.Add(Protocol("ip tcp http", 1, 0x0800, 5));
     table.Add(Protocol("ARP", 1, 0x0806));
     table.Add(Protocol("IP TCP HTTP", 1, 0x0800, -1));
-    CProtocolListModel list(m_Services);
+    CStatisticsRecordList<PROTOCOL_STATISTICS> list(PROTOCOL_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SortByHeading(PROTOCOL_COLUMN_NAME);
     EXPECT_EQ(Column(list, PROTOCOL_COLUMN_NAME),

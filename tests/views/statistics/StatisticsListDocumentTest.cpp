@@ -6,13 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "AddressPairListModel.h"
+#include "StatisticsListKinds.h"
 #include "AppSettings.h"
-#include "ConnectionListModel.h"
-#include "MacAddressListModel.h"
-#include "NodeListModel.h"
-#include "PortActivityListModel.h"
-#include "ProtocolListModel.h"
 #include "StatisticsListFeed.h"
 #include "capturefiles/CaptureFileTestSupport.h"
 #include "document/DocumentCaptureFixture.h"
@@ -67,8 +62,8 @@ protected:
 TEST_F(StatisticsListLive, ListsFollowTheCaptureAndStopWithIt)
 {
     Start();
-    CNodeListModel nodes(m_Services);
-    CMacAddressListModel macs(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> nodes(NODE_LIST, m_Services);
+    CStatisticsRecordList<MAC_ADDRESS_STATISTICS> macs(MAC_ADDRESS_LIST, m_Services);
     CStatisticsListFeed nodeFeed(StatisticsListKind::Nodes, m_Document, nodes, nullptr);
     CStatisticsListFeed macFeed(StatisticsListKind::MacAddresses, m_Document, macs, nullptr);
     EXPECT_TRUE(nodeFeed.Start());
@@ -96,7 +91,7 @@ TEST_F(StatisticsListLive, ListsFollowTheCaptureAndStopWithIt)
     EXPECT_EQ(nodeFeed.CommandState().LiveCapture, true);
 
     // The conversations list: one row per pair record, each with its record's counts.
-    CAddressPairListModel pairs(m_Services);
+    CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> pairs(ADDRESS_PAIR_LIST, m_Services);
     CStatisticsListFeed pairFeed(StatisticsListKind::AddressPairs, m_Document, pairs, nullptr);
     EXPECT_TRUE(pairFeed.Start());
     EXPECT_TRUE(pairFeed.Refresh());
@@ -136,7 +131,7 @@ TEST(StatisticsListFile, LoadedFileFillsOnceSortedAndAsksForNoTimer)
     ASSERT_TRUE(document->IsFileDocument());
     CLocaleFormatter formatter{"C"};
     STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document.Get()};
-    CNodeListModel nodes(services);
+    CStatisticsRecordList<NODE_STATISTICS> nodes(NODE_LIST, services);
     APP_SETTINGS settings{};
     settings.Sort[SORT_CAPTURE_NODE] = {NODE_COLUMN_PACKETS_SHARE, 0};
     CStatisticsListFeed feed(StatisticsListKind::Nodes, document.Get(), nodes, &settings);
@@ -184,14 +179,14 @@ TEST(StatisticsListFile, ConnectionPortAndProtocolListsEqualTheLoadedTables)
     STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document.Get()};
     const auto all = [](const auto&) { return true; };
 
-    CConnectionListModel connections(services);
+    CStatisticsRecordList<TCP_PAIR_STATISTICS> connections(CONNECTION_LIST, services);
     CStatisticsListFeed connectionFeed(StatisticsListKind::Connections, document.Get(), connections, nullptr);
     EXPECT_FALSE(connectionFeed.Start());
     EXPECT_TRUE(connections.IsStaticData());
     EXPECT_GT(connections.GetRowCount(), 0);
     ExpectKeyedRowsEqualTable<TCP_PAIR_STATISTICS>(connections, document->GetTcpPairTable(), all);
 
-    CProtocolListModel protocols(services);
+    CStatisticsRecordList<PROTOCOL_STATISTICS> protocols(PROTOCOL_LIST, services);
     CStatisticsListFeed protocolFeed(StatisticsListKind::Protocols, document.Get(), protocols, nullptr);
     EXPECT_FALSE(protocolFeed.Start());
     EXPECT_GT(protocols.GetRowCount(), 1);
@@ -204,7 +199,7 @@ TEST(StatisticsListFile, ConnectionPortAndProtocolListsEqualTheLoadedTables)
 
     // Port activity follows the network-wide tables: it never holds a file's fixed rows, and it
     // shows only the classified pairs of its table.
-    CPortActivityListModel ports(services);
+    CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> ports(PORT_ACTIVITY_LIST, services);
     CStatisticsListFeed portFeed(StatisticsListKind::PortActivity, document.Get(), ports, nullptr);
     EXPECT_TRUE(portFeed.Start());
     EXPECT_TRUE(portFeed.Refresh());
@@ -215,7 +210,7 @@ TEST(StatisticsListFile, ConnectionPortAndProtocolListsEqualTheLoadedTables)
 
 TEST(StatisticsListSettings, OrderOfAClosedWindowOpensTheNextOneOfItsKind)
 {
-    CNodeListModel closing(STATISTICS_LIST_SERVICES{});
+    CStatisticsRecordList<NODE_STATISTICS> closing(NODE_LIST, STATISTICS_LIST_SERVICES{});
     closing.SortByHeading(3);
     closing.SortByHeading(3);  // descending
     APP_SETTINGS settings{};
@@ -235,12 +230,12 @@ TEST(StatisticsListSettings, OrderOfAClosedWindowOpensTheNextOneOfItsKind)
     ASSERT_TRUE(store.Load());
     APP_SETTINGS loaded{};
     LoadSettings(store, &loaded, &names, charts);
-    CNodeListModel opening(STATISTICS_LIST_SERVICES{});
+    CStatisticsRecordList<NODE_STATISTICS> opening(NODE_LIST, STATISTICS_LIST_SERVICES{});
     RestoreListSortState(loaded, StatisticsListKind::Nodes, false, &opening);
     EXPECT_EQ(opening.GetSortColumn(), 3);
     EXPECT_FALSE(opening.IsAscending());
     // The global window keeps its own pair.
-    CNodeListModel global(STATISTICS_LIST_SERVICES{});
+    CStatisticsRecordList<NODE_STATISTICS> global(NODE_LIST, STATISTICS_LIST_SERVICES{});
     RestoreListSortState(loaded, StatisticsListKind::Nodes, true, &global);
     EXPECT_EQ(global.GetSortColumn(), 0);
     EXPECT_TRUE(global.IsAscending());
@@ -274,7 +269,7 @@ TEST(StatisticsListGlobal, NodeListHasTheTablesAgedOnceAMinuteAndFollowsTheRenum
         table.Add(sizeof node, &node);
     }
     STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document};
-    CNodeListModel nodes(services);
+    CStatisticsRecordList<NODE_STATISTICS> nodes(NODE_LIST, services);
     CStatisticsListFeed feed(StatisticsListKind::Nodes, document, nodes, nullptr);
     EXPECT_TRUE(feed.Start());
     EXPECT_TRUE(feed.CommandState().GlobalSummary);

@@ -5,17 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ListCellFormat.h"
-#include "AddressPairListModel.h"
-#include "IpBandwidthListModel.h"
+#include "StatisticsListKinds.h"
 #include "LocaleFormatter.h"
-#include "MacAddressListModel.h"
 #include "NetworkNames.h"
 #include "names/NamesTestSupport.h"
-#include "NodeListModel.h"
 #include "QueueArray.h"
 #include "StatisticsRecords.h"
 #include "TableAgeing.h"
@@ -122,7 +120,7 @@ TEST_F(StatisticsList, RowsEqualTheTableRecordsWithTheirFigures)
     busy.Sent.Packets = 40;
     table.Add(busy);
     table.Add(Node({10, 0, 0, 2}, 100, 1000));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     m_Refresh.TotalPackets = 100;
     m_Refresh.TotalBytes = 0;  // a total of 0 shows shares of 0, not NaN
     m_Refresh.LinkSpeed = 10000000;
@@ -156,7 +154,7 @@ TEST_F(StatisticsList, UtilisationOfARecordSeenOnceIsOverOneSecond)
     NODE_STATISTICS node = Node({10, 0, 0, 1}, 1, 1250);
     node.LastSeen = node.FirstSeen;
     table.Add(node);
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     m_Refresh.LinkSpeed = 1000000;
     list.Refresh(table.Get(), m_Refresh);
     EXPECT_NEAR(list.GetRowRecord(0)->Total.Utilisation, 1.0, 1e-12);
@@ -189,7 +187,7 @@ TEST_F(StatisticsList, NodeAddressesSortAsAddressesThenByVlan)
     table.Add(IpxNode(1, 7));
     table.Add(Ipv6Node(0x9));
     table.Add(Node({10, 0, 0, 9}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SortByHeading(NODE_COLUMN_ADDRESS);
     EXPECT_EQ(Column(list, NODE_COLUMN_ADDRESS),
@@ -208,7 +206,7 @@ TEST_F(StatisticsList, EqualCountsFallBackToTheAddressOrder)
     table.Add(Node({10, 0, 0, 3}, 5));
     table.Add(Node({10, 0, 0, 1}, 9));
     table.Add(Node({10, 0, 0, 2}, 5));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SortByHeading(NODE_COLUMN_PACKETS_SHARE);
     EXPECT_EQ(Column(list, NODE_COLUMN_ADDRESS), (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "10.0.0.1"}));
@@ -224,7 +222,7 @@ TEST_F(StatisticsList, ArpAndRarpNodesAreMarked)
     table.Add(arp);
     arp.EtherType = 0x8035;
     table.Add(arp);
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     EXPECT_EQ(Column(list, NODE_COLUMN_ADDRESS),
               (std::vector<std::string>{"00:11:22:33:44:55 (ARP)", "00:11:22:33:44:55 (RARP)"}));
@@ -235,7 +233,7 @@ TEST_F(StatisticsList, RowsKeepTheirPlaceBetweenSortsAndNewRecordsComeLast)
     Table<NODE_STATISTICS> table;
     table.Add(Node({10, 0, 0, 1}, 1));
     table.Add(Node({10, 0, 0, 2}, 3));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SortByHeading(NODE_COLUMN_PACKETS_SHARE);
     list.SortByHeading(NODE_COLUMN_PACKETS_SHARE);  // descending
@@ -257,7 +255,7 @@ TEST_F(StatisticsList, AutomaticSortRunsOnTheFifthRefresh)
     Table<NODE_STATISTICS> table;
     table.Add(Node({10, 0, 0, 2}));
     table.Add(Node({10, 0, 0, 1}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.SetSortState(NODE_COLUMN_ADDRESS, true);
     m_Refresh.SortType = 1;
     for (int refresh = 1; refresh <= 4; ++refresh) {
@@ -273,7 +271,7 @@ TEST_F(StatisticsList, StaticListIsSortedWhenFilled)
     Table<NODE_STATISTICS> table;
     table.Add(Node({10, 0, 0, 2}));
     table.Add(Node({10, 0, 0, 1}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.SetStaticData(true);
     EXPECT_TRUE(list.Refresh(table.Get(), m_Refresh).Sorted);
     EXPECT_EQ(list.GetCell(0, NODE_COLUMN_ADDRESS).Text, "10.0.0.1");
@@ -285,7 +283,7 @@ TEST_F(StatisticsList, CurrentRowFollowsItsRecordThroughSortAndRefresh)
     table.Add(Node({10, 0, 0, 3}));
     table.Add(Node({10, 0, 0, 1}));
     table.Add(Node({10, 0, 0, 2}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SetCurrentRow(0);  // 10.0.0.3
     list.SortByHeading(NODE_COLUMN_ADDRESS);
@@ -308,7 +306,7 @@ TEST_F(StatisticsList, PurgedTableIsShownAfreshInItsNewNumbering)
         node.LastSeen = host % 2 == 0 ? kStart + 1000 * kSecond : kStart;  // even hosts stay recent
         table.Add(node);
     }
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SortByHeading(NODE_COLUMN_PACKETS_SHARE);
     list.SortByHeading(NODE_COLUMN_PACKETS_SHARE);
@@ -340,7 +338,7 @@ TEST_F(StatisticsList, TableThatShrinksToNothingEmptiesTheList)
     Table<NODE_STATISTICS> table;
     table.Add(Node({10, 0, 0, 1}));
     table.Add(Node({10, 0, 0, 2}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SetCurrentRow(1);
     table.Get().Reset();
@@ -357,7 +355,7 @@ TEST_F(StatisticsList, ResetRowsReadsTheTableAgain)
 {
     Table<NODE_STATISTICS> table;
     table.Add(Node({10, 0, 0, 1}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.SetStaticData(true);
     list.Refresh(table.Get(), m_Refresh);
     list.ResetRows();
@@ -373,7 +371,7 @@ TEST_F(StatisticsList, MacRowsAreSplitByVlanAndSortedByIt)
     table.Add(Mac(0x01, 5));
     table.Add(Mac(0x02));
     table.Add(Mac(0x01));
-    CMacAddressListModel list(m_Services);
+    CStatisticsRecordList<MAC_ADDRESS_STATISTICS> list(MAC_ADDRESS_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     list.SortByHeading(MAC_COLUMN_ADDRESS);
     EXPECT_EQ(Column(list, MAC_COLUMN_ADDRESS),
@@ -385,7 +383,7 @@ TEST_F(StatisticsList, MacSharesAreOfTwiceTheTotals)
 {
     Table<MAC_ADDRESS_STATISTICS> table;
     table.Add(Mac(0x01, -1, 10));
-    CMacAddressListModel list(m_Services);
+    CStatisticsRecordList<MAC_ADDRESS_STATISTICS> list(MAC_ADDRESS_LIST, m_Services);
     m_Refresh.TotalPackets = 10;
     m_Refresh.TotalBytes = 2000;
     list.Refresh(table.Get(), m_Refresh);
@@ -400,7 +398,7 @@ TEST_F(StatisticsList, ACopyHoldsTheTableLockBriefly)
     Table<NODE_STATISTICS> table;
     for (int i = 0; i < 5000; ++i)
         table.Add(Node({10, 1, static_cast<BYTE>(i >> 8), static_cast<BYTE>(i)}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     const STATISTICS_REFRESH_RESULT result = list.Refresh(table.Get(), m_Refresh);
     EXPECT_EQ(list.GetRowCount(), 5000);
     EXPECT_GT(result.Copy.Locked.count(), 0);
@@ -419,7 +417,7 @@ TEST_F(StatisticsList, BandwidthRowsAreIpNodesWhileEveryRecordIsExamined)
     table.Add(Ipv6Node(1));
     table.Add(appletalk);
     table.Add(Node({10, 0, 0, 9}));
-    CIpBandwidthListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(IP_BANDWIDTH_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     EXPECT_EQ(list.GetRowCount(), 3);
     EXPECT_EQ(list.GetExaminedCount(), 6u);
@@ -442,7 +440,7 @@ TEST_F(StatisticsList, BandwidthInIsTheReceivedBytesOverTheWholeSpan)
     node.Received.Bytes = 21600375000.0;
     node.LastSeen = node.FirstSeen + 172803ULL * kSecond;
     table.Add(node);
-    CIpBandwidthListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(IP_BANDWIDTH_LIST, m_Services);
     m_Refresh.LinkSpeed = 10000000;
     m_Refresh.TotalPackets = 100;
     list.Refresh(table.Get(), m_Refresh);
@@ -477,7 +475,7 @@ TEST_F(StatisticsList, PairRowsShowDirectionsProtocolAndVlan)
     table.Add(ftp);
     table.Add(Pair("FTP", 1, 2, 3));
     table.Add(Pair("DNS", 1, 3));
-    CAddressPairListModel list(m_Services);
+    CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> list(ADDRESS_PAIR_LIST, m_Services);
     m_Refresh.TotalPackets = 100;
     list.Refresh(table.Get(), m_Refresh);
     const STATISTICS_LIST_CELL packets = list.GetCell(0, PAIR_COLUMN_PACKETS_1_TO_2);
@@ -496,7 +494,7 @@ TEST_F(StatisticsList, ExportNamesTheColumnsOfAGroupAfterIt)
 {
     Table<NODE_STATISTICS> table;
     table.Add(Node({10, 0, 0, 1}, 4, 240));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     m_Refresh.TotalPackets = 4;
     list.Refresh(table.Get(), m_Refresh);
     const std::vector<LIST_EXPORT_COLUMN> columns = list.GetExportColumns();
@@ -510,8 +508,66 @@ TEST_F(StatisticsList, ExportNamesTheColumnsOfAGroupAfterIt)
         ",");
     EXPECT_NE(xml.find("<ProtocolAddress>10.0.0.1</ProtocolAddress>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<PacketsPercentTotal>50.000</PacketsPercentTotal>"), std::string::npos) << xml;
-    CAddressPairListModel pairs(m_Services);
+    CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> pairs(ADDRESS_PAIR_LIST, m_Services);
     EXPECT_EQ(pairs.GetExportColumns()[PAIR_COLUMN_ADDRESS2].Heading, "Addresses (Node 2)");
+}
+
+TEST_F(StatisticsList, CellsAreFormattedOncePerRefresh)
+{
+    Table<NODE_STATISTICS> table;
+    table.Add(Node({10, 0, 0, 1}, 4, 240));
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
+    m_Refresh.TotalPackets = 4;
+    list.Refresh(table.Get(), m_Refresh);
+    const STATISTICS_LIST_CELL& in = list.GetCell(0, NODE_COLUMN_PACKETS_IN);
+    EXPECT_EQ(in.Label, "2");
+    // Drawing again reads the kept text; the table's new figures show at the next refresh.
+    EXPECT_EQ(&list.GetCell(0, NODE_COLUMN_PACKETS_IN), &in);
+    table.Set(0, Node({10, 0, 0, 1}, 40, 240));
+    EXPECT_EQ(list.GetCell(0, NODE_COLUMN_PACKETS_IN).Label, "2");
+    list.Refresh(table.Get(), m_Refresh);
+    EXPECT_EQ(list.GetCell(0, NODE_COLUMN_PACKETS_IN).Label, "20");
+    EXPECT_EQ(list.GetCell(1, NODE_COLUMN_PACKETS_IN).Text, "");
+    EXPECT_EQ(list.GetCell(0, NODE_COLUMN_COUNT).Text, "");
+}
+
+// The columns each kind prints (a printout has room for fewer than the window shows) and its export
+// names, from the kind's one column table.
+TEST_F(StatisticsList, EveryKindPrintsAndNamesItsColumns)
+{
+    const struct {
+        StatisticsListKind Kind;
+        std::vector<int> Printed;
+        int Column;
+        const char* Heading;
+        const char* XmlTitle;
+    } cases[] = {
+        {StatisticsListKind::Nodes, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4, "Packets (In)", "Nodes"},
+        {StatisticsListKind::MacAddresses, {0, 1, 3, 4, 6, 7, 8, 9}, 0, "MAC address", "MACAddresses"},
+        {StatisticsListKind::IPBandwidth, {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, 3, "Bandwidth (In)", "BandwidthByIP"},
+        {StatisticsListKind::AddressPairs, {0, 1, 2, 3, 4, 5, 8, 9}, 5, "Packets (2 -> 1)", "Conversations"},
+        {StatisticsListKind::Connections, {0, 1, 2, 3, 4, 5, 8, 9, 10, 11}, 11, "Average ACK Time (Node 2)",
+         "Connections"},
+        {StatisticsListKind::PortActivity, {0, 1, 2, 3, 4, 5, 9, 10, 11}, 0, "Threat Level", "PortActivity"},
+        {StatisticsListKind::Protocols, {0, 1, 2, 3, 4, 5, 6}, 2, "Packets (Count)", "Protocols"},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<CStatisticsList> list = MakeStatisticsList(c.Kind, m_Services);
+        EXPECT_EQ(list->Info().Kind, c.Kind);
+        EXPECT_STREQ(list->Info().XmlTitle, c.XmlTitle);
+        std::vector<int> printed;
+        double left = -1.0;
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            const LIST_PRINT_COLUMN& print = list->GetColumn(column).Print;
+            if (print.Width <= 0.0)
+                continue;
+            printed.push_back(column);
+            EXPECT_GT(print.Left, left) << c.XmlTitle << " " << column;
+            left = print.Left;
+        }
+        EXPECT_EQ(printed, c.Printed) << c.XmlTitle;
+        EXPECT_EQ(list->GetExportColumns()[static_cast<size_t>(c.Column)].Heading, c.Heading) << c.XmlTitle;
+    }
 }
 
 TEST_F(StatisticsList, NamesShowWhenLearntAndSortAfterTheAddresses)
@@ -520,7 +576,7 @@ TEST_F(StatisticsList, NamesShowWhenLearntAndSortAfterTheAddresses)
     table.Add(Node({10, 0, 0, 3}));
     table.Add(Node({10, 0, 0, 1}, 1, 60, 12));
     table.Add(Node({10, 0, 0, 2}));
-    CNodeListModel list(m_Services);
+    CStatisticsRecordList<NODE_STATISTICS> list(NODE_LIST, m_Services);
     list.Refresh(table.Get(), m_Refresh);
     EXPECT_EQ(list.GetCell(1, NODE_COLUMN_ADDRESS).Text, "10.0.0.1 [VLAN: 12]");
     // Named after the rows were made: the next drawing of the row shows the name.

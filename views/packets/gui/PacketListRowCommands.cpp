@@ -3,14 +3,13 @@
 #include <vector>
 
 #include <wx/bookctrl.h>
-#include <wx/msgdlg.h>
 
 #include "ApplicationInfo.h"
 #include "CaptureFileSaver.h"
 #include "CommandIds.h"
-#include "FileDialogEx.h"
 #include "PacketListGrid.h"
 #include "ViewEx.h"
+#include "ViewExport.h"
 #include "CaptureEngine.h"
 #include "CaptureDocument.h"
 
@@ -79,46 +78,20 @@ void CPacketListRowCommands::MoveSelected(int move)
 
 void CPacketListRowCommands::Export(UINT command)
 {
-    const char* extension = "TXT";
-    const char* filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
-    if (command == ID_SAVE_VIEW_AS_HTML) {
-        extension = "HTM";
-        filter = "HTML Files (*.htm)|*.htm|All Files (*.*)|*.*||";
-    } else if (command == ID_SAVE_SELECTED) {
-        extension = "zcf";
-        filter = "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||";
-    }
-    CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, m_View);
-    IFrameServices& frame = m_Document->Services().Frame();
-    if (!frame.GetLastFolder().empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
-    if (dialog.DoModal() != wxID_OK)
-        return;
-    const std::string path = dialog.GetPathName().utf8_string();
-    frame.RememberFolderOf(path);
-    std::string message;
-    bool written = false;
-    if (command == ID_SAVE_SELECTED) {
-        written = SaveSelected(path, &message);
-    } else {
-        if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED) {
-            written = m_Grid->SaveAsTab(path);
-        } else {
-            // The caption is the label of the view's tab, as the printout's title has it.
-            wxString caption = "Packets";
-            if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(m_View->GetParent())) {
-                const int page = tabs->FindPage(m_View);
-                if (page != wxNOT_FOUND)
-                    caption = tabs->GetPageText(static_cast<size_t>(page));
-            }
-            written = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(),
-                                         caption.utf8_string(), kPacketListViewNumber);
+    RunViewExport(m_View, m_Document->Services().Frame(), command, [&](const std::string& path, std::string* message) {
+        if (command == ID_SAVE_SELECTED)
+            return SaveSelected(path, message);
+        if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED)
+            return m_Grid->SaveAsTab(path);
+        // The caption is the label of the view's tab, as the printout's title has it.
+        wxString caption = "Packets";
+        if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(m_View->GetParent())) {
+            const int page = tabs->FindPage(m_View);
+            if (page != wxNOT_FOUND)
+                caption = tabs->GetPageText(static_cast<size_t>(page));
         }
-        if (!written)
-            message = "Could not create file " + path + ".";
-    }
-    if (!written)
-        wxMessageBox(wxString::FromUTF8(message), APPLICATION_TITLE, wxOK | wxICON_ERROR, m_View);
+        return m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(), caption.utf8_string(), kPacketListViewNumber);
+    });
 }
 
 bool CPacketListRowCommands::SaveSelected(const std::string& path, std::string* message)

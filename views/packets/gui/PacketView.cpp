@@ -6,7 +6,6 @@
 
 #include <wx/artprov.h>
 #include <wx/bookctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "AppSettings.h"
@@ -17,7 +16,6 @@
 #include "CaptureFilterProfiles.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
-#include "FileDialogEx.h"
 #include "GoToPacketDialog.h"
 #include "PacketListCommands.h"
 #include "PacketListGrid.h"
@@ -26,6 +24,7 @@
 #include "PacketViewerDialog.h"
 #include "PrintCommands.h"
 #include "ViewToolBar.h"
+#include "ViewExport.h"
 #include "ViewServices.h"
 #include "WindowMessages.h"
 
@@ -497,10 +496,8 @@ void CPacketView::ToggleOption(UINT command)
 
 void CPacketView::SaveAsXml(UINT)
 {
-    CFileDialogEx dialog(false, "XML", wxString(), 0x0E, "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", this);
-    if (dialog.DoModal() == wxID_OK && !m_Grid->SaveAsXml(dialog.GetPathName().utf8_string(), "Packets"))
-        wxMessageBox(wxString::Format("Could not create file %s.", dialog.GetPathName()), APPLICATION_TITLE,
-                     wxOK | wxICON_ERROR, this);
+    RunViewExport(this, m_Document->Services().Frame(), ID_SAVE_VIEW_AS_XML,
+                  [this](const std::string& path, std::string*) { return m_Grid->SaveAsXml(path, "Packets"); });
 }
 
 void CPacketView::ShowFindDialog(UINT)

@@ -5,18 +5,17 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcclient.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
 #include "ApplicationInfo.h"
 #include "CaptureEngine.h"
 #include "CommandIds.h"
-#include "FileDialogEx.h"
 #include "SummaryGridWnd.h"
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
 #include "WindowMessages.h"
+#include "ViewExport.h"
 
 namespace {
 
@@ -139,22 +138,13 @@ void CCounterGridView::Copy(UINT)
 
 void CCounterGridView::Export(UINT command)
 {
-    const SUMMARY_SAVE_DIALOG* look = FindSummarySaveDialog(command);
     const std::string title = ExportTitle();
     // The XML export names no document; the others need one to name.
-    if (look == nullptr || (title.empty() && command != ID_SAVE_VIEW_AS_XML))
+    if (FindSummarySaveDialog(command) == nullptr || (title.empty() && command != ID_SAVE_VIEW_AS_XML))
         return;
-    CFileDialogEx dialog(false, look->DefaultExtension, wxString(), 0x0E, look->Filter, this);
-    IFrameServices& frame = m_Context.Services.Frame();
-    if (!frame.GetLastFolder().empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
-    if (dialog.DoModal() != wxID_OK)
-        return;
-    const std::string path = dialog.GetPathName().utf8_string();
-    frame.RememberFolderOf(path);
-    if (!SaveSummaryExport(command, m_Rows, path, title, TabLabel()))
-        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
-                     wxOK | wxICON_ERROR, this);
+    RunViewExport(this, m_Context.Services.Frame(), command, [&](const std::string& path, std::string*) {
+        return SaveSummaryExport(command, m_Rows, path, title, TabLabel()) != FALSE;
+    });
 }
 
 void CCounterGridView::Pause(UINT)

@@ -1,7 +1,6 @@
 #include "DiagnosisView.h"
 
 #include <wx/artprov.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -16,11 +15,11 @@
 #include "CaptureFilterProfiles.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
-#include "FileDialogEx.h"
 #include "LocaleFormatter.h"
 #include "PrintCommands.h"
 #include "StatisticsSummaryModel.h"
 #include "ViewServices.h"
+#include "ViewExport.h"
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
 #include "WindowMessages.h"
@@ -447,28 +446,11 @@ void CDiagnosisView::Print(UINT command)
 
 void CDiagnosisView::Export(UINT command)
 {
-    const SUMMARY_SAVE_DIALOG* look = FindSummarySaveDialog(command);
-    if (look == nullptr)
+    if (FindSummarySaveDialog(command) == nullptr)
         return;
-    CFileDialogEx dialog(false, look->DefaultExtension, wxString(), 0x0E, look->Filter, this);
-    IFrameServices& frame = m_Document->Services().Frame();
-    if (!frame.GetLastFolder().empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
-    if (dialog.DoModal() != wxID_OK)
-        return;
-    const std::string path = dialog.GetPathName().utf8_string();
-    frame.RememberFolderOf(path);
-    const std::string label = "Diagnosis";
-    bool saved = false;
-    if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED)
-        saved = m_Grid->SaveAsTab(path);
-    else if (command == ID_SAVE_VIEW_AS_HTML)
-        saved = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(), label, -1);
-    else
-        saved = m_Grid->SaveAsXml(path, label);
-    if (!saved)
-        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
-                     wxOK | wxICON_ERROR, this);
+    RunViewExport(this, m_Document->Services().Frame(), command, [&](const std::string& path, std::string*) {
+        return SaveGridExport(*m_Grid, command, path, m_Document->GetDocumentName(), "Diagnosis", "Diagnosis", -1);
+    });
 }
 
 void CDiagnosisView::Copy(UINT)

@@ -1,6 +1,5 @@
 #include "HistoryView.h"
 
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
@@ -12,11 +11,11 @@
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
 #include "CommandIds.h"
-#include "FileDialogEx.h"
 #include "PrintCommands.h"
 #include "ProtocolStyles.h"
 #include "StatisticsSummaryModel.h"
 #include "ViewServices.h"
+#include "ViewExport.h"
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
 #include "WindowMessages.h"
@@ -322,28 +321,11 @@ void CHistoryView::Print(UINT command)
 
 void CHistoryView::Export(UINT command)
 {
-    const SUMMARY_SAVE_DIALOG* look = FindSummarySaveDialog(command);
-    if (look == nullptr)
+    if (FindSummarySaveDialog(command) == nullptr)
         return;
-    CFileDialogEx dialog(false, look->DefaultExtension, wxString(), 0x0E, look->Filter, this);
-    IFrameServices& frame = m_Document->Services().Frame();
-    if (!frame.GetLastFolder().empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
-    if (dialog.DoModal() != wxID_OK)
-        return;
-    const std::string path = dialog.GetPathName().utf8_string();
-    frame.RememberFolderOf(path);
-    const std::string label = "History";
-    bool saved = false;
-    if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED)
-        saved = m_Grid->SaveAsTab(path);
-    else if (command == ID_SAVE_VIEW_AS_HTML)
-        saved = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(), label, 243);
-    else
-        saved = m_Grid->SaveAsXml(path, label);
-    if (!saved)
-        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
-                     wxOK | wxICON_ERROR, this);
+    RunViewExport(this, m_Document->Services().Frame(), command, [&](const std::string& path, std::string*) {
+        return SaveGridExport(*m_Grid, command, path, m_Document->GetDocumentName(), "History", "History", 243);
+    });
 }
 
 void CHistoryView::Copy(UINT)

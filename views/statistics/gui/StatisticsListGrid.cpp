@@ -35,7 +35,7 @@ public:
         const auto* listGrid = dynamic_cast<const CStatisticsListGrid*>(&grid);
         if (listGrid == nullptr || row >= listGrid->List().GetRowCount())
             return;
-        const STATISTICS_LIST_CELL cell = listGrid->List().GetCell(row, col);
+        const STATISTICS_LIST_CELL& cell = listGrid->List().GetCell(row, col);
         const wxString label = wxString::FromUTF8(cell.Label.empty() ? cell.Text : cell.Label);
         dc.SetFont(attr.GetFont());
         const wxSize extent = dc.GetTextExtent(label);
@@ -70,7 +70,7 @@ public:
     }
 };
 
-// The control's view of the list: cells are formatted when the control asks for them.
+// The control's view of the list: it reads the texts the list formatted at its last refresh.
 class CStatisticsListGrid::Table : public wxGridTableBase {
 public:
     explicit Table(CStatisticsList& list) : m_List(list)

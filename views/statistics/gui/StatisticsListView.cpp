@@ -1,91 +1,31 @@
 #include "StatisticsListView.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 #include <span>
 #include <vector>
 
 #include <wx/bookctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
-#include "AddressPairListModel.h"
+#include "StatisticsListKinds.h"
 #include "ApplicationInfo.h"
 #include "CaptureDocument.h"
 #include "CaptureFilterProfiles.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
-#include "ConnectionListModel.h"
-#include "FileDialogEx.h"
-#include "IpBandwidthListModel.h"
-#include "MacAddressListModel.h"
-#include "NodeListModel.h"
-#include "PortActivityListModel.h"
 #include "PrintCommands.h"
-#include "ProtocolListModel.h"
 #include "StatisticsListFeed.h"
 #include "StatisticsListGrid.h"
 #include "ViewServices.h"
+#include "ViewExport.h"
 #include "WindowMessages.h"
 
 namespace {
 
 constexpr wxWindowID kGridId = 1235;
-// The number the lists' HTML export gives its table.
-int HtmlTableNumber(StatisticsListKind kind)
-{
-    switch (kind) {
-    case StatisticsListKind::Connections:
-        return 209;
-    case StatisticsListKind::PortActivity:
-    case StatisticsListKind::Protocols:
-        return 199;
-    default:
-        return 200;
-    }
-}
-
-std::unique_ptr<CStatisticsList> MakeList(StatisticsListKind kind, const STATISTICS_LIST_SERVICES& services)
-{
-    switch (kind) {
-    case StatisticsListKind::MacAddresses:
-        return std::make_unique<CMacAddressListModel>(services);
-    case StatisticsListKind::IPBandwidth:
-        return std::make_unique<CIpBandwidthListModel>(services);
-    case StatisticsListKind::AddressPairs:
-        return std::make_unique<CAddressPairListModel>(services);
-    case StatisticsListKind::Connections:
-        return std::make_unique<CConnectionListModel>(services);
-    case StatisticsListKind::PortActivity:
-        return std::make_unique<CPortActivityListModel>(services);
-    case StatisticsListKind::Protocols:
-        return std::make_unique<CProtocolListModel>(services);
-    case StatisticsListKind::Nodes:
-        break;
-    }
-    return std::make_unique<CNodeListModel>(services);
-}
-
-const char* XmlTitle(StatisticsListKind kind)
-{
-    switch (kind) {
-    case StatisticsListKind::MacAddresses:
-        return "MACAddresses";
-    case StatisticsListKind::IPBandwidth:
-        return "BandwidthByIP";
-    case StatisticsListKind::AddressPairs:
-        return "Conversations";
-    case StatisticsListKind::Connections:
-        return "Connections";
-    case StatisticsListKind::PortActivity:
-        return "PortActivity";
-    case StatisticsListKind::Protocols:
-        return "Protocols";
-    case StatisticsListKind::Nodes:
-        break;
-    }
-    return "Nodes";
-}
 
 }  // namespace
 
@@ -98,7 +38,7 @@ CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* doc
     listServices.Styles = services.Styles;
     listServices.Formatter = services.Formatter;
     listServices.Document = document;
-    m_List = MakeList(kind, listServices);
+    m_List = MakeStatisticsList(kind, listServices);
     m_Feed = std::make_unique<CStatisticsListFeed>(kind, *document, *m_List, services.Settings);
     m_Grid = new CStatisticsListGrid(this, kGridId, *m_List);
     m_Grid->SetFormatter(services.Formatter);
@@ -175,20 +115,13 @@ void CStatisticsListView::RefreshList()
     AfterRefresh();
 }
 
-// The count in the main window's status bar: the table's records, or the bandwidth list's rows.
+// The count in the main window's status bar: the table's records, or the rows of the lists that
+// show some of their table's records.
 void CStatisticsListView::ShowStatusText()
 {
-    const char* format = "%s node(s)";
-    if (m_Kind == StatisticsListKind::AddressPairs || m_Kind == StatisticsListKind::PortActivity)
-        format = "%s conversation(s)";
-    else if (m_Kind == StatisticsListKind::Connections)
-        format = "%s connection(s)";
-    else if (m_Kind == StatisticsListKind::Protocols)
-        format = "%s protocol(s)";
-    // The lists that show some of their table's records count their rows.
-    const bool rows = m_Kind == StatisticsListKind::IPBandwidth || m_Kind == StatisticsListKind::PortActivity;
-    const int count = rows ? m_List->GetRowCount() : static_cast<int>(m_Feed->LastResult().Records);
-    m_Document->Services().Frame().ShowStatusCount(format, count);
+    const STATISTICS_LIST_KIND_INFO& info = m_List->Info();
+    const int count = info.StatusCountsRows ? m_List->GetRowCount() : static_cast<int>(m_Feed->LastResult().Records);
+    m_Document->Services().Frame().ShowStatusCount(info.StatusCount, count);
 }
 
 void CStatisticsListView::AfterRefresh()
@@ -218,50 +151,17 @@ void CStatisticsListView::TellSelection()
 
 bool CStatisticsListView::GetCurrentSelection(SUMMARY_SELECTION* selection) const
 {
-    if (auto* nodes = dynamic_cast<const CStatisticsRecordList<NODE_STATISTICS>*>(m_List.get())) {
-        NODE_STATISTICS record{};
-        if (!nodes->GetCurrentRecord(&record))
-            return false;
-        *selection = MakeSummarySelection(record);
-        return true;
-    }
-    if (auto* macs = dynamic_cast<const CStatisticsRecordList<MAC_ADDRESS_STATISTICS>*>(m_List.get())) {
-        MAC_ADDRESS_STATISTICS record{};
-        if (!macs->GetCurrentRecord(&record))
-            return false;
-        *selection = MakeSummarySelection(record);
-        return true;
-    }
-    if (auto* pairs = dynamic_cast<const CStatisticsRecordList<ADDRESS_PAIR_STATISTICS>*>(m_List.get())) {
-        ADDRESS_PAIR_STATISTICS record{};
-        if (!pairs->GetCurrentRecord(&record))
-            return false;
-        *selection = MakeSummarySelection(record);
-        return true;
-    }
-    if (auto* connections = dynamic_cast<const CStatisticsRecordList<TCP_PAIR_STATISTICS>*>(m_List.get())) {
-        TCP_PAIR_STATISTICS record{};
-        if (!connections->GetCurrentRecord(&record))
-            return false;
-        *selection = MakeSummarySelection(record);
-        return true;
-    }
-    if (auto* protocols = dynamic_cast<const CStatisticsRecordList<PROTOCOL_STATISTICS>*>(m_List.get())) {
-        PROTOCOL_STATISTICS record{};
-        if (!protocols->GetCurrentRecord(&record))
-            return false;
-        *selection = MakeSummarySelection(record);
-        return true;
-    }
-    return false;
+    return m_List->GetCurrentSelection(selection);
 }
 
 // A capture that starts again empties the tables; a load fills them at once.
 void CStatisticsListView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
-    // Rows take their colours as they are drawn.
-    if (notice.Has(DocumentChange::Styles))
+    // The rows' colours are taken again.
+    if (notice.Has(DocumentChange::Styles)) {
+        m_List->ForgetCells();
         m_Grid->ForceRefresh();
+    }
     if (notice.Has(DocumentChange::Reset)) {
         ResetView();
         return;
@@ -287,7 +187,7 @@ void CStatisticsListView::ResetView()
 // headings and its own schedule only.
 void CStatisticsListView::ResortView()
 {
-    if (m_Kind == StatisticsListKind::PortActivity)
+    if (!m_List->Info().ProgramResorts)
         return;
     m_List->Resort();
     m_Grid->SyncWithList();
@@ -325,66 +225,27 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kAddressActions[] = 
 
 std::span<const VIEW_ACTION<CStatisticsListView>> CStatisticsListView::ActionsOf(StatisticsListKind kind)
 {
-    static std::vector<VIEW_ACTION<CStatisticsListView>> nodes;
-    static std::vector<VIEW_ACTION<CStatisticsListView>> pairs;
-    static std::vector<VIEW_ACTION<CStatisticsListView>> ports;
-    if (nodes.empty()) {
-        nodes.assign(std::begin(kActions), std::end(kActions));
-        nodes.insert(nodes.end(), kAddressActions, kAddressActions + 2);
-        pairs.assign(std::begin(kActions), std::end(kActions));
-        pairs.insert(pairs.end(), kAddressActions, kAddressActions + 4);
-        ports.assign(std::begin(kActions), std::end(kActions));
-        ports.insert(ports.end(), std::begin(kAddressActions), std::end(kAddressActions));
-    }
-    switch (kind) {
-    case StatisticsListKind::MacAddresses:
-    case StatisticsListKind::Protocols:
-        return kActions;
-    case StatisticsListKind::AddressPairs:
-    case StatisticsListKind::Connections:
-        return pairs;
-    case StatisticsListKind::PortActivity:
-        return ports;
-    case StatisticsListKind::Nodes:
-    case StatisticsListKind::IPBandwidth:
-        break;
-    }
-    return nodes;
+    // The common actions with the first 0, 2, 4 or all 6 address actions.
+    static const auto actions = [] {
+        std::array<std::vector<VIEW_ACTION<CStatisticsListView>>, std::size(kAddressActions) / 2 + 1> lists;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            lists[i].assign(std::begin(kActions), std::end(kActions));
+            lists[i].insert(lists[i].end(), kAddressActions, kAddressActions + 2 * i);
+        }
+        return lists;
+    }();
+    return actions[static_cast<size_t>(StatisticsListKindInfo(kind).AddressActions) / 2];
 }
 
 const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatisticsListView::Commands() const
 {
     using TABLE = CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>;
-    static const TABLE nodes(StatisticsListCommandRules(StatisticsListKind::Nodes), ActionsOf(StatisticsListKind::Nodes));
-    static const TABLE macs(StatisticsListCommandRules(StatisticsListKind::MacAddresses),
-                            ActionsOf(StatisticsListKind::MacAddresses));
-    static const TABLE bandwidth(StatisticsListCommandRules(StatisticsListKind::IPBandwidth),
-                                 ActionsOf(StatisticsListKind::IPBandwidth));
-    static const TABLE pairs(StatisticsListCommandRules(StatisticsListKind::AddressPairs),
-                             ActionsOf(StatisticsListKind::AddressPairs));
-    static const TABLE connections(StatisticsListCommandRules(StatisticsListKind::Connections),
-                                   ActionsOf(StatisticsListKind::Connections));
-    static const TABLE ports(StatisticsListCommandRules(StatisticsListKind::PortActivity),
-                             ActionsOf(StatisticsListKind::PortActivity));
-    static const TABLE protocols(StatisticsListCommandRules(StatisticsListKind::Protocols),
-                                 ActionsOf(StatisticsListKind::Protocols));
-    switch (m_Kind) {
-    case StatisticsListKind::MacAddresses:
-        return macs;
-    case StatisticsListKind::IPBandwidth:
-        return bandwidth;
-    case StatisticsListKind::AddressPairs:
-        return pairs;
-    case StatisticsListKind::Connections:
-        return connections;
-    case StatisticsListKind::PortActivity:
-        return ports;
-    case StatisticsListKind::Protocols:
-        return protocols;
-    case StatisticsListKind::Nodes:
-        break;
-    }
-    return nodes;
+    // One table per kind, in the order of StatisticsListKind.
+    static const auto tables = []<size_t... Kind>(std::index_sequence<Kind...>) {
+        return std::array<TABLE, sizeof...(Kind)>{TABLE(StatisticsListCommandRules(StatisticsListKind(Kind)),
+                                                        ActionsOf(StatisticsListKind(Kind)))...};
+    }(std::make_index_sequence<static_cast<size_t>(StatisticsListKind::Protocols) + 1>());
+    return tables[static_cast<size_t>(m_Kind)];
 }
 
 // What the rules read: the list's and the engine's state, and what the program offers.
@@ -412,17 +273,8 @@ void CStatisticsListView::BuildContextMenu()
     STATISTICS_ROW_TEXTS texts;
     const int row = m_List->GetCurrentRow();
     if (row >= 0 && row < m_List->GetRowCount()) {
-        texts.Address1 = m_List->GetRowAddressText(row);
-        if (auto* connections = dynamic_cast<const CConnectionListModel*>(m_List.get()))
-            texts.Address2 = connections->AddressText(row, 2);
-        else if (auto* ports = dynamic_cast<const CPortActivityListModel*>(m_List.get())) {
-            // The port activity items name the nodes by the names found for them, nothing else.
-            const ADDRESS_PAIR_STATISTICS* record = ports->GetRowRecord(row);
-            texts.Address1 = std::string(record->Address1Text, strnlen(record->Address1Text, sizeof record->Address1Text));
-            texts.Address2 = std::string(record->Address2Text, strnlen(record->Address2Text, sizeof record->Address2Text));
-        }
-        else if (auto* pairs = dynamic_cast<const CAddressPairListModel*>(m_List.get()))
-            texts.Address2 = pairs->AddressText(row, 2);
+        texts.Address1 = m_List->GetRowAddressText(row, 1);
+        texts.Address2 = m_List->GetRowAddressText(row, 2);
     }
     BuildStatisticsListMenu(CommandState(), texts, &ContextMenuModel());
 }
@@ -437,81 +289,18 @@ wxString CStatisticsListView::TabLabel() const
             if (index != wxNOT_FOUND)
                 return tabs->GetPageText(static_cast<size_t>(index));
         }
-    return XmlTitle(m_Kind);
+    return m_List->Info().XmlTitle;
 }
-
-namespace {
-
-// One printed column of a list: its grid column, its left edge and width in inches, numbers right.
-struct LIST_PRINT_LAYOUT {
-    int Column;
-    double Left;
-    double Width;
-    bool Right;
-};
-
-constexpr LIST_PRINT_LAYOUT kNodePrint[] = {
-    {0, 0.0, 2.0, false}, {1, 2.0, 1.5, false}, {2, 3.5, 0.6, true}, {3, 4.1, 0.6, true},
-    {4, 4.7, 0.6, true},  {5, 5.3, 0.6, true},  {6, 5.9, 0.6, true}, {7, 6.5, 0.6, true},
-    {8, 7.1, 0.6, true},  {9, 7.7, 0.7, true},  {10, 8.4, 1.1, false},
-};
-constexpr LIST_PRINT_LAYOUT kMacPrint[] = {
-    {0, 0.0, 1.6, false}, {1, 1.6, 0.6, true}, {3, 2.2, 0.7, true}, {4, 2.9, 0.7, true},
-    {6, 3.6, 0.7, true},  {7, 4.1, 0.7, true}, {8, 4.8, 0.9, true}, {9, 5.7, 1.1, false},
-};
-constexpr LIST_PRINT_LAYOUT kBandwidthPrint[] = {
-    {0, 0.0, 1.9, false}, {1, 1.9, 1.4, false}, {2, 3.3, 0.6, true},  {3, 3.9, 0.6, true},
-    {4, 4.5, 0.6, true},  {5, 5.1, 0.6, true},  {6, 5.7, 0.6, true},  {7, 6.3, 0.6, true},
-    {10, 6.9, 0.6, true}, {11, 7.5, 0.6, true}, {12, 8.1, 0.6, true}, {13, 8.7, 1.0, true},
-};
-constexpr LIST_PRINT_LAYOUT kConnectionPrint[] = {
-    {0, 0.0, 1.8, false}, {1, 1.8, 1.8, false}, {2, 3.6, 1.5, false}, {3, 5.1, 0.6, false}, {4, 5.7, 0.6, true},
-    {5, 6.3, 0.6, true},  {8, 6.9, 0.6, true},  {9, 7.5, 0.6, true},  {10, 8.1, 0.6, true}, {11, 8.7, 1.0, true},
-};
-constexpr LIST_PRINT_LAYOUT kPortActivityPrint[] = {
-    {0, 0.0, 0.5, false}, {1, 0.5, 0.8, false}, {2, 1.3, 2.0, false}, {3, 3.3, 2.0, false}, {4, 5.3, 1.0, false},
-    {5, 6.3, 0.6, true},  {9, 6.9, 0.6, true},  {10, 7.5, 0.8, true}, {11, 8.3, 0.6, false},
-};
-constexpr LIST_PRINT_LAYOUT kProtocolPrint[] = {
-    {0, 0.0, 2.5, false}, {1, 2.5, 0.8, true}, {2, 3.3, 0.8, true}, {3, 4.1, 0.8, true},
-    {4, 4.9, 0.8, true},  {5, 5.7, 0.8, true}, {6, 6.5, 1.0, false},
-};
-constexpr LIST_PRINT_LAYOUT kPairPrint[] = {
-    {0, 0.0, 1.8, false}, {1, 1.8, 1.8, false}, {2, 3.6, 1.5, false}, {3, 5.1, 0.6, true},  {4, 5.7, 0.6, true},
-    {5, 6.3, 0.6, true},  {8, 6.9, 0.6, true},  {9, 7.5, 0.6, true},  {10, 8.1, 0.6, true},
-};
-
-std::span<const LIST_PRINT_LAYOUT> PrintLayout(StatisticsListKind kind)
-{
-    switch (kind) {
-    case StatisticsListKind::MacAddresses:
-        return kMacPrint;
-    case StatisticsListKind::IPBandwidth:
-        return kBandwidthPrint;
-    case StatisticsListKind::AddressPairs:
-        return kPairPrint;
-    case StatisticsListKind::Connections:
-        return kConnectionPrint;
-    case StatisticsListKind::PortActivity:
-        return kPortActivityPrint;
-    case StatisticsListKind::Protocols:
-        return kProtocolPrint;
-    case StatisticsListKind::Nodes:
-        break;
-    }
-    return kNodePrint;
-}
-
-}  // namespace
 
 wxPrintout* CStatisticsListView::CreatePrintout()
 {
     m_Grid->PrintStart(wxString::Format("%s (%s)", TabLabel(), wxString::FromUTF8(m_Document->GetDocumentName())));
     m_Grid->SetPrintLinesPerRow(1);
-    // The grid has no column for a printed column past its own (a last-seen time): it is left out.
-    for (const LIST_PRINT_LAYOUT& column : PrintLayout(m_Kind))
-        if (column.Column < m_List->GetColumnCount())
-            m_Grid->AddPrintColumn(column.Column, -1, column.Left, column.Width, column.Right ? PT_RIGHT : 0);
+    for (int column = 0; column < m_List->GetColumnCount(); ++column) {
+        const LIST_PRINT_COLUMN& print = m_List->GetColumn(column).Print;
+        if (print.Width > 0.0)
+            m_Grid->AddPrintColumn(column, -1, print.Left, print.Width, print.Right ? PT_RIGHT : 0);
+    }
     return m_Grid->CreatePrintout();
 }
 
@@ -522,34 +311,11 @@ void CStatisticsListView::Print(UINT command)
 
 void CStatisticsListView::Export(UINT command)
 {
-    const char* extension = "TXT";
-    const char* filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
-    if (command == ID_SAVE_VIEW_AS_HTML) {
-        extension = "HTM";
-        filter = "HTML Files (*.htm)|*.htm|All Files (*.*)|*.*||";
-    } else if (command == ID_SAVE_VIEW_AS_XML) {
-        extension = "XML";
-        filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
-    }
-    CFileDialogEx dialog(false, extension, wxString(), 0x0E, filter, this);
-    IFrameServices& frame = m_Document->Services().Frame();
-    if (!frame.GetLastFolder().empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
-    if (dialog.DoModal() != wxID_OK)
-        return;
-    const std::string path = dialog.GetPathName().utf8_string();
-    frame.RememberFolderOf(path);
-    bool written = false;
-    if (command == ID_SAVE_VIEW_AS_TAB_DELIMITED)
-        written = m_Grid->SaveAsTab(path);
-    else if (command == ID_SAVE_VIEW_AS_HTML)
-        written = m_Grid->SaveAsHtml(path, m_Document->GetDocumentName(), TabLabel().utf8_string(),
-                                     HtmlTableNumber(m_Kind));
-    else
-        written = m_Grid->SaveAsXml(path, XmlTitle(m_Kind));
-    if (!written)
-        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
-                     wxOK | wxICON_ERROR, this);
+    RunViewExport(this, m_Document->Services().Frame(), command, [&](const std::string& path, std::string*) {
+        const STATISTICS_LIST_KIND_INFO& info = m_List->Info();
+        return SaveGridExport(*m_Grid, command, path, m_Document->GetDocumentName(), TabLabel().utf8_string(),
+                              info.XmlTitle, info.HtmlTable);
+    });
 }
 
 // Without a selection the current row is copied.

@@ -5,6 +5,7 @@
 
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "StatisticsListKinds.h"
 #include "StatisticsListView.h"
 #include "StatisticsSummaryView.h"
 #include "ViewToolBar.h"
@@ -51,27 +52,6 @@ const TOOL_LOOK& LookOf(UINT command)
     return kToolLooks[0];
 }
 
-SummaryRecordKind SummaryKindOf(StatisticsListKind kind)
-{
-    switch (kind) {
-    case StatisticsListKind::MacAddresses:
-        return SummaryRecordKind::MacAddress;
-    case StatisticsListKind::IPBandwidth:
-        return SummaryRecordKind::IPBandwidth;
-    case StatisticsListKind::AddressPairs:
-        return SummaryRecordKind::AddressPair;
-    case StatisticsListKind::Connections:
-        return SummaryRecordKind::Connection;
-    case StatisticsListKind::PortActivity:
-        return SummaryRecordKind::PortActivity;
-    case StatisticsListKind::Protocols:
-        return SummaryRecordKind::Protocol;
-    case StatisticsListKind::Nodes:
-        break;
-    }
-    return SummaryRecordKind::Node;
-}
-
 // The lists whose toolbar starts with the statistics filters: those of the network-wide tables, and
 // the connections and protocols of the global summary window.
 bool HasFiltersButton(StatisticsListKind kind, bool globalWindow)
@@ -114,7 +94,7 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
                                       wxSP_3D | wxSP_LIVE_UPDATE);
     m_Splitter->SetMinimumPaneSize(20);
     m_List = new CStatisticsListView(m_Splitter, document, kind);
-    m_Summary = new CStatisticsSummaryView(m_Splitter, document, SummaryKindOf(kind));
+    m_Summary = new CStatisticsSummaryView(m_Splitter, document, StatisticsListKindInfo(kind).Summary);
     m_Splitter->SplitHorizontally(m_List, m_Summary);
     m_Splitter->SetSashGravity(0.6);
 

@@ -2,15 +2,14 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "ApplicationInfo.h"
 #include "CaptureDocument.h"
 #include "CommandIds.h"
-#include "FileDialogEx.h"
 #include "SummaryGridWnd.h"
 #include "ViewServices.h"
+#include "ViewExport.h"
 
 namespace {
 constexpr wxWindowID kSummaryGridId = 1236;
@@ -97,20 +96,11 @@ void CStatisticsSummaryView::Copy(UINT)
 
 void CStatisticsSummaryView::Export(UINT command)
 {
-    const SUMMARY_SAVE_DIALOG* look = FindSummarySaveDialog(command);
-    if (look == nullptr)
+    if (FindSummarySaveDialog(command) == nullptr)
         return;
-    CFileDialogEx dialog(false, look->DefaultExtension, wxString(), 0x0E, look->Filter, this);
-    IFrameServices& frame = m_Document->Services().Frame();
-    if (!frame.GetLastFolder().empty())
-        dialog.SetInitialFolder(wxString::FromUTF8(frame.GetLastFolder()));
-    if (dialog.DoModal() != wxID_OK)
-        return;
-    const std::string path = dialog.GetPathName().utf8_string();
-    frame.RememberFolderOf(path);
-    if (!SaveSummaryExport(command, m_Model.Rows(), path, m_Document->GetDocumentName(), m_TabLabel))
-        wxMessageBox(wxString::FromUTF8("Could not create file " + path + "."), APPLICATION_TITLE,
-                     wxOK | wxICON_ERROR, this);
+    RunViewExport(this, m_Document->Services().Frame(), command, [&](const std::string& path, std::string*) {
+        return SaveSummaryExport(command, m_Model.Rows(), path, m_Document->GetDocumentName(), m_TabLabel) != FALSE;
+    });
 }
 
 void CStatisticsSummaryView::Pause(UINT)
