@@ -359,6 +359,20 @@ unsigned CCaptureDocument::CheckForChanges()
     return changes;
 }
 
+unsigned CCaptureDocument::ClockTick()
+{
+    if (IsFileDocument() && !IsGlobalSummaryDocument())
+        return CheckForChanges();
+    UpdateStatistics(0, nullptr, nullptr);
+    unsigned changes = DocumentChange::StatisticsRefreshed;
+    if (m_PacketIndex.GetCount() != m_NoticedRows || m_FramesIndexed.load() != m_NoticedFramesIndexed)
+        changes |= DocumentChange::RowsAdded;
+    if (m_CaptureState.load() != m_NoticedCaptureState)
+        changes |= DocumentChange::CaptureState;
+    Notify(changes);
+    return changes;
+}
+
 // ---- Processing thread -------------------------------------------------------------------------
 
 void CCaptureDocument::AddPacket(PACKET_RECORD* record, UINT storedLength)
@@ -458,15 +472,34 @@ BOOL CCaptureDocument::GetCaptureHeader(CAPTURE_HEADER* out)
 
 void CCaptureDocument::GetStatistics(NETWORK_STATISTICS* out) const
 {
+    // A file's statistics threads count into the block under the document's lock while it loads.
+    CSingleLock guard(m_Lock);
     std::memcpy(out, &m_Statistics, sizeof(*out));
+}
+
+bool CCaptureDocument::TakesEngineStatistics() const
+{
+    if (m_Context.Engine == nullptr)
+        return false;
+    // A file that loads or was loaded keeps what its own frames counted, and a capture window whose
+    // capture the engine no longer runs keeps its last block: the engine's block is another's.
+    return IsGlobalSummaryDocument() || (m_LoadState.load() == DOCUMENT_NOT_LOADED && IsCurrentCaptureDocument());
 }
 
 void CCaptureDocument::UpdateStatistics(int, double* frames, double* bytes)
 {
-    if (IsGlobalSummaryDocument())
-        m_Context.Engine->GetNetworkStatistics(&m_Statistics);
-    else if (IsLiveCaptureDocument())
-        m_Context.Engine->GetCaptureStatistics(&m_Statistics);
+    // The engine's block is copied out under the engine's lock, then into the document's under its
+    // own: the engine's locks come before the document's, and neither is held around the other.
+    if (TakesEngineStatistics()) {
+        NETWORK_STATISTICS engine;
+        if (IsGlobalSummaryDocument())
+            m_Context.Engine->GetNetworkStatistics(&engine);
+        else
+            m_Context.Engine->GetCaptureStatistics(&engine);
+        CSingleLock guard(m_Lock);
+        std::memcpy(&m_Statistics, &engine, sizeof(m_Statistics));
+    }
+    CSingleLock guard(m_Lock);
     if (frames != nullptr)
         *frames = m_Statistics.Packets;
     if (bytes != nullptr)
@@ -475,11 +508,19 @@ void CCaptureDocument::UpdateStatistics(int, double* frames, double* bytes)
 
 void CCaptureDocument::UpdateGlobalStatistics(int, double* frames, double* bytes)
 {
-    m_Context.Engine->GetNetworkStatistics(&m_Statistics);
+    // Only the global summary's own block is the network-wide one: any other document answers from
+    // a copy and keeps its block.
+    NETWORK_STATISTICS network{};
+    if (m_Context.Engine != nullptr)
+        m_Context.Engine->GetNetworkStatistics(&network);
+    if (IsGlobalSummaryDocument() && m_Context.Engine != nullptr) {
+        CSingleLock guard(m_Lock);
+        std::memcpy(&m_Statistics, &network, sizeof(m_Statistics));
+    }
     if (frames != nullptr)
-        *frames = m_Statistics.Slots[SLOT_IPV4].Packets;
+        *frames = network.Slots[SLOT_IPV4].Packets;
     if (bytes != nullptr)
-        *bytes = m_Statistics.Slots[SLOT_IPV4].Bytes;
+        *bytes = network.Slots[SLOT_IPV4].Bytes;
 }
 
 LONG CCaptureDocument::LookupNode(NODE_STATISTICS* record)

@@ -167,6 +167,11 @@ public:
     // tables counted frames or changed their counts, CaptureState when the state differs from the one
     // last told. Notifies what it found (nothing when nothing changed) and answers it.
     unsigned CheckForChanges();
+    // One tick of the statistics clock (the engine's second, or the loader's while a file loads and
+    // no engine ticks): a document whose statistics go on (the global summary, a capture, a file
+    // that loads) takes its counters and tells StatisticsRefreshed, with whatever else changed, in
+    // one notice; a loaded file tells only what changed. Answers what it told.
+    unsigned ClockTick();
 
     // ---- Relays to the packet window's panes (wParam and lParam passed on unchanged)
     void SetHexView(IWindowHandle* view) { m_pHexView = view; }
@@ -185,11 +190,14 @@ public:
     // FALSE for a null pointer or a store without a header record.
     BOOL GetCaptureHeader(CAPTURE_HEADER* out);
     void GetStatistics(NETWORK_STATISTICS* out) const;
-    // Refreshes the counters from the engine (global block, capture block, or kept for a loaded file);
-    // their total frames and bytes.
+    // Refreshes the counters from the engine (the network-wide block for the global summary, the
+    // capture block for the engine's current capture; a file that loads or was loaded, and a capture
+    // the engine no longer runs, keep their own); their total frames and bytes.
     void UpdateStatistics(int ignored, double* frames, double* bytes);
-    // The engine's global block; its IPv4 frames and bytes.
+    // The engine's network-wide block's IPv4 frames and bytes; only the global summary's block takes it.
     void UpdateGlobalStatistics(int ignored, double* frames, double* bytes);
+    // Whether UpdateStatistics copies an engine block into this document's.
+    bool TakesEngineStatistics() const;
     // Each builds the record's key, looks it up and, when found, copies the record there over *record:
     // its index, or -1.
     LONG LookupNode(NODE_STATISTICS* record);
@@ -298,7 +306,7 @@ private:
     CQueueArray m_PayloadLines;
     ULONGLONG m_DiagnosisEventCount = 0;
 
-    CCriticalSection m_Lock;
+    mutable CCriticalSection m_Lock;
     CQueueArray m_PacketIndex;
     CQueue m_FrameQueue;
     std::unique_ptr<CDocumentStatisticsThread> m_StatisticsThread;

@@ -8,7 +8,9 @@ namespace DocumentChange {
 constexpr unsigned RowsAdded = 0x01;            // the packet index holds other rows (new frames, a ring that moved on)
 constexpr unsigned CaptureState = 0x02;         // capturing, paused or stopped
 constexpr unsigned Reset = 0x04;                // emptied for a new capture, or filled by a load at once
-constexpr unsigned StatisticsRefreshed = 0x08;  // the statistics tables counted more frames
+// A tick of the statistics clock for a capture, a loading file and the global summary (the views'
+// only clock: each refreshes every so many of them); a loaded file's tables that changed.
+constexpr unsigned StatisticsRefreshed = 0x08;
 constexpr unsigned Title = 0x10;                // the window title changed
 constexpr unsigned Styles = 0x20;               // the protocol colours changed: rows are drawn anew
 }  // namespace DocumentChange

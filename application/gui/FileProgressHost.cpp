@@ -48,6 +48,8 @@ void CFileProgressHost::SetProgress(ULONGLONG done)
     const auto step = static_cast<unsigned>(m_Total == 0 ? kSteps : (done >= m_Total ? kSteps : done * kSteps / m_Total));
     if (::SetProgress(step))
         PumpMessages();
+    if (wxTheApp != nullptr && theApp().MainFrame() != nullptr)
+        theApp().MainFrame()->OnLoadProgress();
 }
 
 void CFileProgressHost::EndProgress()

@@ -122,10 +122,8 @@ const std::set<UINT>& OfferedCommands()
 constexpr UINT kFirstLookCommand = ID_LOOK_WINDOWS_XP;
 constexpr UINT kLastLookCommand = ID_LOOK_CARBON;
 
-// The documents' look for changes, once a second; four times a second while a file loads, so that
-// its rows and count move on as it loads.
+// The documents' clock ticks once a second.
 constexpr int kRefreshMilliseconds = 1000;
-constexpr int kLoadingRefreshMilliseconds = 250;
 // How long the actions that wait for the window to be active wait at most.
 constexpr int kActiveWaitMilliseconds = 1500;
 
@@ -146,12 +144,10 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     BindCommands();
     RegisterCoreMessages();
     UpdateCaptureState();
-    // One look at the documents a second, on the engine's timer, tells their views what changed.
-    // The engine's timer runs only while an adapter is open; a file that loads without one is
-    // looked at on the frame's own timer.
+    // The engine's one-second tick reaches the windows once, here, and goes on to them as their
+    // documents' notices. It runs only while an adapter is open; a file that loads without one
+    // takes its ticks from the load's progress.
     theApp().Engine().RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
-    m_RefreshTimer.Bind(wxEVT_TIMER, &CMainFrame::OnRefreshTimer, this);
-    m_RefreshTimer.Start(kLoadingRefreshMilliseconds);
     m_ActiveWait.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunActiveActions(); });
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
@@ -167,7 +163,6 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 
 CMainFrame::~CMainFrame()
 {
-    m_RefreshTimer.Stop();
     m_ActiveWait.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
     m_Aui.UnInit();
@@ -206,15 +201,19 @@ void CMainFrame::CheckDocuments()
     ShowFrameCount();
 }
 
-void CMainFrame::OnRefreshTimer(wxTimerEvent&)
+void CMainFrame::ClockTick(bool loadingOnly)
+{
+    m_LastCheck = std::chrono::steady_clock::now();
+    theApp().ClockTick(loadingOnly);
+    ShowFrameCount();
+}
+
+void CMainFrame::OnLoadProgress()
 {
     const auto now = std::chrono::steady_clock::now();
-    const auto documents = theApp().CaptureDocuments();
-    const bool loading = std::any_of(documents.begin(), documents.end(),
-                                     [](CZELNADoc* document) { return document->GetLoadState() == DOCUMENT_LOADING; });
     const bool engineQuiet = now - m_LastEngineRefresh > std::chrono::milliseconds(kRefreshMilliseconds * 3 / 2);
-    if (loading || (engineQuiet && now - m_LastCheck >= std::chrono::milliseconds(kRefreshMilliseconds)))
-        CheckDocuments();
+    if (engineQuiet && now - m_LastCheck >= std::chrono::milliseconds(kRefreshMilliseconds))
+        ClockTick(true);
 }
 
 void CMainFrame::ShowFrameCount()
@@ -442,7 +441,7 @@ void CMainFrame::RegisterCoreMessages()
     });
     m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
         m_LastEngineRefresh = std::chrono::steady_clock::now();
-        CheckDocuments();
+        ClockTick(false);
         return 0;
     });
     // The capture document asks for the Stop command when a capture buffer that stops when full is

@@ -69,6 +69,9 @@ public:
     void WhenActive(std::function<void()> action);
     // Whether actions wait for the window to become active.
     bool HasWaitingActions() const { return !m_ActiveActions.empty(); }
+    // A load told its progress: while no engine ticks, the documents that load take their clock
+    // from it, once a second.
+    void OnLoadProgress();
     // Pane 2: how many frames the active capture window holds, "(no information)" without one.
     void ShowFrameCount();
 
@@ -88,10 +91,10 @@ private:
     void CreateStatusPanes();
     void CreateDockingPanes();
     void PlaceOnDisplay();
-    // The documents' look for changes: the engine's timer asks each second while an adapter is
-    // open; the frame's own timer asks when it does not, and more often while a file loads.
+    // The documents' look for changes (a capture's state changed).
     void CheckDocuments();
-    void OnRefreshTimer(wxTimerEvent& event);
+    // The documents' clock: the engine's tick while an adapter is open, else a load's progress.
+    void ClockTick(bool loadingOnly);
     void RunActiveActions();
     void BindCommands();
     void RegisterCoreMessages();
@@ -117,7 +120,6 @@ private:
     std::map<int, std::span<const MenuEntry>> m_DropDowns;
     int m_ApplicationLook = 3;
     CProgressMeter m_Progress;
-    wxTimer m_RefreshTimer;
     std::chrono::steady_clock::time_point m_LastEngineRefresh{};
     std::chrono::steady_clock::time_point m_LastCheck{};
     std::vector<std::function<void()>> m_ActiveActions;

@@ -411,6 +411,17 @@ void CZELNAApp::CheckDocumentsForChanges()
         m_pGlobalDoc->CheckForChanges();
 }
 
+void CZELNAApp::ClockTick(bool loadingOnly)
+{
+    if (g_bApplicationClosing)
+        return;
+    for (CZELNADoc* document : CaptureDocuments())
+        if (!loadingOnly || document->GetLoadState() == DOCUMENT_LOADING)
+            document->ClockTick();
+    if (m_pGlobalDoc != nullptr && !loadingOnly)
+        m_pGlobalDoc->ClockTick();
+}
+
 void CZELNAApp::ExitInstance()
 {
     if (!m_SignalSources.empty())

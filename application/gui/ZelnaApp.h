@@ -126,8 +126,10 @@ public:
     CDocManagerEx* DocManager() const { return m_DocManager.get(); }
     // What every document hands its windows: the services above and the main frame's.
     VIEW_SERVICES ViewServices();
-    // The engine's one-second tick: each document tells its views what changed since the last.
+    // Each document tells its views what changed since the last notice (a capture's state changed).
     void CheckDocumentsForChanges();
+    // One tick of the documents' statistics clock: of every document, or only of those that load.
+    void ClockTick(bool loadingOnly = false);
     // Opens the adapter just chosen (m_AdapterServiceName), keeps the choice for the next start and
     // runs the network statistics; false with the engine's reason, and then no engine runs.
     bool OpenSelectedAdapter(std::string* errorText);

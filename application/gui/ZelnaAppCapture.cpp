@@ -18,6 +18,7 @@
 #include "SaveProfileDialog.h"
 #include "CaptureFileSaver.h"
 #include "NetworkStatisticsBar.h"
+#include "NetworkStatisticsView.h"
 #include "CaptureFileType.h"
 #include "CaptureState.h"
 #include "CaptureView.h"
@@ -25,6 +26,7 @@
 #include "CommandIds.h"
 #include "FileDialogEx.h"
 #include "FiltersSheet.h"
+#include "GaugeView.h"
 #include "MainFrame.h"
 #include "PrintCommands.h"
 #include "RecentFiles.h"
@@ -73,6 +75,12 @@ void CZELNAApp::OnFileNew()
     m_pGlobalDoc = dynamic_cast<CZELNADoc*>(document);
     if (m_pGlobalDoc != nullptr && m_Engine.IsEngineRunning())
         m_pGlobalDoc->RegisterGlobalTables();
+    // The "Network" tab shows the engine's counters at the global summary's clock.
+    if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr)
+        MainFrame()->Properties()->NetworkView()->FollowClockOf(m_pGlobalDoc);
+    // So do the dashboard's dials.
+    if (auto* dashboard = MainFrame() != nullptr ? dynamic_cast<CGaugeView*>(MainFrame()->DashboardHost()) : nullptr)
+        dashboard->FollowClockOf(m_pGlobalDoc);
 }
 
 CZELNADoc* CZELNAApp::NewCaptureDocument()
@@ -113,8 +121,14 @@ CZELNADoc* CZELNAApp::ReusableCaptureDocument() const
 
 void CZELNAApp::OnDocumentClosing(CZELNADoc* document)
 {
-    if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr)
+    if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr) {
         MainFrame()->Properties()->DetachCaptureStatistics(document);
+        if (m_pGlobalDoc == document)
+            MainFrame()->Properties()->NetworkView()->FollowClockOf(nullptr);
+    }
+    if (auto* dashboard = MainFrame() != nullptr ? dynamic_cast<CGaugeView*>(MainFrame()->DashboardHost()) : nullptr;
+        dashboard != nullptr && m_pGlobalDoc == document)
+        dashboard->FollowClockOf(nullptr);
     if (m_pGlobalDoc == document)
         m_pGlobalDoc = nullptr;
     if (m_pCaptureDoc != document)

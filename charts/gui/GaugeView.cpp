@@ -81,9 +81,8 @@ CGaugeView::CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, 
             wxPostEvent(frame, hide);
     });
 
-    // A failed registration (every timer slot taken) leaves the refreshes posted on a change of set.
-    m_Timer.Start(m_Engine, DASHBOARD_REFRESH_SECONDS);
-    m_Timer.Post();
+    // The first refresh shows the stored set, queued behind the window's making.
+    CallAfter([this] { OnRefresh(); });
 }
 
 void CGaugeView::OnRefresh()
@@ -112,7 +111,7 @@ void CGaugeView::ApplyGaugeSet()
     }
     m_Model.ApplyGaugeSet(set, dashboard, m_Engine != nullptr ? m_Engine->GetLinkSpeed() : 0);
     ShowModel();
-    m_Timer.Post();
+    CallAfter([this] { OnRefresh(); });
 }
 
 void CGaugeView::OnSettings()

@@ -1,6 +1,6 @@
 #pragma once
-// The dashboard: five dials with a numeric readout under each, moved once a second by the engine's
-// one-second samples, in one of two sets chosen in "Gauge Types": "Predefined" (packets, bits,
+// The dashboard: five dials with a numeric readout under each, moved at every tick of the global
+// summary document's clock (while shown) by the engine's one-second samples, in one of two sets chosen in "Gauge Types": "Predefined" (packets, bits,
 // bandwidth utilisation, broadcasts and multicasts per second) or "Custom" (the bits per second of
 // five protocols picked in the settings). "Settings" opens the dashboard settings, "Hide" hides
 // the pane. The dials' ranges are tenths of a full scale that follows the adapter's link speed.
@@ -9,16 +9,17 @@
 #include <wx/panel.h>
 
 #include "DashboardModel.h"
-#include "EngineRefreshTimer.h"
+#include "DocumentClock.h"
 #include "ViewServices.h"
 
+class CCaptureDocument;
 class CCaptureEngine;
 class CGaugeCtrl;
 class wxButton;
 class wxChoice;
 class wxStaticText;
 
-// The refresh period of the dashboard, in seconds.
+// The refresh period of the dashboard, in ticks of the document's clock (seconds).
 constexpr int DASHBOARD_REFRESH_SECONDS = 1;
 
 class CGaugeView : public wxPanel {
@@ -26,7 +27,10 @@ public:
     // engine may be null (no samples then); services give the settings record and the formatter.
     CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, const VIEW_SERVICES& services);
 
-    // What the engine's timer does: the first time, shows the stored gauge set; then applies the
+    // The global summary document, whose clock moves the dials; null while there is none.
+    void FollowClockOf(CCaptureDocument* global) { m_Clock.Follow(global); }
+
+    // What the clock does: the first time, shows the stored gauge set; then applies the
     // samples added since the last refresh.
     void OnRefresh();
     // Shows the set chosen in "Gauge Types" (and stores it), rescaled to the present link speed.
@@ -55,5 +59,5 @@ private:
     wxButton* m_Settings = nullptr;
     wxButton* m_Hide = nullptr;
     bool m_bFirstRefresh = true;
-    CEngineRefreshTimer m_Timer{this, [this] { OnRefresh(); }};
+    CDocumentClock m_Clock{this, DASHBOARD_REFRESH_SECONDS, [this] { OnRefresh(); }};
 };

@@ -66,7 +66,8 @@ CGraphView::CGraphView(wxWindow* parent, CCaptureDocument* document)
     sizer->Add(m_Notebook, 1, wxEXPAND);
     SetSizer(sizer);
 
-    m_Timer.Start(m_Document->GetContext().Engine, CHART_REFRESH_SECONDS);
+    m_Clock.RefreshWhileHidden(true);
+    m_Clock.Follow(m_Document);
 }
 
 CViewEx* CGraphView::CurrentView() const

@@ -25,7 +25,7 @@ CIPBandwidthGraph::CIPBandwidthGraph(wxWindow* parent, CCaptureDocument* documen
     const CHART_SETTINGS* settings = ChartSettingsOf(document, CHART_IP_BANDWIDTH);
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
-    m_Timer.Start(document->GetContext().Engine, IP_BANDWIDTH_REFRESH_SECONDS);
+    m_Clock.Follow(document);
 }
 
 void CIPBandwidthGraph::OnRefresh()

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "ChartView.h"
-#include "EngineRefreshTimer.h"
+#include "DocumentClock.h"
 #include "IPBandwidthChartModel.h"
 
 class CIPBandwidthGraph : public CChartView {
@@ -31,5 +31,5 @@ private:
 
     CIPBandwidthChartModel m_Model;
     std::function<double()> m_LinkSpeed;
-    CEngineRefreshTimer m_Timer{this, [this] { OnRefresh(); }};
+    CDocumentClock m_Clock{this, IP_BANDWIDTH_REFRESH_SECONDS, [this] { OnRefresh(); }};
 };

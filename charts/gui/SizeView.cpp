@@ -4,7 +4,6 @@
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
 #include "ViewServices.h"
-#include "WindowMessages.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ CSizeView::CSizeView(wxWindow* parent, CCaptureDocument* document)
     const CHART_SETTINGS* settings = ChartSettingsOf(document, CHART_SIZE_DISTRIBUTION);
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
-    m_Timer.Start(document->GetContext().Engine, SIZE_CHART_REFRESH_SECONDS);
+    m_Clock.Follow(document);
 }
 
 void CSizeView::OnRefresh()

@@ -1,12 +1,12 @@
 #pragma once
 // The "Size Distribution" tab of the chart window: the frames of the network-wide statistics by
-// size class as a pie, vertical bars or horizontal bars. It refreshes from its own 3-second timer,
-// copying the document's statistics block as the network-wide window's other views last refreshed
-// it; the form commands store the form for every such chart and redraw at once.
+// size class as a pie, vertical bars or horizontal bars. It refreshes every third tick of the
+// document's clock while shown, copying the document's statistics block as the document took it at
+// that tick; the form commands store the form for every such chart and redraw at once.
 #include <functional>
 
 #include "ChartView.h"
-#include "EngineRefreshTimer.h"
+#include "DocumentClock.h"
 #include "SizeDistributionModel.h"
 
 class CSizeView : public CChartView {
@@ -17,7 +17,7 @@ public:
     // Where the counts come from (the document's statistics block by default); a replay without
     // the engine names its own.
     void SetStatisticsSource(std::function<void(NETWORK_STATISTICS*)> source) { m_Source = std::move(source); }
-    // What the timer does (and every form command after it set the form).
+    // What the clock does (and every form command after it set the form).
     void OnRefresh();
 
     void ResetView() override;
@@ -31,5 +31,5 @@ private:
     DWORD m_OwnFormat = SIZE_CHART_VERTICAL_BARS;
     CSizeDistributionModel m_Model;
     std::function<void(NETWORK_STATISTICS*)> m_Source;
-    CEngineRefreshTimer m_Timer{this, [this] { OnRefresh(); }};
+    CDocumentClock m_Clock{this, SIZE_CHART_REFRESH_SECONDS, [this] { OnRefresh(); }};
 };

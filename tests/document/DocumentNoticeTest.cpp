@@ -121,6 +121,27 @@ TEST_P(DocumentNoticeCases, ChangeAndOneLookTellTheExpectedNotices)
 INSTANTIATE_TEST_SUITE_P(Changes, DocumentNoticeCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.Name); });
 
+// The clock's tick: a capture's document tells StatisticsRefreshed at every tick, in the one notice
+// that carries what else changed; a loaded file's tells only what changed.
+TEST_F(DocumentNoticeTest, EveryTickOfACaptureTellsOneNoticeWithStatisticsRefreshed)
+{
+    Add(3);
+    EXPECT_EQ(m_Document.ClockTick(), DocumentChange::StatisticsRefreshed | DocumentChange::RowsAdded);
+    EXPECT_EQ(m_Document.ClockTick(), DocumentChange::StatisticsRefreshed);
+    EXPECT_EQ(m_Observer.Notices, (std::vector<unsigned>{DocumentChange::StatisticsRefreshed | DocumentChange::RowsAdded,
+                                                         DocumentChange::StatisticsRefreshed}));
+}
+
+TEST_F(DocumentNoticeTest, ATickOfALoadedFileTellsOnlyWhatChanged)
+{
+    m_Document.CheckForChanges();
+    m_Document.SetLoadState(DOCUMENT_LOADED);
+    EXPECT_EQ(m_Document.ClockTick(), 0u);
+    Add(1);
+    EXPECT_EQ(m_Document.ClockTick(), DocumentChange::RowsAdded);
+    EXPECT_EQ(m_Observer.Notices, std::vector<unsigned>{DocumentChange::RowsAdded});
+}
+
 // A full ring keeps its count while a capture runs on: the frames indexed still tell RowsAdded.
 TEST_F(DocumentNoticeTest, RingThatMovesOnWithTheSameCountTellsRowsAdded)
 {

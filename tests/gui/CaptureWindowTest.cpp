@@ -2,9 +2,11 @@
 // and the capture windows that Start and New Capture open and reuse, over one end of a veth pair.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/notebook.h>
@@ -24,6 +26,8 @@
 #include "MainFrame.h"
 #include "StatusTexts.h"
 #include "ZelnaApp.h"
+#include "GeneratedCaptures.h"
+#include "capturefiles/CaptureFileTestSupport.h"
 #include "support/FrameSender.h"
 #include "support/MenuCommand.h"
 #include "support/VethPair.h"
@@ -273,4 +277,73 @@ TEST_F(CaptureWindowTest, CapturesStartedStoppedAndClosedWhileFramesArriveThenTh
     const auto begin = std::chrono::steady_clock::now();
     CloseProgram();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+}
+
+// The packet-type and size counts of a document's counters, in the order the capture tab shows them.
+static std::vector<double> TypeAndSizeCounts(CCaptureDocument& document)
+{
+    NETWORK_STATISTICS counters;
+    document.GetStatistics(&counters);
+    std::vector<double> counts;
+    for (int slot = SLOT_BROADCAST; slot <= SLOT_OVERSIZE; ++slot)
+        counts.push_back(counters.Slots[slot].Packets);
+    return counts;
+}
+
+// A compressed file of many frames opened while a capture runs: its window's tabs are all made
+// before the load, and the windows refresh from the load's progress pumps and after it. The file's
+// packet types and sizes count its own frames, as the same file counted alone.
+TEST_F(CaptureWindowTest, AFileOpenedWhileACaptureRunsKeepsItsOwnCounters)
+{
+    constexpr size_t kFrames = 40000;
+    const std::string plain = Root() + "/many.pcap";
+    test_support::WritePcap(plain, std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_email-troubles.pcap", kFrames);
+    ASSERT_EQ(std::system(("gzip -1 -k '" + plain + "'").c_str()), 0);
+    capture_files_test::FileDocument alone;
+    ASSERT_EQ(alone.Load(plain).Outcome, CaptureLoadOutcome::Loaded);
+    const std::vector<double> expected = TypeAndSizeCounts(alone.Get());
+
+    VethPair pair("zelna-loadcap", "zwa", "zwb", "10.213.26");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    struct Sender {
+        std::atomic<bool> Stop{false};
+        std::thread Thread;
+        ~Sender()
+        {
+            Stop = true;
+            if (Thread.joinable())
+                Thread.join();
+        }
+    } sending;
+    sending.Thread = std::thread([&pair, &sending] {
+        if (!VethPair::Enter(pair.A()))
+            return;
+        FrameSender frames("zwa", 20);
+        frames.Send(UINT64_MAX, 5000, &sending.Stop);
+    });
+    Command(ID_CAPTURE_START);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 200; }, 10s));
+
+    theApp().OpenDocumentFile(plain + ".gz");
+    CZELNADoc* file = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (CZELNADoc* document : theApp().CaptureDocuments())
+            if (document != capture && document->IsFileDocument())
+                file = document;
+        return file != nullptr;
+    }, 60s));
+    // The windows' refreshes after the load, while the capture goes on.
+    PumpUntil([] { return false; }, 2500ms);
+    const std::vector<double> counts = TypeAndSizeCounts(*file);
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], static_cast<double>(kFrames));
+    double sizes = 0;
+    for (size_t i = 3; i < counts.size(); ++i)
+        sizes += counts[i];
+    EXPECT_EQ(sizes, static_cast<double>(kFrames));
+    EXPECT_EQ(counts, expected);
+    Command(ID_CAPTURE_STOP);
+    CloseProgram();
 }

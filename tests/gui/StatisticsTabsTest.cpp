@@ -110,6 +110,17 @@ CStatisticsSplitterView* SplitterOf(StatisticsListKind kind, bool global)
     return nullptr;
 }
 
+// Brings the tab that holds view to the front of its window's tabs: lists refresh only while shown.
+void ShowTabOf(wxWindow* view)
+{
+    for (wxWindow* page = view; page->GetParent() != nullptr; page = page->GetParent())
+        if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
+            const int index = tabs->FindPage(page);
+            if (index != wxNOT_FOUND)
+                tabs->SetSelection(static_cast<size_t>(index));
+        }
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -410,6 +421,7 @@ TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWin
             // The frames are UDP between hosts on unclassified ports: no connections, no port activity.
             const StatisticsListKind kind = list->Kind();
             if (kind != StatisticsListKind::Connections && kind != StatisticsListKind::PortActivity) {
+                ShowTabOf(view);
                 EXPECT_TRUE(PumpUntil([list] { return list->Grid()->GetNumberRows() > 0; }, 10s));
             }
             if (kind != StatisticsListKind::IPBandwidth && kind != StatisticsListKind::PortActivity) {
@@ -425,12 +437,7 @@ TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWin
         for (bool global : {false, true})
             for (CStatisticsSplitterView* view : Splitters(global)) {
                 wxWindow* frame = wxGetTopLevelParent(view);
-                for (wxWindow* page = view; page->GetParent() != nullptr; page = page->GetParent())
-                    if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
-                        const int index = tabs->FindPage(page);
-                        if (index != wxNOT_FOUND)
-                            tabs->SetSelection(static_cast<size_t>(index));
-                    }
+                ShowTabOf(view);
                 frame->Raise();
                 PumpUntil([] { return false; }, 600ms);
                 const std::string command = "import -window root '" + std::string(folder) + "/statistics-tab-" +
@@ -441,6 +448,7 @@ TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWin
     Command(ID_CAPTURE_STOP);
     ASSERT_TRUE(capture->IsCaptureStopped());
     CStatisticsListView* nodes = SplitterOf(StatisticsListKind::Nodes, false)->ListView();
+    ShowTabOf(SplitterOf(StatisticsListKind::Nodes, false));
     EXPECT_TRUE(PumpUntil([nodes] { return !nodes->IsRefreshing(); }, 6s));
     const int rows = nodes->Grid()->GetNumberRows();
     EXPECT_GT(rows, 0);

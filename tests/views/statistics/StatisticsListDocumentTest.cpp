@@ -10,6 +10,7 @@
 #include "AppSettings.h"
 #include "StatisticsListFeed.h"
 #include "capturefiles/CaptureFileTestSupport.h"
+#include "gui/GeneratedCaptures.h"
 #include "document/DocumentCaptureFixture.h"
 #include "Timing.h"
 #include "support/Corpus.h"
@@ -206,6 +207,78 @@ TEST(StatisticsListFile, ConnectionPortAndProtocolListsEqualTheLoadedTables)
     EXPECT_FALSE(ports.IsStaticData());
     ExpectKeyedRowsEqualTable<ADDRESS_PAIR_STATISTICS>(ports, document->GetPairTable(),
                                                        [](const ADDRESS_PAIR_STATISTICS& r) { return IsPortActivity(r); });
+}
+
+// The windows' refreshes as they run from a load's progress pumps: the lists made before the load
+// refresh, and the capture tab reads the document's counters.
+class RefreshingHost : public ICaptureFileHost {
+public:
+    RefreshingHost(CCaptureDocument& document, std::vector<CStatisticsListFeed*> feeds)
+        : m_Document(document), m_Feeds(std::move(feeds))
+    {
+    }
+    void SetProgress(ULONGLONG) override
+    {
+        ++Pumps;
+        for (CStatisticsListFeed* feed : m_Feeds)
+            feed->Refresh();
+        NETWORK_STATISTICS shown;
+        m_Document.GetStatistics(&shown);
+    }
+    int Pumps = 0;
+
+private:
+    CCaptureDocument& m_Document;
+    std::vector<CStatisticsListFeed*> m_Feeds;
+};
+
+// The packet-type and size counts of a document's counters, in the order the capture tab shows them.
+std::vector<double> TypeAndSizeCounts(CCaptureDocument& document)
+{
+    NETWORK_STATISTICS counters;
+    document.GetStatistics(&counters);
+    std::vector<double> counts;
+    for (int slot = SLOT_BROADCAST; slot <= SLOT_OVERSIZE; ++slot)
+        counts.push_back(counters.Slots[slot].Packets);
+    return counts;
+}
+
+// A file's counters are its own: the refreshes of the windows made before its load, run while its
+// statistics threads count, neither put an engine block in their place nor read them unlocked.
+TEST(StatisticsListFile, RefreshesWhileAFileLoadsLeaveItsCountersItsOwn)
+{
+    constexpr size_t kFrames = 20000;
+    test_support::TempFolder folder;
+    const std::string path = folder.Path() + "/many.pcap";
+    test_support::WritePcap(path, (test_support::CopiedCorpus() / "files" / "ppa_email-troubles.pcap").string(),
+                            kFrames);
+    capture_files_test::FileDocument alone;
+    ASSERT_EQ(alone.Load(path).Outcome, CaptureLoadOutcome::Loaded);
+
+    capture_files_test::FileDocument document;
+    CLocaleFormatter formatter{"C"};
+    STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document.Get()};
+    CStatisticsRecordList<NODE_STATISTICS> nodes(NODE_LIST, services);
+    CStatisticsRecordList<ADDRESS_PAIR_STATISTICS> ports(PORT_ACTIVITY_LIST, services);
+    CStatisticsListFeed nodeFeed(StatisticsListKind::Nodes, document.Get(), nodes, nullptr);
+    CStatisticsListFeed portFeed(StatisticsListKind::PortActivity, document.Get(), ports, nullptr);
+    EXPECT_TRUE(nodeFeed.Start());
+    EXPECT_TRUE(portFeed.Start());
+    RefreshingHost host(document.Get(), {&nodeFeed, &portFeed});
+    CAPTURE_LOAD_OPTIONS options;
+    options.Host = &host;
+    options.Threads = CaptureLoadThreads::Helpers;
+    ASSERT_EQ(document.Load(path, options).Outcome, CaptureLoadOutcome::Loaded);
+    EXPECT_GT(host.Pumps, 10);
+    portFeed.Refresh();
+
+    const std::vector<double> counts = TypeAndSizeCounts(document.Get());
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], static_cast<double>(kFrames));
+    double sizes = 0;
+    for (size_t i = 3; i < counts.size(); ++i)
+        sizes += counts[i];
+    EXPECT_EQ(sizes, static_cast<double>(kFrames));
+    EXPECT_EQ(counts, TypeAndSizeCounts(alone.Get()));
 }
 
 TEST(StatisticsListSettings, OrderOfAClosedWindowOpensTheNextOneOfItsKind)

@@ -33,6 +33,8 @@ void CCaptureStatisticsView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
         Refresh(true);
     else if (notice.Has(DocumentChange::StatisticsRefreshed) && m_Document != nullptr && m_Document->IsFileDocument())
         Refresh(true);
+    else if (notice.Has(DocumentChange::StatisticsRefreshed))
+        OnClockTick();
 }
 
 void CCaptureStatisticsView::SetDocument(CCaptureDocument* document)
@@ -54,14 +56,14 @@ std::string CCaptureStatisticsView::ExportTitle() const
     return m_Document != nullptr ? m_Document->GetDocumentName() : std::string();
 }
 
-// A capture is read from the engine only while it is the engine's current one; a loaded file, or a
-// capture window whose capture was replaced by another's, shows its own header and block.
+// A capture is read from the engine only while it is the engine's current one; a file that loads or
+// was loaded, or a capture window whose capture was replaced by another's, shows its own header and block.
 void CCaptureStatisticsView::Refresh(bool force)
 {
     CCaptureEngine* engine = Context().Engine;
     int state = CAPTURE_STATE_NOT_FOLLOWED;
     if (m_Document != nullptr) {
-        const bool engines = engine != nullptr && !m_Document->IsFileDocument() && m_Document->IsCurrentCaptureDocument();
+        const bool engines = m_Document->TakesEngineStatistics() && !m_Document->IsGlobalSummaryDocument();
         if (engines) {
             engine->GetCaptureHeader(&m_Header);
             engine->GetCaptureStatistics(&m_Statistics);

@@ -1,6 +1,6 @@
 #pragma once
 // The "Capture" tab of the "Properties" pane: the header and counters of the capture document the
-// pane points it at, refreshed once a second; empty while it shows no document.
+// pane points it at, refreshed at every tick of that document's clock; empty while it shows no document.
 #include "CaptureStatisticsRows.h"
 #include "CounterGridView.h"
 #include "DocumentNotice.h"
@@ -26,7 +26,7 @@ public:
 
 private:
     std::string ExportTitle() const override;
-    // A loaded file's counts arrive with its load; a capture's as its statistics thread counts.
+    // A loaded file's counts arrive with its load; a capture's (and a loading file's) at its clock's ticks.
     void OnDocumentNotice(const DOCUMENT_NOTICE& notice) override;
     void Observe(CCaptureDocument* document);
 

@@ -14,7 +14,6 @@
 #include "SummaryGridWnd.h"
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
-#include "WindowMessages.h"
 #include "ViewExport.h"
 
 namespace {
@@ -63,18 +62,19 @@ CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& c
         event.Skip();
         m_Context.Services.Frame().ClearStatusCount();
     });
-    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM force) -> LRESULT {
-        Refresh(force != 0);
-        return 0;
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && m_Clock.Show())
+            CallAfter([this] { Refresh(false); });
     });
-    if (m_Context.Engine != nullptr)
-        m_Context.Engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
 }
 
-CCounterGridView::~CCounterGridView()
+CCounterGridView::~CCounterGridView() = default;
+
+void CCounterGridView::OnClockTick()
 {
-    if (m_Context.Engine != nullptr)
-        m_Context.Engine->UnregisterTimer(&m_Messages);
+    if (m_Clock.Tick(IsShownOnScreen()))
+        Refresh(false);
 }
 
 void CCounterGridView::ShowRows()

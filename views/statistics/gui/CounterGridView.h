@@ -1,13 +1,13 @@
 #pragma once
 // The base of the two tabs of the "Properties" pane: a toolbar over a summary grid of a counter
-// block's fixed rows, refreshed by the engine's one-second timer; copy, the three exports, pause and
+// block's fixed rows, refreshed at every tick of its document's clock while shown; copy, the three exports, pause and
 // the folding of the groups. The "Network" tab and the "Capture" tab differ in where their blocks
 // come from.
 #include <functional>
 #include <string>
 
-#include "CoreMessageTarget.h"
 #include "CounterSummaryRows.h"
+#include "RefreshClock.h"
 #include "StatisticsSummaryModel.h"
 #include "ViewCommands.h"
 #include "ViewEx.h"
@@ -48,6 +48,8 @@ protected:
     std::string TabLabel() const;
     void ShowRows();
     const PROPERTIES_CONTEXT& Context() const { return m_Context; }
+    // A tick of the document's clock: the refresh, when the tab is shown (else when it is shown next).
+    void OnClockTick();
 
 private:
     static const VIEW_ACTION<CCounterGridView> kActions[];
@@ -62,5 +64,5 @@ private:
     CCounterSummaryRows& m_Rows;
     CViewToolBar* m_ToolBar = nullptr;
     CSummaryGridWnd* m_Grid = nullptr;
-    CCoreMessageTarget m_Messages{this};
+    CRefreshClock m_Clock{1};
 };

@@ -217,6 +217,17 @@ CDiagnosisView::CDiagnosisView(wxWindow* parent, CCaptureDocument* document) : C
         const SORT_SETTING& sort = settings->Sort[SORT_CAPTURE_DIAGNOSIS];
         m_Rows.SetSortState(static_cast<int>(sort.SortType), sort.SortAscending != 0);
     }
+    // A refresh that a notice brought while the view was hidden follows its showing.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] {
+                if (m_RefreshWaiting && IsShownOnScreen()) {
+                    m_RefreshWaiting = false;
+                    Refresh();
+                }
+            });
+    });
     m_Document->AddObserver(this);
     Refresh();
 }
@@ -234,8 +245,11 @@ void CDiagnosisView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
 {
     if (notice.Has(DocumentChange::Reset))
         ResetView();
-    if (notice.Has(DocumentChange::Reset | DocumentChange::RowsAdded | DocumentChange::StatisticsRefreshed |
-                   DocumentChange::CaptureState))
+    if (!notice.Has(DocumentChange::Reset | DocumentChange::RowsAdded | DocumentChange::StatisticsRefreshed |
+                    DocumentChange::CaptureState))
+        return;
+    m_RefreshWaiting = !notice.Has(DocumentChange::Reset) && !IsShownOnScreen();
+    if (!m_RefreshWaiting)
         Refresh();
 }
 

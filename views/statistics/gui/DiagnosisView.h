@@ -83,4 +83,5 @@ private:
     CDiagnosisGrid* m_Grid = nullptr;
     bool m_bTimer = false;
     CCoreMessageTarget m_Messages{this};
+    bool m_RefreshWaiting = false;
 };

@@ -169,20 +169,11 @@ CHistoryView::CHistoryView(wxWindow* parent, CCaptureDocument* document)
             m_Grid->FindNext(find->FindWhat, (find->Flags & FR_DOWN) != 0, (find->Flags & FR_MATCHCASE) != 0);
         return 0;
     });
-    m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
-        Refresh();
-        return 0;
-    });
-    if (CCaptureEngine* engine = m_Document->GetContext().Engine)
-        engine->RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 2);
+    m_Clock.Follow(m_Document);
     Refresh();
 }
 
-CHistoryView::~CHistoryView()
-{
-    if (CCaptureEngine* engine = m_Document->GetContext().Engine)
-        engine->UnregisterTimer(&m_Messages);
-}
+CHistoryView::~CHistoryView() = default;
 
 void CHistoryView::Refresh()
 {

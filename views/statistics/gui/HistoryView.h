@@ -1,7 +1,8 @@
 #pragma once
 // The "History" tab of the global window: the engine's activity log as it stands, one row per
-// record, read from the log when a cell is drawn; refreshed every two seconds.
+// record, read from the log when a cell is drawn; refreshed every second tick of the document's clock.
 #include "CoreMessageTarget.h"
+#include "DocumentClock.h"
 #include "HistoryRows.h"
 #include "ListGridCtrl.h"
 #include "ViewCommands.h"
@@ -25,6 +26,8 @@ private:
     CHistoryRows& m_Rows;
     Table* m_Table = nullptr;
 };
+
+constexpr int HISTORY_REFRESH_TICKS = 2;
 
 class CHistoryView : public CViewEx {
 public:
@@ -63,4 +66,5 @@ private:
     CViewToolBar* m_ToolBar = nullptr;
     CHistoryGrid* m_Grid = nullptr;
     CCoreMessageTarget m_Messages{this};
+    CDocumentClock m_Clock{this, HISTORY_REFRESH_TICKS, [this] { Refresh(); }};
 };

@@ -1,5 +1,6 @@
 #include "NetworkStatisticsView.h"
 
+#include "CaptureDocument.h"
 #include "CaptureEngine.h"
 #include "Timing.h"
 
@@ -26,4 +27,26 @@ void CNetworkStatisticsView::Refresh(bool force)
     show.LinkSpeed = static_cast<double>(Context().Engine->GetLinkSpeed());
     NetworkRows.ShowStatistics(block, show, force);
     ShowRows();
+}
+
+CNetworkStatisticsView::~CNetworkStatisticsView()
+{
+    FollowClockOf(nullptr);
+}
+
+void CNetworkStatisticsView::FollowClockOf(CCaptureDocument* global)
+{
+    if (m_Global == global)
+        return;
+    if (m_Global != nullptr)
+        m_Global->RemoveObserver(this);
+    m_Global = global;
+    if (m_Global != nullptr)
+        m_Global->AddObserver(this);
+}
+
+void CNetworkStatisticsView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
+{
+    if (notice.Has(DocumentChange::StatisticsRefreshed))
+        OnClockTick();
 }

@@ -66,13 +66,10 @@ CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* doc
         event.Skip();
         CallAfter([this] { ShowStatusText(); });
     });
-    m_Timer.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (IsPaused())
-            return;
-        if (!m_Feed->Refresh())
-            m_Timer.Stop();
-        AfterRefresh();
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { RefreshOnClock(false); });
     });
     m_Messages.On(QRX_WM_FIND_NEXT, [this](WPARAM, LPARAM request) -> LRESULT {
         const auto* find = reinterpret_cast<const FIND_REQUEST*>(request);
@@ -89,20 +86,32 @@ CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* doc
 
 CStatisticsListView::~CStatisticsListView()
 {
-    m_Timer.Stop();
     m_Document->RemoveObserver(this);
     m_Feed->Stop();
 }
 
-// The first fill: the kept order, then a loaded file's rows at once, or the refresh timer.
+// The first fill: the kept order, then a loaded file's rows at once, or the first of the refreshes
+// that follow the document's clock.
 void CStatisticsListView::Start()
 {
-    m_Timer.Stop();
-    const bool refreshes = m_Feed->Start();
-    if (refreshes) {
+    m_Following = m_Feed->Start();
+    m_Clock.Restart();
+    if (m_Following)
         m_Feed->Refresh();
-        m_Timer.Start(LIST_REFRESH_SECONDS * 1000);
-    }
+    AfterRefresh();
+}
+
+void CStatisticsListView::RefreshOnClock(bool tick)
+{
+    if (!m_Following)
+        return;
+    // The global node list's refresh also ages the network-wide tables: that goes on while hidden.
+    const bool collects = m_Kind == StatisticsListKind::Nodes && m_Document->IsGlobalSummaryDocument();
+    const bool shown = IsShownOnScreen() || collects;
+    if (!(tick ? m_Clock.Tick(shown) : m_Clock.Show()) || IsPaused())
+        return;
+    if (!m_Feed->Refresh())
+        m_Following = false;
     AfterRefresh();
 }
 
@@ -166,13 +175,18 @@ void CStatisticsListView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
         ResetView();
         return;
     }
-    if (notice.Has(DocumentChange::CaptureState) && !m_Timer.IsRunning() && !m_Document->IsFileDocument() &&
+    if (notice.Has(DocumentChange::CaptureState) && !m_Following && !m_Document->IsFileDocument() &&
         !m_Document->IsCaptureStopped()) {
         Start();
         return;
     }
-    // A file still loading counts into its tables: its list follows until the load is done.
-    if (notice.Has(DocumentChange::StatisticsRefreshed) && !m_Timer.IsRunning() && m_Document->IsFileDocument())
+    if (!notice.Has(DocumentChange::StatisticsRefreshed))
+        return;
+    // A file still loading counts into its tables: its list follows the loader's clock until the
+    // load is done, and a loaded file's list is filled again when its tables changed.
+    if (m_Following)
+        RefreshOnClock(true);
+    else if (m_Document->IsFileDocument())
         RefreshList();
 }
 

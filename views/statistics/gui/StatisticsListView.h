@@ -1,17 +1,18 @@
 #pragma once
 // The upper pane of a statistics tab: the list of one statistics table of the window's document
 // (nodes, MAC addresses, bandwidth by IP or conversations). Its list keeps its own copy of the
-// table; the feed refreshes it every two seconds while the document's kind wants refreshes, and once
-// for a loaded file. The selected record goes to the summary pane below.
+// table; the feed refreshes it every second tick of the document's clock while the document's kind
+// wants refreshes and the list is shown, and once for a loaded file. The selected record goes to the summary pane below.
 #include <functional>
 #include <memory>
 
 #include <wx/print.h>
-#include <wx/timer.h>
 
 #include "CoreMessageTarget.h"
 #include "DocumentNotice.h"
+#include "RefreshClock.h"
 #include "StatisticsListCommandRules.h"
+#include "StatisticsListFeed.h"
 #include "StatisticsSummaryModel.h"
 #include "ViewCommands.h"
 #include "ViewEx.h"
@@ -40,9 +41,10 @@ public:
     // Every refresh of the list, after its rows changed.
     void SetRefreshHandler(std::function<void()> handler) { m_Refreshed = std::move(handler); }
 
-    // One refresh from the document's table now, as the timer does.
+    // One refresh from the document's table now, as the clock does.
     void RefreshList();
-    bool IsRefreshing() const { return m_Timer.IsRunning(); }
+    // Whether the list follows the document's clock.
+    bool IsRefreshing() const { return m_Following; }
     void ResetView() override;
     void ResortView() override;
     // The current row's record; false without one.
@@ -63,6 +65,8 @@ private:
     STATISTICS_LIST_STATE CommandState() const;
 
     void Start();
+    // A tick of the document's clock, or the list shown again: the refresh that is due, if any.
+    void RefreshOnClock(bool tick);
     void AfterRefresh();
     void ShowStatusText();
     void TellSelection();
@@ -86,7 +90,8 @@ private:
     std::unique_ptr<CStatisticsList> m_List;
     std::unique_ptr<CStatisticsListFeed> m_Feed;
     CStatisticsListGrid* m_Grid = nullptr;
-    wxTimer m_Timer;
+    bool m_Following = false;
+    CRefreshClock m_Clock{LIST_REFRESH_SECONDS};
     std::function<void(const SUMMARY_SELECTION&)> m_Selected;
     std::function<void()> m_Refreshed;
     CCoreMessageTarget m_Messages{this};
