@@ -5,6 +5,7 @@
 // after their records are gone), and the ageing runs on the engine's own one-second timer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
         std::memcpy(m_Record.data() + PACKET_RECORD_HEADER_SIZE, frame, length);
         m_Engine.ProcessFrame(reinterpret_cast<PACKET_RECORD*>(m_Record.data()),
                               static_cast<UINT>(PACKET_RECORD_HEADER_SIZE + length));
-        if (++m_Queued == 512)
+        if (++m_Queued == 4096)
             Drain();
     }
 
@@ -143,6 +144,8 @@ TEST(EngineMemory, StaysWithinFivePercentOverTenMillionFramesOfNewConnections)
         }
     }
     const size_t after = engine.GetStatisticsMemory();
+    std::printf("statistics memory: %zu bytes after 1 M frames, %zu after 10 M, at most %zu; %zu connection entries\n",
+                afterFirstMillion, after, most, engine.GetConnectionStoreCount());
     EXPECT_EQ(tables.TcpPairTable().GetCount(), TCP_PAIR_LIMIT_NETWORK);
     EXPECT_LE(static_cast<double>(after), afterFirstMillion * 1.05);
     EXPECT_GE(static_cast<double>(after), afterFirstMillion * 0.95);
