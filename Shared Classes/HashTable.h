@@ -46,6 +46,8 @@ public:
     // a pointer to a node's value (Insert, FindValueForUpdate) stays valid while it holds, so a
     // caller may keep such pointers and go on changing the values in place.
     ULONGLONG GetRemovalStamp() const { return m_RemovalStamp; }
+    // Bytes the table holds on its heap: its chains and its nodes.
+    size_t GetBytesAllocated() const { return m_Heap.BytesAllocated(); }
 
 protected:
     struct NODE {

@@ -1,5 +1,6 @@
-// Live capture end to end: a sender thread blasts 60-byte frames of 500 hosts (each to the next, or
-// between pairs drawn at random, which fill the pair tables) into one end of a veth pair, at set rates
+// Live capture end to end: a sender thread blasts frames of 500 hosts (60-byte frames each to the next,
+// or the service traffic of tests/support/ServiceTraffic.h, which fills the pair and TCP tables) into
+// one end of a veth pair, at set rates
 // and at full speed; the engine, opened on the other end as the program opens it, counts them
 // (statistics only) or also stores them (capture into a fixed store), while tcpdump captures the same
 // frames on the same interface in the same run. Prints per rate what was sent,
@@ -30,6 +31,7 @@
 #include <thread>
 
 #include "../tests/support/FrameSender.h"
+#include "../tests/support/ServiceTraffic.h"
 #include "../tests/support/VethPair.h"
 #include "StatisticsListKinds.h"
 #include "CaptureBenchSupport.h"
@@ -161,6 +163,10 @@ struct RunResult {
 
 enum class Mode { Statistics, Lists, Store, ResidentStore };
 
+// What the sender sends: each host to the next (60-byte UDP frames, 500 conversations), or the
+// service traffic's pool (tests/support/ServiceTraffic.h) of 60-byte frames or of the size mix.
+enum class Traffic { Ring, Services, ServicesMix };
+
 const char* ModeName(Mode mode)
 {
     switch (mode) {
@@ -176,7 +182,7 @@ const char* ModeName(Mode mode)
     return "";
 }
 
-RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode mode, FrameSender::Shape shape)
+RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode mode, Traffic traffic)
 {
     const bool store = mode == Mode::Store || mode == Mode::ResidentStore;
     RunResult result;
@@ -251,7 +257,14 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     auto sending = std::async(std::launch::async, [&]() -> uint64_t {
         if (!VethPair::Enter(pair.B()))
             return 0;
-        FrameSender sender("zbb", kHosts, shape);
+        std::unique_ptr<FrameSender> made;
+        if (traffic == Traffic::Ring)
+            made = std::make_unique<FrameSender>("zbb", kHosts);
+        else
+            made = std::make_unique<FrameSender>(
+                "zbb", service_traffic::Pool(traffic == Traffic::Services ? service_traffic::Sizes::Minimum
+                                                                          : service_traffic::Sizes::Mix));
+        FrameSender& sender = *made;
         const double before = CpuSeconds(RUSAGE_THREAD);
         const uint64_t sent = sender.Ready() ? sender.Send(frames, rate, &stop) : 0;
         senderCpu = CpuSeconds(RUSAGE_THREAD) - before;
@@ -319,10 +332,11 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
 
 }  // namespace
 
-// Without arguments every rate in every mode, for both shapes of traffic: each host sending to the next
-// (500 conversations) and pairs drawn at random among the hosts (the pair tables full). "statistics",
-// "lists", "store" or "store+res" and a rate in frames a second (0: full speed) run that one case, for
-// a profiler; a third argument "random" sends the random pairs.
+// Without arguments every rate in every mode for each host sending to the next (500 conversations),
+// then the service traffic (tests/support/ServiceTraffic.h) counted at 0.1 M/s, 0.5 M/s and full
+// speed, in 60-byte frames and in the size mix. "statistics", "lists", "store" or "store+res" and a
+// rate in frames a second (0: full speed) run that one case, for a profiler; a third argument
+// "services" or "services-mix" sends the service traffic.
 int main(int argc, char** argv)
 {
     if (geteuid() != 0) {
@@ -348,22 +362,33 @@ int main(int argc, char** argv)
                           : name == "store+res" ? Mode::ResidentStore
                           : name == "lists"     ? Mode::Lists
                                                 : Mode::Statistics;
-        const FrameSender::Shape shape = argc == 4 && std::string(argv[3]) == "random" ? FrameSender::Shape::RandomPairs
-                                                                                      : FrameSender::Shape::Ring;
-        Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode, shape));
+        const std::string shape = argc == 4 ? argv[3] : "ring";
+        const Traffic traffic = shape == "services"       ? Traffic::Services
+                                : shape == "services-mix" ? Traffic::ServicesMix
+                                                          : Traffic::Ring;
+        Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode, traffic));
         return 0;
     }
     const struct {
         const char* Text;
         double Rate;
     } rates[] = {{"0.2 M", 200e3}, {"0.5 M", 500e3}, {"1 M", 1e6}, {"full", 0}};
-    for (FrameSender::Shape shape : {FrameSender::Shape::Ring, FrameSender::Shape::RandomPairs}) {
-        std::printf(shape == FrameSender::Shape::Ring ? "-- each host to the next (500 conversations)\n"
-                                                      : "-- pairs drawn at random among the hosts (pair tables full)\n");
-        for (const auto& rate : rates) {
-            for (Mode mode : {Mode::Statistics, Mode::Lists, Mode::Store, Mode::ResidentStore})
-                Print(rate.Text, mode, Run(pair, ports, rate.Rate, mode, shape));
-        }
+    std::printf("-- each host to the next (500 conversations)\n");
+    for (const auto& rate : rates) {
+        for (Mode mode : {Mode::Statistics, Mode::Lists, Mode::Store, Mode::ResidentStore})
+            Print(rate.Text, mode, Run(pair, ports, rate.Rate, mode, Traffic::Ring));
+    }
+    // The service traffic counted without a capture, as a program left running on a busy network
+    // counts it: the pair and TCP tables full.
+    const struct {
+        const char* Text;
+        double Rate;
+    } serviceRates[] = {{"0.1 M", 100e3}, {"0.5 M", 500e3}, {"full", 0}};
+    for (Traffic traffic : {Traffic::Services, Traffic::ServicesMix}) {
+        std::printf("-- service traffic among 500 hosts, %s frames (60 %% TCP; the pair and TCP tables full)\n",
+                    traffic == Traffic::Services ? "60-byte" : "60/590/1514-byte");
+        for (const auto& rate : serviceRates)
+            Print(rate.Text, Mode::Statistics, Run(pair, ports, rate.Rate, Mode::Statistics, traffic));
     }
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/support/FrameSender.h"
+#include "../tests/support/ServiceTraffic.h"
 #include "ActivityLog.h"
 #include "CaptureBenchSupport.h"
 #include "CaptureEngine.h"
@@ -125,21 +126,20 @@ std::vector<Record> LiveMixRecords(int count)
     return records;
 }
 
-// The live benchmark's random-pairs frames: 60-byte UDP frames between pairs of hosts drawn at random
-// among 500, a microsecond apart, from frame `first` of the sender's sequence on. Tens of thousands of
-// pairs: the pair tables fill up, and most frames belong to a pair that is looked up in a full table.
-std::vector<Record> RandomPairRecords(int count, int first = 0)
+// The service traffic's pool (tests/support/ServiceTraffic.h), as the live benchmark sends it, as queue
+// records: `rounds` rounds of it, a microsecond apart, the first after `firstRound` rounds.
+std::vector<Record> ServiceRecords(service_traffic::Sizes sizes, int rounds, int firstRound = 0)
 {
-    constexpr unsigned kHosts = 500;
+    const std::vector<std::vector<uint8_t>> pool = service_traffic::Pool(sizes);
     std::vector<Record> records;
-    ULONGLONG time = 0x01D0000000000000ULL + static_cast<ULONGLONG>(first) * 10;
-    BYTE frame[FrameSender::kFrameBytes];
-    for (int i = first; i < first + count; ++i) {
-        unsigned from = 0, to = 0;
-        FrameSender::RandomPair(static_cast<uint64_t>(i) % FrameSender::kRandomFrames, kHosts, &from, &to);
-        FrameSender::BuildFrame(from, to, frame);
-        time += 10;
-        records.push_back(MakeRecord(frame, sizeof(frame), sizeof(frame), time));
+    records.reserve(pool.size() * static_cast<size_t>(rounds));
+    ULONGLONG time = 0x01D0000000000000ULL + static_cast<ULONGLONG>(firstRound) * pool.size() * 10;
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::vector<uint8_t>& frame : pool) {
+            time += 10;
+            const auto length = static_cast<DWORD>(frame.size());
+            records.push_back(MakeRecord(frame.data(), length, length, time));
+        }
     }
     return records;
 }
@@ -386,20 +386,27 @@ void BM_ProcessLiveMix(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessLiveMix)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The random pairs counted without a capture, as the live benchmark's random-pairs statistics runs
-// count them, once the sender's whole sequence has filled the pair tables. Target: 3 M frames/s.
-void BM_ProcessRandomPairsFullTables(benchmark::State& state)
+// The service traffic counted without a capture, as the live benchmark's statistics runs count it, once
+// two rounds of the pool have filled the tables: the pair table full, the TCP table holding the
+// pool's connections. Argument 0: 60-byte frames; 1: the size mix (fewer rounds, so that they fit in
+// the frame queue). Target: 3 M frames/s.
+void BM_ProcessServiceTraffic(benchmark::State& state)
 {
-    static const std::vector<Record> fill = RandomPairRecords(static_cast<int>(FrameSender::kRandomFrames));
-    static const std::vector<Record> records = RandomPairRecords(400'000, static_cast<int>(FrameSender::kRandomFrames));
+    const auto sizes = state.range(0) == 0 ? service_traffic::Sizes::Minimum : service_traffic::Sizes::Mix;
+    const int rounds = sizes == service_traffic::Sizes::Minimum ? 48 : 16;
+    const std::vector<Record> fill = ServiceRecords(sizes, 2);
+    const std::vector<Record> records = ServiceRecords(sizes, rounds, 2);
     const double rate = ProcessRecords(state, records, fill, CountOnly());
     ProcessingRig check(CountOnly());
     FillInto(check, FilledQueue(fill));
+    state.SetLabel(service_traffic::SizesName(sizes));
     state.counters["pairs"] = check.Pair.GetCount();
     state.counters["tcp pairs"] = check.TcpPair.GetCount();
+    state.counters["connections"] = static_cast<double>(check.statistics.GetConnectionStore().GetNodeCount());
+    state.counters["M frames/s 1 core"] = rate / 1e6;
     state.counters["3M/s met"] = rate >= 3e6 ? 1 : 0;
 }
-BENCHMARK(BM_ProcessRandomPairsFullTables)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ProcessServiceTraffic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The frame queue alone: a producer puts minimum-size records as fast as it can while a processing
 // thread takes them with a step that does nothing; how many arrive and how many the full queue drops.

@@ -103,6 +103,8 @@ CCaptureEngine::CCaptureEngine()
         if (m_Adapter != nullptr)
             m_Adapter->RefreshDropCounts();
     });
+    // The global tables are aged on the engine's own clock, whatever windows are open.
+    m_TimerWork.SetTableAgeing([this] { AgeGlobalTables(); });
     m_Timer.SetWork(&m_TimerWork);
 
     const ULONGLONG now = m_Clock->NowUtc();
@@ -628,6 +630,25 @@ void CCaptureEngine::AgeGlobalTables()
              runTime);
     // The capture set is left alone: its document's statistics thread fills it under the document's
     // own lock, which ageing does not hold, and a purge under that thread would corrupt its indexes.
+}
+
+size_t CCaptureEngine::GetStatisticsMemory()
+{
+    CSingleLock statistics(m_StatisticsLock);
+    CSingleLock processing(m_ProcessingLock);
+    size_t bytes = m_ProcessingStatistics.GetConnectionStore().GetBytesAllocated();
+    const DOCUMENT_TABLES& set = m_GlobalTables;
+    for (const CBinaryHashTable* index : {set.NodeIndex, set.MacIndex, set.ProtocolIndex, set.PairIndex, set.TcpPairIndex})
+        bytes += index != nullptr ? index->GetBytesAllocated() : 0;
+    for (const CQueueArray* table : {set.NodeTable, set.MacTable, set.ProtocolTable, set.PairTable, set.TcpPairTable})
+        bytes += table != nullptr ? table->GetSlotBlockBytes() : 0;
+    return bytes;
+}
+
+size_t CCaptureEngine::GetConnectionStoreCount()
+{
+    CSingleLock processing(m_ProcessingLock);
+    return m_ProcessingStatistics.GetConnectionStore().GetNodeCount();
 }
 
 void CCaptureEngine::FreeFrameData(CPacket* packet)

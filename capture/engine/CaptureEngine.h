@@ -213,8 +213,15 @@ public:
     static void FreeFrameData(CPacket* packet);
     static int CompareAddresses(int etherType, const BYTE* a, const BYTE* b);
 
-    // ---- Ageing of the global tables; the caller holds the summary document's lock.
+    // ---- Ageing of the global tables: run by the engine's one-second timer once a minute; takes the
+    // statistics lock, then the processing lock. A caller holds no document lock (those come after
+    // the engine's).
     void AgeGlobalTables();
+    // Bytes the network-wide tables, their indexes and the connection store hold: the statistics'
+    // memory, which busy traffic must not make grow once every table is full.
+    size_t GetStatisticsMemory();
+    // Connections the connection store holds an entry for.
+    size_t GetConnectionStoreCount();
 
     // ---- Activity log and HISTORY.DAT
     CActivityLog& GetActivityLog() { return m_ActivityLog; }

@@ -225,6 +225,10 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             // the store read all of it) while this one is processed.
             if (i + 2 < count)
                 PrefetchRecord(records[i + 2], lengths[i + 2]);
+            // The next frame's bytes have come in meanwhile: its port pair's answers are asked for.
+            if (i + 1 < count)
+                m_PairFacts.PrefetchFrame(records[i + 1]->InlineFrame(),
+                                          std::min<size_t>(records[i + 1]->CapturedLength, MAX_INLINE_FRAME_LENGTH));
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], lengths[i]);
         }

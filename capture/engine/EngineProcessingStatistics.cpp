@@ -10,6 +10,7 @@ CEngineProcessingStatistics::CEngineProcessingStatistics(CActivityLog* log, cons
     : m_Log(log), m_Profile(profile), m_Events(log)
 {
     CTcpConnections::CreateConnectionStore(&m_ConnectionStore);
+    m_ThinningTimes.reserve(CONNECTION_STORE_LIMIT + 1);
     m_Pairs.SetStatisticsFilter(&m_Filter.GetFilter());
     m_Events.SetStatisticsFilter(&m_Filter.GetFilter());
 }
@@ -211,6 +212,12 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
         return 0;
     CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
+    // A connection a full table turns away counts nowhere, keeps no entry, and its analysis serves
+    // only the diagnosis of a frame that a capture may store: without one it is not analysed.
+    const bool mayBeStored = captureState == CAPTURE_STATE_CAPTURING || captureState == CAPTURE_STATE_WAITING_FOR_TRIGGER;
+    if (!mayBeStored && m_Tables.TcpPairTable->GetCount() >= TCP_PAIR_LIMIT_NETWORK &&
+        !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, key))
+        return 0;
     bool known = false;
     DWORD found = 0;
     auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
@@ -229,18 +236,25 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
             found = static_cast<DWORD>(index);
         }
     }
-    // A connection the full table cannot take is still analysed, on the frame's own record.
-    TCP_CONNECTION_STATE* const remembered = stored != nullptr
-                                                 ? m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found)
-                                                 : m_TurnedAway.Find(&m_ConnectionStore, key);
-    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, stored != nullptr ? stored : &record, timestamp,
-                                      &m_ConnectionStore, captureState, remembered, &m_FreshState, &m_Key);
-    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
-        if (stored != nullptr)
-            m_ConnectionStates.Remember(found, m_Analysed);
-        else
-            m_TurnedAway.Remember(key, m_Analysed);
+    // A connection the full table cannot take is still analysed, on the frame's own record and as a
+    // new connection's each time: it keeps no entry in the store, which would otherwise grow by one
+    // for every connection a busy network opens while the table is full.
+    if (stored == nullptr) {
+        if (!mayBeStored)
+            return 0;
+        m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, &record, timestamp, nullptr, captureState,
+                                          nullptr, &m_FreshState, &m_Key);
+        return m_Analysed != nullptr ? 1 : 0;
     }
+    // A full store makes room before the lookup: its oldest entries go.
+    if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT)
+        CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
+                                             &m_ThinningTimes);
+    TCP_CONNECTION_STATE* const remembered = m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
+    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, stored, timestamp, &m_ConnectionStore,
+                                      captureState, remembered, &m_FreshState, &m_Key);
+    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState)
+        m_ConnectionStates.Remember(found, m_Analysed);
     return m_Analysed != nullptr ? 1 : 0;
 }
 

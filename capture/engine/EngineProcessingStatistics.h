@@ -16,7 +16,7 @@
 #include "StatisticsFilterRules.h"
 #include "StatisticsRecords.h"
 #include "TcpConnections.h"
-#include "TurnedAwayConnections.h"
+#include <vector>
 
 class CPortDefinitions;
 struct CAPTURE_FILTER_PROFILE;
@@ -84,13 +84,16 @@ private:
     CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096> m_IpPairCache;
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
-    // The pairs a full pair table holds: a pair it turns away is known as such without a lookup.
+    // The pairs (connections) a full pair (TCP) table holds: one it turns away is known as such
+    // without a lookup.
     CHeldKeyFilter<PAIR_KEY, ADDRESS_PAIR_STATISTICS, &CAddressPairs::BuildPairKey> m_HeldPairs;
+    CHeldKeyFilter<TCP_PAIR_KEY, TCP_PAIR_STATISTICS, &CTcpConnections::BuildTcpPairKey> m_HeldTcpPairs;
     NETWORK_STATISTICS m_CaptureStatistics{};
     ULONGLONG m_EventCounter = 0;
-    // The store's entry of each TCP pair record's connection, and of connections a full table turned away.
+    // The store's entry of each TCP pair record's connection.
     CConnectionStateMemo m_ConnectionStates;
-    CTurnedAwayConnections m_TurnedAway;
+    // The entries' times while a full store is thinned (CONNECTION_STORE_LIMIT).
+    std::vector<ULONGLONG> m_ThinningTimes;
     // The connection's entry the last TCP step analysed, which the diagnosis of the same frame reads
     // (and may latch) where it lies; valid only while that step's result is not 0.
     TCP_CONNECTION_STATE* m_Analysed = nullptr;

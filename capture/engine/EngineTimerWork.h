@@ -17,6 +17,8 @@ class CCaptureProcessor;
 class IEngineClock;
 
 constexpr LONG SECOND_HISTORY_RECORDS = 20;
+// Seconds between two ageing passes over the network-wide tables.
+constexpr int TABLE_AGEING_SECONDS = 60;
 
 // Reads one adapter error counter (NicCounters order); FALSE when the adapter does not keep it.
 using NicCounterReader = std::function<BOOL(int counter, DWORD* value)>;
@@ -38,13 +40,22 @@ public:
     void SetClock(IEngineClock* clock) { m_Targets.Clock = clock; }
     void SetCounterReader(NicCounterReader reader) { m_ReadCounter = std::move(reader); }
     void SetDropCountReader(std::function<void()> reader) { m_ReadDrops = std::move(reader); }
+    // The ageing of the network-wide tables, run every TABLE_AGEING_SECONDS ticks on the timer's
+    // thread with no engine lock held (it takes the engine's locks itself), whatever windows are open.
+    void SetTableAgeing(std::function<void()> ageing) { m_AgeTables = std::move(ageing); }
     // Bits per second of the open adapter, 0 when unknown.
     void SetLinkSpeed(ULONGLONG bitsPerSecond) { m_LinkSpeed = bitsPerSecond; }
 
+    // With the drop counts, the minute's table ageing: both run before the second is closed and
+    // with no engine lock held.
     void ReadDropCounts() override
     {
         if (m_ReadDrops)
             m_ReadDrops();
+        if (m_AgeTables && ++m_AgeingTicks >= TABLE_AGEING_SECONDS) {
+            m_AgeingTicks = 0;
+            m_AgeTables();
+        }
     }
     void OnTimerStart() override;
     void CloseSecond() override;
@@ -59,6 +70,8 @@ private:
     TIMER_WORK_TARGETS m_Targets;
     NicCounterReader m_ReadCounter;
     std::function<void()> m_ReadDrops;
+    std::function<void()> m_AgeTables;
+    int m_AgeingTicks = 0;
     ULONGLONG m_LinkSpeed = 0;
     DASHBOARD_STATISTICS m_LastSecond{};
     CQueueArray m_SecondHistory;

@@ -100,6 +100,54 @@ BOOL CTcpConnections::CreateConnectionStore(CBinaryHashTable* store)
     return store->Create(CONNECTION_STORE_BUCKETS, sizeof(CONNECTION_KEY), sizeof(TCP_CONNECTION_STATE));
 }
 
+namespace {
+
+struct THINNING {
+    std::vector<ULONGLONG>* Times;
+    ULONGLONG Before;    // entries seen before this time go
+    size_t AtTimeToGo;   // and this many of those seen at it
+};
+
+int CollectLastTime(void* context, const void* value)
+{
+    static_cast<THINNING*>(context)->Times->push_back(static_cast<const TCP_CONNECTION_STATE*>(value)->LastTime);
+    return 1;
+}
+
+int KeepRecent(void* context, const void* value)
+{
+    auto* thinning = static_cast<THINNING*>(context);
+    const ULONGLONG last = static_cast<const TCP_CONNECTION_STATE*>(value)->LastTime;
+    if (last < thinning->Before)
+        return 0;
+    if (last == thinning->Before && thinning->AtTimeToGo > 0) {
+        --thinning->AtTimeToGo;
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void CTcpConnections::ThinConnectionStore(CBinaryHashTable* store, size_t keep, std::vector<ULONGLONG>* times)
+{
+    if (store->GetNodeCount() <= keep)
+        return;
+    THINNING thinning{times, 0, 0};
+    times->clear();
+    store->RemoveIf(&CollectLastTime, &thinning);  // keeps every entry: reads their times
+    if (times->size() <= keep)
+        return;
+    const size_t toGo = times->size() - keep;
+    std::nth_element(times->begin(), times->begin() + static_cast<std::ptrdiff_t>(toGo - 1), times->end());
+    thinning.Before = (*times)[toGo - 1];
+    const size_t below = static_cast<size_t>(
+        std::count_if(times->begin(), times->begin() + static_cast<std::ptrdiff_t>(toGo),
+                      [&thinning](ULONGLONG t) { return t < thinning.Before; }));
+    thinning.AtTimeToGo = toGo - below;
+    store->RemoveIf(&KeepRecent, &thinning);
+}
+
 bool CTcpConnections::IsServicePort(UINT port, int service) const
 {
     return service >= 0 && m_Ports != nullptr && m_Ports->IsServicePort(port, 6, service);
@@ -477,7 +525,7 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     // A known connection is analysed where its entry lies in the store (no copy out and back, one
     // lookup, none when the caller knows the entry).
     TCP_CONNECTION_STATE* stored = known;
-    if (stored == nullptr) {
+    if (stored == nullptr && store != nullptr) {
         BuildConnectionKey(source, destination, addressLength, record, key);
         stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key));
     }
@@ -546,6 +594,8 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
             state->ZeroWindowPacket = s.Number;
         state->ZeroWindowTime = timestamp;
     }
+    if (store == nullptr)
+        return state;
     auto* inserted = static_cast<TCP_CONNECTION_STATE*>(store->Insert(key, state));
     return inserted != nullptr ? inserted : state;
 }

@@ -8,10 +8,16 @@
 #include "PairRecords.h"
 #include "QueueArray.h"
 
+#include <vector>
+
 class CPortDefinitions;
 
 constexpr DWORD TCP_PAIR_LIMIT_NETWORK = 5000;
 constexpr DWORD CONNECTION_STORE_BUCKETS = 2000;
+// The most entries the engine's connection store keeps: the connections of a full TCP table and as
+// many again whose records ageing has dropped (it keeps established connections' entries). A store
+// that reaches it drops its oldest entries (by their latest segment) down to fifteen sixteenths of it.
+constexpr size_t CONNECTION_STORE_LIMIT = 2 * TCP_PAIR_LIMIT_NETWORK;
 
 class CTcpConnections {
 public:
@@ -22,6 +28,10 @@ public:
 
     // A store of connection states as the engine and a file load create it.
     static BOOL CreateConnectionStore(CBinaryHashTable* store);
+    // Removes the entries of the connections seen longest ago (LastTime) until the store holds at
+    // most `keep`; of entries seen at the same time, as many as needed go. times: room the caller
+    // keeps for the entries' times, so that a thinning allocates nothing once it has been made.
+    static void ThinConnectionStore(CBinaryHashTable* store, size_t keep, std::vector<ULONGLONG>* times);
 
     TCP_PAIR_STATISTICS* InitTcpPairRecord(CPacket* packet, ULONGLONG timestamp, TCP_PAIR_STATISTICS* record) const;
     // The same from the frame's header facts and its service port, which hold what the packet's

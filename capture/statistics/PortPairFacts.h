@@ -45,6 +45,31 @@ public:
         return probe;
     }
 
+    // Asks the memory system for the set of a frame to come, from its bytes alone (an untagged or
+    // tagged Ethernet II IPv4 TCP or UDP frame; others are left alone), so that its ProbeOf and
+    // Complete do not wait for it.
+    void PrefetchFrame(const BYTE* frame, size_t length) const
+    {
+        size_t ip = 14;
+        if (length < 18)
+            return;
+        unsigned type = static_cast<unsigned>(frame[12] << 8 | frame[13]);
+        if (type == 0x8100) {
+            type = static_cast<unsigned>(frame[16] << 8 | frame[17]);
+            ip = 18;
+        }
+        if (type != ETHERTYPE_IPV4 || length < ip + 24 || (frame[ip] >> 4) != 4)
+            return;
+        const BYTE protocol = frame[ip + 9];
+        const size_t transport = ip + static_cast<size_t>(frame[ip] & 0x0F) * 4;
+        if (!IsTcpOrUdpProtocol(protocol) || length < transport + 4)
+            return;
+        const uint64_t kind = 1 + (protocol == IP_PROTOCOL_UDP ? 1 : 0);
+        const uint64_t key = (kind << 32) | (static_cast<uint64_t>(frame[transport] << 8 | frame[transport + 1]) << 16) |
+                             static_cast<uint64_t>(frame[transport + 2] << 8 | frame[transport + 3]);
+        __builtin_prefetch(&m_Sets[SetOf(key)], 0, 3);
+    }
+
     // Fills the derived facts of `facts` from the table when it holds the probe's key; false when
     // it does not, or the frame has no key.
     bool Complete(const Probe& probe, FRAME_FACTS* facts) const

@@ -4,7 +4,8 @@
 // load does too. They must end exactly as the way that copies leaves them (key built for every
 // segment, the entry copied out, a changed latch written back): real captures, a latch raised on a
 // closed connection, a pair table filled to its limit so that later connections are turned away (and
-// their entries remembered by pair key), and entries removed from the store between captures.
+// analysed as new each time, keeping no entry in the store), and entries removed from the store
+// between captures.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -47,18 +48,22 @@ public:
         : m_Tcp(ports), m_Profile(profile)
     {
         EXPECT_TRUE(CTcpConnections::CreateConnectionStore(&Store));
+        EXPECT_TRUE(CTcpConnections::CreateConnectionStore(&m_TurnedAway));
     }
 
     void Process(const FRAME_FACTS& facts, ULONGLONG time, ULONGLONG frameBase)
     {
         CONNECTION_KEY key{};
         TCP_CONNECTION_STATE state{};
-        const bool analysed = facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP && Analyse(facts, time, frameBase, &key, &state);
+        CBinaryHashTable* store = &Store;
+        const bool analysed = facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP &&
+                              Analyse(facts, time, frameBase, &key, &state, &store);
         static const CONNECTION_KEY kNoKey{};
         TCP_CONNECTION_STATE none{};
         m_Diagnosis.DiagnoseFrame(m_Profile, {BySeverity, ByGroup}, frameBase, &EventCounter, facts.Service,
-                                  facts.Packet, analysed ? &key : &kNoKey, analysed ? &state : &none, &Store,
+                                  facts.Packet, analysed ? &key : &kNoKey, analysed ? &state : &none, store,
                                   &Tables.Events);
+        m_TurnedAway.Clear();
     }
 
     ConversationTables Tables;
@@ -68,8 +73,10 @@ public:
     double ByGroup[3] = {};
 
 private:
+    // A connection the full table turns away is analysed in a store of its own that is emptied
+    // after the frame: it keeps no entry. *store: the store the segment was analysed in.
     bool Analyse(const FRAME_FACTS& facts, ULONGLONG time, ULONGLONG frameBase, CONNECTION_KEY* key,
-                 TCP_CONNECTION_STATE* state)
+                 TCP_CONNECTION_STATE* state, CBinaryHashTable** store)
     {
         TCP_PAIR_KEY pairKey;
         if (!CTcpConnections::ReadTcpPairKey(facts.Packet, facts, &pairKey))
@@ -88,12 +95,15 @@ private:
             if (index >= 0)
                 stored = static_cast<TCP_PAIR_STATISTICS*>(Tables.TcpPairs.LockedRecordAt(index));
         }
+        if (stored == nullptr)
+            *store = &m_TurnedAway;
         m_Tcp.UpdateTcpPairRecord(frameBase, facts.Service, facts.Packet, stored != nullptr ? stored : &record, time,
-                                  key, state, &Store, CAPTURE_STATE_CAPTURING);
+                                  key, state, *store, CAPTURE_STATE_CAPTURING);
         return state->Analysed == 255;
     }
 
     CTcpConnections m_Tcp;
+    CBinaryHashTable m_TurnedAway;
     CDiagnosis m_Diagnosis;
     const CAPTURE_FILTER_PROFILE* m_Profile;
 };

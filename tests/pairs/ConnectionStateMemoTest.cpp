@@ -1,11 +1,9 @@
-// The memos of connection entries, by TCP pair record and by the pair key of a connection a full
-// table turned away, answer only while neither the pair index removed anything nor the connection
-// store freed a node.
+// The memo of connection entries by TCP pair record answers only while neither the pair index removed
+// anything nor the connection store freed a node.
 #include <gtest/gtest.h>
 
 #include "ConnectionStateMemo.h"
 #include "TcpConnections.h"
-#include "TurnedAwayConnections.h"
 
 namespace {
 
@@ -66,24 +64,6 @@ TEST_F(ConnectionStateMemoTest, ForgetsWhenTheIndexOrTheStoreRemovesOrAnotherIsA
     m_Memo.Remember(0, m_Entry);
     EXPECT_EQ(m_Memo.Find(&m_Index, &m_OtherStore, 0), nullptr);
     EXPECT_EQ(m_Memo.Find(&m_Index, &m_Store, 0), nullptr);
-}
-
-TEST_F(ConnectionStateMemoTest, TurnedAwayConnectionsAreFoundByPairKeyUntilTheStoreRemoves)
-{
-    CTurnedAwayConnections turnedAway;
-    EXPECT_EQ(turnedAway.Find(&m_Store, m_PairKey), nullptr);
-    turnedAway.Remember(m_PairKey, m_Entry);
-    TCP_PAIR_KEY other = m_PairKey;
-    other.OtherPort = 1025;
-    m_Store.Insert(&m_Key, &m_State);
-    EXPECT_EQ(turnedAway.Find(&m_Store, m_PairKey), m_Entry);
-    EXPECT_EQ(turnedAway.Find(&m_Store, other), nullptr);
-    EXPECT_EQ(turnedAway.Find(&m_OtherStore, m_PairKey), nullptr);
-
-    EXPECT_EQ(turnedAway.Find(&m_Store, m_PairKey), nullptr);
-    turnedAway.Remember(m_PairKey, m_Entry);
-    m_Store.RemoveKey(&m_Key);
-    EXPECT_EQ(turnedAway.Find(&m_Store, m_PairKey), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Sends 60-byte Ethernet frames (IPv4, UDP) between a number of made-up hosts out of one interface of
-// the calling thread's namespace, through a packet socket: a load for live capture that the stack of
+// Sends 60-byte Ethernet frames (IPv4, UDP) between a number of made-up hosts, or frames it is given,
+// out of one interface of the calling thread's namespace, through a packet socket: a load for live capture that the stack of
 // the receiving end ignores (the frames are addressed to hosts that are not there), at a set rate or
 // as fast as the socket takes them. Needs CAP_NET_RAW.
 #include <arpa/inet.h>
@@ -25,52 +25,24 @@ public:
     static constexpr size_t kFrameBytes = 60;
     static constexpr unsigned kBurst = 64;
 
-    // How the frames pick their hosts: each host sending to the next (one conversation per host), or
-    // pairs drawn at random among the hosts, so that the pair tables fill up.
-    enum class Shape { Ring, RandomPairs };
-    // The random pairs' frames are built once and sent over and over.
-    static constexpr unsigned kRandomFrames = 65536;
-
-    FrameSender(const std::string& interfaceName, unsigned hosts, Shape shape = Shape::Ring)
-        : m_Hosts(hosts == 0 ? 1 : hosts)
+    FrameSender(const std::string& interfaceName, unsigned hosts) : m_Hosts(hosts == 0 ? 1 : hosts)
     {
-        m_Socket = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
-        // Straight to the driver: the sender measures the capture, not the queueing discipline.
-        const int bypass = 1;
-        setsockopt(m_Socket, SOL_PACKET, PACKET_QDISC_BYPASS, &bypass, sizeof bypass);
-        m_To.sll_family = AF_PACKET;
-        m_To.sll_ifindex = static_cast<int>(if_nametoindex(interfaceName.c_str()));
-        m_To.sll_halen = 6;
-        if (shape == Shape::RandomPairs) {
-            m_Frames.resize(kRandomFrames);
-            for (unsigned i = 0; i < kRandomFrames; ++i) {
-                unsigned from = 0, to = 0;
-                RandomPair(i, m_Hosts, &from, &to);
-                BuildFrame(from, to, m_Frames[i].data());
-            }
-            return;
-        }
+        Open(interfaceName);
         // Each host sends to the next one: one conversation per host.
         m_Frames.resize(m_Hosts);
-        for (unsigned h = 0; h < m_Hosts; ++h)
+        for (unsigned h = 0; h < m_Hosts; ++h) {
+            m_Frames[h].resize(kFrameBytes);
             BuildFrame(h, (h + 1) % m_Hosts, m_Frames[h].data());
+        }
     }
 
-    // The hosts of frame `index` of the random pairs among `hosts` hosts: the same sequence every time,
-    // never a host to itself (with a single host, that host to itself).
-    static void RandomPair(uint64_t index, unsigned hosts, unsigned* from, unsigned* to)
+    // Sends the given frames over and over, in their order (a pool of made-up traffic).
+    FrameSender(const std::string& interfaceName, std::vector<std::vector<uint8_t>> frames)
+        : m_Hosts(1), m_Frames(std::move(frames))
     {
-        uint64_t z = index + 0x9E3779B97F4A7C15ULL;  // one step of splitmix64
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        z ^= z >> 31;
-        if (hosts < 2) {
-            *from = *to = 0;
-            return;
-        }
-        *from = static_cast<unsigned>(z % hosts);
-        *to = (*from + 1 + static_cast<unsigned>((z >> 32) % (hosts - 1))) % hosts;
+        Open(interfaceName);
     }
+
     ~FrameSender()
     {
         if (m_Socket >= 0)
@@ -79,7 +51,7 @@ public:
     FrameSender(const FrameSender&) = delete;
     FrameSender& operator=(const FrameSender&) = delete;
 
-    bool Ready() const { return m_Socket >= 0 && m_To.sll_ifindex != 0; }
+    bool Ready() const { return m_Socket >= 0 && m_To.sll_ifindex != 0 && !m_Frames.empty(); }
 
     // Sends `count` frames at `perSecond` (0: as fast as possible), host after host, until done or
     // `stop` is set. Paced by the clock, so a sender that fell behind catches up in bursts. Returns the
@@ -171,8 +143,19 @@ public:
     }
 
 private:
+    void Open(const std::string& interfaceName)
+    {
+        m_Socket = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
+        // Straight to the driver: the sender measures the capture, not the queueing discipline.
+        const int bypass = 1;
+        setsockopt(m_Socket, SOL_PACKET, PACKET_QDISC_BYPASS, &bypass, sizeof bypass);
+        m_To.sll_family = AF_PACKET;
+        m_To.sll_ifindex = static_cast<int>(if_nametoindex(interfaceName.c_str()));
+        m_To.sll_halen = 6;
+    }
+
     unsigned m_Hosts;
     int m_Socket = -1;
     sockaddr_ll m_To{};
-    std::vector<std::array<uint8_t, kFrameBytes>> m_Frames;
+    std::vector<std::vector<uint8_t>> m_Frames;
 };

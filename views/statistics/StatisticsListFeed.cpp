@@ -84,16 +84,6 @@ bool CStatisticsListFeed::Start()
 
 bool CStatisticsListFeed::Refresh()
 {
-    CCaptureEngine* engine = m_Document.GetContext().Engine;
-    if (m_Kind == StatisticsListKind::Nodes && IsGlobal() && engine != nullptr) {
-        m_AgeingSeconds += LIST_REFRESH_SECONDS;
-        if (m_AgeingSeconds >= GLOBAL_AGEING_SECONDS) {
-            m_AgeingSeconds = 0;
-            // The engine takes its own locks, which come before the document's: the document's
-            // lock is not held around it.
-            engine->AgeGlobalTables();
-        }
-    }
     RefreshOnce();
     if (FollowsCapture() && !IsGlobal() && m_Document.IsCaptureStopped())
         return false;

@@ -21,9 +21,8 @@ void RestoreListSortState(const APP_SETTINGS& settings, StatisticsListKind kind,
 void KeepListSortState(const CStatisticsList& list, StatisticsListKind kind, bool globalSummary,
                        APP_SETTINGS* settings);
 
-// Seconds between two refreshes of a list, and between two agings of the network-wide tables.
+// Seconds between two refreshes of a list.
 constexpr int LIST_REFRESH_SECONDS = 2;
-constexpr int GLOBAL_AGEING_SECONDS = 60;
 
 class CStatisticsListFeed {
 public:
@@ -55,6 +54,5 @@ private:
     CCaptureDocument& m_Document;
     CStatisticsList& m_List;
     APP_SETTINGS* m_Settings;
-    int m_AgeingSeconds = 0;
     STATISTICS_REFRESH_RESULT m_Last;
 };

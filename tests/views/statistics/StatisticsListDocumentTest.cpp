@@ -314,7 +314,7 @@ TEST(StatisticsListSettings, OrderOfAClosedWindowOpensTheNextOneOfItsKind)
     EXPECT_TRUE(global.IsAscending());
 }
 
-TEST(StatisticsListGlobal, NodeListHasTheTablesAgedOnceAMinuteAndFollowsTheRenumbering)
+TEST(StatisticsListGlobal, NodeListFollowsTheRenumberingOfTheEnginesAgeing)
 {
     CCaptureEngine engine;
     CLocaleFormatter formatter{"C"};
@@ -346,11 +346,12 @@ TEST(StatisticsListGlobal, NodeListHasTheTablesAgedOnceAMinuteAndFollowsTheRenum
     CStatisticsListFeed feed(StatisticsListKind::Nodes, document, nodes, nullptr);
     EXPECT_TRUE(feed.Start());
     EXPECT_TRUE(feed.CommandState().GlobalSummary);
-    for (int refresh = 1; refresh < GLOBAL_AGEING_SECONDS / LIST_REFRESH_SECONDS; ++refresh)
-        ASSERT_TRUE(feed.Refresh());
+    ASSERT_TRUE(feed.Refresh());
     EXPECT_EQ(nodes.GetRowCount(), 1200);
     nodes.SetCurrentRow(2);  // 10.0.0.2, which stays
-    // The thirtieth refresh ages the tables first, then shows them in their new numbering.
+    // The engine's minute ages the tables (no window asks for it); the next refresh shows them in
+    // their new numbering.
+    engine.AgeGlobalTables();
     EXPECT_TRUE(feed.Refresh());
     EXPECT_TRUE(feed.LastResult().Reloaded);
     ASSERT_EQ(nodes.GetRowCount(), 600);
