@@ -616,16 +616,20 @@ char* CLocaleFormatter::FormatTime(int hour, int minute, int second, char* out, 
 
 char* CLocaleFormatter::FormatTimeSpan(int64_t spanTicks, char* out, int precision, size_t size) const
 {
-    const CHighResTimeSpan span(spanTicks);
-    const int hours = std::abs(span.GetHours());
-    const int minutes = std::abs(span.GetMinutes());
-    const int seconds = std::abs(span.GetSeconds());
-    const int milliseconds = std::abs(span.GetMilliseconds());
+    // Hours count on past a day: a span of 25 hours reads 25:00:00.000, never 1:00:00.000.
+    const uint64_t magnitude = spanTicks < 0 ? 0 - static_cast<uint64_t>(spanTicks) : static_cast<uint64_t>(spanTicks);
+    const uint64_t wholeSeconds = magnitude / HIGHRES_TICKS_PER_SECOND;
+    const uint64_t hours = wholeSeconds / 3600;
+    const auto minutes = static_cast<int>(wholeSeconds / 60 % 60);
+    const auto seconds = static_cast<int>(wholeSeconds % 60);
+    const auto milliseconds = static_cast<int>(magnitude % HIGHRES_TICKS_PER_SECOND / HIGHRES_TICKS_PER_MILLISECOND);
+    const auto microseconds =
+        static_cast<int>(magnitude % HIGHRES_TICKS_PER_MILLISECOND / HIGHRES_TICKS_PER_MICROSECOND);
     CTextBuilder text;
     if (spanTicks < 0)
         text.Put('-');
     if (hours > 0) {
-        text.PutNumber(hours);
+        text.PutDigits(hours);
         text.Put(m_TimeSeparator);
         text.PutNumber(minutes, 2);
         text.Put(m_TimeSeparator);
@@ -640,7 +644,7 @@ char* CLocaleFormatter::FormatTimeSpan(int64_t spanTicks, char* out, int precisi
     text.Put(m_DecimalSeparator);
     text.PutNumber(milliseconds, 3);
     if (precision >= TIME_PRECISION_MICROSECONDS)
-        text.PutNumber(std::abs(span.GetMicroseconds()), 3);
+        text.PutNumber(microseconds, 3);
     return text.CopyTo(out, size);
 }
 

@@ -97,7 +97,6 @@ TEST_P(EnglishForm, Durations)
 {
     EXPECT_STREQ(formatter.FormatTimeSpan(-15000000, out, 1), "-1.500");
     EXPECT_STREQ(formatter.FormatTimeSpan(610020000, out, 1), "1:01.002");
-    EXPECT_STREQ(formatter.FormatTimeSpan(25 * 3600 * HIGHRES_TICKS_PER_SECOND, out, 1), "1:00:00.000");
     EXPECT_STREQ(formatter.FormatTimeSpan(15000010, out, 2), "1.500001");
     const int64_t start = TicksOf(2009, 3, 5, 0, 0, 0, 0);
     EXPECT_STREQ(formatter.FormatElapsed(start, start, out), "< 1ms");
@@ -110,6 +109,30 @@ TEST_P(EnglishForm, Durations)
     EXPECT_STREQ(formatter.FormatMilliseconds(3723004, out), "1:02:03.004");
     EXPECT_STREQ(formatter.FormatMilliseconds(59999, out), "59.999");
     EXPECT_STREQ(formatter.FormatMilliseconds(61000, out), "1:01.000");
+}
+
+// A span of a day or more keeps its days as hours past 24: a time column of a capture that ran for
+// days must not wrap back to the hours of the last day.
+TEST_P(EnglishForm, LongDurationsCountHoursPastADay)
+{
+    constexpr int64_t kHour = 3600 * HIGHRES_TICKS_PER_SECOND;
+    const struct {
+        int64_t ticks;
+        int precision;
+        const char* text;
+    } cases[] = {
+        {24 * kHour - 1, 1, "23:59:59.999"},
+        {24 * kHour, 1, "24:00:00.000"},
+        {25 * kHour, 1, "25:00:00.000"},
+        {-25 * kHour, 1, "-25:00:00.000"},
+        // One day, 19:11:12.374827: the last frame of a capture that ran for almost two days.
+        {43 * kHour + 11 * 60 * HIGHRES_TICKS_PER_SECOND + 123748270, 2, "43:11:12.374827"},
+        {10000 * kHour + 15000010, 2, "10000:00:01.500001"},
+        {INT64_MAX, 2, "256204778:48:05.477580"},
+        {INT64_MIN + 1, 2, "-256204778:48:05.477580"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(formatter.FormatTimeSpan(c.ticks, out, c.precision), c.text) << c.ticks;
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessLocales, EnglishForm, ::testing::Values("C", "en_US.UTF-8", "de_DE.UTF-8"),
@@ -212,7 +235,7 @@ TEST(LocaleForm, ShortBufferFallsBackAndStaysBounded)
     char out[6] = {};
     EXPECT_STREQ(formatter.FormatInt64(1234567, 6, out, 3), "1,234");
     char span[4];
-    EXPECT_STREQ(formatter.FormatTimeSpan(25 * 3600 * HIGHRES_TICKS_PER_SECOND, span, 1, sizeof(span)), "1:0");
+    EXPECT_STREQ(formatter.FormatTimeSpan(25 * 3600 * HIGHRES_TICKS_PER_SECOND, span, 1, sizeof(span)), "25:");
 }
 
 TEST(LocaleForm, InvalidInstantGivesEmptyText)

@@ -3,19 +3,24 @@
 // every layout and pane mode keeps the selected frame. ZELNA_SHOT_DIR, when set, names a folder
 // that receives a screenshot of every layout.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/generic/printps.h>
 #include <wx/log.h>
 #include <wx/print.h>
 #include <wx/notebook.h>
 
+#include "ChartPrintout.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DecodedPacketView.h"
@@ -42,6 +47,119 @@ namespace {
 using test_support::Command;
 
 using namespace std::chrono_literals;
+
+// A page of a printout as the preview window draws it: the preview pretends to be a printer of
+// high resolution and renders the page into a bitmap at the screen's scale.
+class CPreviewRenderer : public wxPostScriptPrintPreview {
+public:
+    CPreviewRenderer(wxPrintout* printout, wxPrintData* data) : wxPostScriptPrintPreview(printout, nullptr, data) {}
+
+    wxBitmap Render(int page)
+    {
+        wxBitmap bitmap(static_cast<int>(m_pageWidth * m_previewScaleX), static_cast<int>(m_pageHeight * m_previewScaleY),
+                        24);
+        if (!RenderPageIntoBitmap(bitmap, page))
+            return wxNullBitmap;
+        return bitmap;
+    }
+    // The paper's size in inches.
+    wxRealPoint PaperInches() const
+    {
+        int x = 0, y = 0;
+        m_previewPrintout->GetPPIPrinter(&x, &y);
+        return {static_cast<double>(m_pageWidth) / x, static_cast<double>(m_pageHeight) / y};
+    }
+};
+
+// The same page as a printer of the bitmap's own resolution prints it: the printout draws on the
+// whole paper at one printer pixel a bitmap pixel, as it draws on a printer's page.
+wxBitmap PrintedPage(wxPrintout& printout, const wxRealPoint& inches, int page)
+{
+    wxBitmap bitmap(1, 1, 24);
+    wxMemoryDC dc(bitmap);
+    const wxSize ppi = dc.GetPPI();
+    const wxSize paper(static_cast<int>(inches.x * ppi.x), static_cast<int>(inches.y * ppi.y));
+    dc.SelectObject(wxNullBitmap);
+    bitmap = wxBitmap(paper, 24);
+    dc.SelectObject(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    printout.SetPPIScreen(ppi.x, ppi.y);
+    printout.SetPPIPrinter(ppi.x, ppi.y);
+    printout.SetPageSizePixels(paper.x, paper.y);
+    printout.SetPaperRectPixels(wxRect(paper));
+    printout.SetPageSizeMM(static_cast<int>(inches.x * 25.4), static_cast<int>(inches.y * 25.4));
+    printout.SetDC(&dc);
+    printout.OnPreparePrinting();
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    printout.OnBeginPrinting();
+    printout.OnBeginDocument(from, to);
+    printout.OnPrintPage(page);
+    printout.OnEndDocument();
+    printout.OnEndPrinting();
+    printout.SetDC(nullptr);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+// Where a page has ink, as shares of its width and height, and how much of it is inked.
+struct PageInk {
+    double Left = 1.0, Top = 1.0, Right = 0.0, Bottom = 0.0;
+    double Covered = 0.0;
+};
+
+PageInk InkOf(const wxBitmap& page)
+{
+    const wxImage image = page.ConvertToImage();
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    PageInk ink;
+    long inked = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) > 3 * 160)
+                continue;
+            ++inked;
+            ink.Left = std::min(ink.Left, static_cast<double>(x) / width);
+            ink.Right = std::max(ink.Right, static_cast<double>(x + 1) / width);
+            ink.Top = std::min(ink.Top, static_cast<double>(y) / height);
+            ink.Bottom = std::max(ink.Bottom, static_cast<double>(y + 1) / height);
+        }
+    }
+    ink.Covered = static_cast<double>(inked) / (static_cast<double>(width) * height);
+    return ink;
+}
+
+// A page of a printout in the preview and on the printer: the same part of the paper inked, and
+// about as much ink (the preview's small fonts and thin lines round differently).
+void ExpectPreviewMatchesPrint(const std::function<wxPrintout*()>& make, wxPrintOrientation orientation, int page)
+{
+    wxPrintData data;
+    data.SetPaperId(wxPAPER_A4);
+    data.SetOrientation(orientation);
+    CPreviewRenderer preview(make(), &data);
+    ASSERT_TRUE(preview.IsOk());
+    const wxBitmap shown = preview.Render(page);
+    ASSERT_TRUE(shown.IsOk());
+    std::unique_ptr<wxPrintout> printout(make());
+    const wxBitmap printed = PrintedPage(*printout, preview.PaperInches(), page);
+    const PageInk a = InkOf(shown);
+    const PageInk b = InkOf(printed);
+    ASSERT_GT(b.Covered, 0.0) << "the printed page is blank";
+    EXPECT_NEAR(a.Left, b.Left, 0.02);
+    EXPECT_NEAR(a.Top, b.Top, 0.02);
+    EXPECT_NEAR(a.Right, b.Right, 0.02);
+    EXPECT_NEAR(a.Bottom, b.Bottom, 0.02);
+    EXPECT_NEAR(a.Covered / b.Covered, 1.0, 0.5) << a.Covered << " against " << b.Covered;
+    if (const char* folder = std::getenv("ZELNA_SHOT_DIR")) {
+        std::string title = printout->GetTitle().utf8_string().substr(0, 12);
+        std::replace_if(title.begin(), title.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '-');
+        const std::string name = std::string(folder) + "/" + title;
+        shown.SaveFile(name + "-preview.png", wxBITMAP_TYPE_PNG);
+        printed.SaveFile(name + "-printed.png", wxBITMAP_TYPE_PNG);
+    }
+}
 
 class PacketPanesTest : public test_support::RunningProgramTest {
 protected:
@@ -294,6 +412,77 @@ TEST_F(PacketPanesTest, ANewWindowOpensInTheLastArrangementChosen)
 }
 
 
+
+// Maximize Pane from the packet list gives the list the whole packet window in every layout, as a
+// maximised pane gets its whole splitter; Restore Panes shares it again.
+TEST_F(PacketPanesTest, TheMaximisedListTakesTheWholePacketWindow)
+{
+    for (UINT layout = ID_PACKET_LAYOUT_1; layout <= ID_PACKET_LAYOUT_5; ++layout) {
+        Command(layout);
+        const bool sideBySide = m_Window->Splitter()->IsSideBySide();
+        const auto extent = [sideBySide](wxWindow* window) {
+            const wxSize size = window->GetSize();
+            return sideBySide ? size.x : size.y;
+        };
+        Key(Grid().GetGridWindow(), WXK_HOME);
+        Command(ID_MAXIMIZE_PANE);
+        const wxSize all = m_Window->Splitter()->GetClientSize();
+        const int length = sideBySide ? all.x : all.y;
+        // The view's pane gets the splitter less 11 pixels; a second pane also leaves the sash's room.
+        EXPECT_GE(extent(m_Window->TabView()), length - 11 - m_Window->Splitter()->GetSashSize())
+            << "layout " << layout - ID_PACKET_LAYOUT_1 + 1;
+        EXPECT_LE(extent(m_Window->DecodePane()), 11) << "layout " << layout - ID_PACKET_LAYOUT_1 + 1;
+        Shoot("maximised-list-" + std::to_string(layout - ID_PACKET_LAYOUT_1 + 1));
+        Command(ID_RESTORE_PANES);
+        EXPECT_NEAR(extent(m_Window->TabView()), extent(m_Window->DecodePane()), 12)
+            << "layout " << layout - ID_PACKET_LAYOUT_1 + 1;
+    }
+}
+
+// The decoded tree keeps its value column in view in every layout of a window of the default size:
+// in the narrow panes of the side-by-side layouts the labels give way.
+TEST_F(PacketPanesTest, TheTreesValuesShowInEveryLayout)
+{
+    Grid().GotoRowQuietly(7);
+    PumpEvents();
+    for (UINT layout = ID_PACKET_LAYOUT_1; layout <= ID_PACKET_LAYOUT_5; ++layout) {
+        Command(layout);
+        CDecodedPacketView* decoded = m_Window->Decoded();
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return decoded->Model().GetPacketNumber() == 8; }));
+        PumpEvents();
+        CDecodedTreeCtrl* tree = decoded->Tree();
+        const int valueLeft = tree->GetColumnWidth(0) + tree->GetColumnWidth(1);
+        const int width = tree->GetClientSize().x;
+        // At least a third of the pane for the values, and the labels keep a useful width.
+        EXPECT_LE(valueLeft, width * 2 / 3) << "layout " << layout - ID_PACKET_LAYOUT_1 + 1 << ", pane " << width;
+        EXPECT_GE(tree->GetColumnWidth(0), std::min(width / 3, 120)) << "layout " << layout - ID_PACKET_LAYOUT_1 + 1;
+        Shoot("values-layout-" + std::to_string(layout - ID_PACKET_LAYOUT_1 + 1));
+    }
+    Command(ID_PACKET_LAYOUT_1);
+}
+
+// The preview shows each page as the printer prints it: the packet list's table (landscape), the
+// decoded tree and a chart fill the same part of the paper in both.
+TEST_F(PacketPanesTest, ThePreviewDrawsThePagesAsTheyPrint)
+{
+    CPacketView& list = *m_Window->PacketList();
+    ExpectPreviewMatchesPrint([&list] { return list.CreatePrintout("Packets"); }, wxLANDSCAPE, 1);
+    Grid().GotoRowQuietly(7);
+    PumpEvents();
+    CDecodedPacketView& decoded = *m_Window->Decoded();
+    ASSERT_TRUE(PumpUntil([&] { return decoded.Model().GetPacketNumber() == 8; }));
+    ExpectPreviewMatchesPrint([&decoded] { return decoded.CreatePrintout(); }, wxPORTRAIT, 1);
+    wxBitmap chart(400, 300, 24);
+    {
+        wxMemoryDC dc(chart);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.DrawRectangle(20, 20, 360, 100);
+    }
+    ExpectPreviewMatchesPrint([&chart] { return new CChartPrintout("Chart", chart); }, wxPORTRAIT, 1);
+}
 
 TEST_F(PacketPanesTest, TheTreePrintsEveryLineWithPageNumbers)
 {

@@ -355,9 +355,7 @@ public:
         wxDC* dc = GetDC();
         if (dc == nullptr)
             return false;
-        // The page's drawing rectangle in device units, as the printer reports it.
-        FitThisSizeToPaper(GetPaperRectPixels().GetSize());
-        const wxRect rect = GetLogicalPageRect();
+        const wxRect rect = MapPageToContextInches();
         m_Grid->PrintPage(*dc, rect, page, m_Pages, m_FirstChosen, m_LastChosen);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "ViewEx.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/bookctrl.h>
@@ -209,6 +210,19 @@ bool CViewEx::MaximizePane()
         return false;
     const int extent = Extent(splitter);
     const int size = GetMaximizedPaneExtent(extent, SecondPaneExtent(splitter));
+    // The other pane gives up its room: neither the splitter's least pane size nor the pane's own
+    // least size holds it open. They stay lowered, so that the pane stays small as the window
+    // grows or shrinks; Restore Panes and the user's sash share the room again.
+    wxWindow* other = pane == splitter->GetWindow1() ? splitter->GetWindow2() : splitter->GetWindow1();
+    const int room = std::max(1, extent - size - splitter->GetSashSize());
+    if (splitter->GetMinimumPaneSize() > room)
+        splitter->SetMinimumPaneSize(room);
+    wxSize least = other->GetMinSize();
+    int& along = splitter->GetSplitMode() == wxSPLIT_VERTICAL ? least.x : least.y;
+    if (along > room) {
+        along = room;
+        other->SetMinSize(least);
+    }
     splitter->SetSashPosition(pane == splitter->GetWindow1() ? size : extent - size);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "DecodedTreeCtrl.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -16,6 +17,10 @@ namespace {
 constexpr int kImageSize = 16;
 // Space between a column's edge and its text.
 constexpr int kPadding = 4;
+// The labels' column in a narrow pane: the value column starts within this share of the pane,
+// and the labels keep at least the least width.
+constexpr int kValueStartPercent = 60;
+constexpr int kLeastLabelWidth = 80;
 
 wxColour ColourOf(COLORREF colour)
 {
@@ -103,13 +108,23 @@ CDecodedTreeCtrl::CDecodedTreeCtrl(wxWindow* parent, wxWindowID id, CDecodedPack
     m_RowHeight = height + 4;
     m_Indent = kImageSize + 2;
     for (int column = 0; column < TREE_COLUMN_COUNT; ++column)
-        m_ColumnWidths[column] = DECODE_TREE_COLUMNS[column].width;
+        m_FittedWidths[column] = m_ColumnWidths[column] = DECODE_TREE_COLUMNS[column].width;
     MakeImages();
     // Whole rows vertically, so that the top row is the view start; fine steps sideways.
     SetScrollRate(8, m_RowHeight);
     ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
 
     Bind(wxEVT_PAINT, &CDecodedTreeCtrl::OnPaint, this);
+    // A narrower or wider pane moves the value column.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const int valueLeft = m_ColumnWidths[0] + m_ColumnWidths[1];
+        FitColumnsToPane();
+        if (m_ColumnWidths[0] + m_ColumnWidths[1] != valueLeft) {
+            UpdateVirtualSize();
+            Refresh(false);
+        }
+    });
     Bind(wxEVT_LEFT_DOWN, &CDecodedTreeCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CDecodedTreeCtrl::OnLeftDClick, this);
     Bind(wxEVT_RIGHT_UP, &CDecodedTreeCtrl::OnRightUp, this);
@@ -171,24 +186,40 @@ void CDecodedTreeCtrl::FitColumnsToRows()
             if (value.empty())
                 continue;
             const int most = DECODE_TREE_COLUMNS[column].width * 3 / 2;
-            if (m_ColumnWidths[column] >= most)
+            if (m_FittedWidths[column] >= most)
                 continue;
             dc.SetFont(FontOf(static_cast<int>(tree.GetItemFont(item, column))));
             const int text = dc.GetTextExtent(wxString::FromUTF8(value.data(), value.size())).x;
             const int needed = (column == 0 ? TextLeftOf(item) : kPadding) + text + kPadding;
-            m_ColumnWidths[column] = std::min(most, std::max(m_ColumnWidths[column], needed));
+            m_FittedWidths[column] = std::min(most, std::max(m_FittedWidths[column], needed));
         }
     }
+}
+
+void CDecodedTreeCtrl::FitColumnsToPane()
+{
+    std::copy(std::begin(m_FittedWidths), std::end(m_FittedWidths), std::begin(m_ColumnWidths));
+    const int width = GetClientSize().x;
+    if (width <= 0)
+        return;
+    const int labels = width * kValueStartPercent / 100 - m_ColumnWidths[1];
+    if (m_ColumnWidths[0] > labels)
+        m_ColumnWidths[0] = std::max(std::min(kLeastLabelWidth, m_FittedWidths[0]), labels);
+}
+
+void CDecodedTreeCtrl::UpdateVirtualSize()
+{
+    int width = 0;
+    for (int column : m_ColumnWidths)
+        width += column;
+    SetVirtualSize(width, static_cast<int>(m_Model.ShownRows().size()) * m_RowHeight);
 }
 
 void CDecodedTreeCtrl::ModelChanged()
 {
     FitColumnsToRows();
-    const auto& rows = m_Model.ShownRows();
-    int width = 0;
-    for (int column : m_ColumnWidths)
-        width += column;
-    SetVirtualSize(width, static_cast<int>(rows.size()) * m_RowHeight);
+    FitColumnsToPane();
+    UpdateVirtualSize();
     const int top = m_Model.RowOf(m_Model.GetFirstVisibleItem());
     int x = 0;
     GetViewStart(&x, nullptr);

@@ -3,7 +3,8 @@
 // (label with its expander, icon and font; offset; value), the protocol nodes bold, hex and text
 // dumps in the fixed font, each label in its line's colour, and turns clicks and keys into the
 // model's selection calls. Only the rows in view are drawn; the columns keep the widths the tree
-// was made with and scroll sideways in a narrow pane.
+// was made with and scroll sideways in a narrow pane, where the labels give way so that the values
+// start inside it.
 #include <functional>
 #include <vector>
 
@@ -57,6 +58,10 @@ private:
     int IndentOf(HTREEITEM item) const;
     // Widens the columns, up to half again their stated width, so that the shown lines' texts fit.
     void FitColumnsToRows();
+    // The widths shown in a pane of the current width: the fitted ones, the labels' column narrower
+    // where the values would start too far right.
+    void FitColumnsToPane();
+    void UpdateVirtualSize();
     // A row chosen by the user: select per the modifier keys, show it, tell the view.
     void ChooseRow(int row, bool shift, bool control);
     void AfterUserChange();
@@ -69,5 +74,6 @@ private:
     std::vector<wxBitmap> m_Images;
     int m_RowHeight = 20;
     int m_Indent = 18;
+    int m_FittedWidths[3] = {260, 50, 580};
     int m_ColumnWidths[3] = {260, 50, 580};
 };

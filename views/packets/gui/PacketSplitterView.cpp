@@ -70,7 +70,9 @@ CDecodeSplitterView::CDecodeSplitterView(wxWindow* parent, CCaptureDocument* doc
     Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this, side](wxSplitterEvent& event) {
         event.Skip();
         const int length = Length();
-        if (length > 0 && event.GetSashPosition() > 0) {
+        // A pane squeezed below the splitter's minimum (the other pane maximised) reports a sash
+        // beyond its length: no share.
+        if (length > 0 && event.GetSashPosition() > 0 && event.GetSashPosition() < length) {
             g_TreeShare[side] = static_cast<double>(event.GetSashPosition()) / length;
             SetSashGravity(g_TreeShare[side]);
         }
@@ -119,7 +121,7 @@ CPacketSplitterView::CPacketSplitterView(wxWindow* parent, CCaptureDocument* doc
         const wxSize client = m_Splitter->GetClientSize();
         const int length = shape.SideBySide ? client.x : client.y;
         const int first = event.GetSashPosition();
-        if (length <= 0 || first <= 0)
+        if (length <= 0 || first <= 0 || first >= length)
             return;
         const int list = shape.ListFirst ? first : length - first - m_Splitter->GetSashSize();
         g_ListShare[shape.SideBySide ? 1 : 0] = static_cast<double>(list) / length;
