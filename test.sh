@@ -35,9 +35,10 @@ phase() {
 }
 
 # The three trees are configured first, so that a tree's build can start while another's tests run.
+# Every tree builds without a warning: a warning fails its build (ZELNA_WERROR).
 configure() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+  cmake -S . -B "$dir" -G Ninja -DZELNA_WERROR=ON "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 }
 mkdir -p build
 # The Release tree of the tests builds without link-time optimisation: no test needs it, and the

@@ -1,6 +1,9 @@
 #include "CaptureFileReader.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -109,7 +112,30 @@ BOOL FillCaptureRecord(ULONGLONG timestamp, const BYTE* frame, DWORD capturedLen
     return TRUE;
 }
 
-CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess)
+REGULAR_FILE OpenCaptureFilePath(const char* path, std::string* refusal)
+{
+    REGULAR_FILE file = OpenRegularFile(path);
+    if (file.Access == FileAccess::Regular || refusal == nullptr)
+        return file;
+    // The path, then what the file is or why it could not be read (a text the missing file's
+    // message has no place for).
+    const char* format = CAPTURE_FILE_MISSING_TEXT;
+    std::string detail;
+    if (file.Access == FileAccess::NotRegular) {
+        format = CAPTURE_FILE_NOT_A_FILE_TEXT;
+        detail = FileKindName(file.Mode);
+    } else if (file.Access == FileAccess::Unreadable) {
+        format = CAPTURE_FILE_UNREADABLE_TEXT;
+        detail = std::strerror(file.Error);
+    }
+    const char* name = path != nullptr ? path : "";
+    const int length = std::snprintf(nullptr, 0, format, name, detail.c_str());
+    refusal->assign(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::snprintf(refusal->data(), refusal->size() + 1, format, name, detail.c_str());
+    return file;
+}
+
+CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess, std::string* errorText)
 {
     int localError = 0;
     if (error == nullptr)
@@ -117,12 +143,25 @@ CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess)
     *error = 0;
     if (path == nullptr || randomAccess != 0) {
         *error = EINVAL;
+        if (errorText != nullptr)
+            *errorText = CaptureErrorText(*error);
         return nullptr;
     }
+    // The library would open a named pipe and wait on it; it gets a regular file only.
+    const REGULAR_FILE regular = OpenCaptureFilePath(path, errorText);
+    if (regular.Fd < 0) {
+        *error = regular.Access == FileAccess::NotRegular ? WTAP_ERR_NOT_REGULAR_FILE
+                 : regular.Error != 0                    ? regular.Error
+                                                         : ENOENT;
+        return nullptr;
+    }
+    close(regular.Fd);
     wtap* handle = OpenWiretap(path, error, nullptr);
     if (handle == nullptr) {
         if (*error == 0)
             *error = WTAP_ERR_FILE_UNKNOWN_FORMAT;
+        if (errorText != nullptr)
+            *errorText = CaptureErrorText(*error);
         return nullptr;
     }
     // Some readers accept a file of no bytes at all; an empty file is no capture of any type.
@@ -130,6 +169,8 @@ CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess)
     if (wtap_file_size(handle, &sizeError) == 0) {
         wtap_close(handle);
         *error = WTAP_ERR_FILE_UNKNOWN_FORMAT;
+        if (errorText != nullptr)
+            *errorText = CaptureErrorText(*error);
         return nullptr;
     }
     auto* file = new (std::nothrow) CAPTURE_FILE;
@@ -139,6 +180,8 @@ CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess)
         delete state;
         wtap_close(handle);
         *error = ENOMEM;
+        if (errorText != nullptr)
+            *errorText = CaptureErrorText(*error);
         return nullptr;
     }
     state->Path = path;

@@ -4,8 +4,10 @@
 // see IsEthernetCaptureFile). Each record read becomes a PACKET_RECORD as the capture store keeps
 // it: frames longer than 2048 bytes keep their whole copy out of line (CFrameCopyTable).
 #include <cstdint>
+#include <string>
 
 #include "PacketRecord.h"
+#include "RegularFile.h"
 #include "WinTypes.h"
 
 // The file's encapsulation when all its frames are Ethernet (the library's own number for it).
@@ -16,6 +18,17 @@ constexpr int CAPTURE_ENCAPSULATION_PER_PACKET = -1;
 // Shown when a file of another link type is refused.
 inline constexpr const char CAPTURE_FILE_NOT_ETHERNET_TEXT[] =
     "This file cannot be loaded because it contains non-Ethernet packet types.";
+
+// A path that names no capture file that could be read: the path, and for a file that is not a
+// regular one what it is ("a named pipe (FIFO)"); the last with the system's reason.
+inline constexpr const char CAPTURE_FILE_MISSING_TEXT[] = "The file %s does not exist.";
+inline constexpr const char CAPTURE_FILE_NOT_A_FILE_TEXT[] = "%s is %s, not a file: only files can be loaded.";
+inline constexpr const char CAPTURE_FILE_UNREADABLE_TEXT[] = "The file %s cannot be read: %s.";
+
+// Every reader of a capture file opens it through this first: only a regular file is read. Its open
+// never waits, where a named pipe's would wait for a writer for good (see OpenRegularFile). For a path
+// that names no regular file that could be read, the message that says what is wrong with it.
+REGULAR_FILE OpenCaptureFilePath(const char* path, std::string* refusal);
 
 struct CaptureFileState;
 
@@ -34,7 +47,9 @@ struct CAPTURE_FILE {
 
 // Opens a file for sequential reading and recognises its type; nullptr (with *error set) when it
 // cannot be opened or no reader recognises it. randomAccess must be 0: the reader is sequential.
-CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess);
+// Only a regular file is opened (OpenCaptureFilePath); errorText (may be null) then receives the
+// message of the refusal, else the error's text.
+CAPTURE_FILE* OpenCaptureFile(const char* path, int* error, int randomAccess, std::string* errorText = nullptr);
 
 // Reads the next frame into record, a buffer of MAX_PACKET_RECORD_SIZE bytes: the header is
 // cleared, CapturedLength holds the bytes the file gave, WireLength the length the file says the

@@ -36,7 +36,7 @@ inline constexpr UINT ID_WEB_HOME_PAGE = 787;
 inline constexpr UINT ID_WEB_SUPPORT = 788;
 inline constexpr UINT ID_WEB_ORDERING_INFORMATION = 789;
 inline constexpr UINT ID_WEB_ORDER_FORM = 790;
-inline constexpr UINT ID_PROPERTIES_PANE = 1006;     // always enabled, does nothing
+inline constexpr UINT ID_PROPERTIES_PANE = 1006;     // shows the properties pane again
 inline constexpr UINT ID_HIDE_DASHBOARD = 1009;      // the gauge view's own hide command
 
 // Capture.

@@ -222,12 +222,11 @@ InstanceRole CSingleInstanceChannel::Start(RequestHandler handler)
         return InstanceRole::Failed;
     }
     m_ErrorText.clear();
-    // The default folder is looked up now, not at construction: the program's object may be made
-    // before its environment is final.
-    if (m_Folder.empty())
-        m_Folder = DefaultInstanceFolder();
-    m_SocketPath = m_Folder + "/" + SOCKET_NAME;
-    if (!PrepareInstanceFolder(m_Folder, &m_ErrorText))
+    // The default folder is looked up at each start, not at construction: the program's object may
+    // be made before its environment is final, and may start again, stopped, in another one.
+    const std::string folder = m_Folder.empty() ? DefaultInstanceFolder() : m_Folder;
+    m_SocketPath = folder + "/" + SOCKET_NAME;
+    if (!PrepareInstanceFolder(folder, &m_ErrorText))
         return InstanceRole::Failed;
     sockaddr_un address;
     if (!FillAddress(m_SocketPath, &address)) {
@@ -235,7 +234,7 @@ InstanceRole CSingleInstanceChannel::Start(RequestHandler handler)
         return InstanceRole::Failed;
     }
     m_Handler = std::move(handler);
-    const InstanceRole role = Claim();
+    const InstanceRole role = Claim(folder);
     if (role != InstanceRole::First)
         return role;
     m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -247,9 +246,9 @@ InstanceRole CSingleInstanceChannel::Start(RequestHandler handler)
     return InstanceRole::First;
 }
 
-InstanceRole CSingleInstanceChannel::Claim()
+InstanceRole CSingleInstanceChannel::Claim(const std::string& folder)
 {
-    CFolderLock lock(m_Folder);
+    CFolderLock lock(folder);
     if (!lock.Held()) {
         Fail(ErrnoText("Cannot lock the instance folder", errno));
         return InstanceRole::Failed;

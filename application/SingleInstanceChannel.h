@@ -73,13 +73,13 @@ public:
     const std::string& ErrorText() const { return m_ErrorText; }
 
 private:
-    InstanceRole Claim();
+    InstanceRole Claim(const std::string& folder);
     bool Listen(int* error);
     bool Fail(const std::string& text);
     void ListenLoop();
     void Answer(int client, const std::string& line);
 
-    std::string m_Folder;
+    std::string m_Folder;  // as given: empty for DefaultInstanceFolder()
     std::string m_SocketPath;
     std::string m_ErrorText;
     RequestHandler m_Handler;

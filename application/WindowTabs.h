@@ -4,7 +4,7 @@
 // rows in order, so the labels and their order live in one place.
 #include <span>
 
-// What fills a tab: the view of that kind, once the program has it.
+// What fills a tab: the view of that kind.
 enum class TabContent : int {
     Packets,
     Nodes,

@@ -189,7 +189,8 @@ void BM_SummaryLines(benchmark::State& state)
     if (!TheRecords().Usable(state))
         return;
     CPacket packet;
-    char line[256];
+    // Room for the four texts whole, the separators and the length.
+    char line[4 * PACKET_TEXT_SIZE + 32];
     char source[PACKET_TEXT_SIZE];
     char destination[PACKET_TEXT_SIZE];
     char protocol[PACKET_TEXT_SIZE];

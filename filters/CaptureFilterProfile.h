@@ -105,6 +105,17 @@ struct BUFFER_OPTIONS {
 };
 static_assert(sizeof(BUFFER_OPTIONS) == 28);
 
+// When a series of capture files starts its next file (CAPTURE_FILE_OPTIONS::NewFileUnit): after an
+// amount of time or of bytes written. The values are stored.
+enum NewFileUnit : DWORD {
+    NEW_FILE_MONTHS = 0,
+    NEW_FILE_DAYS = 1,
+    NEW_FILE_HOURS = 2,
+    NEW_FILE_MINUTES = 3,
+    NEW_FILE_KILOBYTES = 4,
+    NEW_FILE_MEGABYTES = 5,
+};
+
 struct CAPTURE_FILE_OPTIONS {
     DWORD Enabled;
     DWORD MultipleFiles;    // 0 "As a &Single file", 1 "As &Multiple files"
@@ -157,6 +168,16 @@ struct DIAGNOSIS_EVENT_SETTING {
 static_assert(sizeof(DIAGNOSIS_EVENT_SETTING) == 20);
 static_assert(offsetof(DIAGNOSIS_EVENT_SETTING, Severity) == 8);
 static_assert(offsetof(DIAGNOSIS_EVENT_SETTING, Threshold) == 16);
+
+// The figure of the last second that the start trigger's statistic condition compares with its
+// threshold (CAPTURE_FILTER_PROFILE::TriggerStatistic), and on which side (TriggerSense). The values
+// are stored.
+enum TriggerStatistic : DWORD {
+    TRIGGER_KB_PER_SECOND = 0,
+    TRIGGER_PACKETS_PER_SECOND = 1,
+    TRIGGER_UTILISATION = 2,
+};
+enum TriggerSense : DWORD { TRIGGER_ABOVE = 0, TRIGGER_BELOW = 1 };
 
 struct CAPTURE_FILTER_PROFILE {
     DWORD Reserved0;

@@ -12,15 +12,8 @@
 constexpr UINT MSG_BUFFER_ADJUSTED = 5103;
 constexpr UINT MSG_BUFFER_NO_MEMORY = 5104;
 
-enum NewFileUnit : DWORD {
-    NEW_FILE_MONTHS,
-    NEW_FILE_DAYS,
-    NEW_FILE_HOURS,
-    NEW_FILE_MINUTES,
-    NEW_FILE_KILOBYTES,
-    NEW_FILE_MEGABYTES,
-    NEW_FILE_UNITS
-};
+// The units the page offers, NEW_FILE_MONTHS to NEW_FILE_MEGABYTES.
+constexpr DWORD NEW_FILE_UNITS = NEW_FILE_MEGABYTES + 1;
 
 struct NEW_FILE_UNIT_ROW {
     const char* Name;

@@ -9,8 +9,6 @@
 #include "CaptureFilterProfiles.h"
 #include "ProfilePageModel.h"
 
-enum TriggerStatistic : DWORD { TRIGGER_KB_PER_SEC, TRIGGER_PACKETS_PER_SEC, TRIGGER_UTILISATION };
-enum TriggerSense : DWORD { TRIGGER_ABOVE, TRIGGER_BELOW };
 
 constexpr int TRIGGER_PACKET_ROWS = 20;
 
@@ -91,7 +89,7 @@ private:
 
     DWORD m_Kind = ADDRESS_KIND_IPV4;
     Node m_Nodes[2];
-    DWORD m_Statistic = TRIGGER_KB_PER_SEC;
+    DWORD m_Statistic = TRIGGER_KB_PER_SECOND;
     std::vector<bool> m_Protocols;
     std::vector<bool> m_Packets;
 

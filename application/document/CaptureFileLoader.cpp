@@ -29,7 +29,6 @@
 #include "PcapFileReader.h"
 #include "PcapngFileReader.h"
 #include "PagePopulator.h"
-#include "RegularFile.h"
 #include "TcpConnections.h"
 
 namespace {
@@ -246,28 +245,6 @@ CAPTURE_LOAD_RESULT Cancelled(CCaptureDocument& document)
 CAPTURE_LOAD_RESULT LowMemory(CCaptureDocument& document)
 {
     return Refuse(document, IDS_LOW_MEMORY, LOW_MEMORY_TEXT);
-}
-
-template <typename... Values>
-std::string FormatText(const char* format, Values... values)
-{
-    const int length = std::snprintf(nullptr, 0, format, values...);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, format, values...);
-    return text;
-}
-
-// A path that names no regular file that could be read: the message says what is wrong with it.
-CAPTURE_LOAD_RESULT RefuseUnopened(CCaptureDocument& document, const char* path, const REGULAR_FILE& file)
-{
-    switch (file.Access) {
-    case FileAccess::Missing:
-        return Refuse(document, 0, FormatText(LOAD_FILE_MISSING_TEXT, path));
-    case FileAccess::NotRegular:
-        return Refuse(document, 0, FormatText(LOAD_NOT_A_FILE_TEXT, path, FileKindName(file.Mode).c_str()));
-    default:
-        return Refuse(document, 0, FormatText(LOAD_FILE_UNREADABLE_TEXT, path, std::strerror(file.Error)));
-    }
 }
 
 int ModificationYear(const struct stat& info)
@@ -910,9 +887,10 @@ CAPTURE_LOAD_RESULT CLoad::Run(const char* path)
     if (path == nullptr)
         return NotRecognized(m_Document);
     {
-        const REGULAR_FILE file = OpenRegularFile(path);
+        std::string refusal;
+        const REGULAR_FILE file = OpenCaptureFilePath(path, &refusal);
         if (file.Fd < 0)
-            return RefuseUnopened(m_Document, path, file);
+            return Refuse(m_Document, 0, refusal);
         const bool examined = fstat(file.Fd, &m_Info) == 0;
         close(file.Fd);
         if (!examined)

@@ -24,11 +24,6 @@ inline constexpr const char COULD_NOT_CREATE_FILE_TEXT[] = "Could not create fil
 inline constexpr const char LOAD_REOPEN_FAILED_TEXT[] =
     "First pass through file was successful, but could not reopen file  a second time.";
 inline constexpr const char LOAD_NOT_RECOGNIZED_TEXT[] = "The file format is not recognized and cannot be loaded.";
-// The path, and for a file that is not a regular one what it is ("a named pipe (FIFO)").
-inline constexpr const char LOAD_FILE_MISSING_TEXT[] = "The file %s does not exist.";
-inline constexpr const char LOAD_NOT_A_FILE_TEXT[] = "%s is %s, not a file: only files can be loaded.";
-// The path and the system's reason.
-inline constexpr const char LOAD_FILE_UNREADABLE_TEXT[] = "The file %s cannot be read: %s.";
 inline constexpr const char WRITE_FAILED_TEXT[] =
     "An error occurred while writing to the specified file. You could be low on disk space.";
 

@@ -66,8 +66,13 @@ CAboutDialog::CAboutDialog(wxWindow* parent)
     });
     buttons->Add(credits);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    // OK is the default button and has the focus: Return closes the box instead of pressing the
+    // first button in the row.
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    buttons->Add(ok);
     top->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(12));
     SetSizerAndFit(top);
+    ok->SetDefault();
+    ok->SetFocus();
     CentreOnParent();
 }

@@ -6,7 +6,6 @@
 #include "AppServiceTexts.h"
 #include "MainFrame.h"
 #include "MenuDefinition.h"
-#include "StatisticsFilterPages.h"
 #include "StatusTexts.h"
 #include "ZelnaApp.h"
 
@@ -123,7 +122,7 @@ public:
         theApp().StatisticsFiltersCommand();
         return true;
     }
-    bool HasStatisticsFilters() const override { return wxTheApp != nullptr && HasStatisticsFilterPages(); }
+    bool HasStatisticsFilters() const override { return wxTheApp != nullptr; }
 };
 
 }  // namespace

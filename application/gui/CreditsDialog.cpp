@@ -18,19 +18,29 @@ const char* const kNames = "<font color='255,255,255' size='12'>";
 
 }  // namespace
 
+// Built by appending only: the compiler takes the temporaries of a chain of + for strings it cannot
+// see the length of, and warns of copies past their end that never happen.
 std::string CCreditsDialog::CreditsMarkup()
 {
     std::string markup = "<img src='#" + std::to_string(kLogo) + "'><br><br>";
     markup += "<font color='255,0,0' face='arial' style='b' size='21' align='center'>";
-    markup += std::string(APPLICATION_TITLE) + "<br></font><br>";
+    markup += APPLICATION_TITLE;
+    markup += "<br></font><br>";
     markup += "<font color='255,255,255' size='12'><b>";
     markup += "Copyright (c) 2026 the ZELNA developers<br>";
     markup += "Files through libpcap and libwiretap<br>";
     markup += "Windows through wxWidgets<br></font><br><br>";
-    markup += std::string(kHeading) + "Development<br></font><br>" + kNames + "The ZELNA engineering team<br><br><br>";
-    markup += std::string(kHeading) + "Testing<br></font><br>" + kNames + "Everyone who sent a capture file<br><br><br>";
-    markup += std::string(kHeading) + kHeading + "Thanks<br></font><br>" + kNames +
-              "The authors of the libraries above<br>and of the protocols' public descriptions<br>";
+    const auto section = [&markup](const char* heading, const char* names) {
+        markup += kHeading;
+        markup += heading;
+        markup += "<br></font><br>";
+        markup += kNames;
+        markup += names;
+    };
+    section("Development", "The ZELNA engineering team<br><br><br>");
+    section("Testing", "Everyone who sent a capture file<br><br><br>");
+    markup += kHeading;
+    section("Thanks", "The authors of the libraries above<br>and of the protocols' public descriptions<br>");
     markup += "<br><br><br><br><br><br>";
     return markup;
 }

@@ -31,7 +31,6 @@
 #include "MenuDefinition.h"
 #include "NetworkStatisticsBar.h"
 #include "PacketViewerDialog.h"
-#include "StatisticsFilterPages.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
 #include "WindowMessages.h"
@@ -646,6 +645,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     }
     switch (command) {
     case ID_APP_EXIT:
+    case ID_STATISTICS_FILTERS:
     case ID_PROPERTIES_PANE:
     case ID_HIDE_DASHBOARD:
     case ID_TOGGLE_FULL_SCREEN:
@@ -658,9 +658,6 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_VIEW_DASHBOARD:
         event.Enable(true);
         event.Check(IsDashboardShown());
-        break;
-    case ID_STATISTICS_FILTERS:
-        event.Enable(HasStatisticsFilterPages());
         break;
     case ID_SELECT_ADAPTER:
     case ID_CAPTURE_NEW:

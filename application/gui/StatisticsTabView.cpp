@@ -7,21 +7,8 @@
 #include "GraphView.h"
 #include "PacketSplitterView.h"
 #include "StatisticsSplitterView.h"
-#include "TabPlaceholderView.h"
 #include "ViewEx.h"
 #include "ZELNADoc.h"
-#include "ZelnaApp.h"
-
-namespace {
-
-wxString CountLine(DWORD count, const char* oneThing, const char* things)
-{
-    char number[LOCALE_TEXT_SIZE];
-    theApp().Formatter().FormatULong(count, sizeof number, number, NUMBER_STYLE_FULL);
-    return wxString::FromUTF8(number) + " " + (count == 1 ? oneThing : things);
-}
-
-}  // namespace
 
 CZELNADoc* CStatisticsTabView::Document() const
 {
@@ -54,8 +41,10 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
         if (event.IsCheckable())
             event.Check(checked);
     });
-    for (const WINDOW_TAB& tab : Tabs())
-        m_Notebook->AddPage(CreateTabContent(tab), wxString::FromUTF8(tab.Label));
+    for (const WINDOW_TAB& tab : Tabs()) {
+        if (wxWindow* view = CreateTabView(tab))
+            m_Notebook->AddPage(view, wxString::FromUTF8(tab.Label));
+    }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Notebook, 1, wxEXPAND);
     frame->SetSizer(sizer);
@@ -63,16 +52,7 @@ bool CStatisticsTabView::OnCreate(wxDocument* document, long flags)
     return true;
 }
 
-// The lists and charts of each tab come as views of their own; until a tab has its view it shows
-// its name and how many records the document's table for it holds.
-wxWindow* CStatisticsTabView::CreateTabContent(const WINDOW_TAB& tab)
-{
-    if (wxWindow* view = CreateTabView(tab))
-        return view;
-    return CreatePlaceholder(tab);
-}
-
-// The tabs whose views exist; null for the others.
+// The view of a tab, sharing the window's document.
 wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
 {
     const bool global = Tabs().data() == GlobalSummaryTabs().data();
@@ -97,48 +77,16 @@ wxWindow* CStatisticsTabView::CreateTabView(const WINDOW_TAB& tab)
         return new CHistoryView(m_Notebook, Document());
     case TabContent::Charts:
         return new CGraphView(m_Notebook, Document());
-    default:
-        return nullptr;
     }
-}
-
-wxWindow* CStatisticsTabView::CreatePlaceholder(const WINDOW_TAB& tab)
-{
-    CZELNADoc* document = Document();
-    CTabPlaceholderView::CountText count;
-    switch (tab.Content) {
-    case TabContent::Nodes:
-        count = [document] { return CountLine(document->GetNodeTable().GetCount(), "node", "nodes"); };
-        break;
-    case TabContent::Protocols:
-        count = [document] { return CountLine(document->GetProtocolTable().GetCount(), "protocol", "protocols"); };
-        break;
-    case TabContent::Conversations:
-        count = [document] {
-            return CountLine(document->GetPairTable().GetCount(), "conversation", "conversations");
-        };
-        break;
-    case TabContent::MacAddresses:
-        count = [document] { return CountLine(document->GetMacTable().GetCount(), "MAC address", "MAC addresses"); };
-        break;
-    case TabContent::Connections:
-        count = [document] {
-            return CountLine(document->GetTcpPairTable().GetCount(), "connection", "connections");
-        };
-        break;
-    default:
-        break;
-    }
-    return new CTabPlaceholderView(m_Notebook, wxString::FromUTF8(tab.Label), std::move(count), document);
+    return nullptr;  // no such content: the switch names every one
 }
 
 void CStatisticsTabView::ResetView()
 {
-    for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page)
-        if (auto* placeholder = dynamic_cast<CTabPlaceholderView*>(m_Notebook->GetPage(page)))
-            placeholder->UpdateCount();
-        else if (auto* view = dynamic_cast<CViewEx*>(m_Notebook->GetPage(page)))
+    for (size_t page = 0; page < m_Notebook->GetPageCount(); ++page) {
+        if (auto* view = dynamic_cast<CViewEx*>(m_Notebook->GetPage(page)))
             view->ResetView();
+    }
 }
 
 // The tabs' views read the document, which is deleted right after its last view, while the frame

@@ -31,9 +31,7 @@ protected:
     virtual wxFrame* CreateFrame(wxDocument* document) = 0;
 
 private:
-    wxWindow* CreateTabContent(const WINDOW_TAB& tab);
     wxWindow* CreateTabView(const WINDOW_TAB& tab);
-    wxWindow* CreatePlaceholder(const WINDOW_TAB& tab);
     // The view of the current tab, null before the first tab.
     CViewEx* CurrentView() const;
 

@@ -30,7 +30,6 @@
 #include "MainFrame.h"
 #include "PrintCommands.h"
 #include "RecentFiles.h"
-#include "StatisticsFilterPages.h"
 #include "StatisticsFiltersSheet.h"
 #include "UserFolders.h"
 #include "WindowTabs.h"
@@ -264,7 +263,7 @@ void CZELNAApp::CaptureSettingsCommand(int firstSlot)
 
 void CZELNAApp::StatisticsFiltersCommand()
 {
-    if (MainFrame() == nullptr || !HasStatisticsFilterPages())
+    if (MainFrame() == nullptr)
         return;
     CStatisticsFiltersSheet sheet(MainFrame(), m_StatisticsFilters);
     if (sheet.ShowModal() != wxID_OK)

@@ -12,11 +12,9 @@ BOOL LoadReplayFrames(const std::string& path, std::vector<REPLAY_FRAME>* frames
     std::string ignored;
     std::string& text = errorText != nullptr ? *errorText : ignored;
     int error = 0;
-    CAPTURE_FILE* file = OpenCaptureFile(path.c_str(), &error, 0);
-    if (file == nullptr) {
-        text = CaptureErrorText(error);
+    CAPTURE_FILE* file = OpenCaptureFile(path.c_str(), &error, 0, &text);
+    if (file == nullptr)
         return FALSE;
-    }
     if (!IsEthernetCaptureFile(file)) {
         text = CAPTURE_FILE_NOT_ETHERNET_TEXT;
         CloseCaptureFile(file);

@@ -36,15 +36,6 @@ constexpr DWORD DISK_WRITE_BUFFER_SIZE = 8192;
 // The largest record a file holds: 57 bytes of the record and the whole frame after them.
 constexpr DWORD MAX_FILE_RECORD_SIZE = CAPTURE_SNAPSHOT_LENGTH + PACKET_RECORD_OVERHEAD;
 
-enum NewFileUnit : DWORD {
-    NEW_FILE_MONTHS = 0,
-    NEW_FILE_DAYS = 1,
-    NEW_FILE_HOURS = 2,
-    NEW_FILE_MINUTES = 3,
-    NEW_FILE_KILOBYTES = 4,
-    NEW_FILE_MEGABYTES = 5,
-};
-
 // The name of file `number` of a series: "%s_%3.3d.zcf".
 std::string SeriesFileName(const std::string& base, int number);
 

@@ -173,7 +173,7 @@ void CDocumentStatistics::CountLoadedFrames(const DOCUMENT_TABLES& tables, DOCUM
                                        tables.MacTable,  tables.ProtocolIndex, tables.ProtocolTable};
         const STATISTICS_TABLE_LIMITS limits{LOADED_FILE_LIMITS.Nodes, LOADED_FILE_LIMITS.MacAddresses,
                                              LOADED_FILE_LIMITS.Protocols};
-        const FRAME_FACTS* pointers[TABLE_BATCH_FRAMES];
+        const FRAME_FACTS* pointers[TABLE_BATCH_FRAMES] = {};
         for (int k = 0; k < count; ++k)
             pointers[k] = &facts[k];
         // A file repeats its hosts and conversations as a link does: the caches answer most keys

@@ -15,12 +15,6 @@ struct TRIGGER_SECOND_SAMPLE {
     double Utilisation = 0;  // percent, 0-100
 };
 
-enum TriggerStatistic : DWORD {
-    TRIGGER_KB_PER_SECOND = 0,
-    TRIGGER_PACKETS_PER_SECOND = 1,
-    TRIGGER_UTILISATION = 2,
-};
-
 class CStartTrigger {
 public:
     // TRUE when the frame fires the trigger: at least the profile's required count of the switched-on

@@ -1,7 +1,6 @@
 #include "GraphView.h"
 
 #include <memory>
-#include <string>
 
 #include <wx/sizer.h>
 
@@ -9,42 +8,33 @@
 #include "CaptureEngine.h"
 #include "IPBandwidthGraph.h"
 #include "SizeView.h"
-#include "TabPlaceholderView.h"
 #include "TimeChartView.h"
 #include "WindowMessages.h"
 
 namespace {
 
-// The tabs in order: a time chart, or a chart still to come (shown by its name alone).
+// The tabs in order: a time chart, or one of the two charts that take no minute samples.
+enum class ChartClass { Time, IPBandwidth, SizeDistribution };
+
 struct CHART_TAB {
     const char* Label;
-    bool TimeChart;
+    ChartClass Class;
     TimeChartKind Kind;
 };
 
 constexpr CHART_TAB kTabs[] = {
-    {"Bits per Second", true, TimeChartKind::BitsPerSecond},
-    {"Packets per Second", true, TimeChartKind::PacketsPerSecond},
-    {"Utilization", true, TimeChartKind::NetworkBandwidth},
-    {"Bandwidth by IP", false, TimeChartKind::BitsPerSecond},
-    {"Sizes over Time", true, TimeChartKind::SizesOverTime},
-    {"ICMP Insight", true, TimeChartKind::IcmpErrors},
-    {"TCP Insight", true, TimeChartKind::TcpFlags},
-    {"Physical Errors", true, TimeChartKind::PhysicalErrors},
-    {"Custom Chart #1", true, TimeChartKind::CustomChart1},
-    {"Custom Chart #2", true, TimeChartKind::CustomChart2},
-    {"Size Distribution", false, TimeChartKind::BitsPerSecond},
+    {"Bits per Second", ChartClass::Time, TimeChartKind::BitsPerSecond},
+    {"Packets per Second", ChartClass::Time, TimeChartKind::PacketsPerSecond},
+    {"Utilization", ChartClass::Time, TimeChartKind::NetworkBandwidth},
+    {"Bandwidth by IP", ChartClass::IPBandwidth, TimeChartKind::BitsPerSecond},
+    {"Sizes over Time", ChartClass::Time, TimeChartKind::SizesOverTime},
+    {"ICMP Insight", ChartClass::Time, TimeChartKind::IcmpErrors},
+    {"TCP Insight", ChartClass::Time, TimeChartKind::TcpFlags},
+    {"Physical Errors", ChartClass::Time, TimeChartKind::PhysicalErrors},
+    {"Custom Chart #1", ChartClass::Time, TimeChartKind::CustomChart1},
+    {"Custom Chart #2", ChartClass::Time, TimeChartKind::CustomChart2},
+    {"Size Distribution", ChartClass::SizeDistribution, TimeChartKind::BitsPerSecond},
 };
-
-// A chart that takes no minute samples, by its tab.
-wxWindow* CreateOtherChart(wxWindow* parent, CCaptureDocument* document, const std::string& label)
-{
-    if (label == "Bandwidth by IP")
-        return new CIPBandwidthGraph(parent, document);
-    if (label == "Size Distribution")
-        return new CSizeView(parent, document);
-    return new CTabPlaceholderView(parent, label, {}, document);
-}
 
 }  // namespace
 
@@ -54,12 +44,19 @@ CGraphView::CGraphView(wxWindow* parent, CCaptureDocument* document)
 {
     m_Notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(640, 480), wxNB_TOP);
     for (const CHART_TAB& tab : kTabs) {
-        if (tab.TimeChart) {
+        switch (tab.Class) {
+        case ChartClass::Time: {
             auto* chart = new CTimeChartView(m_Notebook, document, tab.Kind);
             m_TimeCharts.push_back(chart);
             m_Notebook->AddPage(chart, tab.Label);
-        } else {
-            m_Notebook->AddPage(CreateOtherChart(m_Notebook, document, tab.Label), tab.Label);
+            break;
+        }
+        case ChartClass::IPBandwidth:
+            m_Notebook->AddPage(new CIPBandwidthGraph(m_Notebook, document), tab.Label);
+            break;
+        case ChartClass::SizeDistribution:
+            m_Notebook->AddPage(new CSizeView(m_Notebook, document), tab.Label);
+            break;
         }
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);

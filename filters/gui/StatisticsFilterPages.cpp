@@ -20,8 +20,3 @@ CProfilePageWnd<CStatisticsFilterProfiles>* CreateStatisticsFilterPage(int slot,
         return nullptr;
     }
 }
-
-bool HasStatisticsFilterPages()
-{
-    return true;
-}

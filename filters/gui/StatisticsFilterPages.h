@@ -9,5 +9,3 @@
 // page child of parent, not yet loaded; nullptr for a page this program does not have.
 CProfilePageWnd<CStatisticsFilterProfiles>* CreateStatisticsFilterPage(int slot, wxWindow* parent,
                                                                        CStatisticsFilterProfiles& store);
-// Whether the sheet has any page to show (its command is offered only then).
-bool HasStatisticsFilterPages();

@@ -163,7 +163,7 @@ wxSizer* CTriggersPageWnd::CreateStatisticControls()
     };
     label("&Type");
     m_Statistic = new wxChoice(frame, IDC_STATISTIC);
-    for (DWORD statistic = TRIGGER_KB_PER_SEC; statistic <= TRIGGER_UTILISATION; ++statistic)
+    for (DWORD statistic = TRIGGER_KB_PER_SECOND; statistic <= TRIGGER_UTILISATION; ++statistic)
         m_Statistic->Append(CTriggersPageModel::StatisticName(statistic));
     grid->Add(m_Statistic);
     label("Threshold");

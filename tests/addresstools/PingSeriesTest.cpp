@@ -138,8 +138,9 @@ TEST(PingSettings, ChecksTheRangesAtStart)
         int count = 0;
         EXPECT_EQ(CheckPingSettings(c.Size, c.Ttl, c.Count, c.Infinite, &size, &ttl, &count), c.Message)
             << c.Size << "/" << c.Ttl << "/" << c.Count;
-        if (c.Infinite)
+        if (c.Infinite) {
             EXPECT_EQ(count, PING_INFINITE_COUNT);
+        }
     }
 }
 

@@ -90,9 +90,10 @@ TEST(GaugeScale, TheNeedleStandsOnTheTickAtABandTopAndJumpsJustAboveIt)
                     const double top = GaugeBandTop(dial, band, fraction, scale);
                     SCOPED_TRACE(testing::Message() << "scale " << scale << " fraction " << fraction << " band " << band);
                     EXPECT_NEAR(DecadeDialPosition(dial, top, fraction, scale), 100.0 * (band + 1), 1e-9);
-                    if (band < 4)
+                    if (band < 4) {
                         EXPECT_NEAR(DecadeDialPosition(dial, top * (1 + 1e-12), fraction, scale),
                                     100.0 * (band + 1) + jumps[band], 1e-6);
+                    }
                 }
 }
 

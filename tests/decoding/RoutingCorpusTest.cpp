@@ -134,10 +134,11 @@ TEST_P(RoutingCorpus, DecodedWhereTheReferenceSaysAndOnlyThere)
         const bool carries = CarriesLayer(expected.Protocols, c.Layer);
         EXPECT_EQ(HasTopLevelNode(tree, c.Node), carries) << where << " (" << expected.Protocols << ")\n" << RenderTreeText(tree);
         for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextItem(item))
-            if (tree.HasItemData(item))
+            if (tree.HasItemData(item)) {
                 EXPECT_LE(size_t{FieldItemOffset(tree.GetItemData(item))} + FieldItemLength(tree.GetItemData(item)),
                           frames[i].size())
                     << where;
+            }
         if (carries) {
             ++decoded;
             const std::string summary = run.Summary(m_Summaries.Of(c.Layer));

@@ -377,7 +377,7 @@ TEST_F(CaptureSettingsRoundTripTest, PagesStoreTheFileRecordByteForByte)
         std::strcpy(record.CaptureFile.FileName, "/srv/cap/one.zcf");
         std::strcpy(record.CaptureFile.BaseFileName, "/srv/cap.d/series");
         record.TriggerOnStatistic = 1;
-        record.TriggerStatistic = TRIGGER_PACKETS_PER_SEC;
+        record.TriggerStatistic = TRIGGER_PACKETS_PER_SECOND;
         record.TriggerSense = TRIGGER_BELOW;
         record.TriggerThreshold = 250;
         record.TriggerOnPacket = 1;

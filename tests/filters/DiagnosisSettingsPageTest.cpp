@@ -105,8 +105,9 @@ TEST(DiagnosisSettingsPage, SetAndResetReachTheProfileInTheStoreStep)
         page.SetAll(on);
         ASSERT_TRUE(page.Store());
         for (int kind = 0; kind < DIAGNOSIS_EVENT_KIND_COUNT; ++kind) {
-            if (GetDiagnosisEventKinds()[kind].IsEvent)
+            if (GetDiagnosisEventKinds()[kind].IsEvent) {
                 EXPECT_EQ(page.GetCopy().Diagnosis[kind].Enabled, on ? 1u : 0u) << kind;
+            }
         }
     }
 }

@@ -104,6 +104,7 @@ TEST_F(FilterPagesInSheet, ConfirmMakesTheEditsWorkingAndCancelTakesThemBack)
     bool asked = false;
     ASSERT_TRUE(m_Sheet.ConfirmStep([&] { asked = true; }));
     EXPECT_FALSE(asked);  // the default profile is never offered for saving
+    EXPECT_NE(std::memcmp(m_Store.GetWorking(), &before, sizeof(before)), 0);
     EXPECT_EQ(m_Store.GetWorking()->AddressRuleCount, 1u);
     EXPECT_EQ(m_Store.GetWorking()->PatternCombination, 0u);
 

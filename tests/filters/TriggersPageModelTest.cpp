@@ -184,15 +184,15 @@ TEST_P(TriggerStatisticValue, LimitsBySenseAndStatistic)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, TriggerStatisticValue,
-    ::testing::Values(ValueCase{"BelowZero", TRIGGER_KB_PER_SEC, TRIGGER_BELOW, "0", false},
-                      ValueCase{"BelowOne", TRIGGER_KB_PER_SEC, TRIGGER_BELOW, "1", true},
-                      ValueCase{"AboveZero", TRIGGER_KB_PER_SEC, TRIGGER_ABOVE, "0", true},
+    ::testing::Values(ValueCase{"BelowZero", TRIGGER_KB_PER_SECOND, TRIGGER_BELOW, "0", false},
+                      ValueCase{"BelowOne", TRIGGER_KB_PER_SECOND, TRIGGER_BELOW, "1", true},
+                      ValueCase{"AboveZero", TRIGGER_KB_PER_SECOND, TRIGGER_ABOVE, "0", true},
                       ValueCase{"Utilisation100", TRIGGER_UTILISATION, TRIGGER_ABOVE, "100", true},
                       ValueCase{"Utilisation101", TRIGGER_UTILISATION, TRIGGER_ABOVE, "101", false},
-                      ValueCase{"KBPerSec5000", TRIGGER_KB_PER_SEC, TRIGGER_ABOVE, "5000", true},
-                      ValueCase{"KBPerSec6000", TRIGGER_KB_PER_SEC, TRIGGER_ABOVE, "6000", false},
-                      ValueCase{"PacketsPerSec5001", TRIGGER_PACKETS_PER_SEC, TRIGGER_BELOW, "5001", false},
-                      ValueCase{"TrailingBlanks", TRIGGER_PACKETS_PER_SEC, TRIGGER_ABOVE, "42  ", true}),
+                      ValueCase{"KBPerSec5000", TRIGGER_KB_PER_SECOND, TRIGGER_ABOVE, "5000", true},
+                      ValueCase{"KBPerSec6000", TRIGGER_KB_PER_SECOND, TRIGGER_ABOVE, "6000", false},
+                      ValueCase{"PacketsPerSec5001", TRIGGER_PACKETS_PER_SECOND, TRIGGER_BELOW, "5001", false},
+                      ValueCase{"TrailingBlanks", TRIGGER_PACKETS_PER_SECOND, TRIGGER_ABOVE, "42  ", true}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TriggersPageTest, ValueIsNotCheckedWithTheStatisticOff)
@@ -204,7 +204,7 @@ TEST_F(TriggersPageTest, ValueIsNotCheckedWithTheStatisticOff)
 TEST_F(TriggersPageTest, StatisticChangeSetsTheSpinRangeAndResetsTheValue)
 {
     m_Page.Value = "70";
-    m_Page.SelectStatistic(TRIGGER_KB_PER_SEC);
+    m_Page.SelectStatistic(TRIGGER_KB_PER_SECOND);
     EXPECT_EQ(m_Page.Value, "70") << "the statistic shown before keeps its value";
     EXPECT_EQ(m_Page.GetSpinMaximum(), 1000000);
     m_Page.SelectStatistic(TRIGGER_UTILISATION);

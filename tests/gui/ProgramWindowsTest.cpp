@@ -32,7 +32,6 @@
 #include "PaneSplitterWnd.h"
 #include "RunningProgram.h"
 #include "StatisticsTabView.h"
-#include "TabPlaceholderView.h"
 #include "StatusTexts.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -337,36 +336,3 @@ TEST_F(ProgramWindowsTest, PacketWindowsKeepThePaneSharesTheUserLeft)
     CloseProgram();
 }
 
-// The tabs whose views come later show their name and a count; the name is shown whole.
-TEST_F(ProgramWindowsTest, ThePlaceholderTabsShowTheirWholeTitles)
-{
-    Start();
-    ASSERT_NE(Open(Corpus(kSmallCapture)), nullptr);
-    std::vector<wxWindow*> windows{&Frame()};
-    int texts = 0;
-    int placeholders = 0;
-    while (!windows.empty()) {
-        wxWindow* window = windows.back();
-        windows.pop_back();
-        for (wxWindow* child : window->GetChildren())
-            windows.push_back(child);
-        auto* placeholder = dynamic_cast<CTabPlaceholderView*>(window);
-        if (placeholder == nullptr)
-            continue;
-        ++placeholders;
-        placeholder->SetSize(placeholder->GetParent()->GetClientSize());
-        placeholder->Layout();
-        for (wxWindow* child : placeholder->GetChildren()) {
-            auto* text = dynamic_cast<wxStaticText*>(child);
-            if (text == nullptr || text->GetLabel().empty())
-                continue;
-            ++texts;
-            wxClientDC dc(text);
-            dc.SetFont(text->GetFont());
-            EXPECT_GE(text->GetSize().x, dc.GetTextExtent(text->GetLabel()).x) << "\"" << text->GetLabel().utf8_string() << "\"";
-        }
-    }
-    // Each placeholder shows at least its name (fewer remain as the tabs get their views).
-    EXPECT_GE(texts, placeholders);
-    CloseProgram();
-}

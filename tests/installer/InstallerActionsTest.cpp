@@ -100,8 +100,9 @@ TEST(InstallerActions, NothingIsClaimedThatLinuxCannotDo)
     EXPECT_EQ(table.Get("SIGNED"), "N") << "never verified, so never Y";
     const int wide = Gateway9(&table.Block);
     EXPECT_EQ(table.Get("OS64BIT"), wide != 0 ? "Y" : "N");
-    if (sizeof(void*) == 8)
+    if (sizeof(void*) == 8) {
         EXPECT_EQ(wide, 0) << "a 64-bit program is no 32-bit one on a 64-bit kernel";
+    }
     EXPECT_EQ(Gateway10(&table.Block), 0);
     EXPECT_EQ(table.Get("OS64REDIRECT"), "N");
     EXPECT_EQ(Gateway11(&table.Block), 0);

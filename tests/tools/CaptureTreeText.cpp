@@ -74,9 +74,10 @@ std::string DecodeCaptureFile(const std::string& path, CPacketDissectorView& vie
                               const std::function<void(int number, CPacket& packet)>& each)
 {
     int error = 0;
-    CAPTURE_FILE* file = OpenCaptureFile(path.c_str(), &error, 0);
+    std::string refusal;
+    CAPTURE_FILE* file = OpenCaptureFile(path.c_str(), &error, 0, &refusal);
     if (file == nullptr)
-        return CaptureErrorText(error);
+        return refusal;
     if (!IsEthernetCaptureFile(file)) {
         CloseCaptureFile(file);
         return CAPTURE_FILE_NOT_ETHERNET_TEXT;

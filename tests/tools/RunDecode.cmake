@@ -2,10 +2,14 @@
 # or patterns. Called by ctest as
 #   cmake -DPROGRAM=<program> [-DARGS=<arguments, &&-separated>] -DEXIT=<status>
 #         [-DEXPECTED=<file stdout must equal>] [-DSTDOUT_REGEX=<patterns, &&-separated>]
-#         [-DSTDERR_REGEX=<pattern>] -P RunDecode.cmake
+#         [-DSTDERR_REGEX=<pattern>] [-DTIMEOUT=<seconds the run may take>] -P RunDecode.cmake
 string(REPLACE "&&" ";" ARGS "${ARGS}")
 string(REPLACE "&&" ";" STDOUT_REGEX "${STDOUT_REGEX}")
-execute_process(COMMAND ${PROGRAM} ${ARGS}
+set(timeout "")
+if(DEFINED TIMEOUT)
+  set(timeout TIMEOUT ${TIMEOUT})
+endif()
+execute_process(COMMAND ${PROGRAM} ${ARGS} ${timeout}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
 set(failures "")

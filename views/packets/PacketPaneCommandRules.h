@@ -18,14 +18,14 @@ struct DECODED_PANE_STATE {
     bool HasSelection = false;  // lines of the tree are selected
     bool HasLines = false;      // a packet is decoded: there is something to print
     int HeldPackets = 0;        // frames the document's store holds
-    PACKET_MOVES Moves;
+    PACKET_MOVES Moves{};
 };
 
 struct HEX_PANE_STATE {
     bool HasBytes = false;     // a frame is shown
     bool InSplitter = false;   // the pane is a splitter's pane
     bool HasDocument = false;  // a capture window's pane, not a packet viewer's
-    PACKET_MOVES Moves;
+    PACKET_MOVES Moves{};
 };
 
 struct PACKET_WINDOW_STATE {

@@ -23,7 +23,7 @@ wxBitmap CheckBoxBitmap(wxWindow* window, bool checked)
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
     dc.Clear();
     const wxRect rect((side - box.x) / 2, (side - box.y) / 2, box.x, box.y);
-    wxRendererNative::Get().DrawCheckBox(window, dc, rect, checked ? wxCONTROL_CHECKED : 0);
+    wxRendererNative::Get().DrawCheckBox(window, dc, rect, checked ? static_cast<int>(wxCONTROL_CHECKED) : 0);
     dc.SelectObject(wxNullBitmap);
     return bitmap;
 }

@@ -68,7 +68,7 @@ private:
     void Copy(UINT command);
     void SelectAll(UINT command);
     void Find(UINT command);
-    void Nothing(UINT command) {}
+    void Nothing(UINT) {}
     void AutoScroll(UINT command);
     void SwitchSeverity(UINT command);
     void ShowPacket(UINT command);
