@@ -26,6 +26,7 @@ CIPBandwidthGraph::CIPBandwidthGraph(wxWindow* parent, CCaptureDocument* documen
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
     m_Timer.Start(document->GetContext().Engine, IP_BANDWIDTH_REFRESH_SECONDS);
+    SetHelpContext(51);
 }
 
 void CIPBandwidthGraph::OnRefresh()

@@ -32,6 +32,7 @@ CSizeView::CSizeView(wxWindow* parent, CCaptureDocument* document)
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
     m_Timer.Start(document->GetContext().Engine, SIZE_CHART_REFRESH_SECONDS);
+    SetHelpContext(62);
 }
 
 void CSizeView::OnRefresh()
