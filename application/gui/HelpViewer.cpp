@@ -123,8 +123,8 @@ bool IsHelpKey(const wxKeyEvent& key)
     return key.GetKeyCode() == WXK_F1 && !key.IsAutoRepeat() && !key.HasAnyModifiers();
 }
 
-// F1 in a window that is not a view with a topic of its own: a dialog's or sheet page's topic, or
-// the start page in the main window. Views answer F1 themselves.
+// F1 anywhere in the program, before the focused window sees it (a grid keeps the keys it is given
+// to itself): the topic of the view or dialog it is pressed in, or the main window's start page.
 class CHelpKeyFilter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
@@ -135,6 +135,9 @@ public:
         DWORD context = 0;
         switch (HelpFor(dynamic_cast<wxWindow*>(event.GetEventObject()), &view, &context)) {
         case FocusHelp::View:
+            // A view that greys its help command shows nothing.
+            view->ShowHelp();
+            return Event_Processed;
         case FocusHelp::None:
             return Event_Skip;
         case FocusHelp::Topic:
