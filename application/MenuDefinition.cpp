@@ -314,6 +314,14 @@ constexpr MenuEntry HELP_MENU[] = {
     Item(ID_HELP_TOOLBAR, "Toolbar...", "Show what the toolbar buttons do"),
     Item(ID_HELP_USING, "&Using Help", "Show how to use the help"),
     Separator(),
+    Item(ID_WEB_HOME_PAGE, "QRX &Home Page...", "Show the home page of Veltrix/Ethernet"),
+    Item(ID_WEB_SUPPORT, "QRX &Support on the Web...", "Show where to get technical support"),
+    Item(ID_WEB_FAQ, "View Online FAQ...", "Show answers to frequently asked questions"),
+    Item(ID_WEB_CHECK_FOR_UPDATES, "Check for Updates...", "Show how to find a newer version"),
+    Separator(),
+    Item(ID_WEB_ORDERING_INFORMATION, "&Ordering Information...", "Show how to obtain Veltrix/Ethernet"),
+    Item(ID_WEB_ORDER_FORM, "Order &Form...", "Show the order form"),
+    Separator(),
     Item(ID_APP_ABOUT, "&About Veltrix/Ethernet...", "Show the program's version and the computer's memory", "About"),
 };
 

@@ -10,7 +10,8 @@
 #include "ChildFrame.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
-#include "HelpPages.h"
+#include "HelpTopics.h"
+#include "HelpViewer.h"
 #include "MainFrame.h"
 #include "PacketListGrid.h"
 #include "ProtocolDefinitionsDlg.h"
@@ -19,9 +20,6 @@
 #include "ZelnaApp.h"
 
 namespace {
-
-const UINT kHelpCommands[] = {ID_HELP_GETTING_STARTED, ID_HELP_INDEX,   ID_HELP_SEARCH,
-                              ID_HELP_KEYBOARD,        ID_HELP_TOOLBAR, ID_HELP_USING};
 
 bool LocaleIsEnglishUs()
 {
@@ -147,9 +145,19 @@ void BindAppCommands(CMainFrame* frame)
                     dialog.ShowModal();
                 },
                 ToWxId(ID_APP_ABOUT));
-    for (UINT command : kHelpCommands)
-        frame->Bind(wxEVT_MENU, [command](wxCommandEvent&) { OpenUrl(HelpPageUrl(HelpPageOf(command))); },
-                    ToWxId(command));
+    // The help commands, the web pages and the tutorial open the help viewer; the help command
+    // (F1 outside a view that answers it itself) opens the topic of the window with the focus.
+    CHelpViewer::Install(frame);
+    for (const HELP_COMMAND& row : HelpCommands())
+        frame->Bind(wxEVT_MENU, [command = row.Command](wxCommandEvent&) { CHelpViewer::Get().ShowCommand(command); },
+                    ToWxId(row.Command));
+    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { CHelpViewer::Get().ShowFocusHelp(); }, ToWxId(ID_HELP));
+    // The help windows go with the main window.
+    frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame)
+            CHelpViewer::Shutdown();
+        event.Skip();
+    });
 }
 
 bool UpdateAppCommand(CMainFrame* frame, wxUpdateUIEvent& event)
@@ -161,8 +169,12 @@ bool UpdateAppCommand(CMainFrame* frame, wxUpdateUIEvent& event)
         event.Check(state.Checked);
         return true;
     }
-    if (const char* page = HelpPageOf(command)) {
-        event.Enable(!HelpPageUrl(page).empty());
+    if (const HELP_COMMAND* row = FindHelpCommand(command)) {
+        event.Enable(row->Display == HelpDisplay::Tutorial ? CHelpViewer::HasTutorial() : CHelpViewer::HasBook());
+        return true;
+    }
+    if (command == ID_HELP) {
+        event.Enable(CHelpViewer::HasBook());
         return true;
     }
     if (command == ID_RESET_WINDOW_CONTENTS) {

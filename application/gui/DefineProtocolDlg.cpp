@@ -11,6 +11,7 @@
 
 #include "PortDefinitions.h"
 #include "ProtocolDefinitionEdits.h"
+#include "WindowHelp.h"
 
 CDefineProtocolDlg::CDefineProtocolDlg(wxWindow* parent, const PORT_DEFINITION& definition,
                                        std::vector<PORT_DEFINITION> rows, bool editing)
@@ -19,6 +20,7 @@ CDefineProtocolDlg::CDefineProtocolDlg(wxWindow* parent, const PORT_DEFINITION& 
       m_Rows(std::move(rows)),
       m_bEditing(editing)
 {
+    SetWindowHelpContext(this, 25);
     const DEFINE_PROTOCOL_INPUT input = MakeDefineProtocolInput(definition);
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* fields = new wxFlexGridSizer(2, FromDIP(wxSize(8, 6)));

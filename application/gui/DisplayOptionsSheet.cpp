@@ -10,6 +10,7 @@
 
 #include "ColourBar.h"
 #include "ProtocolTree.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void CProtocolColorsPage::ResetToBlack()
 CDisplayOptionsSheet::CDisplayOptionsSheet(wxWindow* parent, const CProtocolStyles& live)
     : CCustomPropertySheet(DISPLAY_OPTIONS_CAPTION, parent)
 {
+    SetWindowHelpContext(this, 16);
     m_Page = new CProtocolColorsPage(GetBookCtrl(), live);
     GetBookCtrl()->AddPage(m_Page, "Protocol Colors");
     m_TabImages.Create(16, 16, true, 1);

@@ -4,24 +4,9 @@
 
 #include <wx/utils.h>
 
-#include "CommandIds.h"
 #include "UserFolders.h"
 
 namespace {
-
-struct HELP_PAGE {
-    UINT Command;
-    const char* Page;
-};
-
-const HELP_PAGE kHelpPages[] = {
-    {ID_HELP_GETTING_STARTED, "help-contents.html"},
-    {ID_HELP_INDEX, "help-index.html"},
-    {ID_HELP_SEARCH, "help-search.html"},
-    {ID_HELP_KEYBOARD, "help-keyboard.html"},
-    {ID_HELP_TOOLBAR, "help-toolbar.html"},
-    {ID_HELP_USING, "help-using.html"},
-};
 
 std::function<bool(const std::string&)>& Opener()
 {
@@ -37,25 +22,6 @@ std::string DataFolder()
 }
 
 }  // namespace
-
-const char* HelpPageOf(UINT command)
-{
-    for (const HELP_PAGE& row : kHelpPages)
-        if (row.Command == command)
-            return row.Page;
-    return nullptr;
-}
-
-std::string HelpPageUrl(const char* page)
-{
-    if (page == nullptr)
-        return {};
-    const std::filesystem::path path = std::filesystem::path(DataFolder()) / page;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return {};
-    return "file://" + path.string();
-}
 
 bool IsOpenableUrl(const std::string& url)
 {

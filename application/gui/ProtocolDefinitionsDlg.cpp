@@ -8,6 +8,7 @@
 #include "MainFrame.h"
 #include "PortDefinitions.h"
 #include "ProtocolDefinitionsList.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ CProtocolDefinitionsDlg::CProtocolDefinitionsDlg(wxWindow* parent, CPortDefiniti
       m_Store(store),
       m_ProgressFrame(progressFrame)
 {
+    SetWindowHelpContext(this, 25);
     m_List = new CProtocolDefinitionsList(this, 1013);
     std::vector<PORT_DEFINITION> records;
     m_Store.GetSortedRecords(&records);

@@ -26,6 +26,7 @@
 #include "DecoderStartup.h"
 #include "FileProgressHost.h"
 #include "FilterPageServices.h"
+#include "HelpViewer.h"
 #include "MainFrame.h"
 #include "RegularFile.h"
 #include "ShellFolders.h"
@@ -39,7 +40,6 @@ BOOL g_bApplicationClosing = FALSE;
 namespace {
 
 constexpr const char* ADAPTER_KEY = "Network Adapter";
-constexpr const char* TUTORIAL_FILE = "ZelnaTutorial.chm";
 
 // GTK's answer of a dialog whose window was closed (GTK_RESPONSE_DELETE_EVENT).
 constexpr gint kGtkResponseDeleteEvent = -4;
@@ -203,7 +203,7 @@ bool CZELNAApp::InitInstance()
         m_NoAdapter = FALSE;
     m_MainFrame->Show();
     HandleCommandLine();
-    m_TutorialFound = std::filesystem::exists(GetModuleFolderPath(TUTORIAL_FILE));
+    m_TutorialFound = CHelpViewer::HasTutorial();
 
     m_SleepWatcher.Start({[this] {
                               if (MainFrame() != nullptr)

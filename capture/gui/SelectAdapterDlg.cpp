@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "WindowHelp.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ CSelectAdapterDlg::CSelectAdapterDlg(wxWindow* parent, const BYTE engineAddress[
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_Choice(choice)
 {
+    SetWindowHelpContext(this, 22);
     std::string error;
     // A list that cannot be had stays empty: only Cancel then closes the dialog.
     m_Selection.Load(&error);
@@ -48,6 +50,7 @@ CSelectAdapterDlg::CSelectAdapterDlg(wxWindow* parent, CAdapterSelection selecti
       m_Selection(std::move(selection)),
       m_Choice(choice)
 {
+    SetWindowHelpContext(this, 22);
     Init(engineAddress, currentDescription);
 }
 

@@ -204,6 +204,7 @@ CHART_VIEW_STATE CChartView::State() const
     state.DataViewer = m_Look.Settings != nullptr && m_Look.Settings->DataViewer != 0;
     state.Interlaced = m_Look.Settings != nullptr && m_Look.Settings->InterlacedValueAxis != 0;
     state.ChosenProtocols = m_Look.ChosenProtocols;
+    state.HelpAvailable = HasHelpContext();
     return state;
 }
 

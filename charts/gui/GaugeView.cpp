@@ -13,6 +13,7 @@
 #include "DashboardSettingsDlg.h"
 #include "GaugeCtrl.h"
 #include "LocaleFormatter.h"
+#include "WindowHelp.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -36,6 +37,7 @@ const CLocaleFormatter& FormatterOf(const VIEW_SERVICES& services)
 CGaugeView::CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, const VIEW_SERVICES& services)
     : wxPanel(parent, id), m_Engine(engine), m_Services(services), m_Model(FormatterOf(services))
 {
+    SetWindowHelpContext(this, 50);
     const wxFont readoutFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     auto* gauges = new wxBoxSizer(wxHORIZONTAL);
     for (int gauge = 0; gauge < DASHBOARD_GAUGE_COUNT; ++gauge) {

@@ -26,6 +26,7 @@ CIPBandwidthGraph::CIPBandwidthGraph(wxWindow* parent, CCaptureDocument* documen
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
     m_Clock.Follow(document);
+    SetHelpContext(51);
 }
 
 void CIPBandwidthGraph::OnRefresh()

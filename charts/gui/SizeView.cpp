@@ -31,6 +31,7 @@ CSizeView::CSizeView(wxWindow* parent, CCaptureDocument* document)
     m_Model.SetupChart(settings != nullptr ? *settings : CHART_SETTINGS{});
     ChartChanged();
     m_Clock.Follow(document);
+    SetHelpContext(62);
 }
 
 void CSizeView::OnRefresh()

@@ -28,6 +28,8 @@ CTimeChartView::CTimeChartView(wxWindow* parent, CCaptureDocument* document, Tim
     : CChartView(parent, document, LookOf(document, kind)), m_Model(GetTimeChartDefinition(kind), Data())
 {
     SetupAndRefill();
+    if (Definition().HelpContext != 0)
+        SetHelpContext(static_cast<DWORD>(Definition().HelpContext));
 }
 
 double CTimeChartView::LinkSpeed() const

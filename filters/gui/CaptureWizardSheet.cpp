@@ -23,6 +23,7 @@
 #include "PageMessageBox.h"
 #include "PortDefinitions.h"
 #include "ProtocolStyles.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ CCaptureWizardSheet::CCaptureWizardSheet(wxWindow* parent, const CAPTURE_WIZARD_
       m_Services(services),
       m_Fit([](ULONGLONG bytes) { return FitBufferToMemory(bytes); })
 {
+    SetWindowHelpContext(this, 39);
     m_Steps[WIZARD_PROTOCOLS] = new CCaptureProtocolsPage(this);
     m_Steps[WIZARD_PORTS] = new CCapturePortsPage(this);
     m_Steps[WIZARD_ADDRESSES] = new CCaptureAddressesPage(this);

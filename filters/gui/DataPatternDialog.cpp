@@ -12,6 +12,7 @@
 
 #include "HexEditBase.h"
 #include "PageMessageBox.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int Selection(DWORD value, unsigned count)
 CDataPatternDialog::CDataPatternDialog(wxWindow* parent, const DATA_PATTERN* pattern)
     : wxDialog(parent, wxID_ANY, "Data Pattern")
 {
+    SetWindowHelpContext(this, 4);
     if (pattern != nullptr)
         m_Editor.Begin(*pattern);
 

@@ -7,6 +7,7 @@
 #include "CaptureFilterPages.h"
 #include "CaptureOptionsPageWnd.h"
 #include "TriggersPageWnd.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ namespace {
 const wxArtID kPageIcons[CCaptureSettingsSheetModel::PAGE_SLOTS] = {
     wxART_HELP_SETTINGS, wxART_GO_HOME, wxART_LIST_VIEW, wxART_REPORT_VIEW, wxART_FIND, wxART_WARNING, wxART_TIP,
 };
+
+// The help topic of each page slot (F1 on the page).
+constexpr DWORD kPageHelp[CCaptureSettingsSheetModel::PAGE_SLOTS] = {9, 2, 52, 53, 4, 56, 35};
 
 wxString SheetCaption(const wxString& captureWindowTitle)
 {
@@ -63,8 +67,10 @@ void CFiltersSheet::AddPages(CCaptureFilterProfiles& store)
             break;
         }
         // A page that this program does not have leaves its sections as the working profile holds them.
-        if (page != nullptr)
+        if (page != nullptr) {
             AddSlot(slot, CCaptureSettingsSheetModel::PageTitle(slot), page, kPageIcons[slot]);
+            SetWindowHelpContext(page, kPageHelp[slot]);
+        }
     }
 }
 

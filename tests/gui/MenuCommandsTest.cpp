@@ -216,12 +216,19 @@ const MENU_ROW kMenuBar[] = {
     {"Window > Next", "-EEE"},
     {"Window > Previous", "-EEE"},
     {"Help", "EEEE"},
+    {"Help > Tutorial...", "EEEE"},
     {"Help > Getting Started...", "EEEE"},
     {"Help > Index...", "EEEE"},
     {"Help > Search...", "EEEE"},
     {"Help > Keyboard...", "EEEE"},
     {"Help > Toolbar...", "EEEE"},
     {"Help > Using Help", "EEEE"},
+    {"Help > QRX Home Page...", "EEEE"},
+    {"Help > QRX Support on the Web...", "EEEE"},
+    {"Help > View Online FAQ...", "EEEE"},
+    {"Help > Check for Updates...", "EEEE"},
+    {"Help > Ordering Information...", "EEEE"},
+    {"Help > Order Form...", "EEEE"},
     {"Help > About Veltrix/Ethernet...", "EEEE"},
     {"File > (recent file)", " E-E"},
 };
@@ -426,7 +433,7 @@ protected:
         RunningProgramTest::SetUp();
         setenv("GSETTINGS_BACKEND", "memory", 1);
         SetPrintToFile(PrintedFile());
-        // Help pages are counted instead of opening a browser.
+        // Addresses are counted instead of opening a browser.
         SetUrlOpener([this](const std::string&) {
             ++m_OpenedPages;
             return true;

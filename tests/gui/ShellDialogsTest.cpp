@@ -33,6 +33,7 @@
 #include "ProtocolDefinitionsList.h"
 #include "RunningProgram.h"
 #include "SplashDialog.h"
+#include "UserFolders.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/MenuCommand.h"
@@ -281,17 +282,16 @@ TEST_F(ShellDialogsTest, ResetWindowContentsEmptiesTheNetworkStatisticsWindow)
     CloseProgram();
 }
 
-// Only the shipped help pages and https addresses ever reach the desktop's browser.
-TEST(HelpPages, OnlyShippedPagesAndHttpsOpen)
+// Only files of the shipped data folder and https addresses ever reach the desktop's browser.
+TEST(HelpPages, OnlyShippedFilesAndHttpsOpen)
 {
-    const std::string index = HelpPageUrl(HelpPageOf(ID_HELP_INDEX));
-    ASSERT_FALSE(index.empty());
-    EXPECT_TRUE(IsOpenableUrl(index));
+    const std::string folder = std::filesystem::weakly_canonical(GetShippedDataFolder()).string();
+    const std::string shipped = "file://" + folder + "/CAPTURE.DEF";
+    EXPECT_TRUE(IsOpenableUrl(shipped));
     EXPECT_TRUE(IsOpenableUrl("https://example.org/a"));
     for (const char* refused : {"http://example.org/", "https://a b", "file:///etc/passwd", "javascript:alert(1)",
                                 "ftp://example.org/", ""})
         EXPECT_FALSE(IsOpenableUrl(refused)) << refused;
-    EXPECT_FALSE(IsOpenableUrl(index.substr(0, index.rfind('/')) + "/../data/help-index.html/../../x"));
-    EXPECT_EQ(HelpPageOf(ID_APP_ABOUT), nullptr);
-    EXPECT_TRUE(HelpPageUrl("help-missing.html").empty());
+    EXPECT_FALSE(IsOpenableUrl("file://" + folder + "/../data/CAPTURE.DEF/../../x"));
+    EXPECT_FALSE(IsOpenableUrl("file://" + folder + "/missing.html"));
 }

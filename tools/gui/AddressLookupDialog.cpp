@@ -14,6 +14,7 @@
 #include "UserFolders.h"
 #include "ViewServices.h"
 #include "WhoisClient.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ CAddressLookupDialog::CAddressLookupDialog(wxWindow* parent, const TOOL_SERVICES
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_Services(services), m_Cache(NetInfoFolder()), m_Sink(std::make_unique<Sink>(this))
 {
+    SetWindowHelpContext(this, 49);
     UnpackNetInfoArchive(GetShippedDataFolder() + "/NETINFO.ZIP", NetInfoFolder());
     if (m_Services.Store != nullptr)
         m_History.Load(*m_Services.Store);

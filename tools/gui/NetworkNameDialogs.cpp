@@ -12,6 +12,7 @@
 #include "LocaleFormatter.h"
 #include "NetworkNameRows.h"
 #include "NetworkNames.h"
+#include "WindowHelp.h"
 
 const NAME_TYPE_ITEM kNameTypeItems[5] = {
     {"AppleTalk", NAME_TYPE_APPLETALK, 3}, {"IPv4", NAME_TYPE_IPV4, 4}, {"IPv6", NAME_TYPE_IPV6, 16},
@@ -119,6 +120,7 @@ CEditNetworkNameDialog::CEditNetworkNameDialog(wxWindow* parent, const NETWORK_N
                                                const CLocaleFormatter& formatter)
     : wxDialog(parent, wxID_ANY, "Edit Network Name"), m_Record(record)
 {
+    SetWindowHelpContext(this, 48);
     m_Type = MakeTypeBox(this);
     m_Type->SetSelection(NameTypeItemOf(record.Type));
     const bool timed = record.LastUpdated.dwLowDateTime != 0 || record.LastUpdated.dwHighDateTime != 0;

@@ -9,6 +9,7 @@
 
 #include "ApplicationInfo.h"
 #include "NetworkNameSettingsForm.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ wxStaticText* Note(wxWindow* parent, const char* text, int width)
 CNetworkNameSettingsDialog::CNetworkNameSettingsDialog(wxWindow* parent, const TOOL_SERVICES& services)
     : wxDialog(parent, wxID_ANY, "Network Name Settings"), m_Services(services)
 {
+    SetWindowHelpContext(this, 41);
     const NAME_SETTINGS_FORM form = LoadNameSettingsForm(*m_Services.Settings, *m_Services.NameSettings);
     const int wrap = FromDIP(330);
 

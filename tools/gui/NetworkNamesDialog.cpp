@@ -16,6 +16,7 @@
 #include "NetworkNameSettingsDialog.h"
 #include "NetworkNames.h"
 #include "ViewServices.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ CNetworkNamesDialog::CNetworkNamesDialog(wxWindow* parent, const TOOL_SERVICES& 
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_Services(services)
 {
+    SetWindowHelpContext(this, 48);
     m_List = new CNetworkNamesList(this, *m_Services.Formatter);
     const SORT_SETTING& sort = m_Services.Settings->Sort[SORT_GLOBAL_NAMES];
     m_List->SetSortIndicator(true, sort.SortType < NAME_LIST_COLUMNS ? static_cast<int>(sort.SortType) : 0, -1,

@@ -18,6 +18,7 @@
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
 #include "ViewServices.h"
+#include "WindowHelp.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ CPingDialog::CPingDialog(wxWindow* parent, const TOOL_SERVICES& services)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_Services(services), m_Sink(std::make_unique<Sink>(this))
 {
+    SetWindowHelpContext(this, 36);
     if (m_Services.Store != nullptr)
         m_History.Load(*m_Services.Store);
     const APP_SETTINGS& settings = *m_Services.Settings;

@@ -5,6 +5,7 @@
 
 #include "AppSettings.h"
 #include "NetworkNames.h"
+#include "WindowHelp.h"
 
 CSelectNetworkNameDialog::CSelectNetworkNameDialog(wxWindow* parent, const TOOL_SERVICES& services,
                                                    const NETWORK_NAME_RECORD& record)
@@ -12,6 +13,7 @@ CSelectNetworkNameDialog::CSelectNetworkNameDialog(wxWindow* parent, const TOOL_
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_Services(services), m_Record(record)
 {
+    SetWindowHelpContext(this, 48);
     m_List = new CNetworkNameSelectList(this, *m_Services.Formatter);
     const SORT_SETTING& sort = m_Services.Settings->Sort[SORT_ADDRESS_ENTRY];
     m_List->SetSortIndicator(true, sort.SortType < NAME_LIST_COLUMNS ? static_cast<int>(sort.SortType) : 0, -1,

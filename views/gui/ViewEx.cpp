@@ -12,6 +12,7 @@
 #include "ListGridCtrl.h"
 #include "PaneMaximize.h"
 #include "ViewKeys.h"
+#include "WindowHelp.h"
 
 wxDEFINE_EVENT(EVT_DELETE_VIEW, wxCommandEvent);
 
@@ -121,6 +122,7 @@ CViewEx::CViewEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const
     Bind(wxEVT_CHAR_HOOK, &CViewEx::OnCharHook, this);
     Bind(wxEVT_CHILD_FOCUS, &CViewEx::OnChildFocus, this);
     Bind(EVT_DELETE_VIEW, &CViewEx::OnDeleteView, this);
+    Bind(wxEVT_HELP, &CViewEx::OnHelp, this);
     Bind(EVT_LIST_GRID_CONTEXT_MENU, [this](wxCommandEvent&) { OnGridContextMenu(); });
 }
 
@@ -153,6 +155,33 @@ void CViewEx::SetHelpControl(int controlId)
 {
     m_bHelpKey = true;
     m_HelpControlId = controlId;
+}
+
+void CViewEx::SetHelpContext(DWORD context)
+{
+    m_HelpContext = context;
+    m_bHelpKey = true;
+}
+
+bool CViewEx::ShowHelp()
+{
+    if (!HasHelpContext())
+        return false;
+    bool enabled = true;
+    bool checked = false;
+    if (GetCommandState(ID_HELP, &enabled, &checked) && !enabled)
+        return false;
+    return RequestHelpTopic(GetHelpContext());
+}
+
+// A view with a topic answers the request; one without lets the view or window around it answer.
+void CViewEx::OnHelp(wxHelpEvent& event)
+{
+    if (!HasHelpContext()) {
+        event.Skip();
+        return;
+    }
+    ShowHelp();
 }
 
 void CViewEx::OnCharHook(wxKeyEvent& event)

@@ -15,6 +15,7 @@
 // pane, so the view that last took the keyboard focus is the active one; a view in a floating AUI
 // pane sits in a frame of its own, so clicking it never activates the document frame's view and
 // needs no rule.
+#include <cstdint>
 #include <string>
 
 #include <wx/menu.h>
@@ -60,6 +61,16 @@ public:
     void EnableHelpKey(bool enable) { m_bHelpKey = enable; }
     void SetHelpControl(int controlId);
     bool IsHelpKeyEnabled() const { return m_bHelpKey; }
+
+    // The view's help topic, by its context number; switches F1 on. A help request (F1, or the help
+    // command the view does not grey) shows the topic through the program's help; a view without a
+    // topic passes the request on to the window that holds it.
+    void SetHelpContext(DWORD context);
+    bool HasHelpContext() const { return m_HelpContext >= 0; }
+    DWORD GetHelpContext() const { return static_cast<DWORD>(m_HelpContext); }
+    // Shows the view's topic through the program's help (WindowHelp.h); false when the view has no
+    // topic or greys the help command.
+    bool ShowHelp();
 
     // The view that last took the keyboard focus (null before the first); the user-interface thread
     // only.
@@ -107,10 +118,12 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
     void OnDeleteView(wxCommandEvent& event);
+    void OnHelp(wxHelpEvent& event);
     void SendHelp();
 
     CContextMenu m_ContextMenu;
     int m_HelpControlId = -1;
+    int64_t m_HelpContext = -1;  // -1: no topic of its own
     bool m_bActive = false;
     bool m_bPaused = false;
     bool m_bHelpKey = false;

@@ -41,6 +41,7 @@ CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CCaptureDocument* docum
       m_Services(services != nullptr ? *services : document != nullptr ? document->Services() : VIEW_SERVICES{}),
       m_Model(std::make_unique<CDecodedPacketModel>(document))
 {
+    SetHelpContext(28);
     m_Model->SetPortDefinitions(m_Services.Ports);
     m_Model->SetNetworkNames(m_Services.Names);
     m_Tree = new CDecodedTreeCtrl(this, kTreeId, *m_Model);

@@ -39,6 +39,7 @@ CHexPacketView::CHexPacketView(wxWindow* parent, CCaptureDocument* document)
     : CViewEx(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
       m_Document(document)
 {
+    SetHelpContext(29);
     m_Grid = new CHexDumpGrid(this, kGridId);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Grid, 1, wxEXPAND);

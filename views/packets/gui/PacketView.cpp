@@ -96,6 +96,7 @@ CViewToolBar* CreateListToolBar(wxWindow* view)
 CPacketView::CPacketView(wxWindow* parent, CCaptureDocument* document)
     : CViewEx(parent), m_Document(document)
 {
+    SetHelpContext(32);
     const VIEW_SERVICES& services = document->Services();
     PACKET_LIST_CONTEXT context;
     context.Document = document;

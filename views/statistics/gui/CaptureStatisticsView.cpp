@@ -8,6 +8,7 @@
 CCaptureStatisticsView::CCaptureStatisticsView(wxWindow* parent, const PROPERTIES_CONTEXT& context)
     : CCounterGridView(parent, context, CaptureRows, 359)
 {
+    SetHelpContext(47);
     Refresh(true);
 }
 

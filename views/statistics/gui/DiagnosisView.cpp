@@ -183,6 +183,7 @@ std::string CDiagnosisGrid::GetRowColor(int row)
 
 CDiagnosisView::CDiagnosisView(wxWindow* parent, CCaptureDocument* document) : CViewEx(parent), m_Document(document)
 {
+    SetHelpContext(54);
     m_ToolBar = CreateViewToolButtons(this, 375, kButtons);
     m_Grid = new CDiagnosisGrid(this, kGridId, m_Rows, m_Document);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

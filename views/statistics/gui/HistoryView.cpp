@@ -149,6 +149,7 @@ std::string CHistoryGrid::GetRowColor(int row)
 CHistoryView::CHistoryView(wxWindow* parent, CCaptureDocument* document)
     : CViewEx(parent), m_Document(document), m_Log(LogOf(document))
 {
+    SetHelpContext(30);
     m_ToolBar = CreateViewToolButtons(this, 367, kButtons);
     m_Grid = new CHistoryGrid(this, kGridId, m_Rows, m_Document, m_Log);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -7,6 +7,7 @@
 CNetworkStatisticsView::CNetworkStatisticsView(wxWindow* parent, const PROPERTIES_CONTEXT& context)
     : CCounterGridView(parent, context, NetworkRows, 342)
 {
+    SetHelpContext(46);
     NETWORK_STATISTICS empty{};
     COUNTER_SHOW_CONTEXT show;
     show.Formatter = Context().Services.Formatter;

@@ -1,0 +1,324 @@
+#include "HelpViewer.h"
+
+#include <filesystem>
+
+#include <wx/bookctrl.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
+
+#include "ApplicationInfo.h"
+#include "CommandIds.h"
+#include "HelpTopics.h"
+#include "UserFolders.h"
+#include "ViewEx.h"
+#include "WindowHelp.h"
+
+namespace {
+
+std::unique_ptr<CHelpViewer>& Instance()
+{
+    static std::unique_ptr<CHelpViewer> viewer;
+    return viewer;
+}
+
+wxWindow*& MainWindow()
+{
+    static wxWindow* window = nullptr;
+    return window;
+}
+
+std::string DataPath(const char* file)
+{
+    return GetShippedDataFolder() + "/" + file;
+}
+
+bool Exists(const char* file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(DataPath(file), error);
+}
+
+std::unique_ptr<wxHtmlHelpController> OpenBook(const char* file, const wxString& titleFormat, wxWindow* modalParent = nullptr)
+{
+    if (!Exists(file))
+        return nullptr;
+    // No bookmarks, printing or foreign books: the window shows this program's pages only.
+    const int style = wxHF_TOOLBAR | wxHF_FLAT_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_MERGE_BOOKS |
+                      wxHF_ICONS_BOOK_CHAPTER | (modalParent != nullptr ? wxHF_DIALOG | wxHF_MODAL : 0);
+    auto book = std::make_unique<wxHtmlHelpController>(style, modalParent);
+    // An open help window does not keep the program running.
+    book->SetShouldPreventAppExit(false);
+    // Wide enough for the three panes' tabs beside a page of text.
+    book->SetFrameParameters(titleFormat, wxSize(980, 700));
+    if (!book->AddBook(wxFileName(wxString::FromUTF8(DataPath(file))), false))
+        return nullptr;
+    return book;
+}
+
+// The file name of the page an HTML window shows.
+std::string PageName(wxHtmlWindow* html)
+{
+    if (html == nullptr)
+        return {};
+    wxString page = html->GetOpenedPage();
+    page = page.AfterLast('/');
+    return page.BeforeFirst('#').utf8_string();
+}
+
+wxHtmlHelpWindow* HelpWindowOf(wxHtmlHelpController* book)
+{
+    return book != nullptr && book->GetFrame() != nullptr ? book->GetHelpWindow() : nullptr;
+}
+
+wxBookCtrlBase* NavigationOf(wxWindow* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(child))
+            return book;
+        if (wxBookCtrlBase* inner = NavigationOf(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// A modal dialog takes all input from the program's other windows, a help window opened beside it
+// included: help asked for from within it opens as a modal help dialog over it.
+wxDialog* ModalDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+enum class FocusHelp { View, Topic, StartPage, None };
+
+// Who answers a help request from window: the nearest view with a topic, else the nearest window
+// with a topic, else the main window's start page; a window of another top-level window without a
+// topic has no help.
+FocusHelp HelpFor(wxWindow* window, CViewEx** view, DWORD* context)
+{
+    for (wxWindow* at = window; at != nullptr; at = at->GetParent()) {
+        if (auto* found = dynamic_cast<CViewEx*>(at); found != nullptr && found->HasHelpContext()) {
+            *view = found;
+            return FocusHelp::View;
+        }
+        if (at->IsTopLevel())
+            break;
+    }
+    if (FindWindowHelpContext(window, context))
+        return FocusHelp::Topic;
+    wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : MainWindow();
+    return top == MainWindow() ? FocusHelp::StartPage : FocusHelp::None;
+}
+
+bool IsHelpKey(const wxKeyEvent& key)
+{
+    return key.GetKeyCode() == WXK_F1 && !key.IsAutoRepeat() && !key.HasAnyModifiers();
+}
+
+// F1 anywhere in the program, before the focused window sees it (a grid keeps the keys it is given
+// to itself): the topic of the view or dialog it is pressed in, or the main window's start page.
+class CHelpKeyFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_CHAR_HOOK || !IsHelpKey(static_cast<wxKeyEvent&>(event)))
+            return Event_Skip;
+        CViewEx* view = nullptr;
+        DWORD context = 0;
+        switch (HelpFor(dynamic_cast<wxWindow*>(event.GetEventObject()), &view, &context)) {
+        case FocusHelp::View:
+            // A view that greys its help command shows nothing.
+            view->ShowHelp();
+            return Event_Processed;
+        case FocusHelp::None:
+            return Event_Skip;
+        case FocusHelp::Topic:
+            CHelpViewer::Get().ShowContext(context);
+            return Event_Processed;
+        case FocusHelp::StartPage:
+            CHelpViewer::Get().ShowCommand(ID_HELP_GETTING_STARTED);
+            return Event_Processed;
+        }
+        return Event_Skip;
+    }
+};
+
+CHelpKeyFilter& KeyFilter()
+{
+    static CHelpKeyFilter filter;
+    return filter;
+}
+
+bool& FilterInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+
+}  // namespace
+
+CHelpViewer::CHelpViewer() = default;
+CHelpViewer::~CHelpViewer() = default;
+
+CHelpViewer& CHelpViewer::Get()
+{
+    if (!Instance())
+        Instance() = std::make_unique<CHelpViewer>();
+    return *Instance();
+}
+
+void CHelpViewer::Install(wxWindow* mainWindow)
+{
+    MainWindow() = mainWindow;
+    SetHelpTopicHandler([](DWORD context) { Get().ShowContext(context); });
+    if (!FilterInstalled()) {
+        wxEvtHandler::AddFilter(&KeyFilter());
+        FilterInstalled() = true;
+    }
+}
+
+void CHelpViewer::Shutdown()
+{
+    if (FilterInstalled()) {
+        wxEvtHandler::RemoveFilter(&KeyFilter());
+        FilterInstalled() = false;
+    }
+    SetHelpTopicHandler({});
+    MainWindow() = nullptr;
+    Instance().reset();
+}
+
+bool CHelpViewer::HasBook()
+{
+    return Exists(HELP_BOOK_FILE);
+}
+
+bool CHelpViewer::HasTutorial()
+{
+    return Exists(TUTORIAL_BOOK_FILE);
+}
+
+wxHtmlHelpController* CHelpViewer::Book()
+{
+    if (!m_Book)
+        m_Book = OpenBook(HELP_BOOK_FILE, wxString(APPLICATION_TITLE) + " Help: %s");
+    return m_Book.get();
+}
+
+wxHtmlHelpController* CHelpViewer::Tutorial()
+{
+    if (!m_Tutorial)
+        m_Tutorial = OpenBook(TUTORIAL_BOOK_FILE, wxString(APPLICATION_TITLE) + " Tutorial: %s");
+    return m_Tutorial.get();
+}
+
+bool CHelpViewer::ShowPage(const char* page)
+{
+    if (wxDialog* modal = ModalDialog()) {
+        // Shown until the user closes it; the dialog goes on after that.
+        std::unique_ptr<wxHtmlHelpController> over =
+            OpenBook(HELP_BOOK_FILE, wxString(APPLICATION_TITLE) + " Help: %s", modal);
+        return over != nullptr && over->Display(wxString::FromUTF8(page));
+    }
+    wxHtmlHelpController* book = Book();
+    if (book == nullptr)
+        return false;
+    if (std::string(page) == HELP_START_PAGE)
+        return book->DisplayContents();
+    return book->Display(wxString::FromUTF8(page));
+}
+
+bool CHelpViewer::ShowContext(DWORD context)
+{
+    return ShowPage(HelpPageForContext(context));
+}
+
+bool CHelpViewer::ShowCommand(UINT command)
+{
+    const HELP_COMMAND* row = FindHelpCommand(command);
+    if (row == nullptr)
+        return false;
+    switch (row->Display) {
+    case HelpDisplay::Contents:
+        return ShowPage(HELP_START_PAGE);
+    case HelpDisplay::Index:
+        return Book() != nullptr && Book()->DisplayIndex();
+    case HelpDisplay::Search:
+        if (!ShowPage(HELP_START_PAGE))
+            return false;
+        SelectPane(_("Search"));
+        return true;
+    case HelpDisplay::Topic:
+        return ShowContext(row->Context);
+    case HelpDisplay::Page:
+        return ShowPage(row->Page);
+    case HelpDisplay::Tutorial:
+        return Tutorial() != nullptr && Tutorial()->DisplayContents();
+    }
+    return false;
+}
+
+bool CHelpViewer::ShowFocusHelp()
+{
+    CViewEx* view = nullptr;
+    DWORD context = 0;
+    switch (HelpFor(wxWindow::FindFocus(), &view, &context)) {
+    case FocusHelp::View:
+        return view->ShowHelp();
+    case FocusHelp::Topic:
+        return ShowContext(context);
+    case FocusHelp::StartPage:
+        return ShowPage(HELP_START_PAGE);
+    case FocusHelp::None:
+        return false;
+    }
+    return false;
+}
+
+// The search pane has no call of its own: its tab is brought to the front, its field focused.
+void CHelpViewer::SelectPane(const wxString& title)
+{
+    wxBookCtrlBase* navigation = NavigationOf(HelpWindowOf(m_Book.get()));
+    if (navigation == nullptr)
+        return;
+    for (size_t page = 0; page < navigation->GetPageCount(); ++page)
+        if (navigation->GetPageText(page) == title) {
+            navigation->SetSelection(page);
+            if (wxWindow* field = navigation->GetPage(page)->FindWindow(wxID_HTML_SEARCHTEXT))
+                field->SetFocus();
+            return;
+        }
+}
+
+std::string CHelpViewer::ShownPage() const
+{
+    wxHtmlHelpWindow* window = HelpWindowOf(m_Book.get());
+    return window != nullptr ? PageName(window->GetHtmlWindow()) : std::string();
+}
+
+std::string CHelpViewer::ShownPane() const
+{
+    wxBookCtrlBase* navigation = NavigationOf(HelpWindowOf(m_Book.get()));
+    if (navigation == nullptr || navigation->GetSelection() == wxNOT_FOUND)
+        return {};
+    return navigation->GetPageText(static_cast<size_t>(navigation->GetSelection())).utf8_string();
+}
+
+std::string CHelpViewer::ShownTutorialPage() const
+{
+    wxHtmlHelpWindow* window = HelpWindowOf(m_Tutorial.get());
+    return window != nullptr ? PageName(window->GetHtmlWindow()) : std::string();
+}
+
+wxWindow* CHelpViewer::Window() const
+{
+    return m_Book != nullptr ? m_Book->GetFrame() : nullptr;
+}

@@ -1,0 +1,75 @@
+#include "WindowHelp.h"
+
+#include <unordered_map>
+
+#include <wx/bookctrl.h>
+
+namespace {
+
+std::function<void(DWORD)>& TopicHandler()
+{
+    static std::function<void(DWORD)> handler;
+    return handler;
+}
+
+// The windows' topics; user-interface thread only. A window leaves when it is destroyed.
+std::unordered_map<const wxWindow*, DWORD>& WindowTopics()
+{
+    static std::unordered_map<const wxWindow*, DWORD> topics;
+    return topics;
+}
+
+bool OwnTopic(const wxWindow* window, DWORD* context)
+{
+    const auto found = WindowTopics().find(window);
+    if (found == WindowTopics().end())
+        return false;
+    *context = found->second;
+    return true;
+}
+
+}  // namespace
+
+void SetHelpTopicHandler(std::function<void(DWORD context)> handler)
+{
+    TopicHandler() = std::move(handler);
+}
+
+bool RequestHelpTopic(DWORD context)
+{
+    if (!TopicHandler())
+        return false;
+    TopicHandler()(context);
+    return true;
+}
+
+void SetWindowHelpContext(wxWindow* window, DWORD context)
+{
+    if (window == nullptr)
+        return;
+    const bool known = WindowTopics().contains(window);
+    WindowTopics()[window] = context;
+    if (known)
+        return;
+    // The destroy notice of a child rises through its parents: only the window's own ends its entry.
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == window)
+            WindowTopics().erase(window);
+        event.Skip();
+    });
+}
+
+bool FindWindowHelpContext(wxWindow* window, DWORD* context)
+{
+    for (; window != nullptr; window = window->GetParent()) {
+        if (OwnTopic(window, context))
+            return true;
+        // Focus on a notebook's tabs: the page it shows is what the user looks at.
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(window); book != nullptr && book->GetCurrentPage() != nullptr)
+            if (OwnTopic(book->GetCurrentPage(), context))
+                return true;
+        if (window->IsTopLevel())
+            break;
+    }
+    return false;
+}
