@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <condition_variable>
@@ -67,11 +68,13 @@ void CNetworkNames::Start()
 BOOL CNetworkNames::Stop()
 {
     m_HarvestThread.RequestStop();
+    m_HarvestWork.Set();
     if (m_HarvestThread.WasStarted())
         WaitForThreadPumping(m_HarvestThread);
     // The reverse thread never blocks in the host's resolver itself (see ResolveAbandonably), so it
     // sees its stop flag within a poll interval and ends holding no lock; the save below is safe.
     m_ReverseThread.RequestStop();
+    m_ReverseWork.Set();
     if (m_ReverseThread.WasStarted())
         WaitForThreadPumping(m_ReverseThread);
     return SaveHistory();
@@ -106,10 +109,13 @@ int CNetworkNames::QueueDnsPacket(int etherType, const BYTE* payload, UINT lengt
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    CSingleLock lock(m_Lock);
-    if (m_HarvestQueue.size() >= MAX_HARVEST_QUEUE)
-        return 0;
-    m_HarvestQueue.push_back(std::move(item));
+    {
+        CSingleLock lock(m_Lock);
+        if (m_HarvestQueue.size() >= MAX_HARVEST_QUEUE)
+            return 0;
+        m_HarvestQueue.push_back(std::move(item));
+    }
+    m_HarvestWork.Set();
     return 1;
 }
 
@@ -140,6 +146,7 @@ void CNetworkNames::ParseDnsAnswer(const BYTE* message, int length, DWORD timeLo
 
 void CNetworkNames::NameHarvestThreadProc(CWorkerThread& self)
 {
+    pthread_setname_np(pthread_self(), "name harvest");
     while (!self.StopRequested()) {
         // Take everything waiting at once; parsing runs outside the lock and SetName takes it once
         // per answer, so a busy link is drained instead of served one message per pass.
@@ -148,6 +155,11 @@ void CNetworkNames::NameHarvestThreadProc(CWorkerThread& self)
             CSingleLock lock(m_Lock);
             items.swap(m_HarvestQueue);
         }
+        if (items.empty()) {
+            // A message queued after the swap has set the event, so this wait returns at once.
+            m_HarvestWork.Wait();
+            continue;
+        }
         for (const HarvestItem& item : items) {
             if (self.StopRequested())
                 break;
@@ -155,7 +167,6 @@ void CNetworkNames::NameHarvestThreadProc(CWorkerThread& self)
                 ParseDnsAnswer(item.Message.data(), static_cast<int>(item.Message.size()),
                                static_cast<DWORD>(item.FrameTime), static_cast<DWORD>(item.FrameTime >> 32));
         }
-        Sleep(1);
     }
     CSingleLock lock(m_Lock);
     m_HarvestQueue.clear();
@@ -176,6 +187,7 @@ int CNetworkNames::ResolveAbandonably(CWorkerThread& self, const BYTE* address4,
     std::memcpy(address, address4, 4);
     try {
         std::thread([call, resolver, a0 = address[0], a1 = address[1], a2 = address[2], a3 = address[3]] {
+            pthread_setname_np(pthread_self(), "name lookup");
             const BYTE a[4] = {a0, a1, a2, a3};
             char name[NETWORK_NAME_LENGTH] = {};
             const int result = resolver(a, name, sizeof(name));
@@ -203,6 +215,7 @@ int CNetworkNames::ResolveAbandonably(CWorkerThread& self, const BYTE* address4,
 
 void CNetworkNames::ReverseDnsThreadProc(CWorkerThread& self)
 {
+    pthread_setname_np(pthread_self(), "name reverse");
     while (!self.StopRequested()) {
         NETWORK_NAME_RECORD record;
         bool have = false;
@@ -213,34 +226,36 @@ void CNetworkNames::ReverseDnsThreadProc(CWorkerThread& self)
                 have = true;
             }
         }
-        if (have) {
-            if (record.State == NAME_STATE_QUEUED && record.Type == NAME_TYPE_IPV4) {
-                char host[NETWORK_NAME_LENGTH] = {};
-                const int result = ResolveAbandonably(self, record.ProtocolAddress, host, sizeof(host));
-                if (self.StopRequested())
-                    break;
-                if (result == RESOLVE_FOUND || result == RESOLVE_NOT_FOUND) {
-                    record.State = NAME_STATE_STORED;
-                    record.LastUpdated = UInt64ToFileTime(CurrentLocalTicks());
-                    std::memset(record.Name, 0, sizeof(record.Name));
-                    // The reverse zone belongs to whoever owns the address: its answer is display data too.
-                    if (result == RESOLVE_FOUND && IsAcceptableLearnedName(host))
-                        std::memcpy(record.Name, host, strnlen(host, NETWORK_NAME_MAX_CHARS));
-                }
-                SetName(&record, FALSE);
-            } else if (record.State == NAME_STATE_QUEUED) {
+        if (!have) {
+            // An address queued after the look above has set the event, so this wait returns at once.
+            m_ReverseWork.Wait();
+            continue;
+        }
+        if (record.State == NAME_STATE_QUEUED && record.Type == NAME_TYPE_IPV4) {
+            char host[NETWORK_NAME_LENGTH] = {};
+            const int result = ResolveAbandonably(self, record.ProtocolAddress, host, sizeof(host));
+            if (self.StopRequested())
+                break;
+            if (result == RESOLVE_FOUND || result == RESOLVE_NOT_FOUND) {
                 record.State = NAME_STATE_STORED;
                 record.LastUpdated = UInt64ToFileTime(CurrentLocalTicks());
-                SetName(&record, FALSE);
+                std::memset(record.Name, 0, sizeof(record.Name));
+                // The reverse zone belongs to whoever owns the address: its answer is display data too.
+                if (result == RESOLVE_FOUND && IsAcceptableLearnedName(host))
+                    std::memcpy(record.Name, host, strnlen(host, NETWORK_NAME_MAX_CHARS));
             }
-            NAME_KEY key;
-            MakeRecordKey(record, &key);
-            CSingleLock lock(m_Lock);
-            m_Pending.erase(key);
-            if (!m_ReverseQueue.empty())
-                m_ReverseQueue.pop_front();
+            SetName(&record, FALSE);
+        } else if (record.State == NAME_STATE_QUEUED) {
+            record.State = NAME_STATE_STORED;
+            record.LastUpdated = UInt64ToFileTime(CurrentLocalTicks());
+            SetName(&record, FALSE);
         }
-        Sleep(1);
+        NAME_KEY key;
+        MakeRecordKey(record, &key);
+        CSingleLock lock(m_Lock);
+        m_Pending.erase(key);
+        if (!m_ReverseQueue.empty())
+            m_ReverseQueue.pop_front();
     }
     CSingleLock lock(m_Lock);
     for (const NETWORK_NAME_RECORD& queued : m_ReverseQueue) {

@@ -410,6 +410,7 @@ BOOL CNetworkNames::AddObservedAddress(int type, const BYTE* mac, const BYTE* ad
     if (m_Pending.count(key) == 0 && m_NameIndex.count(key) == 0 && m_OtherNames.count(key) == 0) {
         m_Pending.insert(key);
         m_ReverseQueue.push_back(record);
+        m_ReverseWork.Set();
     }
     return TRUE;
 }

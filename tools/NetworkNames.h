@@ -168,6 +168,9 @@ private:
     std::string m_DataFolder;
     ReverseResolver m_Resolver;
 
+    // Set when work is queued for a thread, or when it is asked to stop: an idle thread sleeps on it.
+    CEvent m_ReverseWork;
+    CEvent m_HarvestWork;
     CWorkerThread m_ReverseThread;
     CWorkerThread m_HarvestThread;
 };

@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -92,6 +95,25 @@ protected:
     std::unique_ptr<CNetworkNames> m_Names;
 };
 
+// How many times the process's threads of that name have gone to sleep of their own (their
+// voluntary context switches): each one is a wake-up once work or a timeout ends the sleep.
+unsigned long long SleepsOfThreadsNamed(const std::string& name)
+{
+    unsigned long long sleeps = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != name)
+            continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sleeps += std::stoull(line.substr(line.find(':') + 1));
+    }
+    return sleeps;
+}
+
 const BYTE kStation[6] = {0x00, 0x1B, 0x21, 0x0A, 0x0B, 0x0C};
 
 TEST_F(NameResolverTest, QueueScreensTheDnsHeader)
@@ -127,6 +149,30 @@ TEST_F(NameResolverTest, QueueScreensTheDnsHeader)
     options.NetworkNameTypes = NAME_TYPES_IPV6;
     m_Names->SetOptions(options);
     EXPECT_EQ(m_Names->QueueDnsPacket(0x0800, good.data(), static_cast<int>(good.size()), 0u, 0u), FALSE);
+}
+
+TEST_F(NameResolverTest, IdleResolverThreadsSleepUntilWorkComesAndStopAtOnce)
+{
+    m_Names->Start();
+    ASSERT_TRUE(WaitUntil([] { return SleepsOfThreadsNamed("name reverse") > 0 && SleepsOfThreadsNamed("name harvest") > 0; }));
+    const unsigned long long reverse = SleepsOfThreadsNamed("name reverse");
+    const unsigned long long harvest = SleepsOfThreadsNamed("name harvest");
+    std::this_thread::sleep_for(300ms);
+    // A thread polling its queue would have woken hundreds of times.
+    EXPECT_LE(SleepsOfThreadsNamed("name reverse") - reverse, 3u);
+    EXPECT_LE(SleepsOfThreadsNamed("name harvest") - harvest, 3u);
+
+    // Work queued to a sleeping thread wakes it.
+    const BYTE address[4] = {10, 0, 0, 3};
+    ASSERT_TRUE(m_Names->AddObservedAddress(NAME_TYPE_IPV4, kStation, address, 0, 0));
+    EXPECT_TRUE(WaitUntil([&] { return NameOf(10, 0, 0, 3) == "host-3.example"; }));
+    const auto reply = DnsMessageBuilder(0, 1).A("quiet.example", 10, 0, 0, 4).Bytes();
+    ASSERT_EQ(m_Names->QueueDnsPacket(0x0800, reply.data(), static_cast<UINT>(reply.size()), 0ULL), 1);
+    EXPECT_TRUE(WaitUntil([&] { return NameOf(10, 0, 0, 4) == "quiet.example"; }));
+
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_Names->Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 500ms);
 }
 
 TEST_F(NameResolverTest, HarvestedAnswersNameAddressesAndAreSaved)
