@@ -66,8 +66,9 @@ TEST(HelpTopicsTest, TopicsAreInOrderAndHaveAPageEach)
     std::set<std::string> pages;
     for (size_t index = 0; index < HelpTopics().size(); ++index) {
         const HELP_TOPIC& topic = HelpTopics()[index];
-        if (index > 0)
+        if (index > 0) {
             EXPECT_LT(HelpTopics()[index - 1].Context, topic.Context);
+        }
         EXPECT_TRUE(pages.insert(topic.Page).second) << topic.Page << " serves two topics";
         EXPECT_NE(std::string(topic.Page), HELP_START_PAGE);
     }
@@ -104,8 +105,9 @@ TEST(HelpTopicsTest, EveryHelpAndWebCommandLandsInTheBook)
     for (UINT command : commands) {
         const HELP_COMMAND* row = FindHelpCommand(command);
         ASSERT_NE(row, nullptr) << command;
-        if (row->Display == HelpDisplay::Topic)
+        if (row->Display == HelpDisplay::Topic) {
             EXPECT_NE(FindHelpTopic(row->Context), nullptr) << command;
+        }
         if (row->Display == HelpDisplay::Page) {
             const std::string contents = ReadText(BookFolder() / "zelna.hhc");
             EXPECT_TRUE(fs::is_regular_file(BookFolder() / row->Page)) << row->Page;

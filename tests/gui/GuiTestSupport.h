@@ -8,3 +8,14 @@
 void PumpEvents();
 // Pumps until the condition holds or the time is up; the condition's last answer.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+#include <string>
+
+// A file under the tests' data folder. Built by appending: GCC 12 at -O1 takes the inlined copy of
+// `std::string(literal) + literal` for an out-of-bounds read (-Warray-bounds) where there is none.
+inline std::string TestDataPath(const char* relative)
+{
+    std::string path = ZELNA_TEST_DATA_DIR;
+    path += relative;
+    return path;
+}

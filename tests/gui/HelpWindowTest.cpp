@@ -73,7 +73,7 @@ protected:
 
     void OpenCapture()
     {
-        theApp().OpenDocumentFile(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap");
+        theApp().OpenDocumentFile(TestDataPath("/corpus/files/ppa_http.cap"));
         ASSERT_TRUE(PumpUntil([] {
             const auto documents = theApp().CaptureDocuments();
             return documents.size() == 1 && documents[0]->IsFileDocument() && !Views<CPacketView>().empty();

@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(m_Document->InitCaptureDocument());
         ASSERT_TRUE(m_Document->AllocatePacketIndex(QUEUE_ARRAY_GROWABLE));
         ASSERT_TRUE(m_Document->GetPacketStore().Recreate(4096, FALSE, 0));
-        LoadCapture(std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_http.cap");
+        LoadCapture(TestDataPath("/corpus/files/ppa_http.cap"));
         m_Frame = new wxFrame(nullptr, wxID_ANY, "Packets", wxDefaultPosition, wxSize(1100, 600));
         m_View = new CPacketView(m_Frame, m_Document);
         m_Frame->Show();
