@@ -123,6 +123,7 @@ constexpr UINT kLastLookCommand = ID_LOOK_CARBON;
 
 // The documents' clock ticks once a second.
 constexpr int kRefreshMilliseconds = 1000;
+constexpr int kLoadingLookMilliseconds = 250;
 // How long the actions that wait for the window to be active wait at most.
 constexpr int kActiveWaitMilliseconds = 1500;
 
@@ -147,6 +148,15 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     // documents' notices. It runs only while an adapter is open; a file that loads without one
     // takes its ticks from the load's progress.
     theApp().Engine().RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
+    // Without an open adapter the engine does not tick: the frame then takes the one-second look
+    // itself, so that a file's rows, count and first frame show while it loads and once it has.
+    m_QuietEngineLook.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_LastEngineRefresh > std::chrono::milliseconds(kRefreshMilliseconds * 3 / 2) &&
+            now - m_LastCheck >= std::chrono::milliseconds(kRefreshMilliseconds / 2))
+            ClockTick(false);
+    });
+    m_QuietEngineLook.Start(kRefreshMilliseconds);
     m_ActiveWait.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunActiveActions(); });
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
@@ -163,6 +173,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 CMainFrame::~CMainFrame()
 {
     m_ActiveWait.Stop();
+    m_QuietEngineLook.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
     m_Aui.UnInit();
 }
@@ -209,9 +220,8 @@ void CMainFrame::ClockTick(bool loadingOnly)
 
 void CMainFrame::OnLoadProgress()
 {
-    const auto now = std::chrono::steady_clock::now();
-    const bool engineQuiet = now - m_LastEngineRefresh > std::chrono::milliseconds(kRefreshMilliseconds * 3 / 2);
-    if (engineQuiet && now - m_LastCheck >= std::chrono::milliseconds(kRefreshMilliseconds))
+    // A loading file shows its rows and count four times a second, whether the engine ticks or not.
+    if (std::chrono::steady_clock::now() - m_LastCheck >= std::chrono::milliseconds(kLoadingLookMilliseconds))
         ClockTick(true);
 }
 

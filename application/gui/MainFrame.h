@@ -124,4 +124,5 @@ private:
     std::chrono::steady_clock::time_point m_LastCheck{};
     std::vector<std::function<void()>> m_ActiveActions;
     wxTimer m_ActiveWait;
+    wxTimer m_QuietEngineLook;
 };

@@ -54,7 +54,12 @@ public:
             for (size_t i = 0; i < n; ++i)
                 m_Out[i] = text[i];
         } else {
+            // n never exceeds length; unoptimised builds inline a 2-character piece into this branch
+            // and GCC 12 then warns of an over-read that the n <= 16 test above rules out.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
             std::memcpy(m_Out, text, n);
+#pragma GCC diagnostic pop
         }
         m_Out += n;
     }
