@@ -66,7 +66,7 @@ public:
     // The same, gathered into the caller's batch for the disk queue (put when the caller flushes it);
     // inPlace: the record stays where it is until then (CQueueBatch::AddInPlace).
     BOOL Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch, bool inPlace = false);
-    BOOL IsTakingFrames() const { return m_Running.load() && !m_Stopped.load(); }
+    BOOL IsTakingFrames() const { return m_Running.load() && !m_Stopped.load() && !m_Failed.load(); }
     // Ends the disk thread and closes the file. A single file that took every frame ends with the
     // capture's own header; otherwise its header keeps the counters of the frames it holds, with the
     // capture's times. Waits for the thread: the caller must hold no lock that the disk thread takes.
