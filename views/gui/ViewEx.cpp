@@ -132,10 +132,9 @@ CViewEx::~CViewEx()
         s_FocusView = nullptr;
 }
 
-bool CViewEx::GetCommandState(UINT, bool* enabled, bool* checked)
+// A view without a command table answers no command; the caller keeps its own defaults.
+bool CViewEx::GetCommandState(UINT, bool*, bool*)
 {
-    *enabled = false;
-    *checked = false;
     return false;
 }
 
