@@ -44,10 +44,19 @@ constexpr PACKET_LIST_STATE kCapturingSelected{
     .Rows = 5, .Current = 2, .SelectedRows = 2, .AnySelection = true, .Capturing = true};
 constexpr PACKET_LIST_STATE kOptionsOn{
     .Rows = 5, .Current = 0, .AutoScroll = true, .ShowTcpDetails = true, .ShowProtocolSummary = false};
+constexpr PACKET_LIST_STATE kToolsEmpty{.AddressTools = true};
+constexpr PACKET_LIST_STATE kToolsOneRow{.Rows = 1, .Current = 0, .AddressTools = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, PacketListRuleTest,
     testing::Values(
+        // The names dialog and the look-up tool, where the program has them.
+        RULE_CASE{"NameWithoutTools", kOneRow, ID_ADD_NETWORK_NAME, false},
+        RULE_CASE{"NameWithTools", kToolsOneRow, ID_ADD_NETWORK_NAME, true},
+        RULE_CASE{"NameWithToolsNoRow", kToolsEmpty, ID_ADD_NETWORK_NAME_SECOND, false},
+        RULE_CASE{"LookupWithoutTools", kOneRow, ID_ADDRESS_LOOKUP, false},
+        RULE_CASE{"LookupWithToolsNoRow", kToolsEmpty, ID_ADDRESS_LOOKUP, true},
+        RULE_CASE{"SecondLookupWithTools", kToolsOneRow, ID_ADDRESS_LOOKUP_SECOND, true},
         // Go To needs a second row to go to.
         RULE_CASE{"GoToOneRow", kOneRow, ID_GO_TO_PACKET, false},
         RULE_CASE{"GoToFiveRows", kFirstOfFive, ID_GO_TO_PACKET, true},

@@ -74,6 +74,16 @@ bool IdleWithSelectionCells(const STATE& s)
     return !s.Capturing && s.AnySelection;
 }
 
+bool AddressTools(const STATE& s)
+{
+    return s.AddressTools;
+}
+
+bool AddressToolsWithCurrentRow(const STATE& s)
+{
+    return s.AddressTools && HasCurrentRow(s);
+}
+
 bool IdleWithRows(const STATE& s)
 {
     return !s.Capturing && s.Rows > 0;
@@ -132,10 +142,10 @@ const COMMAND_RULE<STATE> kRules[] = {
     {ID_EDIT_FIND, MoreThanOneRow},
     {ID_SAVE_VIEW_AS_XML, HasCurrentRow},
     // The names dialog and the look-up tool for the current frame's source or destination.
-    {ID_ADD_NETWORK_NAME, HasCurrentRow},
-    {ID_ADD_NETWORK_NAME_SECOND, HasCurrentRow},
-    {ID_ADDRESS_LOOKUP, Always<STATE>},
-    {ID_ADDRESS_LOOKUP_SECOND, HasCurrentRow},
+    {ID_ADD_NETWORK_NAME, AddressToolsWithCurrentRow},
+    {ID_ADD_NETWORK_NAME_SECOND, AddressToolsWithCurrentRow},
+    {ID_ADDRESS_LOOKUP, AddressTools},
+    {ID_ADDRESS_LOOKUP_SECOND, AddressToolsWithCurrentRow},
     // The worker's runs.
     {ID_SELECT_BY_SOURCE_ADDRESS, IdleWithCurrentRow},
     {ID_SELECT_BY_DESTINATION_ADDRESS, IdleWithCurrentRow},

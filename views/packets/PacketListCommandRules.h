@@ -18,6 +18,7 @@ struct PACKET_LIST_STATE {
     bool AutoScroll = false;
     bool ShowTcpDetails = false;
     bool ShowProtocolSummary = false;
+    bool AddressTools = false;  // the program has the names dialog and the look-up tool
 };
 
 // The list's commands: moves, highlights, hiding, select related, copy, find, the options, printing,

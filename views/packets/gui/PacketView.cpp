@@ -333,18 +333,13 @@ PACKET_LIST_STATE CPacketView::GatherState() const
     state.AutoScroll = settings.ScrollPacketsView != 0;
     state.ShowTcpDetails = settings.ShowTCPDetails != 0;
     state.ShowProtocolSummary = settings.ShowProtocolSummary != 0;
+    state.AddressTools = m_Document->Services().Frame().HasAddressTools();
     return state;
 }
 
 bool CPacketView::GetCommandState(UINT command, bool* enabled, bool* checked)
 {
-    if (!Commands().Answer(GatherState(), command, enabled, checked))
-        return false;
-    if ((command == ID_ADD_NETWORK_NAME || command == ID_ADD_NETWORK_NAME_SECOND || command == ID_ADDRESS_LOOKUP ||
-         command == ID_ADDRESS_LOOKUP_SECOND) &&
-        !m_Document->Services().Frame().HasAddressTools())
-        *enabled = false;
-    return true;
+    return Commands().Answer(GatherState(), command, enabled, checked);
 }
 
 // The names dialog or the look-up tool for the current frame's source (or destination) address.
