@@ -83,6 +83,31 @@ protected:
 
 }  // namespace
 
+// Sends frames from the pair's first end (its interface zwa) until it goes out of scope, whichever way the test ends.
+class BackgroundSender {
+public:
+    explicit BackgroundSender(const VethPair& pair)
+        : m_Thread([this, &pair] {
+              if (!VethPair::Enter(pair.A()))
+                  return;
+              FrameSender frames("zwa", 20);
+              frames.Send(UINT64_MAX, 5000, &m_Stop);
+          })
+    {
+    }
+    ~BackgroundSender()
+    {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    BackgroundSender(const BackgroundSender&) = delete;
+    BackgroundSender& operator=(const BackgroundSender&) = delete;
+
+private:
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
 TEST_F(CaptureWindowTest, TheStartOpensTheNetworkStatisticsWindowThatCannotBeClosed)
 {
     CancelAdapterDialogs();
@@ -238,23 +263,7 @@ TEST_F(CaptureWindowTest, CapturesStartedStoppedAndClosedWhileFramesArriveThenTh
     VethPair pair("zelna-restart", "zwa", "zwb", "10.213.25");
     if (!StartOnVeth(pair))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
-    // Sends until the test ends, whichever way it ends.
-    struct Sender {
-        std::atomic<bool> Stop{false};
-        std::thread Thread;
-        ~Sender()
-        {
-            Stop = true;
-            if (Thread.joinable())
-                Thread.join();
-        }
-    } sending;
-    sending.Thread = std::thread([&pair, &sending] {
-        if (!VethPair::Enter(pair.A()))
-            return;
-        FrameSender frames("zwa", 20);
-        frames.Send(UINT64_MAX, 5000, &sending.Stop);
-    });
+    const BackgroundSender sending(pair);
     auto counted = [] {
         NETWORK_STATISTICS statistics{};
         theApp().Engine().GetNetworkStatistics(&statistics);
@@ -306,22 +315,7 @@ TEST_F(CaptureWindowTest, AFileOpenedWhileACaptureRunsKeepsItsOwnCounters)
     VethPair pair("zelna-loadcap", "zwa", "zwb", "10.213.26");
     if (!StartOnVeth(pair))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
-    struct Sender {
-        std::atomic<bool> Stop{false};
-        std::thread Thread;
-        ~Sender()
-        {
-            Stop = true;
-            if (Thread.joinable())
-                Thread.join();
-        }
-    } sending;
-    sending.Thread = std::thread([&pair, &sending] {
-        if (!VethPair::Enter(pair.A()))
-            return;
-        FrameSender frames("zwa", 20);
-        frames.Send(UINT64_MAX, 5000, &sending.Stop);
-    });
+    const BackgroundSender sending(pair);
     Command(ID_CAPTURE_START);
     CZELNADoc* capture = theApp().m_pCaptureDoc;
     ASSERT_NE(capture, nullptr);
