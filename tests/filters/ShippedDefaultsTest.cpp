@@ -11,12 +11,7 @@
 namespace {
 // The shipped defaults files are data in the source tree, made from the built-in defaults. Running
 // the tests with ZELNA_UPDATE_GOLDEN=1 writes them anew (after a change of the defaults).
-std::string SourceDataFolder()
-{
-    const std::string file = __FILE__;  // <source>/tests/filters/ShippedDefaultsTest.cpp
-    return file.substr(0, file.rfind("/tests/")) + "/data/";
-}
-const std::string kSourceData = SourceDataFolder();
+const std::string kSourceData = ZELNA_SOURCE_DATA_DIR "/";
 const std::string kBuildData = ZELNA_DATA_DIR;
 
 template <class STORE>
