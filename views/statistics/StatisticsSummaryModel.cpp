@@ -146,9 +146,10 @@ bool IsPaused(const SUMMARY_VIEW_STATE& state)
     return state.Paused;
 }
 
-// The summary grid has no printout: Print is not among these, and the main frame greys it as it
-// greys every command that no window holds.
+// Print and its preview print the grid's rows as the grid shows them.
 const COMMAND_RULE<SUMMARY_VIEW_STATE> SUMMARY_VIEW_RULES[] = {
+    {ID_FILE_PRINT, Always<SUMMARY_VIEW_STATE>},
+    {ID_FILE_PRINT_PREVIEW, Always<SUMMARY_VIEW_STATE>},
     {ID_EDIT_COPY, Always<SUMMARY_VIEW_STATE>},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, Always<SUMMARY_VIEW_STATE>},
     {ID_SAVE_VIEW_AS_HTML, Always<SUMMARY_VIEW_STATE>},

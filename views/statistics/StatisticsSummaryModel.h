@@ -91,8 +91,8 @@ private:
 struct SUMMARY_VIEW_STATE {
     bool Paused = false;
 };
-// Copy, the three exports, Pause (checked while paused), Expand and Collapse All, Maximize and
-// Restore: every one can always be chosen. Print is not held: the grid has no printout.
+// Print and its preview, copy, the three exports, Pause (checked while paused), Expand and Collapse
+// All, Maximize and Restore: every one can always be chosen.
 std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> SummaryViewCommandRules();
 // The same for the counter grids of the "Properties" pane, which have no panes to maximise or restore.
 std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> CounterGridCommandRules();

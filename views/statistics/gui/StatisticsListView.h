@@ -83,6 +83,7 @@ private:
     void AddressTool(UINT command);
     void MakeCaptureFilter(UINT command);
     void StatisticsFilters(UINT command);
+    void FollowStream(UINT command);
     bool GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* item);
 
     CCaptureDocument* m_Document;
