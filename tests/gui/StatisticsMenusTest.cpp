@@ -107,7 +107,7 @@ const MENU_RULE kRules[] = {
     {"Port Activity", ID_PING_SECOND, "RR   "},
 
     // The summary panes under the lists and the Properties pane's grids: everything, always; the
-    // counter grids have no panes to maximise.
+    // counter grids have no panes to maximise (and no such items).
     {"Summary", ID_PAUSE_ACTIVE_VIEW, "EEEEE"},
     {"Summary", ID_EDIT_COPY, "EEEEE"},
     {"Summary", ID_SAVE_VIEW_AS_TAB_DELIMITED, "EEEEE"},
@@ -118,8 +118,6 @@ const MENU_RULE kRules[] = {
     {"Summary", ID_COLLAPSE_ALL, "EEEEE"},
     {"Summary", ID_MAXIMIZE_PANE, "EEEEE"},
     {"Summary", ID_RESTORE_PANES, "EEEEE"},
-    {"Properties", ID_MAXIMIZE_PANE, "-----"},
-    {"Properties", ID_RESTORE_PANES, "-----"},
 
     // History (the network window only): a capture from an application event only.
     {"History", ID_STATISTICS_FILTERS, "EE   "},
@@ -402,9 +400,10 @@ protected:
     // Compares an item's state with the table; false when the table has no row for it.
     static void ExpectState(const ASKED_VIEW& view, const SHOWN_ITEM& item, const char* place)
     {
-        // A counter grid answers as a summary pane does, but for the panes.
+        // A counter grid answers as a summary pane does, and has no panes.
         const MENU_RULE* rule = FindRule(view, item.Command);
-        if (rule == nullptr && view.Family == "Properties")
+        if (rule == nullptr && view.Family == "Properties" && item.Command != ID_MAXIMIZE_PANE &&
+            item.Command != ID_RESTORE_PANES)
             rule = FindRule(ASKED_VIEW{"Summary", ""}, item.Command);
         const std::string where = view.Label + " " + place + " item " + std::to_string(item.Command) + " (" +
                                   item.Text + ") in " + kColumnNames[view.Where];

@@ -186,7 +186,7 @@ std::span<const UINT> SummaryViewToolbar()
     return SUMMARY_VIEW_TOOLBAR;
 }
 
-void BuildSummaryViewContextMenu(CContextMenu* menu)
+void BuildSummaryViewContextMenu(CContextMenu* menu, bool withPanes)
 {
     menu->AddMenuCommand(ID_PAUSE_ACTIVE_VIEW);
     menu->AddMenuSeparator();
@@ -200,6 +200,8 @@ void BuildSummaryViewContextMenu(CContextMenu* menu)
     menu->AddMenuSeparator();
     menu->AddMenuItem(ID_EXPAND_ALL, "Expand All");
     menu->AddMenuItem(ID_COLLAPSE_ALL, "Collapse All");
+    if (!withPanes)
+        return;
     menu->AddMenuSeparator();
     menu->AddMenuItem(ID_MAXIMIZE_PANE, "Maximize Pane\tCtrl+M");
     menu->AddMenuItem(ID_RESTORE_PANES, "Restore Panes\tCtrl+R");

@@ -101,8 +101,9 @@ std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> CounterGridCommandRules();
 std::span<const UINT> SummaryViewToolbar();
 
 // The context menu: the first commands with the main menu's texts and states, the last four with
-// texts of their own.
-void BuildSummaryViewContextMenu(CContextMenu* menu);
+// texts of their own; without the two pane commands for a grid that is no pane of a splitter (the
+// Properties pane's).
+void BuildSummaryViewContextMenu(CContextMenu* menu, bool withPanes = true);
 
 // The save dialog of an export command.
 using SUMMARY_SAVE_DIALOG = VIEW_SAVE_DIALOG;

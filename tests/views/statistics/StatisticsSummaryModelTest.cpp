@@ -300,6 +300,12 @@ TEST(SummaryViewCommands, ToolbarAndContextMenuInTheirOrder)
     EXPECT_FALSE(menu.Find(ID_FILE_PRINT)->Enabled);  // as the main menu greys it
     EXPECT_EQ(menu.Find(ID_RESTORE_PANES)->Text, "Restore Panes\tCtrl+R");
     EXPECT_EQ(menu.Find(ID_EXPAND_ALL)->Text, "Expand All");
+
+    // The Properties pane's grids are no panes of a splitter: their menu ends with the groups.
+    CContextMenu counters([](UINT) { return true; });
+    BuildSummaryViewContextMenu(&counters, false);
+    EXPECT_EQ(counters.Items().back().Command, ID_COLLAPSE_ALL);
+    EXPECT_EQ(counters.Find(ID_MAXIMIZE_PANE), nullptr);
 }
 
 TEST(SummaryViewCommands, EachExportHasItsSaveDialog)

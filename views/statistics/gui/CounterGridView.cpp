@@ -128,7 +128,7 @@ bool CCounterGridView::RunCommand(UINT command)
 
 void CCounterGridView::BuildContextMenu()
 {
-    BuildSummaryViewContextMenu(&ContextMenuModel());
+    BuildSummaryViewContextMenu(&ContextMenuModel(), false);
 }
 
 // The counters as the grid shows them, titled with the tab's label and what the counters are of.

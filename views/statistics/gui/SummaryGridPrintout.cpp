@@ -39,6 +39,7 @@ CSummaryGridPrintout::CSummaryGridPrintout(const CSummaryGridWnd& grid, const wx
             continue;
         LINE line;
         line.Group = rows.GetRow(row).Group;
+        line.Text = rows.GetRow(row).TextRow;
         for (int column = 0; column < columns; ++column) {
             const SUMMARY_CELL* cell = rows.GetCell(row, column);
             line.Cells.push_back(cell != nullptr ? (cell->IsBar ? cell->Bar.GetText() : cell->Text) : std::string());
@@ -127,13 +128,16 @@ bool CSummaryGridPrintout::OnPrintPage(int page)
         double x = left;
         for (size_t column = 0; column < line.Cells.size(); ++column) {
             const int cellLeft = static_cast<int>(x);
-            const int cellWidth = static_cast<int>(width * m_Shares[column]);
+            // A text row's value (an address, a time) runs on over the counter columns.
+            const bool spans = line.Text && column == 1;
+            const int cellWidth = spans ? left + width - cellLeft : static_cast<int>(width * m_Shares[column]);
             x += width * m_Shares[column];
             const wxString text = wxString::FromUTF8(line.Cells[column]);
             if (text.empty())
                 continue;
             const wxSize extent = dc->GetTextExtent(text);
-            const int textLeft = line.Right[column] ? cellLeft + cellWidth - inset - extent.x : cellLeft + inset;
+            const bool right = line.Right[column] && !spans;
+            const int textLeft = right ? cellLeft + cellWidth - inset - extent.x : cellLeft + inset;
             wxDCClipper clip(*dc, wxRect(cellLeft, y, cellWidth, m_LineHeight));
             dc->DrawText(text, textLeft, y + (m_LineHeight - extent.y) / 2);
         }

@@ -29,6 +29,7 @@ public:
 private:
     struct LINE {
         bool Group = false;
+        bool Text = false;  // one value that is no counter
         std::vector<std::string> Cells;
         std::vector<bool> Right;
     };
