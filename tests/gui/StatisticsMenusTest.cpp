@@ -90,9 +90,8 @@ const MENU_RULE kRules[] = {
     {"List", ID_RESTORE_PANES, "EEEEE"},
     {"Conversations", ID_FOLLOW_STREAM, "  RRR"},
     // The bandwidth and port activity lists are the network window's; a lone row is not copied or
-    // exported. The bandwidth list shows the program's pause, which no list holds (greyed as the
-    // main menu shows it).
-    {"Bandwidth by IP", ID_PAUSE_ACTIVE_VIEW, "--   "},
+    // exported. The bandwidth list's menu pauses it.
+    {"Bandwidth by IP", ID_PAUSE_ACTIVE_VIEW, "EE   "},
     {"Bandwidth by IP", ID_EDIT_COPY, "22   "},
     {"Bandwidth by IP", ID_EDIT_SELECT_ALL, "22   "},
     {"Bandwidth by IP", ID_SAVE_VIEW_AS_TAB_DELIMITED, "22   "},

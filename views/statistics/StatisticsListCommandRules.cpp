@@ -118,8 +118,15 @@ constexpr COMMAND_RULE<STATE> MAC_RULES[] = {
     {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
 };
 
+bool IsPaused(const STATE& s)
+{
+    return s.Paused;
+}
+
 // The bandwidth list lives in the global window only; a lone row is its totals, not worth copying.
+// Its menu offers the pause of the views, which it honours as every list does.
 constexpr COMMAND_RULE<STATE> IP_BANDWIDTH_RULES[] = {
+    {ID_PAUSE_ACTIVE_VIEW, Always<STATE>, IsPaused},
     {ID_FILE_PRINT, HasRows},
     {ID_FILE_PRINT_PREVIEW, HasRows},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, TwoRows},

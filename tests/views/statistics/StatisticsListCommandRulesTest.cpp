@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ID_FOLLOW_STREAM, true},
         RULE_CASE{"pairs follow stream in the global window", State(Kind::AddressPairs, 5, true, false),
                   ID_FOLLOW_STREAM, false},
+        RULE_CASE{"bandwidth pause", State(Kind::IPBandwidth, 0, true, false), ID_PAUSE_ACTIVE_VIEW, true},
         RULE_CASE{"pairs follow stream without rows", State(Kind::AddressPairs, 0, false, true), ID_FOLLOW_STREAM,
                   false}),
     test_support::ParamName());
@@ -154,6 +155,9 @@ TEST(StatisticsListRules, EachListHoldsOnlyItsOwnRowCommands)
     EXPECT_FALSE(known(Kind::Connections, ID_FOLLOW_STREAM));
     EXPECT_FALSE(known(Kind::PortActivity, ID_FOLLOW_STREAM));
     EXPECT_FALSE(known(Kind::Nodes, ID_ADD_NETWORK_NAME_SECOND));
+    // Only the bandwidth list's menu offers the pause.
+    EXPECT_TRUE(known(Kind::IPBandwidth, ID_PAUSE_ACTIVE_VIEW));
+    EXPECT_FALSE(known(Kind::Nodes, ID_PAUSE_ACTIVE_VIEW));
     EXPECT_TRUE(known(Kind::AddressPairs, ID_ADDRESS_LOOKUP_SECOND));
 }
 

@@ -229,6 +229,7 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
     {ID_FOLLOW_STREAM, &CStatisticsListView::FollowStream},
+    {ID_PAUSE_ACTIVE_VIEW, &CStatisticsListView::Pause},
 };
 
 // The lists of IP addresses add the names dialog and the look-up tool, a conversation's for each end.
@@ -279,6 +280,7 @@ STATISTICS_LIST_STATE CStatisticsListView::CommandState() const
     STATISTICS_LIST_STATE state = m_Feed->CommandState();
     const IFrameServices& frame = m_Document->Services().Frame();
     state.FiltersAvailable = frame.HasStatisticsFilters();
+    state.Paused = IsPaused();
     state.AddressTools = frame.HasAddressTools();
     return state;
 }
@@ -447,7 +449,25 @@ void CStatisticsListView::QuickCapture(UINT)
         m_Document->Services().Frame().SetStatusText("The capture could not be started.");
 }
 
-// The follow stream window on the current row's conversation or connection.
+// A paused list skips the refreshes of the document's clock; resumed, it refreshes at once.
+void CStatisticsListView::Pause(UINT)
+{
+    if (IsPaused())
+        ResumeView();
+    else
+        SetPaused(true);
+}
+
+void CStatisticsListView::ResumeView()
+{
+    CViewEx::ResumeView();
+    if (m_Following) {
+        m_Feed->Refresh();
+        AfterRefresh();
+    }
+}
+
+// The follow stream window on the current row's conversation.
 void CStatisticsListView::FollowStream(UINT)
 {
     SUMMARY_SELECTION selection;

@@ -47,6 +47,7 @@ public:
     bool IsRefreshing() const { return m_Following; }
     void ResetView() override;
     void ResortView() override;
+    void ResumeView() override;
     // The current row's record; false without one.
     bool GetCurrentSelection(SUMMARY_SELECTION* selection) const;
 
@@ -84,6 +85,7 @@ private:
     void MakeCaptureFilter(UINT command);
     void StatisticsFilters(UINT command);
     void FollowStream(UINT command);
+    void Pause(UINT command);
     bool GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* item);
 
     CCaptureDocument* m_Document;
