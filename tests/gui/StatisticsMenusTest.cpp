@@ -456,10 +456,12 @@ protected:
         const bool taken = run();
         PumpEvents();
         const bool opened = m_Dialogs.Shown() > dialogs || TopLevelWindows() != windows || fs::exists(PrintedFile());
+        bool closed = false;
         for (wxWindow* window : TopLevelWindows())
             if (!windows.contains(window))
-                window->Close(true);
-        PumpEvents();
+                closed = window->Close(true);
+        if (closed)
+            PumpEvents();
         EXPECT_TRUE(taken) << where << ": no handler took it";
         if (item.Text.ends_with("...")) {
             EXPECT_TRUE(opened) << where << ": opened no dialog or window";
@@ -552,15 +554,19 @@ protected:
         }
     }
 
-    void CheckSituation(CZELNADoc* capture, Column captureColumn, bool capturing)
+    // The capture window's views and, unless the network window was asked in the same engine state
+    // before, the network window's and the Properties pane's.
+    void CheckSituation(CZELNADoc* capture, Column captureColumn, bool capturing, bool withGlobal = true)
     {
         SCOPED_TRACE(kColumnNames[captureColumn]);
         const Column global = capturing ? GLOBAL_CAPTURING : GLOBAL_IDLE;
-        std::vector<ASKED_VIEW> views = WindowViews(theApp().m_pGlobalDoc, global);
-        for (const ASKED_VIEW& view : WindowViews(capture, captureColumn))
-            views.push_back(view);
-        for (const ASKED_VIEW& view : PropertiesViews(global))
-            views.push_back(view);
+        std::vector<ASKED_VIEW> views = WindowViews(capture, captureColumn);
+        if (withGlobal) {
+            for (const ASKED_VIEW& view : WindowViews(theApp().m_pGlobalDoc, global))
+                views.push_back(view);
+            for (const ASKED_VIEW& view : PropertiesViews(global))
+                views.push_back(view);
+        }
         CheckViews(views);
         CheckResumeAll(views);
     }
@@ -634,6 +640,7 @@ TEST_F(StatisticsMenusTest, EveryOfferedItemOfTheStatisticsWindowsReachesAHandle
     theApp().MainFrame()->ProcessWindowEvent(stop);
     PumpEvents();
     ASSERT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_IDLE);
-    CheckSituation(capture, STOPPED_CAPTURE, false);
+    // The network window is idle again, as it was beside the loaded file.
+    CheckSituation(capture, STOPPED_CAPTURE, false, false);
     CloseProgram();
 }
