@@ -25,7 +25,8 @@ std::string FormatPrintPageLine(int page, int lastPage, int firstChosen, int las
 {
     char line[80];
     // A range that ends before it starts chose nothing (the preview asks for pages one by one).
-    const bool whole = lastChosen < firstChosen || (firstChosen == 1 && (lastChosen == 65535 || lastChosen == lastPage));
+    const bool whole =
+        lastChosen < firstChosen || (firstChosen == 1 && (lastChosen == 65535 || lastChosen == lastPage));
     if (!whole)
         std::snprintf(line, sizeof line, "Page %d (%d - %d)", page, firstChosen, lastChosen);
     else

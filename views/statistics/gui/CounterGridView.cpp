@@ -135,8 +135,8 @@ void CCounterGridView::BuildContextMenu()
 void CCounterGridView::Print(UINT command)
 {
     const std::string of = ExportTitle();
-    const wxString title = of.empty() ? wxString::FromUTF8(TabLabel())
-                                      : wxString::Format("%s (%s)", wxString::FromUTF8(TabLabel()), wxString::FromUTF8(of));
+    const wxString tab = wxString::FromUTF8(TabLabel());
+    const wxString title = of.empty() ? tab : wxString::Format("%s (%s)", tab, wxString::FromUTF8(of));
     RunPrintCommand(this, [this, title] { return new CSummaryGridPrintout(*m_Grid, title); },
                     command == ID_FILE_PRINT_PREVIEW);
 }
