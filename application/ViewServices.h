@@ -9,6 +9,7 @@
 
 #include "WinTypes.h"
 
+class CCaptureDocument;
 class CLocaleFormatter;
 class CNetworkNames;
 class CPortDefinitions;
@@ -63,6 +64,10 @@ public:
     // program has no such sheet.
     virtual bool OpenStatisticsFilters() { return false; }
     virtual bool HasStatisticsFilters() const { return false; }
+    // Opens the follow stream window on a conversation of document's frames, given as a list row
+    // gives it (its protocol, ports and two addresses; address 1 is the window's first side); false
+    // when there is no window to open.
+    virtual bool FollowStream(CCaptureDocument* /*document*/, const CAPTURE_ITEM& /*conversation*/) { return false; }
 };
 
 IFrameServices& NoFrameServices();

@@ -19,7 +19,8 @@ int GetPrintPageCount(int rows, int linesPerRow);
 void GetPrintPageRows(int page, int rows, int linesPerRow, int* first, int* end);
 
 // The page line of a printed page: "Page %u of %u", or "Page %u (%u - %u)" when the user chose a
-// range of pages other than all of them (the whole range ends at lastPage or at 65535).
+// range of pages other than all of them (the whole range ends at lastPage or at 65535; a range that
+// ends before it starts is none chosen, also the whole).
 std::string FormatPrintPageLine(int page, int lastPage, int firstChosen, int lastChosen);
 
 // The direction after a click on column: ascending for a new column, else the opposite.

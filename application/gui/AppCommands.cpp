@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
 #include "AboutDialog.h"
@@ -40,6 +41,16 @@ void SortNow(CMainFrame* frame)
 {
     wxWindow* active = frame->GetActiveChild();
     ResortViews(active != nullptr ? active : static_cast<wxWindow*>(frame));
+}
+
+// Every paused view inside window, floating panes included, runs again.
+void ResumeViews(wxWindow* window)
+{
+    if (auto* view = dynamic_cast<CViewEx*>(window); view != nullptr && view->IsPaused())
+        view->ResumeView();
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsBeingDeleted() && dynamic_cast<wxDialog*>(child) == nullptr)
+            ResumeViews(child);
 }
 
 // The packet lists format their rows anew: the summary lines name ports by the definitions.
@@ -134,6 +145,7 @@ void BindAppCommands(CMainFrame* frame)
                          ID_MINIMIZE_APPLICATION_WINDOW, ID_UPDATE_DATA_VIEW_AUTOMATICALLY})
         frame->Bind(wxEVT_MENU, [command](wxCommandEvent&) { ApplySettingsCommand(command); }, ToWxId(command));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { SortNow(frame); }, ToWxId(ID_SORT_NOW));
+    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ResumeViews(frame); }, ToWxId(ID_RESUME_ALL_VIEWS));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ResetWindowContents(frame); }, ToWxId(ID_RESET_WINDOW_CONTENTS));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ToggleEnglishFormatting(frame); }, ToWxId(ID_ENGLISH_FORMATTING));
     frame->Bind(wxEVT_MENU,
@@ -181,7 +193,8 @@ bool UpdateAppCommand(CMainFrame* frame, wxUpdateUIEvent& event)
         event.Enable(ResetWindowContentsEnabled(frame));
         return true;
     }
-    if (command == ID_SORT_NOW || command == ID_PROTOCOL_DEFINITIONS || command == ID_APP_ABOUT) {
+    if (command == ID_SORT_NOW || command == ID_RESUME_ALL_VIEWS || command == ID_PROTOCOL_DEFINITIONS ||
+        command == ID_APP_ABOUT) {
         event.Enable(true);
         return true;
     }

@@ -4,6 +4,9 @@
 
 #include "AddressTools.h"
 #include "AppServiceTexts.h"
+#include "CaptureFilterProfiles.h"
+#include "FollowStream.h"
+#include "FollowStreamDialog.h"
 #include "MainFrame.h"
 #include "MenuDefinition.h"
 #include "StatusTexts.h"
@@ -123,6 +126,20 @@ public:
         return true;
     }
     bool HasStatisticsFilters() const override { return wxTheApp != nullptr; }
+    // Opened outside the capture window, over the main window, with no "Filter out this Stream":
+    // the list it came from shows no frames to hide.
+    bool FollowStream(CCaptureDocument* document, const CAPTURE_ITEM& conversation) override
+    {
+        if (wxTheApp == nullptr || document == nullptr)
+            return false;
+        const PACKET_INDEX_RECORD record =
+            FrameRecordOfConversation(conversation.EtherType, conversation.SubType, conversation.LinkType,
+                                      conversation.Port1, conversation.Port2, conversation.Address1,
+                                      conversation.Address2);
+        auto* dialog = new CFollowStreamDialog(theApp().MainFrame(), document, record);
+        dialog->Show();
+        return true;
+    }
 };
 
 }  // namespace

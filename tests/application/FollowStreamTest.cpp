@@ -209,6 +209,23 @@ TEST_F(FollowScanTest, AUdpConversationLeavesOutOtherPorts)
     EXPECT_EQ(Payloads(Scan(2)), (std::vector<std::string>{"B:query", "A:answer"}));
 }
 
+// A conversation of the statistics tables (address 1 first) follows the same frames as one of its
+// frames would, its first address as side A.
+TEST_F(FollowScanTest, AConversationRecordFollowsItsFramesFromAddressOne)
+{
+    Add(Tcp(1, 1000, 2, 80, "GET /"));
+    Add(Tcp(2, 80, 1, 1000, "200 OK"));
+    Add(Tcp(1, 1001, 2, 80, "other"));
+    const PACKET_INDEX_RECORD frame = Record(1);
+    const PACKET_INDEX_RECORD pair =
+        FrameRecordOfConversation(frame.EtherType, static_cast<int>(frame.Protocol), static_cast<int>(frame.Detail),
+                                  frame.SourcePort, frame.DestinationPort, frame.SourceAddress,
+                                  frame.DestinationAddress);
+    EXPECT_EQ(pair.AddressKind, frame.AddressKind);
+    const FOLLOW_SCAN scan = ScanConversation(m_Document, ConversationOfRecord(pair), nullptr, nullptr);
+    EXPECT_EQ(Payloads(scan), (std::vector<std::string>{"B:GET /", "A:200 OK"}));
+}
+
 TEST_F(FollowScanTest, DamagedFramesCarryNothing)
 {
     Add(Tcp(1, 1000, 2, 80, "fine"));

@@ -120,7 +120,7 @@ const MENU_ROW kMenuBar[] = {
     {"View > Chart > Interlaced Background for Y Axis", "----"},
     {"View > Chart > Custom Chart Settings...", "----"},
     {"View > Pause Active View", "----"},
-    {"View > Resume All Views", "----"},
+    {"View > Resume All Views", "EEEE"},
     {"View > Sort Interval", "EEEE"},
     {"View > Sort Interval > Manual", "EEEE"},
     {"View > Sort Interval > 5 Seconds", "EEEE"},

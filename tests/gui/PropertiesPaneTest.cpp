@@ -253,14 +253,15 @@ TEST_F(PropertiesPaneTest, TheHistoryTabShowsTheActivityLog)
     EXPECT_FALSE(history->IsCommandEnabled(ID_MAKE_CAPTURE_FILTER));
     EXPECT_EQ(history->RebuildContextMenu().Find(ID_ADD_NETWORK_NAME), nullptr);
 
-    // The counter grids hold neither Print, which they cannot do, nor the pane commands: no window
-    // answers for them and the main frame greys them.
+    // The counter grids print their rows; they hold no pane commands: no window answers for them
+    // and the main frame greys them.
     CNetworkStatisticsBar* pane = theApp().MainFrame()->Properties();
     ASSERT_NE(pane, nullptr);
     bool enabled = false;
     bool checked = false;
-    for (UINT command : {ID_FILE_PRINT, ID_MAXIMIZE_PANE, ID_RESTORE_PANES})
+    for (UINT command : {ID_MAXIMIZE_PANE, ID_RESTORE_PANES})
         EXPECT_FALSE(pane->NetworkView()->GetCommandState(command, &enabled, &checked)) << command;
+    EXPECT_GT(PrintedBytes(pane->NetworkView(), "network-counters"), 1000u);
     EXPECT_TRUE(pane->NetworkView()->GetCommandState(ID_EDIT_COPY, &enabled, &checked));
     EXPECT_TRUE(enabled);
     CloseProgram();

@@ -531,6 +531,22 @@ TEST_F(StatisticsTabsTest, PrintWritesTheListsPages)
     EXPECT_TRUE(view->ListView()->RunCommand(ID_FILE_PRINT));
     PumpEvents();
     SetPrintToFile("");
-    EXPECT_GT(ReadFile(path).size(), 100u);
+    const std::string pages = ReadFile(path);
+    EXPECT_GT(pages.size(), 100u);
+    // A group's heading stands over its columns' own on a line of its own: no heading is printed
+    // as one line wider than its column.
+    EXPECT_NE(pages.find("(Packets)"), std::string::npos);
+    EXPECT_NE(pages.find("(1 -> 2)"), std::string::npos);
+    EXPECT_EQ(pages.find("Packets \\(1 -> 2\\)"), std::string::npos);
+
+    // The summary pane prints the rows it shows.
+    std::remove(path.c_str());
+    SetPrintToFile(path);
+    EXPECT_TRUE(view->SummaryView()->RunCommand(ID_FILE_PRINT));
+    PumpEvents();
+    SetPrintToFile("");
+    const std::string summary = ReadFile(path);
+    EXPECT_NE(summary.find("(Node 1)"), std::string::npos);
+    EXPECT_NE(summary.find("(Traffic)"), std::string::npos);
     CloseProgram();
 }

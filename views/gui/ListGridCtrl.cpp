@@ -370,6 +370,11 @@ private:
 
 }  // namespace
 
+wxString CListGridCtrl::GetPrintHeading(int column)
+{
+    return GetColLabelValue(column);
+}
+
 void CListGridCtrl::PrintStart(const wxString& title)
 {
     m_PrintColumns.clear();
@@ -412,9 +417,9 @@ void CListGridCtrl::PrintPage(wxDC& dc, const wxRect& rect, int page, int lastPa
     m_PrintTable.m_Right = w - 0.25;
     for (size_t i = 0; i < m_PrintColumns.size(); ++i) {
         const LIST_PRINT_COLUMN& column = m_PrintColumns[i];
-        std::string caption = GetColLabelValue(column.Column).utf8_string();
+        std::string caption = GetPrintHeading(column.Column).utf8_string();
         if (column.Paired >= 0)
-            caption += "/" + GetColLabelValue(column.Paired).utf8_string();
+            caption += "/" + GetPrintHeading(column.Paired).utf8_string();
         m_PrintTable.m_Column[i].Width = column.Width;
         m_PrintTable.m_Column[i].Caption = caption;
         m_PrintTable.m_Column[i].Shade = 0;

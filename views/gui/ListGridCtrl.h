@@ -92,6 +92,9 @@ public:
         UINT Format;
     };
     void PrintStart(const wxString& title);
+    // A column's heading on the printed pages: its heading, or a group's heading over the column's
+    // own on two lines.
+    virtual wxString GetPrintHeading(int column);
     void AddPrintColumn(int column, int paired, double left, double width, UINT format);
     void SetPrintLinesPerRow(int lines) { m_PrintLinesPerRow = lines == 2 ? 2 : 1; }
     int GetPrintPageCount() const;

@@ -35,6 +35,31 @@ FOLLOW_CONVERSATION ConversationOfRecord(const PACKET_INDEX_RECORD& record)
     return conversation;
 }
 
+PACKET_INDEX_RECORD FrameRecordOfConversation(int etherType, int subProtocol, int detail, int port1, int port2,
+                                              const BYTE* address1, const BYTE* address2)
+{
+    PACKET_INDEX_RECORD record{};
+    record.EtherType = static_cast<WORD>(etherType);
+    record.Protocol = subProtocol;
+    record.Detail = detail;
+    record.SourcePort = static_cast<WORD>(port1);
+    record.DestinationPort = static_cast<WORD>(port2);
+    record.VlanId = -1;
+    switch (etherType) {
+    case ETHERTYPE_IPV4: record.AddressKind = INDEX_ADDRESS_IPV4; break;
+    case ETHERTYPE_IPV6: record.AddressKind = INDEX_ADDRESS_IPV6; break;
+    case ETHERTYPE_IPX: record.AddressKind = INDEX_ADDRESS_IPX; break;
+    case ETHERTYPE_APPLETALK:
+    case ETHERTYPE_AARP: record.AddressKind = INDEX_ADDRESS_APPLETALK; break;
+    default: record.AddressKind = INDEX_ADDRESS_MAC; break;
+    }
+    if (address1 != nullptr)
+        std::memcpy(record.SourceAddress, address1, sizeof record.SourceAddress);
+    if (address2 != nullptr)
+        std::memcpy(record.DestinationAddress, address2, sizeof record.DestinationAddress);
+    return record;
+}
+
 namespace {
 
 bool IsAddress(const FOLLOW_CONVERSATION& conversation, WORD kind, const BYTE* address, const BYTE* side)

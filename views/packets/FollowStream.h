@@ -28,6 +28,11 @@ struct FOLLOW_CONVERSATION {
     BYTE AddressB[16] = {};
 };
 FOLLOW_CONVERSATION ConversationOfRecord(const PACKET_INDEX_RECORD& record);
+// The index record of a frame from address 1 to address 2 of a statistics table's conversation (its
+// EtherType, IP protocol or other sub-protocol, detail and ports), which the window opens on as it
+// opens on a frame of the packet list. The addresses are 16 bytes, left-aligned.
+PACKET_INDEX_RECORD FrameRecordOfConversation(int etherType, int subProtocol, int detail, int port1, int port2,
+                                              const BYTE* address1, const BYTE* address2);
 
 // frame: the index record built from the frame's stored bytes.
 bool IsFrameOfConversation(const PACKET_INDEX_RECORD& frame, const FOLLOW_CONVERSATION& conversation);

@@ -68,6 +68,12 @@ bool CanPing(const STATE& s)
     return s.AddressTools && HasCurrentRow(s);
 }
 
+// A conversation's stream is followed through the frames a capture window holds, from its current row.
+bool CanFollowStream(const STATE& s)
+{
+    return !s.GlobalSummary && HasCurrentRow(s);
+}
+
 // A new capture starts only while the engine is idle.
 bool CanCaptureFromRow(const STATE& s)
 {
@@ -112,8 +118,15 @@ constexpr COMMAND_RULE<STATE> MAC_RULES[] = {
     {ID_MAKE_CAPTURE_FILTER, CanCaptureFromRow},
 };
 
+bool IsPaused(const STATE& s)
+{
+    return s.Paused;
+}
+
 // The bandwidth list lives in the global window only; a lone row is its totals, not worth copying.
+// Its menu offers the pause of the views, which it honours as every list does.
 constexpr COMMAND_RULE<STATE> IP_BANDWIDTH_RULES[] = {
+    {ID_PAUSE_ACTIVE_VIEW, Always<STATE>, IsPaused},
     {ID_FILE_PRINT, HasRows},
     {ID_FILE_PRINT_PREVIEW, HasRows},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, TwoRows},
@@ -133,9 +146,6 @@ constexpr COMMAND_RULE<STATE> IP_BANDWIDTH_RULES[] = {
     {ID_ADD_NETWORK_NAME, CanName},
 };
 
-// Follow Stream, which a capture window's conversations offer in their menu, is not held: the
-// follow stream window opens on a frame of the packet list and not yet on a conversation, so the
-// menu shows it greyed as every command no window holds.
 constexpr COMMAND_RULE<STATE> ADDRESS_PAIR_RULES[] = {
     {ID_FILE_PRINT, CanPrint},
     {ID_FILE_PRINT_PREVIEW, CanPrint},
@@ -156,6 +166,7 @@ constexpr COMMAND_RULE<STATE> ADDRESS_PAIR_RULES[] = {
     {ID_ADDRESS_LOOKUP_SECOND, CanLookUp},
     {ID_ADD_NETWORK_NAME, CanName},
     {ID_ADD_NETWORK_NAME_SECOND, CanName},
+    {ID_FOLLOW_STREAM, CanFollowStream},
 };
 
 constexpr COMMAND_RULE<STATE> CONNECTION_RULES[] = {

@@ -19,6 +19,7 @@ struct STATISTICS_LIST_STATE {
     int Rows = 0;
     int Current = -1;            // the current row, -1 without one
     bool CurrentIPv4 = false;    // the current row's record is an IPv4 node or pair
+    bool Paused = false;         // the list skips its refreshes
     bool FiltersAvailable = false;  // the program has the statistics filters sheet
     bool AddressTools = false;      // the program has the names dialog, the look-up and ping tools
 };

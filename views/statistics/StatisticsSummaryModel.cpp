@@ -146,9 +146,10 @@ bool IsPaused(const SUMMARY_VIEW_STATE& state)
     return state.Paused;
 }
 
-// The summary grid has no printout: Print is not among these, and the main frame greys it as it
-// greys every command that no window holds.
+// Print and its preview print the grid's rows as the grid shows them.
 const COMMAND_RULE<SUMMARY_VIEW_STATE> SUMMARY_VIEW_RULES[] = {
+    {ID_FILE_PRINT, Always<SUMMARY_VIEW_STATE>},
+    {ID_FILE_PRINT_PREVIEW, Always<SUMMARY_VIEW_STATE>},
     {ID_EDIT_COPY, Always<SUMMARY_VIEW_STATE>},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, Always<SUMMARY_VIEW_STATE>},
     {ID_SAVE_VIEW_AS_HTML, Always<SUMMARY_VIEW_STATE>},
@@ -185,7 +186,7 @@ std::span<const UINT> SummaryViewToolbar()
     return SUMMARY_VIEW_TOOLBAR;
 }
 
-void BuildSummaryViewContextMenu(CContextMenu* menu)
+void BuildSummaryViewContextMenu(CContextMenu* menu, bool withPanes)
 {
     menu->AddMenuCommand(ID_PAUSE_ACTIVE_VIEW);
     menu->AddMenuSeparator();
@@ -199,6 +200,8 @@ void BuildSummaryViewContextMenu(CContextMenu* menu)
     menu->AddMenuSeparator();
     menu->AddMenuItem(ID_EXPAND_ALL, "Expand All");
     menu->AddMenuItem(ID_COLLAPSE_ALL, "Collapse All");
+    if (!withPanes)
+        return;
     menu->AddMenuSeparator();
     menu->AddMenuItem(ID_MAXIMIZE_PANE, "Maximize Pane\tCtrl+M");
     menu->AddMenuItem(ID_RESTORE_PANES, "Restore Panes\tCtrl+R");

@@ -91,8 +91,8 @@ private:
 struct SUMMARY_VIEW_STATE {
     bool Paused = false;
 };
-// Copy, the three exports, Pause (checked while paused), Expand and Collapse All, Maximize and
-// Restore: every one can always be chosen. Print is not held: the grid has no printout.
+// Print and its preview, copy, the three exports, Pause (checked while paused), Expand and Collapse
+// All, Maximize and Restore: every one can always be chosen.
 std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> SummaryViewCommandRules();
 // The same for the counter grids of the "Properties" pane, which have no panes to maximise or restore.
 std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> CounterGridCommandRules();
@@ -101,8 +101,9 @@ std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> CounterGridCommandRules();
 std::span<const UINT> SummaryViewToolbar();
 
 // The context menu: the first commands with the main menu's texts and states, the last four with
-// texts of their own.
-void BuildSummaryViewContextMenu(CContextMenu* menu);
+// texts of their own; without the two pane commands for a grid that is no pane of a splitter (the
+// Properties pane's).
+void BuildSummaryViewContextMenu(CContextMenu* menu, bool withPanes = true);
 
 // The save dialog of an export command.
 using SUMMARY_SAVE_DIALOG = VIEW_SAVE_DIALOG;

@@ -46,6 +46,16 @@ wxPenStyle PenStyleOf(UINT lineStyle, bool box)
 }
 
 // Breaks text at blanks into lines no wider than width.
+std::vector<wxString> SplitLines(const wxString& text)
+{
+    std::vector<wxString> lines;
+    for (const wxString& line : wxSplit(text, '\n', '\0'))
+        lines.push_back(line);
+    if (lines.empty())
+        lines.emplace_back();
+    return lines;
+}
+
 std::vector<wxString> WrapWords(wxDC& dc, const wxString& text, int width)
 {
     std::vector<wxString> lines;
@@ -211,6 +221,20 @@ void CPrintPage::MeasureText(PRINT_STATE& state)
     state.TextEnd = state.LastRight;
 }
 
+void CPrintPage::FitLines(PRINT_STATE& state)
+{
+    const int width = static_cast<int>((state.Right - state.Left) / m_ScaleX);
+    const std::vector<wxString> lines = SplitLines(wxString::FromUTF8(state.Text));
+    for (; state.PointSize > 5; --state.PointSize) {
+        m_DC->SetFont(FontOf(state));
+        int widest = 0;
+        for (const wxString& line : lines)
+            widest = std::max(widest, m_DC->GetTextExtent(line).GetWidth());
+        if (widest <= width - 2)
+            break;
+    }
+}
+
 void CPrintPage::DrawText(PRINT_STATE& state, double factor)
 {
     if (state.Text.empty())
@@ -220,8 +244,9 @@ void CPrintPage::DrawText(PRINT_STATE& state, double factor)
     const auto y = [this](int logical) { return m_OriginY + static_cast<int>(logical / m_ScaleY); };
     const wxRect rect(wxPoint(x(state.Left), y(state.Top)), wxPoint(x(state.Right), y(state.Bottom)));
     const wxString text = wxString::FromUTF8(state.Text);
-    const std::vector<wxString> lines =
-        (state.Style & PT_SINGLELINE) != 0 ? std::vector<wxString>{text} : WrapWords(*m_DC, text, rect.GetWidth());
+    // A single-line text still breaks where it holds a line break.
+    const std::vector<wxString> lines = (state.Style & PT_SINGLELINE) != 0 ? SplitLines(text)
+                                                                           : WrapWords(*m_DC, text, rect.GetWidth());
     const int lineHeight = m_DC->GetCharHeight();
     const int textHeight = static_cast<int>(lineHeight * static_cast<int>(lines.size()) * std::max(1.0, factor));
     int widest = 0;
@@ -519,6 +544,9 @@ void CPrintTable::Print()
     m_Page->RestoreState();
 }
 
+// Each caption is centred in its column over the header's lines; a caption of two lines ("\n"
+// between them) takes one each. A caption wider than its column is printed smaller until it fits,
+// so no heading loses its ends.
 void CPrintTable::PrintHeader()
 {
     if (m_Table->m_NoHeader)
@@ -544,10 +572,13 @@ void CPrintTable::PrintHeader()
         state.Bottom = top + HeaderHeight();
         state.Style = PT_BOLD | PT_FILLED | PT_CENTER | PT_VCENTER | PT_SINGLELINE;
         state.Fill = m_Table->m_HeaderShade;
+        const int pointSize = state.PointSize;
+        m_Page->FitLines(state);
         const COLORREF previous = m_Table->m_HeaderShade > 2 ? m_Page->SetTextColor(0x00FFFFFF) : 0;
         m_Page->DrawText(state, 1.0);
         if (m_Table->m_HeaderShade > 2)
             m_Page->SetTextColor(previous);
+        state.PointSize = pointSize;
         x = state.Right;
     }
 }

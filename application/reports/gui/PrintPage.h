@@ -149,6 +149,9 @@ public:
     // The drawing of one state: text, lines, boxes and fills.
     void MeasureText(PRINT_STATE& state);
     void DrawText(PRINT_STATE& state, double factor);
+    // Lowers the state's point size (to 5 at least) until each line of its text fits the width of
+    // its rectangle.
+    void FitLines(PRINT_STATE& state);
     void DrawLineOf(PRINT_STATE& state, int width);
     void DrawBoxOf(PRINT_STATE& state, int width);
 

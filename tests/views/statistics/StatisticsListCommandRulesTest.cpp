@@ -129,7 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
         RULE_CASE{"protocols capturing global window export", State(Kind::Protocols, 4, true, false, kCapturing),
                   ID_SAVE_VIEW_AS_HTML, true},
         RULE_CASE{"protocols filters in a capture window", State(Kind::Protocols, 4, false, true),
-                  ID_STATISTICS_FILTERS, false}),
+                  ID_STATISTICS_FILTERS, false},
+        // Follow Stream: a row of a capture window's conversations or connections, running or not.
+        RULE_CASE{"pairs follow stream in a capture window", State(Kind::AddressPairs, 2, false, true, kCapturing),
+                  ID_FOLLOW_STREAM, true},
+        RULE_CASE{"pairs follow stream in a loaded file", State(Kind::AddressPairs, 1, false, false),
+                  ID_FOLLOW_STREAM, true},
+        RULE_CASE{"pairs follow stream in the global window", State(Kind::AddressPairs, 5, true, false),
+                  ID_FOLLOW_STREAM, false},
+        RULE_CASE{"bandwidth pause", State(Kind::IPBandwidth, 0, true, false), ID_PAUSE_ACTIVE_VIEW, true},
+        RULE_CASE{"pairs follow stream without rows", State(Kind::AddressPairs, 0, false, true), ID_FOLLOW_STREAM,
+                  false}),
     test_support::ParamName());
 
 TEST(StatisticsListRules, EachListHoldsOnlyItsOwnRowCommands)
@@ -140,9 +150,14 @@ TEST(StatisticsListRules, EachListHoldsOnlyItsOwnRowCommands)
     EXPECT_FALSE(known(Kind::MacAddresses, ID_ADDRESS_LOOKUP));
     EXPECT_FALSE(known(Kind::MacAddresses, ID_ADD_NETWORK_NAME));
     EXPECT_FALSE(known(Kind::Nodes, ID_FOLLOW_STREAM));
-    // The follow stream window does not open on a conversation record yet.
-    EXPECT_FALSE(known(Kind::AddressPairs, ID_FOLLOW_STREAM));
+    EXPECT_TRUE(known(Kind::AddressPairs, ID_FOLLOW_STREAM));
+    // The connections list is the global window's only, whose frames are not kept: no stream.
+    EXPECT_FALSE(known(Kind::Connections, ID_FOLLOW_STREAM));
+    EXPECT_FALSE(known(Kind::PortActivity, ID_FOLLOW_STREAM));
     EXPECT_FALSE(known(Kind::Nodes, ID_ADD_NETWORK_NAME_SECOND));
+    // Only the bandwidth list's menu offers the pause.
+    EXPECT_TRUE(known(Kind::IPBandwidth, ID_PAUSE_ACTIVE_VIEW));
+    EXPECT_FALSE(known(Kind::Nodes, ID_PAUSE_ACTIVE_VIEW));
     EXPECT_TRUE(known(Kind::AddressPairs, ID_ADDRESS_LOOKUP_SECOND));
 }
 

@@ -264,15 +264,15 @@ TEST(SummaryViewCommands, EveryCommandCanBeChosenAndPauseIsCheckedWhilePaused)
 }
 
 // What a summary grid cannot do is not in its table, so no window answers for it and the main
-// frame greys it: the grid has no printout, and a counter grid no panes.
+// frame greys it: a counter grid has no panes. Both print their rows.
 TEST(SummaryViewCommands, HoldOnlyWhatTheirGridsDo)
 {
     const auto known = [](std::span<const COMMAND_RULE<SUMMARY_VIEW_STATE>> rules, UINT command) {
         return FindCommandRule(rules, command) != nullptr;
     };
     for (UINT command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
-        EXPECT_FALSE(known(SummaryViewCommandRules(), command)) << command;
-        EXPECT_FALSE(known(CounterGridCommandRules(), command)) << command;
+        EXPECT_TRUE(EvaluateCommand(SummaryViewCommandRules(), SUMMARY_VIEW_STATE{}, command).Enabled) << command;
+        EXPECT_TRUE(EvaluateCommand(CounterGridCommandRules(), SUMMARY_VIEW_STATE{}, command).Enabled) << command;
     }
     EXPECT_TRUE(known(SummaryViewCommandRules(), ID_MAXIMIZE_PANE));
     EXPECT_FALSE(known(CounterGridCommandRules(), ID_MAXIMIZE_PANE));
@@ -300,6 +300,12 @@ TEST(SummaryViewCommands, ToolbarAndContextMenuInTheirOrder)
     EXPECT_FALSE(menu.Find(ID_FILE_PRINT)->Enabled);  // as the main menu greys it
     EXPECT_EQ(menu.Find(ID_RESTORE_PANES)->Text, "Restore Panes\tCtrl+R");
     EXPECT_EQ(menu.Find(ID_EXPAND_ALL)->Text, "Expand All");
+
+    // The Properties pane's grids are no panes of a splitter: their menu ends with the groups.
+    CContextMenu counters([](UINT) { return true; });
+    BuildSummaryViewContextMenu(&counters, false);
+    EXPECT_EQ(counters.Items().back().Command, ID_COLLAPSE_ALL);
+    EXPECT_EQ(counters.Find(ID_MAXIMIZE_PANE), nullptr);
 }
 
 TEST(SummaryViewCommands, EachExportHasItsSaveDialog)

@@ -11,6 +11,8 @@
 #include "ApplicationInfo.h"
 #include "CaptureEngine.h"
 #include "CommandIds.h"
+#include "PrintCommands.h"
+#include "SummaryGridPrintout.h"
 #include "SummaryGridWnd.h"
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
@@ -93,6 +95,8 @@ std::string CCounterGridView::TabLabel() const
 }
 
 const VIEW_ACTION<CCounterGridView> CCounterGridView::kActions[] = {
+    {ID_FILE_PRINT, &CCounterGridView::Print},
+    {ID_FILE_PRINT_PREVIEW, &CCounterGridView::Print},
     {ID_EDIT_COPY, &CCounterGridView::Copy},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CCounterGridView::Export},
     {ID_SAVE_VIEW_AS_HTML, &CCounterGridView::Export},
@@ -124,7 +128,17 @@ bool CCounterGridView::RunCommand(UINT command)
 
 void CCounterGridView::BuildContextMenu()
 {
-    BuildSummaryViewContextMenu(&ContextMenuModel());
+    BuildSummaryViewContextMenu(&ContextMenuModel(), false);
+}
+
+// The counters as the grid shows them, titled with the tab's label and what the counters are of.
+void CCounterGridView::Print(UINT command)
+{
+    const std::string of = ExportTitle();
+    const wxString tab = wxString::FromUTF8(TabLabel());
+    const wxString title = of.empty() ? tab : wxString::Format("%s (%s)", tab, wxString::FromUTF8(of));
+    RunPrintCommand(this, [this, title] { return new CSummaryGridPrintout(*m_Grid, title); },
+                    command == ID_FILE_PRINT_PREVIEW);
 }
 
 void CCounterGridView::Copy(UINT)

@@ -37,6 +37,12 @@ public:
     // One refresh; force rewrites every row.
     virtual void Refresh(bool force) = 0;
     void ResetView() override { Refresh(true); }
+    // Resumed by "Resume All Views": shows the present counts at once.
+    void ResumeView() override
+    {
+        CViewEx::ResumeView();
+        Refresh(false);
+    }
 
     bool RunCommand(UINT command) override;
     bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
@@ -55,6 +61,7 @@ private:
     static const VIEW_ACTION<CCounterGridView> kActions[];
     static const CViewCommandTable<CCounterGridView, SUMMARY_VIEW_STATE>& Commands();
     void BuildContextMenu() override;
+    void Print(UINT command);
     void Copy(UINT command);
     void Export(UINT command);
     void Pause(UINT command);

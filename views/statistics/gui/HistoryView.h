@@ -38,6 +38,12 @@ public:
     void Refresh();
     // Empties the engine's log, which logs its adapter line again.
     void ResetView() override;
+    // Resumed by "Resume All Views": shows the log as it is now.
+    void ResumeView() override
+    {
+        CViewEx::ResumeView();
+        Refresh();
+    }
     bool RunCommand(UINT command) override;
     bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
 

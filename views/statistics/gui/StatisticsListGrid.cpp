@@ -176,6 +176,20 @@ void CStatisticsListGrid::SortRows(int column, bool ascending)
         m_RowChanged();
 }
 
+wxString CStatisticsListGrid::GetPrintHeading(int column)
+{
+    if (column < 0 || column >= m_List.GetColumnCount())
+        return wxString();
+    const std::string lower = m_List.GetColumn(column).Lower;
+    int first = column;
+    while (first > 0 && m_List.GetColumn(first).Upper[0] == '\0')
+        --first;
+    const std::string upper = m_List.GetColumn(first).Upper;
+    if (lower.empty() || upper.empty())
+        return wxString::FromUTF8(lower.empty() ? upper : lower);
+    return wxString::FromUTF8(upper + "\n" + lower);
+}
+
 std::string CStatisticsListGrid::GetRowColor(int row)
 {
     if (row < 0 || row >= m_List.GetRowCount())

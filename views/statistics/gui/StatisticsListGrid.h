@@ -23,6 +23,8 @@ public:
     void SortRows(int column, bool ascending) override;
     // The row's protocol colour for the HTML export.
     std::string GetRowColor(int row) override;
+    // The printed heading: a group's heading (Packets, Bytes) over the column's own ("% Total", "In").
+    wxString GetPrintHeading(int column) override;
     // Called after the current row moved to another record (a click, a key, a sort that moved it).
     void SetRowChangeHandler(std::function<void()> handler) { m_RowChanged = std::move(handler); }
 

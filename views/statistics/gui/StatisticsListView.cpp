@@ -228,6 +228,8 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kActions[] = {
     {ID_STATISTICS_FILTERS, &CStatisticsListView::StatisticsFilters},
     {ID_MAXIMIZE_PANE, &CStatisticsListView::PaneCommand},
     {ID_RESTORE_PANES, &CStatisticsListView::PaneCommand},
+    {ID_FOLLOW_STREAM, &CStatisticsListView::FollowStream},
+    {ID_PAUSE_ACTIVE_VIEW, &CStatisticsListView::Pause},
 };
 
 // The lists of IP addresses add the names dialog and the look-up tool, a conversation's for each end.
@@ -242,16 +244,23 @@ const VIEW_ACTION<CStatisticsListView> CStatisticsListView::kAddressActions[] = 
 
 std::span<const VIEW_ACTION<CStatisticsListView>> CStatisticsListView::ActionsOf(StatisticsListKind kind)
 {
-    // The common actions with the first 0, 2, 4 or all 6 address actions.
+    // Per kind, in the order of StatisticsListKind: the common actions that its rules hold, with the
+    // first 0, 2, 4 or all 6 address actions.
     static const auto actions = [] {
-        std::array<std::vector<VIEW_ACTION<CStatisticsListView>>, std::size(kAddressActions) / 2 + 1> lists;
-        for (size_t i = 0; i < lists.size(); ++i) {
-            lists[i].assign(std::begin(kActions), std::end(kActions));
-            lists[i].insert(lists[i].end(), kAddressActions, kAddressActions + 2 * i);
+        constexpr size_t kinds = static_cast<size_t>(StatisticsListKind::Protocols) + 1;
+        std::array<std::vector<VIEW_ACTION<CStatisticsListView>>, kinds> lists;
+        for (size_t k = 0; k < kinds; ++k) {
+            const auto kind = static_cast<StatisticsListKind>(k);
+            const auto rules = StatisticsListCommandRules(kind);
+            for (const VIEW_ACTION<CStatisticsListView>& action : kActions)
+                if (FindCommandRule(rules, action.Command) != nullptr)
+                    lists[k].push_back(action);
+            const auto addressActions = static_cast<size_t>(StatisticsListKindInfo(kind).AddressActions);
+            lists[k].insert(lists[k].end(), kAddressActions, kAddressActions + addressActions);
         }
         return lists;
     }();
-    return actions[static_cast<size_t>(StatisticsListKindInfo(kind).AddressActions) / 2];
+    return actions[static_cast<size_t>(kind)];
 }
 
 const CViewCommandTable<CStatisticsListView, STATISTICS_LIST_STATE>& CStatisticsListView::Commands() const
@@ -271,6 +280,7 @@ STATISTICS_LIST_STATE CStatisticsListView::CommandState() const
     STATISTICS_LIST_STATE state = m_Feed->CommandState();
     const IFrameServices& frame = m_Document->Services().Frame();
     state.FiltersAvailable = frame.HasStatisticsFilters();
+    state.Paused = IsPaused();
     state.AddressTools = frame.HasAddressTools();
     return state;
 }
@@ -439,7 +449,33 @@ void CStatisticsListView::QuickCapture(UINT)
         m_Document->Services().Frame().SetStatusText("The capture could not be started.");
 }
 
-// The capture settings sheet over the current row's filter.
+// A paused list skips the refreshes of the document's clock; resumed, it refreshes at once.
+void CStatisticsListView::Pause(UINT)
+{
+    if (IsPaused())
+        ResumeView();
+    else
+        SetPaused(true);
+}
+
+void CStatisticsListView::ResumeView()
+{
+    CViewEx::ResumeView();
+    if (m_Following) {
+        m_Feed->Refresh();
+        AfterRefresh();
+    }
+}
+
+// The follow stream window on the current row's conversation.
+void CStatisticsListView::FollowStream(UINT)
+{
+    SUMMARY_SELECTION selection;
+    CAPTURE_ITEM item;
+    if (GetCaptureItem(&selection, &item))
+        m_Document->Services().Frame().FollowStream(m_Document, item);
+}
+
 void CStatisticsListView::StatisticsFilters(UINT)
 {
     m_Document->Services().Frame().OpenStatisticsFilters();

@@ -47,6 +47,7 @@ public:
     bool IsRefreshing() const { return m_Following; }
     void ResetView() override;
     void ResortView() override;
+    void ResumeView() override;
     // The current row's record; false without one.
     bool GetCurrentSelection(SUMMARY_SELECTION* selection) const;
 
@@ -83,6 +84,8 @@ private:
     void AddressTool(UINT command);
     void MakeCaptureFilter(UINT command);
     void StatisticsFilters(UINT command);
+    void FollowStream(UINT command);
+    void Pause(UINT command);
     bool GetCaptureItem(SUMMARY_SELECTION* selection, CAPTURE_ITEM* item);
 
     CCaptureDocument* m_Document;

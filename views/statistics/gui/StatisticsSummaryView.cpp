@@ -7,6 +7,8 @@
 #include "ApplicationInfo.h"
 #include "CaptureDocument.h"
 #include "CommandIds.h"
+#include "PrintCommands.h"
+#include "SummaryGridPrintout.h"
 #include "SummaryGridWnd.h"
 #include "ViewServices.h"
 #include "ViewExport.h"
@@ -48,6 +50,8 @@ void CStatisticsSummaryView::ResetView()
 }
 
 const VIEW_ACTION<CStatisticsSummaryView> CStatisticsSummaryView::kActions[] = {
+    {ID_FILE_PRINT, &CStatisticsSummaryView::Print},
+    {ID_FILE_PRINT_PREVIEW, &CStatisticsSummaryView::Print},
     {ID_EDIT_COPY, &CStatisticsSummaryView::Copy},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, &CStatisticsSummaryView::Export},
     {ID_SAVE_VIEW_AS_HTML, &CStatisticsSummaryView::Export},
@@ -85,6 +89,15 @@ void CStatisticsSummaryView::BuildContextMenu()
     BuildSummaryViewContextMenu(&ContextMenuModel());
 }
 
+// The rows the grid shows, titled with the tab's label and the document's title as the list's pages.
+void CStatisticsSummaryView::Print(UINT command)
+{
+    const wxString title =
+        wxString::Format("%s (%s)", wxString::FromUTF8(m_TabLabel), wxString::FromUTF8(m_Document->GetDocumentName()));
+    RunPrintCommand(this, [this, title] { return new CSummaryGridPrintout(*m_Grid, title); },
+                    command == ID_FILE_PRINT_PREVIEW);
+}
+
 void CStatisticsSummaryView::Copy(UINT)
 {
     const std::string text = m_Model.Rows().BuildCopyText();
@@ -103,9 +116,19 @@ void CStatisticsSummaryView::Export(UINT command)
     });
 }
 
+// The model holds the pause; the view's own flag tells the program's commands it is paused.
 void CStatisticsSummaryView::Pause(UINT)
 {
-    if (m_Model.TogglePause())
+    const bool resumed = m_Model.TogglePause() != FALSE;
+    SetPaused(m_Model.IsPaused() != FALSE);
+    if (resumed)
+        ListRefreshed();
+}
+
+void CStatisticsSummaryView::ResumeView()
+{
+    CViewEx::ResumeView();
+    if (m_Model.IsPaused() && m_Model.TogglePause())
         ListRefreshed();
 }
 

@@ -21,6 +21,8 @@ public:
     // The list refreshed.
     void ListRefreshed();
     void ResetView() override;
+    // Resumed by "Resume All Views": follows the list again, from its current record at once.
+    void ResumeView() override;
 
     bool RunCommand(UINT command) override;
     bool GetCommandState(UINT command, bool* enabled, bool* checked) override;
@@ -33,6 +35,7 @@ private:
     static const CViewCommandTable<CStatisticsSummaryView, SUMMARY_VIEW_STATE>& Commands();
     void BuildContextMenu() override;
 
+    void Print(UINT command);
     void Copy(UINT command);
     void Export(UINT command);
     void Pause(UINT command);
