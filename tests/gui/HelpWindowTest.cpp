@@ -52,14 +52,25 @@ std::vector<View*> Views()
 
 // F1 pressed with the focus in target, as the toolkit delivers it: the key goes to the focused
 // window first and rises through its parents.
-void PressF1(wxWindow* target)
+void SendF1(wxWindow* target, wxEventType type)
 {
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    wxKeyEvent key(type);
     key.m_keyCode = WXK_F1;
-    key.m_isRepeat = false;
     key.SetEventObject(target);
     target->HandleWindowEvent(key);
     PumpEvents();
+}
+
+// F1 held down: the toolkit sends presses and no release (and does not always mark them as repeats).
+void HoldF1(wxWindow* target)
+{
+    SendF1(target, wxEVT_CHAR_HOOK);
+}
+
+void PressF1(wxWindow* target)
+{
+    SendF1(target, wxEVT_CHAR_HOOK);
+    SendF1(target, wxEVT_KEY_UP);
 }
 
 class HelpWindowTest : public test_support::RunningProgramTest {
@@ -223,6 +234,14 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheWindowItIsPressedIn)
     shifted.SetEventObject(window->PacketList()->Grid());
     window->PacketList()->Grid()->HandleWindowEvent(shifted);
     PumpEvents();
+    EXPECT_EQ(Shown(), "chart-bits-per-second.html");
+    HoldF1(window->PacketList()->Grid());
+    EXPECT_EQ(Shown(), "packet-list.html");
+    HoldF1(bits);
+    EXPECT_EQ(Shown(), "packet-list.html");
+    // Let go, the next press asks again.
+    SendF1(bits, wxEVT_KEY_UP);
+    PressF1(bits);
     EXPECT_EQ(Shown(), "chart-bits-per-second.html");
     CloseProgram();
 }
