@@ -25,6 +25,8 @@
 #include "StatisticsListFeed.h"
 #include "StatisticsListGrid.h"
 #include "StatisticsListView.h"
+#include "StatisticsSplitterView.h"
+#include "StatisticsSummaryView.h"
 #include "StatisticsTabView.h"
 #include "TimeChartView.h"
 #include "ZELNADoc.h"
@@ -198,6 +200,11 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheWindowItIsPressedIn)
         for (const LIST_TOPIC& topic : lists) {
             if (topic.Kind == list->Kind()) {
                 PressF1(list->Grid());
+                EXPECT_EQ(Shown(), topic.Page);
+                // The grid of totals under the list shows the list's topic too.
+                auto* tab = dynamic_cast<CStatisticsSplitterView*>(list->GetParent()->GetParent());
+                ASSERT_NE(tab, nullptr);
+                PressF1(tab->SummaryView()->GetChildren().front());
                 EXPECT_EQ(Shown(), topic.Page);
             }
         }
