@@ -24,6 +24,11 @@ void GetPrintPageRows(int page, int rows, int linesPerRow, int* first, int* end)
 std::string FormatPrintPageLine(int page, int lastPage, int firstChosen, int lastChosen)
 {
     char line[80];
+    // A preview, or a print dialog left as it was, chooses no range: every page is printed.
+    if (firstChosen < 1 || lastChosen < firstChosen) {
+        firstChosen = 1;
+        lastChosen = 65535;
+    }
     if (firstChosen != 1 || (lastChosen != 65535 && lastChosen != lastPage))
         std::snprintf(line, sizeof line, "Page %d (%d - %d)", page, firstChosen, lastChosen);
     else
