@@ -24,10 +24,12 @@ void GetPrintPageRows(int page, int rows, int linesPerRow, int* first, int* end)
 std::string FormatPrintPageLine(int page, int lastPage, int firstChosen, int lastChosen)
 {
     char line[80];
-    // A range that ends before it starts chose nothing (the preview asks for pages one by one).
-    const bool whole =
-        lastChosen < firstChosen || (firstChosen == 1 && (lastChosen == 65535 || lastChosen == lastPage));
-    if (!whole)
+    // A preview, or a print dialog left as it was, chooses no range: every page is printed.
+    if (firstChosen < 1 || lastChosen < firstChosen) {
+        firstChosen = 1;
+        lastChosen = 65535;
+    }
+    if (firstChosen != 1 || (lastChosen != 65535 && lastChosen != lastPage))
         std::snprintf(line, sizeof line, "Page %d (%d - %d)", page, firstChosen, lastChosen);
     else
         std::snprintf(line, sizeof line, "Page %d of %d", page, lastPage);

@@ -1,14 +1,17 @@
 #include "HelpViewer.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/sstream.h>
 
 #include "ApplicationInfo.h"
 #include "CommandIds.h"
@@ -42,6 +45,24 @@ bool Exists(const char* file)
     return std::filesystem::is_regular_file(DataPath(file), error);
 }
 
+// Where the help windows keep their size, place and sash while the program runs. The toolkit's own
+// start size is too small for the three navigation tabs beside a page; nothing is written to disk.
+wxConfigBase* HelpWindowLayout()
+{
+    static std::unique_ptr<wxFileConfig> layout = [] {
+        wxStringInputStream empty(wxEmptyString);
+        auto config = std::make_unique<wxFileConfig>(empty);
+        for (const char* book : {"/Help", "/Tutorial"}) {
+            const wxString root(book);
+            config->Write(root + "/hcW", 980);
+            config->Write(root + "/hcH", 700);
+            config->Write(root + "/hcSashPos", 300);
+        }
+        return config;
+    }();
+    return layout.get();
+}
+
 std::unique_ptr<wxHtmlHelpController> OpenBook(const char* file, const wxString& titleFormat, wxWindow* modalParent = nullptr)
 {
     if (!Exists(file))
@@ -52,8 +73,8 @@ std::unique_ptr<wxHtmlHelpController> OpenBook(const char* file, const wxString&
     auto book = std::make_unique<wxHtmlHelpController>(style, modalParent);
     // An open help window does not keep the program running.
     book->SetShouldPreventAppExit(false);
-    // Wide enough for the three panes' tabs beside a page of text.
-    book->SetFrameParameters(titleFormat, wxSize(980, 700));
+    book->SetTitleFormat(titleFormat);
+    book->UseConfig(HelpWindowLayout(), file == std::string(TUTORIAL_BOOK_FILE) ? "/Tutorial" : "/Help");
     if (!book->AddBook(wxFileName(wxString::FromUTF8(DataPath(file))), false))
         return nullptr;
     return book;
@@ -120,7 +141,7 @@ FocusHelp HelpFor(wxWindow* window, CViewEx** view, DWORD* context)
 
 bool IsHelpKey(const wxKeyEvent& key)
 {
-    return key.GetKeyCode() == WXK_F1 && !key.IsAutoRepeat() && !key.HasAnyModifiers();
+    return key.GetKeyCode() == WXK_F1 && !key.HasAnyModifiers();
 }
 
 // F1 anywhere in the program, before the focused window sees it (a grid keeps the keys it is given
@@ -129,8 +150,13 @@ class CHelpKeyFilter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() != wxEVT_CHAR_HOOK || !IsHelpKey(static_cast<wxKeyEvent&>(event)))
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KEY_UP && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_F1)
+            m_Held = false;
+        if (type != wxEVT_CHAR_HOOK || !IsHelpKey(static_cast<wxKeyEvent&>(event)))
             return Event_Skip;
+        if (IsRepeat())
+            return Event_Processed;
         CViewEx* view = nullptr;
         DWORD context = 0;
         switch (HelpFor(dynamic_cast<wxWindow*>(event.GetEventObject()), &view, &context)) {
@@ -149,6 +175,22 @@ public:
         }
         return Event_Skip;
     }
+
+private:
+    // The toolkit does not say reliably whether a press repeats a key held down: a press counts as
+    // new once the key was let go, or once no press came for longer than a key repeats.
+    bool IsRepeat()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const bool repeat = m_Held && now - m_LastPress < std::chrono::milliseconds(kRepeatGapMilliseconds);
+        m_Held = true;
+        m_LastPress = now;
+        return repeat;
+    }
+
+    static constexpr int kRepeatGapMilliseconds = 700;
+    bool m_Held = false;
+    std::chrono::steady_clock::time_point m_LastPress;
 };
 
 CHelpKeyFilter& KeyFilter()

@@ -259,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PageLineCase{"AllPagesOpenEnded", 1, 3, 1, 65535, "Page 1 of 3"},
                     PageLineCase{"FromTheSecondPage", 2, 5, 2, 5, "Page 2 (2 - 5)"},
                     PageLineCase{"UpToTheThirdPage", 3, 5, 1, 3, "Page 3 (1 - 3)"},
-                    PageLineCase{"NoRangeChosenInThePreview", 1, 1, 1, 0, "Page 1 of 1"}),
+                    PageLineCase{"NoRangeChosenInThePreview", 1, 1, 1, 0, "Page 1 of 1"},
+                    // A preview is given no range of its own.
+                    PageLineCase{"PreviewWithoutARange", 1, 3, 1, 0, "Page 1 of 3"},
+                    PageLineCase{"PreviewWithoutAnyPage", 2, 3, 0, 0, "Page 2 of 3"}),
     [](const testing::TestParamInfo<PageLineCase>& info) { return std::string(info.param.name); });
 
 // ---- Panes -----------------------------------------------------------------------------------------

@@ -25,6 +25,8 @@
 #include "StatisticsListFeed.h"
 #include "StatisticsListGrid.h"
 #include "StatisticsListView.h"
+#include "StatisticsSplitterView.h"
+#include "StatisticsSummaryView.h"
 #include "StatisticsTabView.h"
 #include "TimeChartView.h"
 #include "ZELNADoc.h"
@@ -52,14 +54,25 @@ std::vector<View*> Views()
 
 // F1 pressed with the focus in target, as the toolkit delivers it: the key goes to the focused
 // window first and rises through its parents.
-void PressF1(wxWindow* target)
+void SendF1(wxWindow* target, wxEventType type)
 {
-    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    wxKeyEvent key(type);
     key.m_keyCode = WXK_F1;
-    key.m_isRepeat = false;
     key.SetEventObject(target);
     target->HandleWindowEvent(key);
     PumpEvents();
+}
+
+// F1 held down: the toolkit sends presses and no release (and does not always mark them as repeats).
+void HoldF1(wxWindow* target)
+{
+    SendF1(target, wxEVT_CHAR_HOOK);
+}
+
+void PressF1(wxWindow* target)
+{
+    SendF1(target, wxEVT_CHAR_HOOK);
+    SendF1(target, wxEVT_KEY_UP);
 }
 
 class HelpWindowTest : public test_support::RunningProgramTest {
@@ -188,6 +201,11 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheWindowItIsPressedIn)
             if (topic.Kind == list->Kind()) {
                 PressF1(list->Grid());
                 EXPECT_EQ(Shown(), topic.Page);
+                // The grid of totals under the list shows the list's topic too.
+                auto* tab = dynamic_cast<CStatisticsSplitterView*>(list->GetParent()->GetParent());
+                ASSERT_NE(tab, nullptr);
+                PressF1(tab->SummaryView()->GetChildren().front());
+                EXPECT_EQ(Shown(), topic.Page);
             }
         }
     }
@@ -223,6 +241,14 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheWindowItIsPressedIn)
     shifted.SetEventObject(window->PacketList()->Grid());
     window->PacketList()->Grid()->HandleWindowEvent(shifted);
     PumpEvents();
+    EXPECT_EQ(Shown(), "chart-bits-per-second.html");
+    HoldF1(window->PacketList()->Grid());
+    EXPECT_EQ(Shown(), "packet-list.html");
+    HoldF1(bits);
+    EXPECT_EQ(Shown(), "packet-list.html");
+    // Let go, the next press asks again.
+    SendF1(bits, wxEVT_KEY_UP);
+    PressF1(bits);
     EXPECT_EQ(Shown(), "chart-bits-per-second.html");
     CloseProgram();
 }

@@ -95,6 +95,8 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
     m_Splitter->SetMinimumPaneSize(20);
     m_List = new CStatisticsListView(m_Splitter, document, kind);
     m_Summary = new CStatisticsSummaryView(m_Splitter, document, StatisticsListKindInfo(kind).Summary);
+    // The totals under a list are part of it: F1 there shows the list's topic.
+    m_Summary->SetHelpContext(m_List->GetHelpContext());
     m_Splitter->SplitHorizontally(m_List, m_Summary);
     m_Splitter->SetSashGravity(0.6);
 
