@@ -6,6 +6,7 @@
 #include "NetworkNameRecord.h"
 #include "NetworkNames.h"
 #include "ProtocolStyles.h"
+#include "CaptureDocument.h"
 #include "StatisticsListColumns.h"
 #include "StatisticsListKinds.h"
 #include "StatisticsListRates.h"
@@ -332,7 +333,8 @@ int CompareListAddresses(int kindA, const BYTE* addressA, const char* nameA, int
 }
 
 const STATISTICS_LIST_DESCRIPTOR<NODE_STATISTICS> NODE_LIST = {
-    {StatisticsListKind::Nodes, SummaryRecordKind::Node, "Nodes", 200, "%s node(s)", false, true, 2},
+    {StatisticsListKind::Nodes, SummaryRecordKind::Node, "Nodes", 200, "%s node(s)", false, true, 2,
+     SORT_CAPTURE_NODE, SORT_GLOBAL_NODE, &CCaptureDocument::GetNodeTable, true, false, 31},
     kNodeColumns,
     NodeKey,
     CarryOverNodeName,
@@ -349,7 +351,8 @@ const STATISTICS_LIST_DESCRIPTOR<NODE_STATISTICS> NODE_LIST = {
 };
 
 const STATISTICS_LIST_DESCRIPTOR<MAC_ADDRESS_STATISTICS> MAC_ADDRESS_LIST = {
-    {StatisticsListKind::MacAddresses, SummaryRecordKind::MacAddress, "MACAddresses", 200, "%s node(s)", false, true, 0},
+    {StatisticsListKind::MacAddresses, SummaryRecordKind::MacAddress, "MACAddresses", 200, "%s node(s)", false, true, 0,
+     SORT_CAPTURE_MAC, SORT_GLOBAL_MAC, &CCaptureDocument::GetMacTable, true, false, 40},
     kMacColumns,
     MacKey,
     CarryOverMacName,
@@ -367,7 +370,8 @@ const STATISTICS_LIST_DESCRIPTOR<MAC_ADDRESS_STATISTICS> MAC_ADDRESS_LIST = {
 
 const STATISTICS_LIST_DESCRIPTOR<NODE_STATISTICS> IP_BANDWIDTH_LIST = {
     {StatisticsListKind::IPBandwidth, SummaryRecordKind::IPBandwidth, "BandwidthByIP", 200, "%s node(s)", true,
-     true, 2},
+     true, 2,
+     SORT_IP_BANDWIDTH, SORT_IP_BANDWIDTH, &CCaptureDocument::GetNodeTable, false, false, 58},
     kBandwidthColumns,
     NodeKey,
     CarryOverNodeName,

@@ -10,6 +10,7 @@
 #include "PairRowNames.h"
 #include "PortDefinitions.h"
 #include "ProtocolStyles.h"
+#include "CaptureDocument.h"
 #include "StatisticsListColumns.h"
 #include "StatisticsListKinds.h"
 #include "StatisticsListRates.h"
@@ -326,7 +327,8 @@ bool IsPortActivity(const ADDRESS_PAIR_STATISTICS& record)
 
 const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> ADDRESS_PAIR_LIST = {
     {StatisticsListKind::AddressPairs, SummaryRecordKind::AddressPair, "Conversations", 200, "%s conversation(s)",
-     false, true, 4},
+     false, true, 4,
+     SORT_CAPTURE_ADDRESS_PAIRS, SORT_GLOBAL_ADDRESS_PAIRS, &CCaptureDocument::GetPairTable, true, false, 27},
     kPairColumns,
     PairKey,
     CarryOverPairRowNames<PAIR>,
@@ -344,7 +346,8 @@ const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> ADDRESS_PAIR_LIST = {
 
 const STATISTICS_LIST_DESCRIPTOR<TCP_PAIR_STATISTICS> CONNECTION_LIST = {
     {StatisticsListKind::Connections, SummaryRecordKind::Connection, "Connections", 209, "%s connection(s)", false,
-     true, 4},
+     true, 4,
+     SORT_CAPTURE_TCP_PAIRS, SORT_GLOBAL_TCP_PAIRS, &CCaptureDocument::GetTcpPairTable, true, false, 55},
     kConnectionColumns,
     ConnectionKey,
     CarryOverPairRowNames<CONNECTION>,
@@ -363,7 +366,8 @@ const STATISTICS_LIST_DESCRIPTOR<TCP_PAIR_STATISTICS> CONNECTION_LIST = {
 // Port activity sorts by its headings and its own schedule only.
 const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> PORT_ACTIVITY_LIST = {
     {StatisticsListKind::PortActivity, SummaryRecordKind::PortActivity, "PortActivity", 199, "%s conversation(s)",
-     true, false, 6},
+     true, false, 6,
+     SORT_PORT_ACTIVITY, SORT_PORT_ACTIVITY, &CCaptureDocument::GetPairTable, false, true, 57},
     kPortActivityColumns,
     PairKey,
     CarryOverPortActivity,
@@ -380,7 +384,8 @@ const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> PORT_ACTIVITY_LIST = {
 };
 
 const STATISTICS_LIST_DESCRIPTOR<PROTOCOL_STATISTICS> PROTOCOL_LIST = {
-    {StatisticsListKind::Protocols, SummaryRecordKind::Protocol, "Protocols", 199, "%s protocol(s)", false, true, 0},
+    {StatisticsListKind::Protocols, SummaryRecordKind::Protocol, "Protocols", 199, "%s protocol(s)", false, true, 0,
+     SORT_CAPTURE_PROTOCOL, SORT_GLOBAL_PROTOCOL, &CCaptureDocument::GetProtocolTable, true, false, 33},
     kProtocolColumns,
     ProtocolKey,
     CarryOverProtocol,

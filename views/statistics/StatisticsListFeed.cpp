@@ -2,26 +2,12 @@
 
 #include "CaptureDocument.h"
 #include "CaptureEngine.h"
+#include "StatisticsListKinds.h"
 
 SORTED_LIST StatisticsSortSetting(StatisticsListKind kind, bool globalSummary)
 {
-    switch (kind) {
-    case StatisticsListKind::MacAddresses:
-        return globalSummary ? SORT_GLOBAL_MAC : SORT_CAPTURE_MAC;
-    case StatisticsListKind::IPBandwidth:
-        return SORT_IP_BANDWIDTH;
-    case StatisticsListKind::AddressPairs:
-        return globalSummary ? SORT_GLOBAL_ADDRESS_PAIRS : SORT_CAPTURE_ADDRESS_PAIRS;
-    case StatisticsListKind::Connections:
-        return globalSummary ? SORT_GLOBAL_TCP_PAIRS : SORT_CAPTURE_TCP_PAIRS;
-    case StatisticsListKind::PortActivity:
-        return SORT_PORT_ACTIVITY;
-    case StatisticsListKind::Protocols:
-        return globalSummary ? SORT_GLOBAL_PROTOCOL : SORT_CAPTURE_PROTOCOL;
-    case StatisticsListKind::Nodes:
-        break;
-    }
-    return globalSummary ? SORT_GLOBAL_NODE : SORT_CAPTURE_NODE;
+    const STATISTICS_LIST_KIND_INFO& info = StatisticsListKindInfo(kind);
+    return globalSummary ? info.GlobalSort : info.CaptureSort;
 }
 
 void RestoreListSortState(const APP_SETTINGS& settings, StatisticsListKind kind, bool globalSummary,
@@ -53,21 +39,7 @@ bool CStatisticsListFeed::IsGlobal() const
 
 CQueueArray& CStatisticsListFeed::Table() const
 {
-    switch (m_Kind) {
-    case StatisticsListKind::MacAddresses:
-        return m_Document.GetMacTable();
-    case StatisticsListKind::AddressPairs:
-    case StatisticsListKind::PortActivity:
-        return m_Document.GetPairTable();
-    case StatisticsListKind::Connections:
-        return m_Document.GetTcpPairTable();
-    case StatisticsListKind::Protocols:
-        return m_Document.GetProtocolTable();
-    case StatisticsListKind::Nodes:
-    case StatisticsListKind::IPBandwidth:
-        break;
-    }
-    return m_Document.GetNodeTable();
+    return (m_Document.*StatisticsListKindInfo(m_Kind).Table)();
 }
 
 bool CStatisticsListFeed::Start()
@@ -92,7 +64,7 @@ bool CStatisticsListFeed::Refresh()
 
 bool CStatisticsListFeed::FollowsCapture() const
 {
-    return m_Kind != StatisticsListKind::IPBandwidth && m_Kind != StatisticsListKind::PortActivity;
+    return StatisticsListKindInfo(m_Kind).FollowsCapture;
 }
 
 void CStatisticsListFeed::RefreshOnce()
@@ -100,7 +72,7 @@ void CStatisticsListFeed::RefreshOnce()
     double packets = 0.0;
     double bytes = 0.0;
     // Port activity shares are of the network's IPv4 traffic, the other lists' of all frames.
-    if (m_Kind == StatisticsListKind::PortActivity && m_Document.GetContext().Engine != nullptr)
+    if (StatisticsListKindInfo(m_Kind).NetworkShares && m_Document.GetContext().Engine != nullptr)
         m_Document.UpdateGlobalStatistics(0, &packets, &bytes);
     else
         m_Document.UpdateStatistics(0, &packets, &bytes);

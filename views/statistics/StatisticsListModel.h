@@ -36,6 +36,11 @@
 #include "StatisticsTableCopy.h"
 #include "WinTypes.h"
 
+#include "AppSettings.h"
+
+class CCaptureDocument;
+class CQueueArray;
+
 class CCaptureDocument;
 class CLocaleFormatter;
 class CNetworkNames;
@@ -118,6 +123,12 @@ struct STATISTICS_LIST_KIND_INFO {
     bool StatusCountsRows;      // the status counts the rows shown, not the table's records
     bool ProgramResorts;        // "Sort Now" and the program's re-sort of every list sort this one
     int AddressActions;         // the address tools of its rows: 0, 2 (one end), 4 (two ends), 6 (and ping)
+    SORTED_LIST CaptureSort;    // where its sort column is kept: in a capture window
+    SORTED_LIST GlobalSort;     //   and in the network window
+    CQueueArray& (CCaptureDocument::*Table)();  // the document's table it lists
+    bool FollowsCapture;        // stops with its capture; a loaded file fills it once
+    bool NetworkShares;         // its shares are of the network's traffic, not of the document's
+    DWORD HelpContext;          // its help topic
 };
 
 // The name of a column in the copy's heading line and the XML export: a column of a heading group is

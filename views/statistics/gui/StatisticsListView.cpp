@@ -43,9 +43,7 @@ CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* doc
     m_Grid = new CStatisticsListGrid(this, kGridId, *m_List);
     m_Grid->SetFormatter(services.Formatter);
     m_Grid->SetRowChangeHandler([this] { TellSelection(); });
-    // The help topics of the kinds, in the order of StatisticsListKind.
-    constexpr DWORD kHelpContexts[] = {31, 40, 58, 27, 55, 57, 33};
-    SetHelpContext(kHelpContexts[static_cast<int>(kind)]);
+    SetHelpContext(StatisticsListKindInfo(kind).HelpContext);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
