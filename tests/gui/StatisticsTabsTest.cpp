@@ -182,6 +182,24 @@ TEST_F(StatisticsTabsTest, ALoadedFileFillsEachListOnceAndTheSummaryShowsTheCurr
     CloseProgram();
 }
 
+// A tab opens with its list pane at two thirds of the tab's height (toolbar included), in whole
+// thirds; the summary takes the rest.
+TEST_F(StatisticsTabsTest, TheListPaneOpensAtTwoThirdsOfTheTab)
+{
+    OpenHttpCapture();
+    for (bool global : {false, true}) {
+        CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, global);
+        ASSERT_NE(view, nullptr);
+        ShowTabOf(view);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        const int height = view->GetSize().y;
+        ASSERT_GE(height, 150) << global;
+        EXPECT_EQ(view->ListView()->GetSize().y, height / 3 * 2) << global;
+        EXPECT_EQ(view->Splitter()->GetSashPosition(), height / 3 * 2) << global;
+    }
+    CloseProgram();
+}
+
 // The toolbar's buttons take their states from the list: the exports and copy of a filled list are
 // enabled, and so is building a capture filter from the row while no capture runs.
 TEST_F(StatisticsTabsTest, TheToolbarFollowsTheListsCommands)
