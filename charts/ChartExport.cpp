@@ -5,6 +5,7 @@
 
 #include "ChartData.h"
 #include "UserFolders.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string TextField(const std::string& text)
 std::string EscapeXml(const std::string& text)
 {
     std::string escaped;
-    for (char c : text) {
+    for (char c : MakeValidUtf8(text)) {
         switch (c) {
         case '&':
             escaped += "&amp;";
@@ -91,7 +92,7 @@ std::string EscapeXml(const std::string& text)
             break;
         default:
             // Control characters have no place in XML 1.0 text.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+            if ((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\t')
                 escaped += c;
         }
     }
@@ -159,7 +160,7 @@ std::string BuildChartText(const CChartData& chart, const char* valueFormat)
         const std::string& label = chart.GetLabel(point);
         if (label.empty())
             continue;
-        text += TextField(label);
+        text += TextField(MakeValidUtf8(label));
         for (int series = 0; series < chart.GetSeriesCount(); ++series)
             text += "\t" + TextField(FormatValue(chart, series, point, valueFormat));
         text += "\r\n";
