@@ -1,11 +1,10 @@
 #include "AppServices.h"
 
-#include <wx/artprov.h>
-
 #include "AddressTools.h"
 #include "AppServiceTexts.h"
 #include "MainFrame.h"
 #include "MenuDefinition.h"
+#include "ProgramPictures.h"
 #include "StatusTexts.h"
 #include "ZelnaApp.h"
 
@@ -135,17 +134,5 @@ IFrameServices& AppFrameServices()
 
 wxBitmap GetAddressBitmap(int frameType)
 {
-    switch (GetAddressPicture(frameType)) {
-    case ADDRESS_PICTURE::IpFamily:
-        return wxArtProvider::GetBitmap("network-workgroup", wxART_MENU);
-    case ADDRESS_PICTURE::Ipx:
-        return wxArtProvider::GetBitmap("network-server", wxART_MENU);
-    case ADDRESS_PICTURE::NetBios:
-        return wxArtProvider::GetBitmap("computer", wxART_MENU);
-    case ADDRESS_PICTURE::AppleTalk:
-        return wxArtProvider::GetBitmap("user-info", wxART_MENU);
-    case ADDRESS_PICTURE::Adapter:
-        break;
-    }
-    return wxArtProvider::GetBitmap("network-wired", wxART_MENU);
+    return AddressPictureBitmap(GetAddressPicture(frameType));
 }

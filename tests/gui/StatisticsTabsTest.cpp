@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 
+#include "AddressPictureRenderer.h"
 #include "CaptureDocument.h"
 #include "CaptureState.h"
 #include "CommandIdMap.h"
@@ -23,6 +24,7 @@
 #include "PrintCommands.h"
 #include "RunningProgram.h"
 #include "StatisticsListFeed.h"
+#include "StatisticsListKinds.h"
 #include "StatisticsListGrid.h"
 #include "StatisticsListModel.h"
 #include "StatisticsListView.h"
@@ -196,6 +198,42 @@ TEST_F(StatisticsTabsTest, TheListPaneOpensAtTwoThirdsOfTheTab)
         ASSERT_GE(height, 150) << global;
         EXPECT_EQ(view->ListView()->GetSize().y, height / 3 * 2) << global;
         EXPECT_EQ(view->Splitter()->GetSashPosition(), height / 3 * 2) << global;
+    }
+    CloseProgram();
+}
+
+// The address and protocol columns draw their record's address family picture before the text.
+TEST_F(StatisticsTabsTest, AddressesAndProtocolsFollowTheirFamilysPicture)
+{
+    OpenHttpCapture();
+    const struct {
+        StatisticsListKind Kind;
+        int Column;
+        ADDRESS_PICTURE Picture;
+    } lists[] = {
+        {StatisticsListKind::Nodes, NODE_COLUMN_ADDRESS, ADDRESS_PICTURE::IpFamily},
+        {StatisticsListKind::MacAddresses, MAC_COLUMN_ADDRESS, ADDRESS_PICTURE::Adapter},
+        {StatisticsListKind::AddressPairs, PAIR_COLUMN_PROTOCOL, ADDRESS_PICTURE::IpFamily},
+        {StatisticsListKind::Protocols, PROTOCOL_COLUMN_NAME, ADDRESS_PICTURE::IpFamily},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(static_cast<int>(c.Kind));
+        CStatisticsListGrid* grid = SplitterOf(c.Kind, false)->ListView()->Grid();
+        ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 0; }));
+        // The capture holds IPv4 frames only.
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            wxGridCellAttr* attr = grid->GetTable()->GetAttr(0, column, wxGridCellAttr::Any);
+            wxGridCellRenderer* renderer = attr->GetRenderer(grid, 0, column);
+            const auto* pictured = dynamic_cast<CAddressPictureRenderer*>(renderer);
+            if (column == c.Column) {
+                ASSERT_NE(pictured, nullptr);
+                EXPECT_EQ(pictured->Picture(), c.Picture);
+            } else {
+                EXPECT_EQ(pictured, nullptr) << column;
+            }
+            renderer->DecRef();
+            attr->DecRef();
+        }
     }
     CloseProgram();
 }
