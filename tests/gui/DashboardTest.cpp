@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "AppSettings.h"
@@ -187,5 +188,22 @@ TEST_F(DashboardTest, TheStoredSetIsShownAtStartAndHideHidesThePane)
     click.SetEventObject(view->HideButton());
     view->HideButton()->ProcessWindowEvent(click);
     ASSERT_TRUE(PumpUntil([] { return !theApp().MainFrame()->IsDashboardShown(); }));
+    CloseProgram();
+}
+
+// The banner runs down the pane's left side at the pane's height; the buttons carry their pictures.
+TEST_F(DashboardTest, TheBannerAndTheButtonsHaveTheirPictures)
+{
+    CGaugeView* view = StartProgram();
+    ASSERT_NE(view, nullptr);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_NE(view->Banner(), nullptr);
+    const wxBitmap banner = view->Banner()->GetBitmap();
+    ASSERT_TRUE(banner.IsOk());
+    EXPECT_EQ(banner.GetHeight(), view->Banner()->GetSize().y);
+    EXPECT_GE(view->Banner()->GetSize().y, view->GetClientSize().y * 3 / 4);
+    EXPECT_LT(view->Banner()->GetPosition().x, view->Gauge(0)->GetPosition().x);
+    EXPECT_TRUE(view->SettingsButton()->GetBitmap().IsOk());
+    EXPECT_TRUE(view->HideButton()->GetBitmap().IsOk());
     CloseProgram();
 }
