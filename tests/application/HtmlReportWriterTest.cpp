@@ -11,7 +11,7 @@
 
 #include "HtmlReportWriter.h"
 #include "WinTypes.h"
-#include "Utf8Check.h"
+#include "support/Utf8Check.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ListExport.h"
-#include "Utf8Check.h"
+#include "support/Utf8Check.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Compare.h"
 #include "ListGridRules.h"
 #include "PaneMaximize.h"
-#include "Utf8Check.h"
+#include "support/Utf8Check.h"
 
 namespace {
 

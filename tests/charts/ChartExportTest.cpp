@@ -10,7 +10,7 @@
 #include "ChartExport.h"
 #include "NumberPicture.h"
 #include "support/TestNames.h"
-#include "Utf8Check.h"
+#include "support/Utf8Check.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "SummaryGridRows.h"
 #include "XmlDocument.h"
-#include "Utf8Check.h"
+#include "support/Utf8Check.h"
 
 namespace {
 
