@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include "AppSettings.h"
 #include "CommandIdMap.h"
@@ -207,3 +209,48 @@ TEST_F(DashboardTest, TheBannerAndTheButtonsHaveTheirPictures)
     EXPECT_TRUE(view->HideButton()->GetBitmap().IsOk());
     CloseProgram();
 }
+
+// The dials go on moving while a modal window of the program is open over the main window: the
+// capture wizard as the About box.
+TEST_F(DashboardTest, TheGaugesGoOnUnderTheCaptureWizardAndTheAboutBox)
+{
+    const std::vector<DASHBOARD_STATISTICS> seconds = ReplayedSeconds();
+    CGaugeView* view = StartProgram();
+    ASSERT_NE(view, nullptr);
+    CQueueArray& queue = theApp().Engine().GetDashboardSamples();
+    for (const UINT command : {ID_CAPTURE_WIZARD, ID_APP_ABOUT}) {
+        SCOPED_TRACE(command);
+        const DASHBOARD_STATISTICS& second = seconds[command == ID_CAPTURE_WIZARD ? 0 : 1];
+        const std::string packets = Whole(second.Packets);
+        ASSERT_NE(view->Readout(0)->GetLabel().utf8_string(), packets);
+        wxDialog* modal = nullptr;
+        bool moved = false;
+        auto started = std::chrono::steady_clock::now();
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (modal == nullptr) {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+                        modal = dialog;
+                if (modal == nullptr)
+                    return;
+                // A second counted while the window is open, shown at the document's next tick.
+                queue.AddToRing(sizeof second, &second);
+                started = std::chrono::steady_clock::now();
+                return;
+            }
+            moved = view->Readout(0)->GetLabel().utf8_string() == packets;
+            if (moved || std::chrono::steady_clock::now() - started > 5s)
+                modal->EndModal(wxID_CANCEL);
+        });
+        watch.Start(50);
+        wxCommandEvent open(wxEVT_MENU, ToWxId(command));
+        theApp().MainFrame()->ProcessWindowEvent(open);
+        watch.Stop();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_TRUE(moved) << view->Readout(0)->GetLabel();
+        PumpUntil([] { return false; }, 200ms);
+    }
+    CloseProgram();
+}
+
