@@ -237,6 +237,29 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
     CloseProgram();
 }
 
+// Every column of the look-up tool's hop list is in view when it opens, its last ("RT (ms)") too.
+TEST_F(AddressToolsTest, TheLookUpToolShowsEveryColumnWhole)
+{
+    Start();
+    ToolDialogs dialogs([](wxDialog* dialog) {
+        auto* tool = dynamic_cast<CAddressLookupDialog*>(dialog);
+        EXPECT_NE(tool, nullptr);
+        if (tool == nullptr)
+            return wxID_CANCEL;
+        wxListCtrl* list = tool->HopList();
+        int right = 0;
+        for (int column = 0; column < list->GetColumnCount(); ++column)
+            right += list->GetColumnWidth(column);
+        EXPECT_EQ(list->GetColumnCount(), 4);
+        EXPECT_LE(right, list->GetClientSize().x);
+        EXPECT_GE(list->GetColumnWidth(3), list->GetTextExtent("RT (ms)").x);
+        return wxID_CANCEL;
+    });
+    EXPECT_TRUE(Command(ID_ADDRESS_LOOKUP));
+    EXPECT_EQ(dialogs.Shown(), 1);
+    CloseProgram();
+}
+
 TEST_F(AddressToolsTest, TheLookUpToolTracesToTheLoopbackAddress)
 {
     if (!CanEcho())
