@@ -220,7 +220,9 @@ TEST_F(DashboardTest, TheGaugesGoOnUnderTheCaptureWizardAndTheAboutBox)
     CQueueArray& queue = theApp().Engine().GetDashboardSamples();
     for (const UINT command : {ID_CAPTURE_WIZARD, ID_APP_ABOUT}) {
         SCOPED_TRACE(command);
-        const DASHBOARD_STATISTICS& second = seconds[command == ID_CAPTURE_WIZARD ? 0 : 1];
+        // A second of its own count, which the readout shows only once the dials took it.
+        DASHBOARD_STATISTICS second = seconds[0];
+        second.Packets = command == ID_CAPTURE_WIZARD ? 4321 : 8765;
         const std::string packets = Whole(second.Packets);
         ASSERT_NE(view->Readout(0)->GetLabel().utf8_string(), packets);
         wxDialog* modal = nullptr;
