@@ -41,10 +41,19 @@ bool PickNetworkName(wxWindow* parent, CNetworkNames& names, int nameType, const
             break;
         }
     }
-    if (!Selector()(parent, &record) || record.Name[0] == '\0')
+    if (!Selector()(parent, &record))
         return false;
+    // A row of the list, named or not: the field takes its name, or its address when it has none.
     NAME_KEY key;
     CNetworkNames::MakeRecordKey(record, &key);
+    bool listed = false;
+    for (const NETWORK_NAME_RECORD& candidate : records) {
+        NAME_KEY candidateKey;
+        CNetworkNames::MakeRecordKey(candidate, &candidateKey);
+        listed = listed || candidateKey == key;
+    }
+    if (!listed)
+        return false;
     std::memcpy(address16, key.Bytes, 16);
     *name = std::string(record.Name, strnlen(record.Name, sizeof record.Name));
     return true;
