@@ -135,9 +135,6 @@ CMainFrame::CMainFrame(wxDocManager* manager)
 {
     PlaceOnDisplay();
     m_Aui.SetManagedWindow(this);
-    // The docking panes open at their best size: the toolkit's own limit (a third of the window)
-    // would cut the Properties pane's columns in a window of ordinary width.
-    m_Aui.SetDockSizeConstraint(0.45, 0.45);
     CreateMenuBar();
     CreateToolBars();
     CreateStatusPanes();
