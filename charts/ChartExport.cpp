@@ -5,6 +5,7 @@
 
 #include "ChartData.h"
 #include "UserFolders.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -62,6 +63,19 @@ std::string QuotedField(const std::string& text)
     return field + '"';
 }
 
+// A label as the text file holds it: UTF-8, with the control characters that no field may carry
+// (all but tab and line breaks, which quoting keeps) turned into blanks, as the lists' text files do.
+std::string PlainLabel(const std::string& label)
+{
+    std::string text = MakeValidUtf8(label);
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7F)
+            c = ' ';
+    }
+    return text;
+}
+
 std::string TextField(const std::string& text)
 {
     const bool special = text.find_first_of("\t\"\r\n") != std::string::npos ||
@@ -72,7 +86,7 @@ std::string TextField(const std::string& text)
 std::string EscapeXml(const std::string& text)
 {
     std::string escaped;
-    for (char c : text) {
+    for (char c : MakeValidUtf8(text)) {
         switch (c) {
         case '&':
             escaped += "&amp;";
@@ -91,7 +105,7 @@ std::string EscapeXml(const std::string& text)
             break;
         default:
             // Control characters have no place in XML 1.0 text.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+            if ((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\t')
                 escaped += c;
         }
     }
@@ -159,7 +173,7 @@ std::string BuildChartText(const CChartData& chart, const char* valueFormat)
         const std::string& label = chart.GetLabel(point);
         if (label.empty())
             continue;
-        text += TextField(label);
+        text += TextField(PlainLabel(label));
         for (int series = 0; series < chart.GetSeriesCount(); ++series)
             text += "\t" + TextField(FormatValue(chart, series, point, valueFormat));
         text += "\r\n";

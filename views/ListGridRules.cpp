@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FieldValidators.h"
+#include "Utf8Text.h"
 #include "XmlDocument.h"
 
 int GetPrintPageCount(int rows, int linesPerRow)
@@ -175,11 +176,11 @@ std::string BuildListXml(const std::string& title, const std::vector<LIST_EXPORT
         for (size_t c = 0; c < columns.size(); ++c) {
             if (columns[c].Heading == "C")
                 continue;
-            std::string text = cell(row, static_cast<int>(c));
-            // Frames and names can carry bytes that XML 1.0 forbids.
+            // Frames and names can carry bytes that XML 1.0 forbids, and bytes that are no UTF-8.
+            std::string text = MakeValidUtf8(cell(row, static_cast<int>(c)));
             std::erase_if(text, [](char ch) {
                 const auto u = static_cast<unsigned char>(ch);
-                return u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+                return (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F;
             });
             if (!text.empty() && columns[c].RightAligned && !groupingSeparator.empty())
                 ReplaceAll(&text, groupingSeparator, "");

@@ -1,7 +1,5 @@
 #include "AppServices.h"
 
-#include <wx/artprov.h>
-
 #include "AddressTools.h"
 #include "AppServiceTexts.h"
 #include "CaptureFilterProfiles.h"
@@ -9,6 +7,7 @@
 #include "FollowStreamDialog.h"
 #include "MainFrame.h"
 #include "MenuDefinition.h"
+#include "ProgramPictures.h"
 #include "StatusTexts.h"
 #include "ZelnaApp.h"
 
@@ -152,17 +151,5 @@ IFrameServices& AppFrameServices()
 
 wxBitmap GetAddressBitmap(int frameType)
 {
-    switch (GetAddressPicture(frameType)) {
-    case ADDRESS_PICTURE::IpFamily:
-        return wxArtProvider::GetBitmap("network-workgroup", wxART_MENU);
-    case ADDRESS_PICTURE::Ipx:
-        return wxArtProvider::GetBitmap("network-server", wxART_MENU);
-    case ADDRESS_PICTURE::NetBios:
-        return wxArtProvider::GetBitmap("computer", wxART_MENU);
-    case ADDRESS_PICTURE::AppleTalk:
-        return wxArtProvider::GetBitmap("user-info", wxART_MENU);
-    case ADDRESS_PICTURE::Adapter:
-        break;
-    }
-    return wxArtProvider::GetBitmap("network-wired", wxART_MENU);
+    return AddressPictureBitmap(GetAddressPicture(frameType));
 }

@@ -16,6 +16,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include "AddressTools.h"
 #include "AppServices.h"
 #include "ApplicationInfo.h"
 #include "CaptureFileLoader.h"
@@ -28,7 +29,9 @@
 #include "FilterPageServices.h"
 #include "HelpViewer.h"
 #include "MainFrame.h"
+#include "NetworkNamePicker.h"
 #include "RegularFile.h"
+#include "SelectNetworkNameDialog.h"
 #include "ShellFolders.h"
 #include "StatusTexts.h"
 #include "WindowMessages.h"
@@ -312,6 +315,14 @@ void CZELNAApp::LoadDataFiles()
     m_CaptureFilters.Load();
     m_StatisticsFilters.Load();
     SetFilterPageServices(ViewServices());
+    // The filter pages' "..." buttons open the names tool's "Select Network Name" dialog.
+    SetNetworkNameSelector([](wxWindow* parent, NETWORK_NAME_RECORD* record) {
+        CSelectNetworkNameDialog dialog(parent, AppToolServices(), *record);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        *record = dialog.GetRecord();
+        return true;
+    });
     m_SelectionFilters.Load();
     m_PortDefinitions.Load();
     StartDecoders(m_PortDefinitions);

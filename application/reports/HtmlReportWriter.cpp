@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "UserFolders.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -135,6 +136,8 @@ BOOL CHtmlReportWriter::WriteHeader(const std::string& title, const std::string&
     }
     WriteLine("<HTML>", false);
     WriteLine("<HEAD>", false);
+    // Names and summaries are written as UTF-8; without this line a browser guesses the encoding.
+    WriteLine("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">", false);
     WriteLine("<TITLE>" + Escape(title.empty() ? heading : title) + "</TITLE>", false);
     WriteLine("</HEAD>", false);
     WriteLine("<BODY>", false);
@@ -309,7 +312,7 @@ std::string CHtmlReportWriter::Escape(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (const char c : MakeValidUtf8(text)) {
         switch (c) {
         case '"': out += "&quot;"; break;
         case '&': out += "&amp;"; break;
@@ -318,7 +321,7 @@ std::string CHtmlReportWriter::Escape(const std::string& text)
         case '\'': out += "&#39;"; break;
         default:
             // Control characters other than tab and line breaks have no place in a page.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+            if ((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\r')
                 out += c;
             break;
         }

@@ -1,6 +1,7 @@
 #include "ListExport.h"
 
 #include "HtmlReportWriter.h"
+#include "Utf8Text.h"
 
 #include <cctype>
 #include <cstdio>
@@ -61,7 +62,7 @@ std::string BuildListCopyText(const std::vector<std::string>& headings, const st
 
 std::string MakeTabField(const std::string& text)
 {
-    std::string field = text;
+    std::string field = MakeValidUtf8(text);
     for (char& c : field)
         if (IsControl(c))
             c = ' ';
@@ -95,7 +96,7 @@ std::string EscapeHtml(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (char c : MakeValidUtf8(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;

@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "AppSettings.h"
@@ -13,6 +14,7 @@
 #include "DashboardSettingsDlg.h"
 #include "GaugeCtrl.h"
 #include "LocaleFormatter.h"
+#include "ProgramPictures.h"
 #include "WindowHelp.h"
 #include "WindowMessages.h"
 
@@ -65,11 +67,24 @@ CGaugeView::CGaugeView(wxWindow* parent, wxWindowID id, CCaptureEngine* engine, 
     m_GaugeTypes->SetSelection(0);
     controls->Add(m_GaugeTypes, 0, wxEXPAND | wxBOTTOM, FromDIP(8));
     m_Settings = new wxButton(this, kSettingsId, "Settings");
+    m_Settings->SetBitmap(DashboardSettingsBitmap());
     m_Hide = new wxButton(this, kHideId, "Hide");
+    m_Hide->SetBitmap(DashboardHideBitmap());
     controls->Add(m_Settings, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
     controls->Add(m_Hide, 0, wxEXPAND);
 
+    // The banner runs down the pane's left side, drawn again for each new height.
+    m_Banner = new wxStaticBitmap(this, wxID_ANY, DashboardBannerBitmap(FromDIP(120)));
+    m_Banner->SetMinSize(wxSize(m_Banner->GetBitmap().GetWidth(), FromDIP(40)));
+    m_Banner->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const int height = event.GetSize().y;
+        if (height > 0 && height != m_Banner->GetBitmap().GetHeight())
+            m_Banner->SetBitmap(DashboardBannerBitmap(height));
+    });
+
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_Banner, 0, wxEXPAND | wxTOP | wxBOTTOM | wxLEFT, FromDIP(4));
     sizer->Add(gauges, 1, wxEXPAND | wxALL, FromDIP(4));
     sizer->Add(controls, 0, wxTOP | wxBOTTOM | wxRIGHT, FromDIP(4));
     SetSizer(sizer);

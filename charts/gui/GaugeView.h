@@ -17,6 +17,7 @@ class CCaptureEngine;
 class CGaugeCtrl;
 class wxButton;
 class wxChoice;
+class wxStaticBitmap;
 class wxStaticText;
 
 // The refresh period of the dashboard, in ticks of the document's clock (seconds).
@@ -45,6 +46,7 @@ public:
     wxChoice* GaugeTypes() const { return m_GaugeTypes; }
     wxButton* SettingsButton() const { return m_Settings; }
     wxButton* HideButton() const { return m_Hide; }
+    wxStaticBitmap* Banner() const { return m_Banner; }
 
 private:
     void ShowModel();
@@ -58,6 +60,7 @@ private:
     wxChoice* m_GaugeTypes = nullptr;
     wxButton* m_Settings = nullptr;
     wxButton* m_Hide = nullptr;
+    wxStaticBitmap* m_Banner = nullptr;
     bool m_bFirstRefresh = true;
     CDocumentClock m_Clock{this, DASHBOARD_REFRESH_SECONDS, [this] { OnRefresh(); }};
 };

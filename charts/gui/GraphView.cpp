@@ -30,7 +30,6 @@ constexpr CHART_TAB kTabs[] = {
     {"Sizes over Time", ChartClass::Time, TimeChartKind::SizesOverTime},
     {"ICMP Insight", ChartClass::Time, TimeChartKind::IcmpErrors},
     {"TCP Insight", ChartClass::Time, TimeChartKind::TcpFlags},
-    {"Physical Errors", ChartClass::Time, TimeChartKind::PhysicalErrors},
     {"Custom Chart #1", ChartClass::Time, TimeChartKind::CustomChart1},
     {"Custom Chart #2", ChartClass::Time, TimeChartKind::CustomChart2},
     {"Size Distribution", ChartClass::SizeDistribution, TimeChartKind::BitsPerSecond},

@@ -25,6 +25,17 @@ COLORREF ToColorref(const wxColour& colour)
 
 const wxArtID kSeverityIcons[] = {wxART_INFORMATION, wxART_TIP, wxART_WARNING, wxART_ERROR};
 
+// A heading in bold, sized for its bold text: the label is given once the font is, so that the
+// heading is measured in the font it is drawn in.
+wxStaticText* BoldCaption(wxWindow* parent, wxWindowID id, const char* text)
+{
+    auto* caption = new wxStaticText(parent, id, wxEmptyString);
+    caption->SetFont(parent->GetFont().Bold());
+    caption->SetLabel(text);
+    caption->SetMinSize(caption->GetTextExtent(text));
+    return caption;
+}
+
 }  // namespace
 
 CDiagnosisSettingsPage::CDiagnosisSettingsPage(wxWindow* parent, CCaptureFilterProfiles& store)
@@ -52,15 +63,12 @@ CDiagnosisSettingsPage::CDiagnosisSettingsPage(wxWindow* parent, CCaptureFilterP
                                       wxPG_DEFAULT_STYLE | wxBORDER_THEME | wxTAB_TRAVERSAL);
     m_Properties->SetMinSize(FromDIP(wxSize(320, 130)));
     right->Add(m_Properties, 0, wxEXPAND);
-    wxFont bold = GetFont().Bold();
-    auto* descriptionCaption = new wxStaticText(this, 1041, "Description");
-    descriptionCaption->SetFont(bold);
+    auto* descriptionCaption = BoldCaption(this, 1041, "Description");
     right->Add(descriptionCaption, 0, wxTOP, FromDIP(8));
     m_Description = new wxStaticText(this, 1042, wxEmptyString);
     m_Description->SetMinSize(FromDIP(wxSize(320, 60)));
     right->Add(m_Description, 0, wxEXPAND | wxTOP, FromDIP(4));
-    auto* causesCaption = new wxStaticText(this, 1043, "Possible Causes");
-    causesCaption->SetFont(bold);
+    auto* causesCaption = BoldCaption(this, 1043, "Possible Causes");
     right->Add(causesCaption, 0, wxTOP, FromDIP(8));
     m_Causes = new wxStaticText(this, 1044, wxEmptyString);
     m_Causes->SetMinSize(FromDIP(wxSize(320, 90)));

@@ -1,36 +1,60 @@
 #include "NetworkNamePicker.h"
 
-#include <cstring>
-#include <vector>
+#include <strings.h>
 
-#include <wx/choicdlg.h>
+#include <cstring>
+#include <utility>
 
 #include "NetworkNames.h"
+
+namespace {
+
+NETWORK_NAME_SELECTOR& Selector()
+{
+    static NETWORK_NAME_SELECTOR selector;
+    return selector;
+}
+
+}  // namespace
+
+void SetNetworkNameSelector(NETWORK_NAME_SELECTOR selector)
+{
+    Selector() = std::move(selector);
+}
 
 bool PickNetworkName(wxWindow* parent, CNetworkNames& names, int nameType, const std::string& current,
                      std::string* name, BYTE* address16)
 {
-    std::vector<NETWORK_NAME_RECORD> records = names.GetRecordsOfType(nameType);
-    if (records.empty())
+    const std::vector<NETWORK_NAME_RECORD> records = names.GetRecordsOfType(nameType);
+    if (!Selector() || records.empty())
         return false;
-    wxArrayString choices;
-    int selected = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
+    // The dialog starts on the row the field names: by its name, or by its address's text.
+    NETWORK_NAME_RECORD record{};
+    record.Type = static_cast<uint32_t>(nameType);
+    std::strncpy(record.Name, current.c_str(), sizeof record.Name - 1);
+    for (const NETWORK_NAME_RECORD& candidate : records) {
         char address[ADDRESS_TEXT_SIZE] = "";
-        CNetworkNames::FormatRecordAddress(records[i], address, sizeof(address));
-        const std::string recordName(records[i].Name, strnlen(records[i].Name, sizeof(records[i].Name)));
-        choices.Add(wxString::FromUTF8(recordName + "\t" + address));
-        if (!current.empty() && (recordName == current || current == address))
-            selected = static_cast<int>(i);
+        CNetworkNames::FormatRecordAddress(candidate, address, sizeof address);
+        if (!current.empty() && (strncasecmp(candidate.Name, current.c_str(), sizeof candidate.Name) == 0 ||
+                                 current == address)) {
+            record = candidate;
+            break;
+        }
     }
-    wxSingleChoiceDialog dialog(parent, "Network names", "Select Network Name", choices);
-    dialog.SetSelection(selected);
-    if (dialog.ShowModal() != wxID_OK)
+    if (!Selector()(parent, &record))
         return false;
-    const NETWORK_NAME_RECORD& chosen = records[static_cast<size_t>(dialog.GetSelection())];
+    // A row of the list, named or not: the field takes its name, or its address when it has none.
     NAME_KEY key;
-    CNetworkNames::MakeRecordKey(chosen, &key);
+    CNetworkNames::MakeRecordKey(record, &key);
+    bool listed = false;
+    for (const NETWORK_NAME_RECORD& candidate : records) {
+        NAME_KEY candidateKey;
+        CNetworkNames::MakeRecordKey(candidate, &candidateKey);
+        listed = listed || candidateKey == key;
+    }
+    if (!listed)
+        return false;
     std::memcpy(address16, key.Bytes, 16);
-    *name = std::string(chosen.Name, strnlen(chosen.Name, sizeof(chosen.Name)));
+    *name = std::string(record.Name, strnlen(record.Name, sizeof record.Name));
     return true;
 }

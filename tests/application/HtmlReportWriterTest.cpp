@@ -11,6 +11,7 @@
 
 #include "HtmlReportWriter.h"
 #include "WinTypes.h"
+#include "support/Utf8Check.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST_F(HtmlReportWriterTest, HeaderTableAndFooterLines)
     m_Writer.WriteRow();
     m_Writer.EndReport();
     EXPECT_EQ(m_Writer.Text(),
-              "<HTML>\r\n<HEAD>\r\n<TITLE>Protocols</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<H2>Protocols</H2>\r\n"
+              "<HTML>\r\n<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\r\n"
+              "<TITLE>Protocols</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<H2>Protocols</H2>\r\n"
               "<H3>Created on 12/16/26 at 17:30:00</H3>\r\n"
               "<TABLE WIDTH=\"160\" BORDER=\"1\" CELLPADDING=\"3\" CELLSPACING=\"0\" bordercolor=\"#C0C0C0\">\r\n"
               "<TR>\r\n"
@@ -127,6 +129,17 @@ TEST_F(HtmlReportWriterTest, HostileTextsStayText)
     for (size_t at = text.find("<TD VALIGN"); at != std::string::npos; at = text.find("<TD VALIGN", at + 1))
         ++cells;
     EXPECT_EQ(cells, 2u);
+}
+
+TEST_F(HtmlReportWriterTest, ANameOfAnyBytesIsWrittenAsValidUtf8)
+{
+    m_Writer.WriteHeader(kHostileName, kHostileName);
+    m_Writer.DefineColumns({{"Name", 0, 1}});
+    m_Writer.AddCell(0, kHostileName);
+    m_Writer.WriteRow();
+    EXPECT_TRUE(IsValidUtf8(m_Writer.Text())) << m_Writer.Text();
+    EXPECT_EQ(m_Writer.Text().find('\x7F'), std::string::npos);
+    EXPECT_NE(m_Writer.Text().find("<TD VALIGN=\"TOP\" nowrap>evil\xEF\xBF\xBD"), std::string::npos) << m_Writer.Text();
 }
 
 TEST(HtmlReportThousands, GroupsTheRunFromTheFirstDigit)

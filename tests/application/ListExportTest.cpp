@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ListExport.h"
+#include "support/Utf8Check.h"
 
 namespace {
 
@@ -86,6 +87,21 @@ TEST(ListHtml, EscapesEveryTextThatCameFromOutside)
 {
     EXPECT_EQ(EscapeHtml("<a href='x'>&\"</a>"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;");
     EXPECT_EQ(EscapeHtml("a\x01" "b"), "ab");
+}
+
+TEST(ListHtml, EveryExportOfAHostileNameIsValidUtf8WithoutControls)
+{
+    auto cell = [](int row, int column) { return row == 0 && column == 1 ? kHostileName : Cell(row, column); };
+    const std::string html = BuildListHtml(kHostileName + ".zcf", "Nodes", 1, kHeadings, 2, cell,
+                                           [](int) { return std::string(); });
+    EXPECT_TRUE(IsValidUtf8(html)) << html;
+    EXPECT_NE(html.find("evil\xEF\xBF\xBD\xEF\xBF\xBD-\xEF\xBF\xBD--host\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos)
+        << html;
+    EXPECT_EQ(html.find('\x7F'), std::string::npos);
+    EXPECT_NE(html.find("charset=utf-8"), std::string::npos);
+    const std::string tab = BuildListTabText(kHeadings, 2, cell);
+    EXPECT_TRUE(IsValidUtf8(tab)) << tab;
+    EXPECT_EQ(tab.find('\x7F'), std::string::npos);
 }
 
 TEST(ListHtml, ATableOfTheRowsInTheirColours)

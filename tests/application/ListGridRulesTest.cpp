@@ -10,6 +10,7 @@
 #include "Compare.h"
 #include "ListGridRules.h"
 #include "PaneMaximize.h"
+#include "support/Utf8Check.h"
 
 namespace {
 
@@ -146,6 +147,15 @@ TEST(ListXml, RowsOfNamedElementsWithoutGroupingOfNumbers)
     }, ",");
     EXPECT_EQ(xml, "<?xml version=\"1.0\"?>\r\n<Packetsa>\r\n<Row>\r\n<Sequence>1234</Sequence>\r\n<Summary>a&lt;b</Summary>\r\n"
                    "</Row>\r\n<Row>\r\n<Sequence>5</Sequence>\r\n<Summary/>\r\n</Row>\r\n</Packetsa>\r\n");
+}
+
+TEST(ListXml, ANameOfAnyBytesGivesAFileXmlReadersAccept)
+{
+    const std::string xml =
+        BuildListXml("Nodes", {{"Name", false}}, 1, [](int, int) { return kHostileName; }, ",");
+    EXPECT_TRUE(IsValidUtf8(xml)) << xml;
+    EXPECT_FALSE(HasForbiddenControl(xml)) << xml;
+    EXPECT_NE(xml.find("<Name>evil\xEF\xBF\xBD"), std::string::npos) << xml;
 }
 
 TEST(ListXml, AnEmptyListIsTheDeclarationAndAnEmptyRoot)

@@ -10,6 +10,7 @@
 #include "ChartExport.h"
 #include "NumberPicture.h"
 #include "support/TestNames.h"
+#include "support/Utf8Check.h"
 
 namespace {
 
@@ -136,6 +137,19 @@ TEST(ChartExportTest, FieldsThatNeedItAreQuotedAndXmlTextIsEscaped)
     EXPECT_EQ(BuildChartText(chart, "%.1f"), "\"Label\"\t\"a_b\"\r\n\" odd\tlabel\"\t\r\n<&>\t\r\n");
     const std::string xml = BuildChartXml(chart, "%.1f", "R");
     EXPECT_NE(xml.find("<Label>&lt;&amp;&gt;</Label>"), std::string::npos) << xml;
+}
+
+TEST(ChartExportTest, ALabelOfAnyBytesGivesValidUtf8InBothFiles)
+{
+    CChartData chart(4);
+    chart.OpenValues(1, 0);
+    chart.Series(0).Legend = "Bytes";
+    chart.AppendPoint(kHostileName, nullptr);
+    for (const std::string& file : {BuildChartXml(chart, "%.1f", "R"), BuildChartText(chart, "%.1f")}) {
+        EXPECT_TRUE(IsValidUtf8(file)) << file;
+        EXPECT_FALSE(HasForbiddenControl(file)) << file;
+        EXPECT_NE(file.find("evil\xEF\xBF\xBD"), std::string::npos) << file;
+    }
 }
 
 TEST(ChartExportTest, NoValueThatIsNotANumberReachesAFile)

@@ -16,6 +16,7 @@
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "IcmpProber.h"
+#include "NetworkNamePicker.h"
 #include "NetworkNames.h"
 #include "NetworkNamesDialog.h"
 #include "PingDialog.h"
@@ -52,7 +53,7 @@ protected:
         }
         // The adapter selection of the start is the running program's business.
         if (dynamic_cast<CNetworkNamesDialog*>(dialog) == nullptr && dynamic_cast<CAddressLookupDialog*>(dialog) == nullptr &&
-            dynamic_cast<CPingDialog*>(dialog) == nullptr)
+            dynamic_cast<CPingDialog*>(dialog) == nullptr && dynamic_cast<CSelectNetworkNameDialog*>(dialog) == nullptr)
             return wxID_NONE;
         ++m_Shown;
         dialog->Show();
@@ -219,6 +220,46 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
         EXPECT_EQ(names.GetOptions().NetworkNameTypes, theApp().m_NameSettings.NetworkNameTypes);
         settings.Hide();
     }
+    // "Include IPv4 Subnets": the subnet grid shows the kept subnets; OK keeps its rows, and the
+    // database takes them at once.
+    {
+        CNetworkNameSettingsDialog settings(theApp().MainFrame(), AppToolServices());
+        ASSERT_NE(settings.SubnetList(), nullptr);
+        EXPECT_EQ(settings.SubnetList()->GetId(), 1013);
+        EXPECT_EQ(settings.SubnetList()->GetNumberRows(), static_cast<int>(theApp().m_NameSettings.TotalAddressFilters));
+        SUBNET_FILTER_RULE subnet{};
+        std::strcpy(subnet.Text, "192.168.7.255");
+        const BYTE address[4] = {192, 168, 7, 255};
+        std::memcpy(subnet.Address, address, 4);
+        ASSERT_EQ(settings.Subnets().Append(subnet), 0);
+        EXPECT_TRUE(settings.Validate());
+        EXPECT_EQ(theApp().m_NameSettings.TotalAddressFilters, 1u);
+        EXPECT_STREQ(theApp().m_NameSettings.NetworkNameAddresses[0].Text, "192.168.7.255");
+        EXPECT_EQ(names.GetOptions().TotalAddressFilters, 1u);
+        CNetworkNameSettingsDialog again(theApp().MainFrame(), AppToolServices());
+        EXPECT_EQ(again.SubnetList()->GetNumberRows(), 1);
+        EXPECT_EQ(again.SubnetList()->GetCellValue(0, 1), "192.168.7.255");
+    }
+    // The address fields' "..." opens the same "Select Network Name" dialog on the field's name.
+    {
+        ToolDialogs pick([](wxDialog* dialog) {
+            auto* select = dynamic_cast<CSelectNetworkNameDialog*>(dialog);
+            EXPECT_NE(select, nullptr);
+            if (select == nullptr)
+                return wxID_CANCEL;
+            EXPECT_EQ(select->List()->GetCellValue(select->List()->GetGridCursorRow(), 0), "printer");
+            EXPECT_TRUE(select->TransferDataFromWindow());
+            return wxID_OK;
+        });
+        std::string picked;
+        BYTE address16[16] = {};
+        EXPECT_TRUE(PickNetworkName(theApp().MainFrame(), names, NAME_TYPE_IPV4, "printer", &picked, address16));
+        EXPECT_EQ(pick.Shown(), 1);
+        EXPECT_EQ(picked, "printer");
+        NAME_KEY key;
+        CNetworkNames::MakeRecordKey(first, &key);
+        EXPECT_EQ(std::memcmp(address16, key.Bytes, 16), 0);
+    }
 
     // Edit: an emptied name empties the record's name and leaves the user's mark as it was.
     {
@@ -234,6 +275,29 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
         edit.Hide();
     }
     EXPECT_FALSE(names.LookupName(NAME_TYPE_IPV4, second.ProtocolAddress, name)) << "the deleted row is gone";
+    CloseProgram();
+}
+
+// Every column of the look-up tool's hop list is in view when it opens, its last ("RT (ms)") too.
+TEST_F(AddressToolsTest, TheLookUpToolShowsEveryColumnWhole)
+{
+    Start();
+    ToolDialogs dialogs([](wxDialog* dialog) {
+        auto* tool = dynamic_cast<CAddressLookupDialog*>(dialog);
+        EXPECT_NE(tool, nullptr);
+        if (tool == nullptr)
+            return wxID_CANCEL;
+        wxListCtrl* list = tool->HopList();
+        int right = 0;
+        for (int column = 0; column < list->GetColumnCount(); ++column)
+            right += list->GetColumnWidth(column);
+        EXPECT_EQ(list->GetColumnCount(), 4);
+        EXPECT_LE(right, list->GetClientSize().x);
+        EXPECT_GE(list->GetColumnWidth(3), list->GetTextExtent("RT (ms)").x);
+        return wxID_CANCEL;
+    });
+    EXPECT_TRUE(Command(ID_ADDRESS_LOOKUP));
+    EXPECT_EQ(dialogs.Shown(), 1);
     CloseProgram();
 }
 

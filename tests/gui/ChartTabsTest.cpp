@@ -119,9 +119,13 @@ TEST_F(ChartTabsTest, TheChartsTabHoldsTheChartTabsInOrder)
         labels.push_back(graph->Notebook()->GetPageText(page).utf8_string());
     EXPECT_EQ(labels, (std::vector<std::string>{"Bits per Second", "Packets per Second", "Utilization",
                                                 "Bandwidth by IP", "Sizes over Time", "ICMP Insight", "TCP Insight",
-                                                "Physical Errors", "Custom Chart #1", "Custom Chart #2",
-                                                "Size Distribution"}));
-    ASSERT_EQ(graph->TimeCharts().size(), 9u);
+                                                "Custom Chart #1", "Custom Chart #2", "Size Distribution"}));
+    // The adapter error charts are no tabs: with none of them shown, nothing takes their samples.
+    ASSERT_EQ(graph->TimeCharts().size(), 8u);
+    for (const CTimeChartView* view : graph->TimeCharts()) {
+        EXPECT_NE(view->Definition().Kind, TimeChartKind::PhysicalErrors);
+        EXPECT_NE(view->Definition().Kind, TimeChartKind::Ethernet802_3Errors);
+    }
     // Before any minute: the exports of points are greyed, the picture commands are not.
     CTimeChartView* chart = graph->TimeCharts().front();
     bool enabled = true;
@@ -159,7 +163,7 @@ TEST_F(ChartTabsTest, EveryTimeChartDrawsTheReplayedMinutesAndExportsThem)
         for (int series = 0; series < data.GetSeriesCount(); ++series)
             for (int point = 716; point < 720; ++point)
                 total += data.GetValue(series, point);
-        if (definition.Kind != TimeChartKind::PhysicalErrors && definition.Kind != TimeChartKind::NetworkBandwidth) {
+        if (definition.Kind != TimeChartKind::NetworkBandwidth) {
             EXPECT_GT(total, 0.0);
         }
         ShowTab(graph, view);

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include "AppSettings.h"
 #include "CommandIdMap.h"
@@ -189,3 +192,67 @@ TEST_F(DashboardTest, TheStoredSetIsShownAtStartAndHideHidesThePane)
     ASSERT_TRUE(PumpUntil([] { return !theApp().MainFrame()->IsDashboardShown(); }));
     CloseProgram();
 }
+
+// The banner runs down the pane's left side at the pane's height; the buttons carry their pictures.
+TEST_F(DashboardTest, TheBannerAndTheButtonsHaveTheirPictures)
+{
+    CGaugeView* view = StartProgram();
+    ASSERT_NE(view, nullptr);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_NE(view->Banner(), nullptr);
+    const wxBitmap banner = view->Banner()->GetBitmap();
+    ASSERT_TRUE(banner.IsOk());
+    EXPECT_EQ(banner.GetHeight(), view->Banner()->GetSize().y);
+    EXPECT_GE(view->Banner()->GetSize().y, view->GetClientSize().y * 3 / 4);
+    EXPECT_LT(view->Banner()->GetPosition().x, view->Gauge(0)->GetPosition().x);
+    EXPECT_TRUE(view->SettingsButton()->GetBitmap().IsOk());
+    EXPECT_TRUE(view->HideButton()->GetBitmap().IsOk());
+    CloseProgram();
+}
+
+// The dials go on moving while a modal window of the program is open over the main window: the
+// capture wizard as the About box.
+TEST_F(DashboardTest, TheGaugesGoOnUnderTheCaptureWizardAndTheAboutBox)
+{
+    const std::vector<DASHBOARD_STATISTICS> seconds = ReplayedSeconds();
+    CGaugeView* view = StartProgram();
+    ASSERT_NE(view, nullptr);
+    CQueueArray& queue = theApp().Engine().GetDashboardSamples();
+    for (const UINT command : {ID_CAPTURE_WIZARD, ID_APP_ABOUT}) {
+        SCOPED_TRACE(command);
+        // A second of its own count, which the readout shows only once the dials took it.
+        DASHBOARD_STATISTICS second = seconds[0];
+        second.Packets = command == ID_CAPTURE_WIZARD ? 4321 : 8765;
+        const std::string packets = Whole(second.Packets);
+        ASSERT_NE(view->Readout(0)->GetLabel().utf8_string(), packets);
+        wxDialog* modal = nullptr;
+        bool moved = false;
+        auto started = std::chrono::steady_clock::now();
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (modal == nullptr) {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+                        modal = dialog;
+                if (modal == nullptr)
+                    return;
+                // A second counted while the window is open, shown at the document's next tick.
+                queue.AddToRing(sizeof second, &second);
+                started = std::chrono::steady_clock::now();
+                return;
+            }
+            moved = view->Readout(0)->GetLabel().utf8_string() == packets;
+            if (moved || std::chrono::steady_clock::now() - started > 5s)
+                modal->EndModal(wxID_CANCEL);
+        });
+        watch.Start(50);
+        wxCommandEvent open(wxEVT_MENU, ToWxId(command));
+        theApp().MainFrame()->ProcessWindowEvent(open);
+        watch.Stop();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_TRUE(moved) << view->Readout(0)->GetLabel();
+        PumpUntil([] { return false; }, 200ms);
+    }
+    CloseProgram();
+}
+

@@ -1,6 +1,7 @@
 // The list grid base in a window: heading clicks sort ascending, descending, ascending with the
 // arrow in the clicked heading; a grid that does not sort ignores them; a right-button release
 // asks the parent for its context menu; the panes commands share a splitter.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ListGridCtrl.h"
 #include "ListGridRules.h"
 #include "PaneMaximize.h"
+#include "ProgramPictures.h"
 #include "ViewEx.h"
 
 namespace {
@@ -222,3 +224,31 @@ TEST(ViewPanes, MaximizeAndRestoreShareTheSplitter)
 }
 
 }  // namespace
+
+// The address family pictures are the program's own 16 x 16 drawings on a transparent ground, each
+// different from the others; an unknown picture falls back to the adapter's.
+TEST(ProgramPictures, EachAddressFamilyHasItsOwnPicture)
+{
+    std::vector<wxImage> images;
+    for (int picture = 0; picture < ADDRESS_PICTURE_COUNT; ++picture) {
+        const wxBitmap& bitmap = AddressPictureBitmap(static_cast<ADDRESS_PICTURE>(picture));
+        ASSERT_TRUE(bitmap.IsOk()) << picture;
+        EXPECT_EQ(bitmap.GetSize(), wxSize(16, 16)) << picture;
+        const wxImage image = bitmap.ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha()) << picture;
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += image.GetAlpha(x, y) > 128 ? 1 : 0;
+        EXPECT_GT(opaque, 30) << picture;   // something is drawn
+        EXPECT_LT(opaque, 256) << picture;  // on a ground that lets the row show through
+        for (const wxImage& other : images) {
+            const size_t bytes = static_cast<size_t>(16 * 16 * 3);
+            EXPECT_NE(std::memcmp(other.GetData(), image.GetData(), bytes), 0) << picture;
+        }
+        images.push_back(image);
+    }
+    EXPECT_TRUE(AddressPictureBitmap(static_cast<ADDRESS_PICTURE>(99)).IsSameAs(
+        AddressPictureBitmap(ADDRESS_PICTURE::Adapter)));
+}
+

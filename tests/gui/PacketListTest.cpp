@@ -18,6 +18,7 @@
 #include <wx/paper.h>
 #include <wx/print.h>
 
+#include "AddressPictureRenderer.h"
 #include "CaptureFileSaver.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
@@ -110,6 +111,29 @@ TEST_F(PacketListTest, ListsEveryStoredFrameWithItsSummary)
     EXPECT_EQ(Grid().GetCellValue(249, 0), "250");
     EXPECT_TRUE(Grid().GetCellValue(7, 3).StartsWith("UDP ")) << Grid().GetCellValue(7, 3);
     EXPECT_EQ(Grid().GetCellValue(7, 4), "46");
+}
+
+// The summary is drawn after the picture of the frame's address family; no other column has one.
+TEST_F(PacketListTest, TheSummaryFollowsTheAddressFamilysPicture)
+{
+    Add(3);
+    m_View->RefreshList();
+    PumpEvents();
+    ASSERT_EQ(Grid().GetNumberRows(), 3);
+    for (int column = 0; column < PACKET_LIST_COLUMN_COUNT; ++column) {
+        wxGridCellAttr* attr = Grid().GetTable()->GetAttr(0, column, wxGridCellAttr::Any);
+        ASSERT_NE(attr, nullptr);
+        wxGridCellRenderer* renderer = attr->GetRenderer(&Grid(), 0, column);
+        const auto* pictured = dynamic_cast<CAddressPictureRenderer*>(renderer);
+        if (column == static_cast<int>(PacketListColumn::Summary)) {
+            ASSERT_NE(pictured, nullptr);
+            EXPECT_EQ(pictured->Picture(), ADDRESS_PICTURE::IpFamily);
+        } else {
+            EXPECT_EQ(pictured, nullptr) << column;
+        }
+        renderer->DecRef();
+        attr->DecRef();
+    }
 }
 
 // The list follows the document's notice: a look after new frames shows them, a reset empties it,

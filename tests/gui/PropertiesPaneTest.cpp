@@ -14,6 +14,7 @@
 #include <wx/aui/aui.h>
 #include <wx/bookctrl.h>
 #include <wx/notebook.h>
+#include <wx/settings.h>
 
 #include "ActivityLog.h"
 #include "CaptureDocument.h"
@@ -31,6 +32,7 @@
 #include "PacketView.h"
 #include "PrintCommands.h"
 #include "RunningProgram.h"
+#include "SummaryGridWnd.h"
 #include "ViewToolBar.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -216,6 +218,16 @@ TEST_F(PropertiesPaneTest, TheCaptureTabShowsTheActiveFileUntilItsWindowCloses)
     EXPECT_FALSE(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_TIME_FINISHED)).empty());
     EXPECT_NE(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_BUFFER_SIZE)).find(" KB ("), std::string::npos);
     Screenshot("properties-capture-file");
+    // The pane asks for room for the labels, the packets and the bytes beside the scroll bar (the
+    // window gives a docked pane at most a third of its width), and a byte count of ten digits and
+    // the buffer's text fit their cells.
+    CSummaryGridWnd* grid = capture->Grid();
+    const int threeColumns = grid->GetColSize(0) + grid->GetColSize(1) + grid->GetColSize(2);
+    const wxAuiPaneInfo& info = wxAuiManager::GetManager(pane)->GetPane(pane);
+    EXPECT_LE(threeColumns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid), info.best_size.x);
+    EXPECT_GE(grid->GetColSize(2), grid->GetTextExtent("9,999,999,999").x);
+    const std::string buffer = CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_BUFFER_SIZE));
+    EXPECT_LE(grid->GetColSize(0) + grid->GetTextExtent(wxString::FromUTF8(buffer)).x, info.best_size.x) << buffer;
     // Activating the global window brings the "Network" tab to the front, the capture window "Capture".
     ASSERT_NE(theApp().m_pGlobalDoc, nullptr);
     auto* global = dynamic_cast<wxAuiMDIChildFrame*>(theApp().m_pGlobalDoc->GetFirstFrame());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/stattext.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -189,6 +190,13 @@ TEST_F(StatisticsFilterPagesTest, TheDiagnosisPageShowsAnEventAndClampsItsThresh
         EXPECT_NE(properties->GetPropertyByLabel("Application Layer"), nullptr);
         EXPECT_EQ(properties->GetPropertyByName("Color"), nullptr);
         EXPECT_EQ(page->GetDescription()->GetLabel(), "");
+        // The bold headings are whole before any event is picked.
+        for (const wxWindowID id : {1041, 1043}) {
+            auto* heading = dynamic_cast<wxStaticText*>(page->FindWindow(id));
+            ASSERT_NE(heading, nullptr) << id;
+            EXPECT_TRUE(heading->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD);
+            EXPECT_GE(heading->GetSize().x, heading->GetTextExtent(heading->GetLabel()).x) << id;
+        }
         Screenshot("diagnosis-page");
 
         page->SelectRow(7);  // "HTTP 404 Not Found Error"

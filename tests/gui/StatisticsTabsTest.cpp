@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,19 +16,24 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 
+#include "AddressPictureRenderer.h"
 #include "CaptureDocument.h"
+#include "CaptureFilterProfiles.h"
 #include "CaptureState.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DialogAnswers.h"
+#include "FilterSheetAnswers.h"
 #include "GuiTestSupport.h"
 #include "PrintCommands.h"
 #include "RunningProgram.h"
 #include "StatisticsListFeed.h"
+#include "StatisticsListKinds.h"
 #include "StatisticsListGrid.h"
 #include "StatisticsListModel.h"
 #include "StatisticsListView.h"
 #include "StatisticsSplitterView.h"
+#include "StatisticsSummaryModel.h"
 #include "StatisticsSummaryView.h"
 #include "SummaryGridWnd.h"
 #include "ViewToolBar.h"
@@ -177,6 +184,60 @@ TEST_F(StatisticsTabsTest, ALoadedFileFillsEachListOnceAndTheSummaryShowsTheCurr
         if (kind != StatisticsListKind::MacAddresses) {
             const std::string shown = list->Grid()->GetCellValue(list->List().GetCurrentRow(), 0).utf8_string();
             EXPECT_EQ(address->Text.substr(0, 6), shown.substr(0, 6));
+        }
+    }
+    CloseProgram();
+}
+
+// A tab opens with its list pane at two thirds of the tab's height (toolbar included), in whole
+// thirds; the summary takes the rest.
+TEST_F(StatisticsTabsTest, TheListPaneOpensAtTwoThirdsOfTheTab)
+{
+    OpenHttpCapture();
+    for (bool global : {false, true}) {
+        CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, global);
+        ASSERT_NE(view, nullptr);
+        ShowTabOf(view);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        const int height = view->GetSize().y;
+        ASSERT_GE(height, 150) << global;
+        EXPECT_EQ(view->ListView()->GetSize().y, height / 3 * 2) << global;
+        EXPECT_EQ(view->Splitter()->GetSashPosition(), height / 3 * 2) << global;
+    }
+    CloseProgram();
+}
+
+// The address and protocol columns draw their record's address family picture before the text.
+TEST_F(StatisticsTabsTest, AddressesAndProtocolsFollowTheirFamilysPicture)
+{
+    OpenHttpCapture();
+    const struct {
+        StatisticsListKind Kind;
+        int Column;
+        ADDRESS_PICTURE Picture;
+    } lists[] = {
+        {StatisticsListKind::Nodes, NODE_COLUMN_ADDRESS, ADDRESS_PICTURE::IpFamily},
+        {StatisticsListKind::MacAddresses, MAC_COLUMN_ADDRESS, ADDRESS_PICTURE::Adapter},
+        {StatisticsListKind::AddressPairs, PAIR_COLUMN_PROTOCOL, ADDRESS_PICTURE::IpFamily},
+        {StatisticsListKind::Protocols, PROTOCOL_COLUMN_NAME, ADDRESS_PICTURE::IpFamily},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(static_cast<int>(c.Kind));
+        CStatisticsListGrid* grid = SplitterOf(c.Kind, false)->ListView()->Grid();
+        ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 0; }));
+        // The capture holds IPv4 frames only.
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            wxGridCellAttr* attr = grid->GetTable()->GetAttr(0, column, wxGridCellAttr::Any);
+            wxGridCellRenderer* renderer = attr->GetRenderer(grid, 0, column);
+            const auto* pictured = dynamic_cast<CAddressPictureRenderer*>(renderer);
+            if (column == c.Column) {
+                ASSERT_NE(pictured, nullptr);
+                EXPECT_EQ(pictured->Picture(), c.Picture);
+            } else {
+                EXPECT_EQ(pictured, nullptr) << column;
+            }
+            renderer->DecRef();
+            attr->DecRef();
         }
     }
     CloseProgram();
@@ -550,3 +611,162 @@ TEST_F(StatisticsTabsTest, PrintWritesTheListsPages)
     EXPECT_NE(summary.find("(Traffic)"), std::string::npos);
     CloseProgram();
 }
+
+namespace {
+
+// The row a list hands to the capture filter, as its kind's Part names the arguments: the node and
+// bandwidth lists a node's address with its protocol (TCP and UDP widened to the whole family), the
+// MAC list the MAC address alone, the conversations, port activity and connections both ends with
+// their ports, the protocols list no address but the protocol and its ports. An LLC record's detail
+// stands for every LLC protocol.
+CAPTURE_ITEM ExpectedCaptureItem(StatisticsListKind kind, const SUMMARY_HELD_RECORD& held)
+{
+    CAPTURE_ITEM item;
+    auto detail = [](DWORD etherType, int32_t value) { return etherType == 3 ? -1 : static_cast<int>(value); };
+    switch (kind) {
+    case StatisticsListKind::Nodes:
+    case StatisticsListKind::IPBandwidth: {
+        const NODE_STATISTICS& r = held.Node;
+        item.EtherType = static_cast<int>(r.EtherType);
+        item.SubType = r.SubProtocol == 6 || r.SubProtocol == 17 ? -1 : r.SubProtocol;
+        item.LinkType = detail(r.EtherType, r.Detail);
+        item.Address1 = r.Address;
+        break;
+    }
+    case StatisticsListKind::MacAddresses:
+        item.EtherType = 0;
+        item.Address1 = held.MacAddress.MacAddress;
+        break;
+    case StatisticsListKind::AddressPairs:
+    case StatisticsListKind::PortActivity: {
+        const ADDRESS_PAIR_STATISTICS& r = held.Pair;
+        item.EtherType = static_cast<int>(r.EtherType);
+        item.SubType = r.SubProtocol;
+        item.LinkType = detail(r.EtherType, r.Detail);
+        item.Address1 = r.Address1;
+        item.Address2 = r.Address2;
+        item.Port1 = static_cast<int>(r.Port1);
+        item.Port2 = static_cast<int>(r.Port2);
+        break;
+    }
+    case StatisticsListKind::Connections: {
+        const TCP_PAIR_STATISTICS& r = held.Connection;
+        item.EtherType = static_cast<int>(r.EtherType);
+        item.SubType = r.SubProtocol;
+        item.LinkType = detail(r.EtherType, r.Detail);
+        item.Address1 = r.Address1;
+        item.Address2 = r.Address2;
+        item.Port1 = static_cast<int>(r.Port1);
+        item.Port2 = static_cast<int>(r.Port2);
+        break;
+    }
+    case StatisticsListKind::Protocols: {
+        const PROTOCOL_STATISTICS& r = held.Protocol;
+        item.EtherType = static_cast<int>(r.EtherType);
+        item.SubType = r.SubProtocol;
+        item.LinkType = detail(r.EtherType, r.Detail);
+        item.Port1 = static_cast<int>(r.Port1);
+        item.Port2 = static_cast<int>(r.Port2);
+        break;
+    }
+    }
+    return item;
+}
+
+class CProgramPorts : public IServiceMatcher {
+public:
+    BOOL MatchService(UINT portA, UINT portB, int ipProtocol, int service) const override
+    {
+        return theApp().PortDefinitions().MatchService(portA, portB, ipProtocol, service);
+    }
+};
+
+// What of a profile a row decides: its address rule, its port rule and its protocols.
+void ExpectSameRowFilter(const CAPTURE_FILTER_PROFILE& made, const CAPTURE_FILTER_PROFILE& expected)
+{
+    EXPECT_EQ(made.AddressRuleCount, expected.AddressRuleCount);
+    EXPECT_EQ(std::memcmp(&made.AddressRules[0], &expected.AddressRules[0], sizeof made.AddressRules[0]), 0);
+    EXPECT_EQ(made.PortRuleCount, expected.PortRuleCount);
+    EXPECT_EQ(std::memcmp(&made.PortRules[0], &expected.PortRules[0], sizeof made.PortRules[0]), 0);
+    for (int row = 0; row < PROTOCOL_TABLE_ROWS; ++row)
+        EXPECT_EQ(made.ProtocolFlags[row], expected.ProtocolFlags[row]) << "protocol row " << row;
+}
+
+}  // namespace
+
+// Make Capture Filter (and QuickCapture, which reads the row the same way) takes each list's current
+// row as its kind says: the profile the capture settings sheet opens on is the one MakeFromItem
+// makes of the row's record, for every row of every kind of list; a UDP protocol row gives a UDP
+// profile.
+TEST_F(StatisticsTabsTest, CaptureFiltersFromARowTakeWhatEachListHandsOn)
+{
+    OpenHttpCapture();
+    CZELNADoc* file = theApp().CaptureDocuments()[0];
+    CZELNADoc* global = theApp().m_pGlobalDoc;
+    ASSERT_NE(global, nullptr);
+    // The network-wide lists get the file's records, the port activity ones with a category.
+    auto copy = [](CQueueArray& from, CQueueArray& to, const std::function<void(BYTE*)>& change) {
+        std::vector<BYTE> record(4096);  // room for the largest statistics record
+        for (LONG i = 0; i < static_cast<LONG>(from.GetCount()); ++i) {
+            DWORD length = 0;
+            ASSERT_TRUE(from.GetAt(i, &length, record.data()));
+            if (change)
+                change(record.data());
+            to.Add(length, record.data());
+        }
+    };
+    copy(file->GetNodeTable(), global->GetNodeTable(), nullptr);
+    copy(file->GetTcpPairTable(), global->GetTcpPairTable(), nullptr);
+    copy(file->GetPairTable(), global->GetPairTable(), [](BYTE* bytes) {
+        auto* pair = reinterpret_cast<ADDRESS_PAIR_STATISTICS*>(bytes);
+        pair->PortCategory = 20;
+        pair->ThreatLevel = 1;
+    });
+
+    test_support::FilterSheetAnswers sheets;
+    CAPTURE_FILTER_PROFILE shown{};
+    sheets.Answer([&shown](CFiltersSheet&) { shown = *theApp().CaptureFilters().GetWorking(); }, false);
+    CProgramPorts ports;
+    bool sawUdpProtocol = false;
+    const struct {
+        StatisticsListKind Kind;
+        bool Global;
+    } lists[] = {
+        {StatisticsListKind::Nodes, false},        {StatisticsListKind::MacAddresses, false},
+        {StatisticsListKind::AddressPairs, false}, {StatisticsListKind::Protocols, false},
+        {StatisticsListKind::IPBandwidth, true},   {StatisticsListKind::Connections, true},
+        {StatisticsListKind::PortActivity, true},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(static_cast<int>(l.Kind));
+        CStatisticsListView* list = SplitterOf(l.Kind, l.Global)->ListView();
+        ShowTabOf(list);
+        list->RefreshList();
+        CStatisticsListGrid* grid = list->Grid();
+        ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 0; }));
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            SCOPED_TRACE(row);
+            grid->SetGridCursor(row, 0);
+            SUMMARY_SELECTION selection;
+            ASSERT_TRUE(list->GetCurrentSelection(&selection));
+            const int before = sheets.Shown();
+            EXPECT_TRUE(list->RunCommand(ID_MAKE_CAPTURE_FILTER));
+            ASSERT_TRUE(PumpUntil([&] { return sheets.Shown() == before + 1; }));
+            CAPTURE_FILTER_PROFILE expected{};
+            ASSERT_TRUE(theApp().CaptureFilters().MakeFromItem(ports, ExpectedCaptureItem(l.Kind, selection.Record),
+                                                                &expected));
+            ExpectSameRowFilter(shown, expected);
+            if (l.Kind == StatisticsListKind::Protocols && selection.Record.Protocol.EtherType == 0x0800 &&
+                selection.Record.Protocol.SubProtocol == 17) {
+                sawUdpProtocol = true;
+                // A UDP service, never the ICMP rows.
+                for (int icmp = 18; icmp <= 46; ++icmp)
+                    EXPECT_EQ(shown.ProtocolFlags[icmp], 0u) << icmp;
+                EXPECT_EQ(shown.ProtocolFlags[14], 1u);
+            }
+        }
+    }
+    EXPECT_TRUE(sawUdpProtocol) << "the web capture's name look-ups are a UDP protocol row";
+    CloseProgram();
+}
+

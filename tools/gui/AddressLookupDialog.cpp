@@ -6,6 +6,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "ApplicationInfo.h"
@@ -104,7 +105,15 @@ CAddressLookupDialog::CAddressLookupDialog(wxWindow* parent, const TOOL_SERVICES
                                 column == 0 || column == 3 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
                                 std::max(widths[column] * charWidth, heading) + FromDIP(16));
     }
-    m_HopList->SetMinSize(FromDIP(wxSize(380, 300)));
+    // Every column in view, the last ("RT (ms)") too, beside the list's vertical scroll bar.
+    int columnsWidth = 0;
+    for (int column = 0; column < m_HopList->GetColumnCount(); ++column)
+        columnsWidth += m_HopList->GetColumnWidth(column);
+    const int frame = m_HopList->GetSize().x - m_HopList->GetClientSize().x;
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_HopList);
+    m_HopList->SetMinSize(
+        wxSize(std::max(FromDIP(380), columnsWidth + std::max(frame, 0) + std::max(scrollBar, FromDIP(16)) + FromDIP(4)),
+               FromDIP(300)));
     m_HopList->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& event) { ShowHopNetwork(event.GetIndex()); });
     m_HopList->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { ShowHopNetwork(event.GetIndex()); });
     m_HopList->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) {

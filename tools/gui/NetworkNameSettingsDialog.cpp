@@ -8,6 +8,7 @@
 #include <wx/valtext.h>
 
 #include "ApplicationInfo.h"
+#include "FilterPageServices.h"
 #include "NetworkNameSettingsForm.h"
 #include "WindowHelp.h"
 
@@ -72,6 +73,13 @@ CNetworkNameSettingsDialog::CNetworkNameSettingsDialog(wxWindow* parent, const T
         kindGrid->Add(m_Kinds[i]);
     }
     kinds->Add(kindGrid, 0, wxALL, FromDIP(4));
+    // The IPv4 subnets whose addresses the database keeps, edited as the statistics filters' are.
+    kinds->Add(new wxStaticText(kinds->GetStaticBox(), wxID_ANY, "Include IPv4 Subnets"), 0,
+               wxLEFT | wxRIGHT | wxTOP, FromDIP(4));
+    m_Subnets.LoadRules(m_Services.NameSettings->NetworkNameAddresses, m_Services.NameSettings->TotalAddressFilters);
+    m_SubnetList = new CSubnetFilterList(kinds->GetStaticBox(), 1013, m_Subnets, GetFilterPageServices());
+    m_SubnetList->SetMinSize(FromDIP(wxSize(330, 110)));
+    kinds->Add(m_SubnetList, 0, wxEXPAND | wxALL, FromDIP(4));
     kinds->Add(Note(kinds->GetStaticBox(),
                     "If no IP subnets are specified, then all IP subnets are included. Subnet filters accept packets "
                     "where either the source or target IPaddress matches the subnet mask.",
@@ -110,6 +118,7 @@ bool CNetworkNameSettingsDialog::Validate()
         wxMessageBox(wxString::FromUTF8(message), APPLICATION_TITLE, wxOK | wxICON_WARNING, this);
         return false;
     }
+    m_Subnets.StoreRules(m_Services.NameSettings->NetworkNameAddresses, &m_Services.NameSettings->TotalAddressFilters);
     if (m_Services.NameSettingsChanged)
         m_Services.NameSettingsChanged();
     return true;

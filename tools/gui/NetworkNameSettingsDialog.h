@@ -6,6 +6,8 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include "SubnetFilterList.h"
+#include "SubnetRuleList.h"
 #include "ToolServices.h"
 
 class CNetworkNameSettingsDialog : public wxDialog {
@@ -14,6 +16,9 @@ public:
     bool Validate() override;
     wxTextCtrl* DaysEdit() const { return m_Days; }
     wxCheckBox* KindBox(int kind) const { return m_Kinds[kind]; }
+    // "Include IPv4 Subnets": the subnets the database keeps the addresses of; none keeps every one.
+    CSubnetFilterList* SubnetList() const { return m_SubnetList; }
+    CSubnetRuleList& Subnets() { return m_Subnets; }
 
 private:
     TOOL_SERVICES m_Services;
@@ -23,4 +28,6 @@ private:
     wxCheckBox* m_Reverse = nullptr;
     wxCheckBox* m_Passive = nullptr;
     wxCheckBox* m_Kinds[6] = {};
+    CSubnetRuleList m_Subnets;
+    CSubnetFilterList* m_SubnetList = nullptr;
 };

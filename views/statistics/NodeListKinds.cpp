@@ -131,12 +131,16 @@ std::string MacAddressText(CNetworkNames& names, MAC* record, int side)
     return side == 1 ? MacText(names, record->MacAddress, ADDRESS_TEXT_WIDTH) : std::string();
 }
 
-// The node column: the address with " (ARP)", " (RARP)" and the VLAN.
+// The node column: the address with " (ARP)", " (RARP)" and the VLAN, after the picture of its
+// address family where the list shows one.
+template <bool Pictured>
 STATISTICS_LIST_CELL NodeAddressCell(const CONTEXT& context, NODE& record)
 {
     STATISTICS_LIST_CELL cell;
     cell.Text = NodeAddressText(ListNames(context.Services.Names), &record, 1) +
                 NodeAddressMarks(record.EtherType, record.VlanId);
+    if constexpr (Pictured)
+        cell.Picture = GetAddressPicture(static_cast<int>(record.EtherType));
     return cell;
 }
 
@@ -152,6 +156,8 @@ STATISTICS_LIST_CELL MacAddressCell(const CONTEXT& context, MAC& record)
     STATISTICS_LIST_CELL cell;
     cell.Text = MacText(ListNames(context.Services.Names), record.MacAddress, ADDRESS_TEXT_WIDTH) +
                 VlanSuffix(record.VlanId);
+    // A MAC address has the adapter's picture, whatever its frames carried.
+    cell.Picture = GetAddressPicture(0);
     return cell;
 }
 
@@ -268,7 +274,7 @@ bool ShowsIpNode(const NODE& record)
 // ---- The tables -----------------------------------------------------------------------------------
 
 const STATISTICS_COLUMN_ROW<NODE> kNodeColumns[] = {
-    {{"Protocol Address", "", 215, false, false, {0.0, 2.0, false}}, ByTieBreak, NodeAddressCell},
+    {{"Protocol Address", "", 215, false, false, {0.0, 2.0, false}}, ByTieBreak, NodeAddressCell<true>},
     {{"MAC address", "", 170, false, false, {2.0, 1.5, false}}, ByMacAddress, NodeMacCell},
     {{"% Bandwidth", "", 85, true, true, {3.5, 0.6, true}}, ByNumber<kUtilisation>, PercentBarCell<kUtilisation>},
     {{"Packets", "% Total", 85, true, true, {4.1, 0.6, true}}, ByNumber<kTotalPackets>, PercentBarCell<kPacketShare>},
@@ -298,7 +304,7 @@ static_assert(std::size(kMacColumns) == MAC_COLUMN_COUNT);
 
 // The in and out bars are shares of the same doubled bases as the totals.
 const STATISTICS_COLUMN_ROW<NODE> kBandwidthColumns[] = {
-    {{"IP Address", "", 215, false, false, {0.0, 1.9, false}}, ByTieBreak, NodeAddressCell},
+    {{"IP Address", "", 215, false, false, {0.0, 1.9, false}}, ByTieBreak, NodeAddressCell<false>},
     {{"MAC address", "", 170, false, false, {1.9, 1.4, false}}, ByMacAddress, NodeMacCell},
     {{"Bandwidth", "% Total", 85, true, true, {3.3, 0.6, true}}, ByNumber<kUtilisation>, PercentBarCell<kUtilisation>},
     {{"", "In", 85, true, true, {3.9, 0.6, true}}, ByNumber<kReceivedUtilisation>,

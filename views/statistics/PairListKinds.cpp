@@ -224,7 +224,7 @@ STATISTICS_LIST_CELL CategoryCell(const CONTEXT&, PAIR& record)
 const STATISTICS_COLUMN_ROW<PAIR> kPairColumns[] = {
     {{"Addresses", "Node 1", 215, false, false, {0.0, 1.8, false}}, ByNode<1>, NodeCell<1>},
     {{"", "Node 2", 215, false, false, {1.8, 1.8, false}}, ByNode<2>, NodeCell<2>},
-    {{"Protocol", "", 205, false, false, {3.6, 1.5, false}}, ByProtocolName, ProtocolNameCell},
+    {{"Protocol", "", 205, false, false, {3.6, 1.5, false}}, ByProtocolName, PicturedProtocolNameCell},
     {{"% Bandwidth", "", 85, true, true, {5.1, 0.6, true}}, ByNumber<kUtilisation>, PercentBarCell<kUtilisation>},
     {{"Packets", "1 -> 2", 85, true, true, {5.7, 0.6, true}}, ByNumber<kPackets1To2>,
      CountCell<kPackets1To2, kAllPackets>},
@@ -239,7 +239,7 @@ static_assert(std::size(kPairColumns) == PAIR_COLUMN_COUNT);
 const STATISTICS_COLUMN_ROW<CONNECTION> kConnectionColumns[] = {
     {{"Addresses", "Node 1", 215, false, false, {0.0, 1.8, false}}, ByConnectionNode<1>, NodeCell<1>},
     {{"", "Node 2", 215, false, false, {1.8, 1.8, false}}, ByConnectionNode<2>, NodeCell<2>},
-    {{"Protocol", "", 175, false, false, {3.6, 1.5, false}}, ByProtocolName, ProtocolNameCell},
+    {{"Protocol", "", 175, false, false, {3.6, 1.5, false}}, ByProtocolName, PicturedProtocolNameCell},
     {{"State", "", 100, false, false, {5.1, 0.6, false}}, ByState, StateCell},  // wide enough for "ESTABLISHED"
     {{"Packets", "1 -> 2", 85, true, true, {5.7, 0.6, true}}, ByNumber<kPackets1To2>,
      CountCell<kPackets1To2, kAllPackets>},
@@ -275,7 +275,7 @@ const STATISTICS_COLUMN_ROW<PAIR> kPortActivityColumns[] = {
 static_assert(std::size(kPortActivityColumns) == PORT_COLUMN_COUNT);
 
 const STATISTICS_COLUMN_ROW<PROTOCOL> kProtocolColumns[] = {
-    {{"Protocol", "", 205, false, false, {0.0, 2.5, false}}, ByProtocolName, ProtocolNameCell},
+    {{"Protocol", "", 205, false, false, {0.0, 2.5, false}}, ByProtocolName, PicturedProtocolNameCell},
     {{"Packets", "% Total", 85, true, true, {2.5, 0.8, true}}, ByNumber<kPacketShare>, PercentBarCell<kPacketShare>},
     {{"", "Count", 85, true, false, {3.3, 0.8, true}}, ByNumber<kTotalPackets>, WholeCell<kTotalPackets>},
     {{"Bytes", "% Total", 85, true, true, {4.1, 0.8, true}}, ByNumber<kByteShare>, PercentBarCell<kByteShare>},

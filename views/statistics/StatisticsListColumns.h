@@ -143,6 +143,15 @@ STATISTICS_LIST_CELL ProtocolNameCell(const CONTEXT&, R& record)
     return cell;
 }
 
+// The same with the picture of the record's address family before it.
+template <class R>
+STATISTICS_LIST_CELL PicturedProtocolNameCell(const CONTEXT& context, R& record)
+{
+    STATISTICS_LIST_CELL cell = ProtocolNameCell(context, record);
+    cell.Picture = GetAddressPicture(static_cast<int>(record.EtherType));
+    return cell;
+}
+
 // ---- Rows ---------------------------------------------------------------------------------------
 template <class R>
 bool IsIPv4Record(const R& record)

@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "AddressPicture.h"
 #include "ListGridRules.h"
 #include "QueueArray.h"
 #include "RecordSummaryRows.h"
@@ -70,11 +72,13 @@ struct STATISTICS_LIST_COLUMN {
 };
 
 // A cell as the window draws it. Text is what copy, find and the exports read: for a bar cell the
-// percentage as "%3.3f". A bar cell draws BarPercent (0..100) filled and Label over it.
+// percentage as "%3.3f". A bar cell draws BarPercent (0..100) filled and Label over it. A cell of an
+// address or a protocol may draw its address family's picture before its text.
 struct STATISTICS_LIST_CELL {
     std::string Text;
     std::string Label;
     int BarPercent = -1;  // -1: not a bar
+    std::optional<ADDRESS_PICTURE> Picture;
 };
 
 // A row colour that means the window's ordinary text colour.

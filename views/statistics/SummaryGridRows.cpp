@@ -5,6 +5,7 @@
 
 #include "ListExport.h"
 #include "ListGridRules.h"
+#include "Utf8Text.h"
 
 const char* const SUMMARY_TRAFFIC_CAPTIONS[4] = {"Packets", "Bytes", "Utilization", "Bits per second"};
 
@@ -21,9 +22,9 @@ std::string EscapeXmlText(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (char c : MakeValidUtf8(text)) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F)
             continue;  // XML 1.0 cannot carry it, even as a reference
         switch (c) {
         case '&': out += "&amp;"; break;

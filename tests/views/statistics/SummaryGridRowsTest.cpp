@@ -6,6 +6,7 @@
 
 #include "SummaryGridRows.h"
 #include "XmlDocument.h"
+#include "support/Utf8Check.h"
 
 namespace {
 
@@ -150,6 +151,16 @@ TEST(SummaryGridRows, ExportsMakeWireTextsHarmless)
     EXPECT_NE(xml.find("<Row Name=\"Address\"><Value>&lt;script&gt;a&amp;b&lt;/script&gt;\tx</Value></Row>"),
               std::string::npos)
         << xml;
+}
+
+TEST(SummaryGridRows, ExportsOfANameOfAnyBytesAreValidUtf8)
+{
+    CSummaryGridRows grid(kTypicalTable, Captions());
+    grid.SetCellText(1, 1, kHostileName);
+    for (const std::string& file : {grid.BuildTabText(), grid.BuildHtml(kHostileName, "Nodes"), grid.BuildXml("Nodes")}) {
+        EXPECT_TRUE(IsValidUtf8(file)) << file;
+        EXPECT_EQ(file.find('\x7F'), std::string::npos) << file;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "AddressPictureRenderer.h"
 #include "ListGridRules.h"
 #include "CaptureDocument.h"
 
@@ -61,6 +62,13 @@ public:
                 attr->SetTextColour(FromColourRef(formatted->TextColour));
             if (formatted->Highlighted)
                 attr->SetBackgroundColour(FromColourRef(PACKET_LIST_HIGHLIGHT_COLOUR));
+            // The summary follows the picture of the frame's address family.
+            if (col == static_cast<int>(PacketListColumn::Summary)) {
+                CAddressPictureRenderer* renderer =
+                    CAddressPictureRenderer::Of(GetAddressPicture(formatted->Record.EtherType));
+                renderer->IncRef();
+                attr->SetRenderer(renderer);
+            }
         }
         if (const auto* grid = dynamic_cast<const CListGridCtrl*>(GetView()))
             grid->ApplyRowLook(attr, row);

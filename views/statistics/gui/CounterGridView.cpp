@@ -35,9 +35,11 @@ CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& c
     m_ToolBar = CreateViewToolButtons(this, toolBarId, kButtons);
     m_Grid = new CSummaryGridWnd(this, kGridId, m_Rows);
     // The pane's column widths: the label, packets (with its bar), bytes, utilisation, bits per second.
+    // A value column holds ten digits with their separators whole.
     const int widths[] = {140, 135, 85, 85, 85};
+    const int value = m_Grid->GetTextExtent("9,999,999,999").x + FromDIP(12);
     for (int column = 0; column < m_Grid->GetNumberCols() && column < 5; ++column)
-        m_Grid->SetColSize(column, FromDIP(widths[column]));
+        m_Grid->SetColSize(column, column >= 2 ? std::max(FromDIP(widths[column]), value) : FromDIP(widths[column]));
     // The labels' column takes its longest label whole: a group's name (bold) stops at the heading
     // of the next column.
     if (m_Grid->GetNumberCols() > 0) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "AddressPictureRenderer.h"
 #include "PercentBar.h"
 #include "StatisticsListModel.h"
 
@@ -113,6 +114,12 @@ public:
         if (column != nullptr && column->Bar) {
             m_Bar->IncRef();
             attr->SetRenderer(m_Bar);
+        } else if (known && row >= 0 && row < m_List.GetRowCount()) {
+            if (const std::optional<ADDRESS_PICTURE>& picture = m_List.GetCell(row, col).Picture) {
+                CAddressPictureRenderer* renderer = CAddressPictureRenderer::Of(*picture);
+                renderer->IncRef();
+                attr->SetRenderer(renderer);
+            }
         }
         if (const auto* grid = dynamic_cast<const CListGridCtrl*>(GetView()))
             grid->ApplyRowLook(attr, row);

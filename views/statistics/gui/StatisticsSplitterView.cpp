@@ -5,6 +5,7 @@
 
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "ListPaneHeight.h"
 #include "StatisticsListKinds.h"
 #include "StatisticsListView.h"
 #include "StatisticsSummaryView.h"
@@ -114,11 +115,10 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
     SUMMARY_SELECTION selection;
     if (m_List->GetCurrentSelection(&selection))
         m_Summary->ShowSelection(selection);
-    // The list gets about two thirds of the height once the tab has its size.
+    // The list gets two thirds of the tab once the tab has its size.
     CallAfter([this] {
-        const int height = m_Splitter->GetClientSize().y;
-        if (height > 60)
-            m_Splitter->SetSashPosition(height * 3 / 5);
+        Layout();
+        m_Splitter->SetSashPosition(InitialListPaneHeight(GetSize().y, m_List->GetSize().y));
         m_Summary->SetTabLabel(m_List->TabLabel().utf8_string());
     });
 }

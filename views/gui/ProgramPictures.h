@@ -1,0 +1,20 @@
+#pragma once
+// The program's own small pictures, drawn here once and kept: the address family pictures the lists
+// draw beside an address or a protocol, and the dashboard's side banner and button pictures. They
+// are drawn on a transparent ground so that they sit on any theme's colours.
+#include <wx/bitmap.h>
+
+#include "AddressPicture.h"
+
+constexpr int PROGRAM_PICTURE_SIZE = 16;
+
+// 16 x 16: a globe with a cable (the IP family), a red letter N (IPX), three linked nodes over an
+// open hand (NetBIOS), a grey two-tone face (AppleTalk), a network card (any other address).
+const wxBitmap& AddressPictureBitmap(ADDRESS_PICTURE picture);
+
+// The dashboard's banner down its left side, height pixels tall: a dark strip with a small dial at
+// its top and "Dashboard" written upwards under it.
+wxBitmap DashboardBannerBitmap(int height);
+// 16 x 16: the dashboard's "Settings" button (a slider panel) and "Hide" button (a pane folding down).
+const wxBitmap& DashboardSettingsBitmap();
+const wxBitmap& DashboardHideBitmap();
