@@ -250,12 +250,18 @@ std::string TraceReportText(const std::vector<TRACE_HOP>& hops, const std::strin
     if (hops.empty())
         return "";
     std::string text;
-    for (int column = 0; column < 4; ++column)
-        text += std::string(column > 0 ? "\t" : "") + HOP_LIST_HEADINGS[column];
+    for (int column = 0; column < 4; ++column) {
+        if (column > 0)
+            text += '\t';
+        text += HOP_LIST_HEADINGS[column];
+    }
     text += "\r\n";
     for (size_t row = 0; row < hops.size(); ++row) {
-        for (int column = 0; column < 4; ++column)
-            text += (column > 0 ? "\t" : "") + HopCellText(hops, row, column);
+        for (int column = 0; column < 4; ++column) {
+            if (column > 0)
+                text += '\t';
+            text += HopCellText(hops, row, column);
+        }
         text += "\r\n";
     }
     const TRACE_HOP& last = hops.back();

@@ -80,7 +80,7 @@ void AddNetworkNameFor(wxWindow* parent, const ADDRESS_TOOL_TARGET& target)
     record.State = NAME_STATE_STORED;
     char name[NETWORK_NAME_LENGTH] = "";
     if (names.LookupName(static_cast<int>(record.Type), target.Address, name))
-        std::strncpy(record.Name, name, NETWORK_NAME_MAX_CHARS);
+        std::snprintf(record.Name, sizeof record.Name, "%s", name);
     CEditNetworkNameDialog dialog(parent, record, theApp().Formatter());
     if (dialog.ShowModal() != wxID_OK)
         return;
