@@ -728,9 +728,9 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     CAPTURE_LOAD_RESULT refusal;
     if (!FitToMemory(fileLength, &limit, &refusal))
         return refusal;
-    header.BufferMode = 1;
-    header.BufferKB = static_cast<DWORD>(limit / 1024 + 1);
-    header.BufferBytes = static_cast<DWORD>(limit > 0xFFFFFFFFULL ? 0xFFFFFFFFULL : limit);
+    // The header keeps the buffer of the capture that wrote the file (its mode, kilobytes and bytes
+    // as given to the capture's start), which the capture summary shows; the store is sized by the
+    // load alone.
     BOOL lowMemory = FALSE;
     if (!m_Document.BeginLoad(limit, header, &lowMemory))
         return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");
