@@ -317,8 +317,6 @@ TEST(DiskCapture, ARecordGatheredForAFullFileNeverReachesTheNextCapturesFile)
     sequence = 0;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(queue(100, nullptr));
-    for (int i = 0; i < 5000 && disk.GetFramesWritten() < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     next.FramesStored = 3;
     disk.Stop(&next);
     EXPECT_EQ(SequenceNumbersOf(path), (std::vector<ULONGLONG>{1, 2, 3}));
