@@ -168,7 +168,7 @@ BOOL CCaptureEngine::StartCapture(UINT bufferKB, CPacketArray* buffer)
         return FALSE;
     }
     if (!m_Processor.StartCapture(bufferKB, buffer)) {
-        // The disk file made for this capture is closed again (it holds the header only).
+        // The disk file made for this capture is removed again (it holds nothing).
         if (m_Disk.IsOpen())
             m_Disk.Stop(nullptr);
         return FALSE;

@@ -127,6 +127,7 @@ BOOL CDiskCapture::Open(const CAPTURE_FILTER_PROFILE& profile, std::string* erro
         }
     }
     m_Failed = false;
+    m_Written = false;
     const bool created = s.Series ? CreateSeriesFile() : CreateFile(s.FileName);
     if (!created) {
         if (errorText != nullptr)
@@ -195,6 +196,20 @@ void CDiskCapture::CloseFile()
     }
 }
 
+void CDiskCapture::DiscardUnusedFile()
+{
+    close(m_File);
+    m_File = -1;
+    unlink(m_Path.c_str());
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    if (m_Settings.Series && !m_SeriesFiles.empty() && m_SeriesFiles.back() == m_Path) {
+        m_SeriesFiles.pop_back();
+        --m_FileNumber;
+    } else if (m_SingleFile == m_Path) {
+        m_SingleFile.clear();
+    }
+}
+
 void CDiskCapture::Fail(const std::string& what, int error)
 {
     std::string message = what;
@@ -249,6 +264,7 @@ BOOL CDiskCapture::Start(const CAPTURE_HEADER& captureHeader, const BYTE adapter
     m_StopEvent.Reset();
     m_Stopped = false;
     m_Running = true;
+    m_Written = true;
     m_FramesWritten = 0;
     // Nothing of an earlier capture is written into this one's file.
     m_Queue.Clear();
@@ -450,6 +466,10 @@ void CDiskCapture::Stop(const CAPTURE_HEADER* captureHeader)
     m_Queue.Clear();
     if (m_File < 0)
         return;
+    if (!m_Written) {
+        DiscardUnusedFile();
+        return;
+    }
     if (!m_Settings.Series && captureHeader != nullptr) {
         // The single file ends with the capture's own header, also when it filled before the capture
         // ended; a file whose writing failed counts only the frames that reached it.

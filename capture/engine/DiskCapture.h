@@ -71,7 +71,8 @@ public:
     // inPlace: the record stays where it is until then (CQueueBatch::AddInPlace).
     BOOL Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch, bool inPlace = false);
     BOOL IsTakingFrames() const { return m_Running.load() && !m_Stopped.load() && !m_Failed.load(); }
-    // Ends the disk thread and closes the file. A single file ends with the capture's own header,
+    // Ends the disk thread and closes the file; a file that no capture wrote (its capture did not
+    // start) is removed again. A single file ends with the capture's own header,
     // counters, times and duration included, also when it filled before the capture ended; only a
     // file whose writing failed keeps the counters of the frames it holds. Waits for the thread: the
     // caller must hold no lock that the disk thread takes.
@@ -107,6 +108,8 @@ private:
     // Creates the next file of the series, deleting its oldest files beyond the number kept first.
     bool CreateSeriesFile();
     void CloseFile();
+    // Removes the file just created for a capture that never started, and its place in the series.
+    void DiscardUnusedFile();
     bool WriteHeader();
     bool Flush();
     bool Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength);
@@ -118,6 +121,7 @@ private:
     CWorkerThread m_Thread;
     CEvent m_StopEvent{true, false};
     std::atomic<bool> m_Running{false};
+    bool m_Written = false;         // a disk thread has run on the open file
     std::atomic<bool> m_Stopped{true};
     std::atomic<bool> m_Failed{false};
     std::atomic<ULONGLONG> m_FileSeconds{0};

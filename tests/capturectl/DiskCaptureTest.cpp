@@ -323,6 +323,33 @@ TEST(DiskCapture, ARecordGatheredForAFullFileNeverReachesTheNextCapturesFile)
     EXPECT_EQ(HeaderOf(path).FramesStored, 3.0);
 }
 
+// A capture that did not start after its file was made (the program refused it for another reason)
+// leaves no file behind, and its series number is taken by the next capture.
+TEST(DiskCapture, AFileWhoseCaptureNeverStartedIsRemovedAgain)
+{
+    TempFolder folder;
+    const std::string base = folder.File("net");
+    const CAPTURE_FILTER_PROFILE series = SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 3);
+    DiskRig rig(series);
+    std::string error;
+    ASSERT_TRUE(rig.disk.Open(series, &error)) << error;
+    ASSERT_TRUE(std::filesystem::exists(SeriesFileName(base, 1)));
+    rig.disk.Stop(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(SeriesFileName(base, 1)));
+    EXPECT_TRUE(rig.disk.GetFiles().empty());
+    EXPECT_EQ(rig.disk.GetFileNumber(), 0);
+
+    const std::string single = folder.File("one.zcf");
+    ASSERT_TRUE(rig.disk.Open(SingleFileProfile(single), &error)) << error;
+    rig.disk.Stop(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(single));
+
+    ASSERT_TRUE(rig.Start());
+    rig.processor.StopCapture();
+    EXPECT_EQ(rig.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(base, 1)}));
+    EXPECT_EQ(std::string(HeaderOf(SeriesFileName(base, 1)).Tag), "QRX");
+}
+
 TEST(DiskCapture, ASymbolicLinkIsNeverWrittenThrough)
 {
     TempFolder folder;

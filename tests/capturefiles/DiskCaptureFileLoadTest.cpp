@@ -64,9 +64,9 @@ TEST(DiskCaptureFileLoad, WhatCaptureToDiskWroteLoadsFrameForFrame)
     EXPECT_EQ(loaded->GetCaptureStartTime(), header.StartTime);
 }
 
-// A file of a series goes on with the numbers of the file before it and keeps the buffer of the
-// capture that wrote it: loaded, its header still says 2048 KB, and each of its packets is found in
-// the store by its number, the first one too.
+// A file of a series goes on with the numbers of the file before it and keeps the buffer size of the
+// capture that wrote it (a circular one here): loaded, its header still says 2048 KB, and each of its
+// packets is found in the store by its number, the first one too.
 TEST(DiskCaptureFileLoad, AFileOfASeriesKeepsItsNumbersAndItsCapturesBuffer)
 {
     capture_files_test::TempFolder folder;
@@ -107,7 +107,7 @@ TEST(DiskCaptureFileLoad, AFileOfASeriesKeepsItsNumbersAndItsCapturesBuffer)
     ASSERT_TRUE(loaded->GetCaptureHeader(&header));
     EXPECT_EQ(header.BufferKB, 2048u);
     EXPECT_EQ(header.BufferBytes, 2048u * 1024);
-    EXPECT_EQ(header.BufferMode, 0u);
+    EXPECT_EQ(header.BufferMode, 1u) << "a loaded file is always a linear store";
     EXPECT_EQ(header.FramesStored, 3.0);
     CPacketArray& store = loaded->GetPacketStore();
     for (ULONGLONG number = 1; number <= 7; ++number) {
