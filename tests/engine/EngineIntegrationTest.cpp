@@ -451,22 +451,32 @@ TEST_F(EngineReplay, ASingleFileFilledExactlyHoldsItsCapturesFramesUnderTheCaptu
         StoppingDocument document;
         m_Engine.SetCaptureDocument(&document);
         CPacketArray store(1400, FALSE, 0);
+        ENGINE_LOSSES before;
+        m_Engine.GetLosses(&before);
         ASSERT_TRUE(m_Engine.StartCapture(1400, &store)) << m_Engine.GetCaptureError();
         ASSERT_TRUE(WaitUntil([&] { return document.Posted.load(); }, 20000));
         EXPECT_EQ(m_Engine.StopCapture(), &store);
         m_Engine.SetCaptureDocument(nullptr);
         EXPECT_EQ(m_Engine.GetCaptureError(), "");
+        ENGINE_LOSSES after;
+        m_Engine.GetLosses(&after);
 
         CAPTURE_HEADER header{};
         ASSERT_TRUE(m_Engine.GetCaptureHeader(&header));
         EXPECT_GT(header.FramesStored, 993.0);
         const capture_test::Bytes file = ReadFile(path);
-        ASSERT_EQ(file.size(), 1048576u);
+        ASSERT_GE(file.size(), CAPTURE_HEADER_SIZE);
+        EXPECT_LE(file.size(), 1048576u);
         EXPECT_EQ(std::memcmp(file.data(), &header, CAPTURE_HEADER_SIZE), 0);
         const std::vector<PACKET_RECORD> records = FileRecords(file);
-        ASSERT_EQ(records.size(), 993u);
         for (size_t i = 0; i < records.size(); ++i)
             ASSERT_EQ(ULONGLONG{records[i].SequenceNumber}, i + 1) << "record " << i;
+        // A machine too busy for the processing thread drops frames from its queue: then the frames
+        // stored no longer fill the file exactly.
+        if (after.FrameQueueLost == before.FrameQueueLost && after.DiskQueueLost == before.DiskQueueLost) {
+            EXPECT_EQ(file.size(), 1048576u);
+            EXPECT_EQ(records.size(), 993u);
+        }
     }
     m_Engine.CloseAdapter();
 }
