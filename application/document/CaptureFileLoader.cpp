@@ -728,9 +728,10 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     CAPTURE_LOAD_RESULT refusal;
     if (!FitToMemory(fileLength, &limit, &refusal))
         return refusal;
+    // The header keeps the buffer size of the capture that wrote the file (its kilobytes and bytes as
+    // given to the capture's start), which the capture summary shows; the store is sized by the load
+    // alone. A loaded file is a linear store, whatever buffer mode the capture had.
     header.BufferMode = 1;
-    header.BufferKB = static_cast<DWORD>(limit / 1024 + 1);
-    header.BufferBytes = static_cast<DWORD>(limit > 0xFFFFFFFFULL ? 0xFFFFFFFFULL : limit);
     BOOL lowMemory = FALSE;
     if (!m_Document.BeginLoad(limit, header, &lowMemory))
         return lowMemory ? LowMemory(m_Document) : Refuse(m_Document, 0, "");

@@ -6,6 +6,8 @@
 
 #include "WinTypes.h"
 
+class CPacketArray;
+
 // An index at or beyond the capacity: the frame is no longer stored.
 constexpr DWORD PACKET_NOT_STORED = 0xFFFFFFFF;
 
@@ -29,6 +31,14 @@ constexpr bool IsPacketStored(DWORD capacity, DWORD index)
 {
     return index < capacity;
 }
+
+// The index of the record numbered `number` in the store, or PACKET_NOT_STORED. The rule above
+// answers for a capture's own store; a loaded file's records need not be numbered from 1 (a file of a
+// series goes on with the numbers of the one before) nor without gaps (frames that missed the file),
+// so when the record the rule names has another number, the record is looked up by its number among
+// those held, which lie in the order of their numbers. framesCaptured as for PacketStoreIndex; the
+// caller may hold the store's lock.
+DWORD FindStoredPacket(CPacketArray& store, double framesCaptured, ULONGLONG number);
 
 // The status-bar text when the selected packet's frame has been overwritten.
 constexpr const char* PACKET_NO_LONGER_IN_BUFFER = "Selected packet no longer in buffer.";

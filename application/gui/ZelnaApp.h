@@ -197,6 +197,9 @@ private:
     // What a capture start does to the main window while the capture runs, and undoes after it.
     void ApplyCaptureWindowFlags(const CAPTURE_FILTER_PROFILE& profile, BOOL minimise);
     void ShowCaptureFailure();
+    // Creates the next capture's file ahead of its start; false (the user told which file and why)
+    // when it cannot be created.
+    bool OpenCaptureFileFirst();
     std::unique_ptr<wxDocTemplate> m_CaptureTemplateOwner;
 
     CSettingsStore m_Store;

@@ -40,6 +40,8 @@
 namespace {
 
 constexpr const char* kDocumentDescription = "Veltrix/Ethernet";
+// Above the reason when a capture's file cannot be created.
+constexpr const char* kCaptureNotStarted = "The capture could not be started.";
 constexpr const char* kCaptureFilesFilter = "Capture Files (*.zcf)|*.zcf";
 constexpr const char* kDocumentTypeName = "ZELNA.Document";
 constexpr const char* kOpenFilter =
@@ -142,6 +144,19 @@ void CZELNAApp::ShowCaptureFailure()
                  wxOK | wxICON_EXCLAMATION, MainFrame());
 }
 
+// The capture's file is made before any window is opened or emptied for the capture: a file that
+// cannot be created refuses the capture with the file's name and the system's reason, and leaves
+// every window as it was.
+bool CZELNAApp::OpenCaptureFileFirst()
+{
+    std::string error;
+    if (m_Engine.OpenCaptureFile(&error))
+        return true;
+    const wxString message = wxString::FromUTF8(kCaptureNotStarted) + "\n\n" + wxString::FromUTF8(error);
+    wxMessageBox(message, APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, MainFrame());
+    return false;
+}
+
 void CZELNAApp::MakeCurrentCaptureDocument(CZELNADoc* document)
 {
     if (m_pCaptureDoc != nullptr && m_pCaptureDoc != document)
@@ -183,11 +198,12 @@ bool CZELNAApp::RestartCaptureInDocument(CZELNADoc* document, const CAPTURE_FILT
     document->ResetCapture();
     document->UnlockAfterReset();
     document->ResetViews();
-    if (document->PrepareReusedCapture()) {
-        if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr)
-            MainFrame()->Properties()->ResetCaptureTab();
+    const bool started = document->PrepareReusedCapture() != FALSE;
+    // The window is empty now, whether the capture started or not: so is the pane's capture tab.
+    if (MainFrame() != nullptr && MainFrame()->Properties() != nullptr)
+        MainFrame()->Properties()->ResetCaptureTab();
+    if (started)
         return true;
-    }
     ShowCaptureFailure();
     return false;
 }
@@ -226,15 +242,21 @@ void CZELNAApp::StartCaptureCommand(BOOL reuse)
         StopCaptureCommand();
     const CAPTURE_FILTER_PROFILE* profile = m_CaptureFilters.GetWorking();
     m_Engine.SetCaptureProfile(profile);
+    if (!OpenCaptureFileFirst())
+        return;
 
     CZELNADoc* document = reuse ? ReusableCaptureDocument() : nullptr;
     if (document != nullptr) {
-        if (!RestartCaptureInDocument(document, profile))
+        if (!RestartCaptureInDocument(document, profile)) {
+            m_Engine.CloseUnusedCaptureFile();
             return;
+        }
     } else {
         document = StartCaptureInNewDocument();
-        if (document == nullptr)
+        if (document == nullptr) {
+            m_Engine.CloseUnusedCaptureFile();
             return;
+        }
     }
     document->SetCaptureTitle(CAPTURE_RUNNING_TITLE);
     ApplyCaptureWindowFlags(*profile, m_Settings.MinimizeStatisticsWindow);
@@ -360,9 +382,14 @@ bool CZELNAApp::MakeProfileFromItem(const CAPTURE_ITEM& item)
 
 BOOL CZELNAApp::StartFilteredCapture(const CAPTURE_FILTER_PROFILE* profile)
 {
-    CZELNADoc* document = StartCaptureInNewDocument();
-    if (document == nullptr)
+    m_Engine.SetCaptureProfile(m_CaptureFilters.GetWorking());
+    if (!OpenCaptureFileFirst())
         return FALSE;
+    CZELNADoc* document = StartCaptureInNewDocument();
+    if (document == nullptr) {
+        m_Engine.CloseUnusedCaptureFile();
+        return FALSE;
+    }
     document->SetCaptureTitle(CAPTURE_RUNNING_TITLE);
     const BOOL minimise = m_Settings.MinimizeStatisticsWindow == 1 || (profile != nullptr && profile->Buffer.Minimise == 1);
     ApplyCaptureWindowFlags(profile != nullptr ? *profile : *m_CaptureFilters.GetWorking(), minimise);

@@ -74,6 +74,7 @@ CCaptureEngine::CCaptureEngine()
 
     m_Processor.SetClock([this] { return m_Clock->NowUtc(); });
     m_Processor.SetDiskCapture(&m_Disk);
+    m_Processor.SetMinuteSamples(&m_Minutes);
     m_Disk.SetErrorReporter([this](const std::string& message) {
         std::lock_guard<std::mutex> guard(m_CaptureErrorMutex);
         m_CaptureError = message;
@@ -92,7 +93,6 @@ CCaptureEngine::CCaptureEngine()
     work.Dashboard = &m_Dashboard;
     work.Minutes = &m_Minutes;
     work.Disk = &m_Disk;
-    work.Processor = &m_Processor;
     work.Clock = m_Clock;
     m_TimerWork.SetTargets(work);
     m_TimerWork.SetCounterReader([this](int counter, DWORD* value) {
@@ -157,14 +157,18 @@ BOOL CCaptureEngine::StartCapture(UINT bufferKB, CPacketArray* buffer)
         m_Processor.SetCaptureProfile(m_CaptureProfile.get());
     }
     ResetCaptureStatistics();
+    // A file opened ahead serves when it was made for these settings.
+    const CAPTURE_FILE_OPTIONS& options = m_Processor.GetCaptureProfile().CaptureFile;
+    if (m_Disk.IsOpen() && std::memcmp(&options, &m_OpenedFileOptions, sizeof(options)) != 0)
+        m_Disk.Stop(nullptr);
     std::string error;
-    if (!m_Processor.OpenDiskCapture(&error)) {
+    if (!m_Disk.IsOpen() && !m_Processor.OpenDiskCapture(&error)) {
         std::lock_guard<std::mutex> guard(m_CaptureErrorMutex);
         m_CaptureError = error;
         return FALSE;
     }
     if (!m_Processor.StartCapture(bufferKB, buffer)) {
-        // The disk file made for this capture is closed again (it holds the header only).
+        // The disk file made for this capture is removed again (it holds nothing).
         if (m_Disk.IsOpen())
             m_Disk.Stop(nullptr);
         return FALSE;
@@ -194,6 +198,29 @@ void CCaptureEngine::ReleaseCaptureDocument(ICaptureDocument* document, const CS
     CSingleLock statistics(m_StatisticsLock);
     if (tables != nullptr && m_CaptureSet == tables)
         SetStatisticsTables(TRUE, nullptr);
+}
+
+BOOL CCaptureEngine::OpenCaptureFile(std::string* errorText)
+{
+    if (m_Processor.GetCaptureState() != CAPTURE_STATE_IDLE || m_Processor.IsStopPending()) {
+        if (errorText != nullptr)
+            *errorText = "A capture is running.";
+        return FALSE;
+    }
+    CloseUnusedCaptureFile();
+    {
+        CSingleLock statistics(m_StatisticsLock);
+        m_Processor.SetCaptureProfile(m_CaptureProfile.get());
+        m_OpenedFileOptions = m_CaptureProfile->CaptureFile;
+    }
+    return m_Processor.OpenDiskCapture(errorText);
+}
+
+void CCaptureEngine::CloseUnusedCaptureFile()
+{
+    // Only while idle: a running capture's file is closed by its StopCapture.
+    if (m_Disk.IsOpen() && m_Processor.GetCaptureState() == CAPTURE_STATE_IDLE && !m_Processor.IsStopPending())
+        m_Disk.Stop(nullptr);
 }
 
 std::string CCaptureEngine::GetCaptureError() const
@@ -298,6 +325,7 @@ void CCaptureEngine::HandAdapterToComponents()
     m_IntakeFilter.SetAdapterAddress(m_AdapterAddress);
     m_ProcessingStatistics.SetAdapterAddress(m_AdapterAddress);
     m_Processor.SetAdapterAddress(m_AdapterAddress);
+    m_Processor.SetLinkSpeed(m_AdapterState.LinkSpeed);
     m_TimerWork.SetLinkSpeed(m_AdapterState.LinkSpeed);
 }
 
@@ -318,6 +346,7 @@ void CCaptureEngine::CloseAdapter()
     m_AdapterState.MarkClosed();
     m_Adapter.reset();
     m_Source.reset();
+    m_Processor.SetLinkSpeed(0);
     CSingleLock timer(m_TimerLock);
     m_TimerWork.SetLinkSpeed(0);
 }

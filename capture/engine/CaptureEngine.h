@@ -195,6 +195,14 @@ public:
     void ReleaseCaptureDocument(ICaptureDocument* document, const CStatisticsTableSet* tables);
     // Why the last StartCapture failed ("" when it did not).
     std::string GetCaptureError() const;
+    // Creates the first file of the next capture ahead of its start, from the capture profile as set,
+    // so that a capture whose file cannot be made is refused before anything is emptied for it.
+    // StartCapture then writes into that file. TRUE when the profile does not save to disk; FALSE
+    // with the reason (which file, and the system's reason) when the file cannot be created or a
+    // capture runs.
+    BOOL OpenCaptureFile(std::string* errorText);
+    // Closes a file that OpenCaptureFile made for a capture that then did not start.
+    void CloseUnusedCaptureFile();
     CCaptureProcessor& GetCaptureProcessor() { return m_Processor; }
     CDiskCapture& GetDiskCapture() { return m_Disk; }
 
@@ -337,6 +345,8 @@ private:
     CDiskCapture m_Disk;
     mutable std::mutex m_CaptureErrorMutex;
     std::string m_CaptureError;
+    // The disk settings that the file opened ahead of a start was made for (OpenCaptureFile).
+    CAPTURE_FILE_OPTIONS m_OpenedFileOptions{};
 
     CQueue m_FrameQueue;
     CProcessingThread m_ProcessingThread{m_FrameQueue, *this};

@@ -7,6 +7,7 @@
 #include "DiskCapture.h"
 #include "FrameCopyTable.h"
 #include "FrameFacts.h"
+#include "MinuteSamples.h"
 #include "PacketArray.h"
 #include "PacketServices.h"
 #include "PortDefinitions.h"
@@ -39,10 +40,10 @@ void CCaptureProcessor::SetCaptureProfile(const CAPTURE_FILTER_PROFILE* profile)
     m_Profile = *profile;
 }
 
-void CCaptureProcessor::SetLastSecond(const TRIGGER_SECOND_SAMPLE& sample)
+void CCaptureProcessor::SetLinkSpeed(ULONGLONG bitsPerSecond)
 {
-    std::lock_guard<std::mutex> guard(m_SampleMutex);
-    m_LastSecond = sample;
+    CSingleLock guard(m_ProcessingLock);
+    m_LinkSpeed = bitsPerSecond;
 }
 
 BOOL CCaptureProcessor::OpenDiskCapture(std::string* errorText)
@@ -274,12 +275,14 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
     }
 
     if (m_State.load() == CAPTURE_STATE_WAITING_FOR_TRIGGER) {
-        TRIGGER_SECOND_SAMPLE sample;
-        {
-            std::lock_guard<std::mutex> sampleGuard(m_SampleMutex);
-            sample = m_LastSecond;
+        // The minute's totals as the intake has counted them so far, read without its lock.
+        TRIGGER_STATISTICS statistics;
+        if (m_Minutes != nullptr) {
+            statistics.Packets = m_Minutes->GetCurrentPackets();
+            statistics.Bytes = m_Minutes->GetCurrentBytes();
         }
-        if (CStartTrigger::Test(m_Profile, serviceId, packet, sample))
+        statistics.LinkSpeed = m_LinkSpeed;
+        if (CStartTrigger::Test(m_Profile, serviceId, packet, statistics))
             SetCapturingState();
     }
 

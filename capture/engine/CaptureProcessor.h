@@ -13,7 +13,6 @@
 // disk thread. No thread ever waits for the disk thread while holding the processing lock.
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "CaptureDocumentInterface.h"
@@ -31,6 +30,7 @@
 #include "WinTypes.h"
 
 class CFrameCopyRef;
+class CMinuteSamples;
 class CPacketArray;
 class CPortDefinitions;
 class CDiskCapture;
@@ -60,8 +60,10 @@ public:
     // The document's frame queue, nullptr without one; the owner holds the processing lock.
     CQueue* GetDocumentQueue() const { return m_Document != nullptr ? m_Document->GetFrameQueue() : nullptr; }
     void SetDiskCapture(CDiskCapture* disk) { m_Disk = disk; }
-    // The figures of the last complete second, for the trigger's statistic condition (one-second timer).
-    void SetLastSecond(const TRIGGER_SECOND_SAMPLE& sample);
+    // Where the trigger's statistic condition reads the running minute's totals (null: they read 0),
+    // and the link speed it measures utilisation by. Set while the capture is idle.
+    void SetMinuteSamples(const CMinuteSamples* minutes) { m_Minutes = minutes; }
+    void SetLinkSpeed(ULONGLONG bitsPerSecond);
 
     // Creates the first capture file when the profile saves to disk; TRUE when there is nothing to
     // create. Called before StartCapture; the message says why a file could not be created.
@@ -137,8 +139,8 @@ private:
     // Written by the processing thread under the processing lock; GetStoredFrames reads it without.
     std::atomic<ULONGLONG> m_StoredFrames{0};
 
-    mutable std::mutex m_SampleMutex;
-    TRIGGER_SECOND_SAMPLE m_LastSecond;
+    const CMinuteSamples* m_Minutes = nullptr;
+    ULONGLONG m_LinkSpeed = 0;  // under the processing lock
 
     // Working buffers of the processing thread.
     CPacket m_Packet;

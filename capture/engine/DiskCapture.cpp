@@ -104,7 +104,8 @@ BOOL CDiskCapture::Open(const CAPTURE_FILTER_PROFILE& profile, std::string* erro
         s.Limit = static_cast<ULONGLONG>(options.MultipleLimitMB) * kMegabyte;
     s.Limit = std::max(s.Limit, kMinimumLimit);
     s.Period = s.Series ? PeriodSeconds(options.NewFileUnit, amount) : 0;
-    s.Keep = std::max<DWORD>(options.KeepCount, 1);
+    // "Keep all files" deletes none.
+    s.Keep = options.KeepAll != 0 ? UINT32_MAX : std::max<DWORD>(options.KeepCount, 1);
 
     const std::string& first = s.Series ? s.Base : s.FileName;
     if (first.empty()) {
@@ -115,19 +116,42 @@ BOOL CDiskCapture::Open(const CAPTURE_FILTER_PROFILE& profile, std::string* erro
     m_Settings = s;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        m_Files.clear();
         m_ErrorText.clear();
+        m_SingleFile.clear();
+        // The series goes on where the last capture of this run left it, unless its name changed.
+        if (s.Series && s.Base != m_SeriesBase) {
+            m_SeriesBase = s.Base;
+            m_FileNumber = 0;
+            m_SeriesFiles.clear();
+            m_FilesDeleted = 0;
+        }
     }
     m_Failed = false;
-    m_EndedEarly = false;
-    m_FileNumber = 1;
-    const std::string path = s.Series ? SeriesFileName(s.Base, 1) : s.FileName;
-    if (!CreateFile(path)) {
+    m_Written = false;
+    const bool created = s.Series ? CreateSeriesFile() : CreateFile(s.FileName);
+    if (!created) {
         if (errorText != nullptr)
             *errorText = GetErrorText();
         return FALSE;
     }
     return TRUE;
+}
+
+bool CDiskCapture::CreateSeriesFile()
+{
+    std::string path;
+    {
+        // Only files of this series that this run created are deleted, oldest first, keeping the
+        // configured number with the new one.
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        while (!m_SeriesFiles.empty() && m_SeriesFiles.size() >= m_Settings.Keep) {
+            unlink(m_SeriesFiles.front().c_str());
+            m_SeriesFiles.erase(m_SeriesFiles.begin());
+            ++m_FilesDeleted;
+        }
+        path = SeriesFileName(m_Settings.Base, ++m_FileNumber);
+    }
+    return CreateFile(path);
 }
 
 bool CDiskCapture::CreateFile(const std::string& path)
@@ -155,7 +179,10 @@ bool CDiskCapture::CreateFile(const std::string& path)
     m_FileSize = 0;
     m_FileRecords = 0;
     std::lock_guard<std::mutex> guard(m_Mutex);
-    m_Files.push_back(path);
+    if (m_Settings.Series)
+        m_SeriesFiles.push_back(path);
+    else
+        m_SingleFile = path;
     return true;
 }
 
@@ -166,6 +193,20 @@ void CDiskCapture::CloseFile()
             Fail("Could not write the header of the capture file " + m_Path, errno);
         close(m_File);
         m_File = -1;
+    }
+}
+
+void CDiskCapture::DiscardUnusedFile()
+{
+    close(m_File);
+    m_File = -1;
+    unlink(m_Path.c_str());
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    if (m_Settings.Series && !m_SeriesFiles.empty() && m_SeriesFiles.back() == m_Path) {
+        m_SeriesFiles.pop_back();
+        --m_FileNumber;
+    } else if (m_SingleFile == m_Path) {
+        m_SingleFile.clear();
     }
 }
 
@@ -196,7 +237,19 @@ std::string CDiskCapture::GetErrorText() const
 std::vector<std::string> CDiskCapture::GetFiles() const
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
-    return m_Files;
+    return m_SingleFile.empty() ? m_SeriesFiles : std::vector<std::string>{m_SingleFile};
+}
+
+int CDiskCapture::GetFileNumber() const
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_FileNumber;
+}
+
+DWORD CDiskCapture::GetFilesDeleted() const
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_FilesDeleted;
 }
 
 BOOL CDiskCapture::Start(const CAPTURE_HEADER& captureHeader, const BYTE adapterAddress[6])
@@ -211,8 +264,10 @@ BOOL CDiskCapture::Start(const CAPTURE_HEADER& captureHeader, const BYTE adapter
     m_StopEvent.Reset();
     m_Stopped = false;
     m_Running = true;
+    m_Written = true;
     m_FramesWritten = 0;
-    m_LostAtStart = m_Queue.GetLostCount();
+    // Nothing of an earlier capture is written into this one's file.
+    m_Queue.Clear();
     if (!m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, THREAD_PRIORITY_ABOVE_NORMAL)) {
         m_Running = false;
         m_Stopped = true;
@@ -297,17 +352,7 @@ bool CDiskCapture::RollOver(ULONGLONG lastFrameTime)
                                                : lastFrameTime;
     m_Header.Duration = m_Header.StopTime - m_Header.StartTime + 1;
     CloseFile();
-
-    // Only files of this capture are deleted, oldest first, keeping the configured number with the new one.
-    {
-        std::lock_guard<std::mutex> guard(m_Mutex);
-        while (m_Files.size() >= m_Settings.Keep) {
-            unlink(m_Files.front().c_str());
-            m_Files.erase(m_Files.begin());
-        }
-    }
-    ++m_FileNumber;
-    if (!CreateFile(SeriesFileName(m_Settings.Base, m_FileNumber)))
+    if (!CreateSeriesFile())
         return false;
     if (!timeUnit || periodOver)
         m_FileSeconds = 0;
@@ -379,11 +424,9 @@ void CDiskCapture::Run(CWorkerThread& thread)
         if (rollDue) {
             if (!Flush())
                 break;
-            if (!m_Settings.Series) {
-                // The single file is full: the capture goes on in memory only.
-                m_EndedEarly = true;
+            // The single file is full: the capture goes on in memory only.
+            if (!m_Settings.Series)
                 break;
-            }
             if (!RollOver(lastFrameTime))
                 break;
             headerDue = true;
@@ -397,21 +440,13 @@ void CDiskCapture::Run(CWorkerThread& thread)
         m_Queue.WaitForRecords(kIdleWaitMs, wakeCount);
     }
 
-    // From here on the processing thread queues nothing more; what is left is given back.
+    // From here on the processing thread queues nothing more; what is left is given back. Records
+    // that it had gathered before and hands on after this are dropped by Stop.
     m_Stopped = true;
-    if (holding) {
-        heldCopy.Reset();
-        m_EndedEarly = true;
-    }
-    DWORD length = 0;
-    while (m_Queue.Get(&length, record)) {
-        CFrameCopyRef::Adopt(record->FrameCopy).Reset();
-        m_EndedEarly = true;
-    }
+    heldCopy.Reset();
+    m_Queue.Clear();
     if (m_File >= 0 && !HasFailed())
         Flush();
-    if (HasFailed())
-        m_EndedEarly = true;
     if (m_Settings.Series)
         CloseHeaderTimes(&m_Header, lastFrameTime);
 }
@@ -426,12 +461,20 @@ void CDiskCapture::Stop(const CAPTURE_HEADER* captureHeader)
         m_Running = false;
     }
     m_Stopped = true;
+    // The processing thread may have handed on records it gathered before the disk thread ended
+    // (a single file that filled): they belong to no file, and never to the next capture's.
+    m_Queue.Clear();
     if (m_File < 0)
         return;
+    if (!m_Written) {
+        DiscardUnusedFile();
+        return;
+    }
     if (!m_Settings.Series && captureHeader != nullptr) {
-        // The single file describes the capture; its counters say what it holds when writing ended early.
+        // The single file ends with the capture's own header, also when it filled before the capture
+        // ended; a file whose writing failed counts only the frames that reached it.
         CAPTURE_HEADER fileHeader = *captureHeader;
-        if (m_EndedEarly.load() || m_Queue.GetLostCount() != m_LostAtStart) {
+        if (HasFailed()) {
             ResetHeaderCounters(&fileHeader);
             AddHeaderCounters(&fileHeader, m_Header);
         }

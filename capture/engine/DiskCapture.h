@@ -7,7 +7,11 @@
 //  - the frame that makes a series roll over is written into the new file, not lost;
 //  - limits are computed in 64 bits and never below one header and one record, and a file always
 //    takes at least one record before it may roll over;
-//  - each capture numbers its series from 001 again and deletes only files that it created itself;
+//  - the numbers of a series run on from one capture to the next of the same run of the program, as
+//    does the count of files deleted, and only files of the series that this run created are deleted
+//    (a capture under another base name begins a series of its own at 001);
+//  - whatever a capture queued for the disk and the disk did not take is dropped when that capture's
+//    writing ends: no frame of one capture reaches the file of the next;
 //  - files are created afresh (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600): an existing regular file of
 //    the same name is replaced, a symbolic link is refused;
 //  - a failed write ends writing to disk and is reported; a frame counts in a file's header only
@@ -67,9 +71,11 @@ public:
     // inPlace: the record stays where it is until then (CQueueBatch::AddInPlace).
     BOOL Queue(const PACKET_RECORD* record, DWORD length, CQueueBatch& batch, bool inPlace = false);
     BOOL IsTakingFrames() const { return m_Running.load() && !m_Stopped.load() && !m_Failed.load(); }
-    // Ends the disk thread and closes the file. A single file that took every frame ends with the
-    // capture's own header; otherwise its header keeps the counters of the frames it holds, with the
-    // capture's times. Waits for the thread: the caller must hold no lock that the disk thread takes.
+    // Ends the disk thread and closes the file; a file that no capture wrote (its capture did not
+    // start) is removed again. A single file ends with the capture's own header,
+    // counters, times and duration included, also when it filled before the capture ended; only a
+    // file whose writing failed keeps the counters of the frames it holds. Waits for the thread: the
+    // caller must hold no lock that the disk thread takes.
     void Stop(const CAPTURE_HEADER* captureHeader);
 
     // One second passed (the engine's one-second timer).
@@ -77,8 +83,13 @@ public:
 
     BOOL HasFailed() const { return m_Failed.load(); }
     std::string GetErrorText() const;
-    // Paths of the files this capture created that still exist, oldest first.
+    // Paths of the files written that are kept, oldest first: the series' files that this run created
+    // and has not deleted, or the capture's single file.
     std::vector<std::string> GetFiles() const;
+    // The number of the last file of the series (0 before the first), and how many of its files were
+    // deleted; both run on across the captures of one run.
+    int GetFileNumber() const;
+    DWORD GetFilesDeleted() const;
     ULONGLONG GetFramesWritten() const { return m_FramesWritten.load(); }
     CQueue& GetQueue() { return m_Queue; }
 
@@ -94,7 +105,11 @@ private:
 
     void Run(CWorkerThread& thread);
     bool CreateFile(const std::string& path);
+    // Creates the next file of the series, deleting its oldest files beyond the number kept first.
+    bool CreateSeriesFile();
     void CloseFile();
+    // Removes the file just created for a capture that never started, and its place in the series.
+    void DiscardUnusedFile();
     bool WriteHeader();
     bool Flush();
     bool Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength);
@@ -106,18 +121,16 @@ private:
     CWorkerThread m_Thread;
     CEvent m_StopEvent{true, false};
     std::atomic<bool> m_Running{false};
+    bool m_Written = false;         // a disk thread has run on the open file
     std::atomic<bool> m_Stopped{true};
     std::atomic<bool> m_Failed{false};
-    std::atomic<bool> m_EndedEarly{false};
     std::atomic<ULONGLONG> m_FileSeconds{0};
     std::atomic<ULONGLONG> m_FramesWritten{0};
-    ULONGLONG m_LostAtStart = 0;
     ErrorReporter m_Reporter;
 
     // Owned by the disk thread while it runs.
     int m_File = -1;
     std::string m_Path;
-    int m_FileNumber = 0;
     CAPTURE_HEADER m_Header{};
     CAPTURE_HEADER m_Pending{};     // counters of buffered frames not yet in the file
     BYTE m_AdapterAddress[6] = {};
@@ -125,7 +138,13 @@ private:
     ULONGLONG m_FileSize = 0;
     ULONGLONG m_FileRecords = 0;
 
-    mutable std::mutex m_Mutex;     // guards the two below
+    mutable std::mutex m_Mutex;     // guards the ones below
     std::string m_ErrorText;
-    std::vector<std::string> m_Files;
+    std::string m_SingleFile;       // the single file of the capture, "" for a series
+    // The series of this run: its base name, the number of its last file, the files it created that
+    // are still there (oldest first) and the count of those it deleted. Kept from one capture to the next.
+    std::string m_SeriesBase;
+    int m_FileNumber = 0;
+    std::vector<std::string> m_SeriesFiles;
+    DWORD m_FilesDeleted = 0;
 };

@@ -1,6 +1,5 @@
 #include "EngineTimerWork.h"
 
-#include "CaptureProcessor.h"
 #include "DiskCapture.h"
 #include "EngineClock.h"
 
@@ -63,11 +62,4 @@ void CEngineTimerWork::CloseSecond()
         m_Targets.Minutes->OnSecond();
     if (m_Targets.Disk != nullptr)
         m_Targets.Disk->TickSecond();
-    if (m_Targets.Processor != nullptr) {
-        TRIGGER_SECOND_SAMPLE sample;
-        sample.Packets = closed.Packets;
-        sample.Bytes = closed.Bytes;
-        sample.Utilisation = closed.Utilisation;
-        m_Targets.Processor->SetLastSecond(sample);
-    }
 }

@@ -2,7 +2,7 @@
 // What the engine's one-second timer does to the statistics each second, in this order: the
 // second's link utilisation, the last second and the 20-second history for the dashboard, the
 // adapter's error counters (their changes go into the minute's samples as well), the minute samples'
-// second, the seconds of the current disk file and the trigger's figures of the last second.
+// second and the seconds of the current disk file.
 // Called by the timer with the statistics lock and then the timer lock held.
 #include <functional>
 
@@ -13,7 +13,6 @@
 #include "StatisticsRecords.h"
 
 class CDiskCapture;
-class CCaptureProcessor;
 class IEngineClock;
 
 constexpr LONG SECOND_HISTORY_RECORDS = 20;
@@ -28,7 +27,6 @@ struct TIMER_WORK_TARGETS {
     CDashboardCounters* Dashboard = nullptr;
     CMinuteSamples* Minutes = nullptr;
     CDiskCapture* Disk = nullptr;
-    CCaptureProcessor* Processor = nullptr;
     IEngineClock* Clock = nullptr;
 };
 

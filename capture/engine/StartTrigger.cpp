@@ -163,15 +163,19 @@ bool CStartTrigger::ProtocolConditionMet(const CAPTURE_FILTER_PROFILE& profile, 
     return row >= 0 && row < PROTOCOL_TABLE_ROWS && profile.TriggerProtocolFlags[row] != 0;
 }
 
-bool CStartTrigger::StatisticConditionMet(const CAPTURE_FILTER_PROFILE& profile, const TRIGGER_SECOND_SAMPLE& lastSecond)
+bool CStartTrigger::StatisticConditionMet(const CAPTURE_FILTER_PROFILE& profile, const TRIGGER_STATISTICS& statistics)
 {
     if (profile.TriggerOnStatistic == 0)
         return false;
     double value = 0;
     switch (profile.TriggerStatistic) {
-    case TRIGGER_KB_PER_SECOND: value = lastSecond.Bytes / 1024.0; break;
-    case TRIGGER_PACKETS_PER_SECOND: value = lastSecond.Packets; break;
-    case TRIGGER_UTILISATION: value = lastSecond.Utilisation; break;
+    case TRIGGER_KB_PER_SECOND: value = statistics.Bytes; break;
+    case TRIGGER_PACKETS_PER_SECOND: value = statistics.Packets; break;
+    case TRIGGER_UTILISATION:
+        if (statistics.LinkSpeed == 0)
+            return false;
+        value = statistics.Bytes * 8.0 * 100.0 / static_cast<double>(statistics.LinkSpeed);
+        break;
     default: return false;
     }
     const double threshold = static_cast<double>(profile.TriggerThreshold);
@@ -183,7 +187,7 @@ bool CStartTrigger::StatisticConditionMet(const CAPTURE_FILTER_PROFILE& profile,
 }
 
 BOOL CStartTrigger::Test(const CAPTURE_FILTER_PROFILE& profile, int serviceId, CPacket* packet,
-                         const TRIGGER_SECOND_SAMPLE& lastSecond)
+                         const TRIGGER_STATISTICS& statistics)
 {
     const int required = static_cast<int>(profile.TriggerGroupCount);
     if (required <= 0)
@@ -192,6 +196,6 @@ BOOL CStartTrigger::Test(const CAPTURE_FILTER_PROFILE& profile, int serviceId, C
     satisfied += PacketConditionMet(profile, packet);
     satisfied += AddressConditionMet(profile, packet);
     satisfied += ProtocolConditionMet(profile, serviceId, packet);
-    satisfied += StatisticConditionMet(profile, lastSecond);
+    satisfied += StatisticConditionMet(profile, statistics);
     return satisfied >= required;
 }

@@ -46,6 +46,7 @@ void CMinuteSamples::Reset(ULONGLONG now)
     m_Index = 0;
     m_SecondOfMinute = static_cast<int>(now % MINUTE_LENGTH / SECOND_LENGTH);
     m_BaseTime = m_CurrentMinuteTime = MinuteOf(now);
+    PublishCurrent();
 }
 
 void CMinuteSamples::Start(ULONGLONG now)
@@ -71,6 +72,7 @@ BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
     AddFrameStep(ClassPairOf(item, facts.DestinationClass), step);
     item.TotalPackets += 1.0;
     AddFrameStep(&item.Packets, step);
+    PublishCurrent();
     const int size = facts.SizeClass;
     item.SizeCounts[size] += 1;
     if (size == 0)
@@ -112,12 +114,13 @@ void CMinuteSamples::OnSecond()
     m_CurrentMinuteTime += MINUTE_LENGTH;
     if (m_Index < MINUTE_SAMPLE_COUNT - 1) {
         ++m_Index;
-        return;
+    } else {
+        // The oldest minute drops out, so item 0 now starts a minute later.
+        std::memmove(&m_Items[0], &m_Items[1], sizeof(ACTIVITY_STATISTICS) * (MINUTE_SAMPLE_COUNT - 1));
+        std::memset(&m_Items[MINUTE_SAMPLE_COUNT - 1], 0, sizeof(ACTIVITY_STATISTICS));
+        m_BaseTime += MINUTE_LENGTH;
     }
-    // The oldest minute drops out, so item 0 now starts a minute later.
-    std::memmove(&m_Items[0], &m_Items[1], sizeof(ACTIVITY_STATISTICS) * (MINUTE_SAMPLE_COUNT - 1));
-    std::memset(&m_Items[MINUTE_SAMPLE_COUNT - 1], 0, sizeof(ACTIVITY_STATISTICS));
-    m_BaseTime += MINUTE_LENGTH;
+    PublishCurrent();
 }
 
 BOOL CMinuteSamples::Take(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items)
@@ -133,5 +136,6 @@ BOOL CMinuteSamples::Take(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* 
     }
     m_BaseTime = m_CurrentMinuteTime;
     m_Index = 0;
+    PublishCurrent();
     return TRUE;
 }

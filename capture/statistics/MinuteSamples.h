@@ -4,6 +4,8 @@
 // error counts of each second and moves to the next item at every full minute; a chart takes the
 // completed items. The owner serialises all calls (the engine's statistics lock, then its timer lock
 // for the timer's and the charts' calls). Times are passed in, so the owner's clock decides.
+#include <atomic>
+
 #include "FrameFacts.h"
 #include "Packet.h"
 #include "StatisticsRecords.h"
@@ -34,6 +36,12 @@ public:
     // keeps only the running minute, as item 0. FALSE (and nothing changed) for NULL arguments.
     BOOL Take(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items);
 
+    // The running minute's Packets and Bytes totals as they stand, for readers on other threads that
+    // do not take the owner's lock (the start trigger): each is a whole value, the two may be a
+    // frame apart.
+    double GetCurrentPackets() const { return m_CurrentPackets.load(std::memory_order_relaxed); }
+    double GetCurrentBytes() const { return m_CurrentBytes.load(std::memory_order_relaxed); }
+
     const ACTIVITY_STATISTICS& Item(int index) const { return m_Items[index]; }
     int GetIndex() const { return m_Index; }
     int GetSecondOfMinute() const { return m_SecondOfMinute; }
@@ -43,7 +51,16 @@ public:
     static ULONGLONG MinuteOf(ULONGLONG time) { return time - time % MINUTE_LENGTH; }
 
 private:
+    // Publishes the running item's totals after every change of them.
+    void PublishCurrent()
+    {
+        m_CurrentPackets.store(m_Items[m_Index].Packets, std::memory_order_relaxed);
+        m_CurrentBytes.store(m_Items[m_Index].Bytes, std::memory_order_relaxed);
+    }
+
     ACTIVITY_STATISTICS m_Items[MINUTE_SAMPLE_COUNT] = {};
+    std::atomic<double> m_CurrentPackets{0};
+    std::atomic<double> m_CurrentBytes{0};
     int m_Index = 0;
     int m_SecondOfMinute = 0;
     ULONGLONG m_BaseTime = 0;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CommandIds.h"
+#include "PacketArray.h"
+#include "PacketRecord.h"
 #include "PacketLayouts.h"
 #include "PacketStoreIndex.h"
 #include "TreeListPages.h"
@@ -129,6 +132,50 @@ TEST(PacketStoreIndex, AnyOtherStoreHoldsPacketNAtNMinusOne)
     EXPECT_EQ(PacketStoreIndex(1000, 700.0, 0), 4294967295u);
     EXPECT_FALSE(IsPacketStored(1000, PacketStoreIndex(1000, 700.0, 0)));
     EXPECT_FALSE(IsPacketStored(1000, PacketStoreIndex(1000, 700.0, 1001)));
+}
+
+namespace {
+// A store holding records of the given numbers, in order.
+void FillStore(CPacketArray& store, const std::vector<ULONGLONG>& numbers)
+{
+    for (ULONGLONG number : numbers) {
+        alignas(8) BYTE record[PACKET_RECORD_OVERHEAD + 60] = {};
+        auto* header = reinterpret_cast<PACKET_RECORD*>(record);
+        header->SequenceNumber = number;
+        header->CapturedLength = 60;
+        header->WireLength = 60;
+        ASSERT_GT(store.Add(record, sizeof record, PACKET_STORE_APPEND), 0);
+    }
+}
+}  // namespace
+
+// Records numbered from elsewhere than 1 (a file of a series) or with gaps (frames a file missed)
+// are found by their numbers; a number the store does not hold is not found.
+TEST(PacketStoreIndex, RecordsAreFoundByTheirNumbersWhereverTheNumbersBegin)
+{
+    CPacketArray store(64, FALSE, 0);
+    FillStore(store, {511, 512, 513, 520, 521});
+    const struct {
+        ULONGLONG number;
+        DWORD index;
+    } cases[] = {{511, 0}, {513, 2}, {520, 3}, {521, 4}, {1, PACKET_NOT_STORED}, {514, PACKET_NOT_STORED},
+                 {522, PACKET_NOT_STORED}, {0, PACKET_NOT_STORED}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FindStoredPacket(store, 5.0, c.number), c.index) << c.number;
+
+    // A live capture's wrapped ring: the last four of ten, by the rule, and the overwritten not at all.
+    CPacketArray ring(64, TRUE, 2048);
+    ASSERT_GE(ring.GetCapacity(), 4u);
+    const DWORD slots = ring.GetCapacity();
+    std::vector<ULONGLONG> numbers;
+    for (ULONGLONG n = 1; n <= slots + 6; ++n)
+        numbers.push_back(n);
+    FillStore(ring, numbers);
+    ASSERT_TRUE(ring.IsWrapped());
+    const double frames = static_cast<double>(numbers.size());
+    EXPECT_EQ(FindStoredPacket(ring, frames, 7), 0u);
+    EXPECT_EQ(FindStoredPacket(ring, frames, slots + 6), slots - 1);
+    EXPECT_EQ(FindStoredPacket(ring, frames, 6), PACKET_NOT_STORED);
 }
 
 TEST(TreeListPages, PagesHoldTheLinesLeftAfterTitleHeadingsAndFooter)

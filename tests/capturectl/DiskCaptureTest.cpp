@@ -174,11 +174,180 @@ TEST(DiskCapture, SeriesKeepsTheLastThreeFilesAndLosesNoFrameAtRollOver)
         expected.push_back(s);
     EXPECT_EQ(sequence, expected);
 
-    // The next capture numbers its series from 001 again.
+    // Another run of the program (another writer) numbers its series from 001 again.
     DiskRig again(SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 3));
     ASSERT_TRUE(again.Start());
     again.processor.StopCapture();
     EXPECT_EQ(again.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(base, 1)}));
+}
+
+namespace {
+std::vector<ULONGLONG> SequenceNumbersOf(const std::string& path)
+{
+    std::vector<ULONGLONG> numbers;
+    for (const PACKET_RECORD& record : RecordsOf(ReadFile(path)))
+        numbers.push_back(ULONGLONG{record.SequenceNumber});
+    return numbers;
+}
+
+CAPTURE_HEADER HeaderOf(const std::string& path)
+{
+    CAPTURE_HEADER header{};
+    const Bytes file = ReadFile(path);
+    if (file.size() >= sizeof(header))
+        std::memcpy(&header, file.data(), sizeof(header));
+    return header;
+}
+}  // namespace
+
+// The captures of one run go on with one series: the second capture's first file is 004, and the
+// files beyond the three kept are deleted whichever capture wrote them. A capture under another base
+// name begins a series of its own and deletes nothing of the first.
+TEST(DiskCapture, SeriesNumbersAndDeletionsRunOnAcrossTheCapturesOfARun)
+{
+    TempFolder folder;
+    const std::string base = folder.File("net");
+    DiskRig rig(SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 3));  // 3 records of 1057 bytes per file
+    ASSERT_TRUE(rig.Start());
+    for (int i = 0; i < 7; ++i)
+        rig.Feed(UdpFrame(1000), kStart + static_cast<ULONGLONG>(i));
+    rig.processor.StopCapture();
+    EXPECT_EQ(rig.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(base, 1), SeriesFileName(base, 2),
+                                                              SeriesFileName(base, 3)}));
+    EXPECT_EQ(rig.disk.GetFileNumber(), 3);
+    EXPECT_EQ(rig.disk.GetFilesDeleted(), 0u);
+
+    rig.store.Reset();
+    ASSERT_TRUE(rig.Start());
+    for (int i = 0; i < 4; ++i)
+        rig.Feed(UdpFrame(1000), kStart + 100 + static_cast<ULONGLONG>(i));
+    rig.processor.StopCapture();
+    EXPECT_FALSE(rig.disk.HasFailed()) << rig.disk.GetErrorText();
+    EXPECT_EQ(rig.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(base, 3), SeriesFileName(base, 4),
+                                                              SeriesFileName(base, 5)}));
+    EXPECT_EQ(rig.disk.GetFileNumber(), 5);
+    EXPECT_EQ(rig.disk.GetFilesDeleted(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(SeriesFileName(base, 1)));
+    EXPECT_FALSE(std::filesystem::exists(SeriesFileName(base, 2)));
+    EXPECT_EQ(SequenceNumbersOf(SeriesFileName(base, 3)), (std::vector<ULONGLONG>{7}));
+    EXPECT_EQ(SequenceNumbersOf(SeriesFileName(base, 4)), (std::vector<ULONGLONG>{1, 2, 3}));
+    EXPECT_EQ(SequenceNumbersOf(SeriesFileName(base, 5)), (std::vector<ULONGLONG>{4}));
+
+    const std::string other = folder.File("other");
+    CAPTURE_FILTER_PROFILE renamed = SeriesProfile(other, NEW_FILE_KILOBYTES, 4, 3);
+    rig.processor.SetCaptureProfile(&renamed);
+    rig.store.Reset();
+    ASSERT_TRUE(rig.Start());
+    rig.Feed(UdpFrame(1000), kStart + 200);
+    rig.processor.StopCapture();
+    EXPECT_EQ(rig.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(other, 1)}));
+    for (int n = 3; n <= 5; ++n)
+        EXPECT_TRUE(std::filesystem::exists(SeriesFileName(base, n))) << n;
+}
+
+// A single file that fills before the capture ends still ends with the capture's own header: its
+// counters count the capture's frames, not the file's.
+TEST(DiskCapture, ASingleFileThatFilledEndsWithTheCapturesOwnHeader)
+{
+    TempFolder folder;
+    const std::string path = folder.File("one.zcf");
+    DiskRig rig(SingleFileProfile(path, 1), 2048);
+    ASSERT_TRUE(rig.Start());
+    for (int i = 0; i < 1200; ++i)
+        rig.Feed(UdpFrame(1000), kStart + static_cast<ULONGLONG>(i));
+    for (int i = 0; i < 5000 && rig.disk.IsTakingFrames(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(rig.disk.IsTakingFrames());  // the file is full
+    rig.clock = kStart + 5000;
+    ASSERT_EQ(rig.processor.StopCapture(), &rig.store);
+    EXPECT_FALSE(rig.disk.HasFailed()) << rig.disk.GetErrorText();
+
+    CAPTURE_HEADER captured{};
+    ASSERT_TRUE(rig.processor.GetCaptureHeader(&captured));
+    EXPECT_EQ(captured.FramesStored, 1200.0);
+    const Bytes file = ReadFile(path);
+    ASSERT_GE(file.size(), sizeof(CAPTURE_HEADER));
+    EXPECT_EQ(std::memcmp(file.data(), &captured, sizeof(CAPTURE_HEADER)), 0);
+    EXPECT_EQ(RecordsOf(file).size(), 991u);  // (1 MB - 824) / 1057
+}
+
+// A frame fills the single file to exactly its limit; the next one ends writing to disk while the
+// processing thread still gathers a record it had accepted for the disk. That record, handed on after
+// the disk thread let go, must not become the first record of the next capture's file.
+TEST(DiskCapture, ARecordGatheredForAFullFileNeverReachesTheNextCapturesFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("exact.zcf");
+    const CAPTURE_FILTER_PROFILE profile = SingleFileProfile(path, 1);
+    CDiskCapture disk;
+    std::string error;
+    ASSERT_TRUE(disk.Open(profile, &error)) << error;
+    CAPTURE_HEADER header{};
+    InitCaptureHeader(&header);
+    header.StartTime = header.StopTime = kStart;
+    ASSERT_TRUE(disk.Start(header, kAdapter));
+
+    ULONGLONG sequence = 0;
+    auto queue = [&](size_t size, CQueueBatch* batch) {
+        QueuedRecord queued(UdpFrame(size), kStart + sequence);
+        queued.Record()->SequenceNumber = ++sequence;
+        return batch != nullptr ? disk.Queue(queued.Record(), queued.Length(), *batch)
+                                : disk.Queue(queued.Record(), queued.Length());
+    };
+    // 824 + 991 x 1057 + 265 = 1,048,576 bytes.
+    for (int i = 0; i < 991; ++i)
+        ASSERT_TRUE(queue(1000, nullptr));
+    ASSERT_TRUE(queue(208, nullptr));
+    CQueueBatch gathered;
+    ASSERT_TRUE(queue(1000, &gathered));  // accepted while the disk still takes frames
+    ASSERT_TRUE(queue(1000, nullptr));    // does not fit: writing to disk ends
+    for (int i = 0; i < 5000 && disk.IsTakingFrames(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(disk.IsTakingFrames());
+    gathered.Flush();
+    disk.Stop(&header);
+    EXPECT_EQ(ReadFile(path).size(), 1048576u);
+
+    // The next capture into the same file.
+    ASSERT_TRUE(disk.Open(profile, &error)) << error;
+    CAPTURE_HEADER next{};
+    InitCaptureHeader(&next);
+    next.StartTime = next.StopTime = kStart + 1000000;
+    ASSERT_TRUE(disk.Start(next, kAdapter));
+    sequence = 0;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(queue(100, nullptr));
+    next.FramesStored = 3;
+    disk.Stop(&next);
+    EXPECT_EQ(SequenceNumbersOf(path), (std::vector<ULONGLONG>{1, 2, 3}));
+    EXPECT_EQ(HeaderOf(path).FramesStored, 3.0);
+}
+
+// A capture that did not start after its file was made (the program refused it for another reason)
+// leaves no file behind, and its series number is taken by the next capture.
+TEST(DiskCapture, AFileWhoseCaptureNeverStartedIsRemovedAgain)
+{
+    TempFolder folder;
+    const std::string base = folder.File("net");
+    const CAPTURE_FILTER_PROFILE series = SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 3);
+    DiskRig rig(series);
+    std::string error;
+    ASSERT_TRUE(rig.disk.Open(series, &error)) << error;
+    ASSERT_TRUE(std::filesystem::exists(SeriesFileName(base, 1)));
+    rig.disk.Stop(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(SeriesFileName(base, 1)));
+    EXPECT_TRUE(rig.disk.GetFiles().empty());
+    EXPECT_EQ(rig.disk.GetFileNumber(), 0);
+
+    const std::string single = folder.File("one.zcf");
+    ASSERT_TRUE(rig.disk.Open(SingleFileProfile(single), &error)) << error;
+    rig.disk.Stop(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(single));
+
+    ASSERT_TRUE(rig.Start());
+    rig.processor.StopCapture();
+    EXPECT_EQ(rig.disk.GetFiles(), (std::vector<std::string>{SeriesFileName(base, 1)}));
+    EXPECT_EQ(std::string(HeaderOf(SeriesFileName(base, 1)).Tag), "QRX");
 }
 
 TEST(DiskCapture, ASymbolicLinkIsNeverWrittenThrough)

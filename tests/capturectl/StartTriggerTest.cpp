@@ -99,22 +99,28 @@ namespace {
 struct StatisticCase {
     const char* name;
     DWORD type, sense, threshold;
-    TRIGGER_SECOND_SAMPLE sample;
+    TRIGGER_STATISTICS minute;
     bool fires;
 };
 }  // namespace
 
-TEST(StartTrigger, StatisticConditionReadsTheLastSecond)
+// The running minute's totals as they stand: "KB/Sec" compares its bytes, not bytes / 1024, so that
+// 100 datagrams of 11 KB in all satisfy "Above 7" on a quiet link.
+TEST(StartTrigger, StatisticConditionReadsTheRunningMinutesTotals)
 {
     const StatisticCase cases[] = {
         {"packets above", 1, 0, 1000, {1001, 0, 0}, true},
         {"packets equal", 1, 0, 1000, {1000, 0, 0}, false},
         {"packets below", 1, 1, 10, {9, 0, 0}, true},
         {"below zero never", 1, 1, 0, {0, 0, 0}, false},
-        {"KB per second", 0, 0, 100, {0, 102401, 0}, true},
-        {"KB per second, bytes not KB", 0, 0, 100, {0, 102399, 0}, false},
-        {"utilisation in percent", 2, 0, 50, {0, 0, 50.5}, true},
-        {"utilisation below", 2, 1, 50, {0, 0, 60}, false},
+        {"bytes above", 0, 0, 7, {100, 11264, 0}, true},
+        {"bytes equal", 0, 0, 100, {1, 100, 0}, false},
+        {"bytes not divided by 1024", 0, 0, 100, {1, 101, 0}, true},
+        {"bytes below", 0, 1, 100, {1, 99, 0}, true},
+        {"utilisation in percent of a second of the link", 2, 0, 50, {0, 6312500, 100000000}, true},
+        {"utilisation at the threshold", 2, 0, 50, {0, 6250000, 100000000}, false},
+        {"utilisation below", 2, 1, 50, {0, 7500000, 100000000}, false},
+        {"utilisation of a link of unknown speed", 2, 1, 50, {0, 0, 0}, false},
         {"bad sense", 1, 2, 0, {5, 0, 0}, false},
     };
     Attached frame(UdpFrame(100));
@@ -124,7 +130,7 @@ TEST(StartTrigger, StatisticConditionReadsTheLastSecond)
         profile.TriggerStatistic = c.type;
         profile.TriggerSense = c.sense;
         profile.TriggerThreshold = c.threshold;
-        EXPECT_EQ(CStartTrigger::Test(profile, -1, &frame.packet, c.sample), c.fires ? TRUE : FALSE) << c.name;
+        EXPECT_EQ(CStartTrigger::Test(profile, -1, &frame.packet, c.minute), c.fires ? TRUE : FALSE) << c.name;
     }
 }
 

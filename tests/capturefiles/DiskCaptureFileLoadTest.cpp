@@ -5,6 +5,7 @@
 #include "CaptureFileTestSupport.h"
 #include "CaptureProcessor.h"
 #include "DiskCapture.h"
+#include "PacketStoreIndex.h"
 #include "capturectl/CaptureTestSupport.h"
 
 TEST(DiskCaptureFileLoad, WhatCaptureToDiskWroteLoadsFrameForFrame)
@@ -61,4 +62,56 @@ TEST(DiskCaptureFileLoad, WhatCaptureToDiskWroteLoadsFrameForFrame)
     ASSERT_TRUE(loaded->GetCaptureHeader(&header));
     EXPECT_EQ(header.FramesStored, 6.0);
     EXPECT_EQ(loaded->GetCaptureStartTime(), header.StartTime);
+}
+
+// A file of a series goes on with the numbers of the file before it and keeps the buffer size of the
+// capture that wrote it (a circular one here): loaded, its header still says 2048 KB, and each of its
+// packets is found in the store by its number, the first one too.
+TEST(DiskCaptureFileLoad, AFileOfASeriesKeepsItsNumbersAndItsCapturesBuffer)
+{
+    capture_files_test::TempFolder folder;
+    const std::string base = folder.File("net");
+    {
+        CCriticalSection lock;
+        CPacketArray store(2048, FALSE, 0);
+        CDiskCapture disk;
+        capture_test::RecordingDocument document;
+        CCaptureProcessor processor(lock, nullptr, nullptr);
+        processor.SetAdapterAddress(capture_test::kAdapter);
+        processor.SetDocument(&document);
+        processor.SetDiskCapture(&disk);
+        CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+        profile.Buffer.Mode = 0;
+        profile.CaptureFile.Enabled = 1;
+        profile.CaptureFile.MultipleFiles = 1;
+        profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
+        profile.CaptureFile.NewFileAmount = 4;  // three frames of 1000 bytes a file
+        profile.CaptureFile.KeepCount = 10;
+        std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
+        processor.SetCaptureProfile(&profile);
+        std::string error;
+        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
+        ASSERT_TRUE(processor.StartCapture(2048, &store));
+        for (int i = 0; i < 7; ++i) {
+            capture_test::QueuedRecord queued(capture_test::UdpFrame(1000), 0x01D9000000000000ULL + static_cast<ULONGLONG>(i));
+            processor.ProcessFrame(queued.Record(), queued.Length());
+        }
+        processor.StopCapture();
+        document.DrainQueue();
+        ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+    }
+
+    capture_files_test::FileDocument loaded;
+    ASSERT_EQ(loaded.Load(SeriesFileName(base, 2)).Outcome, CaptureLoadOutcome::Loaded);
+    CAPTURE_HEADER header{};
+    ASSERT_TRUE(loaded->GetCaptureHeader(&header));
+    EXPECT_EQ(header.BufferKB, 2048u);
+    EXPECT_EQ(header.BufferBytes, 2048u * 1024);
+    EXPECT_EQ(header.BufferMode, 1u) << "a loaded file is always a linear store";
+    EXPECT_EQ(header.FramesStored, 3.0);
+    CPacketArray& store = loaded->GetPacketStore();
+    for (ULONGLONG number = 1; number <= 7; ++number) {
+        const DWORD expected = number >= 4 && number <= 6 ? static_cast<DWORD>(number - 4) : PACKET_NOT_STORED;
+        EXPECT_EQ(FindStoredPacket(store, header.FramesStored, number), expected) << number;
+    }
 }

@@ -137,13 +137,23 @@ protected:
     // Opens the engine on a replay of the file; the replay is held until Release.
     void Open(const std::string& file, ULONGLONG rounds = 1)
     {
+        OpenSource([file] { return std::make_unique<CReplayPacketSource>(CorpusFile(file)); }, rounds, FALSE);
+    }
+    // The same with frames made by the test; paced, they come at the gaps of their time stamps.
+    void OpenFrames(std::vector<REPLAY_FRAME> frames, ULONGLONG rounds, BOOL pacing)
+    {
+        OpenSource([frames] { return std::make_unique<CReplayPacketSource>(frames); }, rounds, pacing);
+    }
+    void OpenSource(std::function<std::unique_ptr<CReplayPacketSource>()> make, ULONGLONG rounds, BOOL pacing)
+    {
         m_Engine.SetClock(&m_Clock);
         m_Engine.SetPortDefinitions(&m_Ports.Ports());
         m_Engine.GetTimer().SetPostSpacing(0);
-        m_Engine.SetPacketSourceFactory([this, file, rounds] {
-            auto source = std::make_unique<CReplayPacketSource>(CorpusFile(file));
+        m_Engine.SetPacketSourceFactory([this, make, rounds, pacing] {
+            std::unique_ptr<CReplayPacketSource> source = make();
             source->SetHeld(TRUE);
             source->SetRounds(rounds);
+            source->SetPacing(pacing);
             // A small batch, so that the processing thread keeps up with the frame queue.
             source->SetBatch(8);
             m_Replay = source.get();
@@ -376,6 +386,201 @@ TEST_F(EngineReplay, BufferFullStopWithADiskSeriesEndsWithinABoundedWait)
     m_Engine.CloseAdapter();
     document.DrainQueue();
 }
+
+namespace {
+// UDP datagrams of the given sizes, 20 microseconds apart.
+std::vector<REPLAY_FRAME> UdpFrames(const std::vector<size_t>& sizes)
+{
+    std::vector<REPLAY_FRAME> frames;
+    ULONGLONG time = 133540812000000000ULL;
+    for (size_t size : sizes) {
+        const capture_test::Bytes bytes = capture_test::UdpFrame(size);
+        frames.push_back({time, static_cast<DWORD>(bytes.size()), bytes});
+        time += 200;
+    }
+    return frames;
+}
+
+std::vector<PACKET_RECORD> FileRecords(const capture_test::Bytes& file)
+{
+    std::vector<PACKET_RECORD> records;
+    size_t at = CAPTURE_HEADER_SIZE;
+    while (at + PACKET_RECORD_OVERHEAD <= file.size()) {
+        PACKET_RECORD record;
+        std::memcpy(&record, file.data() + at, sizeof(record));
+        records.push_back(record);
+        at += record.CapturedLength + PACKET_RECORD_OVERHEAD;
+    }
+    EXPECT_EQ(at, file.size());
+    return records;
+}
+
+CAPTURE_FILTER_PROFILE DiskProfile()
+{
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    profile.CaptureFile.Enabled = 1;
+    profile.CaptureFile.SingleLimitMB = 10;
+    return profile;
+}
+}  // namespace
+
+// Captures into one single file of 1 MB, started by a trigger on the 60-byte datagram that opens each
+// round of the replay: 824 + 117 + 991 x 1057 + 148 bytes, so that the 993rd stored frame fills the
+// file exactly and the 994th ends writing to disk, while the capture goes on until its memory is full.
+// Each capture's file holds its own frames from sequence number 1 on, none of the capture before,
+// under the capture's own header, which counts every frame the capture stored.
+TEST_F(EngineReplay, ASingleFileFilledExactlyHoldsItsCapturesFramesUnderTheCapturesHeader)
+{
+    TempFolder folder;
+    const std::string path = folder.File("exact.zcf");
+    std::vector<size_t> round{60};
+    round.insert(round.end(), 991, 1000);
+    round.push_back(91);
+    round.insert(round.end(), 400, 1000);
+    OpenFrames(UdpFrames(round), 1000000, TRUE);
+    CAPTURE_FILTER_PROFILE profile = DiskProfile();
+    profile.CaptureFile.SingleLimitMB = 1;
+    std::snprintf(profile.CaptureFile.FileName, sizeof(profile.CaptureFile.FileName), "%s", path.c_str());
+    profile.TriggerGroupCount = 1;
+    profile.TriggerOnPacket = 1;
+    profile.TriggerPacketFilter.SizeClass[0] = 1;  // "0 - 64 bytes"
+    m_Engine.SetCaptureProfile(&profile);
+    Release();
+    for (int capture = 0; capture < 4; ++capture) {
+        SCOPED_TRACE(capture);
+        StoppingDocument document;
+        m_Engine.SetCaptureDocument(&document);
+        CPacketArray store(1400, FALSE, 0);
+        ENGINE_LOSSES before;
+        m_Engine.GetLosses(&before);
+        ASSERT_TRUE(m_Engine.StartCapture(1400, &store)) << m_Engine.GetCaptureError();
+        ASSERT_TRUE(WaitUntil([&] { return document.Posted.load(); }, 20000));
+        EXPECT_EQ(m_Engine.StopCapture(), &store);
+        m_Engine.SetCaptureDocument(nullptr);
+        EXPECT_EQ(m_Engine.GetCaptureError(), "");
+        ENGINE_LOSSES after;
+        m_Engine.GetLosses(&after);
+
+        CAPTURE_HEADER header{};
+        ASSERT_TRUE(m_Engine.GetCaptureHeader(&header));
+        EXPECT_GT(header.FramesStored, 993.0);
+        const capture_test::Bytes file = ReadFile(path);
+        ASSERT_GE(file.size(), CAPTURE_HEADER_SIZE);
+        EXPECT_LE(file.size(), 1048576u);
+        EXPECT_EQ(std::memcmp(file.data(), &header, CAPTURE_HEADER_SIZE), 0);
+        const std::vector<PACKET_RECORD> records = FileRecords(file);
+        for (size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(ULONGLONG{records[i].SequenceNumber}, i + 1) << "record " << i;
+        // A machine too busy for the processing thread drops frames from its queue: then the frames
+        // stored no longer fill the file exactly.
+        if (after.FrameQueueLost == before.FrameQueueLost && after.DiskQueueLost == before.DiskQueueLost) {
+            EXPECT_EQ(file.size(), 1048576u);
+            EXPECT_EQ(records.size(), 993u);
+        }
+    }
+    m_Engine.CloseAdapter();
+}
+
+// The second capture of a run goes on with the series of the first: its first file takes the next
+// number, and the files beyond the three kept are deleted, the first capture's among them.
+TEST_F(EngineReplay, ASeriesGoesOnWithTheNextNumberInTheNextCapture)
+{
+    TempFolder folder;
+    const std::string base = folder.File("net");
+    OpenFrames(UdpFrames(std::vector<size_t>(100, 1000)), 1000000, TRUE);
+    CAPTURE_FILTER_PROFILE profile = DiskProfile();
+    profile.CaptureFile.MultipleFiles = 1;
+    profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
+    profile.CaptureFile.NewFileAmount = 8;  // 6 records of 1057 bytes a file
+    profile.CaptureFile.KeepCount = 3;
+    std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
+    m_Engine.SetCaptureProfile(&profile);
+    Release();
+
+    auto capture = [&]() -> ULONGLONG {
+        CPacketArray store(4096, FALSE, 0);
+        EXPECT_TRUE(m_Engine.StartCapture(4096, &store)) << m_Engine.GetCaptureError();
+        EXPECT_TRUE(WaitUntil([&] { return m_Engine.GetCaptureProcessor().GetStoredFrames() >= 40; }));
+        m_Engine.StopCapture();
+        EXPECT_EQ(m_Engine.GetCaptureError(), "");
+        return m_Engine.GetCaptureProcessor().GetStoredFrames();
+    };
+    const ULONGLONG firstFrames = capture();
+    const int firstLast = m_Engine.GetDiskCapture().GetFileNumber();
+    ASSERT_GE(firstLast, 7);
+    const std::vector<PACKET_RECORD> firstTail = FileRecords(ReadFile(SeriesFileName(base, firstLast)));
+    ASSERT_FALSE(firstTail.empty());
+    EXPECT_EQ(ULONGLONG{firstTail.back().SequenceNumber}, firstFrames);
+
+    capture();
+    const int last = m_Engine.GetDiskCapture().GetFileNumber();
+    ASSERT_GE(last, firstLast + 7);
+    // Every file holds six frames: file n of the second capture begins with its frame 6 (n - first) + 1
+    // when its first file took the number after the first capture's last.
+    for (int n = last - 2; n < last; ++n) {
+        const std::vector<PACKET_RECORD> records = FileRecords(ReadFile(SeriesFileName(base, n)));
+        ASSERT_EQ(records.size(), 6u) << n;
+        EXPECT_EQ(ULONGLONG{records[0].SequenceNumber}, 6u * static_cast<ULONGLONG>(n - firstLast - 1) + 1) << n;
+    }
+    EXPECT_EQ(m_Engine.GetDiskCapture().GetFilesDeleted(), static_cast<DWORD>(last - 3));
+    EXPECT_EQ(m_Engine.GetDiskCapture().GetFiles(),
+              (std::vector<std::string>{SeriesFileName(base, last - 2), SeriesFileName(base, last - 1),
+                                        SeriesFileName(base, last)}));
+    for (int n = 1; n <= last - 3; ++n)
+        EXPECT_FALSE(std::filesystem::exists(SeriesFileName(base, n))) << n;
+    m_Engine.CloseAdapter();
+}
+
+namespace {
+struct StatisticTriggerCase {
+    const char* name;
+    DWORD statistic;
+    DWORD threshold;  // 0: the bytes of the file's first ten frames
+};
+
+class EngineStatisticTrigger : public EngineReplay, public ::testing::WithParamInterface<StatisticTriggerCase> {};
+}  // namespace
+
+// The statistic trigger compares the running minute's totals as they stand: "Above" the bytes or the
+// count of the file's first ten frames fires by the eleventh frame, where a rate per second (in
+// kilobytes) would never reach it on this short file.
+TEST_P(EngineStatisticTrigger, ComparesTheRunningMinutesTotalsAsTheyStand)
+{
+    std::vector<REPLAY_FRAME> frames;
+    std::string error;
+    ASSERT_TRUE(LoadReplayFrames(CorpusFile("ppa_http.cap"), &frames, &error)) << error;
+    ASSERT_EQ(frames.size(), 43u);
+    DWORD threshold = GetParam().threshold;
+    for (size_t i = 0; threshold == 0 && i < 10; ++i)
+        threshold += frames[i].WireLength;
+    for (size_t i = 0; GetParam().threshold == 0 && i < 10; ++i)
+        ASSERT_EQ(frames[i].WireLength, frames[i].Bytes.size());
+
+    Open("ppa_http.cap");
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    profile.TriggerGroupCount = 1;
+    profile.TriggerOnStatistic = 1;
+    profile.TriggerStatistic = GetParam().statistic;
+    profile.TriggerSense = 0;  // "Above"
+    profile.TriggerThreshold = threshold;
+    m_Engine.SetCaptureProfile(&profile);
+    CPacketArray store(1024, FALSE, 0);
+    ASSERT_TRUE(m_Engine.StartCapture(1024, &store));
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_WAITING_FOR_TRIGGER);
+    Release();
+    ASSERT_TRUE(WaitForReplay());
+    ASSERT_TRUE(WaitUntil([&] { return CountedFrames() == 43; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_Engine.GetCaptureProcessor().GetStoredFrames() >= 33; }, 5000))
+        << m_Engine.GetCaptureProcessor().GetStoredFrames() << " frames stored";
+    EXPECT_EQ(m_Engine.GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    m_Engine.StopCapture();
+    m_Engine.CloseAdapter();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statistics, EngineStatisticTrigger,
+                         ::testing::Values(StatisticTriggerCase{"KBPerSec", TRIGGER_KB_PER_SECOND, 0},
+                                           StatisticTriggerCase{"PacketsPerSec", TRIGGER_PACKETS_PER_SECOND, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineReplay, TimerTicksCloseSecondsOnTheRunningEngine)
 {

@@ -10,6 +10,21 @@
 #include <zip.h>
 
 #include "CaptureFileSaver.h"
+#include "CaptureProcessor.h"
+#include "CaptureStatisticsView.h"
+#include "CaptureStatisticsRows.h"
+#include "DecodedPacketView.h"
+#include "DiskCapture.h"
+#include "HexDumpGrid.h"
+#include "HexPacketView.h"
+#include "NetworkStatisticsBar.h"
+#include "PacketArray.h"
+#include "PacketSplitterView.h"
+#include "StatisticsTabView.h"
+#include "StatusTexts.h"
+#include "AppStatusBar.h"
+#include "PacketStoreIndex.h"
+#include "capturectl/CaptureTestSupport.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DialogAnswers.h"
@@ -164,6 +179,92 @@ TEST_F(CaptureFilesTest, SaveAsZipRefusesACaptureNamedLikeItsArchive)
     EXPECT_NE(m_Dialogs.Messages()[0].find("would replace the capture file " + File("keep.zip")), std::string::npos)
         << m_Dialogs.Messages()[0];
     EXPECT_EQ(fs::file_size(File("keep.zip")), size);
+    CloseProgram();
+}
+
+namespace {
+// A series written by capture to disk as the engine writes it: a capture started with a buffer of
+// 2048 KB, three frames of 1000 bytes to a file, seven frames (files 001 to 003).
+void WriteSeries(const std::string& base)
+{
+    CCriticalSection lock;
+    CPacketArray store(2048, FALSE, 0);
+    CDiskCapture disk;
+    capture_test::RecordingDocument document;
+    CCaptureProcessor processor(lock, nullptr, nullptr);
+    processor.SetAdapterAddress(capture_test::kAdapter);
+    processor.SetDocument(&document);
+    processor.SetDiskCapture(&disk);
+    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+    profile.CaptureFile.Enabled = 1;
+    profile.CaptureFile.MultipleFiles = 1;
+    profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
+    profile.CaptureFile.NewFileAmount = 4;
+    profile.CaptureFile.KeepCount = 10;
+    std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
+    processor.SetCaptureProfile(&profile);
+    std::string error;
+    ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
+    ASSERT_TRUE(processor.StartCapture(2048, &store));
+    for (int i = 0; i < 7; ++i) {
+        capture_test::QueuedRecord queued(capture_test::UdpFrame(1000), 0x01D9000000000000ULL + static_cast<ULONGLONG>(i) * 10000);
+        processor.ProcessFrame(queued.Record(), queued.Length());
+    }
+    processor.StopCapture();
+    ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+}
+
+CPacketSplitterView* PacketWindow(CZELNADoc* document)
+{
+    auto* tabs = dynamic_cast<CStatisticsTabView*>(document->GetFirstView());
+    if (tabs == nullptr || tabs->Notebook()->GetPageCount() == 0)
+        return nullptr;
+    return dynamic_cast<CPacketSplitterView*>(tabs->Notebook()->GetPage(0));
+}
+}  // namespace
+
+// The second file of a series holds frames 4 to 6: it opens with its first frame decoded in the tree
+// and hex panes, no word of a packet gone from the buffer, and its capture summary shows the buffer
+// of the capture that wrote it, as the file's header holds it.
+TEST_F(CaptureFilesTest, AFileOfASeriesShowsItsFirstFrameAndTheBufferOfItsCapture)
+{
+    WriteSeries(File("net"));
+    Start();
+    Command(ID_PROPERTIES_PANE);
+    CZELNADoc* document = Open(SeriesFileName(File("net"), 2));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Frames(document), 3u);
+    CPacketSplitterView* window = PacketWindow(document);
+    ASSERT_NE(window, nullptr);
+    CDecodedPacketView* decoded = window->Decoded();
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return decoded->Model().GetPacketNumber() == 4; })) << decoded->Model().GetPacketNumber();
+    EXPECT_NE(theApp().MainFrame()->StatusBar()->GetStatusText(STATUS_PANE_TEXT).utf8_string(),
+              PACKET_NO_LONGER_IN_BUFFER);
+    ASSERT_NE(window->Hex(), nullptr);
+    EXPECT_GT(window->Hex()->Grid()->GetNumberRows(), 0);
+
+    // Another of its packets, as the list selects it.
+    document->SetSelectedPacket(6, 0);
+    EXPECT_TRUE(PumpUntil([&] { return decoded->Model().GetPacketNumber() == 6 && window->Hex()->GetPacketNumber() == 6; }));
+    EXPECT_NE(theApp().MainFrame()->StatusBar()->GetStatusText(STATUS_PANE_TEXT).utf8_string(),
+              PACKET_NO_LONGER_IN_BUFFER);
+
+    CCaptureStatisticsView* summary = theApp().MainFrame()->Properties()->CaptureView();
+    ASSERT_TRUE(PumpUntil([&] { return summary->GetDocument() == document; }));
+    const CCaptureStatisticsRows& rows = summary->Model();
+    std::string size;
+    ASSERT_TRUE(PumpUntil([&] {
+        const SUMMARY_CELL* cell = rows.GetCell(rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_BUFFER_SIZE), 1);
+        size = cell != nullptr ? cell->Text : std::string();
+        return !size.empty();
+    }));
+    std::string digits;
+    for (char c : size.substr(0, size.find(" KB")))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    EXPECT_EQ(digits, "2048") << size;
+    EXPECT_NE(size.find("KB (Fixed buffer)"), std::string::npos) << size;
     CloseProgram();
 }
 

@@ -1,8 +1,11 @@
 // The statistics windows of the running program: the global summary window that the start opens,
 // and the capture windows that Start and New Capture open and reuse, over one end of a veth pair.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 #include <wx/stattext.h>
 
 #include "CaptureState.h"
+#include "CaptureStatisticsView.h"
 #include "CaptureView.h"
 #include "CommandIdMap.h"
 #include "AppStatusBar.h"
@@ -24,6 +28,7 @@
 #include "ZELNADoc.h"
 #include "ZELNAView.h"
 #include "MainFrame.h"
+#include "NetworkStatisticsBar.h"
 #include "StatusTexts.h"
 #include "ZelnaApp.h"
 #include "GeneratedCaptures.h"
@@ -339,5 +344,80 @@ TEST_F(CaptureWindowTest, AFileOpenedWhileACaptureRunsKeepsItsOwnCounters)
     EXPECT_EQ(sizes, static_cast<double>(kFrames));
     EXPECT_EQ(counts, expected);
     Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}
+
+// A capture file that cannot be created (its folder is missing, or is a file) refuses the Start
+// before anything is emptied: the message names the file and the system's reason, and the reused
+// window and the pane's capture tab keep the last capture's packets. Once the file can be made,
+// Start reuses the window and the capture writes it.
+TEST_F(CaptureWindowTest, AStartWhoseFileCannotBeCreatedNamesTheFileAndEmptiesNothing)
+{
+    VethPair pair("zelna-nofile", "zwa", "zwb", "10.213.27");
+    if (!StartOnVeth(pair))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_CAPTURE_START);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    SendFrames(pair, 83);
+    ASSERT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 83; }, 10s));
+    Command(ID_CAPTURE_STOP);
+    const DWORD stored = StoredPackets(capture);
+    CCaptureStatisticsView* tab = theApp().MainFrame()->Properties()->CaptureView();
+    const CCaptureStatisticsRows& rows = tab->Model();
+    const int capturedRow = rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_PACKETS_CAPTURED);
+    const auto captured = [&] {
+        const SUMMARY_CELL* cell = rows.GetCell(capturedRow, 1);
+        return cell == nullptr ? std::string() : cell->Text;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return captured().starts_with(std::to_string(stored)); }, 10s)) << captured();
+    const std::string before = captured();
+
+    {
+        std::FILE* file = std::fopen((Root() + "/plain").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {{Root() + "/missing/net.zcf", std::strerror(ENOENT)}, {Root() + "/plain/net.zcf", std::strerror(ENOTDIR)}};
+    test_support::DialogAnswers dialogs;
+    CAPTURE_FILE_OPTIONS& disk = theApp().CaptureFilters().GetWorking()->CaptureFile;
+    disk.Enabled = 1;
+    disk.MultipleFiles = 0;
+    disk.SingleLimitMB = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::snprintf(disk.FileName, sizeof(disk.FileName), "%s", c.path.c_str());
+        const size_t shown = dialogs.Messages().size();
+        Command(ID_CAPTURE_START);
+        ASSERT_EQ(dialogs.Messages().size(), shown + 1);
+        const std::string& message = dialogs.Messages().back();
+        EXPECT_NE(message.find(c.path), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(message.find("low memory"), std::string::npos) << message;
+        EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_IDLE);
+        EXPECT_EQ(theApp().m_pCaptureDoc, capture);
+        EXPECT_EQ(theApp().CaptureDocuments().size(), 1u);
+        PumpUntil([] { return false; }, 300ms);
+        EXPECT_EQ(StoredPackets(capture), stored);
+        EXPECT_EQ(captured(), before);
+    }
+    // New Capture is refused the same way, without a window of its own.
+    Command(ID_CAPTURE_NEW);
+    EXPECT_EQ(theApp().CaptureDocuments().size(), 1u);
+    EXPECT_EQ(dialogs.Messages().size(), std::size(cases) + 1);
+
+    const std::string good = Root() + "/net.zcf";
+    std::snprintf(disk.FileName, sizeof(disk.FileName), "%s", good.c_str());
+    Command(ID_CAPTURE_START);
+    EXPECT_EQ(theApp().m_pCaptureDoc, capture);
+    EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_CAPTURING);
+    SendFrames(pair, 20);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 20; }, 10s));
+    Command(ID_CAPTURE_STOP);
+    EXPECT_TRUE(std::filesystem::exists(good));
+    EXPECT_EQ(dialogs.Messages().size(), std::size(cases) + 1);
     CloseProgram();
 }

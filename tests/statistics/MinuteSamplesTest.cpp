@@ -99,6 +99,44 @@ TEST(MinuteSamples, AfterTenMinutesTheOldestDropsAndTheBaseMoves)
     EXPECT_EQ(minutes.GetCurrentMinuteTime(), kMinuteStart + 12 * MINUTE_LENGTH);
 }
 
+// The running minute's totals as the start trigger reads them, off the owner's lock: they grow with
+// every frame, survive a chart's Take and start from zero with the next minute.
+TEST(MinuteSamples, RunningMinuteTotalsAreReadableAsTheyStand)
+{
+    ScopedPorts ports;
+    CMinuteSamples minutes;
+    minutes.Reset(kMinuteStart);
+    EXPECT_EQ(minutes.GetCurrentPackets(), 0.0);
+    EXPECT_EQ(minutes.GetCurrentBytes(), 0.0);
+    const Bytes frame = MakeSized(110);
+    for (int i = 0; i < 100; ++i) {
+        RecordBuffer record(frame);
+        CPacket packet(1, record.Record(), record.Length());
+        minutes.Update(packet, -1);
+    }
+    EXPECT_EQ(minutes.GetCurrentPackets(), 100.0);
+    EXPECT_EQ(minutes.GetCurrentBytes(), minutes.Item(0).Bytes);
+    EXPECT_GE(minutes.GetCurrentBytes(), 100.0 * 110);
+
+    for (int s = 0; s < 59; ++s)
+        minutes.OnSecond();
+    EXPECT_EQ(minutes.GetCurrentPackets(), 100.0);
+    std::vector<ACTIVITY_STATISTICS> items(MINUTE_SAMPLE_COUNT);
+    ULONGLONG base = 0;
+    int count = 0;
+    ASSERT_TRUE(minutes.Take(&base, &count, items.data()));
+    EXPECT_EQ(minutes.GetCurrentPackets(), 100.0);
+    minutes.OnSecond();
+    EXPECT_EQ(minutes.GetCurrentPackets(), 0.0);
+    EXPECT_EQ(minutes.GetCurrentBytes(), 0.0);
+    RecordBuffer record(frame);
+    CPacket packet(1, record.Record(), record.Length());
+    minutes.Update(packet, -1);
+    EXPECT_EQ(minutes.GetCurrentPackets(), 1.0);
+    minutes.Reset(kMinuteStart);
+    EXPECT_EQ(minutes.GetCurrentPackets(), 0.0);
+}
+
 TEST(MinuteSamples, CountsSizesRowsFlagsAndIcmpTypes)
 {
     ScopedPorts ports;

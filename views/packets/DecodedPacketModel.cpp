@@ -44,14 +44,16 @@ PacketDecodeResult CDecodedPacketModel::OnPacketSelected(ULONGLONG number)
     double frames = header.FramesStored;
     if (!store.IsFixedSize() && frames > static_cast<double>(capacity))
         frames = static_cast<double>(capacity);
-    const DWORD index = PacketStoreIndex(capacity, frames, number);
-    if (!IsPacketStored(capacity, index))
-        return PacketDecodeResult::NotStored;
 
-    // Both reads under one lock, so that the previous record and this one come from the same state
-    // of a circular store; the long frame's copy is held before the lock goes.
-    ULONGLONG previousTime = 0;
+    // The lookup and both reads under one lock, so that the previous record and this one come from
+    // the same state of a circular store; the long frame's copy is held before the lock goes.
     store.Lock();
+    const DWORD index = FindStoredPacket(store, frames, number);
+    if (index == PACKET_NOT_STORED) {
+        store.Unlock();
+        return PacketDecodeResult::NotStored;
+    }
+    ULONGLONG previousTime = 0;
     if (index > 0) {
         alignas(8) BYTE previous[PACKET_RECORD_HEADER_SIZE + 1];
         if (store.Get(static_cast<LONG>(index - 1), previous, sizeof previous) >= static_cast<LONG>(PACKET_RECORD_HEADER_SIZE))

@@ -10,9 +10,8 @@ bool CPacketCopy::CopyFrom(CPacketArray& store, ULONGLONG number)
     store.Lock();
     // The store's own count of the frames it took stands for the capture's frame counter: a loaded
     // file's header may count frames the file never held.
-    const DWORD capacity = store.GetCapacity();
-    const DWORD index = PacketStoreIndex(capacity, static_cast<double>(store.GetCount()), number);
-    const LONG length = IsPacketStored(capacity, index) && index <= 0x7FFFFFFF
+    const DWORD index = FindStoredPacket(store, static_cast<double>(store.GetCount()), number);
+    const LONG length = index != PACKET_NOT_STORED && index <= 0x7FFFFFFF
                             ? store.Get(static_cast<LONG>(index), record.data(), static_cast<DWORD>(record.size()))
                             : -1;
     // While the lock is held the store keeps the long frame's bytes alive; the reference taken here
