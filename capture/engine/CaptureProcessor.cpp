@@ -202,12 +202,25 @@ void PrefetchRecord(const PACKET_RECORD* record, UINT length)
 }
 }  // namespace
 
+// How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its
+// record's first bytes (which hold the headers), its port pair's facts and the sets of the caches in
+// front of the conversation indexes, the records those name, the connection entries the records lead
+// to. Each link comes in while the frames between are processed.
+namespace {
+constexpr DWORD kAheadHeaders = 12;
+constexpr DWORD kAheadCaches = 8;
+constexpr DWORD kAheadRecords = 4;
+constexpr DWORD kAheadEntries = 2;
+}  // namespace
+
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
 {
     CSingleLock guard(m_ProcessingLock);
     m_PairFacts.Follow(m_Ports, GetPacketServices());
     for (DWORD i = 0; i < count && i < 2; ++i)
         PrefetchRecord(records[i], lengths[i]);
+    for (DWORD i = 0; i < count && i < kAheadHeaders; ++i)
+        PrefetchRecord(records[i], std::min<UINT>(lengths[i], 128));
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
         // The conversation tables and the packet store stay locked for a run of frames instead of
@@ -219,16 +232,25 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         CPacketArray* const store = m_State.load() != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
         if (store != nullptr)
             store->Lock();
+        // The first frames of the batch start their chains here, a stage at a time.
+        if (start == 0) {
+            for (DWORD j = 0; j < count && j < kAheadCaches; ++j)
+                LookAhead(records[j], j, IProcessingStatistics::PREFETCH_CACHES);
+        }
         for (DWORD i = start; i < end; ++i) {
             // The records lie in the frame queue where the receive thread wrote them, out of this
             // core's caches: the one after next is asked for whole (its checksum and its copy into
             // the store read all of it) while this one is processed.
             if (i + 2 < count)
                 PrefetchRecord(records[i + 2], lengths[i + 2]);
-            // The next frame's bytes have come in meanwhile: its port pair's answers are asked for.
-            if (i + 1 < count)
-                m_PairFacts.PrefetchFrame(records[i + 1]->InlineFrame(),
-                                          std::min<size_t>(records[i + 1]->CapturedLength, MAX_INLINE_FRAME_LENGTH));
+            if (i + kAheadHeaders < count)
+                PrefetchRecord(records[i + kAheadHeaders], std::min<UINT>(lengths[i + kAheadHeaders], 128));
+            if (i + kAheadCaches < count)
+                LookAhead(records[i + kAheadCaches], i + kAheadCaches, IProcessingStatistics::PREFETCH_CACHES);
+            if (i + kAheadRecords < count)
+                LookAhead(records[i + kAheadRecords], i + kAheadRecords, IProcessingStatistics::PREFETCH_RECORDS);
+            if (i + kAheadEntries < count)
+                LookAhead(records[i + kAheadEntries], i + kAheadEntries, IProcessingStatistics::PREFETCH_ENTRIES);
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], lengths[i]);
         }
@@ -242,6 +264,24 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         if (m_Statistics != nullptr)
             m_Statistics->EndRun();
     }
+}
+
+// One stage of the chain of lookups of the frame at place `at` of the batch. The first stage reads
+// the frame's headers from its bytes and asks for its port pair's facts; the next one finds its
+// service port there, which its address pair's key holds.
+void CCaptureProcessor::LookAhead(const PACKET_RECORD* record, DWORD at, IProcessingStatistics::PrefetchStage stage)
+{
+    static_assert(kAheadCaches < kLookaheadSlots, "the ring holds every frame whose chain is under way");
+    FRAME_LOOKAHEAD& frame = m_Lookahead[at % kLookaheadSlots];
+    if (stage == IProcessingStatistics::PREFETCH_CACHES) {
+        ReadFrameLookahead(record->InlineFrame(), std::min<size_t>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH),
+                           &frame);
+        m_PairFacts.Prefetch(frame);
+    } else if (stage == IProcessingStatistics::PREFETCH_RECORDS) {
+        m_PairFacts.PeekServicePort(&frame);
+    }
+    if (m_Statistics != nullptr)
+        m_Statistics->Prefetch(frame, stage);
 }
 
 void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
