@@ -194,12 +194,17 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 }
 
 namespace {
-void PrefetchRecord(const PACKET_RECORD* record, UINT length)
+// Bytes [from, length) of a queued record.
+void PrefetchRecord(const PACKET_RECORD* record, UINT length, UINT from = 0)
 {
     const auto* bytes = reinterpret_cast<const BYTE*>(record);
-    for (UINT line = 0; line < length; line += 64)
+    for (UINT line = from; line < length; line += 64)
         __builtin_prefetch(bytes + line, 0, 3);
 }
+
+// The first bytes of a record, which hold its headers and those of its frame, are asked for well
+// ahead of its turn (kAheadHeaders); the rest shortly before it.
+constexpr UINT kRecordHeadBytes = 128;
 }  // namespace
 
 // How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its
@@ -217,10 +222,10 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 {
     CSingleLock guard(m_ProcessingLock);
     m_PairFacts.Follow(m_Ports, GetPacketServices());
-    for (DWORD i = 0; i < count && i < 2; ++i)
-        PrefetchRecord(records[i], lengths[i]);
     for (DWORD i = 0; i < count && i < kAheadHeaders; ++i)
-        PrefetchRecord(records[i], std::min<UINT>(lengths[i], 128));
+        PrefetchRecord(records[i], std::min<UINT>(lengths[i], kRecordHeadBytes));
+    for (DWORD i = 0; i < count && i < 2; ++i)
+        PrefetchRecord(records[i], lengths[i], kRecordHeadBytes);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
         // The conversation tables and the packet store stay locked for a run of frames instead of
@@ -239,12 +244,12 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         }
         for (DWORD i = start; i < end; ++i) {
             // The records lie in the frame queue where the receive thread wrote them, out of this
-            // core's caches: the one after next is asked for whole (its checksum and its copy into
-            // the store read all of it) while this one is processed.
+            // core's caches: the rest of the one after next is asked for (its checksum and its copy
+            // into the store read all of it) while this one is processed.
             if (i + 2 < count)
-                PrefetchRecord(records[i + 2], lengths[i + 2]);
+                PrefetchRecord(records[i + 2], lengths[i + 2], kRecordHeadBytes);
             if (i + kAheadHeaders < count)
-                PrefetchRecord(records[i + kAheadHeaders], std::min<UINT>(lengths[i + kAheadHeaders], 128));
+                PrefetchRecord(records[i + kAheadHeaders], std::min<UINT>(lengths[i + kAheadHeaders], kRecordHeadBytes));
             if (i + kAheadCaches < count)
                 LookAhead(records[i + kAheadCaches], i + kAheadCaches, IProcessingStatistics::PREFETCH_CACHES);
             if (i + kAheadRecords < count)
@@ -267,18 +272,18 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 }
 
 // One stage of the chain of lookups of the frame at place `at` of the batch. The first stage reads
-// the frame's headers from its bytes and asks for its port pair's facts; the next one finds its
-// service port there, which its address pair's key holds.
+// the frame's headers from its bytes and asks for its port pair's facts; the next one corrects its
+// guessed service port from them, which its address pair's key holds.
 void CCaptureProcessor::LookAhead(const PACKET_RECORD* record, DWORD at, IProcessingStatistics::PrefetchStage stage)
 {
     static_assert(kAheadCaches < kLookaheadSlots, "the ring holds every frame whose chain is under way");
     FRAME_LOOKAHEAD& frame = m_Lookahead[at % kLookaheadSlots];
     if (stage == IProcessingStatistics::PREFETCH_CACHES) {
         ReadFrameLookahead(record->InlineFrame(), std::min<size_t>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH),
-                           &frame);
+                           record->CapturedLength, &frame);
         m_PairFacts.Prefetch(frame);
     } else if (stage == IProcessingStatistics::PREFETCH_RECORDS) {
-        m_PairFacts.PeekServicePort(&frame);
+        m_PairFacts.CorrectServicePort(&frame);
     }
     if (m_Statistics != nullptr)
         m_Statistics->Prefetch(frame, stage);

@@ -74,40 +74,61 @@ void CEngineProcessingStatistics::Prefetch(const FRAME_LOOKAHEAD& frame, Prefetc
     if (tcp)
         CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
                                         frame.VlanId, &tcpWords);
-    // The pair's short form holds the service port, which the port pair facts know by the caches' stage.
+    // The pair's short form holds the service port, which the lookahead guesses until the port pair
+    // facts answer.
     IP_PAIR_WORDS pairWords;
-    const bool pairKnown = pairs && frame.ServiceKnown;
-    if (pairKnown)
+    if (pairs)
         CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
                                      frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &pairWords);
-    // The pair's chain runs a stage behind the connection's: its key waits for the service port.
     DWORD found = 0;
     switch (stage) {
     case PREFETCH_CACHES:
         if (tcp)
             m_IpTcpPairCache.Prefetch(tcpWords.Key);
+        if (pairs)
+            m_IpPairCache.Prefetch(pairWords.Key);
         break;
     case PREFETCH_RECORDS:
-        // What a record's update writes lies from its first-seen time to its end.
+        // What a record's update reads and writes: its times, addresses, state and per-side fields, its
+        // counters and the frame's size class.
         if (tcp && m_IpTcpPairCache.Peek(tcpWords.Key, &found)) {
-            if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)))
-                PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen), sizeof(TCP_PAIR_STATISTICS));
+            if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
+                PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen), offsetof(TCP_PAIR_STATISTICS, SizeClass));
+                const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
+                                         static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
+                PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
+            }
             m_ConnectionStates.PrefetchSlot(found);
         }
-        if (pairKnown)
+        // A service port the guess missed asks for the right set now, a stage late.
+        if (pairs && frame.ServiceCorrected)
             m_IpPairCache.Prefetch(pairWords.Key);
+        else if (pairs && m_IpPairCache.Peek(pairWords.Key, &found))
+            PrefetchPairRecord(found, frame.Length);
         break;
     case PREFETCH_ENTRIES:
         if (tcp && m_IpTcpPairCache.Peek(tcpWords.Key, &found)) {
             if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(found))
                 PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
         }
-        if (pairKnown && m_IpPairCache.Peek(pairWords.Key, &found)) {
-            if (const void* record = m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
-                PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, FirstSeen), sizeof(ADDRESS_PAIR_STATISTICS));
-        }
+        if (pairs && frame.ServiceCorrected && m_IpPairCache.Peek(pairWords.Key, &found))
+            PrefetchPairRecord(found, frame.Length);
         break;
     }
+}
+
+// What a pair record's update writes: its last-seen time, its counters and the frame's size class.
+void CEngineProcessingStatistics::PrefetchPairRecord(DWORD index, UINT frameLength)
+{
+    const void* record = m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(index));
+    if (record == nullptr)
+        return;
+    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, LastSeen),
+                  offsetof(ADDRESS_PAIR_STATISTICS, LastSeen) + sizeof(ULONGLONG));
+    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, Total), offsetof(ADDRESS_PAIR_STATISTICS, Reserved384));
+    const size_t sizeClass = offsetof(ADDRESS_PAIR_STATISTICS, SizeClass) +
+                             static_cast<size_t>(SizeClassOf(frameLength)) * sizeof(STATISTICS_COUNTER);
+    PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)

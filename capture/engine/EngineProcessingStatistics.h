@@ -65,6 +65,7 @@ public:
 
 private:
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
+    void PrefetchPairRecord(DWORD index, UINT frameLength);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
 
     CActivityLog* m_Log;

@@ -21,16 +21,18 @@ struct FRAME_LOOKAHEAD {
     int SourcePort = 0;
     int DestinationPort = 0;
     int VlanId = -1;
+    UINT Length = 0;           // the captured length, which picks the size class counted
     uint64_t PortKey = 0;      // the frame's key in the port pair facts (CPortPairFacts::KeyOf)
-    int ServicePort = -1;      // once known from the port pair facts; else -1
-    bool ServiceKnown = false;
+    int ServicePort = -1;      // guessed (the lower port) until the port pair facts answer
+    bool ServiceCorrected = false;  // the port pair facts answered another service port than the guess
 };
 
 // Reads an IPv4 TCP or UDP frame's lookahead; leaves `out` not Valid for every other frame.
-inline void ReadFrameLookahead(const BYTE* frame, size_t length, FRAME_LOOKAHEAD* out)
+inline void ReadFrameLookahead(const BYTE* frame, size_t length, UINT capturedLength, FRAME_LOOKAHEAD* out)
 {
+    out->Length = capturedLength;
     out->Valid = false;
-    out->ServiceKnown = false;
+    out->ServiceCorrected = false;
     size_t ip = 14;
     if (length < 18)
         return;
@@ -56,10 +58,12 @@ inline void ReadFrameLookahead(const BYTE* frame, size_t length, FRAME_LOOKAHEAD
     const uint64_t kind = 1 + (out->Tcp ? 0 : 1);
     out->PortKey = (kind << 32) | (static_cast<uint64_t>(out->SourcePort) << 16) |
                    static_cast<uint64_t>(out->DestinationPort);
+    // Most conversations run between a service's (lower) port and an ephemeral one.
+    out->ServicePort = out->SourcePort < out->DestinationPort ? out->SourcePort : out->DestinationPort;
     out->Valid = true;
 }
 
-// Asks for the cache lines of [from, to) bytes of a record.
+// Asks for the cache lines of [from, to) bytes of a record, to be written.
 inline void PrefetchBytes(const void* base, size_t from, size_t to)
 {
     const auto* bytes = static_cast<const BYTE*>(base);

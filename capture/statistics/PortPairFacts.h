@@ -12,7 +12,6 @@
 // payload (the BOOTP services, placed by the DHCP cookie) are never remembered.
 //
 // Not thread-safe: the receive thread alone uses the intake's table.
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -56,25 +55,20 @@ public:
             __builtin_prefetch(&m_Sets[SetOf(frame.PortKey)], 0, 3);
     }
 
-    // Fills the lookahead's service port from the table when it holds the frame's port pair (asked
-    // for by Prefetch a few frames before), else with a guess, so that its conversation's pair can be
-    // asked for too.
-    void PeekServicePort(FRAME_LOOKAHEAD* frame) const
+    // Corrects the lookahead's guess of the service port when the table holds the frame's port pair
+    // (asked for by Prefetch a few frames before) with another answer.
+    void CorrectServicePort(FRAME_LOOKAHEAD* frame) const
     {
         if (!frame->Valid)
             return;
         const uint64_t tag = TagOf(frame->PortKey);
-        const Set& set = m_Sets[SetOf(frame->PortKey)];
-        for (const Entry& entry : set.Ways) {
+        for (const Entry& entry : m_Sets[SetOf(frame->PortKey)].Ways) {
             if (entry.Tag == tag) {
+                frame->ServiceCorrected = entry.Derived.ServicePort != frame->ServicePort;
                 frame->ServicePort = entry.Derived.ServicePort;
-                frame->ServiceKnown = true;
                 return;
             }
         }
-        // Not remembered: the lower port is the likelier service port (a guess costs only a miss).
-        frame->ServicePort = std::min(frame->SourcePort, frame->DestinationPort);
-        frame->ServiceKnown = true;
     }
 
     // Fills the derived facts of `facts` from the table when it holds the probe's key; false when
