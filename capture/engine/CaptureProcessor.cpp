@@ -282,6 +282,7 @@ void CCaptureProcessor::LookAhead(const PACKET_RECORD* record, DWORD at, IProces
         ReadFrameLookahead(record->InlineFrame(), std::min<size_t>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH),
                            record->CapturedLength, &frame);
         m_PairFacts.Prefetch(frame);
+        m_PairFacts.GuessServicePort(&frame);
     } else if (stage == IProcessingStatistics::PREFETCH_RECORDS) {
         m_PairFacts.CorrectServicePort(&frame);
     }

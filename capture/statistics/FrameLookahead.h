@@ -23,7 +23,7 @@ struct FRAME_LOOKAHEAD {
     int VlanId = -1;
     UINT Length = 0;           // the captured length, which picks the size class counted
     uint64_t PortKey = 0;      // the frame's key in the port pair facts (CPortPairFacts::KeyOf)
-    int ServicePort = -1;      // guessed (the lower port) until the port pair facts answer
+    int ServicePort = -1;      // guessed (CPortPairFacts::GuessServicePort) until the port pair facts answer
     bool ServiceCorrected = false;  // the port pair facts answered another service port than the guess
 };
 
@@ -58,8 +58,6 @@ inline void ReadFrameLookahead(const BYTE* frame, size_t length, UINT capturedLe
     const uint64_t kind = 1 + (out->Tcp ? 0 : 1);
     out->PortKey = (kind << 32) | (static_cast<uint64_t>(out->SourcePort) << 16) |
                    static_cast<uint64_t>(out->DestinationPort);
-    // Most conversations run between a service's (lower) port and an ephemeral one.
-    out->ServicePort = out->SourcePort < out->DestinationPort ? out->SourcePort : out->DestinationPort;
     out->Valid = true;
 }
 

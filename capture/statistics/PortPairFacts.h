@@ -55,6 +55,17 @@ public:
             __builtin_prefetch(&m_Sets[SetOf(frame.PortKey)], 0, 3);
     }
 
+    // Guesses the lookahead's service port before its port pair's facts come in: none without the
+    // parser's port services (which answer every service port), else the lower port, as most
+    // conversations run between a service's port and an ephemeral one.
+    void GuessServicePort(FRAME_LOOKAHEAD* frame) const
+    {
+        if (m_Services == nullptr)
+            frame->ServicePort = -1;
+        else
+            frame->ServicePort = frame->SourcePort < frame->DestinationPort ? frame->SourcePort : frame->DestinationPort;
+    }
+
     // Corrects the lookahead's guess of the service port when the table holds the frame's port pair
     // (asked for by Prefetch a few frames before) with another answer.
     void CorrectServicePort(FRAME_LOOKAHEAD* frame) const
