@@ -240,7 +240,7 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         // The first frames of the batch start their chains here, a stage at a time.
         if (start == 0) {
             for (DWORD j = 0; j < count && j < kAheadCaches; ++j)
-                LookAhead(records[j], j, IProcessingStatistics::PREFETCH_CACHES);
+                LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_CACHES);
         }
         for (DWORD i = start; i < end; ++i) {
             // The records lie in the frame queue where the receive thread wrote them, out of this
@@ -249,13 +249,15 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             if (i + 2 < count)
                 PrefetchRecord(records[i + 2], lengths[i + 2], kRecordHeadBytes);
             if (i + kAheadHeaders < count)
-                PrefetchRecord(records[i + kAheadHeaders], std::min<UINT>(lengths[i + kAheadHeaders], kRecordHeadBytes));
-            if (i + kAheadCaches < count)
-                LookAhead(records[i + kAheadCaches], i + kAheadCaches, IProcessingStatistics::PREFETCH_CACHES);
-            if (i + kAheadRecords < count)
-                LookAhead(records[i + kAheadRecords], i + kAheadRecords, IProcessingStatistics::PREFETCH_RECORDS);
-            if (i + kAheadEntries < count)
-                LookAhead(records[i + kAheadEntries], i + kAheadEntries, IProcessingStatistics::PREFETCH_ENTRIES);
+                PrefetchRecord(records[i + kAheadHeaders],
+                               std::min<UINT>(lengths[i + kAheadHeaders], kRecordHeadBytes));
+            const auto lookAhead = [&](DWORD ahead, IProcessingStatistics::PrefetchStage stage) {
+                if (i + ahead < count)
+                    LookAhead(records[i + ahead], lengths[i + ahead], i + ahead, stage);
+            };
+            lookAhead(kAheadCaches, IProcessingStatistics::PREFETCH_CACHES);
+            lookAhead(kAheadRecords, IProcessingStatistics::PREFETCH_RECORDS);
+            lookAhead(kAheadEntries, IProcessingStatistics::PREFETCH_ENTRIES);
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], lengths[i]);
         }
@@ -274,12 +276,16 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 // One stage of the chain of lookups of the frame at place `at` of the batch. The first stage reads
 // the frame's headers from its bytes and asks for its port pair's facts; the next one corrects its
 // guessed service port from them, which its address pair's key holds.
-void CCaptureProcessor::LookAhead(const PACKET_RECORD* record, DWORD at, IProcessingStatistics::PrefetchStage stage)
+void CCaptureProcessor::LookAhead(const PACKET_RECORD* record, UINT length, DWORD at,
+                                  IProcessingStatistics::PrefetchStage stage)
 {
     static_assert(kAheadCaches < kLookaheadSlots, "the ring holds every frame whose chain is under way");
     FRAME_LOOKAHEAD& frame = m_Lookahead[at % kLookaheadSlots];
     if (stage == IProcessingStatistics::PREFETCH_CACHES) {
-        ReadFrameLookahead(record->InlineFrame(), std::min<size_t>(record->CapturedLength, MAX_INLINE_FRAME_LENGTH),
+        // The frame's bytes as the queue holds them, whatever its header says.
+        const size_t inQueue = length > PACKET_RECORD_HEADER_SIZE ? length - PACKET_RECORD_HEADER_SIZE : 0;
+        ReadFrameLookahead(record->InlineFrame(),
+                           std::min<size_t>({record->CapturedLength, MAX_INLINE_FRAME_LENGTH, inQueue}),
                            record->CapturedLength, &frame);
         m_PairFacts.Prefetch(frame);
         m_PairFacts.GuessServicePort(&frame);

@@ -105,7 +105,7 @@ public:
 private:
     // One frame of a batch; the processing lock is held.
     void ProcessOne(PACKET_RECORD* record, DWORD length);
-    void LookAhead(const PACKET_RECORD* record, DWORD at, IProcessingStatistics::PrefetchStage stage);
+    void LookAhead(const PACKET_RECORD* record, UINT length, DWORD at, IProcessingStatistics::PrefetchStage stage);
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
     // over the record itself.

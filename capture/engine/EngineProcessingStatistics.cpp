@@ -93,7 +93,8 @@ void CEngineProcessingStatistics::Prefetch(const FRAME_LOOKAHEAD& frame, Prefetc
         // counters and the frame's size class.
         if (tcp && m_IpTcpPairCache.Peek(tcpWords.Key, &found)) {
             if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
-                PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen), offsetof(TCP_PAIR_STATISTICS, SizeClass));
+                PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen),
+                              offsetof(TCP_PAIR_STATISTICS, SizeClass));
                 const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
                                          static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
                 PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));

@@ -60,10 +60,8 @@ public:
     // conversations run between a service's port and an ephemeral one.
     void GuessServicePort(FRAME_LOOKAHEAD* frame) const
     {
-        if (m_Services == nullptr)
-            frame->ServicePort = -1;
-        else
-            frame->ServicePort = frame->SourcePort < frame->DestinationPort ? frame->SourcePort : frame->DestinationPort;
+        const int lower = frame->SourcePort < frame->DestinationPort ? frame->SourcePort : frame->DestinationPort;
+        frame->ServicePort = m_Services == nullptr ? -1 : lower;
     }
 
     // Corrects the lookahead's guess of the service port when the table holds the frame's port pair
