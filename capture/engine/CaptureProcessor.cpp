@@ -194,12 +194,16 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 }
 
 namespace {
-// Bytes [from, length) of a queued record.
+// The cache lines of bytes [from, length) of a queued record; records lie in the queue at any offset
+// in a line, so a record of 117 bytes may touch three.
 void PrefetchRecord(const PACKET_RECORD* record, UINT length, UINT from = 0)
 {
-    const auto* bytes = reinterpret_cast<const BYTE*>(record);
-    for (UINT line = from; line < length; line += 64)
-        __builtin_prefetch(bytes + line, 0, 3);
+    if (from >= length)
+        return;
+    const auto first = reinterpret_cast<uintptr_t>(record) + from;
+    const auto last = reinterpret_cast<uintptr_t>(record) + length - 1;
+    for (uintptr_t line = first & ~uintptr_t{63}; line <= last; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
 }
 
 // The first bytes of a record, which hold its headers and those of its frame, are asked for well

@@ -64,8 +64,8 @@ inline void ReadFrameLookahead(const BYTE* frame, size_t length, UINT capturedLe
 // Asks for the cache lines of [from, to) bytes of a record, to be written.
 inline void PrefetchBytes(const void* base, size_t from, size_t to)
 {
-    const auto* bytes = static_cast<const BYTE*>(base);
-    for (size_t at = from; at < to; at += 64)
-        __builtin_prefetch(bytes + at, 1, 3);
-    __builtin_prefetch(bytes + to - 1, 1, 3);
+    const auto first = reinterpret_cast<uintptr_t>(base) + from;
+    const auto last = reinterpret_cast<uintptr_t>(base) + to - 1;
+    for (uintptr_t line = first & ~uintptr_t{63}; line <= last; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1, 3);
 }
