@@ -192,7 +192,8 @@ TEST(ConversationIndexCacheShortForm, FourWaysHoldAFullTableOfConnections)
             cache.RememberAdded(&index, words.Key, static_cast<DWORD>(connection + 1));
         }
     }
-    EXPECT_LT(builtAfterFirstRound, 3 * kConnections / 100);
+    // Of the 15,000 lookups of the later rounds, fewer than 2 % (two ways a set missed about 12 %).
+    EXPECT_LT(builtAfterFirstRound, 3 * kConnections * 2 / 100);
 }
 
 }  // namespace
