@@ -216,10 +216,10 @@ constexpr UINT kRecordHeadBytes = 128;
 // front of the conversation indexes, the records those name, the connection entries the records lead
 // to. Each link comes in while the frames between are processed.
 namespace {
-constexpr DWORD kAheadHeaders = 12;
-constexpr DWORD kAheadCaches = 8;
-constexpr DWORD kAheadRecords = 4;
-constexpr DWORD kAheadEntries = 2;
+constexpr DWORD kAheadHeaders = 16;
+constexpr DWORD kAheadCaches = 11;
+constexpr DWORD kAheadRecords = 6;
+constexpr DWORD kAheadEntries = 3;
 }  // namespace
 
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
