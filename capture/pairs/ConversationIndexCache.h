@@ -15,10 +15,10 @@
 // It also remembers that a key is absent, which only holds while no node at all was added: a full
 // table turns every new conversation away, and each such frame looked up its key in vain.
 //
-// Sets: how many sets (a power of two); Ways: how many keys a set holds, two by default. An entry is
-// half a cache line for keys of up to 24 bytes, a whole one for longer ones. A cache that holds a
-// table's every key takes four ways: with two, the keys that met three or more in a set (a third of
-// them, at as many sets as keys) kept pushing each other out.
+// Sets: how many sets (a power of two); WaysPerSet: how many keys a set holds, two by default. An
+// entry is half a cache line for keys of up to 24 bytes, a whole one for longer ones. A cache that
+// holds a table's every key takes four ways: with two, the keys that met three or more in a set (a
+// third of them, at as many sets as keys) kept pushing each other out.
 //
 // Not thread-safe: its owner uses it under the lock that guards the index.
 #include <bit>
