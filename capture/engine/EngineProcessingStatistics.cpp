@@ -64,34 +64,39 @@ void CEngineProcessingStatistics::EndRun()
 
 // The chain of a frame's lookups (cache set, record, connection entry) is asked for a link per stage,
 // each link once the one before it has come in, so that no step of the frame waits for memory.
-void CEngineProcessingStatistics::Prefetch(const FRAME_LOOKAHEAD& frame, PrefetchStage stage)
+void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage stage)
 {
     if (!frame.Valid)
         return;
     const bool pairs = m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr;
     const bool tcp = frame.Tcp && m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
-    TCP_PAIR_WORDS tcpWords;
-    if (tcp)
+    const auto tcpWords = [&frame] {
+        TCP_PAIR_WORDS words;
         CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
-                                        frame.VlanId, &tcpWords);
+                                        frame.VlanId, &words);
+        return words;
+    };
     // The pair's short form holds the service port, which the lookahead guesses until the port pair
     // facts answer.
-    IP_PAIR_WORDS pairWords;
-    if (pairs)
+    const auto pairWords = [&frame] {
+        IP_PAIR_WORDS words;
         CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
-                                     frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &pairWords);
+                                     frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &words);
+        return words;
+    };
     DWORD found = 0;
     switch (stage) {
     case PREFETCH_CACHES:
+        frame.TcpRecord = FRAME_LOOKAHEAD::kNoRecord;
         if (tcp)
-            m_IpTcpPairCache.Prefetch(tcpWords.Key);
+            m_IpTcpPairCache.Prefetch(tcpWords().Key);
         if (pairs)
-            m_IpPairCache.Prefetch(pairWords.Key);
+            m_IpPairCache.Prefetch(pairWords().Key);
         break;
     case PREFETCH_RECORDS:
         // What a record's update reads and writes: its times, addresses, state and per-side fields, its
         // counters and the frame's size class.
-        if (tcp && m_IpTcpPairCache.Peek(tcpWords.Key, &found)) {
+        if (tcp && m_IpTcpPairCache.Peek(tcpWords().Key, &found)) {
             if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
                 PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen),
                               offsetof(TCP_PAIR_STATISTICS, SizeClass));
@@ -100,19 +105,20 @@ void CEngineProcessingStatistics::Prefetch(const FRAME_LOOKAHEAD& frame, Prefetc
                 PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
             }
             m_ConnectionStates.PrefetchSlot(found);
+            frame.TcpRecord = found;
         }
         // A service port the guess missed asks for the right set now, a stage late.
         if (pairs && frame.ServiceCorrected)
-            m_IpPairCache.Prefetch(pairWords.Key);
-        else if (pairs && m_IpPairCache.Peek(pairWords.Key, &found))
+            m_IpPairCache.Prefetch(pairWords().Key);
+        else if (pairs && m_IpPairCache.Peek(pairWords().Key, &found))
             PrefetchPairRecord(found, frame.Length);
         break;
     case PREFETCH_ENTRIES:
-        if (tcp && m_IpTcpPairCache.Peek(tcpWords.Key, &found)) {
-            if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(found))
+        if (frame.TcpRecord != FRAME_LOOKAHEAD::kNoRecord) {
+            if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(frame.TcpRecord))
                 PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
         }
-        if (pairs && frame.ServiceCorrected && m_IpPairCache.Peek(pairWords.Key, &found))
+        if (pairs && frame.ServiceCorrected && m_IpPairCache.Peek(pairWords().Key, &found))
             PrefetchPairRecord(found, frame.Length);
         break;
     }

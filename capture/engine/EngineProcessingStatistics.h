@@ -54,7 +54,7 @@ public:
     // The pair table's lock, then the TCP table's, held until EndRun.
     void BeginRun() override;
     void EndRun() override;
-    void Prefetch(const FRAME_LOOKAHEAD& frame, PrefetchStage stage) override;
+    void Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage stage) override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;

@@ -23,7 +23,8 @@ public:
     // PREFETCH_RECORDS (what those sets name: the records) some four ahead, PREFETCH_ENTRIES (what the
     // records lead to: the connection entries) two ahead; a frame may miss a stage.
     enum PrefetchStage { PREFETCH_CACHES, PREFETCH_RECORDS, PREFETCH_ENTRIES };
-    virtual void Prefetch(const FRAME_LOOKAHEAD&, PrefetchStage) {}
+    // The frame's lookahead keeps what a stage found for the next (FRAME_LOOKAHEAD::TcpRecord).
+    virtual void Prefetch(FRAME_LOOKAHEAD&, PrefetchStage) {}
     // Each step does nothing unless an implementation counts it.
     // Whether the network-wide conversation tables count the frame. The facts are gathered once per
     // frame, with its service, and serve this step and UpdateCaptureStatistics alike.

@@ -25,6 +25,9 @@ struct FRAME_LOOKAHEAD {
     uint64_t PortKey = 0;      // the frame's key in the port pair facts (CPortPairFacts::KeyOf)
     int ServicePort = -1;      // guessed (CPortPairFacts::GuessServicePort) until the port pair facts answer
     bool ServiceCorrected = false;  // the port pair facts answered another service port than the guess
+    // The TCP connection's record as the processing statistics' cache named it a stage before.
+    static constexpr DWORD kNoRecord = 0xFFFFFFFF;
+    DWORD TcpRecord = kNoRecord;
 };
 
 // Reads an IPv4 TCP or UDP frame's lookahead; leaves `out` not Valid for every other frame.
