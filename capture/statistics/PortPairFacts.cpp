@@ -27,10 +27,9 @@ void CPortPairFacts::Remember(const Probe& probe, const FRAME_FACTS& facts)
     // A UDP BOOTP frame is placed by the DHCP cookie in its payload.
     if (key == 0 || facts.Service == PORT_SERVICE_BOOTPS || facts.Service == PORT_SERVICE_BOOTPC)
         return;
-    // The newest answer takes the first way; the older ones move a way on and the oldest goes.
+    // The newest answer takes the first way; the one it displaces is kept in the second.
     Set& set = m_Sets[probe.SetIndex];
-    for (int way = kWays - 1; way > 0; --way)
-        set.Ways[way] = set.Ways[way - 1];
+    set.Ways[1] = set.Ways[0];
     Entry& entry = set.Ways[0];
     entry.Tag = TagOf(key);
     entry.Derived = facts;

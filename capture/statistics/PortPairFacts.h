@@ -4,7 +4,7 @@
 // protocol flag of an IPv4 or IPv6 TCP or UDP frame depend on its IP version, transport and two ports
 // alone (and on the port definitions), yet working them out costs more than counting the frame. A
 // busy link repeats the same port pairs, so the intake remembers the answers per pair in a small
-// four-way set-associative table.
+// two-way set-associative table.
 //
 // The table never changes an answer: it holds only what the intake worked out for the key (with
 // CompleteFrameFacts and the port definitions' service matches), it forgets everything when the
@@ -43,7 +43,7 @@ public:
         Probe probe;
         probe.Key = KeyOf(facts);
         probe.SetIndex = SetOf(probe.Key);
-        PrefetchSet(probe.SetIndex);
+        __builtin_prefetch(&m_Sets[probe.SetIndex], 0, 3);
         return probe;
     }
 
@@ -52,7 +52,7 @@ public:
     void Prefetch(const FRAME_LOOKAHEAD& frame) const
     {
         if (frame.Valid)
-            PrefetchSet(SetOf(frame.PortKey));
+            __builtin_prefetch(&m_Sets[SetOf(frame.PortKey)], 0, 3);
     }
 
     // Guesses the lookahead's service port before its port pair's facts come in: none without the
@@ -87,13 +87,15 @@ public:
         if (probe.Key == 0)
             return false;
         const uint64_t tag = TagOf(probe.Key);
-        for (const Entry& entry : m_Sets[probe.SetIndex].Ways) {
-            if (entry.Tag == tag) {
-                static_cast<FRAME_DERIVED_FACTS&>(*facts) = entry.Derived;
-                return true;
-            }
+        const Set& set = m_Sets[probe.SetIndex];
+        const Entry* entry = &set.Ways[0];
+        if (entry->Tag != tag) {
+            entry = &set.Ways[1];
+            if (entry->Tag != tag)
+                return false;
         }
-        return false;
+        static_cast<FRAME_DERIVED_FACTS&>(*facts) = entry->Derived;
+        return true;
     }
 
     // Remembers the derived facts CompleteFrameFacts worked out for `facts` (of key `key`), where
@@ -132,12 +134,10 @@ public:
     }
 
 private:
-    // Four ways per set, a set in two cache lines. Eight thousand sets hold the port pairs of a full
-    // TCP table's connections in both directions with room to spare: traffic from random ephemeral
-    // ports meets a new pair on nearly every frame, and with two thousand sets of two ways it found
-    // half of its pairs pushed out and worked their facts out again (a quarter with eight thousand).
+    // Two ways per set, a set per cache line. Eight thousand sets hold the port pairs of a full TCP
+    // table's connections with room to spare: with two thousand, traffic from random ephemeral ports
+    // found half of its pairs pushed out and worked their facts out again.
     static constexpr uint32_t kSets = 8192;
-    static constexpr int kWays = 4;
 
     // An entry's key and the epoch it was written in, as one word (TagOf): entries of an older epoch
     // are dead, and a zeroed entry matches no key.
@@ -146,16 +146,9 @@ private:
         FRAME_DERIVED_FACTS Derived;
     };
     struct alignas(64) Set {
-        Entry Ways[kWays];
+        Entry Ways[2];
     };
-    static_assert(sizeof(Set) == 128, "a set fills two cache lines");
-
-    void PrefetchSet(uint32_t index) const
-    {
-        const auto* set = reinterpret_cast<const char*>(&m_Sets[index]);
-        __builtin_prefetch(set, 0, 3);
-        __builtin_prefetch(set + 64, 0, 3);
-    }
+    static_assert(sizeof(Set) == 64, "a set fills one cache line");
 
     // Keys use the low 35 bits (KeyOf); the epoch the bits above them.
     static constexpr int kEpochShift = 35;
