@@ -195,20 +195,42 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 }
 
 namespace {
-void PrefetchRecord(const PACKET_RECORD* record, UINT length)
+// The cache lines of bytes [from, length) of a queued record; records lie in the queue at any offset
+// in a line, so a record of 117 bytes may touch three.
+void PrefetchRecord(const PACKET_RECORD* record, UINT length, UINT from = 0)
 {
-    const auto* bytes = reinterpret_cast<const BYTE*>(record);
-    for (UINT line = 0; line < length; line += 64)
-        __builtin_prefetch(bytes + line, 0, 3);
+    if (from >= length)
+        return;
+    const auto first = reinterpret_cast<uintptr_t>(record) + from;
+    const auto last = reinterpret_cast<uintptr_t>(record) + length - 1;
+    for (uintptr_t line = first & ~uintptr_t{63}; line <= last; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
 }
+
+// The first bytes of a record, which hold its headers and those of its frame, are asked for well
+// ahead of its turn (kAheadHeaders); the rest shortly before it.
+constexpr UINT kRecordHeadBytes = 128;
+}  // namespace
+
+// How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its
+// record's first bytes (which hold the headers), its port pair's facts and the sets of the caches in
+// front of the conversation indexes, the records those name, the connection entries the records lead
+// to. Each link comes in while the frames between are processed.
+namespace {
+constexpr DWORD kAheadHeaders = 16;
+constexpr DWORD kAheadCaches = 11;
+constexpr DWORD kAheadRecords = 6;
+constexpr DWORD kAheadEntries = 3;
 }  // namespace
 
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
 {
     CSingleLock guard(m_ProcessingLock);
     m_PairFacts.Follow(m_Ports, GetPacketServices());
+    for (DWORD i = 0; i < count && i < kAheadHeaders; ++i)
+        PrefetchRecord(records[i], std::min<UINT>(lengths[i], kRecordHeadBytes));
     for (DWORD i = 0; i < count && i < 2; ++i)
-        PrefetchRecord(records[i], lengths[i]);
+        PrefetchRecord(records[i], lengths[i], kRecordHeadBytes);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
         // The conversation tables and the packet store stay locked for a run of frames instead of
@@ -220,16 +242,27 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         CPacketArray* const store = m_State.load() != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
         if (store != nullptr)
             store->Lock();
+        // The first frames of the batch start their chains here, a stage at a time.
+        if (start == 0) {
+            for (DWORD j = 0; j < count && j < kAheadCaches; ++j)
+                LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_CACHES);
+        }
         for (DWORD i = start; i < end; ++i) {
             // The records lie in the frame queue where the receive thread wrote them, out of this
-            // core's caches: the one after next is asked for whole (its checksum and its copy into
-            // the store read all of it) while this one is processed.
+            // core's caches: the rest of the one after next is asked for (its checksum and its copy
+            // into the store read all of it) while this one is processed.
             if (i + 2 < count)
-                PrefetchRecord(records[i + 2], lengths[i + 2]);
-            // The next frame's bytes have come in meanwhile: its port pair's answers are asked for.
-            if (i + 1 < count)
-                m_PairFacts.PrefetchFrame(records[i + 1]->InlineFrame(),
-                                          std::min<size_t>(records[i + 1]->CapturedLength, MAX_INLINE_FRAME_LENGTH));
+                PrefetchRecord(records[i + 2], lengths[i + 2], kRecordHeadBytes);
+            if (i + kAheadHeaders < count)
+                PrefetchRecord(records[i + kAheadHeaders],
+                               std::min<UINT>(lengths[i + kAheadHeaders], kRecordHeadBytes));
+            const auto lookAhead = [&](DWORD ahead, IProcessingStatistics::PrefetchStage stage) {
+                if (i + ahead < count)
+                    LookAhead(records[i + ahead], lengths[i + ahead], i + ahead, stage);
+            };
+            lookAhead(kAheadCaches, IProcessingStatistics::PREFETCH_CACHES);
+            lookAhead(kAheadRecords, IProcessingStatistics::PREFETCH_RECORDS);
+            lookAhead(kAheadEntries, IProcessingStatistics::PREFETCH_ENTRIES);
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], lengths[i]);
         }
@@ -243,6 +276,29 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         if (m_Statistics != nullptr)
             m_Statistics->EndRun();
     }
+}
+
+// One stage of the chain of lookups of the frame at place `at` of the batch. The first stage reads
+// the frame's headers from its bytes and asks for its port pair's facts; the next one corrects its
+// guessed service port from them, which its address pair's key holds.
+void CCaptureProcessor::LookAhead(const PACKET_RECORD* record, UINT length, DWORD at,
+                                  IProcessingStatistics::PrefetchStage stage)
+{
+    static_assert(kAheadCaches < kLookaheadSlots, "the ring holds every frame whose chain is under way");
+    FRAME_LOOKAHEAD& frame = m_Lookahead[at % kLookaheadSlots];
+    if (stage == IProcessingStatistics::PREFETCH_CACHES) {
+        // The frame's bytes as the queue holds them, whatever its header says.
+        const size_t inQueue = length > PACKET_RECORD_HEADER_SIZE ? length - PACKET_RECORD_HEADER_SIZE : 0;
+        ReadFrameLookahead(record->InlineFrame(),
+                           std::min<size_t>({record->CapturedLength, MAX_INLINE_FRAME_LENGTH, inQueue}),
+                           record->CapturedLength, &frame);
+        m_PairFacts.Prefetch(frame);
+        m_PairFacts.GuessServicePort(&frame);
+    } else if (stage == IProcessingStatistics::PREFETCH_RECORDS) {
+        m_PairFacts.CorrectServicePort(&frame);
+    }
+    if (m_Statistics != nullptr)
+        m_Statistics->Prefetch(frame, stage);
 }
 
 void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)

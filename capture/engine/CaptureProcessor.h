@@ -107,6 +107,7 @@ public:
 private:
     // One frame of a batch; the processing lock is held.
     void ProcessOne(PACKET_RECORD* record, DWORD length);
+    void LookAhead(const PACKET_RECORD* record, UINT length, DWORD at, IProcessingStatistics::PrefetchStage stage);
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
     // over the record itself.
@@ -148,6 +149,9 @@ private:
     // keeps them: working them out cost the processing of a frame a fifth of its instructions.
     // Under the processing lock.
     CPortPairFacts m_PairFacts;
+    // The frames whose chains of lookups are under way (ProcessBatch), by their place in the batch.
+    static constexpr DWORD kLookaheadSlots = 16;
+    FRAME_LOOKAHEAD m_Lookahead[kLookaheadSlots];
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
     // The stored size of the batch's next frame (0 at its last), whose slot in a circular store is
     // asked for while this frame is processed.

@@ -1,5 +1,6 @@
 #include "EngineProcessingStatistics.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "CriticalSection.h"
@@ -59,6 +60,82 @@ void CEngineProcessingStatistics::EndRun()
         m_RunPairTable->Unlock();
     m_RunPairTable = nullptr;
     m_RunTcpPairTable = nullptr;
+}
+
+// The chain of a frame's lookups (cache set, record, connection entry) is asked for a link per stage,
+// each link once the one before it has come in, so that no step of the frame waits for memory.
+void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage stage)
+{
+    if (!frame.Valid)
+        return;
+    const bool pairs = m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr;
+    const bool tcp = frame.Tcp && m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
+    const auto tcpWords = [&frame] {
+        TCP_PAIR_WORDS words;
+        CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
+                                        frame.VlanId, &words);
+        return words;
+    };
+    // The pair's short form holds the service port, which the lookahead guesses until the port pair
+    // facts answer.
+    const auto pairWords = [&frame] {
+        IP_PAIR_WORDS words;
+        CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
+                                     frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &words);
+        return words;
+    };
+    DWORD found = 0;
+    switch (stage) {
+    case PREFETCH_CACHES:
+        frame.TcpRecord = FRAME_LOOKAHEAD::kNoRecord;
+        if (tcp)
+            m_IpTcpPairCache.Prefetch(tcpWords().Key);
+        if (pairs)
+            m_IpPairCache.Prefetch(pairWords().Key);
+        break;
+    case PREFETCH_RECORDS:
+        // What a record's update reads and writes: its times, addresses, state and per-side fields, its
+        // counters and the frame's size class.
+        if (tcp && m_IpTcpPairCache.Peek(tcpWords().Key, &found)) {
+            if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
+                PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen),
+                              offsetof(TCP_PAIR_STATISTICS, SizeClass));
+                const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
+                                         static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
+                PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
+            }
+            m_ConnectionStates.PrefetchSlot(found);
+            frame.TcpRecord = found;
+        }
+        // A service port the guess missed asks for the right set now, a stage late.
+        if (pairs && frame.ServiceCorrected)
+            m_IpPairCache.Prefetch(pairWords().Key);
+        else if (pairs && m_IpPairCache.Peek(pairWords().Key, &found))
+            PrefetchPairRecord(found, frame.Length);
+        break;
+    case PREFETCH_ENTRIES:
+        if (frame.TcpRecord != FRAME_LOOKAHEAD::kNoRecord) {
+            if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(frame.TcpRecord))
+                PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
+        }
+        if (pairs && frame.ServiceCorrected && m_IpPairCache.Peek(pairWords().Key, &found))
+            PrefetchPairRecord(found, frame.Length);
+        break;
+    }
+}
+
+// What a pair record's update writes: its last-seen time, its counters and the frame's size class.
+void CEngineProcessingStatistics::PrefetchPairRecord(DWORD index, UINT frameLength)
+{
+    const void* record = m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(index));
+    if (record == nullptr)
+        return;
+    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, LastSeen),
+                  offsetof(ADDRESS_PAIR_STATISTICS, LastSeen) + sizeof(ULONGLONG));
+    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, Total), offsetof(ADDRESS_PAIR_STATISTICS, Reserved384));
+    const size_t sizeClass = offsetof(ADDRESS_PAIR_STATISTICS, SizeClass) +
+                             static_cast<size_t>(SizeClassOf(frameLength)) * sizeof(STATISTICS_COUNTER);
+    PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
@@ -208,29 +285,49 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     m_Analysed = nullptr;
     if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
         return 0;
+    // An IPv4 connection is found by its short form: the 56-byte key is built only when the cache in
+    // front of the index does not know the connection, or the table is full or takes it.
+    TCP_PAIR_WORDS words;
+    const bool shortForm = CTcpConnections::ReadTcpPairWords(facts, &words);
     TCP_PAIR_KEY key;
-    if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
-        return 0;
+    bool keyBuilt = false;
+    if (!shortForm) {
+        if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
+            return 0;
+        keyBuilt = true;
+    }
+    const auto fullKey = [&]() -> const TCP_PAIR_KEY* {
+        if (!keyBuilt) {
+            CTcpConnections::ExpandTcpPairKey(words, &key);
+            keyBuilt = true;
+        }
+        return &key;
+    };
     CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
     // A connection a full table turns away counts nowhere, keeps no entry, and its analysis serves
     // only the diagnosis of a frame that a capture may store: without one it is not analysed.
     const bool mayBeStored = captureState == CAPTURE_STATE_CAPTURING || captureState == CAPTURE_STATE_WAITING_FOR_TRIGGER;
     if (!mayBeStored && m_Tables.TcpPairTable->GetCount() >= TCP_PAIR_LIMIT_NETWORK &&
-        !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, key))
+        !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, *fullKey()))
         return 0;
-    bool known = false;
     DWORD found = 0;
-    auto* stored = FindInPlace<TCP_PAIR_STATISTICS>(m_TcpPairCache, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
-                                                    &key, &known, &found);
+    const bool known =
+        (shortForm ? m_IpTcpPairCache.Lookup(m_Tables.TcpPairIndex, words.Key, &found, fullKey)
+                   : m_TcpPairCache.Lookup(m_Tables.TcpPairIndex, &key, &found)) != FALSE;
+    auto* stored = known ? static_cast<TCP_PAIR_STATISTICS*>(
+                               m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)))
+                         : nullptr;
     // The record is built only for a connection the table does not hold.
     TCP_PAIR_STATISTICS record;
     if (stored == nullptr && m_Tcp.InitTcpPairRecord(packet, facts, facts.ServicePort, timestamp, &record) == nullptr)
         return 0;
     if (stored == nullptr) {
         const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
-                                                  TCP_PAIR_LIMIT_NETWORK, &key, &record);
+                                                  TCP_PAIR_LIMIT_NETWORK, fullKey(), &record);
         if (index >= 0) {
-            if (!known)
+            if (!known && shortForm)
+                m_IpTcpPairCache.RememberAdded(m_Tables.TcpPairIndex, words.Key, static_cast<DWORD>(index));
+            else if (!known)
                 m_TcpPairCache.RememberAdded(m_Tables.TcpPairIndex, &key, static_cast<DWORD>(index));
             stored = static_cast<TCP_PAIR_STATISTICS*>(m_Tables.TcpPairTable->LockedRecordAt(index));
             found = static_cast<DWORD>(index);

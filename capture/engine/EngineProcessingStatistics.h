@@ -8,6 +8,7 @@
 #include "ConnectionStateMemo.h"
 #include "ConversationIndexCache.h"
 #include "Diagnosis.h"
+#include "FrameLookahead.h"
 #include "HashTable.h"
 #include "HeldKeyFilter.h"
 #include "PairRecords.h"
@@ -53,6 +54,7 @@ public:
     // The pair table's lock, then the TCP table's, held until EndRun.
     void BeginRun() override;
     void EndRun() override;
+    void Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage stage) override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
@@ -63,6 +65,7 @@ public:
 
 private:
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
+    void PrefetchPairRecord(DWORD index, UINT frameLength);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
 
     CActivityLog* m_Log;
@@ -79,11 +82,15 @@ private:
     CQueueArray* m_RunTcpPairTable = nullptr;
     CBinaryHashTable m_ConnectionStore;
     // Recent answers of the pair and TCP indexes: most frames belong to a conversation seen just before.
-    // IPv4 TCP and UDP pairs are cached by their short form, one cache line a set; four thousand sets
-    // keep a few hundred busy pairs from meeting three in a set, which pushed one out every round.
-    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096> m_IpPairCache;
+    // IPv4 TCP and UDP pairs are cached by their short form, four to a set of two cache lines: room for
+    // a full table's 5,000 pairs, where two ways a set left a third of them meeting three or more in a
+    // set and pushing each other out every round.
+    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096, 4> m_IpPairCache;
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
+    // IPv4 TCP connections by their short form, with room for a full table's 5,000: a thousand sets
+    // of two 56-byte keys held fewer than half of them, and most segments walked the index.
+    CConversationIndexCache<sizeof(TCP_PAIR_WORDS::Key), 4096, 4> m_IpTcpPairCache;
     // The pairs (connections) a full pair (TCP) table holds: one it turns away is known as such
     // without a lookup.
     CHeldKeyFilter<PAIR_KEY, ADDRESS_PAIR_STATISTICS, &CAddressPairs::BuildPairKey> m_HeldPairs;

@@ -83,12 +83,18 @@ public:
         uint32_t source, destination;
         std::memcpy(&source, header + 12, 4);
         std::memcpy(&destination, header + 16, 4);
+        IpPairWordsOf(source, destination, servicePort, facts.VlanId, protocol, words);
+        return true;
+    }
+    // The short form from its parts: the addresses as they lie in the IP header.
+    static void IpPairWordsOf(uint32_t source, uint32_t destination, int servicePort, int vlanId, int protocol,
+                              IP_PAIR_WORDS* words)
+    {
         const bool swap = __builtin_bswap32(source) > __builtin_bswap32(destination);
         words->Key[0] = swap ? (uint64_t{source} << 32 | destination) : (uint64_t{destination} << 32 | source);
-        words->Key[1] = static_cast<uint32_t>(servicePort) | uint64_t{static_cast<uint32_t>(facts.VlanId)} << 32;
+        words->Key[1] = static_cast<uint32_t>(servicePort) | uint64_t{static_cast<uint32_t>(vlanId)} << 32;
         words->Key[2] = static_cast<uint64_t>(protocol);
         words->FromAddress1 = !swap;
-        return true;
     }
     static void ExpandIpPairKey(const IP_PAIR_WORDS& words, PAIR_KEY* key);
     // The new record of the frame's pair, as InitPairRecord fills it.

@@ -15,8 +15,10 @@
 // It also remembers that a key is absent, which only holds while no node at all was added: a full
 // table turns every new conversation away, and each such frame looked up its key in vain.
 //
-// Sets: how many sets of two ways (a power of two); a set is one cache line for keys of up to 24
-// bytes, two for longer ones.
+// Sets: how many sets (a power of two); WaysPerSet: how many keys a set holds, two by default. An
+// entry is half a cache line for keys of up to 24 bytes, a whole one for longer ones. A cache that
+// holds a table's every key takes four ways: with two, the keys that met three or more in a set (a
+// third of them, at as many sets as keys) kept pushing each other out.
 //
 // Not thread-safe: its owner uses it under the lock that guards the index.
 #include <bit>
@@ -28,7 +30,7 @@
 #include "KeyWords.h"
 #include "WinTypes.h"
 
-template <size_t KeyBytes, DWORD Sets = 1024>
+template <size_t KeyBytes, DWORD Sets = 1024, int WaysPerSet = 2>
 class CConversationIndexCache {
     static constexpr size_t kWords = (KeyBytes + 7) / 8;
     static constexpr DWORD kSets = Sets;
@@ -86,6 +88,31 @@ public:
         Store(entry != nullptr ? *entry : MakeRoom(set), words, value);
     }
 
+    // Asks the memory system for the set of a key (in the form Lookup is given) whose lookup is to come.
+    void Prefetch(const void* key) const
+    {
+        Words words;
+        Load(key, words);
+        const auto* set = reinterpret_cast<const char*>(&m_Sets[SetOf(words)]);
+        for (size_t line = 0; line < sizeof(Set); line += 64)
+            __builtin_prefetch(set + line, 0, 3);
+    }
+
+    // The value the cache holds for key, without asking the index or changing anything: a hint for
+    // what to prefetch, which may be out of date until the next Lookup follows the index.
+    bool Peek(const void* key, DWORD* value) const
+    {
+        Words words;
+        Load(key, words);
+        for (const Entry& entry : m_Sets[SetOf(words)].Ways) {
+            if (entry.Epoch == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0) {
+                *value = entry.Value;
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     using Words = uint64_t[kWords];
 
@@ -101,10 +128,11 @@ private:
     };
     static_assert(sizeof(Entry) == kEntryBytes, "entries do not straddle cache lines");
 
-    // Two ways per set: with one, two busy conversations whose keys met in a slot pushed each
-    // other out on every frame, and a few hundred conversations already meet that way often.
-    struct alignas(2 * kEntryBytes) Set {
-        Entry Ways[2];
+    // At least two ways per set: with one, two busy conversations whose keys met in a slot pushed
+    // each other out on every frame, and a few hundred conversations already meet that way often.
+    static_assert(WaysPerSet >= 2, "two ways or more");
+    struct alignas(WaysPerSet * kEntryBytes <= 64 ? WaysPerSet * kEntryBytes : 64) Set {
+        Entry Ways[WaysPerSet];
     };
 
     // The live entry of key in set, or nullptr.
@@ -117,11 +145,12 @@ private:
         return nullptr;
     }
 
-    // The first way for a key the set does not hold; the older entry moves to the second way and
-    // the oldest is forgotten.
+    // The first way for a key the set does not hold; the older entries move a way on and the
+    // oldest is forgotten.
     static Entry& MakeRoom(Set& set)
     {
-        set.Ways[1] = set.Ways[0];
+        for (int way = WaysPerSet - 1; way > 0; --way)
+            set.Ways[way] = set.Ways[way - 1];
         return set.Ways[0];
     }
 

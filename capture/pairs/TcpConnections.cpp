@@ -244,6 +244,19 @@ bool CTcpConnections::ReadTcpPairKey(CPacket* packet, const PACKET_HEADER_FACTS&
     return true;
 }
 
+void CTcpConnections::ExpandTcpPairKey(const TCP_PAIR_WORDS& words, TCP_PAIR_KEY* key)
+{
+    std::memset(key, 0, sizeof(*key));
+    const auto lower = static_cast<uint32_t>(words.Key[0]);
+    const auto other = static_cast<uint32_t>(words.Key[0] >> 32);
+    std::memcpy(key->LowerAddress, &lower, 4);
+    std::memcpy(key->OtherAddress, &other, 4);
+    key->LowerPort = static_cast<DWORD>(words.Key[1]);
+    key->OtherPort = static_cast<DWORD>(words.Key[1] >> 32);
+    key->EtherType = ETHERTYPE_IPV4;
+    key->VlanId = static_cast<int32_t>(static_cast<uint32_t>(words.Key[2]));
+}
+
 LONG CTcpConnections::FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
                                         TCP_PAIR_STATISTICS* record) const
 {

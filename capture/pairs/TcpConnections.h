@@ -8,9 +8,18 @@
 #include "PairRecords.h"
 #include "QueueArray.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 class CPortDefinitions;
+
+// The connection of an IPv4 TCP frame in three words, which hold everything its TCP_PAIR_KEY holds:
+// the two addresses and their ports in the key's order, and the VLAN. Most frames of a busy link are
+// such; their connection is found by these 24 bytes rather than by the 56-byte key.
+struct TCP_PAIR_WORDS {
+    uint64_t Key[3];
+};
 
 constexpr DWORD TCP_PAIR_LIMIT_NETWORK = 5000;
 constexpr DWORD CONNECTION_STORE_BUCKETS = 2000;
@@ -46,6 +55,34 @@ public:
     // The same from the frame's header facts (EtherType, IPProtocol, the ports, VlanId), which hold
     // what the packet's getters answer.
     static bool ReadTcpPairKey(CPacket* packet, const PACKET_HEADER_FACTS& facts, TCP_PAIR_KEY* key);
+    // The same for an IPv4 TCP frame in its short form; false for every other frame (and where
+    // ReadTcpPairKey fails). ExpandTcpPairKey gives the key that ReadTcpPairKey gives for the frame.
+    static bool ReadTcpPairWords(const PACKET_HEADER_FACTS& facts, TCP_PAIR_WORDS* words)
+    {
+        const BYTE* header = facts.IPHeader;
+        const int source = facts.SourcePort;
+        const int destination = facts.DestinationPort;
+        if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr || facts.IPProtocol != IP_PROTOCOL_TCP ||
+            (source | destination) < 0)
+            return false;
+        uint32_t from, to;
+        std::memcpy(&from, header + 12, 4);
+        std::memcpy(&to, header + 16, 4);
+        TcpPairWordsOf(from, to, source, destination, facts.VlanId, words);
+        return true;
+    }
+    // The short form from its parts: the addresses as they lie in the IP header.
+    static void TcpPairWordsOf(uint32_t from, uint32_t to, int sourcePort, int destinationPort, int vlanId,
+                               TCP_PAIR_WORDS* words)
+    {
+        const bool swap = __builtin_bswap32(from) > __builtin_bswap32(to);
+        const auto lowerPort = static_cast<uint32_t>(swap ? destinationPort : sourcePort);
+        const auto otherPort = static_cast<uint32_t>(swap ? sourcePort : destinationPort);
+        words->Key[0] = swap ? (uint64_t{from} << 32 | to) : (uint64_t{to} << 32 | from);
+        words->Key[1] = uint64_t{otherPort} << 32 | lowerPort;
+        words->Key[2] = static_cast<uint32_t>(vlanId);
+    }
+    static void ExpandTcpPairKey(const TCP_PAIR_WORDS& words, TCP_PAIR_KEY* key);
     LONG FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,
                            TCP_PAIR_STATISTICS* record) const;
     LONG AddTcpPairRecord(CPacket* packet, CBinaryHashTable* index, CQueueArray* table, DWORD limit,

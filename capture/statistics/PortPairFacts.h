@@ -12,10 +12,12 @@
 // payload (the BOOTP services, placed by the DHCP cookie) are never remembered.
 //
 // Not thread-safe: the receive thread alone uses the intake's table.
+#include <bit>
 #include <cstdint>
 #include <memory>
 
 #include "FrameFacts.h"
+#include "FrameLookahead.h"
 
 class CPortDefinitions;
 class IPacketServices;
@@ -45,29 +47,37 @@ public:
         return probe;
     }
 
-    // Asks the memory system for the set of a frame to come, from its bytes alone (an untagged or
-    // tagged Ethernet II IPv4 TCP or UDP frame; others are left alone), so that its ProbeOf and
-    // Complete do not wait for it.
-    void PrefetchFrame(const BYTE* frame, size_t length) const
+    // Asks the memory system for the set of a frame to come, from its lookahead (ReadFrameLookahead),
+    // so that its ProbeOf and Complete do not wait for it.
+    void Prefetch(const FRAME_LOOKAHEAD& frame) const
     {
-        size_t ip = 14;
-        if (length < 18)
+        if (frame.Valid)
+            __builtin_prefetch(&m_Sets[SetOf(frame.PortKey)], 0, 3);
+    }
+
+    // Guesses the lookahead's service port before its port pair's facts come in: none without the
+    // parser's port services (which answer every service port), else the lower port, as most
+    // conversations run between a service's port and an ephemeral one.
+    void GuessServicePort(FRAME_LOOKAHEAD* frame) const
+    {
+        const int lower = frame->SourcePort < frame->DestinationPort ? frame->SourcePort : frame->DestinationPort;
+        frame->ServicePort = m_Services == nullptr ? -1 : lower;
+    }
+
+    // Corrects the lookahead's guess of the service port when the table holds the frame's port pair
+    // (asked for by Prefetch a few frames before) with another answer.
+    void CorrectServicePort(FRAME_LOOKAHEAD* frame) const
+    {
+        if (!frame->Valid)
             return;
-        unsigned type = static_cast<unsigned>(frame[12] << 8 | frame[13]);
-        if (type == 0x8100) {
-            type = static_cast<unsigned>(frame[16] << 8 | frame[17]);
-            ip = 18;
+        const uint64_t tag = TagOf(frame->PortKey);
+        for (const Entry& entry : m_Sets[SetOf(frame->PortKey)].Ways) {
+            if (entry.Tag == tag) {
+                frame->ServiceCorrected = entry.Derived.ServicePort != frame->ServicePort;
+                frame->ServicePort = entry.Derived.ServicePort;
+                return;
+            }
         }
-        if (type != ETHERTYPE_IPV4 || length < ip + 24 || (frame[ip] >> 4) != 4)
-            return;
-        const BYTE protocol = frame[ip + 9];
-        const size_t transport = ip + static_cast<size_t>(frame[ip] & 0x0F) * 4;
-        if (!IsTcpOrUdpProtocol(protocol) || length < transport + 4)
-            return;
-        const uint64_t kind = 1 + (protocol == IP_PROTOCOL_UDP ? 1 : 0);
-        const uint64_t key = (kind << 32) | (static_cast<uint64_t>(frame[transport] << 8 | frame[transport + 1]) << 16) |
-                             static_cast<uint64_t>(frame[transport + 2] << 8 | frame[transport + 3]);
-        __builtin_prefetch(&m_Sets[SetOf(key)], 0, 3);
     }
 
     // Fills the derived facts of `facts` from the table when it holds the probe's key; false when
@@ -124,8 +134,10 @@ public:
     }
 
 private:
-    // Two ways per set, a set per cache line.
-    static constexpr uint32_t kSets = 2048;
+    // Two ways per set, a set per cache line. Eight thousand sets hold the port pairs of a full TCP
+    // table's connections with room to spare: with two thousand, traffic from random ephemeral ports
+    // found half of its pairs pushed out and worked their facts out again.
+    static constexpr uint32_t kSets = 8192;
 
     // An entry's key and the epoch it was written in, as one word (TagOf): entries of an older epoch
     // are dead, and a zeroed entry matches no key.
@@ -145,7 +157,7 @@ private:
 
     static uint32_t SetOf(uint64_t key)
     {
-        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & (kSets - 1);
+        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(kSets)));
     }
 
     std::unique_ptr<Set[]> m_Sets;

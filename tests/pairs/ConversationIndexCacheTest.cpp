@@ -6,6 +6,7 @@
 #include "ConversationIndexCache.h"
 #include "HashTable.h"
 #include "PairRecords.h"
+#include "TcpConnections.h"
 
 namespace {
 
@@ -147,6 +148,52 @@ TEST(ConversationIndexCacheShortForm, AnswersAsTheIndexOfWholeKeys)
     }
     // Most lookups repeat a pair the cache holds: 3,000 pairs in 8,192 ways.
     EXPECT_LT(built, 40000 / 4);
+}
+
+// The engine's cache of IPv4 TCP connections: four ways a set in front of a full table's 5,000
+// connections, every one seen round after round as a busy network shows them. Each answer is the
+// index's own (Peek agrees with it), and once every connection has been seen nearly none needs the
+// whole key again: with two ways a set, a third of them met two others in their set and pushed each
+// other out.
+TEST(ConversationIndexCacheShortForm, FourWaysHoldAFullTableOfConnections)
+{
+    CBinaryHashTable index;
+    ASSERT_TRUE(index.Create(1000, sizeof(TCP_PAIR_KEY), 4));
+    CConversationIndexCache<sizeof(TCP_PAIR_WORDS::Key), 4096, 4> cache;
+    constexpr int kConnections = 5000;
+    int builtAfterFirstRound = 0;
+    uint32_t random = 4242;
+    for (int round = 0; round < 4; ++round) {
+        for (int step = 0; step < kConnections; ++step) {
+            random = random * 1103515245u + 12345u;
+            const int connection = round == 0 ? step : static_cast<int>((random >> 8) % kConnections);
+            TCP_PAIR_WORDS words{};
+            CTcpConnections::TcpPairWordsOf(0x0700000Au | static_cast<uint32_t>(connection % 500) << 16,
+                                            0x0700010Au | static_cast<uint32_t>(connection / 500) << 16,
+                                            32768 + connection, 443, -1, &words);
+            TCP_PAIR_KEY key;
+            CTcpConnections::ExpandTcpPairKey(words, &key);
+            DWORD expected = 0;
+            const bool present = index.Lookup(&key, &expected) != FALSE;
+            DWORD value = 0;
+            const bool found = cache.Lookup(&index, words.Key, &value, [&] {
+                builtAfterFirstRound += round > 0 ? 1 : 0;
+                return &key;
+            }) != FALSE;
+            ASSERT_EQ(found, present) << "round " << round << ", connection " << connection;
+            if (present) {
+                ASSERT_EQ(value, expected) << "round " << round << ", connection " << connection;
+                DWORD peeked = 0;
+                ASSERT_TRUE(cache.Peek(words.Key, &peeked));
+                EXPECT_EQ(peeked, expected);
+                continue;
+            }
+            ASSERT_NE(index.Add(&key, static_cast<DWORD>(connection + 1)), nullptr);
+            cache.RememberAdded(&index, words.Key, static_cast<DWORD>(connection + 1));
+        }
+    }
+    // Of the 15,000 lookups of the later rounds, fewer than 2 % (two ways a set missed about 12 %).
+    EXPECT_LT(builtAfterFirstRound, 3 * kConnections * 2 / 100);
 }
 
 }  // namespace

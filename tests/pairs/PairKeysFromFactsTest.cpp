@@ -98,18 +98,28 @@ TEST_P(PairKeysFromFacts, MatchTheRecordBuildingPath)
             EXPECT_EQ(std::memcmp(&fromPacket, &key, sizeof(key)), 0) << frameNumber;
             EXPECT_EQ(std::memcmp(&fromFacts, &key, sizeof(key)), 0) << frameNumber;
         }
+        // The short form of an IPv4 TCP connection holds the same key, and every such frame has one.
+        TCP_PAIR_WORDS tcpWords{};
+        const bool tcpShortForm = CTcpConnections::ReadTcpPairWords(facts, &tcpWords);
+        EXPECT_EQ(tcpShortForm, tcpBuilt && connection.EtherType == ETHERTYPE_IPV4) << frameNumber;
+        if (tcpShortForm && tcpBuilt) {
+            TCP_PAIR_KEY expanded;
+            CTcpConnections::ExpandTcpPairKey(tcpWords, &expanded);
+            EXPECT_EQ(std::memcmp(&expanded, &fromFacts, sizeof(expanded)), 0) << frameNumber;
+        }
     }
     pcap_close(pcap);
     EXPECT_GT(pairsRead, 0);
 }
 
-// Damaged IPv4 headers: a total length that does not cover the header (no pair), one that does, and
-// the frame cut at every byte; the facts must refuse or read each as the packet's getters do.
+// Damaged IPv4 UDP and TCP headers: a total length that does not cover the header (no pair), one that
+// does, and the frame cut at every byte; the facts must refuse or read each as the packet's getters do.
 TEST(PairKeysFromFactsDamaged, AgreeWithTheGettersOnEveryCutAndTotalLength)
 {
     const Bytes udp = {0x04, 0x00, 0x00, 0x35, 0x00, 0x0c, 0x00, 0x00, 0xde, 0xad, 0xbe, 0xef};
-    for (const unsigned totalLength : {0u, 19u, 20u, 32u, 1500u}) {
-        Bytes bytes = IPv4Frame(17, "10.1.2.3", "10.4.5.6", udp);
+    for (const unsigned totalLength : {0u, 19u, 20u, 32u, 1500u})
+    for (const BYTE protocol : {BYTE{17}, BYTE{6}}) {
+        Bytes bytes = IPv4Frame(protocol, "10.1.2.3", "10.4.5.6", udp);
         bytes[14 + 2] = static_cast<BYTE>(totalLength >> 8);
         bytes[14 + 3] = static_cast<BYTE>(totalLength);
         for (size_t captured = 0; captured <= bytes.size(); ++captured) {
@@ -133,6 +143,19 @@ TEST(PairKeysFromFactsDamaged, AgreeWithTheGettersOnEveryCutAndTotalLength)
                 PAIR_KEY expanded;
                 CAddressPairs::ExpandIpPairKey(words, &expanded);
                 EXPECT_EQ(std::memcmp(&expanded, &fromPacket.Key, sizeof(expanded)), 0)
+                    << "total length " << totalLength << ", captured " << captured;
+            }
+            // A TCP connection's short form is read exactly where its whole key is, and holds it.
+            TCP_PAIR_KEY tcpKey{};
+            Frame third(bytes, 0x01D0000000000000ULL, captured);
+            const bool tcpRead = CTcpConnections::ReadTcpPairKey(third.Get(), &tcpKey);
+            TCP_PAIR_WORDS tcpWords{};
+            ASSERT_EQ(CTcpConnections::ReadTcpPairWords(facts, &tcpWords), tcpRead)
+                << "protocol " << int{protocol} << ", total length " << totalLength << ", captured " << captured;
+            if (tcpRead) {
+                TCP_PAIR_KEY expanded;
+                CTcpConnections::ExpandTcpPairKey(tcpWords, &expanded);
+                EXPECT_EQ(std::memcmp(&expanded, &tcpKey, sizeof(expanded)), 0)
                     << "total length " << totalLength << ", captured " << captured;
             }
         }
