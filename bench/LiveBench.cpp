@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -110,7 +111,28 @@ public:
     }
 
 private:
+    // The process's CPU time: to the nanosecond from the scheduler's figures of each of its threads,
+    // else in clock ticks (10 ms) from its stat line, too coarse for a short run at a low rate.
     static double ProcessCpuSeconds(pid_t pid)
+    {
+        std::error_code error;
+        unsigned long long nanoseconds = 0;
+        bool counted = false;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            unsigned long long onCpu = 0;
+            if (schedstat >> onCpu) {
+                nanoseconds += onCpu;
+                counted = true;
+            }
+        }
+        if (counted)
+            return static_cast<double>(nanoseconds) / 1e9;
+        return TickCpuSeconds(pid);
+    }
+
+    static double TickCpuSeconds(pid_t pid)
     {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
