@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -225,6 +226,8 @@ bool CZELNAApp::InitInstance()
         });
     else
         StartNetworkStatistics();
+    if (const char* scene = std::getenv("ZELNA_BENCH_SCENE"))
+        m_MainFrame->WhenActive([this, scene = std::string(scene)] { RunBenchScene(scene); });
     m_StartFinished = true;
     return true;
 }

@@ -197,6 +197,9 @@ private:
     // What a capture start does to the main window while the capture runs, and undoes after it.
     void ApplyCaptureWindowFlags(const CAPTURE_FILTER_PROFILE& profile, BOOL minimise);
     void ShowCaptureFailure();
+    // For the program-at-rest benchmark only (bench/ProgramAtRest.sh): with ZELNA_BENCH_SCENE set, the
+    // program puts itself into the state the benchmark measures once its window is up.
+    void RunBenchScene(const std::string& scene);
     std::unique_ptr<wxDocTemplate> m_CaptureTemplateOwner;
 
     CSettingsStore m_Store;

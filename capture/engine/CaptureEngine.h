@@ -201,6 +201,12 @@ public:
     // ---- Statistics blocks
     BOOL GetNetworkStatistics(NETWORK_STATISTICS* out);
     BOOL GetCaptureStatistics(NETWORK_STATISTICS* out);
+    // The same for the user-interface thread, which never waits for the capture threads: the block
+    // itself when its lock is free at once, otherwise the copy the timer took at its last tick (the
+    // windows refresh right after a tick, so that copy is as fresh as a wait would have been).
+    void PeekNetworkStatistics(NETWORK_STATISTICS* out);
+    void PeekCaptureStatistics(NETWORK_STATISTICS* out);
+    void PeekCaptureHeader(CAPTURE_HEADER* out);
     BOOL GetLastSecond(DASHBOARD_STATISTICS* out);
     // The dashboard's samples: the last seconds' DASHBOARD_STATISTICS, one added each second; the
     // queue takes its own lock.
@@ -342,4 +348,15 @@ private:
     CProcessingThread m_ProcessingThread{m_FrameQueue, *this};
     CEngineTimerWork m_TimerWork;
     CEngineTimer m_Timer;
+
+    // The blocks and the capture header as the timer found them at its last tick, for Peek*. The
+    // timer copies them out under their own locks first, so that this lock is held for a copy only.
+    struct ENGINE_SNAPSHOT {
+        NETWORK_STATISTICS Network;
+        NETWORK_STATISTICS Capture;
+        CAPTURE_HEADER Header;
+    };
+    void PublishSnapshot();
+    std::mutex m_SnapshotMutex;
+    ENGINE_SNAPSHOT m_Snapshot{};
 };

@@ -213,6 +213,7 @@ BOOL CDiskCapture::Start(const CAPTURE_HEADER& captureHeader, const BYTE adapter
     m_Running = true;
     m_FramesWritten = 0;
     m_LostAtStart = m_Queue.GetLostCount();
+    m_Thread.SetName("capture to disk");
     if (!m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, THREAD_PRIORITY_ABOVE_NORMAL)) {
         m_Running = false;
         m_Stopped = true;

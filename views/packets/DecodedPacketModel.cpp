@@ -29,7 +29,8 @@ bool CDecodedPacketModel::GetCaptureHeader(CAPTURE_HEADER* out) const
     CCaptureEngine* engine = m_Document->GetContext().Engine;
     if (m_Document->IsFileDocument() || !m_Document->IsCurrentCaptureDocument() || engine == nullptr)
         return m_Document->GetCaptureHeader(out) != FALSE;
-    return engine->GetCaptureHeader(out) != FALSE;
+    engine->PeekCaptureHeader(out);
+    return true;
 }
 
 PacketDecodeResult CDecodedPacketModel::OnPacketSelected(ULONGLONG number)
