@@ -155,11 +155,42 @@ int CSummaryGridWnd::RowOfShown(int shown) const
     return shown >= 0 && shown < GetShownCount() ? m_Shown[static_cast<size_t>(shown)] : -1;
 }
 
+std::string CSummaryGridWnd::DrawnSignature(int index) const
+{
+    const SUMMARY_GRID_ROW& row = m_Rows.GetRow(index);
+    std::string signature(row.Group ? (row.Expanded ? "G+" : "G-") : "R");
+    for (const SUMMARY_CELL& cell : row.Cells) {
+        signature += '\x1f';
+        signature += cell.Text;
+        signature += '\x1e';
+        signature += cell.Bar.GetText();
+        signature += '\x1e';
+        signature += std::to_string(cell.Bar.GetPercent());
+        signature += '\x1e';
+        signature += std::to_string(cell.Background);
+    }
+    return signature;
+}
+
 void CSummaryGridWnd::SyncWithRows()
 {
     const int before = static_cast<int>(m_Shown.size());
+    const std::vector<int> shownBefore = m_Shown;
     m_Shown = m_Rows.GetShownRows();
     const int after = static_cast<int>(m_Shown.size());
+    std::vector<std::string> drawn(m_Shown.size());
+    for (size_t i = 0; i < m_Shown.size(); ++i)
+        drawn[i] = DrawnSignature(m_Shown[i]);
+    if (m_Shown == shownBefore && drawn.size() == m_Drawn.size()) {
+        // The same rows: only those whose texts, bars or colours changed are painted again.
+        const int lastColumn = GetNumberCols() - 1;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i] != m_Drawn[i])
+                RefreshBlock(static_cast<int>(i), 0, static_cast<int>(i), lastColumn);
+        m_Drawn = std::move(drawn);
+        return;
+    }
+    m_Drawn = std::move(drawn);
     BeginBatch();
     if (after > before) {
         wxGridTableMessage message(m_Table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, after - before);
