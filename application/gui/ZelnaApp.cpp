@@ -143,6 +143,26 @@ int CZELNAApp::OnExit()
     return wxApp::OnExit();
 }
 
+int CZELNAApp::FilterEvent(wxEvent& event)
+{
+    m_CommandStates.Note(event);
+    return wxApp::FilterEvent(event);
+}
+
+bool CZELNAApp::ProcessIdle()
+{
+    // The windows ask their command states in their idle handling when the update interval allows;
+    // -1 turns that off for this pass. Outside the pass the interval stays 0, so that a window that
+    // asks its states itself (a toolbar told to update) is answered as before.
+    const bool ask = m_CommandStates.TakeDue(CCommandStateThrottle::Clock::now());
+    if (!ask)
+        wxUpdateUIEvent::SetUpdateInterval(-1);
+    const bool more = wxApp::ProcessIdle();
+    if (!ask)
+        wxUpdateUIEvent::SetUpdateInterval(0);
+    return more;
+}
+
 bool CZELNAApp::InitInstance()
 {
     m_EndRequested = false;
