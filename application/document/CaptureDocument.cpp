@@ -477,6 +477,15 @@ void CCaptureDocument::GetStatistics(NETWORK_STATISTICS* out) const
     std::memcpy(out, &m_Statistics, sizeof(*out));
 }
 
+bool CCaptureDocument::TryGetStatistics(NETWORK_STATISTICS* out) const
+{
+    if (!m_Lock.TryLock())
+        return false;
+    std::memcpy(out, &m_Statistics, sizeof(*out));
+    m_Lock.Unlock();
+    return true;
+}
+
 bool CCaptureDocument::TakesEngineStatistics() const
 {
     if (m_Context.Engine == nullptr)

@@ -154,12 +154,11 @@ bool CZELNAApp::ProcessIdle()
     // The windows ask their command states in their idle handling when the update interval allows;
     // -1 turns that off for this pass. Outside the pass the interval stays 0, so that a window that
     // asks its states itself (a toolbar told to update) is answered as before.
+    // Set on every pass, so that a pass nested in this one (a dialog's loop) decides for itself.
     const bool ask = m_CommandStates.TakeDue(CCommandStateThrottle::Clock::now());
-    if (!ask)
-        wxUpdateUIEvent::SetUpdateInterval(-1);
+    wxUpdateUIEvent::SetUpdateInterval(ask ? 0 : -1);
     const bool more = wxApp::ProcessIdle();
-    if (!ask)
-        wxUpdateUIEvent::SetUpdateInterval(0);
+    wxUpdateUIEvent::SetUpdateInterval(0);
     return more;
 }
 
