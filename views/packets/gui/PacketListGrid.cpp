@@ -3,6 +3,7 @@
 #include <wx/bookctrl.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -75,7 +76,7 @@ private:
         bool deferred = false;
         const PACKET_LIST_ROW* formatted = m_Rows.GetRowNoWait(row, &deferred);
         if (deferred)
-            m_Grid.RepaintLater();
+            m_Grid.RepaintLater(row);
         return formatted;
     }
 
@@ -90,7 +91,14 @@ CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocume
 {
     SetFormatter(context.Formatter);
     m_Table = new Table(*this);
-    m_Repaint.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { GetGridWindow()->Refresh(); });
+    m_Repaint.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        const int first = m_DeferredFirst;
+        const int last = std::min(m_DeferredLast, GetNumberRows() - 1);
+        m_DeferredFirst = -1;
+        m_DeferredLast = -1;
+        if (first >= 0 && first <= last)
+            RefreshBlock(first, 0, last, GetNumberCols() - 1);
+    });
     SetTable(m_Table, true, wxGridSelectRows);
     LIST_GRID_COLUMN columns[PACKET_LIST_COLUMN_COUNT];
     for (int i = 0; i < PACKET_LIST_COLUMN_COUNT; ++i)
@@ -106,9 +114,11 @@ CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocume
 
 CPacketListGrid::~CPacketListGrid() = default;
 
-void CPacketListGrid::RepaintLater()
+void CPacketListGrid::RepaintLater(int row)
 {
     constexpr int kRepaintMilliseconds = 40;
+    m_DeferredFirst = m_DeferredFirst < 0 ? row : std::min(m_DeferredFirst, row);
+    m_DeferredLast = std::max(m_DeferredLast, row);
     if (!m_Repaint.IsRunning())
         m_Repaint.StartOnce(kRepaintMilliseconds);
 }

@@ -38,8 +38,8 @@ public:
 
 private:
     class Table;
-    // Paints the rows again shortly: the capture threads held what a row needed while it was painted.
-    void RepaintLater();
+    // Paints the row again shortly: the capture threads held what it needed while it was painted.
+    void RepaintLater(int row);
 
     CCaptureDocument* m_Document;
     CPacketListRows m_Rows;
@@ -47,4 +47,6 @@ private:
     DWORD m_LastAddedCount = 0;
     int m_LastFollowRowCount = -1;
     wxTimer m_Repaint;
+    int m_DeferredFirst = -1;  // the rows RepaintLater was asked for since the last repaint
+    int m_DeferredLast = -1;
 };
