@@ -50,9 +50,11 @@ PacketDecodeResult CDecodedPacketModel::OnPacketSelected(ULONGLONG number)
         return PacketDecodeResult::NotStored;
 
     // Both reads under one lock, so that the previous record and this one come from the same state
-    // of a circular store; the long frame's copy is held before the lock goes.
+    // of a circular store; the long frame's copy is held before the lock goes. The window thread
+    // never waits for the processing thread to let go of the store.
     ULONGLONG previousTime = 0;
-    store.Lock();
+    if (!store.TryLock())
+        return PacketDecodeResult::Busy;
     if (index > 0) {
         alignas(8) BYTE previous[PACKET_RECORD_HEADER_SIZE + 1];
         if (store.Get(static_cast<LONG>(index - 1), previous, sizeof previous) >= static_cast<LONG>(PACKET_RECORD_HEADER_SIZE))
