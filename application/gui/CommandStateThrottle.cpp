@@ -6,9 +6,8 @@
 bool CCommandStateThrottle::ChangesState(wxEventType type, UINT coreMessage)
 {
     static const wxEventType kQuiet[] = {
-        wxEVT_IDLE,         wxEVT_UPDATE_UI,     wxEVT_TIMER,        wxEVT_PAINT,
-        wxEVT_ERASE_BACKGROUND, wxEVT_NC_PAINT,  wxEVT_MOTION,       wxEVT_ENTER_WINDOW,
-        wxEVT_LEAVE_WINDOW, wxEVT_SET_CURSOR,    wxEVT_MOUSEWHEEL,
+        wxEVT_IDLE,   wxEVT_UPDATE_UI,    wxEVT_TIMER,        wxEVT_PAINT,      wxEVT_ERASE_BACKGROUND, wxEVT_NC_PAINT,
+        wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_SET_CURSOR, wxEVT_MOUSEWHEEL,
     };
     for (wxEventType quiet : kQuiet)
         if (type == quiet)

@@ -152,9 +152,9 @@ int CZELNAApp::FilterEvent(wxEvent& event)
 bool CZELNAApp::ProcessIdle()
 {
     // The windows ask their command states in their idle handling when the update interval allows;
-    // -1 turns that off for this pass. Outside the pass the interval stays 0, so that a window that
-    // asks its states itself (a toolbar told to update) is answered as before.
-    // Set on every pass, so that a pass nested in this one (a dialog's loop) decides for itself.
+    // -1 turns that off for this pass. It is set on every pass, so that a pass nested in this one (a
+    // dialog's loop) decides for itself; outside the passes it stays 0, so that a window that asks
+    // its states itself (a toolbar told to update) is answered as before.
     const bool ask = m_CommandStates.TakeDue(CCommandStateThrottle::Clock::now());
     wxUpdateUIEvent::SetUpdateInterval(ask ? 0 : -1);
     const bool more = wxApp::ProcessIdle();
