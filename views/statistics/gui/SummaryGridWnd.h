@@ -22,13 +22,13 @@ public:
 
 private:
     class Table;
-    // What a shown row draws: its cells' texts, bars and colours and its group state.
-    std::string DrawnSignature(int index) const;
+    // What a shown row draws: its group state, then each cell's text, bar and colour.
+    std::vector<std::string> DrawnSignature(int index) const;
 
     CSummaryGridRows& m_Rows;
     Table* m_Table = nullptr;  // owned by the control
     std::vector<int> m_Shown;
     // DrawnSignature of each shown row when the control was last told: a refresh paints again only
     // the rows whose signature changed, so a window whose figures stand still is not redrawn.
-    std::vector<std::string> m_Drawn;
+    std::vector<std::vector<std::string>> m_Drawn;
 };
