@@ -663,6 +663,20 @@ BOOL CCaptureEngine::TakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY
     return m_Minutes.Take(baseTime, count, items);
 }
 
+BOOL CCaptureEngine::TryTakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items)
+{
+    if (!m_StatisticsLock.TryLock())
+        return FALSE;
+    if (!m_TimerLock.TryLock()) {
+        m_StatisticsLock.Unlock();
+        return FALSE;
+    }
+    const BOOL taken = m_Minutes.Take(baseTime, count, items);
+    m_TimerLock.Unlock();
+    m_StatisticsLock.Unlock();
+    return taken;
+}
+
 void CCaptureEngine::AgeGlobalTables()
 {
     CSingleLock statistics(m_StatisticsLock);

@@ -243,6 +243,9 @@ public:
     void ResetMinuteSamples();
     // items holds MINUTE_SAMPLE_COUNT items (see CMinuteSamples::Take).
     BOOL TakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items);
+    // The same without waiting, for the window thread: FALSE (nothing taken) while the receive thread
+    // or the timer holds the samples' locks; the samples wait for the next take.
+    BOOL TryTakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items);
     CEngineTimer& GetTimer() { return m_Timer; }
     // The minute samples; read under the statistics lock.
     const CMinuteSamples& GetMinuteSamples() const { return m_Minutes; }
