@@ -136,6 +136,8 @@ public:
         return TRUE;
     }
     void Unlock() { m_Lock.Unlock(); }
+    // Lock without waiting: FALSE when another thread holds the store.
+    BOOL TryLock() { return m_Lock.TryLock() ? TRUE : FALSE; }
 
     size_t GetBlockSize() const { return m_BlockSize; }
     // The block itself, for a loader that has its pages made resident ahead of its writes: a growing

@@ -321,6 +321,8 @@ public:
 
     void Lock() { m_Lock.Lock(); }
     void Unlock() { m_Lock.Unlock(); }
+    // Lock without waiting: false when another thread holds the table.
+    bool TryLock() { return m_Lock.TryLock(); }
 
     // The slot of a logical index (raw: counting hidden records too), or -1. Callers hold the lock.
     LONG IndexToSlot(LONG index, BOOL raw) const;

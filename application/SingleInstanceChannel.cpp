@@ -238,6 +238,7 @@ InstanceRole CSingleInstanceChannel::Start(RequestHandler handler)
     if (role != InstanceRole::First)
         return role;
     m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_Thread.SetName("instance");
     if (m_WakeFd < 0 || !m_Thread.Start([this](CWorkerThread&) { ListenLoop(); })) {
         Fail(ErrnoText("Cannot start the listener", errno));
         Stop();

@@ -5,8 +5,23 @@
 // every record, which cost a recursive mutex some seventy instructions a time.
 #include <atomic>
 #include <cassert>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
+
+// How often, and how long, the calling thread found a critical section held by another thread and
+// waited for it. Counted only on that path, so an uncontended lock costs nothing more; a thread reads
+// its own figures (the program-at-rest benchmark has the user-interface thread report its waits).
+struct LOCK_WAITS {
+    uint64_t Count = 0;
+    uint64_t Nanoseconds = 0;
+};
+inline thread_local LOCK_WAITS t_LockWaits;
+inline LOCK_WAITS ThreadLockWaits()
+{
+    return t_LockWaits;
+}
 
 class CCriticalSection {
 public:
@@ -17,7 +32,8 @@ public:
             ++m_Depth;
             return;
         }
-        m_Mutex.lock();
+        if (!m_Mutex.try_lock())
+            WaitForMutex();
         Own(self);
     }
     void Unlock()
@@ -49,6 +65,15 @@ public:
     bool try_lock() { return TryLock(); }
 
 private:
+    [[gnu::noinline]] void WaitForMutex()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_Mutex.lock();
+        ++t_LockWaits.Count;
+        t_LockWaits.Nanoseconds += static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+
     // Only the owner ever finds its own id here: it stores the id itself and clears it before it
     // lets the mutex go, so a stale read by another thread never matches.
     bool OwnedBy(std::thread::id self) const { return m_Owner.load(std::memory_order_relaxed) == self; }

@@ -1,11 +1,13 @@
 #include "WorkerThread.h"
 
 #include <cxxabi.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "Timing.h"
@@ -54,6 +56,8 @@ BOOL CWorkerThread::Start(Body body, int priority)
     m_Started = true;
     try {
         m_Thread = std::thread([this, body = std::move(body)] {
+            if (m_Name != nullptr)
+                NameCurrentThread(m_Name);
             m_NativeId = static_cast<int>(syscall(SYS_gettid));
             m_IdKnown.Set();
             // An exception that leaves the body ends this thread only: it is reported and the thread
@@ -98,6 +102,14 @@ void CWorkerThread::ApplyPriority(int priority)
 {
     // Best effort: an unprivileged process may lower but not raise a thread's priority.
     setpriority(PRIO_PROCESS, static_cast<id_t>(m_NativeId.load()), NiceValueOf(priority));
+}
+
+void NameCurrentThread(const char* name)
+{
+    // The system takes at most 15 characters and refuses a longer name whole.
+    char shortName[16] = {};
+    std::strncpy(shortName, name, sizeof shortName - 1);
+    pthread_setname_np(pthread_self(), shortName);
 }
 
 void SetUserInterfacePump(std::function<void()> pumpEvents, std::function<bool(int)> idle)

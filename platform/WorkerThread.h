@@ -28,6 +28,9 @@ public:
 
     // Starts the body on a new thread; FALSE when a thread is already running or cannot be made.
     BOOL Start(Body body, int priority = THREAD_PRIORITY_NORMAL);
+    // The name the thread carries from its next start on (up to 15 characters show), so that top -H,
+    // a debugger and /proc/PID/task/TID/comm tell the program's threads apart.
+    void SetName(const char* name) { m_Name = name; }
 
     void RequestStop() { m_StopRequested.store(true, std::memory_order_release); }
     bool StopRequested() const { return m_StopRequested.load(std::memory_order_acquire); }
@@ -54,7 +57,11 @@ private:
     CEvent m_Ended{true, false};
     CEvent m_IdKnown{true, false};
     bool m_Started = false;
+    const char* m_Name = nullptr;
 };
+
+// Names the calling thread (up to 15 characters show), for threads not started as a CWorkerThread.
+void NameCurrentThread(const char* name);
 
 // The user-interface thread registers how it dispatches its pending events (and idle work);
 // without a registered pump the waits below are plain joins.

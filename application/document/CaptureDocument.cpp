@@ -477,6 +477,15 @@ void CCaptureDocument::GetStatistics(NETWORK_STATISTICS* out) const
     std::memcpy(out, &m_Statistics, sizeof(*out));
 }
 
+bool CCaptureDocument::TryGetStatistics(NETWORK_STATISTICS* out) const
+{
+    if (!m_Lock.TryLock())
+        return false;
+    std::memcpy(out, &m_Statistics, sizeof(*out));
+    m_Lock.Unlock();
+    return true;
+}
+
 bool CCaptureDocument::TakesEngineStatistics() const
 {
     if (m_Context.Engine == nullptr)
@@ -488,16 +497,27 @@ bool CCaptureDocument::TakesEngineStatistics() const
 
 void CCaptureDocument::UpdateStatistics(int, double* frames, double* bytes)
 {
-    // The engine's block is copied out under the engine's lock, then into the document's under its
-    // own: the engine's locks come before the document's, and neither is held around the other.
+    // The engine's block is copied out without waiting for the capture threads (see
+    // CCaptureEngine::PeekCaptureStatistics), then into the document's under its own lock: the
+    // engine's locks come before the document's, and neither is held around the other. The window
+    // that asks never waits for the capture's statistics thread either, which holds the document's
+    // lock while it counts a batch: when the lock is taken, the document keeps its block of the last
+    // tick until the next one, and the caller has the engine's figures all the same.
     if (TakesEngineStatistics()) {
         NETWORK_STATISTICS engine;
         if (IsGlobalSummaryDocument())
-            m_Context.Engine->GetNetworkStatistics(&engine);
+            m_Context.Engine->PeekNetworkStatistics(&engine);
         else
-            m_Context.Engine->GetCaptureStatistics(&engine);
-        CSingleLock guard(m_Lock);
-        std::memcpy(&m_Statistics, &engine, sizeof(m_Statistics));
+            m_Context.Engine->PeekCaptureStatistics(&engine);
+        if (frames != nullptr)
+            *frames = engine.Packets;
+        if (bytes != nullptr)
+            *bytes = engine.Bytes;
+        if (m_Lock.TryLock()) {
+            std::memcpy(&m_Statistics, &engine, sizeof(m_Statistics));
+            m_Lock.Unlock();
+        }
+        return;
     }
     CSingleLock guard(m_Lock);
     if (frames != nullptr)
@@ -512,10 +532,11 @@ void CCaptureDocument::UpdateGlobalStatistics(int, double* frames, double* bytes
     // a copy and keeps its block.
     NETWORK_STATISTICS network{};
     if (m_Context.Engine != nullptr)
-        m_Context.Engine->GetNetworkStatistics(&network);
-    if (IsGlobalSummaryDocument() && m_Context.Engine != nullptr) {
-        CSingleLock guard(m_Lock);
+        m_Context.Engine->PeekNetworkStatistics(&network);
+    // As in UpdateStatistics: a taken lock leaves the block of the last tick.
+    if (IsGlobalSummaryDocument() && m_Context.Engine != nullptr && m_Lock.TryLock()) {
         std::memcpy(&m_Statistics, &network, sizeof(m_Statistics));
+        m_Lock.Unlock();
     }
     if (frames != nullptr)
         *frames = network.Slots[SLOT_IPV4].Packets;

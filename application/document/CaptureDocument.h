@@ -190,6 +190,8 @@ public:
     // FALSE for a null pointer or a store without a header record.
     BOOL GetCaptureHeader(CAPTURE_HEADER* out);
     void GetStatistics(NETWORK_STATISTICS* out) const;
+    // The same without waiting, for the window thread: false while another thread holds the lock.
+    bool TryGetStatistics(NETWORK_STATISTICS* out) const;
     // Refreshes the counters from the engine (the network-wide block for the global summary, the
     // capture block for the engine's current capture; a file that loads or was loaded, and a capture
     // the engine no longer runs, keep their own); their total frames and bytes.

@@ -1,5 +1,7 @@
 #include "DocumentStatisticsThread.h"
 
+#include <pthread.h>
+
 #include <new>
 #include <system_error>
 
@@ -71,6 +73,7 @@ void CDocumentStatisticsThread::Stop()
 
 void CDocumentStatisticsThread::Run()
 {
+    pthread_setname_np(pthread_self(), "capture stats");
     for (;;) {
         // The wake count is read before the stop flag: a Stop that comes after this read ends the wait.
         const DWORD wakeCount = m_Queue.GetWakeCount();

@@ -150,13 +150,16 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     theApp().Engine().RegisterTimer(&m_Messages, QRX_WM_REFRESH, 0, 1);
     // Without an open adapter the engine does not tick: the frame then takes the one-second look
     // itself, so that a file's rows, count and first frame show while it loads and once it has.
+    // Each engine tick puts the look off, so that while the engine ticks it never fires: a program
+    // at rest wakes once a second, not twice.
     m_QuietEngineLook.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         const auto now = std::chrono::steady_clock::now();
         if (now - m_LastEngineRefresh > std::chrono::milliseconds(kRefreshMilliseconds * 3 / 2) &&
             now - m_LastCheck >= std::chrono::milliseconds(kRefreshMilliseconds / 2))
             ClockTick(false);
+        m_QuietEngineLook.StartOnce(kRefreshMilliseconds);
     });
-    m_QuietEngineLook.Start(kRefreshMilliseconds);
+    m_QuietEngineLook.StartOnce(kRefreshMilliseconds);
     m_ActiveWait.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RunActiveActions(); });
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
@@ -450,6 +453,7 @@ void CMainFrame::RegisterCoreMessages()
     });
     m_Messages.On(QRX_WM_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
         m_LastEngineRefresh = std::chrono::steady_clock::now();
+        m_QuietEngineLook.StartOnce(kRefreshMilliseconds * 3 / 2);
         ClockTick(false);
         return 0;
     });

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -145,6 +146,25 @@ int CZELNAApp::OnExit()
     return wxApp::OnExit();
 }
 
+int CZELNAApp::FilterEvent(wxEvent& event)
+{
+    m_CommandStates.Note(event);
+    return wxApp::FilterEvent(event);
+}
+
+bool CZELNAApp::ProcessIdle()
+{
+    // The windows ask their command states in their idle handling when the update interval allows;
+    // -1 turns that off for this pass. It is set on every pass, so that a pass nested in this one (a
+    // dialog's loop) decides for itself; outside the passes it stays 0, so that a window that asks
+    // its states itself (a toolbar told to update) is answered as before.
+    const bool ask = m_CommandStates.TakeDue(CCommandStateThrottle::Clock::now());
+    wxUpdateUIEvent::SetUpdateInterval(ask ? 0 : -1);
+    const bool more = wxApp::ProcessIdle();
+    wxUpdateUIEvent::SetUpdateInterval(0);
+    return more;
+}
+
 bool CZELNAApp::InitInstance()
 {
     m_EndRequested = false;
@@ -228,6 +248,8 @@ bool CZELNAApp::InitInstance()
         });
     else
         StartNetworkStatistics();
+    if (const char* scene = std::getenv("ZELNA_BENCH_SCENE"))
+        m_MainFrame->WhenActive([this, scene = std::string(scene)] { RunBenchScene(scene); });
     m_StartFinished = true;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "AppSettings.h"
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
+#include "CommandStateThrottle.h"
 #include "DocManagerEx.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
@@ -58,6 +59,10 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // Every event passes here first: it tells the command states' throttle what happened.
+    int FilterEvent(wxEvent& event) override;
+    // An idle pass asks the menus' and toolbars' command states only when the throttle says so.
+    bool ProcessIdle() override;
 
     // The start-up sequence; false ends the program (a second instance ends here too).
     bool InitInstance();
@@ -200,7 +205,11 @@ private:
     // Creates the next capture's file ahead of its start; false (the user told which file and why)
     // when it cannot be created.
     bool OpenCaptureFileFirst();
+    // For the program-at-rest benchmark only (bench/ProgramAtRest.sh): with ZELNA_BENCH_SCENE set, the
+    // program puts itself into the state the benchmark measures once its window is up.
+    void RunBenchScene(const std::string& scene);
     std::unique_ptr<wxDocTemplate> m_CaptureTemplateOwner;
+    CCommandStateThrottle m_CommandStates;
 
     CSettingsStore m_Store;
     CStoredProfileIndex m_CaptureFilterIndex;

@@ -7,6 +7,7 @@ BOOL CReceivePath::Start(int priority)
     if (m_Thread.WasStarted())
         m_Thread.Join();
     m_Wake.Reset();
+    m_Thread.SetName("receive");
     return m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, priority);
 }
 

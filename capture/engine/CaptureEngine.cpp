@@ -105,6 +105,7 @@ CCaptureEngine::CCaptureEngine()
     });
     // The global tables are aged on the engine's own clock, whatever windows are open.
     m_TimerWork.SetTableAgeing([this] { AgeGlobalTables(); });
+    m_TimerWork.SetSecondClosed([this] { PublishSnapshot(); });
     m_Timer.SetWork(&m_TimerWork);
 
     const ULONGLONG now = m_Clock->NowUtc();
@@ -592,6 +593,50 @@ BOOL CCaptureEngine::GetCaptureStatistics(NETWORK_STATISTICS* out)
     return TRUE;
 }
 
+void CCaptureEngine::PublishSnapshot()
+{
+    ENGINE_SNAPSHOT snapshot;
+    GetNetworkStatistics(&snapshot.Network);
+    GetCaptureStatistics(&snapshot.Capture);
+    GetCaptureHeader(&snapshot.Header);
+    std::lock_guard<std::mutex> guard(m_SnapshotMutex);
+    m_Snapshot = snapshot;
+}
+
+void CCaptureEngine::PeekNetworkStatistics(NETWORK_STATISTICS* out)
+{
+    if (m_StatisticsLock.TryLock()) {
+        std::memcpy(out, &m_NetworkStatistics, sizeof(*out));
+        m_StatisticsLock.Unlock();
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_SnapshotMutex);
+    std::memcpy(out, &m_Snapshot.Network, sizeof(*out));
+}
+
+void CCaptureEngine::PeekCaptureStatistics(NETWORK_STATISTICS* out)
+{
+    if (m_ProcessingLock.TryLock()) {
+        std::memcpy(out, &m_ProcessingStatistics.GetCaptureStatistics(), sizeof(*out));
+        m_ProcessingLock.Unlock();
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_SnapshotMutex);
+    std::memcpy(out, &m_Snapshot.Capture, sizeof(*out));
+}
+
+void CCaptureEngine::PeekCaptureHeader(CAPTURE_HEADER* out)
+{
+    // The processor reads its header under the processing lock, which is then held already.
+    if (m_ProcessingLock.TryLock()) {
+        GetCaptureHeader(out);
+        m_ProcessingLock.Unlock();
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_SnapshotMutex);
+    *out = m_Snapshot.Header;
+}
+
 BOOL CCaptureEngine::GetLastSecond(DASHBOARD_STATISTICS* out)
 {
     if (out == nullptr)
@@ -645,6 +690,20 @@ BOOL CCaptureEngine::TakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY
     CSingleLock statistics(m_StatisticsLock);
     CSingleLock timer(m_TimerLock);
     return m_Minutes.Take(baseTime, count, items);
+}
+
+BOOL CCaptureEngine::TryTakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items)
+{
+    if (!m_StatisticsLock.TryLock())
+        return FALSE;
+    if (!m_TimerLock.TryLock()) {
+        m_StatisticsLock.Unlock();
+        return FALSE;
+    }
+    const BOOL taken = m_Minutes.Take(baseTime, count, items);
+    m_TimerLock.Unlock();
+    m_StatisticsLock.Unlock();
+    return taken;
 }
 
 void CCaptureEngine::AgeGlobalTables()

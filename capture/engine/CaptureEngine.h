@@ -209,6 +209,12 @@ public:
     // ---- Statistics blocks
     BOOL GetNetworkStatistics(NETWORK_STATISTICS* out);
     BOOL GetCaptureStatistics(NETWORK_STATISTICS* out);
+    // The same for the user-interface thread, which never waits for the capture threads: the block
+    // itself when its lock is free at once, otherwise the copy the timer took at its last tick (the
+    // windows refresh right after a tick, so that copy is as fresh as a wait would have been).
+    void PeekNetworkStatistics(NETWORK_STATISTICS* out);
+    void PeekCaptureStatistics(NETWORK_STATISTICS* out);
+    void PeekCaptureHeader(CAPTURE_HEADER* out);
     BOOL GetLastSecond(DASHBOARD_STATISTICS* out);
     // The dashboard's samples: the last seconds' DASHBOARD_STATISTICS, one added each second; the
     // queue takes its own lock.
@@ -245,6 +251,9 @@ public:
     void ResetMinuteSamples();
     // items holds MINUTE_SAMPLE_COUNT items (see CMinuteSamples::Take).
     BOOL TakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items);
+    // The same without waiting, for the window thread: FALSE (nothing taken) while the receive thread
+    // or the timer holds the samples' locks; the samples wait for the next take.
+    BOOL TryTakeMinuteSamples(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items);
     CEngineTimer& GetTimer() { return m_Timer; }
     // The minute samples; read under the statistics lock.
     const CMinuteSamples& GetMinuteSamples() const { return m_Minutes; }
@@ -352,4 +361,15 @@ private:
     CProcessingThread m_ProcessingThread{m_FrameQueue, *this};
     CEngineTimerWork m_TimerWork;
     CEngineTimer m_Timer;
+
+    // The blocks and the capture header as the timer found them at its last tick, for Peek*. The
+    // timer copies them out under their own locks first, so that this lock is held for a copy only.
+    struct ENGINE_SNAPSHOT {
+        NETWORK_STATISTICS Network;
+        NETWORK_STATISTICS Capture;
+        CAPTURE_HEADER Header;
+    };
+    void PublishSnapshot();
+    std::mutex m_SnapshotMutex;
+    ENGINE_SNAPSHOT m_Snapshot{};
 };

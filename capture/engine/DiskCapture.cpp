@@ -268,6 +268,7 @@ BOOL CDiskCapture::Start(const CAPTURE_HEADER& captureHeader, const BYTE adapter
     m_FramesWritten = 0;
     // Nothing of an earlier capture is written into this one's file.
     m_Queue.Clear();
+    m_Thread.SetName("capture to disk");
     if (!m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, THREAD_PRIORITY_ABOVE_NORMAL)) {
         m_Running = false;
         m_Stopped = true;

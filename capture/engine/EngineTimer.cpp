@@ -39,6 +39,7 @@ BOOL CEngineTimer::StartTimer()
         m_Thread.Join();
     StartMinutes();
     m_StopEvent.Reset();
+    m_Thread.SetName("engine timer");
     return m_Thread.Start(
         [this](CWorkerThread& thread) {
             ULONGLONG next = GetTickCount64() + 1000;
@@ -78,6 +79,8 @@ void CEngineTimer::Tick()
         if (m_Work != nullptr)
             m_Work->CloseSecond();
     }
+    if (m_Work != nullptr)
+        m_Work->AfterSecond();
     ServeViews();
 }
 

@@ -37,6 +37,8 @@ public:
     // At timer start, before the first tick: the adapter counters' base values and the minute.
     virtual void OnTimerStart() = 0;
     virtual void CloseSecond() = 0;
+    // Each tick, once the second is closed and before the views are served, with no engine lock held.
+    virtual void AfterSecond() {}
 };
 
 class CEngineTimer {

@@ -41,6 +41,8 @@ public:
     // The ageing of the network-wide tables, run every TABLE_AGEING_SECONDS ticks on the timer's
     // thread with no engine lock held (it takes the engine's locks itself), whatever windows are open.
     void SetTableAgeing(std::function<void()> ageing) { m_AgeTables = std::move(ageing); }
+    // Runs each tick once the second is closed, with no engine lock held.
+    void SetSecondClosed(std::function<void()> closed) { m_SecondClosed = std::move(closed); }
     // Bits per second of the open adapter, 0 when unknown.
     void SetLinkSpeed(ULONGLONG bitsPerSecond) { m_LinkSpeed = bitsPerSecond; }
 
@@ -57,6 +59,11 @@ public:
     }
     void OnTimerStart() override;
     void CloseSecond() override;
+    void AfterSecond() override
+    {
+        if (m_SecondClosed)
+            m_SecondClosed();
+    }
 
     // Copies under the caller's statistics lock.
     const DASHBOARD_STATISTICS& GetLastSecond() const { return m_LastSecond; }
@@ -69,6 +76,7 @@ private:
     NicCounterReader m_ReadCounter;
     std::function<void()> m_ReadDrops;
     std::function<void()> m_AgeTables;
+    std::function<void()> m_SecondClosed;
     int m_AgeingTicks = 0;
     ULONGLONG m_LinkSpeed = 0;
     DASHBOARD_STATISTICS m_LastSecond{};

@@ -27,6 +27,7 @@ BOOL CProcessingThread::Start(int priority)
         return FALSE;
     if (m_Thread.WasStarted())
         m_Thread.Join();
+    m_Thread.SetName("processing");
     return m_Thread.Start([this](CWorkerThread& thread) { Run(thread); }, priority);
 }
 

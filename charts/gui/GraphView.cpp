@@ -80,7 +80,10 @@ void CGraphView::RefreshCharts()
     auto block = std::make_unique<CHART_SAMPLES>();
     *block = CHART_SAMPLES{};
     int count = 0;
-    engine->TakeMinuteSamples(&block->BaseTime, &count, block->Samples);
+    // The window never waits for the receive thread: samples it holds at the moment are taken at the
+    // next tick.
+    if (!engine->TryTakeMinuteSamples(&block->BaseTime, &count, block->Samples))
+        return;
     block->Count = static_cast<DWORD>(count < 0 ? 0 : count);
     DistributeSamples(*block);
 }

@@ -2,8 +2,10 @@
 // texts, colours, frames that left the store, and finding a row by packet number.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CaptureDocument.h"
@@ -119,6 +121,50 @@ TEST_F(PacketListRowsTest, RowsAreKeptUntilInvalidated)
     options.ShowTCPDetails = FALSE;
     m_Rows.SetSummaryOptions(options);  // drops the formatted rows
     EXPECT_EQ(m_Rows.GetRow(0)->Cells[static_cast<int>(PacketListColumn::Summary)], before);
+}
+
+// Painting never waits for a capture thread: a row not formatted yet whose store or index another
+// thread holds is deferred, and formatted once the thread lets go; a formatted row is shown at once.
+TEST_F(PacketListRowsTest, PaintingDefersARowWhileAnotherThreadHoldsTheStoreOrTheIndex)
+{
+    Add(UdpDns(), 1, kTime);
+    Add(TaggedArp(5), 2, kTime + 10);
+    ASSERT_NE(m_Rows.GetRow(0), nullptr);
+    for (const bool holdStore : {true, false}) {
+        SCOPED_TRACE(holdStore ? "store held" : "index held");
+        m_Rows.Invalidate();
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        std::thread holder([&] {
+            if (holdStore)
+                m_Document.GetPacketStore().Lock();
+            else
+                m_Document.GetPacketIndex().Lock();
+            held = true;
+            while (!release.load())
+                std::this_thread::yield();
+            if (holdStore)
+                m_Document.GetPacketStore().Unlock();
+            else
+                m_Document.GetPacketIndex().Unlock();
+        });
+        while (!held.load())
+            std::this_thread::yield();
+        bool deferred = false;
+        EXPECT_EQ(m_Rows.GetRowNoWait(1, &deferred), nullptr);
+        EXPECT_TRUE(deferred);
+        release = true;
+        holder.join();
+        const PACKET_LIST_ROW* row = m_Rows.GetRowNoWait(1, &deferred);
+        EXPECT_FALSE(deferred);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Cells[static_cast<int>(PacketListColumn::Summary)],
+                  m_Rows.GetRow(1)->Cells[static_cast<int>(PacketListColumn::Summary)]);
+    }
+    // Beyond the index: nothing, and nothing to paint again.
+    bool deferred = true;
+    EXPECT_EQ(m_Rows.GetRowNoWait(2, &deferred), nullptr);
+    EXPECT_FALSE(deferred);
 }
 
 TEST_F(PacketListRowsTest, AFrameNoLongerStoredKeepsItsIndexColumnsWithAnEmptySummary)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -153,6 +154,52 @@ TEST(CriticalSection, TheOwnerLocksAgainAndAnotherThreadWaitsForTheLastUnlock)
     lock.Unlock();
     other.join();
     EXPECT_TRUE(taken.load());
+}
+
+// A thread counts the locks it had to wait for, and only those: the owner's locking again and an
+// uncontended lock are not waits.
+TEST(CriticalSection, EachThreadCountsTheLocksItWaitedFor)
+{
+    CCriticalSection lock;
+    const LOCK_WAITS before = ThreadLockWaits();
+    lock.Lock();
+    lock.Lock();
+    lock.Unlock();
+    lock.Unlock();
+    EXPECT_EQ(ThreadLockWaits().Count, before.Count);
+
+    lock.Lock();
+    LOCK_WAITS other{};
+    std::atomic<bool> waiting{false};
+    std::thread waiter([&] {
+        waiting = true;
+        lock.Lock();
+        lock.Unlock();
+        other = ThreadLockWaits();
+    });
+    while (!waiting.load())
+        std::this_thread::yield();
+    // Time for the waiter to reach its wait.
+    Sleep(100);
+    lock.Unlock();
+    waiter.join();
+    EXPECT_EQ(other.Count, 1u);
+    EXPECT_GT(other.Nanoseconds, 0u);
+    // The holder itself never waited.
+    EXPECT_EQ(ThreadLockWaits().Count, before.Count);
+    EXPECT_TRUE(lock.TryLock());
+    lock.Unlock();
+}
+
+TEST(WorkerThread, RunsUnderTheNameItWasGiven)
+{
+    CWorkerThread thread;
+    thread.SetName("a name too long to keep");
+    char name[32] = {};
+    ASSERT_TRUE(thread.Start([&](CWorkerThread&) { pthread_getname_np(pthread_self(), name, sizeof name); }));
+    ASSERT_TRUE(thread.Join());
+    // The system keeps 15 characters.
+    EXPECT_STREQ(name, "a name too long");
 }
 
 #ifndef NDEBUG

@@ -1,5 +1,7 @@
 #include "AddressLookupDialog.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -217,6 +219,7 @@ void CAddressLookupDialog::OnStart()
     m_Status->SetLabel("Waiting for traceroute information...");
     IWhoisClient* whoisOverride = m_WhoisOverride;
     m_Worker = std::thread([this, typed, whoisOverride] {
+        pthread_setname_np(pthread_self(), "address lookup");
         CIcmpProber prober;
         std::string error;
         const bool opened = prober.Open(&error);

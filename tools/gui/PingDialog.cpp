@@ -1,5 +1,7 @@
 #include "PingDialog.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -243,6 +245,7 @@ void CPingDialog::OnStart()
     SetRunning(true);
     const int pause = m_ReplyPauseMs;
     m_Worker = std::thread([this, host, size, ttl, count, pause] {
+        pthread_setname_np(pthread_self(), "ping");
         CIcmpProber prober;
         std::string error;
         const bool opened = prober.Open(&error);

@@ -270,7 +270,12 @@ void CListGridCtrl::SyncRowCount(int rows)
         wxGridTableMessage message(table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, shown - rows);
         ProcessTableMessage(message);
     }
-    ForceRefresh();
+    // The same rows with new contents (a full ring moving on) paint their cells again; the headings
+    // and the layout stay.
+    if (rows == shown)
+        GetGridWindow()->Refresh();
+    else
+        ForceRefresh();
 }
 
 wxArrayInt CListGridCtrl::SelectedRows() const

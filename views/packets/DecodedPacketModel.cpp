@@ -29,7 +29,8 @@ bool CDecodedPacketModel::GetCaptureHeader(CAPTURE_HEADER* out) const
     CCaptureEngine* engine = m_Document->GetContext().Engine;
     if (m_Document->IsFileDocument() || !m_Document->IsCurrentCaptureDocument() || engine == nullptr)
         return m_Document->GetCaptureHeader(out) != FALSE;
-    return engine->GetCaptureHeader(out) != FALSE;
+    engine->PeekCaptureHeader(out);
+    return true;
 }
 
 PacketDecodeResult CDecodedPacketModel::OnPacketSelected(ULONGLONG number)
@@ -46,8 +47,10 @@ PacketDecodeResult CDecodedPacketModel::OnPacketSelected(ULONGLONG number)
         frames = static_cast<double>(capacity);
 
     // The lookup and both reads under one lock, so that the previous record and this one come from
-    // the same state of a circular store; the long frame's copy is held before the lock goes.
-    store.Lock();
+    // the same state of a circular store; the long frame's copy is held before the lock goes. The
+    // window thread never waits for the processing thread to let go of the store.
+    if (!store.TryLock())
+        return PacketDecodeResult::Busy;
     const DWORD index = FindStoredPacket(store, frames, number);
     if (index == PACKET_NOT_STORED) {
         store.Unlock();

@@ -21,6 +21,7 @@ enum class PacketDecodeResult {
     NoHeader,    // no capture header: nothing changed
     NotStored,   // the frame is no longer stored: "Selected packet no longer in buffer."
     Unreadable,  // the store refused the record: nothing changed
+    Busy,        // a capture thread holds the store at the moment: nothing changed, ask again shortly
 };
 
 // The packet moves of the decoded and hex panes: enabled, and the number they select.

@@ -1,5 +1,7 @@
 #include "FollowStream.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -402,6 +404,7 @@ BOOL CFollowStreamScan::Start(CCaptureDocument& document, const FOLLOW_CONVERSAT
     m_Result = FOLLOW_SCAN{};
     try {
         m_Thread = std::thread([this, &document, conversation, window, progress] {
+            pthread_setname_np(pthread_self(), "follow stream");
             m_Result = ScanConversation(document, conversation, &m_Stop, progress);
             m_Running.store(false);
             PostToWindow(window, QRX_WM_WORKER_UPDATE, WORKER_UPDATE_FINISHED, 0);

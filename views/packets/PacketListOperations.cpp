@@ -1,5 +1,7 @@
 #include "PacketListOperations.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -391,6 +393,7 @@ BOOL CPacketListWorker::Start(const PACKET_LIST_JOB& job)
 
 void CPacketListWorker::Run(PACKET_LIST_JOB job)
 {
+    pthread_setname_np(pthread_self(), "packet list");
     const PACKET_LIST_REPORTS reports{&m_Stop, m_View, m_Progress};
     PACKET_LIST_OUTCOME outcome;
     RelatedMode mode{};

@@ -79,6 +79,33 @@ const PACKET_LIST_ROW* CPacketListRows::GetRow(LONG row)
     return cached.Row == row ? &cached : nullptr;
 }
 
+const PACKET_LIST_ROW* CPacketListRows::GetRowNoWait(LONG row, bool* deferred)
+{
+    *deferred = false;
+    if (m_Context.Document == nullptr || row < 0 || row >= GetRowCount())
+        return nullptr;
+    const PACKET_LIST_ROW& cached = m_Cache[static_cast<size_t>(row) % m_Cache.size()];
+    if (cached.Row == row)
+        return &cached;
+    // Both locks are taken here, the store's first as everywhere: the locks are re-entrant, so the
+    // formatting inside takes them again without waiting.
+    CPacketArray& store = m_Context.Document->GetPacketStore();
+    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    if (!store.TryLock()) {
+        *deferred = true;
+        return nullptr;
+    }
+    if (!index.TryLock()) {
+        store.Unlock();
+        *deferred = true;
+        return nullptr;
+    }
+    const PACKET_LIST_ROW* formatted = GetRow(row);
+    index.Unlock();
+    store.Unlock();
+    return formatted;
+}
+
 DWORD CPacketListRows::ReadFrame(LONG row, const PACKET_INDEX_RECORD& record, BYTE* buffer) const
 {
     const LONG slot = FindStoreSlot(*m_Context.Document, row, record);

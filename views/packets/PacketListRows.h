@@ -81,6 +81,10 @@ public:
     LONG GetRowCount() const;
     // The formatted row, or null beyond the index.
     const PACKET_LIST_ROW* GetRow(LONG row);
+    // The same for painting, which never waits for the capture threads: a row not formatted yet
+    // whose store or index a capture thread holds at the moment is null with *deferred set, for the
+    // caller to paint again a moment later.
+    const PACKET_LIST_ROW* GetRowNoWait(LONG row, bool* deferred);
     // Forgets every formatted row: the index or the names changed.
     void Invalidate();
     // The row's index record; FALSE beyond the index.

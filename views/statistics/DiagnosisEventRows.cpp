@@ -157,6 +157,15 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
     if (source.Events == nullptr)
         return 0;
     CQueueArray& table = *source.Events;
+    // The window never waits for the processing thread, which adds events under the table's lock: a
+    // table held at the moment is looked at again at the next refresh, which takes what was added
+    // meanwhile by the table's added count.
+    if (!table.TryLock())
+        return 0;
+    struct Held {
+        CQueueArray& Table;
+        ~Held() { Table.Unlock(); }
+    } held{table};
     const DWORD n = table.GetCount();
     const DWORD added = table.GetAddedCount();
     if (n == 0) {

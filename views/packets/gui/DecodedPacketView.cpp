@@ -54,6 +54,7 @@ CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CCaptureDocument* docum
         OnPacketSelected(PacketNumberOf(low, high));
         return 0;
     });
+    m_Retry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnPacketSelected(m_RetryNumber); });
     m_Messages.On(QRX_WM_SELECT_DECODE_ITEM, [this](WPARAM item, LPARAM) -> LRESULT {
         if (m_Model->SelectDecodeItem(static_cast<HTREEITEM>(item))) {
             m_Tree->ModelChanged();
@@ -90,9 +91,18 @@ CDecodedPacketView::~CDecodedPacketView()
         m_Document->SetDecodedView(nullptr);
 }
 
+namespace {
+constexpr int kRetryMilliseconds = 40;
+}  // namespace
+
 void CDecodedPacketView::OnPacketSelected(ULONGLONG number)
 {
+    m_Retry.Stop();
     switch (m_Model->OnPacketSelected(number)) {
+    case PacketDecodeResult::Busy:
+        m_RetryNumber = number;
+        m_Retry.StartOnce(kRetryMilliseconds);
+        return;
     case PacketDecodeResult::NotStored:
         m_Services.Frame().SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <wx/print.h>
+#include <wx/timer.h>
 
 #include "CoreMessageTarget.h"
 #include "DecodedPacketModel.h"
@@ -64,4 +65,7 @@ private:
     std::unique_ptr<CDecodedPacketModel> m_Model;
     CDecodedTreeCtrl* m_Tree = nullptr;
     CCoreMessageTarget m_Messages{this};
+    // A packet whose frame a capture thread held when it was selected is decoded a moment later.
+    wxTimer m_Retry;
+    ULONGLONG m_RetryNumber = 0;
 };

@@ -69,6 +69,7 @@ CHexPacketView::CHexPacketView(wxWindow* parent, CCaptureDocument* document)
         OnPacketSelected(PacketNumberOf(low, high));
         return 0;
     });
+    m_Retry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnPacketSelected(m_PacketNumber); });
     m_Messages.On(QRX_WM_DECODE_RESET, [this](WPARAM, LPARAM) -> LRESULT {
         m_Grid->ClearFieldRanges();
         return 0;
@@ -117,9 +118,20 @@ void CHexPacketView::OnPacketSelected(ULONGLONG number)
     if (m_Document == nullptr)
         return;
     m_PacketNumber = number;
+    m_Retry.Stop();
+    // The window never waits for the processing thread: while it holds the store, the frame is
+    // copied a moment later (the store's lock is re-entrant, so the copy takes it again at once).
+    CPacketArray& store = m_Document->GetPacketStore();
+    if (!store.TryLock()) {
+        constexpr int kRetryMilliseconds = 40;
+        m_Retry.StartOnce(kRetryMilliseconds);
+        return;
+    }
     // A frame the store no longer holds leaves the previous bytes; the decoded pane says why.
     CPacketCopy copy;
-    if (!copy.CopyFrom(m_Document->GetPacketStore(), number))
+    const bool copied = copy.CopyFrom(store, number);
+    store.Unlock();
+    if (!copied)
         return;
     UINT length = 0;
     const BYTE* bytes = copy.GetShownBytes(m_Document->IsHeadersOnly() != FALSE, &length);

@@ -5,6 +5,7 @@
 // hex view; in a packet viewer (no document) its owner passes the frame and the messages itself.
 #include <functional>
 
+#include <wx/timer.h>
 
 #include "CoreMessageTarget.h"
 #include "PacketPaneCommandRules.h"
@@ -57,4 +58,6 @@ private:
     IWindowHandle* m_DecodedPane = nullptr;
     ULONGLONG m_PacketNumber = 0;
     CCoreMessageTarget m_Messages{this};
+    // A packet whose frame a capture thread held when it was selected is shown a moment later.
+    wxTimer m_Retry;
 };

@@ -3,6 +3,7 @@
 #include <wx/bookctrl.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -23,7 +24,7 @@ wxColour FromColourRef(COLORREF colour)
 // The control's view of the rows: texts and colours come from the formatted rows.
 class CPacketListGrid::Table : public wxGridTableBase {
 public:
-    explicit Table(CPacketListRows& rows) : m_Rows(rows)
+    explicit Table(CPacketListGrid& grid) : m_Grid(grid), m_Rows(grid.m_Rows)
     {
         for (int column = 0; column < PACKET_LIST_COLUMN_COUNT; ++column) {
             m_Alignments[column] = PACKET_LIST_COLUMNS[column].RightAligned ? wxALIGN_RIGHT : wxALIGN_LEFT;
@@ -36,7 +37,7 @@ public:
     int GetNumberCols() override { return PACKET_LIST_COLUMN_COUNT; }
     wxString GetValue(int row, int col) override
     {
-        const PACKET_LIST_ROW* formatted = m_Rows.GetRow(row);
+        const PACKET_LIST_ROW* formatted = Row(row);
         if (formatted == nullptr || col < 0 || col >= PACKET_LIST_COLUMN_COUNT)
             return wxString();
         return wxString::FromUTF8(formatted->Cells[static_cast<size_t>(col)]);
@@ -55,7 +56,7 @@ public:
         attr->SetAlignment(col >= 0 && col < PACKET_LIST_COLUMN_COUNT ? m_Alignments[col] : wxALIGN_LEFT,
                            wxALIGN_CENTRE);
         attr->SetOverflow(false);
-        const PACKET_LIST_ROW* formatted = m_Rows.GetRow(row);
+        const PACKET_LIST_ROW* formatted = Row(row);
         if (formatted != nullptr) {
             // Black is every protocol's default style: it stands for the theme's own text colour.
             if (formatted->TextColour != 0)
@@ -76,6 +77,18 @@ public:
     }
 
 private:
+    // Painting never waits for the capture threads: a row they keep from being formatted now is
+    // painted again a moment later.
+    const PACKET_LIST_ROW* Row(int row)
+    {
+        bool deferred = false;
+        const PACKET_LIST_ROW* formatted = m_Rows.GetRowNoWait(row, &deferred);
+        if (deferred)
+            m_Grid.RepaintLater(row);
+        return formatted;
+    }
+
+    CPacketListGrid& m_Grid;
     CPacketListRows& m_Rows;
     int m_Alignments[PACKET_LIST_COLUMN_COUNT] = {};
 };
@@ -85,7 +98,15 @@ CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocume
     : CListGridCtrl(parent, id), m_Document(document), m_Rows(context)
 {
     SetFormatter(context.Formatter);
-    m_Table = new Table(m_Rows);
+    m_Table = new Table(*this);
+    m_Repaint.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        const int first = m_DeferredFirst;
+        const int last = std::min(m_DeferredLast, GetNumberRows() - 1);
+        m_DeferredFirst = -1;
+        m_DeferredLast = -1;
+        if (first >= 0 && first <= last)
+            RefreshBlock(first, 0, last, GetNumberCols() - 1);
+    });
     SetTable(m_Table, true, wxGridSelectRows);
     LIST_GRID_COLUMN columns[PACKET_LIST_COLUMN_COUNT];
     for (int i = 0; i < PACKET_LIST_COLUMN_COUNT; ++i)
@@ -100,6 +121,15 @@ CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocume
 }
 
 CPacketListGrid::~CPacketListGrid() = default;
+
+void CPacketListGrid::RepaintLater(int row)
+{
+    constexpr int kRepaintMilliseconds = 40;
+    m_DeferredFirst = m_DeferredFirst < 0 ? row : std::min(m_DeferredFirst, row);
+    m_DeferredLast = std::max(m_DeferredLast, row);
+    if (!m_Repaint.IsRunning())
+        m_Repaint.StartOnce(kRepaintMilliseconds);
+}
 
 void CPacketListGrid::RefreshRows(bool follow)
 {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <wx/timer.h>
+
 #include "ListGridCtrl.h"
 #include "PacketListRows.h"
 
@@ -36,10 +38,15 @@ public:
 
 private:
     class Table;
+    // Paints the row again shortly: the capture threads held what it needed while it was painted.
+    void RepaintLater(int row);
 
     CCaptureDocument* m_Document;
     CPacketListRows m_Rows;
     Table* m_Table = nullptr;  // owned by the control
     DWORD m_LastAddedCount = 0;
     int m_LastFollowRowCount = -1;
+    wxTimer m_Repaint;
+    int m_DeferredFirst = -1;  // the rows RepaintLater was asked for since the last repaint
+    int m_DeferredLast = -1;
 };

@@ -66,8 +66,8 @@ void CCaptureStatisticsView::Refresh(bool force)
     if (m_Document != nullptr) {
         const bool engines = m_Document->TakesEngineStatistics() && !m_Document->IsGlobalSummaryDocument();
         if (engines) {
-            engine->GetCaptureHeader(&m_Header);
-            engine->GetCaptureStatistics(&m_Statistics);
+            engine->PeekCaptureHeader(&m_Header);
+            engine->PeekCaptureStatistics(&m_Statistics);
             state = engine->GetCaptureState();
         } else {
             CAPTURE_HEADER header{};

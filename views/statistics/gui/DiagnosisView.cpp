@@ -282,8 +282,11 @@ void CDiagnosisView::ResetView()
 
 void CDiagnosisView::UpdateSeverityButtons()
 {
+    // The capture's statistics thread holds the document's lock while it counts a batch: the counts
+    // then stay as they are until the next refresh.
     NETWORK_STATISTICS statistics{};
-    m_Document->GetStatistics(&statistics);
+    if (!m_Document->TryGetStatistics(&statistics))
+        return;
     const CLocaleFormatter* formatter = m_Document->Services().Formatter;
     bool changed = false;
     for (int i = 0; i < 4; ++i) {

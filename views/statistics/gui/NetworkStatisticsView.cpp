@@ -20,7 +20,7 @@ void CNetworkStatisticsView::Refresh(bool force)
     if ((IsPaused() && !force) || Context().Engine == nullptr)
         return;
     NETWORK_STATISTICS block{};
-    Context().Engine->GetNetworkStatistics(&block);
+    Context().Engine->PeekNetworkStatistics(&block);
     COUNTER_SHOW_CONTEXT show;
     show.Formatter = Context().Services.Formatter;
     show.FormatTime = Context().FormatGlobalTime;

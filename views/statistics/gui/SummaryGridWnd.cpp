@@ -155,11 +155,62 @@ int CSummaryGridWnd::RowOfShown(int shown) const
     return shown >= 0 && shown < GetShownCount() ? m_Shown[static_cast<size_t>(shown)] : -1;
 }
 
+std::vector<std::string> CSummaryGridWnd::DrawnSignature(int index) const
+{
+    const SUMMARY_GRID_ROW& row = m_Rows.GetRow(index);
+    std::vector<std::string> cells;
+    cells.reserve(row.Cells.size() + 1);
+    cells.emplace_back(row.Group ? (row.Expanded ? "G+" : "G-") : "R");
+    for (const SUMMARY_CELL& cell : row.Cells) {
+        std::string signature = cell.Text;
+        signature += '\x1e';
+        signature += cell.Bar.GetText();
+        signature += '\x1e';
+        signature += std::to_string(cell.Bar.GetPercent());
+        signature += '\x1e';
+        signature += std::to_string(cell.Background);
+        cells.push_back(std::move(signature));
+    }
+    return cells;
+}
+
+namespace {
+
+// The first column whose drawing changed, or -1; the row's own state counts as column 0.
+int FirstChangedColumn(const std::vector<std::string>& drawn, const std::vector<std::string>& before)
+{
+    if (drawn.size() != before.size() || drawn.front() != before.front())
+        return 0;
+    for (size_t i = 1; i < drawn.size(); ++i)
+        if (drawn[i] != before[i])
+            return static_cast<int>(i - 1);
+    return -1;
+}
+
+}  // namespace
+
 void CSummaryGridWnd::SyncWithRows()
 {
     const int before = static_cast<int>(m_Shown.size());
+    const std::vector<int> shownBefore = m_Shown;
     m_Shown = m_Rows.GetShownRows();
     const int after = static_cast<int>(m_Shown.size());
+    std::vector<std::vector<std::string>> drawn(m_Shown.size());
+    for (size_t i = 0; i < m_Shown.size(); ++i)
+        drawn[i] = DrawnSignature(m_Shown[i]);
+    if (m_Shown == shownBefore && drawn.size() == m_Drawn.size()) {
+        // The same rows: only the cells whose texts, bars or colours changed are painted again, with
+        // the cells to their right that a text may run on to.
+        const int lastColumn = GetNumberCols() - 1;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const int first = FirstChangedColumn(drawn[i], m_Drawn[i]);
+            if (first >= 0)
+                RefreshBlock(static_cast<int>(i), first, static_cast<int>(i), lastColumn);
+        }
+        m_Drawn = std::move(drawn);
+        return;
+    }
+    m_Drawn = std::move(drawn);
     BeginBatch();
     if (after > before) {
         wxGridTableMessage message(m_Table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, after - before);

@@ -2,6 +2,7 @@
 // The summary grid window: the rows of a CSummaryGridRows, the group rows in their grey with their
 // captions, the rows under a collapsed group left out, and the bar cells drawn as percentage bars
 // under their counters. A click on a group row's label folds or unfolds its group.
+#include <string>
 #include <vector>
 
 #include <wx/grid.h>
@@ -21,8 +22,13 @@ public:
 
 private:
     class Table;
+    // What a shown row draws: its group state, then each cell's text, bar and colour.
+    std::vector<std::string> DrawnSignature(int index) const;
 
     CSummaryGridRows& m_Rows;
     Table* m_Table = nullptr;  // owned by the control
     std::vector<int> m_Shown;
+    // DrawnSignature of each shown row when the control was last told: a refresh paints again only
+    // the rows whose signature changed, so a window whose figures stand still is not redrawn.
+    std::vector<std::vector<std::string>> m_Drawn;
 };
