@@ -166,6 +166,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         if (event.GetActive() && !m_ActiveActions.empty())
             CallAfter(&CMainFrame::RunActiveActions);
     });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (!m_PropertiesFitted && IsShownOnScreen()) {
+            m_PropertiesFitted = true;
+            CallAfter(&CMainFrame::FitPropertiesPane);
+        }
+    });
     GetNotebook()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
         event.Skip();
         CallAfter(&CMainFrame::ShowFrameCount);
@@ -383,6 +390,25 @@ void CMainFrame::CreateDockingPanes()
                                        .LeftDockable(false)
                                        .RightDockable(false)
                                        .Hide());
+}
+
+// The docking manager gives a docked pane at most a third of the window's width, as the window was
+// at its first layout, before it had its size on the screen. Once it has, the Properties pane gets
+// the width its columns need, as long as that leaves the documents three fifths of the window.
+void CMainFrame::FitPropertiesPane()
+{
+    wxAuiPaneInfo& pane = m_Aui.GetPane(kPropertiesPane);
+    if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked())
+        return;
+    const int best = pane.best_size.x;
+    if (m_PropertiesHost->GetSize().x >= best || best > GetClientSize().x * 2 / 5)
+        return;
+    const wxSize minimum = pane.min_size;
+    // A pane's least size widens its dock, and the dock keeps that width once the least size is back.
+    pane.MinSize(wxSize(best, minimum.y));
+    m_Aui.Update();
+    m_Aui.GetPane(kPropertiesPane).MinSize(minimum);
+    m_Aui.Update();
 }
 
 void CMainFrame::BindCommands()

@@ -79,6 +79,10 @@ public:
     void OnSuspend();
     void OnResume();
 
+    // Once the window is shown at its size: the docked Properties pane gets its best width where
+    // the window has room for it.
+    void FitPropertiesPane();
+
 private:
     void CreateMenuBar();
     void CreateToolBars();
@@ -125,4 +129,5 @@ private:
     std::vector<std::function<void()>> m_ActiveActions;
     wxTimer m_ActiveWait;
     wxTimer m_QuietEngineLook;
+    bool m_PropertiesFitted = false;
 };

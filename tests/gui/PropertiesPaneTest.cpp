@@ -11,6 +11,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <wx/display.h>
 #include <wx/aui/aui.h>
 #include <wx/bookctrl.h>
 #include <wx/notebook.h>
@@ -228,6 +230,16 @@ TEST_F(PropertiesPaneTest, TheCaptureTabShowsTheActiveFileUntilItsWindowCloses)
     EXPECT_GE(grid->GetColSize(2), grid->GetTextExtent("9,999,999,999").x);
     const std::string buffer = CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_BUFFER_SIZE));
     EXPECT_LE(grid->GetColSize(0) + grid->GetTextExtent(wxString::FromUTF8(buffer)).x, info.best_size.x) << buffer;
+    // A window with room for that width gives it to the pane, whatever its first layout allowed
+    // (a docked pane gets at most a third of the window there).
+    CMainFrame* frame = theApp().MainFrame();
+    const int narrowed = pane->GetSize().x;
+    frame->SetSize(wxDisplay(0U).GetClientArea().GetSize());
+    PumpEvents();
+    ASSERT_LE(info.best_size.x, frame->GetClientSize().x * 2 / 5);
+    frame->FitPropertiesPane();
+    PumpEvents();
+    EXPECT_GE(pane->GetSize().x, info.best_size.x) << "first " << narrowed;
     // Activating the global window brings the "Network" tab to the front, the capture window "Capture".
     ASSERT_NE(theApp().m_pGlobalDoc, nullptr);
     auto* global = dynamic_cast<wxAuiMDIChildFrame*>(theApp().m_pGlobalDoc->GetFirstFrame());
