@@ -81,10 +81,11 @@ void CCounterGridView::OnClockTick()
         Refresh(false);
 }
 
+// The grid paints again only the cells whose figures changed (all of it when its rows did): a
+// refresh of a quiet network repaints the elapsed time alone.
 void CCounterGridView::ShowRows()
 {
     m_Grid->SyncWithRows();
-    m_Grid->ForceRefresh();
 }
 
 std::string CCounterGridView::TabLabel() const
