@@ -25,6 +25,7 @@
 #include "CommandIds.h"
 #include "DecodedPacketView.h"
 #include "HexPacketView.h"
+#include "DialogWatch.h"
 #include "GuiTestSupport.h"
 #include "HelpPages.h"
 #include "PacketListCommands.h"
@@ -385,36 +386,8 @@ void WalkContext(const std::vector<CONTEXT_MENU_ITEM>& items, const std::string&
     }
 }
 
-// Notes and cancels every modal dialog but the capture settings sheet, which the program's answers
-// confirm; counts the windows that open.
-class DialogWatch : public wxModalDialogHook {
-public:
-    DialogWatch() { Register(); }
-    ~DialogWatch() override { Unregister(); }
-    int Shown() const { return m_Shown; }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ++m_Shown;
-        if (dynamic_cast<CFiltersSheet*>(dialog) != nullptr)
-            return wxID_NONE;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    int m_Shown = 0;
-};
-
-std::set<wxWindow*> TopLevelWindows()
-{
-    std::set<wxWindow*> windows;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (!window->IsBeingDeleted())
-            windows.insert(window);
-    return windows;
-}
+using test_support::DialogWatch;
+using test_support::TopLevelWindows;
 
 // The windows that a command opened go again.
 void CloseNewWindows(const std::set<wxWindow*>& before)

@@ -29,6 +29,7 @@
 #include "DiagnosisView.h"
 #include "GaugeView.h"
 #include "GraphView.h"
+#include "DialogWatch.h"
 #include "GuiTestSupport.h"
 #include "HistoryView.h"
 #include "NetworkStatisticsBar.h"
@@ -248,36 +249,8 @@ std::vector<SHOWN_ITEM> ToolbarItems(CViewToolBar* bar)
     return items;
 }
 
-// Notes and cancels every modal dialog but the capture settings sheet, which the program's answers
-// confirm; counts the dialogs that open.
-class DialogWatch : public wxModalDialogHook {
-public:
-    DialogWatch() { Register(); }
-    ~DialogWatch() override { Unregister(); }
-    int Shown() const { return m_Shown; }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ++m_Shown;
-        if (dynamic_cast<CFiltersSheet*>(dialog) != nullptr)
-            return wxID_NONE;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    int m_Shown = 0;
-};
-
-std::set<wxWindow*> TopLevelWindows()
-{
-    std::set<wxWindow*> windows;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (!window->IsBeingDeleted())
-            windows.insert(window);
-    return windows;
-}
+using test_support::DialogWatch;
+using test_support::TopLevelWindows;
 
 template <class View>
 void FindViews(wxWindow* window, std::vector<View*>* found)
