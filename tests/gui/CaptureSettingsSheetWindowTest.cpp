@@ -238,11 +238,7 @@ TEST_F(CaptureSettingsSheetWindowTest, StartRunsTheCaptureWithTheSheetsSettings)
     VethPair pair("zelna-sheet", "zsa", "zsb", "10.213.24");
     if (!pair.Ready())
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
-    CSettingsStore settings(ConfigFile("zelna.settings"));
-    settings.SetString("Network Adapter", "ServiceName", "zsb");
-    settings.SetString("Network Adapter", "Description", "zsb (virtual Ethernet)");
-    ASSERT_TRUE(settings.Save());
-    ASSERT_TRUE(VethPair::Enter(pair.B()));
+    ASSERT_TRUE(UseVethAdapter(pair, "zsb"));
     StartProgram();
     ASSERT_TRUE(theApp().Engine().IsEngineRunning());
 

@@ -75,11 +75,7 @@ protected:
     {
         if (!pair.Ready())
             return false;
-        CSettingsStore store(ConfigFile("zelna.settings"));
-        store.SetString("Network Adapter", "ServiceName", "zwb");
-        store.SetString("Network Adapter", "Description", "zwb (virtual Ethernet)");
-        EXPECT_TRUE(store.Save());
-        EXPECT_TRUE(VethPair::Enter(pair.B()));
+        EXPECT_TRUE(UseVethAdapter(pair, "zwb"));
         CancelAdapterDialogs();
         EXPECT_TRUE(theApp().InitInstance());
         return theApp().Engine().IsEngineRunning();

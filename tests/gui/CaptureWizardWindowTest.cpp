@@ -199,11 +199,7 @@ TEST_F(CaptureWizardWindowTest, FinishedWizardStartsAFilteredCapture)
     VethPair pair("zelna-wizard", "zwa", "zwb", "10.213.25");
     if (!pair.Ready())
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
-    CSettingsStore settings(ConfigFile("zelna.settings"));
-    settings.SetString("Network Adapter", "ServiceName", "zwb");
-    settings.SetString("Network Adapter", "Description", "zwb (virtual Ethernet)");
-    ASSERT_TRUE(settings.Save());
-    ASSERT_TRUE(VethPair::Enter(pair.B()));
+    ASSERT_TRUE(UseVethAdapter(pair, "zwb"));
     StartProgram();
     ASSERT_TRUE(theApp().Engine().IsEngineRunning());
     test_support::DialogAnswers messages;

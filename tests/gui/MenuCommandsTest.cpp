@@ -618,11 +618,7 @@ TEST_F(MenuCommandsTest, EveryOfferedItemOfTheMenusReachesAHandler)
     VethPair pair("zelna-menus", "zma", "zmb", "10.213.23");
     const bool live = pair.Ready();
     if (live) {
-        CSettingsStore store(ConfigFile("zelna.settings"));
-        store.SetString("Network Adapter", "ServiceName", "zmb");
-        store.SetString("Network Adapter", "Description", "zmb (virtual Ethernet)");
-        ASSERT_TRUE(store.Save());
-        ASSERT_TRUE(VethPair::Enter(pair.B()));
+        ASSERT_TRUE(UseVethAdapter(pair, "zmb"));
     }
     CancelAdapterDialogs();
     ASSERT_TRUE(theApp().InitInstance());
@@ -746,11 +742,7 @@ TEST_F(MenuCommandsTest, QuickCaptureOnAListRowStartsACaptureInANewWindow)
     VethPair pair("zelna-quick", "zqa", "zqb", "10.213.24");
     if (!pair.Ready())
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
-    CSettingsStore store(ConfigFile("zelna.settings"));
-    store.SetString("Network Adapter", "ServiceName", "zqb");
-    store.SetString("Network Adapter", "Description", "zqb (virtual Ethernet)");
-    ASSERT_TRUE(store.Save());
-    ASSERT_TRUE(VethPair::Enter(pair.B()));
+    ASSERT_TRUE(UseVethAdapter(pair, "zqb"));
     CancelAdapterDialogs();
     ASSERT_TRUE(theApp().InitInstance());
     PumpEvents();

@@ -149,13 +149,8 @@ TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
         if (withAdapter) {
             if (!pair.Ready())
                 break;
-            CSettingsStore store(ConfigFile("zelna.settings"));
-            store.Load();
-            store.SetString("Network Adapter", "ServiceName", "zrb");
-            store.SetString("Network Adapter", "Description", "zrb (virtual Ethernet)");
-            ASSERT_TRUE(store.Save());
             // The program, started from this thread, opens the adapter in the pair's namespace.
-            ASSERT_TRUE(VethPair::Enter(pair.B()));
+            ASSERT_TRUE(UseVethAdapter(pair, "zrb"));
         }
         const std::string output = folder + "/program.txt";
         const pid_t program = StartProcess(folder, output, {ZELNA_PROGRAM, "capture.pcap"});
@@ -205,14 +200,8 @@ TEST_F(ProgramStartTest, TheRememberedAdapterCountsFramesFromTheStart)
     VethPair pair("zelna-start", "zsa", "zsb", "10.213.21");
     if (!pair.Ready())
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
-    {
-        CSettingsStore store(ConfigFile("zelna.settings"));
-        store.SetString("Network Adapter", "ServiceName", "zsb");
-        store.SetString("Network Adapter", "Description", "zsb (virtual Ethernet)");
-        ASSERT_TRUE(store.Save());
-    }
     // The program's thread opens the adapter in the namespace that holds its end of the pair.
-    ASSERT_TRUE(VethPair::Enter(pair.B()));
+    ASSERT_TRUE(UseVethAdapter(pair, "zsb"));
     CancelAdapterDialogs();
     ASSERT_TRUE(theApp().InitInstance());
     EXPECT_TRUE(theApp().Engine().IsAdapterOpen());

@@ -128,11 +128,7 @@ protected:
     {
         if (!pair.Ready())
             return false;
-        CSettingsStore store(ConfigFile("zelna.settings"));
-        store.SetString("Network Adapter", "ServiceName", "zpb");
-        store.SetString("Network Adapter", "Description", "zpb (virtual Ethernet)");
-        EXPECT_TRUE(store.Save());
-        EXPECT_TRUE(VethPair::Enter(pair.B()));
+        EXPECT_TRUE(UseVethAdapter(pair, "zpb"));
         CancelAdapterDialogs();
         EXPECT_TRUE(theApp().InitInstance());
         return theApp().Engine().IsEngineRunning();

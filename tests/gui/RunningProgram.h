@@ -17,6 +17,7 @@
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/TemporaryConfigHome.h"
+#include "support/VethPair.h"
 
 namespace test_support {
 
@@ -77,6 +78,17 @@ protected:
     }
 
     std::string ConfigFile(const char* name) const { return ConfigFolder() + "/" + name; }
+
+    // The program's adapter becomes interfaceName, the pair's second end, and this thread, which
+    // starts the program, moves into that end's namespace, where the program opens it.
+    bool UseVethAdapter(const VethPair& pair, const std::string& interfaceName)
+    {
+        CSettingsStore store(ConfigFile("zelna.settings"));
+        store.Load();
+        store.SetString("Network Adapter", "ServiceName", interfaceName);
+        store.SetString("Network Adapter", "Description", interfaceName + " (virtual Ethernet)");
+        return store.Save() && VethPair::Enter(pair.B());
+    }
     std::string DataFile(const char* name) const { return Root() + "/data/zelna/" + name; }
 
     wxTimer m_Watch;

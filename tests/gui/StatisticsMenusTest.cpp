@@ -566,11 +566,7 @@ TEST_F(StatisticsMenusTest, EveryOfferedItemOfTheStatisticsWindowsReachesAHandle
     VethPair pair("zelna-smenus", "zsa", "zsb", "10.213.25");
     const bool live = pair.Ready();
     if (live) {
-        CSettingsStore store(ConfigFile("zelna.settings"));
-        store.SetString("Network Adapter", "ServiceName", "zsb");
-        store.SetString("Network Adapter", "Description", "zsb (virtual Ethernet)");
-        ASSERT_TRUE(store.Save());
-        ASSERT_TRUE(VethPair::Enter(pair.B()));
+        ASSERT_TRUE(UseVethAdapter(pair, "zsb"));
     }
     CancelAdapterDialogs();
     ASSERT_TRUE(theApp().InitInstance());

@@ -67,11 +67,7 @@ protected:
     {
         if (!pair.Ready())
             return false;
-        CSettingsStore store(ConfigFile("zelna.settings"));
-        store.SetString("Network Adapter", "ServiceName", "zsb");
-        store.SetString("Network Adapter", "Description", "zsb (virtual Ethernet)");
-        EXPECT_TRUE(store.Save());
-        EXPECT_TRUE(VethPair::Enter(pair.B()));
+        EXPECT_TRUE(UseVethAdapter(pair, "zsb"));
         CancelAdapterDialogs();
         EXPECT_TRUE(theApp().InitInstance());
         return theApp().Engine().IsEngineRunning();
