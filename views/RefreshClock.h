@@ -19,6 +19,8 @@ public:
     bool Show() { return TakeDue(true); }
     // A refresh was made outside the clock (a reset, a command): none waits any more.
     void Refreshed() { m_Due = false; }
+    // The refresh could not be made now: the next tick makes it.
+    void Again() { m_Due = true; }
     // The count starts over, the next refresh one period from now.
     void Restart()
     {

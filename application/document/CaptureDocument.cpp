@@ -43,8 +43,9 @@ template <typename Record>
 LONG LookupRecord(CBinaryHashTable& index, CQueueArray& table, const void* key, Record* record)
 {
     // The index changes under its table's lock while frames are counted (a view looks records up
-    // during a capture): hold it over the look-up and the copy.
-    table.Lock();
+    // during a capture): hold it over the look-up and the copy, if it is free.
+    if (!table.TryLock())
+        return CCaptureDocument::LOOKUP_BUSY;
     DWORD at = 0;
     DWORD length = 0;
     const bool found = index.Lookup(key, &at) && table.GetAt(static_cast<LONG>(at), &length, record);

@@ -201,7 +201,10 @@ public:
     // Whether UpdateStatistics copies an engine block into this document's.
     bool TakesEngineStatistics() const;
     // Each builds the record's key, looks it up and, when found, copies the record there over *record:
-    // its index, or -1.
+    // its index, or -1. The window thread asks while the capture's threads count into the table: when
+    // another thread holds the table, it does not wait but answers LOOKUP_BUSY and leaves *record as
+    // it was, to be asked again at the next refresh.
+    static constexpr LONG LOOKUP_BUSY = -2;
     LONG LookupNode(NODE_STATISTICS* record);
     LONG LookupMACAddress(MAC_ADDRESS_STATISTICS* record);
     LONG LookupProtocol(PROTOCOL_STATISTICS* record);

@@ -54,9 +54,10 @@ bool CStatisticsListFeed::Start()
     return true;
 }
 
-bool CStatisticsListFeed::Refresh()
+bool CStatisticsListFeed::Refresh(bool wait)
 {
-    RefreshOnce();
+    if (!RefreshOnce(wait))
+        return true;
     if (FollowsCapture() && !IsGlobal() && m_Document.IsCaptureStopped())
         return false;
     return true;
@@ -67,7 +68,7 @@ bool CStatisticsListFeed::FollowsCapture() const
     return StatisticsListKindInfo(m_Kind).FollowsCapture;
 }
 
-void CStatisticsListFeed::RefreshOnce()
+bool CStatisticsListFeed::RefreshOnce(bool wait)
 {
     double packets = 0.0;
     double bytes = 0.0;
@@ -85,7 +86,12 @@ void CStatisticsListFeed::RefreshOnce()
         refresh.SortType = m_Settings->SortType;
         refresh.ReportNewAddresses = IsGlobal() && m_Settings->EnableNetworkNames != 0;
     }
-    m_Last = m_List.RefreshFrom(Table(), refresh);
+    refresh.Wait = wait;
+    const STATISTICS_REFRESH_RESULT result = m_List.RefreshFrom(Table(), refresh);
+    m_Busy = result.Busy;
+    if (!m_Busy)
+        m_Last = result;
+    return !m_Busy;
 }
 
 void CStatisticsListFeed::Stop()

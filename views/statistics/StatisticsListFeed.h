@@ -34,8 +34,10 @@ public:
     // True when the view wants the refresh timer (every kind but a loaded file).
     bool Start();
     // One timer refresh. False when the view should release its timer: a capture window whose
-    // capture has stopped keeps the rows of this last refresh.
-    bool Refresh();
+    // capture has stopped keeps the rows of this last refresh. Without wait, a table that a capture
+    // thread holds leaves the rows as they are: Busy() says so, and the next refresh tries again.
+    bool Refresh(bool wait = true);
+    bool Busy() const { return m_Busy; }
     // The window closes: its order goes into the settings.
     void Stop();
 
@@ -48,11 +50,13 @@ public:
 
 private:
     bool IsGlobal() const;
-    void RefreshOnce();
+    // False when the table was busy and nothing was refreshed.
+    bool RefreshOnce(bool wait = true);
 
     StatisticsListKind m_Kind;
     CCaptureDocument& m_Document;
     CStatisticsList& m_List;
     APP_SETTINGS* m_Settings;
     STATISTICS_REFRESH_RESULT m_Last;
+    bool m_Busy = false;
 };

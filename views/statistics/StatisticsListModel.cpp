@@ -190,7 +190,9 @@ STATISTICS_REFRESH_RESULT CStatisticsRecordList<Record>::Refresh(CQueueArray& ta
                                                                  const STATISTICS_REFRESH& refresh)
 {
     STATISTICS_REFRESH_RESULT result;
-    const DWORD count = CopyTableRecords(table, &m_Fresh, &result.Copy);
+    const DWORD count = CopyTableRecords(table, &m_Fresh, &result.Copy, refresh.Wait ? nullptr : &result.Busy);
+    if (result.Busy)
+        return result;
     result.Records = count;
     m_Refresh = refresh;
     ForgetCells();

@@ -101,10 +101,14 @@ struct STATISTICS_REFRESH {
     DWORD SortType = 0;         // "SortType": 0 sorts by hand only, 1..10 automatically
     // The global summary's lists tell the names database of every new address when names are on.
     bool ReportNewAddresses = false;
+    // False for the clock's refreshes on the window thread: a table that a capture thread holds is
+    // not waited for, and the rows stay as they are until the next refresh.
+    bool Wait = true;
 };
 
 struct STATISTICS_REFRESH_RESULT {
     DWORD Records = 0;       // records the table held
+    bool Busy = false;       // another thread held the table: nothing was refreshed
     bool Reloaded = false;   // the rows were rebuilt from the table's first record
     bool Sorted = false;
     TABLE_COPY_TIMING Copy;  // how long the table's lock was held

@@ -103,11 +103,13 @@ BOOL CStatisticsSummaryModel::TogglePause()
 
 BOOL CStatisticsSummaryModel::LookupHeld(CCaptureDocument* document)
 {
-    m_bFound = FALSE;
-    if (document == nullptr)
+    if (document == nullptr) {
+        m_bFound = FALSE;
         return FALSE;
+    }
     // The look-up copies the table's version over the held record only when it finds the key, so a
-    // record that left the table stays as it was.
+    // record that left the table stays as it was; a table that a capture thread holds at the moment
+    // leaves the record and what was known of it until the next refresh.
     LONG index = -1;
     switch (Kind()) {
     case SummaryRecordKind::Node:
@@ -128,7 +130,8 @@ BOOL CStatisticsSummaryModel::LookupHeld(CCaptureDocument* document)
         index = document->LookupProtocol(&m_Held.Protocol);
         break;
     }
-    m_bFound = index >= 0 ? TRUE : FALSE;
+    if (index != CCaptureDocument::LOOKUP_BUSY)
+        m_bFound = index >= 0 ? TRUE : FALSE;
     return m_bFound;
 }
 

@@ -23,15 +23,23 @@ struct TABLE_COPY_TIMING {
 constexpr size_t TABLE_COPY_SLACK = 256;
 
 // The number of records copied into records[0..count-1]; records keeps its capacity between calls.
+// With busy, the copy does not wait for a table that another thread holds: it sets *busy and copies
+// nothing (records as they were, 0 returned).
 template <class Record>
-DWORD CopyTableRecords(CQueueArray& table, std::vector<Record>* records, TABLE_COPY_TIMING* timing = nullptr)
+DWORD CopyTableRecords(CQueueArray& table, std::vector<Record>* records, TABLE_COPY_TIMING* timing = nullptr,
+                       bool* busy = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<Record>);
     for (;;) {
         const size_t wanted = static_cast<size_t>(table.GetCount()) + TABLE_COPY_SLACK;
         if (records->size() < wanted)
             records->resize(wanted);
-        table.Lock();
+        if (busy == nullptr) {
+            table.Lock();
+        } else if (!table.TryLock()) {
+            *busy = true;
+            return 0;
+        }
         const auto start = std::chrono::steady_clock::now();
         const DWORD count = table.GetCount();
         if (count > records->size()) {

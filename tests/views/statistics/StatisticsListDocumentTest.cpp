@@ -3,7 +3,10 @@
 // the settings between two windows of one kind.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "StatisticsListKinds.h"
@@ -361,6 +364,60 @@ TEST(StatisticsListGlobal, NodeListFollowsTheRenumberingOfTheEnginesAgeing)
         EXPECT_EQ(node->LastSeen, now) << row;
     }
     EXPECT_EQ(nodes.GetCurrentRow(), 1);
+}
+
+// The clock's refresh on the window thread does not wait while a capture thread counts into the
+// table: the rows stay as they were, and the refresh after it takes the table as it then stands.
+TEST(StatisticsListGlobal, AClockRefreshLeavesATableThatAnotherThreadHoldsUntilTheNext)
+{
+    CLocaleFormatter formatter{"C"};
+    CCaptureDocument document{CAPTURE_DOCUMENT_CONTEXT{nullptr, nullptr, &formatter, nullptr}};
+    ASSERT_TRUE(document.CreateLoadTables());
+    CQueueArray& table = document.GetNodeTable();
+    const auto addNode = [&table](unsigned i) {
+        NODE_STATISTICS node{};
+        node.EtherType = 0x0800;
+        node.Address[0] = 10;
+        node.Address[3] = static_cast<BYTE>(i);
+        node.VlanId = -1;
+        node.FirstSeen = node.LastSeen = GetSystemTimeAsUInt64();
+        node.Total.Packets = 1;
+        table.Add(sizeof node, &node);
+    };
+    addNode(1);
+    STATISTICS_LIST_SERVICES services{nullptr, nullptr, &formatter, &document};
+    CStatisticsRecordList<NODE_STATISTICS> nodes(NODE_LIST, services);
+    CStatisticsListFeed feed(StatisticsListKind::Nodes, document, nodes, nullptr);
+    feed.Refresh(false);
+    EXPECT_FALSE(feed.Busy());
+    ASSERT_EQ(nodes.GetRowCount(), 1);
+    addNode(2);
+
+    // Lets go after a second at the latest, so that a refresh that waits shows as a lock wait.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread counting([&] {
+        table.Lock();
+        held = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!release && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        table.Unlock();
+    });
+    while (!held)
+        std::this_thread::yield();
+    const LOCK_WAITS before = ThreadLockWaits();
+    EXPECT_TRUE(feed.Refresh(false)) << "a busy table keeps the list following";
+    EXPECT_EQ(ThreadLockWaits().Count, before.Count);
+    EXPECT_TRUE(feed.Busy());
+    EXPECT_EQ(nodes.GetRowCount(), 1);
+    EXPECT_EQ(feed.LastResult().Records, 1u);
+    release = true;
+    counting.join();
+
+    feed.Refresh(false);
+    EXPECT_FALSE(feed.Busy());
+    EXPECT_EQ(nodes.GetRowCount(), 2);
 }
 
 }  // namespace

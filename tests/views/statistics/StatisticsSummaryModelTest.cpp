@@ -6,9 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "CommandIds.h"
 #include "ContextMenu.h"
@@ -119,6 +122,42 @@ TEST_F(SummaryOverTable, AnEmptySelectionLeavesTheGridButForgetsTheName)
     SetNode(0, MakeNode(1, 50));
     model.Refresh(m_Source);
     EXPECT_EQ(InboundPackets(model), "5");
+}
+
+// The window thread never waits for a capture thread: while another thread counts into the table,
+// a refresh keeps the figures it shows and takes the new ones at the next refresh.
+TEST_F(SummaryOverTable, ARefreshWhileAnotherThreadHoldsTheTableKeepsItsFiguresWithoutWaiting)
+{
+    const LONG index = AddNode(MakeNode(2, 7));
+    CStatisticsSummaryModel model(SummaryRecordKind::Node);
+    ASSERT_TRUE(model.ShowItem(m_Source, MakeSummarySelection(MakeNode(2, 3))));
+    ASSERT_EQ(InboundPackets(model), "7");
+    SetNode(index, MakeNode(2, 9));
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    // Lets go after a second at the latest, so that a refresh that waits shows as a lock wait.
+    std::thread counting([&] {
+        m_Document.GetNodeTable().Lock();
+        held = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!release && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        m_Document.GetNodeTable().Unlock();
+    });
+    while (!held)
+        std::this_thread::yield();
+    const LOCK_WAITS before = ThreadLockWaits();
+    model.Refresh(m_Source);
+    EXPECT_EQ(ThreadLockWaits().Count, before.Count);
+    EXPECT_EQ(InboundPackets(model), "7");
+    EXPECT_TRUE(model.WasFoundInTable());
+    release = true;
+    counting.join();
+
+    model.Refresh(m_Source);
+    EXPECT_EQ(InboundPackets(model), "9");
+    EXPECT_TRUE(model.WasFoundInTable());
 }
 
 TEST_F(SummaryOverTable, ARecordOfAnotherSizeIsRefused)

@@ -107,6 +107,12 @@ CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocume
         if (first >= 0 && first <= last)
             RefreshBlock(first, 0, last, GetNumberCols() - 1);
     });
+    m_RowRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        const int row = m_PendingRow;
+        m_PendingRow = -1;
+        if (row >= 0 && row < GetNumberRows())
+            OnRowChange(row);
+    });
     SetTable(m_Table, true, wxGridSelectRows);
     LIST_GRID_COLUMN columns[PACKET_LIST_COLUMN_COUNT];
     for (int i = 0; i < PACKET_LIST_COLUMN_COUNT; ++i)
@@ -122,9 +128,14 @@ CPacketListGrid::CPacketListGrid(wxWindow* parent, wxWindowID id, CCaptureDocume
 
 CPacketListGrid::~CPacketListGrid() = default;
 
+namespace {
+
+constexpr int kRepaintMilliseconds = 40;
+
+}  // namespace
+
 void CPacketListGrid::RepaintLater(int row)
 {
-    constexpr int kRepaintMilliseconds = 40;
     m_DeferredFirst = m_DeferredFirst < 0 ? row : std::min(m_DeferredFirst, row);
     m_DeferredLast = std::max(m_DeferredLast, row);
     if (!m_Repaint.IsRunning())
@@ -213,8 +224,20 @@ void CPacketListGrid::OnRowChange(int row)
     if (auto* tabs = dynamic_cast<wxBookCtrlBase*>(view != nullptr ? view->GetParent() : nullptr);
         tabs != nullptr && tabs->GetCurrentPage() != view)
         return;
+    // The window thread does not wait while a capture thread adds to the index: the row's record is
+    // read a moment later, unless another row is made current first.
+    CQueueArray& index = m_Document->GetPacketIndex();
+    if (!index.TryLock()) {
+        m_PendingRow = row;
+        if (!m_RowRetry.IsRunning())
+            m_RowRetry.StartOnce(kRepaintMilliseconds);
+        return;
+    }
+    m_PendingRow = -1;
     PACKET_INDEX_RECORD record{};
-    if (!m_Rows.GetRecord(row, &record))
+    const BOOL found = m_Rows.GetRecord(row, &record);
+    index.Unlock();
+    if (!found)
         return;
     m_Document->SetSelectedPacket(static_cast<DWORD>(record.SequenceNumber & 0xFFFFFFFFu),
                                   static_cast<DWORD>(record.SequenceNumber >> 32));

@@ -49,4 +49,6 @@ private:
     wxTimer m_Repaint;
     int m_DeferredFirst = -1;  // the rows RepaintLater was asked for since the last repaint
     int m_DeferredLast = -1;
+    wxTimer m_RowRetry;      // a new current row whose record a capture thread kept back
+    int m_PendingRow = -1;
 };

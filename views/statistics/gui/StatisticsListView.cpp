@@ -106,13 +106,17 @@ void CStatisticsListView::RefreshOnClock(bool tick)
 {
     if (!m_Following)
         return;
-    // The global node list's refresh also ages the network-wide tables: that goes on while hidden.
-    const bool collects = m_Kind == StatisticsListKind::Nodes && m_Document->IsGlobalSummaryDocument();
-    const bool shown = IsShownOnScreen() || collects;
+    // A hidden list catches up when it is shown; the engine ages its tables on its own clock.
+    const bool shown = IsShownOnScreen();
     if (!(tick ? m_Clock.Tick(shown) : m_Clock.Show()) || IsPaused())
         return;
-    if (!m_Feed->Refresh())
+    // The clock's refresh does not wait for a capture thread that holds the table.
+    if (!m_Feed->Refresh(false))
         m_Following = false;
+    if (m_Feed->Busy()) {
+        m_Clock.Again();
+        return;
+    }
     AfterRefresh();
 }
 
