@@ -263,7 +263,8 @@ enum class Mode { Statistics, Lists, Store, ResidentStore };
 
 // What the sender sends: each host to the next (60-byte UDP frames, 500 conversations), or the
 // service traffic's pool (tests/support/ServiceTraffic.h) of 60-byte frames or of the size mix.
-enum class Traffic { Ring, Services, ServicesMix };
+// None: nothing is sent for kSeconds, so that the figures are the idle engine's.
+enum class Traffic { Ring, Services, ServicesMix, None };
 
 const char* ModeName(Mode mode)
 {
@@ -359,6 +360,10 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     const auto start = std::chrono::steady_clock::now();
     auto sending = std::async(std::launch::async, [&]() -> uint64_t {
         pthread_setname_np(pthread_self(), "sender");
+        if (traffic == Traffic::None) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+            return 0;
+        }
         if (!VethPair::Enter(pair.B()))
             return 0;
         std::unique_ptr<FrameSender> made;
@@ -433,13 +438,16 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
                 static_cast<unsigned long long>(r.Received), static_cast<unsigned long long>(r.KernelDropped),
                 static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame,
                 times, times <= 0 ? "" : times <= kTargetTimesTcpdump ? "met" : "missed");
-    // Where the engine's time went, thread by thread, and how often each one waited (woke up again).
-    std::printf("          threads, ns/frame (waits/s):");
+    // Where the engine's time went, thread by thread, and how often each one waited (woke up again);
+    // an idle engine's time per second.
+    const bool idle = r.Received == 0;
+    std::printf("          threads, %s (waits/s):", idle ? "us/s" : "ns/frame");
     for (const ThreadFigures& thread : r.Threads) {
         if (thread.CpuNs == 0 && thread.Waits == 0)
             continue;
+        const double cpu = static_cast<double>(thread.CpuNs);
         std::printf(" %s %.0f (%.0f)", thread.Name.c_str(),
-                    r.Received > 0 ? static_cast<double>(thread.CpuNs) / static_cast<double>(r.Received) : 0,
+                    idle ? (r.Seconds > 0 ? cpu / 1e3 / r.Seconds : 0) : cpu / static_cast<double>(r.Received),
                     r.Seconds > 0 ? static_cast<double>(thread.Waits) / r.Seconds : 0);
     }
     std::printf("; tcpdump (%.0f)\n", r.Seconds > 0 ? static_cast<double>(r.TcpdumpWaits) / r.Seconds : 0);
@@ -454,7 +462,7 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
 // then the service traffic (tests/support/ServiceTraffic.h) counted at 0.1 M/s, 0.5 M/s and full
 // speed, in 60-byte frames and in the size mix. "statistics", "lists", "store" or "store+res" and a
 // rate in frames a second (0: full speed) run that one case, for a profiler; a third argument
-// "services" or "services-mix" sends the service traffic.
+// "services" or "services-mix" sends the service traffic, "idle" nothing (for the idle engine's cost).
 int main(int argc, char** argv)
 {
     if (geteuid() != 0) {
@@ -483,6 +491,7 @@ int main(int argc, char** argv)
         const std::string shape = argc == 4 ? argv[3] : "ring";
         const Traffic traffic = shape == "services"       ? Traffic::Services
                                 : shape == "services-mix" ? Traffic::ServicesMix
+                                : shape == "idle"         ? Traffic::None
                                                           : Traffic::Ring;
         Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode, traffic));
         return 0;
@@ -502,6 +511,9 @@ int main(int argc, char** argv)
         const char* Text;
         double Rate;
     } serviceRates[] = {{"0.1 M", 100e3}, {"0.5 M", 500e3}, {"full", 0}};
+    // What the engine costs while nothing comes (its wake-ups), which a low rate pays too.
+    std::printf("-- idle: nothing sent for %.0f s\n", kSeconds);
+    Print("idle", Mode::Statistics, Run(pair, ports, 1, Mode::Statistics, Traffic::None));
     for (Traffic traffic : {Traffic::Services, Traffic::ServicesMix}) {
         std::printf("-- service traffic among 500 hosts, %s frames (60 %% TCP; the pair and TCP tables full)\n",
                     traffic == Traffic::Services ? "60-byte" : "60/590/1514-byte");
