@@ -20,6 +20,7 @@
 #include "PortPacketServices.h"
 #include "StatisticsTableSet.h"
 #include "../tests/support/FrameSender.h"
+#include "../tests/support/ServiceTraffic.h"
 
 namespace {
 using Bytes = std::vector<BYTE>;
@@ -70,8 +71,9 @@ Bytes MakeFrame(unsigned i)
     return f;
 }
 
-// The frames of a replay: the mixed ones above, or the live benchmark's.
-enum class Mix { Mixed, Live };
+// The frames of a replay: the mixed ones above, the live benchmark's ring of hosts, or its service
+// traffic in 60-byte frames (tests/support/ServiceTraffic.h: 500 hosts, the tables full).
+enum class Mix { Mixed, Live, Services };
 
 constexpr unsigned kLiveHosts = 500;
 
@@ -79,6 +81,13 @@ Bytes MakeLiveFrame(unsigned i)
 {
     Bytes f(FrameSender::kFrameBytes);
     FrameSender::BuildFrame(i % kLiveHosts, (i + 1) % kLiveHosts, f.data());
+    return f;
+}
+
+Bytes MakeServiceFrame(unsigned i)
+{
+    Bytes f(service_traffic::kMaxFrameBytes);
+    f.resize(service_traffic::BuildFrame(i % service_traffic::kPoolFrames, service_traffic::Sizes::Minimum, f.data()));
     return f;
 }
 
@@ -92,7 +101,7 @@ struct Replay {
         RecordSize = (PACKET_RECORD_HEADER_SIZE + 60 + 1 + 7) & ~size_t{7};
         Storage.resize(RecordSize * frames);
         for (unsigned i = 0; i < frames; ++i) {
-            const Bytes frame = mix == Mix::Live ? MakeLiveFrame(i) : MakeFrame(i);
+            const Bytes frame = mix == Mix::Live ? MakeLiveFrame(i) : mix == Mix::Services ? MakeServiceFrame(i) : MakeFrame(i);
             PACKET_RECORD header{};
             header.Timestamp = 133485236400000000ULL + i * 670ULL;
             header.CapturedLength = header.WireLength = static_cast<DWORD>(frame.size());
@@ -262,6 +271,12 @@ void BM_IntakeSlotsLive(benchmark::State& state)
     IntakeSlots(state, Mix::Live);
 }
 BENCHMARK(BM_IntakeSlotsLive)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_IntakeSlotsServices(benchmark::State& state)
+{
+    IntakeSlots(state, Mix::Services);
+}
+BENCHMARK(BM_IntakeSlotsServices)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor under the intake: attaching the parser and asking the questions every frame needs.
 void BM_ParseOnly(benchmark::State& state)

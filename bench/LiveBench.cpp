@@ -14,22 +14,27 @@
 // second (the windows refresh every two seconds), as the windows' models do it: a frame lost there
 // and not beside "statistics" is one the lists cost. Needs root and the ip and tcpdump programs; builds its own
 // pair of network namespaces and removes them at the end.
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../tests/support/FrameSender.h"
 #include "../tests/support/ServiceTraffic.h"
@@ -54,6 +59,66 @@ double CpuSeconds(int who)
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// What the scheduler says of each thread of a process: its name, its time on a CPU (to the
+// nanosecond) and how often it gave the CPU up by itself (a wait: each one a wake-up later) or had
+// it taken away.
+struct ThreadFigures {
+    std::string Name;
+    unsigned long long CpuNs = 0;
+    unsigned long long Waits = 0;
+    unsigned long long Preempted = 0;
+};
+
+std::map<pid_t, ThreadFigures> ReadThreads(pid_t pid)
+{
+    std::map<pid_t, ThreadFigures> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        ThreadFigures figures;
+        std::ifstream comm(task.path() / "comm");
+        std::getline(comm, figures.Name);
+        std::ifstream schedstat(task.path() / "schedstat");
+        schedstat >> figures.CpuNs;
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                figures.Waits = std::stoull(line.substr(line.find(':') + 1));
+            else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                figures.Preempted = std::stoull(line.substr(line.find(':') + 1));
+        }
+        threads[std::stoi(task.path().filename().string())] = figures;
+    }
+    return threads;
+}
+
+// What each thread did between two readings, summed by name (threads that started between them
+// count from zero; the main thread is "main").
+std::vector<ThreadFigures> ThreadsBetween(pid_t pid, const std::map<pid_t, ThreadFigures>& before,
+                                          const std::map<pid_t, ThreadFigures>& after)
+{
+    std::vector<ThreadFigures> named;
+    for (const auto& [tid, figures] : after) {
+        ThreadFigures spent = figures;
+        if (tid == pid)
+            spent.Name = "main";
+        if (auto was = before.find(tid); was != before.end()) {
+            spent.CpuNs -= std::min(spent.CpuNs, was->second.CpuNs);
+            spent.Waits -= std::min(spent.Waits, was->second.Waits);
+            spent.Preempted -= std::min(spent.Preempted, was->second.Preempted);
+        }
+        auto same = std::find_if(named.begin(), named.end(), [&](const ThreadFigures& f) { return f.Name == spent.Name; });
+        if (same == named.end()) {
+            named.push_back(spent);
+        } else {
+            same->CpuNs += spent.CpuNs;
+            same->Waits += spent.Waits;
+            same->Preempted += spent.Preempted;
+        }
+    }
+    return named;
+}
+
 // tcpdump with its defaults in a namespace, writing what it captures nowhere or, when `toFile`, into a
 // file in memory that is removed when it stops.
 class Tcpdump {
@@ -71,6 +136,14 @@ public:
                    "-w", m_Output.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+    }
+    // Its waits so far, all threads.
+    unsigned long long Waits() const
+    {
+        unsigned long long waits = 0;
+        for (const auto& [tid, figures] : ReadThreads(m_Pid))
+            waits += figures.Waits;
+        return waits;
     }
     // Stops it; what it received and dropped, and its CPU seconds.
     bool Stop(unsigned long long* received, unsigned long long* dropped, double* cpu)
@@ -179,15 +252,19 @@ struct RunResult {
     unsigned long long TcpdumpReceived = 0;
     unsigned long long TcpdumpDropped = 0;
     double TcpdumpCpu = 0;
+    unsigned long long TcpdumpWaits = 0;
     bool TcpdumpRan = false;
     double ListLockMaxUs = 0;  // the longest a list refresh held a table's lock
+    std::vector<ThreadFigures> Threads;  // the engine's threads (the sender left out)
+    double Seconds = 0;                  // from the first frame sent until the engine's CPU was read
 };
 
 enum class Mode { Statistics, Lists, Store, ResidentStore };
 
 // What the sender sends: each host to the next (60-byte UDP frames, 500 conversations), or the
 // service traffic's pool (tests/support/ServiceTraffic.h) of 60-byte frames or of the size mix.
-enum class Traffic { Ring, Services, ServicesMix };
+// None: nothing is sent for kSeconds, so that the figures are the idle engine's.
+enum class Traffic { Ring, Services, ServicesMix, None };
 
 const char* ModeName(Mode mode)
 {
@@ -224,15 +301,18 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
         return result;
     }
     const uint64_t frames = rate > 0 ? static_cast<uint64_t>(rate * kSeconds) : UINT64_MAX;
-    DrainingDocument document;
+    // The capture document's statistics thread, only while a capture stores frames: counting alone
+    // has none.
+    std::optional<DrainingDocument> document;
     std::unique_ptr<CPacketArray> buffer;
     if (store) {
+        document.emplace();
         CAPTURE_FILTER_PROFILE profile{};
         for (DWORD& flag : profile.ProtocolFlags)
             flag = 1;
         profile.Buffer.Mode = 1;
         engine.SetCaptureProfile(&profile);
-        engine.SetCaptureDocument(&document);
+        engine.SetCaptureDocument(&*document);
         const double expected = rate > 0 ? rate * kSeconds : 3e6 * kSeconds;
         const auto kb = static_cast<DWORD>(std::min<double>(kMaxStoreKB, expected * 160 / 1024 + 1024));
         buffer = std::make_unique<CPacketArray>(kb, FALSE, 0);
@@ -273,10 +353,17 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     result.TcpdumpRan = tcpdump.AwaitListening();
 
     const double cpuBefore = CpuSeconds(RUSAGE_SELF);
+    const auto threadsBefore = ReadThreads(getpid());
+    const unsigned long long tcpdumpWaitsBefore = tcpdump.Waits();
     std::atomic<bool> stop{false};
     std::atomic<double> senderCpu{0};
     const auto start = std::chrono::steady_clock::now();
     auto sending = std::async(std::launch::async, [&]() -> uint64_t {
+        pthread_setname_np(pthread_self(), "sender");
+        if (traffic == Traffic::None) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+            return 0;
+        }
         if (!VethPair::Enter(pair.B()))
             return 0;
         std::unique_ptr<FrameSender> made;
@@ -314,6 +401,10 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     if (lists.joinable())
         lists.join();
     result.EngineCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore - senderCpu.load();
+    result.Threads = ThreadsBetween(getpid(), threadsBefore, ReadThreads(getpid()));
+    std::erase_if(result.Threads, [](const ThreadFigures& f) { return f.Name == "sender"; });
+    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.TcpdumpWaits = tcpdump.Waits() - tcpdumpWaitsBefore;
     result.TcpdumpRan = tcpdump.Stop(&result.TcpdumpReceived, &result.TcpdumpDropped, &result.TcpdumpCpu) &&
                         result.TcpdumpRan;
     if (store) {
@@ -347,6 +438,19 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
                 static_cast<unsigned long long>(r.Received), static_cast<unsigned long long>(r.KernelDropped),
                 static_cast<unsigned long long>(r.QueueLost), static_cast<unsigned long long>(r.Stored), perFrame, r.TcpdumpReceived, r.TcpdumpDropped, tcpdumpPerFrame,
                 times, times <= 0 ? "" : times <= kTargetTimesTcpdump ? "met" : "missed");
+    // Where the engine's time went, thread by thread, and how often each one waited (woke up again);
+    // an idle engine's time per second.
+    const bool idle = r.Received == 0;
+    std::printf("          threads, %s (waits/s):", idle ? "us/s" : "ns/frame");
+    for (const ThreadFigures& thread : r.Threads) {
+        if (thread.CpuNs == 0 && thread.Waits == 0)
+            continue;
+        const double cpu = static_cast<double>(thread.CpuNs);
+        std::printf(" %s %.0f (%.0f)", thread.Name.c_str(),
+                    idle ? (r.Seconds > 0 ? cpu / 1e3 / r.Seconds : 0) : cpu / static_cast<double>(r.Received),
+                    r.Seconds > 0 ? static_cast<double>(thread.Waits) / r.Seconds : 0);
+    }
+    std::printf("; tcpdump (%.0f)\n", r.Seconds > 0 ? static_cast<double>(r.TcpdumpWaits) / r.Seconds : 0);
     if (mode == Mode::Lists)
         std::printf("          (the lists' refreshes held a table's lock at most %.0f us)\n", r.ListLockMaxUs);
     std::fflush(stdout);
@@ -358,7 +462,7 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
 // then the service traffic (tests/support/ServiceTraffic.h) counted at 0.1 M/s, 0.5 M/s and full
 // speed, in 60-byte frames and in the size mix. "statistics", "lists", "store" or "store+res" and a
 // rate in frames a second (0: full speed) run that one case, for a profiler; a third argument
-// "services" or "services-mix" sends the service traffic.
+// "services" or "services-mix" sends the service traffic, "idle" nothing (for the idle engine's cost).
 int main(int argc, char** argv)
 {
     if (geteuid() != 0) {
@@ -387,6 +491,7 @@ int main(int argc, char** argv)
         const std::string shape = argc == 4 ? argv[3] : "ring";
         const Traffic traffic = shape == "services"       ? Traffic::Services
                                 : shape == "services-mix" ? Traffic::ServicesMix
+                                : shape == "idle"         ? Traffic::None
                                                           : Traffic::Ring;
         Print(argv[2], mode, Run(pair, ports, std::atof(argv[2]), mode, traffic));
         return 0;
@@ -406,6 +511,9 @@ int main(int argc, char** argv)
         const char* Text;
         double Rate;
     } serviceRates[] = {{"0.1 M", 100e3}, {"0.5 M", 500e3}, {"full", 0}};
+    // What the engine costs while nothing comes (its wake-ups), which a low rate pays too.
+    std::printf("-- idle: nothing sent for %.0f s\n", kSeconds);
+    Print("idle", Mode::Statistics, Run(pair, ports, 1, Mode::Statistics, Traffic::None));
     for (Traffic traffic : {Traffic::Services, Traffic::ServicesMix}) {
         std::printf("-- service traffic among 500 hosts, %s frames (60 %% TCP; the pair and TCP tables full)\n",
                     traffic == Traffic::Services ? "60-byte" : "60/590/1514-byte");

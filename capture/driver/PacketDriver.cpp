@@ -4,6 +4,8 @@
 
 #include <net/if.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,11 +83,25 @@ BOOL EnumerateAdapters(std::vector<DRIVER_ADAPTER_INFO>* adapters, std::string* 
     return TRUE;
 }
 
-CPacketDriver::CPacketDriver(CSysfsNetwork sysfs) : m_Sysfs(std::move(sysfs)) {}
+CPacketDriver::CPacketDriver(CSysfsNetwork sysfs)
+    : m_Sysfs(std::move(sysfs)), m_BreakDescriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 CPacketDriver::~CPacketDriver()
 {
     Close();
+    if (m_BreakDescriptor >= 0)
+        close(m_BreakDescriptor);
+}
+
+void CPacketDriver::BreakWait()
+{
+    if (m_BreakDescriptor < 0)
+        return;
+    const uint64_t one = 1;
+    // A full counter (never, in practice) still wakes the reader.
+    [[maybe_unused]] const ssize_t written = write(m_BreakDescriptor, &one, sizeof(one));
 }
 
 BOOL CPacketDriver::Open(const char* serviceName)
@@ -195,11 +211,18 @@ int CPacketDriver::ReadFrames(DriverFrameCallback callback, void* context, int t
         return -1;
     }
     if (m_Descriptor >= 0 && !m_MorePending) {
-        pollfd waitFor{m_Descriptor, POLLIN, 0};
-        const int ready = poll(&waitFor, 1, timeoutMs < 0 ? 0 : timeoutMs);
+        // Without the break descriptor nothing could end a long wait: it is cut to the driver's own.
+        const int wait = timeoutMs < 0 ? 0 : m_BreakDescriptor >= 0 ? timeoutMs : std::min(timeoutMs, DRIVER_READ_TIMEOUT_MS);
+        pollfd waitFor[2] = {{m_Descriptor, POLLIN, 0}, {m_BreakDescriptor, POLLIN, 0}};
+        const int ready = poll(waitFor, m_BreakDescriptor >= 0 ? 2 : 1, wait);
         if (ready < 0 && errno != EINTR) {
             m_LastError = std::string("Waiting for frames failed: ") + std::strerror(errno);
             return -1;
+        }
+        if (ready > 0 && (waitFor[1].revents & POLLIN) != 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t taken = read(m_BreakDescriptor, &count, sizeof(count));
+            return 0;
         }
         if (ready <= 0)
             return 0;

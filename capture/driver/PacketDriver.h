@@ -27,8 +27,8 @@ struct DRIVER_DROP_COUNTS {
     uint32_t InterfaceDropped;  // frames the interface or its driver dropped
 };
 
-// Read timeout of the driver: the longest a reader waits before it may look at its stop flag, and
-// the longest a frame of a quiet link waits in a partly filled block of the kernel's ring.
+// The longest a frame of a quiet link waits in a partly filled block of the kernel's ring (the
+// kernel hands the block over then and wakes the reader), and the default wait of a read.
 constexpr int DRIVER_READ_TIMEOUT_MS = 50;
 // The most frames one read hands on: a read of a ring that refills as fast as it is emptied still
 // returns, so that the reader sees its stop flag.
@@ -62,9 +62,12 @@ public:
     BOOL IsOpen() const { return m_Capture != nullptr; }
 
     // Waits at most timeoutMs for frames and hands each one that has arrived to callback, on the
-    // calling thread, without allocating. Returns the number of frames handed on, 0 when none came,
-    // -1 on an error (LastError() says which; the adapter may have gone).
+    // calling thread, without allocating. Returns the number of frames handed on, 0 when none came
+    // (or BreakWait ended the wait), -1 on an error (LastError() says which; the adapter may have gone).
     int ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
+    // Ends the wait of a ReadFrames that runs or comes next, from any thread, so that a reader may
+    // wait long on a quiet link (a wake-up costs its thread more than a frame) and still stop at once.
+    void BreakWait();
 
     // Asks the kernel (a system call and, promiscuous, a few sysfs reads): the timer asks once a
     // second, never the reader per read. May run on another thread than ReadFrames.
@@ -85,6 +88,9 @@ private:
     CSysfsNetwork m_Sysfs;
     pcap* m_Capture = nullptr;
     int m_Descriptor = -1;
+    // An event counter that BreakWait raises and ReadFrames waits on beside the capture; -1 when the
+    // system gave none (reads then wait at most DRIVER_READ_TIMEOUT_MS).
+    int m_BreakDescriptor = -1;
     bool m_NanosecondTimes = false;
     // The last read stopped at DRIVER_READ_MAX_FRAMES: more frames wait, no need to poll for them.
     bool m_MorePending = false;

@@ -1,6 +1,7 @@
 #include "PcapPacketSource.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -179,7 +180,10 @@ int CPcapPacketSource::Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD t
     m_Sequence += dropped - m_DropsNumbered;
     m_DropsNumbered = dropped;
 
-    const int wait = static_cast<int>(std::min<DWORD>(timeoutMs, DRIVER_READ_TIMEOUT_MS));
+    // A quiet link's read waits the whole time: frames wake it (the kernel hands a partly filled
+    // block over after DRIVER_READ_TIMEOUT_MS) and so does BreakRead, so an idle receive thread
+    // wakes twice a second rather than twenty times.
+    const int wait = static_cast<int>(std::min<DWORD>(timeoutMs, INT32_MAX));
     Dispatch dispatch{handler, context, this};
     const int count = m_Driver.ReadFrames(&OnDriverFrame, &dispatch, wait);
     if (count < 0) {

@@ -28,8 +28,7 @@ public:
     BOOL SetPromiscuous(BOOL on) override;
 
     int Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD timeoutMs, SOURCE_ERROR* error) override;
-    // Reads wait at most the driver's own timeout, so a stop is seen within it without a wake-up.
-    void BreakRead() override {}
+    void BreakRead() override { m_Driver.BreakWait(); }
 
     // Asks the kernel; callable on any thread while the source is open, reads go on meanwhile.
     BOOL GetDropCounts(ULONGLONG* dropped, ULONGLONG* interfaceDropped) override;

@@ -13,6 +13,7 @@
 #include "Packet.h"
 #include "PcapPacketSource.h"
 #include "TableAgeing.h"
+#include "Timing.h"
 
 namespace {
 constexpr DWORD HOST_INDEX_BUCKETS = 500;
@@ -462,9 +463,17 @@ void CCaptureEngine::OnFrames(PACKET_RECORD* const* records, const UINT* lengths
 
 void CCaptureEngine::OnReadEnd()
 {
-    // The engine's own intake leaves a waiting processing thread asleep (FRAME_QUEUE_WAKE_RECORDS).
-    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire))
+    if (IFrameIntake* intake = m_IntakeOverride.load(std::memory_order_acquire)) {
         intake->OnReadEnd();
+        return;
+    }
+    // The engine's own intake leaves a waiting processing thread asleep until FRAME_QUEUE_WAKE_RECORDS
+    // wait, or they have waited FRAME_QUEUE_WAKE_MS: a read a few times a second looks at the clock.
+    const ULONGLONG now = GetTickCount64();
+    if (now - m_LastReadEndWake >= FRAME_QUEUE_WAKE_MS) {
+        m_LastReadEndWake = now;
+        m_FrameQueue.WakeWaiting();
+    }
 }
 
 void CCaptureEngine::ProcessQueuedFrame(PACKET_RECORD* record, UINT length)

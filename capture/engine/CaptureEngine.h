@@ -52,12 +52,15 @@ class CPortDefinitions;
 // source whose ring is larger the queue grows to match it when the adapter opens.
 constexpr ULONGLONG FRAME_QUEUE_BYTES = DRIVER_MIN_KERNEL_BUFFER_BYTES;
 // The frames the queue holds before the receive thread wakes a waiting processing thread. Fewer
-// than that wait until the processing thread looks by itself (it sleeps at most its idle wait, 50 ms):
-// a wake-up costs both threads far more than the counting of a frame, and waking it at the end of
-// every read (a hundred times a second at 0.2 M frames/s) cost the receive thread about a fifth of
-// its time. Statistics are shown once a second, so a frame that waits 50 ms for its processing
-// changes nothing anyone sees.
+// than that wait up to FRAME_QUEUE_WAKE_MS: a wake-up costs both threads far more than the counting
+// of a frame, and waking it at the end of every read (a hundred times a second at 0.2 M frames/s)
+// cost the receive thread about a fifth of its time. Statistics are shown once a second, so a
+// frame that waits 50 ms for its processing changes nothing anyone sees.
 constexpr DWORD FRAME_QUEUE_WAKE_RECORDS = 8192;
+// Fewer frames wait at most about this long: the receive thread, at the end of a read, wakes a
+// waiting processing thread when it has not done so for this long. The processing thread then need
+// not look by itself often (PROCESSING_IDLE_WAIT_MS), which is what an idle engine's wake-ups were.
+constexpr DWORD FRAME_QUEUE_WAKE_MS = 50;
 
 // Every frame the engine received or was offered and did not carry through, by where it was lost;
 // the figures the program shows beside its statistics so that they can be trusted.
@@ -359,6 +362,9 @@ private:
 
     CQueue m_FrameQueue;
     CProcessingThread m_ProcessingThread{m_FrameQueue, *this};
+    // When the receive thread last woke the processing thread at a read's end (FRAME_QUEUE_WAKE_MS);
+    // the receive thread's alone.
+    ULONGLONG m_LastReadEndWake = 0;
     CEngineTimerWork m_TimerWork;
     CEngineTimer m_Timer;
 

@@ -10,10 +10,11 @@ constexpr DWORD kBatchFrames = 256;
 // The records of a batch are read where they lie in the queue: a batch of this many bytes stays in
 // the core's caches while it is processed.
 constexpr size_t kBatchBytes = 64 * 1024;
-// A sleeping thread looks for frames and at its stop flag at least this often: the receive thread
-// wakes it only once many frames wait (FRAME_QUEUE_WAKE_RECORDS), so this is how long a few frames
-// may wait for their processing.
-constexpr DWORD kIdleWaitMs = 50;
+// A sleeping thread looks for frames by itself at least this often. The receive thread wakes it once
+// many frames wait (FRAME_QUEUE_WAKE_RECORDS) and at the end of a read when frames have waited a
+// while (FRAME_QUEUE_WAKE_MS), and Stop wakes it: looking more often only cost an idle engine
+// twenty wake-ups a second.
+constexpr DWORD kIdleWaitMs = 250;
 }  // namespace
 
 CProcessingThread::CProcessingThread(CQueue& frameQueue, IProcessingStep& step)

@@ -194,11 +194,17 @@ private:
     DWORD SetOf(const uint64_t* words) const
     {
         // The words folded into one (rotated apart, so that equal halves of different words do not
-        // cancel), then one multiply whose top bits, which every bit of the fold reaches, pick the set.
+        // cancel), then multiplied twice with the high half folded in between, and the top bits pick
+        // the set. One multiply alone mixes a key bit only into the bits above it, so keys that
+        // differ in their high bytes alone (an IPv4 node key holds the address in its top half) fell
+        // into few sets: 500 hosts of 10.1-2.x.7 took 285 of 2048 sets and kept 37 keys out of
+        // the cache, one node lookup in eight going to the index.
         uint64_t folded = words[0];
         for (size_t i = 1; i < kWords; ++i)
             folded ^= (words[i] << (23 * i)) | (words[i] >> (64 - 23 * i));
-        return static_cast<DWORD>((folded * 0x9E3779B97F4A7C15ull) >> (64 - SetBits));
+        uint64_t mixed = folded * 0x9E3779B97F4A7C15ull;
+        mixed ^= mixed >> 32;
+        return static_cast<DWORD>((mixed * 0x9E3779B97F4A7C15ull) >> (64 - SetBits));
     }
 
     std::unique_ptr<Set[]> m_Sets;

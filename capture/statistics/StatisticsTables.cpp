@@ -1020,10 +1020,12 @@ unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& fa
 }
 
 // The size from which stage 2 asks for the counter lines of a table's records. Below it the records
-// are still in the core's caches, or near enough that the waits of a batch's frames overlap anyway;
-// asking then costs more instructions than it saves waiting (measured on the intake bench, whose
-// 500-node tables take 0.3 and 0.6 MB; again at 0.25 MB: 8-12% fewer frames per second).
-constexpr size_t PREFETCHED_TABLE_BYTES = size_t{1} << 20;
+// stay in the core's caches and asking costs more instructions than it saves waiting. On the intake
+// bench alone, tables of 500 nodes and MAC addresses (0.3 and 0.6 MB) stayed there too; live they do
+// not, as the receive thread's reading of the kernel's ring and its writing into the frame queue
+// stream through the same caches: asking for them cut the receive thread's time by 9 % on the live
+// benchmark's service traffic (500 hosts).
+constexpr size_t PREFETCHED_TABLE_BYTES = size_t{128} << 10;
 
 // Stage 2 for one keyed table: the cache's records for the batch's keys, side s of frame f at
 // guesses[2f + s], with their counter lines asked for (a large table's: a small one with a cache

@@ -162,6 +162,12 @@ struct PortDefinitionTables {
     // The lowest service whose definition (or built-in range) claims each port.
     BYTE TcpService[kPortCount];
     BYTE UdpService[kPortCount];
+    // A bit for each port that a service claims, a port to a bit: the ports of a frame are asked
+    // about whenever its port pair's facts are worked out, and a frame from a random ephemeral port
+    // found that port's byte above out of the caches nearly every time (64 KB per transport), where
+    // the 8 KB of bits stay in them.
+    uint64_t TcpServiceBits[kPortCount / 64];
+    uint64_t UdpServiceBits[kPortCount / 64];
 
     void Build(const std::vector<PORT_DEFINITION>& records);
     void BuildPortIndexes();
@@ -169,6 +175,11 @@ struct PortDefinitionTables {
     void BuildServiceIndexes();
 
     const WORD* IndexFor(int ipProtocol) const { return ipProtocol == IP_PROTOCOL_TCP ? TcpIndex : UdpIndex; }
+    // Whether a service claims the port (of a transport's bits); false beyond the ports.
+    static bool Claimed(const uint64_t* bits, UINT port)
+    {
+        return port < static_cast<UINT>(kPortCount) && ((bits[port >> 6] >> (port & 63)) & 1) != 0;
+    }
     // The record naming the port, or nullptr.
     const PORT_DEFINITION* RecordFor(UINT port, int ipProtocol) const
     {
@@ -245,6 +256,14 @@ void PortDefinitionTables::BuildServiceIndexes()
         UdpService[port] = std::min<BYTE>(UdpService[port], PORT_SERVICE_APPLETALK);
     for (UINT port = kIrcFirst; port <= kIrcLast; ++port)
         TcpService[port] = std::min<BYTE>(TcpService[port], PORT_SERVICE_IRC);
+    std::fill(std::begin(TcpServiceBits), std::end(TcpServiceBits), 0);
+    std::fill(std::begin(UdpServiceBits), std::end(UdpServiceBits), 0);
+    for (UINT port = 0; port < static_cast<UINT>(kPortCount); ++port) {
+        if (TcpService[port] != kNoService)
+            TcpServiceBits[port >> 6] |= uint64_t{1} << (port & 63);
+        if (UdpService[port] != kNoService)
+            UdpServiceBits[port >> 6] |= uint64_t{1} << (port & 63);
+    }
 }
 
 CPortDefinitions::CPortDefinitions() : m_Records(MAX_PORT_DEFINITIONS, MakeClearedPortDefinition())
@@ -450,6 +469,10 @@ bool IsPortOfService(const PortDefinitionTables& tables, UINT port, int ipProtoc
     const int transport = ServiceTransport(ipProtocol);
     if (transport < 0)
         return false;
+    // A port no service claims is none of this service's entries either.
+    if (!PortDefinitionTables::Claimed(transport == PORT_TRANSPORT_TCP ? tables.TcpServiceBits : tables.UdpServiceBits,
+                                       port))
+        return false;
     for (const PORT_ENTRY& entry : tables.Services[service].Entries) {
         if (IsIndexablePort(entry.Port) && static_cast<UINT>(entry.Port) == port && entry.Transport == transport)
             return true;
@@ -484,9 +507,11 @@ int CPortDefinitions::FindService(UINT portA, UINT portB, int ipProtocol) const
     if (transport < 0)
         return PORT_SERVICE_NONE;
     const PortDefinitionTables& tables = Current();
-    const BYTE* services = transport == PORT_TRANSPORT_TCP ? tables.TcpService : tables.UdpService;
-    const BYTE a = portA < static_cast<UINT>(kPortCount) ? services[portA] : kNoService;
-    const BYTE b = portB < static_cast<UINT>(kPortCount) ? services[portB] : kNoService;
+    const bool tcp = transport == PORT_TRANSPORT_TCP;
+    const BYTE* services = tcp ? tables.TcpService : tables.UdpService;
+    const uint64_t* bits = tcp ? tables.TcpServiceBits : tables.UdpServiceBits;
+    const BYTE a = PortDefinitionTables::Claimed(bits, portA) ? services[portA] : kNoService;
+    const BYTE b = PortDefinitionTables::Claimed(bits, portB) ? services[portB] : kNoService;
     const BYTE lowest = std::min(a, b);
     return lowest == kNoService ? static_cast<int>(PORT_SERVICE_NONE) : static_cast<int>(lowest);
 }
