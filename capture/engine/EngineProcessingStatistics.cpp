@@ -208,16 +208,22 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     }
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     PAIR_KEY key;
-    if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK) {
-        CAddressPairs::ExpandIpPairKey(words, &key);
-        if (!m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, key))
-            return;  // a full table turns away a pair it does not hold
-    }
-    DWORD found = 0;
-    const bool known = m_IpPairCache.Lookup(m_Tables.PairIndex, words.Key, &found, [&words, &key] {
-        CAddressPairs::ExpandIpPairKey(words, &key);
+    bool keyBuilt = false;
+    const auto fullKey = [&words, &key, &keyBuilt] {
+        if (!keyBuilt) {
+            CAddressPairs::ExpandIpPairKey(words, &key);
+            keyBuilt = true;
+        }
         return &key;
-    }) != FALSE;
+    };
+    // A full table turns away a pair it does not hold (AddPair refuses it): one its filter of held
+    // keys rules out is not looked up in the index, and the cache remembers it as absent.
+    const auto mayHold = [this, &fullKey] {
+        return m_Tables.PairTable->GetCount() < PAIR_LIMIT_NETWORK ||
+               m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, *fullKey());
+    };
+    DWORD found = 0;
+    const bool known = m_IpPairCache.Lookup(m_Tables.PairIndex, words.Key, &found, fullKey, mayHold) != FALSE;
     auto* stored = known ? static_cast<ADDRESS_PAIR_STATISTICS*>(
                                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;

@@ -50,6 +50,16 @@ public:
     template <typename IndexKey>
     BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value, IndexKey indexKey)
     {
+        return Lookup(index, key, value, indexKey, [] { return true; });
+    }
+
+    // The same, where mayHold() answers false for a key the index surely does not hold (a full
+    // table's filter of the keys it holds): asked only when the cache does not know the key, in place
+    // of the index, and remembered as absent like the index's own answer. A full table's frames then
+    // find their conversation, held or turned away, in the cache alone.
+    template <typename IndexKey, typename MayHold>
+    BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value, IndexKey indexKey, MayHold mayHold)
+    {
         Follow(index);
         Words words;
         Load(key, words);
@@ -66,7 +76,7 @@ public:
         } else {
             entry = &MakeRoom(set);
         }
-        if (!index->Lookup(indexKey(), value)) {
+        if (!mayHold() || !index->Lookup(indexKey(), value)) {
             // An absent key keeps the table's count of additions in place of a value.
             Store(*entry, words, adds);
             entry->Epoch |= kAbsent;
