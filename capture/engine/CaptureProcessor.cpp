@@ -227,9 +227,13 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 {
     CSingleLock guard(m_ProcessingLock);
     m_PairFacts.Follow(m_Ports, GetPacketServices());
+    // Only a capture reads a frame beyond its headers (its filter's patterns, its copy into the store,
+    // its checksum): without one, asking for the rest of every long frame only took the memory
+    // system's time from the lookups.
+    const bool wholeFrames = m_State.load() != CAPTURE_STATE_IDLE && m_Buffer != nullptr;
     for (DWORD i = 0; i < count && i < kAheadHeaders; ++i)
         PrefetchRecord(records[i], std::min<UINT>(lengths[i], kRecordHeadBytes));
-    for (DWORD i = 0; i < count && i < 2; ++i)
+    for (DWORD i = 0; wholeFrames && i < count && i < 2; ++i)
         PrefetchRecord(records[i], lengths[i], kRecordHeadBytes);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
@@ -242,16 +246,22 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         CPacketArray* const store = m_State.load() != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
         if (store != nullptr)
             store->Lock();
-        // The first frames of the batch start their chains here, a stage at a time.
+        // The first frames of the batch start their chains here, a stage at a time: the later stages
+        // wait for the links just asked for, but the first frames' chains then come in together
+        // rather than one link after the other as each frame's turn comes.
         if (start == 0) {
             for (DWORD j = 0; j < count && j < kAheadCaches; ++j)
                 LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_CACHES);
+            for (DWORD j = 0; j < count && j < kAheadRecords; ++j)
+                LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_RECORDS);
+            for (DWORD j = 0; j < count && j < kAheadEntries; ++j)
+                LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_ENTRIES);
         }
         for (DWORD i = start; i < end; ++i) {
             // The records lie in the frame queue where the receive thread wrote them, out of this
             // core's caches: the rest of the one after next is asked for (its checksum and its copy
             // into the store read all of it) while this one is processed.
-            if (i + 2 < count)
+            if (wholeFrames && i + 2 < count)
                 PrefetchRecord(records[i + 2], lengths[i + 2], kRecordHeadBytes);
             if (i + kAheadHeaders < count)
                 PrefetchRecord(records[i + kAheadHeaders],

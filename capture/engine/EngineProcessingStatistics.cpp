@@ -63,40 +63,45 @@ void CEngineProcessingStatistics::EndRun()
 }
 
 // The chain of a frame's lookups (cache set, record, connection entry) is asked for a link per stage,
-// each link once the one before it has come in, so that no step of the frame waits for memory.
+// each link once the one before it has come in, so that no step of the frame waits for memory. The
+// first stage works out the frame's short keys and their sets, which the later stages peek into.
 void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage stage)
 {
     if (!frame.Valid)
         return;
     const bool pairs = m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr;
     const bool tcp = frame.Tcp && m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
-    const auto tcpWords = [&frame] {
-        TCP_PAIR_WORDS words;
-        CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
-                                        frame.VlanId, &words);
-        return words;
-    };
     // The pair's short form holds the service port, which the lookahead guesses until the port pair
     // facts answer.
-    const auto pairWords = [&frame] {
+    const auto locatePair = [this, &frame] {
         IP_PAIR_WORDS words;
         CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
                                      frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &words);
-        return words;
+        static_assert(sizeof(frame.PairKey) == sizeof(words.Key));
+        std::memcpy(frame.PairKey, words.Key, sizeof(words.Key));
+        frame.PairSet = m_IpPairCache.SetIndexOf(frame.PairKey);
+        m_IpPairCache.PrefetchSet(frame.PairSet);
     };
     DWORD found = 0;
     switch (stage) {
     case PREFETCH_CACHES:
         frame.TcpRecord = FRAME_LOOKAHEAD::kNoRecord;
-        if (tcp)
-            m_IpTcpPairCache.Prefetch(tcpWords().Key);
+        if (tcp) {
+            TCP_PAIR_WORDS words;
+            CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
+                                            frame.VlanId, &words);
+            static_assert(sizeof(frame.TcpKey) == sizeof(words.Key));
+            std::memcpy(frame.TcpKey, words.Key, sizeof(words.Key));
+            frame.TcpSet = m_IpTcpPairCache.SetIndexOf(frame.TcpKey);
+            m_IpTcpPairCache.PrefetchSet(frame.TcpSet);
+        }
         if (pairs)
-            m_IpPairCache.Prefetch(pairWords().Key);
+            locatePair();
         break;
     case PREFETCH_RECORDS:
         // What a record's update reads and writes: its times, addresses, state and per-side fields, its
         // counters and the frame's size class.
-        if (tcp && m_IpTcpPairCache.Peek(tcpWords().Key, &found)) {
+        if (tcp && m_IpTcpPairCache.PeekIn(frame.TcpSet, frame.TcpKey, &found)) {
             if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
                 PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen),
                               offsetof(TCP_PAIR_STATISTICS, SizeClass));
@@ -109,8 +114,8 @@ void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage
         }
         // A service port the guess missed asks for the right set now, a stage late.
         if (pairs && frame.ServiceCorrected)
-            m_IpPairCache.Prefetch(pairWords().Key);
-        else if (pairs && m_IpPairCache.Peek(pairWords().Key, &found))
+            locatePair();
+        else if (pairs && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
             PrefetchPairRecord(found, frame.Length);
         break;
     case PREFETCH_ENTRIES:
@@ -118,7 +123,7 @@ void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage
             if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(frame.TcpRecord))
                 PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
         }
-        if (pairs && frame.ServiceCorrected && m_IpPairCache.Peek(pairWords().Key, &found))
+        if (pairs && frame.ServiceCorrected && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
             PrefetchPairRecord(found, frame.Length);
         break;
     }
@@ -203,16 +208,22 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     }
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     PAIR_KEY key;
-    if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK) {
-        CAddressPairs::ExpandIpPairKey(words, &key);
-        if (!m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, key))
-            return;  // a full table turns away a pair it does not hold
-    }
-    DWORD found = 0;
-    const bool known = m_IpPairCache.Lookup(m_Tables.PairIndex, words.Key, &found, [&words, &key] {
-        CAddressPairs::ExpandIpPairKey(words, &key);
+    bool keyBuilt = false;
+    const auto fullKey = [&words, &key, &keyBuilt] {
+        if (!keyBuilt) {
+            CAddressPairs::ExpandIpPairKey(words, &key);
+            keyBuilt = true;
+        }
         return &key;
-    }) != FALSE;
+    };
+    // A full table turns away a pair it does not hold (AddPair refuses it): one its filter of held
+    // keys rules out is not looked up in the index, and the cache remembers it as absent.
+    const auto mayHold = [this, &fullKey] {
+        return m_Tables.PairTable->GetCount() < PAIR_LIMIT_NETWORK ||
+               m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, *fullKey());
+    };
+    DWORD found = 0;
+    const bool known = m_IpPairCache.Lookup(m_Tables.PairIndex, words.Key, &found, fullKey, mayHold) != FALSE;
     auto* stored = known ? static_cast<ADDRESS_PAIR_STATISTICS*>(
                                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;

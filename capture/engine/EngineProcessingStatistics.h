@@ -83,9 +83,10 @@ private:
     CBinaryHashTable m_ConnectionStore;
     // Recent answers of the pair and TCP indexes: most frames belong to a conversation seen just before.
     // IPv4 TCP and UDP pairs are cached by their short form, four to a set of two cache lines: room for
-    // a full table's 5,000 pairs, where two ways a set left a third of them meeting three or more in a
-    // set and pushing each other out every round.
-    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096, 4> m_IpPairCache;
+    // a full table's 5,000 pairs and as many again that it turns away (which the cache remembers as
+    // absent), where two ways a set left a third of them meeting three or more in a set and pushing
+    // each other out every round.
+    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 8192, 4> m_IpPairCache;
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
     // IPv4 TCP connections by their short form, with room for a full table's 5,000: a thousand sets

@@ -50,6 +50,16 @@ public:
     template <typename IndexKey>
     BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value, IndexKey indexKey)
     {
+        return Lookup(index, key, value, indexKey, [] { return true; });
+    }
+
+    // The same, where mayHold() answers false for a key the index surely does not hold (a full
+    // table's filter of the keys it holds): asked only when the cache does not know the key, in place
+    // of the index, and remembered as absent like the index's own answer. A full table's frames then
+    // find their conversation, held or turned away, in the cache alone.
+    template <typename IndexKey, typename MayHold>
+    BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value, IndexKey indexKey, MayHold mayHold)
+    {
         Follow(index);
         Words words;
         Load(key, words);
@@ -66,7 +76,7 @@ public:
         } else {
             entry = &MakeRoom(set);
         }
-        if (!index->Lookup(indexKey(), value)) {
+        if (!mayHold() || !index->Lookup(indexKey(), value)) {
             // An absent key keeps the table's count of additions in place of a value.
             Store(*entry, words, adds);
             entry->Epoch |= kAbsent;
@@ -88,23 +98,33 @@ public:
         Store(entry != nullptr ? *entry : MakeRoom(set), words, value);
     }
 
-    // Asks the memory system for the set of a key (in the form Lookup is given) whose lookup is to come.
-    void Prefetch(const void* key) const
+    // The set of a key (in the form Lookup is given), for a lookahead that asks for it and peeks into
+    // it in stages: worked out once rather than at each stage.
+    DWORD SetIndexOf(const void* key) const
     {
         Words words;
         Load(key, words);
-        const auto* set = reinterpret_cast<const char*>(&m_Sets[SetOf(words)]);
+        return SetOf(words);
+    }
+
+    // Asks the memory system for a set (SetIndexOf) whose lookup is to come.
+    void PrefetchSet(DWORD setIndex) const
+    {
+        const auto* set = reinterpret_cast<const char*>(&m_Sets[setIndex & (kSets - 1)]);
         for (size_t line = 0; line < sizeof(Set); line += 64)
             __builtin_prefetch(set + line, 0, 3);
     }
+    // The same from the key.
+    void Prefetch(const void* key) const { PrefetchSet(SetIndexOf(key)); }
 
-    // The value the cache holds for key, without asking the index or changing anything: a hint for
-    // what to prefetch, which may be out of date until the next Lookup follows the index.
-    bool Peek(const void* key, DWORD* value) const
+    // The value the cache holds for key in its set (SetIndexOf), without asking the index or changing
+    // anything: a hint for what to prefetch, which may be out of date until the next Lookup follows
+    // the index.
+    bool PeekIn(DWORD setIndex, const void* key, DWORD* value) const
     {
         Words words;
         Load(key, words);
-        for (const Entry& entry : m_Sets[SetOf(words)].Ways) {
+        for (const Entry& entry : m_Sets[setIndex & (kSets - 1)].Ways) {
             if (entry.Epoch == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0) {
                 *value = entry.Value;
                 return true;
@@ -112,6 +132,8 @@ public:
         }
         return false;
     }
+    // The same from the key.
+    bool Peek(const void* key, DWORD* value) const { return PeekIn(SetIndexOf(key), key, value); }
 
 private:
     using Words = uint64_t[kWords];

@@ -46,8 +46,8 @@ struct FRAME_DERIVED_FACTS {
     // gives it when the payload is read (IpPayloadDetail); 0 for other frames.
     int16_t PayloadDetail = 0;
 };
-// The intake's port-pair table keeps an 8-byte tag beside each block in a 32-byte entry; no padding,
-// so that equal facts are equal bytes.
+// The port-pair table keeps each distinct block once and finds it by its bytes; no padding, so that
+// equal facts are equal bytes.
 static_assert(sizeof(FRAME_DERIVED_FACTS) == 24 && offsetof(FRAME_DERIVED_FACTS, PayloadDetail) == 22);
 
 // The header facts the packet answers itself (Captured, SourceMac, DestinationMac, EtherType, VlanId,

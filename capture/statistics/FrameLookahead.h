@@ -28,6 +28,13 @@ struct FRAME_LOOKAHEAD {
     // The TCP connection's record as the processing statistics' cache named it a stage before.
     static constexpr DWORD kNoRecord = 0xFFFFFFFF;
     DWORD TcpRecord = kNoRecord;
+    // The short keys of the frame's connection and pair in the processing statistics' caches and the
+    // sets they lie in, worked out by the first stage for the later ones (the pair's again when the
+    // service port is corrected).
+    DWORD TcpSet = 0;
+    DWORD PairSet = 0;
+    uint64_t TcpKey[3] = {};
+    uint64_t PairKey[3] = {};
 };
 
 // Reads an IPv4 TCP or UDP frame's lookahead; leaves `out` not Valid for every other frame.

@@ -4,7 +4,12 @@
 // protocol flag of an IPv4 or IPv6 TCP or UDP frame depend on its IP version, transport and two ports
 // alone (and on the port definitions), yet working them out costs more than counting the frame. A
 // busy link repeats the same port pairs, so the intake remembers the answers per pair in a small
-// two-way set-associative table.
+// four-way set-associative table, a set to a cache line.
+//
+// The answers of many port pairs are the same apart from the service port: an entry holds its
+// pair's service port and names the rest, kept once for every pair that shares it (FactsBlock), so
+// that four entries fit in a line. Two ways of 32 bytes a line left a quarter of the pairs of traffic
+// from random ephemeral ports meeting three or more in a set, where each pushed another out.
 //
 // The table never changes an answer: it holds only what the intake worked out for the key (with
 // CompleteFrameFacts and the port definitions' service matches), it forgets everything when the
@@ -70,13 +75,9 @@ public:
     {
         if (!frame->Valid)
             return;
-        const uint64_t tag = TagOf(frame->PortKey);
-        for (const Entry& entry : m_Sets[SetOf(frame->PortKey)].Ways) {
-            if (entry.Tag == tag) {
-                frame->ServiceCorrected = entry.Derived.ServicePort != frame->ServicePort;
-                frame->ServicePort = entry.Derived.ServicePort;
-                return;
-            }
+        if (const Entry* entry = Find(m_Sets[SetOf(frame->PortKey)], TagOf(frame->PortKey))) {
+            frame->ServiceCorrected = entry->ServicePort != frame->ServicePort;
+            frame->ServicePort = entry->ServicePort;
         }
     }
 
@@ -86,15 +87,12 @@ public:
     {
         if (probe.Key == 0)
             return false;
-        const uint64_t tag = TagOf(probe.Key);
-        const Set& set = m_Sets[probe.SetIndex];
-        const Entry* entry = &set.Ways[0];
-        if (entry->Tag != tag) {
-            entry = &set.Ways[1];
-            if (entry->Tag != tag)
-                return false;
-        }
-        static_cast<FRAME_DERIVED_FACTS&>(*facts) = entry->Derived;
+        const Entry* entry = Find(m_Sets[probe.SetIndex], TagOf(probe.Key));
+        if (entry == nullptr)
+            return false;
+        auto& derived = static_cast<FRAME_DERIVED_FACTS&>(*facts);
+        derived = m_Blocks[entry->Block];
+        derived.ServicePort = entry->ServicePort;
         return true;
     }
 
@@ -134,21 +132,37 @@ public:
     }
 
 private:
-    // Two ways per set, a set per cache line. Eight thousand sets hold the port pairs of a full TCP
+    // Four ways per set, a set per cache line. Eight thousand sets hold the port pairs of a full TCP
     // table's connections with room to spare: with two thousand, traffic from random ephemeral ports
     // found half of its pairs pushed out and worked their facts out again.
     static constexpr uint32_t kSets = 8192;
+    static constexpr int kWays = 4;
+    // The distinct blocks of derived facts (without the service port) an epoch keeps; one more
+    // starts a new epoch, which forgets every entry.
+    static constexpr uint32_t kMaxBlocks = 4096;
+    static constexpr uint32_t kBlockSlots = 2 * kMaxBlocks;
 
     // An entry's key and the epoch it was written in, as one word (TagOf): entries of an older epoch
-    // are dead, and a zeroed entry matches no key.
+    // are dead, and a zeroed entry matches no key. Block: the index of the entry's derived facts in
+    // m_Blocks, which are the same for every entry of the epoch that has the same ones.
     struct Entry {
         uint64_t Tag = 0;
-        FRAME_DERIVED_FACTS Derived;
+        int32_t ServicePort = -1;
+        uint32_t Block = 0;
     };
     struct alignas(64) Set {
-        Entry Ways[2];
+        Entry Ways[kWays];
     };
     static_assert(sizeof(Set) == 64, "a set fills one cache line");
+
+    static const Entry* Find(const Set& set, uint64_t tag)
+    {
+        for (const Entry& entry : set.Ways) {
+            if (entry.Tag == tag)
+                return &entry;
+        }
+        return nullptr;
+    }
 
     // Keys use the low 35 bits (KeyOf); the epoch the bits above them.
     static constexpr int kEpochShift = 35;
@@ -160,7 +174,17 @@ private:
         return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(kSets)));
     }
 
+    // Starts a new epoch: every entry and block is forgotten.
+    void NewEpoch();
+    // The index in m_Blocks of `derived` (whose service port is -1), added when the epoch has no
+    // such block yet; kMaxBlocks when the epoch has no room for another.
+    uint32_t BlockOf(const FRAME_DERIVED_FACTS& derived);
+
     std::unique_ptr<Set[]> m_Sets;
+    std::unique_ptr<FRAME_DERIVED_FACTS[]> m_Blocks;
+    uint32_t m_BlockCount = 0;
+    // The blocks by a hash of their bytes, open addressing: a block's index + 1, 0 for none.
+    std::unique_ptr<uint16_t[]> m_BlockSlots;
     uint32_t m_Epoch = 1;  // from 1 to kEpochLimit - 1
     const CPortDefinitions* m_Ports = nullptr;
     const IPacketServices* m_Services = nullptr;

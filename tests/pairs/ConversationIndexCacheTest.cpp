@@ -45,6 +45,40 @@ TEST_F(ConversationIndexCacheTest, AKeyFoundAbsentIsFoundOnceTheIndexGetsIt)
     EXPECT_EQ(value, 7u);
 }
 
+// A key the caller rules out (a full table's filter of held keys) is absent without the index being
+// asked, and stays so only until the index takes a node; keys it does not rule out, and keys the
+// cache already knows, are answered as the index answers them.
+TEST_F(ConversationIndexCacheTest, AKeyRuledOutIsAbsentUntilTheIndexGetsANode)
+{
+    const PAIR_KEY held = KeyOf(1);
+    const PAIR_KEY ruledOut = KeyOf(2);
+    ASSERT_NE(m_Index.Add(&held, 5), nullptr);
+    int asked = 0;
+    const auto lookup = [&](const PAIR_KEY& key, bool mayHold, DWORD* value) {
+        return m_Cache.Lookup(&m_Index, &key, value, [&key] { return &key; }, [&] {
+            ++asked;
+            return mayHold;
+        });
+    };
+    DWORD value = 0;
+    ASSERT_TRUE(lookup(held, true, &value));
+    EXPECT_EQ(value, 5u);
+    EXPECT_EQ(asked, 1);
+    // Known to the cache: the filter is not asked again, whatever it would say.
+    ASSERT_TRUE(lookup(held, false, &value));
+    EXPECT_EQ(value, 5u);
+    EXPECT_EQ(asked, 1);
+
+    EXPECT_FALSE(lookup(ruledOut, false, &value));
+    EXPECT_FALSE(lookup(ruledOut, false, &value));
+    EXPECT_EQ(asked, 2);
+    // The index takes the key itself: the next lookup asks again and finds it.
+    ASSERT_NE(m_Index.Add(&ruledOut, 9), nullptr);
+    ASSERT_TRUE(lookup(ruledOut, true, &value));
+    EXPECT_EQ(value, 9u);
+    EXPECT_EQ(asked, 3);
+}
+
 // Another key added to the index makes no difference to an absent key's answer, and a key just
 // remembered as added is answered with its value.
 TEST_F(ConversationIndexCacheTest, AbsentAndPresentKeysKeepTheirAnswers)

@@ -69,6 +69,65 @@ TEST(PortPairFacts, GivesBackWhatWasRememberedUntilTheDefinitionsChange)
     EXPECT_FALSE(pairs.Complete(pairs.ProbeOf(again.Facts), &again.Facts));
 }
 
+// Many port pairs, whose answers are shared by some and differ for others (more distinct ones than
+// an epoch keeps): every answer given back is the one remembered for that very pair, its service
+// port included, and the pairs remembered last are all answered.
+TEST(PortPairFacts, AnswersEachPairWithItsOwnFactsAmongManyPairs)
+{
+    ScopedPorts ports;
+    CPortPairFacts pairs;
+    pairs.Follow(&ports.Ports(), nullptr);
+    GatheredFrame frame(Tcp(40000, 80));
+    CompleteFrameFacts(18, &frame.Facts);
+    const FRAME_FACTS base = frame.Facts;
+
+    constexpr int kPairs = 12000;
+    const auto factsOf = [&base](int i) {
+        FRAME_FACTS facts = base;
+        facts.SourcePort = 1024 + i;
+        facts.DestinationPort = 80 + i % 7;
+        facts.ServicePort = 80 + i % 7;
+        // Every third pair shares its answer with others; the rest have one of their own.
+        facts.RowLeaf = static_cast<int16_t>(i % 3 == 0 ? 1 : i);
+        facts.IpSlots[2] = static_cast<int16_t>(i % 3 == 0 ? -1 : i / 3);
+        return facts;
+    };
+    const auto same = [](const FRAME_FACTS& a, const FRAME_FACTS& b) { return SameDerived(a, b); };
+    int wrong = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        const FRAME_FACTS facts = factsOf(i);
+        const CPortPairFacts::Probe probe = pairs.ProbeOf(facts);
+        FRAME_FACTS asked = base;
+        asked.SourcePort = facts.SourcePort;
+        asked.DestinationPort = facts.DestinationPort;
+        if (pairs.Complete(probe, &asked) && !same(asked, facts))
+            ++wrong;
+        pairs.Remember(probe, facts);
+        ASSERT_TRUE(pairs.Complete(probe, &asked)) << "pair " << i;
+        ASSERT_TRUE(same(asked, facts)) << "pair " << i;
+    }
+    int answered = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        const FRAME_FACTS facts = factsOf(i);
+        FRAME_FACTS asked = base;
+        asked.SourcePort = facts.SourcePort;
+        asked.DestinationPort = facts.DestinationPort;
+        if (!pairs.Complete(pairs.ProbeOf(asked), &asked))
+            continue;
+        ++answered;
+        EXPECT_TRUE(same(asked, facts)) << "pair " << i;
+    }
+    EXPECT_EQ(wrong, 0);
+    // The last 500 pairs share the epoch the table is in and fit its sets.
+    EXPECT_GE(answered, 500);
+    for (int i = kPairs - 500; i < kPairs; ++i) {
+        FRAME_FACTS asked = base;
+        asked.SourcePort = 1024 + i;
+        asked.DestinationPort = 80 + i % 7;
+        EXPECT_TRUE(pairs.Complete(pairs.ProbeOf(asked), &asked)) << "pair " << i;
+    }
+}
+
 TEST(PortPairFacts, FramesWithoutAKeyAreNeverRemembered)
 {
     ScopedPorts ports;
