@@ -9,6 +9,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpdlg.h>
+#include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/sstream.h>
@@ -63,6 +65,56 @@ wxConfigBase* HelpWindowLayout()
     return layout.get();
 }
 
+wxBookCtrlBase* NavigationOf(wxWindow* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(child))
+            return book;
+        if (wxBookCtrlBase* inner = NavigationOf(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The toolkit makes a help window's panes a few pixels large and sizes them only as the window shows:
+// the page and the contents tree were then first given less room than their scroll bars take (GTK's
+// "size >= 0" criticals). They are laid out at the window's size before it shows, the navigation's
+// pages at the size of the navigation, which the toolkit corrects by the height of its tabs.
+void LayOutBeforeShow(wxTopLevelWindow* window)
+{
+    window->Layout();
+    wxBookCtrlBase* navigation = NavigationOf(window);
+    if (navigation == nullptr)
+        return;
+    const wxSize room = navigation->GetClientSize();
+    for (size_t page = 0; page < navigation->GetPageCount(); ++page) {
+        navigation->GetPage(page)->SetSize(room);
+        navigation->GetPage(page)->Layout();
+    }
+}
+
+// The toolkit's controller, its windows laid out before they show.
+class CHelpController : public wxHtmlHelpController {
+public:
+    using wxHtmlHelpController::wxHtmlHelpController;
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        LayOutBeforeShow(frame);
+        return frame;
+    }
+    wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
+        LayOutBeforeShow(dialog);
+        return dialog;
+    }
+};
+
 std::unique_ptr<wxHtmlHelpController> OpenBook(const char* file, const wxString& titleFormat, wxWindow* modalParent = nullptr)
 {
     if (!Exists(file))
@@ -70,7 +122,7 @@ std::unique_ptr<wxHtmlHelpController> OpenBook(const char* file, const wxString&
     // No bookmarks, printing or foreign books: the window shows this program's pages only.
     const int style = wxHF_TOOLBAR | wxHF_FLAT_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_MERGE_BOOKS |
                       wxHF_ICONS_BOOK_CHAPTER | (modalParent != nullptr ? wxHF_DIALOG | wxHF_MODAL : 0);
-    auto book = std::make_unique<wxHtmlHelpController>(style, modalParent);
+    std::unique_ptr<wxHtmlHelpController> book = std::make_unique<CHelpController>(style, modalParent);
     // An open help window does not keep the program running.
     book->SetShouldPreventAppExit(false);
     book->SetTitleFormat(titleFormat);
@@ -93,19 +145,6 @@ std::string PageName(wxHtmlWindow* html)
 wxHtmlHelpWindow* HelpWindowOf(wxHtmlHelpController* book)
 {
     return book != nullptr && book->GetFrame() != nullptr ? book->GetHelpWindow() : nullptr;
-}
-
-wxBookCtrlBase* NavigationOf(wxWindow* window)
-{
-    if (window == nullptr)
-        return nullptr;
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* book = dynamic_cast<wxBookCtrlBase*>(child))
-            return book;
-        if (wxBookCtrlBase* inner = NavigationOf(child))
-            return inner;
-    }
-    return nullptr;
 }
 
 // A modal dialog takes all input from the program's other windows, a help window opened beside it

@@ -27,6 +27,17 @@ Record* FindInPlace(CBinaryHashTable* index, CQueueArray* table, const void* key
     return static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found)));
 }
 
+// The frames before a loaded frame, as the TCP connection and the diagnosis number it (base + 1):
+// the number the file gives it, which the packet list shows and the selection and Show Packet look
+// up. A file of a series numbers its frames on from the file before it; a record without a number
+// takes its place among the frames counted.
+ULONGLONG LoadedFrameBase(const CPacket& packet, const DOCUMENT_LOAD_STATE& state)
+{
+    ULONGLONG number = 0;
+    packet.GetSequenceNumber(&number);
+    return number != 0 ? number - 1 : state.FramesCounted;
+}
+
 }  // namespace
 
 void CDocumentStatistics::CountPair(const DOCUMENT_TABLES& tables, DWORD limit, BOOL headersOnly, CPacket& packet,
@@ -215,9 +226,9 @@ void CDocumentStatistics::CountLoadedConversation(const DOCUMENT_TABLES& tables,
             state->Diagnosis.BySeverity != nullptr
                 ? state->Diagnosis
                 : DIAGNOSIS_COUNTERS{state->Counters->DiagnosisBySeverity, state->Counters->DiagnosisByGroup};
-        m_Diagnosis.DiagnoseFrameInStore(state->Profile, counters, state->FramesCounted, &state->EventCounter,
-                                         facts.Service, facts.Packet, analysed != nullptr ? analysed : &fresh,
-                                         tables.DiagnosisTable);
+        m_Diagnosis.DiagnoseFrameInStore(state->Profile, counters, LoadedFrameBase(*facts.Packet, *state),
+                                         &state->EventCounter, facts.Service, facts.Packet,
+                                         analysed != nullptr ? analysed : &fresh, tables.DiagnosisTable);
     }
     ++state->FramesCounted;
 }
@@ -263,8 +274,9 @@ TCP_CONNECTION_STATE* CDocumentStatistics::AnalyseLoadedConnection(const DOCUMEN
     CONNECTION_KEY key;
     // A loaded file counts as a running capture: its frames are all stored.
     TCP_CONNECTION_STATE* analysed =
-        m_Tcp.AnalyseInStore(state->FramesCounted, facts.Service, packet, stored != nullptr ? stored : &record, time,
-                             store, CAPTURE_STATE_CAPTURING, entry, fresh, &key);
+        m_Tcp.AnalyseInStore(LoadedFrameBase(*packet, *state), facts.Service, packet,
+                             stored != nullptr ? stored : &record, time, store, CAPTURE_STATE_CAPTURING, entry, fresh,
+                             &key);
     if (memo != nullptr && entry == nullptr && analysed != nullptr && analysed != fresh)
         memo->Remember(found, analysed);
     return analysed;

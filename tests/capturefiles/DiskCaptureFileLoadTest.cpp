@@ -1,9 +1,12 @@
 // A file written by capture to disk loads back as it was captured: the writer and the loader agree
-// on the own format, long frames included.
+// on the own format, long frames included, and a file of a series keeps the numbers of its frames.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "CaptureFileTestSupport.h"
 #include "CaptureProcessor.h"
+#include "Diagnosis.h"
 #include "DiskCapture.h"
 #include "PacketStoreIndex.h"
 #include "capturectl/CaptureTestSupport.h"
@@ -113,5 +116,93 @@ TEST(DiskCaptureFileLoad, AFileOfASeriesKeepsItsNumbersAndItsCapturesBuffer)
     for (ULONGLONG number = 1; number <= 7; ++number) {
         const DWORD expected = number >= 4 && number <= 6 ? static_cast<DWORD>(number - 4) : PACKET_NOT_STORED;
         EXPECT_EQ(FindStoredPacket(store, header.FramesStored, number), expected) << number;
+    }
+}
+
+// The diagnosis of a file of a series names its frames by the numbers the file gives them, which
+// the packet list shows and the selection and Show Packet look up: file 2 holds packets 4 to 6,
+// whose events name 4 to 6 (not their places 1 to 3), on the loading thread and with helpers.
+TEST(DiskCaptureFileLoad, AFileOfASeriesNamesItsFramesInItsDiagnosisByTheirOwnNumbers)
+{
+    capture_files_test::TempFolder folder;
+    const std::string base = folder.File("net");
+    constexpr ULONGLONG kStart = 0x01D9000000000000ULL;
+    constexpr ULONGLONG kMs = 10000;
+    {
+        CCriticalSection lock;
+        CPacketArray store(2048, FALSE, 0);
+        CDiskCapture disk;
+        capture_test::RecordingDocument document;
+        CCaptureProcessor processor(lock, nullptr, nullptr);
+        processor.SetAdapterAddress(capture_test::kAdapter);
+        processor.SetDocument(&document);
+        processor.SetDiskCapture(&disk);
+        CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+        profile.CaptureFile.Enabled = 1;
+        profile.CaptureFile.MultipleFiles = 1;
+        profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
+        profile.CaptureFile.NewFileAmount = 4;  // three frames of 1000 bytes a file
+        profile.CaptureFile.KeepCount = 10;
+        std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
+        processor.SetCaptureProfile(&profile);
+        std::string error;
+        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
+        ASSERT_TRUE(processor.StartCapture(2048, &store));
+        // Packet 4: a broken IPv4 header checksum; packets 4 to 6 one TCP connection whose window
+        // closes at 5 and stays closed past the threshold (250 ms) at 6.
+        auto segment = [](BYTE seq, bool closed) {
+            capture_test::Bytes frame = capture_test::TcpFrame(1000 - 54, 40000, 5555);
+            frame[41] = seq;  // the sequence number's low byte
+            if (closed)
+                frame[48] = frame[49] = 0;
+            return frame;
+        };
+        capture_test::Bytes broken = segment(1, false);
+        broken[24] ^= 0xFF;
+        const std::pair<capture_test::Bytes, ULONGLONG> frames[] = {
+            {capture_test::UdpFrame(1000), kStart},     {capture_test::UdpFrame(1000), kStart + 1},
+            {capture_test::UdpFrame(1000), kStart + 2}, {broken, kStart + 10 * kMs},
+            {segment(2, true), kStart + 20 * kMs},      {segment(3, true), kStart + 320 * kMs},
+        };
+        for (const auto& [frame, time] : frames) {
+            capture_test::QueuedRecord queued(frame, time);
+            processor.ProcessFrame(queued.Record(), queued.Length());
+        }
+        processor.StopCapture();
+        document.DrainQueue();
+        ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+    }
+
+    for (const CaptureLoadThreads threads : {CaptureLoadThreads::One, CaptureLoadThreads::Helpers}) {
+        SCOPED_TRACE(threads == CaptureLoadThreads::One ? "one thread" : "helpers");
+        capture_files_test::FileDocument loaded;
+        CAPTURE_LOAD_OPTIONS options;
+        options.Threads = threads;
+        ASSERT_EQ(loaded.Load(SeriesFileName(base, 2), options).Outcome, CaptureLoadOutcome::Loaded);
+        CAPTURE_HEADER header{};
+        ASSERT_TRUE(loaded->GetCaptureHeader(&header));
+        ASSERT_EQ(header.FramesStored, 3.0);
+        ASSERT_EQ(FindStoredPacket(loaded->GetPacketStore(), header.FramesStored, 4), 0u);
+        CQueueArray* events = loaded->GetTables().DiagnosisTable;
+        ASSERT_NE(events, nullptr);
+        bool checksum = false;
+        bool zeroWindow = false;
+        for (LONG i = 0; i < static_cast<LONG>(events->GetCount()); ++i) {
+            DIAGNOSIS_EVENT event{};
+            DWORD length = sizeof(event);
+            ASSERT_TRUE(events->GetAt(i, &length, &event));
+            EXPECT_GE(event.Packet, 4u) << event.Kind;
+            EXPECT_LE(event.Packet, 6u) << event.Kind;
+            if (event.Kind == DIAG_IPV4_CHECKSUM) {
+                checksum = true;
+                EXPECT_EQ(event.Packet, 4u);
+            } else if (event.Kind == DIAG_TCP_ZERO_WINDOW) {
+                zeroWindow = true;
+                EXPECT_EQ(event.Packet, 6u);
+                EXPECT_EQ(event.RelatedPacket, 5u);
+            }
+        }
+        EXPECT_TRUE(checksum);
+        EXPECT_TRUE(zeroWindow);
     }
 }

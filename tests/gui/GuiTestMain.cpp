@@ -1,6 +1,7 @@
 // The window tests' own main: gtest lists its cases without a display; to run them it starts wx on
 // the display that ./test.sh provides (Xvfb), keeps one event loop active for the pumps, and turns
 // every wx assertion and every GTK warning into a failure of the running test instead of a dialog.
+// GTK's own criticals (its structured log) are counted: ToolkitCriticals().
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -31,9 +32,34 @@ void FailOnGtkWarning(const gchar* domain, GLogLevelFlags level, const gchar* me
         ADD_FAILURE() << (domain != nullptr ? domain : "GLib") << ": " << message;
 }
 
+constexpr const char* kToolkitDomains[] = {"Gtk", "Gdk", "GLib", "GLib-GObject", "GLib-GIO", "Pango"};
+
+int g_ToolkitCriticals = 0;
+
+// GTK reports its own criticals through the structured log, which passes by the handlers above:
+// they are counted here, for the tests that check a window opens without one, and printed as before.
+GLogWriterOutput CountToolkitCriticals(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    if ((level & G_LOG_LEVEL_CRITICAL) != 0) {
+        for (gsize i = 0; i < count; ++i) {
+            if (std::string(fields[i].key) != "GLIB_DOMAIN" || fields[i].length >= 0)
+                continue;
+            for (const char* known : kToolkitDomains)
+                if (std::string(static_cast<const char*>(fields[i].value)) == known)
+                    ++g_ToolkitCriticals;
+        }
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(CZELNAApp);
+
+int ToolkitCriticals()
+{
+    return g_ToolkitCriticals;
+}
 
 void PumpEvents()
 {
@@ -66,9 +92,10 @@ int main(int argc, char** argv)
 
     setenv("NO_AT_BRIDGE", "1", 0);
     wxSetAssertHandler(FailOnAssert);
-    for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GLib-GIO", "Pango"})
+    for (const char* domain : kToolkitDomains)
         g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL), FailOnGtkWarning,
                           nullptr);
+    g_log_set_writer_func(CountToolkitCriticals, nullptr, nullptr);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "The window tests need a display: run them through ./test.sh (Xvfb).\n");
         return 1;

@@ -8,6 +8,9 @@
 void PumpEvents();
 // Pumps until the condition holds or the time is up; the condition's last answer.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+// GTK's criticals so far in this test program (the toolkit's structured log passes by the log
+// handlers that fail a test): a test compares the count before and after a window opens.
+int ToolkitCriticals();
 
 #include <string>
 

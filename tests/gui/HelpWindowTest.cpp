@@ -118,6 +118,8 @@ protected:
 TEST_F(HelpWindowTest, EveryHelpMenuCommandOpensItsPaneOrPage)
 {
     StartProgram();
+    // The help windows open without a GTK critical: their panes are laid out before they show.
+    const int criticals = ToolkitCriticals();
     struct EXPECTED {
         UINT Command;
         const char* Page;
@@ -156,6 +158,7 @@ TEST_F(HelpWindowTest, EveryHelpMenuCommandOpensItsPaneOrPage)
     EXPECT_TRUE(Command(ID_HELP_TUTORIAL));
     EXPECT_EQ(CHelpViewer::Get().ShownTutorialPage(), "tutorial.html");
     EXPECT_EQ(Shown(), "web-order-form.html") << "the help window keeps its page";
+    EXPECT_EQ(ToolkitCriticals(), criticals);
     CloseProgram();
     EXPECT_EQ(CHelpViewer::Get().Window(), nullptr) << "the help window goes with the program";
 }

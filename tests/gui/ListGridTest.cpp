@@ -1,6 +1,7 @@
 // The list grid base in a window: heading clicks sort ascending, descending, ascending with the
 // arrow in the clicked heading; a grid that does not sort ignores them; a right-button release
-// asks the parent for its context menu; the panes commands share a splitter.
+// asks the parent for its context menu; a grid laid out before its page shows makes no GTK
+// critical; the panes commands share a splitter.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/headerctrl.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/splitter.h>
 
 #include "Compare.h"
@@ -197,6 +200,35 @@ TEST_F(ListGridTest, TheCurrentRowIsDrawnInTheSelectionColoursAcrossTheRow)
     EXPECT_FALSE(other->HasBackgroundColour());
     attr->DecRef();
     other->DecRef();
+}
+
+// A notebook's page is a few pixels large until the notebook shows, and a grid laid out in it then
+// kept that size until the page had its own: the rows that arrived meanwhile called for scroll bars
+// that GTK found less than no room for, a critical as the capture window opened. The grid shows its
+// scroll bars only while it has their room.
+TEST(ListGridInANotebook, AGridLaidOutBeforeItsPageShowsMakesNoToolkitCritical)
+{
+    const int criticals = ToolkitCriticals();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "List", wxDefaultPosition, wxSize(500, 400));
+    auto* book = new wxNotebook(frame, wxID_ANY);
+    book->Hide();
+    auto* page = new wxPanel(book);
+    auto* grid = new CNumberGrid(page);
+    grid->AppendRows(500);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 1, wxEXPAND);
+    page->SetSizer(sizer);
+    book->AddPage(page, "List");
+    page->Layout();
+    frame->Show();
+    PumpEvents();
+    book->Show();
+    frame->Layout();
+    EXPECT_TRUE(PumpUntil([page] { return page->GetSize().y > 100; }));
+    EXPECT_EQ(grid->GetSize(), page->GetClientSize());
+    EXPECT_EQ(ToolkitCriticals(), criticals);
+    frame->Destroy();
+    PumpEvents();
 }
 
 TEST(ViewPanes, MaximizeAndRestoreShareTheSplitter)

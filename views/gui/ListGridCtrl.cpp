@@ -17,7 +17,7 @@
 wxDEFINE_EVENT(EVT_LIST_GRID_CONTEXT_MENU, wxCommandEvent);
 
 CListGridCtrl::CListGridCtrl(wxWindow* parent, wxWindowID id)
-    : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE)
+    : CScrollRoom(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE)
 {
     Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
         // The cursor's row is drawn across the grid: the row it leaves and the row it reaches.

@@ -9,6 +9,7 @@
 #include <wx/print.h>
 
 #include "PrintPage.h"
+#include "ScrollRoom.h"
 
 // Posted to the grid's parent when the right mouse button is released over a cell or a heading;
 // its int is the row (heading rows negative) in the high 16 bits and the column in the low 16 bits.
@@ -25,7 +26,7 @@ struct LIST_GRID_COLUMN {
     const char* Widest = nullptr;
 };
 
-class CListGridCtrl : public wxGrid {
+class CListGridCtrl : public CScrollRoom<wxGrid> {
 public:
     CListGridCtrl(wxWindow* parent, wxWindowID id);
 

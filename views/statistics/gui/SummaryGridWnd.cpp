@@ -121,7 +121,7 @@ private:
 };
 
 CSummaryGridWnd::CSummaryGridWnd(wxWindow* parent, wxWindowID id, CSummaryGridRows& rows)
-    : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE), m_Rows(rows)
+    : CScrollRoom(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE), m_Rows(rows)
 {
     m_Table = new Table(*this);
     SetTable(m_Table, true, wxGridSelectRows);

@@ -7,9 +7,11 @@
 
 #include <wx/grid.h>
 
+#include "ScrollRoom.h"
+
 class CSummaryGridRows;
 
-class CSummaryGridWnd : public wxGrid {
+class CSummaryGridWnd : public CScrollRoom<wxGrid> {
 public:
     CSummaryGridWnd(wxWindow* parent, wxWindowID id, CSummaryGridRows& rows);
 
