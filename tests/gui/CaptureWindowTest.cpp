@@ -23,6 +23,9 @@
 #include "CommandIds.h"
 #include "DialogAnswers.h"
 #include "GuiTestSupport.h"
+#include "HexDumpGrid.h"
+#include "HexPacketView.h"
+#include "PacketSplitterView.h"
 #include "RunningProgram.h"
 #include "StatisticsTabView.h"
 #include "ZELNADoc.h"
@@ -159,11 +162,22 @@ TEST_F(CaptureWindowTest, StartCountsIntoACaptureWindowThatStopAndStartReuse)
     EXPECT_TRUE(capture->IsCaptureStopped());
     EXPECT_TRUE(capture->GetTitle().StartsWith("Capture: ")) << capture->GetTitle();
 
-    // Start reuses the stopped capture's window and empties it.
+    // A frame of the stopped capture shown in the hex pane...
+    auto* tabs = dynamic_cast<CStatisticsTabView*>(capture->GetFirstView());
+    ASSERT_NE(tabs, nullptr);
+    auto* packets = dynamic_cast<CPacketSplitterView*>(tabs->Notebook()->GetPage(0));
+    ASSERT_NE(packets, nullptr);
+    ASSERT_NE(packets->Hex(), nullptr);
+    capture->SetSelectedPacket(first, 0);
+    EXPECT_TRUE(PumpUntil([&] { return packets->Hex()->Grid()->GetNumberRows() > 0; }));
+
+    // ...goes with the rest when Start reuses the stopped capture's window and empties it.
     Command(ID_CAPTURE_START);
     EXPECT_EQ(theApp().m_pCaptureDoc, capture);
     EXPECT_EQ(theApp().CaptureDocuments().size(), 1u);
     EXPECT_LT(StoredPackets(capture), 100u);
+    PumpEvents();
+    EXPECT_EQ(packets->Hex()->Grid()->GetNumberRows(), 0);
     SendFrames(pair, 100);
     EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 100; }, 10s));
     Command(ID_CAPTURE_STOP);

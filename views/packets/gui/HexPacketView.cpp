@@ -109,6 +109,7 @@ void CHexPacketView::ShowBytes(const BYTE* data, size_t length)
 
 void CHexPacketView::ResetView()
 {
+    m_Retry.Stop();
     m_Grid->ClearFieldRanges();
     m_Grid->Clear();
 }

@@ -191,6 +191,8 @@ void CPacketSplitterView::OnDocumentNotice(const DOCUMENT_NOTICE& notice)
         return;
     if (CDecodedPacketView* decoded = Decoded())
         decoded->ResetView();
+    if (CHexPacketView* hex = Hex())
+        hex->ResetView();
     ShowCurrentRowAgain();
 }
 
