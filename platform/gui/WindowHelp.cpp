@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include <wx/bookctrl.h>
+#include <wx/dialog.h>
 
 namespace {
 
@@ -26,6 +27,21 @@ bool OwnTopic(const wxWindow* window, DWORD* context)
         return false;
     *context = found->second;
     return true;
+}
+
+// The topic of the page a notebook within window shows: a dialog of pages that no control of has the
+// focus yet (just opened) answers for the page the user sees.
+bool ShownPageTopic(const wxWindow* window, DWORD* context)
+{
+    for (const wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        if (auto* book = dynamic_cast<const wxBookCtrlBase*>(child); book != nullptr && book->GetCurrentPage() != nullptr)
+            return OwnTopic(book->GetCurrentPage(), context);
+        if (ShownPageTopic(child, context))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -69,7 +85,7 @@ bool FindWindowHelpContext(wxWindow* window, DWORD* context)
             if (OwnTopic(book->GetCurrentPage(), context))
                 return true;
         if (window->IsTopLevel())
-            break;
+            return dynamic_cast<const wxDialog*>(window) != nullptr && ShownPageTopic(window, context);
     }
     return false;
 }

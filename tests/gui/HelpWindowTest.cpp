@@ -12,6 +12,7 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DecodedPacketView.h"
+#include "FiltersSheet.h"
 #include "GraphView.h"
 #include "GuiTestSupport.h"
 #include "HelpTopics.h"
@@ -229,6 +230,18 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheWindowItIsPressedIn)
         PressF1(inner != nullptr ? inner : static_cast<wxWindow*>(&dialog));
         EXPECT_EQ(Shown(), "protocol-definitions.html");
         dialog.Hide();
+    }
+
+    // A sheet of pages just opened, none of its controls focused: the topic of the page it shows.
+    {
+        CFiltersSheet sheet(theApp().MainFrame(), theApp().CaptureFilters(),
+                            static_cast<CaptureSheetEngineState>(theApp().Engine().GetCaptureState()), false);
+        sheet.EnsurePages();
+        sheet.Show();
+        PumpEvents();
+        PressF1(&sheet);
+        EXPECT_EQ(Shown(), "capture-options.html");
+        sheet.Hide();
     }
 
     // Outside every view and dialog: the start page of the book.
