@@ -11,6 +11,7 @@
 #include "CaptureProcessor.h"
 #include "CaptureTestSupport.h"
 #include "DiskCapture.h"
+#include "DiskCaptureRig.h"
 #include "FrameCopyTable.h"
 #include "PacketArray.h"
 #include "ProcessingThread.h"
@@ -20,60 +21,7 @@ using namespace capture_test;
 
 namespace {
 
-constexpr ULONGLONG kStart = 0x01D9000000000000ULL;
-
-CAPTURE_FILTER_PROFILE SingleFileProfile(const std::string& path, DWORD limitMB = 10)
-{
-    CAPTURE_FILTER_PROFILE profile = OpenProfile();
-    profile.CaptureFile.Enabled = 1;
-    profile.CaptureFile.MultipleFiles = 0;
-    profile.CaptureFile.SingleLimitMB = limitMB;
-    std::snprintf(profile.CaptureFile.FileName, sizeof(profile.CaptureFile.FileName), "%s", path.c_str());
-    return profile;
-}
-
-CAPTURE_FILTER_PROFILE SeriesProfile(const std::string& base, DWORD unit, DWORD amount, DWORD keep)
-{
-    CAPTURE_FILTER_PROFILE profile = OpenProfile();
-    profile.CaptureFile.Enabled = 1;
-    profile.CaptureFile.MultipleFiles = 1;
-    profile.CaptureFile.NewFileUnit = unit;
-    profile.CaptureFile.NewFileAmount = amount;
-    profile.CaptureFile.MultipleLimitMB = 10;
-    profile.CaptureFile.KeepCount = keep;
-    std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
-    return profile;
-}
-
-// One capture: the processor with a disk writer, fed on the calling thread.
-class DiskRig {
-public:
-    explicit DiskRig(const CAPTURE_FILTER_PROFILE& profile, DWORD storeKB = 1024)
-        : store(storeKB, FALSE, 0), processor(lock, nullptr, nullptr)
-    {
-        processor.SetClock([this] { return clock; });
-        processor.SetAdapterAddress(kAdapter);
-        processor.SetDocument(&document);
-        processor.SetDiskCapture(&disk);
-        processor.SetCaptureProfile(&profile);
-    }
-    bool Start()
-    {
-        std::string error;
-        return processor.OpenDiskCapture(&error) && processor.StartCapture(store.GetBlockSize() / 1024 - 4, &store);
-    }
-    void Feed(const Bytes& frame, ULONGLONG timestamp)
-    {
-        QueuedRecord queued(frame, timestamp);
-        processor.ProcessFrame(queued.Record(), queued.Length());
-    }
-    ULONGLONG clock = kStart;
-    CCriticalSection lock;
-    CPacketArray store;
-    CDiskCapture disk;
-    RecordingDocument document;
-    CCaptureProcessor processor;
-};
+constexpr ULONGLONG kStart = DiskRig::kStart;
 
 std::vector<PACKET_RECORD> RecordsOf(const Bytes& file, std::vector<Bytes>* frames = nullptr)
 {

@@ -5,49 +5,28 @@
 #include <utility>
 
 #include "CaptureFileTestSupport.h"
-#include "CaptureProcessor.h"
 #include "Diagnosis.h"
-#include "DiskCapture.h"
 #include "PacketStoreIndex.h"
-#include "capturectl/CaptureTestSupport.h"
+#include "capturectl/DiskCaptureRig.h"
 
 TEST(DiskCaptureFileLoad, WhatCaptureToDiskWroteLoadsFrameForFrame)
 {
     capture_files_test::TempFolder folder;
     const std::string path = folder.File("disk.zcf");
     std::vector<capture_test::Bytes> sent;
-    const ULONGLONG start = 0x01D9000000000000ULL;
+    const ULONGLONG start = capture_test::DiskRig::kStart;
     {
-        CCriticalSection lock;
-        CPacketArray store(4096, FALSE, 0);
-        CDiskCapture disk;
-        capture_test::RecordingDocument document;
-        CCaptureProcessor processor(lock, nullptr, nullptr);
-        ULONGLONG clock = start;
-        processor.SetClock([&clock] { return clock; });
-        processor.SetAdapterAddress(capture_test::kAdapter);
-        processor.SetDocument(&document);
-        processor.SetDiskCapture(&disk);
-        CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
-        profile.CaptureFile.Enabled = 1;
-        profile.CaptureFile.SingleLimitMB = 10;
-        std::snprintf(profile.CaptureFile.FileName, sizeof(profile.CaptureFile.FileName), "%s", path.c_str());
-        processor.SetCaptureProfile(&profile);
-        std::string error;
-        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
-        ASSERT_TRUE(processor.StartCapture(4096, &store));
+        capture_test::DiskRig rig(capture_test::SingleFileProfile(path), 4096);
+        ASSERT_TRUE(rig.Start(4096));
         ULONGLONG time = start;
         for (size_t size : {60u, 1514u, 2078u, 9000u, 64u, 590u}) {
             capture_test::Bytes frame = capture_test::UdpFrame(size);
             frame.back() = static_cast<BYTE>(size);
             sent.push_back(frame);
-            capture_test::QueuedRecord queued(frame, time += 10);
-            processor.ProcessFrame(queued.Record(), queued.Length());
+            rig.Feed(frame, time += 10);
         }
-        clock = time + 10;
-        processor.StopCapture();
-        document.DrainQueue();
-        ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+        rig.clock = time + 10;
+        ASSERT_TRUE(rig.Stop()) << rig.disk.GetErrorText();
     }
 
     capture_files_test::FileDocument loaded;
@@ -75,33 +54,14 @@ TEST(DiskCaptureFileLoad, AFileOfASeriesKeepsItsNumbersAndItsCapturesBuffer)
     capture_files_test::TempFolder folder;
     const std::string base = folder.File("net");
     {
-        CCriticalSection lock;
-        CPacketArray store(2048, FALSE, 0);
-        CDiskCapture disk;
-        capture_test::RecordingDocument document;
-        CCaptureProcessor processor(lock, nullptr, nullptr);
-        processor.SetAdapterAddress(capture_test::kAdapter);
-        processor.SetDocument(&document);
-        processor.SetDiskCapture(&disk);
-        CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
+        // Three frames of 1000 bytes a file.
+        CAPTURE_FILTER_PROFILE profile = capture_test::SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 10);
         profile.Buffer.Mode = 0;
-        profile.CaptureFile.Enabled = 1;
-        profile.CaptureFile.MultipleFiles = 1;
-        profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
-        profile.CaptureFile.NewFileAmount = 4;  // three frames of 1000 bytes a file
-        profile.CaptureFile.KeepCount = 10;
-        std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
-        processor.SetCaptureProfile(&profile);
-        std::string error;
-        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
-        ASSERT_TRUE(processor.StartCapture(2048, &store));
-        for (int i = 0; i < 7; ++i) {
-            capture_test::QueuedRecord queued(capture_test::UdpFrame(1000), 0x01D9000000000000ULL + static_cast<ULONGLONG>(i));
-            processor.ProcessFrame(queued.Record(), queued.Length());
-        }
-        processor.StopCapture();
-        document.DrainQueue();
-        ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+        capture_test::DiskRig rig(profile, 2048);
+        ASSERT_TRUE(rig.Start(2048));
+        for (int i = 0; i < 7; ++i)
+            rig.Feed(capture_test::UdpFrame(1000), capture_test::DiskRig::kStart + static_cast<ULONGLONG>(i));
+        ASSERT_TRUE(rig.Stop()) << rig.disk.GetErrorText();
     }
 
     capture_files_test::FileDocument loaded;
@@ -129,25 +89,9 @@ TEST(DiskCaptureFileLoad, AFileOfASeriesNamesItsFramesInItsDiagnosisByTheirOwnNu
     constexpr ULONGLONG kStart = 0x01D9000000000000ULL;
     constexpr ULONGLONG kMs = 10000;
     {
-        CCriticalSection lock;
-        CPacketArray store(2048, FALSE, 0);
-        CDiskCapture disk;
-        capture_test::RecordingDocument document;
-        CCaptureProcessor processor(lock, nullptr, nullptr);
-        processor.SetAdapterAddress(capture_test::kAdapter);
-        processor.SetDocument(&document);
-        processor.SetDiskCapture(&disk);
-        CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
-        profile.CaptureFile.Enabled = 1;
-        profile.CaptureFile.MultipleFiles = 1;
-        profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
-        profile.CaptureFile.NewFileAmount = 4;  // three frames of 1000 bytes a file
-        profile.CaptureFile.KeepCount = 10;
-        std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
-        processor.SetCaptureProfile(&profile);
-        std::string error;
-        ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
-        ASSERT_TRUE(processor.StartCapture(2048, &store));
+        // Three frames of 1000 bytes a file.
+        capture_test::DiskRig rig(capture_test::SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 10), 2048);
+        ASSERT_TRUE(rig.Start(2048));
         // Packet 4: a broken IPv4 header checksum; packets 4 to 6 one TCP connection whose window
         // closes at 5 and stays closed past the threshold (250 ms) at 6.
         auto segment = [](BYTE seq, bool closed) {
@@ -164,13 +108,9 @@ TEST(DiskCaptureFileLoad, AFileOfASeriesNamesItsFramesInItsDiagnosisByTheirOwnNu
             {capture_test::UdpFrame(1000), kStart + 2}, {broken, kStart + 10 * kMs},
             {segment(2, true), kStart + 20 * kMs},      {segment(3, true), kStart + 320 * kMs},
         };
-        for (const auto& [frame, time] : frames) {
-            capture_test::QueuedRecord queued(frame, time);
-            processor.ProcessFrame(queued.Record(), queued.Length());
-        }
-        processor.StopCapture();
-        document.DrainQueue();
-        ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+        for (const auto& [frame, time] : frames)
+            rig.Feed(frame, time);
+        ASSERT_TRUE(rig.Stop()) << rig.disk.GetErrorText();
     }
 
     for (const CaptureLoadThreads threads : {CaptureLoadThreads::One, CaptureLoadThreads::Helpers}) {

@@ -10,11 +10,9 @@
 #include <zip.h>
 
 #include "CaptureFileSaver.h"
-#include "CaptureProcessor.h"
 #include "CaptureStatisticsView.h"
 #include "CaptureStatisticsRows.h"
 #include "DecodedPacketView.h"
-#include "DiskCapture.h"
 #include "HexDumpGrid.h"
 #include "HexPacketView.h"
 #include "NetworkStatisticsBar.h"
@@ -24,7 +22,7 @@
 #include "StatusTexts.h"
 #include "AppStatusBar.h"
 #include "PacketStoreIndex.h"
-#include "capturectl/CaptureTestSupport.h"
+#include "capturectl/DiskCaptureRig.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DialogAnswers.h"
@@ -185,33 +183,14 @@ TEST_F(CaptureFilesTest, SaveAsZipRefusesACaptureNamedLikeItsArchive)
 namespace {
 // A series written by capture to disk as the engine writes it: a capture started with a buffer of
 // 2048 KB, three frames of 1000 bytes to a file, seven frames (files 001 to 003).
+// Seven frames of 1000 bytes captured to a series of files of three frames each.
 void WriteSeries(const std::string& base)
 {
-    CCriticalSection lock;
-    CPacketArray store(2048, FALSE, 0);
-    CDiskCapture disk;
-    capture_test::RecordingDocument document;
-    CCaptureProcessor processor(lock, nullptr, nullptr);
-    processor.SetAdapterAddress(capture_test::kAdapter);
-    processor.SetDocument(&document);
-    processor.SetDiskCapture(&disk);
-    CAPTURE_FILTER_PROFILE profile = capture_test::OpenProfile();
-    profile.CaptureFile.Enabled = 1;
-    profile.CaptureFile.MultipleFiles = 1;
-    profile.CaptureFile.NewFileUnit = NEW_FILE_KILOBYTES;
-    profile.CaptureFile.NewFileAmount = 4;
-    profile.CaptureFile.KeepCount = 10;
-    std::snprintf(profile.CaptureFile.BaseFileName, sizeof(profile.CaptureFile.BaseFileName), "%s", base.c_str());
-    processor.SetCaptureProfile(&profile);
-    std::string error;
-    ASSERT_TRUE(processor.OpenDiskCapture(&error)) << error;
-    ASSERT_TRUE(processor.StartCapture(2048, &store));
-    for (int i = 0; i < 7; ++i) {
-        capture_test::QueuedRecord queued(capture_test::UdpFrame(1000), 0x01D9000000000000ULL + static_cast<ULONGLONG>(i) * 10000);
-        processor.ProcessFrame(queued.Record(), queued.Length());
-    }
-    processor.StopCapture();
-    ASSERT_FALSE(disk.HasFailed()) << disk.GetErrorText();
+    capture_test::DiskRig rig(capture_test::SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 10), 2048);
+    ASSERT_TRUE(rig.Start(2048));
+    for (int i = 0; i < 7; ++i)
+        rig.Feed(capture_test::UdpFrame(1000), capture_test::DiskRig::kStart + static_cast<ULONGLONG>(i) * 10000);
+    ASSERT_TRUE(rig.Stop()) << rig.disk.GetErrorText();
 }
 
 CPacketSplitterView* PacketWindow(CZELNADoc* document)
