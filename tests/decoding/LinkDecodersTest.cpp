@@ -164,38 +164,6 @@ TEST(SnapshotLength, CutFramesShowTheirHeaders)
 
 // ---- Corpus frames ---------------------------------------------------------------------------------
 
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> cells;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return cells;
-        start = tab + 1;
-    }
-}
-
-// frame number -> column name -> value, from one of the reference tables.
-std::map<int, std::map<std::string, std::string>> ReadTable(const fs::path& path)
-{
-    std::map<int, std::map<std::string, std::string>> rows;
-    std::istringstream in(ReadTextFile(path.string()));
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> names = SplitTabs(line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cells = SplitTabs(line);
-        if (cells.empty() || cells[0].empty())
-            continue;
-        auto& row = rows[std::stoi(cells[0])];
-        for (size_t i = 1; i < cells.size() && i < names.size(); ++i)
-            row[names[i]] = cells[i];
-    }
-    return rows;
-}
-
 bool HasTopLevelNode(const COXTreeCtrl& tree, const std::string& title)
 {
     for (HTREEITEM item = tree.GetRootItem(); item != 0; item = tree.GetNextSiblingItem(item))
@@ -245,8 +213,8 @@ TEST_P(LinkDecoderCorpus, FramesDecodeWithTheReferenceValues)
 {
     SKIP_WITHOUT_SHARED_CORPUS();
     const fs::path reference = test_support::SharedCorpus() / "reference";
-    const auto stacks = ReadTable(reference / (std::string(GetParam()) + ".protocols.tsv"));
-    const auto fields = ReadTable(reference / (std::string(GetParam()) + ".fields.tsv"));
+    const auto stacks = test_support::ReadReferenceTable(reference / (std::string(GetParam()) + ".protocols.tsv"));
+    const auto fields = test_support::ReadReferenceTable(reference / (std::string(GetParam()) + ".fields.tsv"));
     ASSERT_FALSE(stacks.empty());
     Decoder decoder;
     int checked = 0;
@@ -299,8 +267,8 @@ TEST(SnapshotLength, CutCorpusFramesAgreeWithTheReference)
     ProgramServices services;
     const char* file = "tcptrace_reno.epeek.gz";
     const fs::path reference = test_support::SharedCorpus() / "reference";
-    const auto stacks = ReadTable(reference / (std::string(file) + ".protocols.tsv"));
-    const auto fields = ReadTable(reference / (std::string(file) + ".fields.tsv"));
+    const auto stacks = test_support::ReadReferenceTable(reference / (std::string(file) + ".protocols.tsv"));
+    const auto fields = test_support::ReadReferenceTable(reference / (std::string(file) + ".fields.tsv"));
     Decoder decoder;
     int cut = 0;
     DecodeCaptureFile((test_support::SharedCorpus() / "files" / file).string(), decoder.View, [&](int number, CPacket&) {

@@ -50,38 +50,6 @@ private:
     CPortPacketServices m_Services{m_Ports};
 };
 
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::stringstream stream(line);
-    std::string cell;
-    while (std::getline(stream, cell, '\t'))
-        cells.push_back(cell);
-    if (!line.empty() && line.back() == '\t')
-        cells.emplace_back();
-    return cells;
-}
-
-// frame number -> column -> value, from a reference list.
-std::map<int, std::map<std::string, std::string>> ReadReference(const fs::path& path)
-{
-    std::map<int, std::map<std::string, std::string>> rows;
-    std::istringstream in(test_support::ReadTextFile(path.string()));
-    std::string line;
-    if (!std::getline(in, line))
-        return rows;
-    const std::vector<std::string> names = SplitTabs(line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cells = SplitTabs(line);
-        if (cells.empty() || cells[0].empty())
-            continue;
-        auto& row = rows[std::stoi(cells[0])];
-        for (size_t i = 1; i < cells.size() && i < names.size(); ++i)
-            row[names[i]] = cells[i];
-    }
-    return rows;
-}
-
 // The node this program's decoder adds for the protocol stack the reference gives, or "" when the
 // frame carries none of these protocols.
 std::string ExpectedNode(const std::string& stack)
@@ -146,9 +114,9 @@ protected:
 TEST_P(PPPTimeConfigCorpus, DecodedByTheirDecoders)
 {
     const std::string name = GetParam();
-    const auto protocols = ReadReference(kReferences / (name + ".protocols.tsv"));
+    const auto protocols = test_support::ReadReferenceTable(kReferences / (name + ".protocols.tsv"));
     const fs::path fields = kReferences / (name + ".fields.tsv");
-    const auto reference = fs::exists(fields) ? ReadReference(fields) : decltype(protocols){};
+    const auto reference = fs::exists(fields) ? test_support::ReadReferenceTable(fields) : decltype(protocols){};
     CPacketDissectorView view;
     view.SetPortDefinitions(&m_Services.Ports());
     CPacketDissectorView prefixes;

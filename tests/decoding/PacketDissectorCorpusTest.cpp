@@ -40,34 +40,13 @@ bool ForEachFrame(const fs::path& path, const std::function<void(int, CPacketDis
     return message.empty();
 }
 
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> cells;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return cells;
-        start = tab + 1;
-    }
-}
-
 // frame number -> field name -> first value.
 std::map<int, std::map<std::string, std::string>> ReadReference(const fs::path& path)
 {
-    std::map<int, std::map<std::string, std::string>> frames;
-    std::istringstream in(ReadTextFile(path.string()));
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> names = SplitTabs(line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cells = SplitTabs(line);
-        if (cells.empty() || cells[0].empty())
-            continue;
-        auto& fields = frames[std::stoi(cells[0])];
-        for (size_t i = 1; i < cells.size() && i < names.size(); ++i)
-            fields[names[i]] = cells[i].substr(0, cells[i].find(','));
+    test_support::ReferenceTable frames = test_support::ReadReferenceTable(path);
+    for (auto& [number, fields] : frames) {
+        for (auto& [name, value] : fields)
+            value.erase(std::min(value.find(','), value.size()));
     }
     return frames;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,42 @@ inline std::vector<std::vector<uint8_t>> ReadLibpcapEthernetFrames(const std::fi
         at += captured;
     }
     return frames;
+}
+
+// The cells of one line of a reference table, split at tabs; a trailing tab ends in an empty cell.
+inline std::vector<std::string> SplitReferenceLine(const std::string& line)
+{
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return cells;
+        start = tab + 1;
+    }
+}
+
+// A reference table of the corpus (a first line of column names, then a line a frame, its number
+// first): frame number -> column name -> value. Lines without a number are passed over.
+using ReferenceTable = std::map<int, std::map<std::string, std::string>>;
+inline ReferenceTable ReadReferenceTable(const std::filesystem::path& path)
+{
+    ReferenceTable rows;
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line))
+        return rows;
+    const std::vector<std::string> names = SplitReferenceLine(line);
+    while (std::getline(in, line)) {
+        const std::vector<std::string> cells = SplitReferenceLine(line);
+        if (cells.empty() || cells[0].empty())
+            continue;
+        auto& row = rows[std::atoi(cells[0].c_str())];
+        for (size_t i = 1; i < cells.size() && i < names.size(); ++i)
+            row[names[i]] = cells[i];
+    }
+    return rows;
 }
 
 }  // namespace test_support
