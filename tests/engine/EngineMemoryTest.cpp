@@ -89,28 +89,40 @@ size_t FillerFrame(unsigned i, uint8_t* f)
     return 64;
 }
 
-TEST(EngineMemory, StaysWithinFivePercentOverTenMillionFramesOfNewConnections)
-{
-    CManualClock clock(kStart);
-    CCaptureEngine engine;
-    engine.SetClock(&clock);
-    CPortDefinitions ports;
-    ports.ResetToDefaults();
-    engine.SetPortDefinitions(&ports);
-    CStatisticsTableSet tables(UNSIZED_TABLES);
-    ASSERT_TRUE(tables.CreateGlobalTables());
-    engine.SetStatisticsTables(FALSE, &tables);
-    struct Unregister {
-        CCaptureEngine& Engine;
-        ~Unregister() { Engine.SetStatisticsTables(FALSE, nullptr); }
-    } unregister{engine};
+// An engine counting into network-wide tables, fed on the test's thread.
+class EngineMemory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine.SetClock(&clock);
+        ports.ResetToDefaults();
+        engine.SetPortDefinitions(&ports);
+        ASSERT_TRUE(tables.CreateGlobalTables());
+        engine.SetStatisticsTables(FALSE, &tables);
+    }
+    void TearDown() override { engine.SetStatisticsTables(FALSE, nullptr); }
 
-    EngineFeed feed(engine);
+    // `count` filler frames from `start` on; 6,000 fill every table.
+    void FeedFillers(unsigned count, ULONGLONG start)
+    {
+        uint8_t frame[64];
+        for (unsigned i = 0; i < count; ++i)
+            feed.Feed(frame, FillerFrame(i, frame), start + 10 * i);
+        feed.Drain();
+    }
+
+    CManualClock clock{kStart};
+    CCaptureEngine engine;
+    CPortDefinitions ports;
+    CStatisticsTableSet tables{UNSIZED_TABLES};
+    EngineFeed feed{engine};
+};
+
+TEST_F(EngineMemory, StaysWithinFivePercentOverTenMillionFramesOfNewConnections)
+{
+    FeedFillers(6000, kStart);
     uint8_t frame[service_traffic::kMaxFrameBytes];
-    ULONGLONG time = kStart;
-    for (unsigned i = 0; i < 6000; ++i)
-        feed.Feed(frame, FillerFrame(i, frame), time += 10);
-    feed.Drain();
+    ULONGLONG time = kStart + 60000;
     ASSERT_EQ(tables.NodeTable().GetCount(), tables.Limits().Nodes);
     ASSERT_EQ(tables.MacTable().GetCount(), tables.Limits().MacAddresses);
     ASSERT_EQ(tables.ProtocolTable().GetCount(), tables.Limits().Protocols);
@@ -156,25 +168,11 @@ TEST(EngineMemory, StaysWithinFivePercentOverTenMillionFramesOfNewConnections)
 }
 
 // Without ageing, a full TCP table turns every new connection away, and none of them leaves an entry.
-TEST(EngineMemory, ConnectionsAFullTableTurnsAwayLeaveNoEntry)
+TEST_F(EngineMemory, ConnectionsAFullTableTurnsAwayLeaveNoEntry)
 {
-    CCaptureEngine engine;
-    CPortDefinitions ports;
-    ports.ResetToDefaults();
-    engine.SetPortDefinitions(&ports);
-    CStatisticsTableSet tables(UNSIZED_TABLES);
-    ASSERT_TRUE(tables.CreateGlobalTables());
-    engine.SetStatisticsTables(FALSE, &tables);
-    struct Unregister {
-        CCaptureEngine& Engine;
-        ~Unregister() { Engine.SetStatisticsTables(FALSE, nullptr); }
-    } unregister{engine};
-    EngineFeed feed(engine);
+    FeedFillers(6000, kStart);
     uint8_t frame[service_traffic::kMaxFrameBytes];
-    ULONGLONG time = kStart;
-    for (unsigned i = 0; i < 6000; ++i)
-        feed.Feed(frame, FillerFrame(i, frame), time += 10);
-    feed.Drain();
+    ULONGLONG time = kStart + 60000;
     ASSERT_EQ(tables.TcpPairTable().GetCount(), TCP_PAIR_LIMIT_NETWORK);
     EXPECT_EQ(engine.GetConnectionStoreCount(), TCP_PAIR_LIMIT_NETWORK);
     for (unsigned i = 0; i < 20000; ++i) {
@@ -186,23 +184,9 @@ TEST(EngineMemory, ConnectionsAFullTableTurnsAwayLeaveNoEntry)
 }
 
 // The engine's timer ages the network-wide tables once a minute, with no window asking for it.
-TEST(EngineMemory, TheTimerAgesTheTablesEveryMinute)
+TEST_F(EngineMemory, TheTimerAgesTheTablesEveryMinute)
 {
-    CManualClock clock(kStart);
-    CCaptureEngine engine;
-    engine.SetClock(&clock);
-    CStatisticsTableSet tables(UNSIZED_TABLES);
-    ASSERT_TRUE(tables.CreateGlobalTables());
-    engine.SetStatisticsTables(FALSE, &tables);
-    struct Unregister {
-        CCaptureEngine& Engine;
-        ~Unregister() { Engine.SetStatisticsTables(FALSE, nullptr); }
-    } unregister{engine};
-    EngineFeed feed(engine);
-    uint8_t frame[64];
-    for (unsigned i = 0; i < 1200; ++i)
-        feed.Feed(frame, FillerFrame(i, frame), kStart + i);
-    feed.Drain();
+    FeedFillers(1200, kStart);
     ASSERT_EQ(tables.NodeTable().GetCount(), 2400u);
     clock.Set(kStart + 10 * 60 * kSecond);
     for (int tick = 1; tick < TABLE_AGEING_SECONDS; ++tick)
