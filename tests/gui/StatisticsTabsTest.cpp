@@ -619,6 +619,16 @@ CAPTURE_ITEM ExpectedCaptureItem(StatisticsListKind kind, const SUMMARY_HELD_REC
 {
     CAPTURE_ITEM item;
     auto detail = [](DWORD etherType, int32_t value) { return etherType == 3 ? -1 : static_cast<int>(value); };
+    // A pair or a connection: both addresses with their ports.
+    auto bothEnds = [&](const auto& r) {
+        item.EtherType = static_cast<int>(r.EtherType);
+        item.SubType = r.SubProtocol;
+        item.LinkType = detail(r.EtherType, r.Detail);
+        item.Address1 = r.Address1;
+        item.Address2 = r.Address2;
+        item.Port1 = static_cast<int>(r.Port1);
+        item.Port2 = static_cast<int>(r.Port2);
+    };
     switch (kind) {
     case StatisticsListKind::Nodes:
     case StatisticsListKind::IPBandwidth: {
@@ -634,28 +644,12 @@ CAPTURE_ITEM ExpectedCaptureItem(StatisticsListKind kind, const SUMMARY_HELD_REC
         item.Address1 = held.MacAddress.MacAddress;
         break;
     case StatisticsListKind::AddressPairs:
-    case StatisticsListKind::PortActivity: {
-        const ADDRESS_PAIR_STATISTICS& r = held.Pair;
-        item.EtherType = static_cast<int>(r.EtherType);
-        item.SubType = r.SubProtocol;
-        item.LinkType = detail(r.EtherType, r.Detail);
-        item.Address1 = r.Address1;
-        item.Address2 = r.Address2;
-        item.Port1 = static_cast<int>(r.Port1);
-        item.Port2 = static_cast<int>(r.Port2);
+    case StatisticsListKind::PortActivity:
+        bothEnds(held.Pair);
         break;
-    }
-    case StatisticsListKind::Connections: {
-        const TCP_PAIR_STATISTICS& r = held.Connection;
-        item.EtherType = static_cast<int>(r.EtherType);
-        item.SubType = r.SubProtocol;
-        item.LinkType = detail(r.EtherType, r.Detail);
-        item.Address1 = r.Address1;
-        item.Address2 = r.Address2;
-        item.Port1 = static_cast<int>(r.Port1);
-        item.Port2 = static_cast<int>(r.Port2);
+    case StatisticsListKind::Connections:
+        bothEnds(held.Connection);
         break;
-    }
     case StatisticsListKind::Protocols: {
         const PROTOCOL_STATISTICS& r = held.Protocol;
         item.EtherType = static_cast<int>(r.EtherType);
