@@ -439,6 +439,24 @@ TEST_F(PacketPanesTest, TheMaximisedListTakesTheWholePacketWindow)
     }
 }
 
+// The panes that give up their room to the maximised list keep a few pixels: too few for their
+// scroll bars, which GTK would otherwise complain of as it lays them out (on its next frame).
+TEST_F(PacketPanesTest, MaximisingTheListMakesNoToolkitCritical)
+{
+    for (UINT layout = ID_PACKET_LAYOUT_1; layout <= ID_PACKET_LAYOUT_5; ++layout) {
+        Command(layout);
+        Grid().GotoRowQuietly(7);
+        PumpUntil([] { return false; }, 100ms);
+        const int criticals = ToolkitCriticals();
+        Key(Grid().GetGridWindow(), WXK_HOME);
+        Command(ID_MAXIMIZE_PANE);
+        PumpUntil([] { return false; }, 200ms);
+        EXPECT_EQ(ToolkitCriticals(), criticals) << "layout " << layout - ID_PACKET_LAYOUT_1 + 1;
+        Command(ID_RESTORE_PANES);
+        PumpUntil([] { return false; }, 100ms);
+    }
+}
+
 // The decoded tree keeps its value column in view in every layout of a window of the default size:
 // in the narrow panes of the side-by-side layouts the labels give way.
 TEST_F(PacketPanesTest, TheTreesValuesShowInEveryLayout)

@@ -89,7 +89,7 @@ wxBitmap DrawImage(int image)
 }  // namespace
 
 CDecodedTreeCtrl::CDecodedTreeCtrl(wxWindow* parent, wxWindowID id, CDecodedPacketModel& model)
-    : wxScrolledCanvas(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_THEME | wxHSCROLL | wxVSCROLL),
+    : CScrollRoom(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_THEME | wxHSCROLL | wxVSCROLL),
       m_Model(model)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -112,7 +112,6 @@ CDecodedTreeCtrl::CDecodedTreeCtrl(wxWindow* parent, wxWindowID id, CDecodedPack
     MakeImages();
     // Whole rows vertically, so that the top row is the view start; fine steps sideways.
     SetScrollRate(8, m_RowHeight);
-    ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
 
     Bind(wxEVT_PAINT, &CDecodedTreeCtrl::OnPaint, this);
     // A narrower or wider pane moves the value column.

@@ -13,11 +13,12 @@
 #include <wx/scrolwin.h>
 
 #include "OXTreeCtrl.h"
+#include "ScrollRoom.h"
 #include "WinTypes.h"
 
 class CDecodedPacketModel;
 
-class CDecodedTreeCtrl : public wxScrolledCanvas {
+class CDecodedTreeCtrl : public CScrollRoom<wxScrolledCanvas> {
 public:
     CDecodedTreeCtrl(wxWindow* parent, wxWindowID id, CDecodedPacketModel& model);
 
