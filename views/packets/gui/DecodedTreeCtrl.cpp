@@ -254,6 +254,12 @@ void CDecodedTreeCtrl::RememberTopLine()
     m_Model.SetFirstVisibleItem(top >= 0 && top < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(top)] : 0);
 }
 
+void CDecodedTreeCtrl::DoScroll(int x, int y)
+{
+    CScrollRoom::DoScroll(x, y);
+    RememberTopLine();
+}
+
 void CDecodedTreeCtrl::OnScroll(wxScrollWinEvent& event)
 {
     event.Skip();

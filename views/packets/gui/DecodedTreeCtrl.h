@@ -46,6 +46,11 @@ public:
     // Called on a right click at a client point.
     std::function<void(const wxPoint&)> OnContextMenu;
 
+protected:
+    // Every scroll, the program's own included, tells the model its new top line at once: the next
+    // frame keeps it even when the tree has not been painted since (GTK paints on its next frame).
+    void DoScroll(int x, int y) override;
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
