@@ -5,6 +5,7 @@ namespace {
 class CNoFrameServices : public IFrameServices {
 public:
     void SetStatusText(const std::string&) override {}
+    void WithdrawStatusText(const std::string&) override {}
     void ShowStatusCount(const char*, int32_t) override {}
     void ClearStatusCount() override {}
     void BeginProgress(unsigned) override {}

@@ -34,6 +34,9 @@ public:
     virtual ~IFrameServices() = default;
 
     virtual void SetStatusText(const std::string& text) = 0;
+    // Takes a text back once what it says no longer holds: the status text empties when it still
+    // shows text, and stays when another text has replaced it since.
+    virtual void WithdrawStatusText(const std::string& text) = 0;
     // Pane 2: the format holds one "%s" that receives the number, grouped by the locale formatter.
     virtual void ShowStatusCount(const char* format, int32_t count) = 0;
     virtual void ClearStatusCount() = 0;

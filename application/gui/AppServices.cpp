@@ -2,6 +2,7 @@
 
 #include "AddressTools.h"
 #include "AppServiceTexts.h"
+#include "AppStatusBar.h"
 #include "CaptureFilterProfiles.h"
 #include "FollowStream.h"
 #include "FollowStreamDialog.h"
@@ -50,6 +51,13 @@ void SetStatusText(const std::string& text)
         frame->SetStatusPaneText(STATUS_PANE_TEXT, wxString::FromUTF8(text));
 }
 
+void WithdrawStatusText(const std::string& text)
+{
+    CMainFrame* frame = Frame();
+    if (frame != nullptr && frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT) == wxString::FromUTF8(text))
+        frame->SetStatusPaneText(STATUS_PANE_TEXT, wxString());
+}
+
 void ShowStatusCount(const char* format, int32_t count)
 {
     if (CMainFrame* frame = Frame())
@@ -90,6 +98,7 @@ namespace {
 class CAppFrameServices : public IFrameServices {
 public:
     void SetStatusText(const std::string& text) override { ::SetStatusText(text); }
+    void WithdrawStatusText(const std::string& text) override { ::WithdrawStatusText(text); }
     void ShowStatusCount(const char* format, int32_t count) override { ::ShowStatusCount(format, count); }
     void ClearStatusCount() override { ::ClearStatusCount(); }
     void BeginProgress(unsigned total) override { ::BeginProgress(total); }

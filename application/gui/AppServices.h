@@ -22,6 +22,8 @@ void EndProgress();
 // thread keeps them alive; the application registers how at start-up.
 
 void SetStatusText(const std::string& text);
+// Empties the status text when it still shows text (see IFrameServices::WithdrawStatusText).
+void WithdrawStatusText(const std::string& text);
 // Pane 2: the format holds one "%s" that receives the number, grouped by the locale formatter.
 void ShowStatusCount(const char* format, int32_t count);
 void ShowStatusCountUnsigned(const char* format, uint32_t count);

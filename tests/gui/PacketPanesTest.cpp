@@ -20,7 +20,9 @@
 #include <wx/print.h>
 #include <wx/notebook.h>
 
+#include "AppStatusBar.h"
 #include "ChartPrintout.h"
+#include "MainFrame.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DecodedPacketView.h"
@@ -33,8 +35,11 @@
 #include "PacketListGrid.h"
 #include "PacketSplitterView.h"
 #include "PacketView.h"
+#include "PacketViewerDialog.h"
 #include "PaneSplitterWnd.h"
+#include "PacketStoreIndex.h"
 #include "RunningProgram.h"
+#include "StatusTexts.h"
 #include "StatisticsTabView.h"
 #include "TreeListPrinter.h"
 #include "WindowMessages.h"
@@ -439,6 +444,24 @@ TEST_F(PacketPanesTest, TheMaximisedListTakesTheWholePacketWindow)
     }
 }
 
+// The panes that give up their room to the maximised list keep a few pixels: too few for their
+// scroll bars, which GTK would otherwise complain of as it lays them out (on its next frame).
+TEST_F(PacketPanesTest, MaximisingTheListMakesNoToolkitCritical)
+{
+    for (UINT layout = ID_PACKET_LAYOUT_1; layout <= ID_PACKET_LAYOUT_5; ++layout) {
+        Command(layout);
+        Grid().GotoRowQuietly(7);
+        PumpUntil([] { return false; }, 100ms);
+        const int criticals = ToolkitCriticals();
+        Key(Grid().GetGridWindow(), WXK_HOME);
+        Command(ID_MAXIMIZE_PANE);
+        PumpUntil([] { return false; }, 200ms);
+        EXPECT_EQ(ToolkitCriticals(), criticals) << "layout " << layout - ID_PACKET_LAYOUT_1 + 1;
+        Command(ID_RESTORE_PANES);
+        PumpUntil([] { return false; }, 100ms);
+    }
+}
+
 // The decoded tree keeps its value column in view in every layout of a window of the default size:
 // in the narrow panes of the side-by-side layouts the labels give way.
 TEST_F(PacketPanesTest, TheTreesValuesShowInEveryLayout)
@@ -520,4 +543,42 @@ TEST_F(PacketPanesTest, TheTreePrintsEveryLineWithPageNumbers)
     EXPECT_NE(text.find("Page " + std::to_string(pages) + " of " + std::to_string(pages)), std::string::npos);
     EXPECT_NE(text.find("Element"), std::string::npos);
     EXPECT_NE(text.find("Ethernet II"), std::string::npos);
+}
+
+// "Selected packet no longer in buffer." holds while the selected packet is one the store no longer
+// has (a diagnosis event's packet of a file series, a live capture's ring that moved on): it goes
+// once a stored packet is selected or shown, or the tree that said it goes, and leaves another's text.
+TEST_F(PacketPanesTest, TheWordThatThePacketLeftTheBufferGoesOnceItNoLongerHolds)
+{
+    const auto status = [] { return theApp().MainFrame()->StatusBar()->GetStatusText(STATUS_PANE_TEXT).utf8_string(); };
+    const auto selectGone = [this, &status] {
+        m_Document->SetSelectedPacket(9999, 0);
+        return PumpUntil([&status] { return status() == PACKET_NO_LONGER_IN_BUFFER; });
+    };
+    Grid().GotoRowQuietly(2);
+    PumpEvents();
+    ASSERT_TRUE(selectGone());
+    Key(Grid().GetGridWindow(), WXK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return m_Window->Decoded()->Model().GetPacketNumber() == 4; }));
+    EXPECT_EQ(status(), "");
+
+    // The packet shown in a window of its own.
+    ASSERT_TRUE(selectGone());
+    Command(ID_SHOW_PACKET_IN_NEW_WINDOW);
+    EXPECT_EQ(CPacketViewerDialog::GetOpenCount(), 1u);
+    EXPECT_EQ(status(), "");
+    CPacketViewerDialog::CloseAll();
+
+    // The hex pane alone: no tree is left to say so, nor to take it back on the next selection.
+    ASSERT_TRUE(selectGone());
+    Command(ID_HEX_PACKET_VIEW);
+    ASSERT_EQ(m_Window->Decoded(), nullptr);
+    EXPECT_EQ(status(), "");
+    Command(ID_BOTH_PACKET_VIEWS);
+
+    // A text of another's stays.
+    theApp().MainFrame()->SetStatusPaneText(STATUS_PANE_TEXT, "The capture could not be started.");
+    Key(Grid().GetGridWindow(), WXK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return m_Window->Decoded()->Model().GetPacketNumber() == 5; }));
+    EXPECT_EQ(status(), "The capture could not be started.");
 }

@@ -1,10 +1,10 @@
 #pragma once
-// A window with scroll bars (the list and summary grids) that shows them only while it has the room
-// they take. Panes are laid out before they have their size (a notebook's page is a few pixels large
-// until the notebook shows, a splitter's pane a few pixels high while the window opens or the other
-// pane is maximised), and GTK cannot fit scroll bars in less than their room: it says so with a
-// critical ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar") as it
-// allocates the window. Its size is left as the layout gives it.
+// A window with scroll bars (the list, summary and hex grids, the decoded tree) that shows them only
+// while it has the room they take. Panes are laid out before they have their size (a notebook's page
+// is a few pixels large until the notebook shows, a splitter's pane a few pixels high while the
+// window opens or the other pane is maximised), and GTK cannot fit scroll bars in less than their
+// room: it says so with a critical ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in
+// GtkScrollbar") as it allocates the window. Its size is left as the layout gives it.
 #include <utility>
 
 #include <wx/scrolwin.h>

@@ -87,6 +87,9 @@ CDecodedPacketView::CDecodedPacketView(wxWindow* parent, CCaptureDocument* docum
 
 CDecodedPacketView::~CDecodedPacketView()
 {
+    // The pane that said its packet was gone takes the word back with it (a pane mode without the
+    // tree, the window closed).
+    WithdrawNotStored();
     if (m_Document != nullptr && m_Document->GetDecodedView() == &m_Messages)
         m_Document->SetDecodedView(nullptr);
 }
@@ -105,9 +108,12 @@ void CDecodedPacketView::OnPacketSelected(ULONGLONG number)
         return;
     case PacketDecodeResult::NotStored:
         m_Services.Frame().SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
+        m_bSaidNotStored = true;
         return;
     case PacketDecodeResult::Decoded:
-        m_Services.Frame().SetStatusText("");
+        // The selected packet is in the buffer, whoever said that the last one was not.
+        m_Services.Frame().WithdrawStatusText(PACKET_NO_LONGER_IN_BUFFER);
+        m_bSaidNotStored = false;
         m_Tree->ModelChanged();
         m_Tree->Update();
         return;
@@ -116,8 +122,16 @@ void CDecodedPacketView::OnPacketSelected(ULONGLONG number)
     }
 }
 
+void CDecodedPacketView::WithdrawNotStored()
+{
+    if (m_bSaidNotStored)
+        m_Services.Frame().WithdrawStatusText(PACKET_NO_LONGER_IN_BUFFER);
+    m_bSaidNotStored = false;
+}
+
 void CDecodedPacketView::ResetView()
 {
+    WithdrawNotStored();
     m_Model->Reset();
     m_Tree->ModelChanged();
 }

@@ -50,6 +50,8 @@ public:
 
 private:
     void OnPacketSelected(ULONGLONG number);
+    // Takes back this pane's word that its packet is no longer in the buffer, if it gave it.
+    void WithdrawNotStored();
     void BuildContextMenu() override;
     static const VIEW_ACTION<CDecodedPacketView> kActions[];
     static const CViewCommandTable<CDecodedPacketView, DECODED_PANE_STATE>& Commands();
@@ -68,4 +70,6 @@ private:
     // A packet whose frame a capture thread held when it was selected is decoded a moment later.
     wxTimer m_Retry;
     ULONGLONG m_RetryNumber = 0;
+    // The status bar says that this pane's packet is no longer in the buffer.
+    bool m_bSaidNotStored = false;
 };

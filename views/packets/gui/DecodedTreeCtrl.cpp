@@ -89,7 +89,7 @@ wxBitmap DrawImage(int image)
 }  // namespace
 
 CDecodedTreeCtrl::CDecodedTreeCtrl(wxWindow* parent, wxWindowID id, CDecodedPacketModel& model)
-    : wxScrolledCanvas(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_THEME | wxHSCROLL | wxVSCROLL),
+    : CScrollRoom(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_THEME | wxHSCROLL | wxVSCROLL),
       m_Model(model)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -112,7 +112,6 @@ CDecodedTreeCtrl::CDecodedTreeCtrl(wxWindow* parent, wxWindowID id, CDecodedPack
     MakeImages();
     // Whole rows vertically, so that the top row is the view start; fine steps sideways.
     SetScrollRate(8, m_RowHeight);
-    ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
 
     Bind(wxEVT_PAINT, &CDecodedTreeCtrl::OnPaint, this);
     // A narrower or wider pane moves the value column.
@@ -253,6 +252,12 @@ void CDecodedTreeCtrl::RememberTopLine()
     const auto& rows = m_Model.ShownRows();
     const int top = GetTopRow();
     m_Model.SetFirstVisibleItem(top >= 0 && top < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(top)] : 0);
+}
+
+void CDecodedTreeCtrl::DoScroll(int x, int y)
+{
+    CScrollRoom::DoScroll(x, y);
+    RememberTopLine();
 }
 
 void CDecodedTreeCtrl::OnScroll(wxScrollWinEvent& event)

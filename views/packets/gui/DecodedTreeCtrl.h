@@ -13,11 +13,12 @@
 #include <wx/scrolwin.h>
 
 #include "OXTreeCtrl.h"
+#include "ScrollRoom.h"
 #include "WinTypes.h"
 
 class CDecodedPacketModel;
 
-class CDecodedTreeCtrl : public wxScrolledCanvas {
+class CDecodedTreeCtrl : public CScrollRoom<wxScrolledCanvas> {
 public:
     CDecodedTreeCtrl(wxWindow* parent, wxWindowID id, CDecodedPacketModel& model);
 
@@ -44,6 +45,11 @@ public:
     std::function<void()> OnUserInput;
     // Called on a right click at a client point.
     std::function<void(const wxPoint&)> OnContextMenu;
+
+protected:
+    // Every scroll, the program's own included, tells the model its new top line at once: the next
+    // frame keeps it even when the tree has not been painted since (GTK paints on its next frame).
+    void DoScroll(int x, int y) override;
 
 private:
     void OnPaint(wxPaintEvent& event);

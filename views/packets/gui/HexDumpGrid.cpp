@@ -51,7 +51,7 @@ private:
 };
 
 CHexDumpGrid::CHexDumpGrid(wxWindow* parent, wxWindowID id)
-    : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE)
+    : CScrollRoom(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE)
 {
     m_Table = new Table(*this);
     SetTable(m_Table, true, wxGridSelectCells);

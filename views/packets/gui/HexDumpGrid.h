@@ -8,8 +8,9 @@
 #include <wx/grid.h>
 
 #include "HexDumpRows.h"
+#include "ScrollRoom.h"
 
-class CHexDumpGrid : public wxGrid {
+class CHexDumpGrid : public CScrollRoom<wxGrid> {
 public:
     // line: the decoded line whose range covers the clicked byte.
     using LineHandler = std::function<void(WPARAM line)>;

@@ -44,6 +44,7 @@ CPacketViewerDialog* CPacketViewerDialog::Open(CCaptureDocument* document, ULONG
         document->Services().Frame().SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
         return nullptr;
     }
+    document->Services().Frame().WithdrawStatusText(PACKET_NO_LONGER_IN_BUFFER);
     auto* viewer = new CPacketViewerDialog(std::move(copy), document);
     viewer->Show();
     return viewer;
