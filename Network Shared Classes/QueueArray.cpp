@@ -560,7 +560,13 @@ bool CQueueArray::Grow()
     // loaded file's diagnosis events held a megabyte of cleared, never used slots).
     if (!GrowHiddenFlags(grown))
         return false;
-    void* records = m_Heap.GrowUncleared(m_Records, static_cast<size_t>(grown) * m_Stride);
+    // From a huge page on, the array lives in huge pages (GrowIntoHugeMapping): the network-wide
+    // conversation tables (5,000 records of 816 bytes each) are read and written a record here and
+    // there for every frame, and with 4 KB pages nearly every record cost a TLB miss, which under
+    // virtualisation walks two sets of page tables.
+    const size_t bytes = static_cast<size_t>(grown) * m_Stride;
+    void* records = bytes >= CPrivateHeap::kHugePageBytes ? m_Heap.GrowIntoHugeMapping(m_Records, bytes)
+                                                          : m_Heap.GrowUncleared(m_Records, bytes);
     if (records == nullptr)
         return false;
     m_Records = static_cast<BYTE*>(records);

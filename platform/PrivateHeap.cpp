@@ -37,7 +37,7 @@ bool ShouldMap(size_t total)
     return total >= PRIVATE_HEAP_MAPPED_BLOCK;
 }
 
-constexpr size_t kHugePage = 2 * 1024 * 1024;
+constexpr size_t kHugePage = CPrivateHeap::kHugePageBytes;
 
 // The bytes of the mapping of a block of `total` bytes, header included; whole huge pages from the
 // first on when asked for.

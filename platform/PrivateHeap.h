@@ -36,6 +36,7 @@ public:
     void* GrowIntoHugeMapping(void* block, size_t bytes);
     // The largest block that GrowIntoHugeMapping keeps within `pages` huge pages.
     static size_t BytesInHugePages(size_t pages);
+    static constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
     BOOL Free(void* block);
     // TRUE when the block was handed out by this heap and is still allocated.
     BOOL Validate(const void* block) const;

@@ -251,11 +251,11 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         // rather than one link after the other as each frame's turn comes.
         if (start == 0) {
             for (DWORD j = 0; j < count && j < kAheadCaches; ++j)
-                LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_CACHES);
+                LookAhead(records, lengths, j, kNoFrame, kNoFrame);
             for (DWORD j = 0; j < count && j < kAheadRecords; ++j)
-                LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_RECORDS);
+                LookAhead(records, lengths, kNoFrame, j, kNoFrame);
             for (DWORD j = 0; j < count && j < kAheadEntries; ++j)
-                LookAhead(records[j], lengths[j], j, IProcessingStatistics::PREFETCH_ENTRIES);
+                LookAhead(records, lengths, kNoFrame, kNoFrame, j);
         }
         for (DWORD i = start; i < end; ++i) {
             // The records lie in the frame queue where the receive thread wrote them, out of this
@@ -266,13 +266,8 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             if (i + kAheadHeaders < count)
                 PrefetchRecord(records[i + kAheadHeaders],
                                std::min<UINT>(lengths[i + kAheadHeaders], kRecordHeadBytes));
-            const auto lookAhead = [&](DWORD ahead, IProcessingStatistics::PrefetchStage stage) {
-                if (i + ahead < count)
-                    LookAhead(records[i + ahead], lengths[i + ahead], i + ahead, stage);
-            };
-            lookAhead(kAheadCaches, IProcessingStatistics::PREFETCH_CACHES);
-            lookAhead(kAheadRecords, IProcessingStatistics::PREFETCH_RECORDS);
-            lookAhead(kAheadEntries, IProcessingStatistics::PREFETCH_ENTRIES);
+            const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
+            LookAhead(records, lengths, ahead(kAheadCaches), ahead(kAheadRecords), ahead(kAheadEntries));
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], lengths[i]);
         }
@@ -288,27 +283,35 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
     }
 }
 
-// One stage of the chain of lookups of the frame at place `at` of the batch. The first stage reads
-// the frame's headers from its bytes and asks for its port pair's facts; the next one corrects its
-// guessed service port from them, which its address pair's key holds.
-void CCaptureProcessor::LookAhead(const PACKET_RECORD* record, UINT length, DWORD at,
-                                  IProcessingStatistics::PrefetchStage stage)
+// The stages of the chains of lookups of three frames of the batch, by their places (kNoFrame: none
+// at that stage). The first stage reads the frame's headers from its bytes and asks for its port
+// pair's facts; the next one corrects its guessed service port from them, which its address pair's
+// key holds.
+void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD cachesAt,
+                                  DWORD recordsAt, DWORD entriesAt)
 {
     static_assert(kAheadCaches < kLookaheadSlots, "the ring holds every frame whose chain is under way");
-    FRAME_LOOKAHEAD& frame = m_Lookahead[at % kLookaheadSlots];
-    if (stage == IProcessingStatistics::PREFETCH_CACHES) {
+    FRAME_LOOKAHEAD* caches = nullptr;
+    if (cachesAt != kNoFrame) {
+        caches = &m_Lookahead[cachesAt % kLookaheadSlots];
+        const PACKET_RECORD* record = records[cachesAt];
+        const UINT length = lengths[cachesAt];
         // The frame's bytes as the queue holds them, whatever its header says.
         const size_t inQueue = length > PACKET_RECORD_HEADER_SIZE ? length - PACKET_RECORD_HEADER_SIZE : 0;
         ReadFrameLookahead(record->InlineFrame(),
                            std::min<size_t>({record->CapturedLength, MAX_INLINE_FRAME_LENGTH, inQueue}),
-                           record->CapturedLength, &frame);
-        m_PairFacts.Prefetch(frame);
-        m_PairFacts.GuessServicePort(&frame);
-    } else if (stage == IProcessingStatistics::PREFETCH_RECORDS) {
-        m_PairFacts.CorrectServicePort(&frame);
+                           record->CapturedLength, caches);
+        m_PairFacts.Prefetch(*caches);
+        m_PairFacts.GuessServicePort(caches);
     }
+    FRAME_LOOKAHEAD* recordsStage = nullptr;
+    if (recordsAt != kNoFrame) {
+        recordsStage = &m_Lookahead[recordsAt % kLookaheadSlots];
+        m_PairFacts.CorrectServicePort(recordsStage);
+    }
+    FRAME_LOOKAHEAD* entries = entriesAt != kNoFrame ? &m_Lookahead[entriesAt % kLookaheadSlots] : nullptr;
     if (m_Statistics != nullptr)
-        m_Statistics->Prefetch(frame, stage);
+        m_Statistics->Prefetch(caches, recordsStage, entries);
 }
 
 void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)

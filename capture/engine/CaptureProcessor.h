@@ -107,7 +107,10 @@ public:
 private:
     // One frame of a batch; the processing lock is held.
     void ProcessOne(PACKET_RECORD* record, DWORD length);
-    void LookAhead(const PACKET_RECORD* record, UINT length, DWORD at, IProcessingStatistics::PrefetchStage stage);
+    // The frames of the batch at each stage of their lookahead, by place; kNoFrame for none.
+    static constexpr DWORD kNoFrame = 0xFFFFFFFF;
+    void LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD cachesAt, DWORD recordsAt,
+                   DWORD entriesAt);
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
     // over the record itself.

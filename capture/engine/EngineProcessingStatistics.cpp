@@ -65,68 +65,79 @@ void CEngineProcessingStatistics::EndRun()
 // The chain of a frame's lookups (cache set, record, connection entry) is asked for a link per stage,
 // each link once the one before it has come in, so that no step of the frame waits for memory. The
 // first stage works out the frame's short keys and their sets, which the later stages peek into.
-void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage stage)
+void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAHEAD* records,
+                                           FRAME_LOOKAHEAD* entries)
 {
-    if (!frame.Valid)
-        return;
     const bool pairs = m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr;
-    const bool tcp = frame.Tcp && m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
-    // The pair's short form holds the service port, which the lookahead guesses until the port pair
-    // facts answer.
-    const auto locatePair = [this, &frame] {
-        IP_PAIR_WORDS words;
-        CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
-                                     frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &words);
-        static_assert(sizeof(frame.PairKey) == sizeof(words.Key));
-        std::memcpy(frame.PairKey, words.Key, sizeof(words.Key));
-        frame.PairSet = m_IpPairCache.SetIndexOf(frame.PairKey);
-        m_IpPairCache.PrefetchSet(frame.PairSet);
-    };
-    DWORD found = 0;
-    switch (stage) {
-    case PREFETCH_CACHES:
-        frame.TcpRecord = FRAME_LOOKAHEAD::kNoRecord;
-        if (tcp) {
-            TCP_PAIR_WORDS words;
-            CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
-                                            frame.VlanId, &words);
-            static_assert(sizeof(frame.TcpKey) == sizeof(words.Key));
-            std::memcpy(frame.TcpKey, words.Key, sizeof(words.Key));
-            frame.TcpSet = m_IpTcpPairCache.SetIndexOf(frame.TcpKey);
-            m_IpTcpPairCache.PrefetchSet(frame.TcpSet);
-        }
-        if (pairs)
-            locatePair();
-        break;
-    case PREFETCH_RECORDS:
-        // What a record's update reads and writes: its times, addresses, state and per-side fields, its
-        // counters and the frame's size class.
-        if (tcp && m_IpTcpPairCache.PeekIn(frame.TcpSet, frame.TcpKey, &found)) {
-            if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
-                PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen),
-                              offsetof(TCP_PAIR_STATISTICS, SizeClass));
-                const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
-                                         static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
-                PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
-            }
-            m_ConnectionStates.PrefetchSlot(found);
-            frame.TcpRecord = found;
-        }
-        // A service port the guess missed asks for the right set now, a stage late.
-        if (pairs && frame.ServiceCorrected)
-            locatePair();
-        else if (pairs && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
-            PrefetchPairRecord(found, frame.Length);
-        break;
-    case PREFETCH_ENTRIES:
-        if (frame.TcpRecord != FRAME_LOOKAHEAD::kNoRecord) {
-            if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(frame.TcpRecord))
-                PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
-        }
-        if (pairs && frame.ServiceCorrected && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
-            PrefetchPairRecord(found, frame.Length);
-        break;
+    const bool tcp = m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
+    if (caches != nullptr && caches->Valid)
+        PrefetchCaches(*caches, pairs, tcp && caches->Tcp);
+    if (records != nullptr && records->Valid)
+        PrefetchRecords(*records, pairs, tcp && records->Tcp);
+    if (entries != nullptr && entries->Valid)
+        PrefetchEntries(*entries, pairs);
+}
+
+// The pair's short form holds the service port, which the lookahead guesses until the port pair facts
+// answer.
+void CEngineProcessingStatistics::LocatePair(FRAME_LOOKAHEAD& frame)
+{
+    IP_PAIR_WORDS words;
+    CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
+                                 frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &words);
+    static_assert(sizeof(frame.PairKey) == sizeof(words.Key));
+    std::memcpy(frame.PairKey, words.Key, sizeof(words.Key));
+    frame.PairSet = m_IpPairCache.SetIndexOf(frame.PairKey);
+    m_IpPairCache.PrefetchSet(frame.PairSet);
+}
+
+void CEngineProcessingStatistics::PrefetchCaches(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp)
+{
+    frame.TcpRecord = FRAME_LOOKAHEAD::kNoRecord;
+    if (tcp) {
+        TCP_PAIR_WORDS words;
+        CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
+                                        frame.VlanId, &words);
+        static_assert(sizeof(frame.TcpKey) == sizeof(words.Key));
+        std::memcpy(frame.TcpKey, words.Key, sizeof(words.Key));
+        frame.TcpSet = m_IpTcpPairCache.SetIndexOf(frame.TcpKey);
+        m_IpTcpPairCache.PrefetchSet(frame.TcpSet);
     }
+    if (pairs)
+        LocatePair(frame);
+}
+
+// What a record's update reads and writes: its times, addresses, state and per-side fields, its
+// counters and the frame's size class.
+void CEngineProcessingStatistics::PrefetchRecords(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp)
+{
+    DWORD found = 0;
+    if (tcp && m_IpTcpPairCache.PeekIn(frame.TcpSet, frame.TcpKey, &found)) {
+        if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
+            PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen), offsetof(TCP_PAIR_STATISTICS, SizeClass));
+            const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
+                                     static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
+            PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
+        }
+        m_ConnectionStates.PrefetchSlot(found);
+        frame.TcpRecord = found;
+    }
+    // A service port the guess missed asks for the right set now, a stage late.
+    if (pairs && frame.ServiceCorrected)
+        LocatePair(frame);
+    else if (pairs && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
+        PrefetchPairRecord(found, frame.Length);
+}
+
+void CEngineProcessingStatistics::PrefetchEntries(const FRAME_LOOKAHEAD& frame, bool pairs)
+{
+    if (frame.TcpRecord != FRAME_LOOKAHEAD::kNoRecord) {
+        if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(frame.TcpRecord))
+            PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
+    }
+    DWORD found = 0;
+    if (pairs && frame.ServiceCorrected && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
+        PrefetchPairRecord(found, frame.Length);
 }
 
 // What a pair record's update writes: its last-seen time, its counters and the frame's size class.

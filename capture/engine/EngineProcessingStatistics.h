@@ -54,7 +54,7 @@ public:
     // The pair table's lock, then the TCP table's, held until EndRun.
     void BeginRun() override;
     void EndRun() override;
-    void Prefetch(FRAME_LOOKAHEAD& frame, PrefetchStage stage) override;
+    void Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAHEAD* records, FRAME_LOOKAHEAD* entries) override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
@@ -65,6 +65,12 @@ public:
 
 private:
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
+    // The stages of Prefetch; pairs and tcp: whether the frame has tables to look up.
+    void PrefetchCaches(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp);
+    void PrefetchRecords(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp);
+    void PrefetchEntries(const FRAME_LOOKAHEAD& frame, bool pairs);
+    // Works out the pair's short key and its set from the frame's service port, and asks for the set.
+    void LocatePair(FRAME_LOOKAHEAD& frame);
     void PrefetchPairRecord(DWORD index, UINT frameLength);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
 

@@ -17,14 +17,15 @@ public:
     // both under the processing lock and keeps a run short, so a view waits at most for one run.
     virtual void BeginRun() {}
     virtual void EndRun() {}
-    // A frame a few places ahead of its turn, called within a run: an implementation may ask the memory
-    // system for what its steps will read, never changing what they count. Each frame passes the stages
-    // in order, PREFETCH_CACHES (the sets of the caches in front of the indexes) some eight frames ahead,
-    // PREFETCH_RECORDS (what those sets name: the records) some four ahead, PREFETCH_ENTRIES (what the
-    // records lead to: the connection entries) two ahead; a frame may miss a stage.
-    enum PrefetchStage { PREFETCH_CACHES, PREFETCH_RECORDS, PREFETCH_ENTRIES };
-    // The frame's lookahead keeps what a stage found for the next (FRAME_LOOKAHEAD::TcpRecord).
-    virtual void Prefetch(FRAME_LOOKAHEAD&, PrefetchStage) {}
+    // Frames a few places ahead of their turn, called within a run once for every frame processed:
+    // an implementation may ask the memory system for what its steps will read, never changing what
+    // they count. Each frame passes three stages in order, each given here for another frame (null
+    // where no frame is at that stage): `caches` (the sets of the caches in front of the indexes)
+    // some eleven frames ahead, `records` (what those sets name: the records) some six ahead,
+    // `entries` (what the records lead to: the connection entries) three ahead; a frame may miss a
+    // stage. One call for the three, rather than one per stage: the calls cost as much as the stages.
+    // A frame's lookahead keeps what a stage found for the next (FRAME_LOOKAHEAD::TcpRecord).
+    virtual void Prefetch(FRAME_LOOKAHEAD* /*caches*/, FRAME_LOOKAHEAD* /*records*/, FRAME_LOOKAHEAD* /*entries*/) {}
     // Each step does nothing unless an implementation counts it.
     // Whether the network-wide conversation tables count the frame. The facts are gathered once per
     // frame, with its service, and serve this step and UpdateCaptureStatistics alike.

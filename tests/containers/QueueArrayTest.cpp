@@ -103,6 +103,36 @@ TEST(QueueArray, GrowableArrayGrowsByItsStep)
     EXPECT_EQ(array.GetCount(), 1025u);
 }
 
+// A growable array that passes a huge page moves from the C heap into a mapping of its own, grows
+// there, shrinks back to its step on a reset and grows past it again: no record is lost or changed
+// on the way.
+TEST(QueueArray, GrowingPastAHugePageKeepsEveryRecord)
+{
+    CQueueArray array;
+    ASSERT_TRUE(array.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 1024));
+    const auto fill = [&array](uint32_t count, uint32_t first) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const ROW row = Row(first + i, i);
+            ASSERT_EQ(array.Add(sizeof(row), &row), static_cast<LONG>(i));
+        }
+    };
+    const auto expectIds = [&array](uint32_t count, uint32_t first) {
+        ASSERT_EQ(array.GetCount(), count);
+        for (uint32_t i = 0; i < count; i += 997)
+            ASSERT_EQ(IdAt(array, static_cast<LONG>(i)), first + i);
+        EXPECT_EQ(IdAt(array, static_cast<LONG>(count - 1)), first + count - 1);
+    };
+    constexpr uint32_t kRecords = 70'000;  // about 5 MB of slots
+    static_assert(kRecords * (sizeof(ROW) + sizeof(QUEUE_RECORD_HEADER)) > 2 * CPrivateHeap::kHugePageBytes);
+    fill(kRecords, 0);
+    expectIds(kRecords, 0);
+    array.Reset();
+    EXPECT_EQ(array.GetCount(), 0u);
+    EXPECT_EQ(array.GetAllocatedSlots(), 1024u);
+    fill(kRecords, 1'000'000);
+    expectIds(kRecords, 1'000'000);
+}
+
 // A growable array told its record count ahead takes the room once: it never moves while the
 // records come (a writer may have its pages made resident ahead), and a reset goes back to the step.
 TEST(QueueArray, ReservedSlotsHoldTheRecordsWithoutMoving)
