@@ -9,6 +9,9 @@
 #include "FrameCopyTable.h"
 
 namespace {
+// How far ahead of the record it builds in the frame queue the receive path asks for the queue's
+// lines: eight records of short frames (128 bytes each).
+constexpr size_t kQueueWriteAhead = 1024;
 // Copies a frame's bytes into its record. Left to the compiler, a copy of a length it cannot see
 // became a string instruction (rep movs), whose start-up cost more than a short frame's bytes, on
 // every frame: short frames go sixteen bytes a step instead, the last step ending at the frame's end.
@@ -323,6 +326,12 @@ void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
         BYTE* at = nullptr;
         if (m_BatchQueue != nullptr) {
             at = CQueue::ReservedRecordAt(m_BatchRoom, &m_BatchBytes, length);
+            // The queue's ring was last read by the processing thread, on another core, and is far
+            // larger than the caches: every record written there missed, and the intake's first read
+            // of it waited for the line. The lines a few short records ahead are asked for, to be
+            // written, while this one is built; the room is reserved, so they lie in the ring.
+            __builtin_prefetch(at + kQueueWriteAhead, 1, 3);
+            __builtin_prefetch(at + kQueueWriteAhead + 64, 1, 3);
         } else {
             at = m_BatchRoom + m_BatchBytes;
             m_BatchBytes += (length + 7) & ~7u;

@@ -68,6 +68,24 @@ void CPortPairFacts::Remember(const Probe& probe, const FRAME_FACTS& facts)
     // A UDP BOOTP frame is placed by the DHCP cookie in its payload.
     if (key == 0 || facts.Service == PORT_SERVICE_BOOTPS || facts.Service == PORT_SERVICE_BOOTPC)
         return;
+    // Where the service port lies in the key; a pair whose service port were neither of its ports is
+    // not remembered (the parser never answers so).
+    const uint64_t source = (key >> 16) & 0xFFFF;
+    const uint64_t destination = key & 0xFFFF;
+    const uint64_t kind = key >> 32;
+    const bool tcpOrUdp = kind >= 1 && kind <= 4;
+    uint64_t side = NO_SERVICE_PORT;
+    if (facts.ServicePort >= 0) {
+        if (!tcpOrUdp)
+            return;
+        const auto servicePort = static_cast<uint64_t>(facts.ServicePort);
+        if (servicePort == source)
+            side = SOURCE_IS_SERVICE;
+        else if (servicePort == destination)
+            side = DESTINATION_IS_SERVICE;
+        else
+            return;
+    }
     FRAME_DERIVED_FACTS derived = facts;
     derived.ServicePort = -1;
     uint32_t block = BlockOf(derived);
@@ -80,8 +98,5 @@ void CPortPairFacts::Remember(const Probe& probe, const FRAME_FACTS& facts)
     Set& set = m_Sets[probe.SetIndex];
     for (int way = kWays - 1; way > 0; --way)
         set.Ways[way] = set.Ways[way - 1];
-    Entry& entry = set.Ways[0];
-    entry.Tag = TagOf(key);
-    entry.ServicePort = facts.ServicePort;
-    entry.Block = block;
+    set.Ways[0] = TagOf(key) | (side << kServiceShift) | (uint64_t{block} << kBlockShift);
 }

@@ -6,10 +6,13 @@
 // busy link repeats the same port pairs, so the intake remembers the answers per pair in a small
 // four-way set-associative table, a set to a cache line.
 //
-// The answers of many port pairs are the same apart from the service port: an entry holds its
-// pair's service port and names the rest, kept once for every pair that shares it (FactsBlock), so
-// that four entries fit in a line. Two ways of 32 bytes a line left a quarter of the pairs of traffic
-// from random ephemeral ports meeting three or more in a set, where each pushed another out.
+// The answers of many port pairs are the same apart from the service port: an entry says which of
+// its pair's two ports is the service port (if either) and names the rest, kept once for every pair
+// that shares it, so that an entry is one word and eight fit in a line. Two ways of 32 bytes a line
+// left a quarter of the pairs of traffic from random ephemeral ports meeting three or more in a set,
+// where each pushed another out; four ways of 16 bytes kept them, but in 512 KB, which is the whole
+// second-level cache of a core: the table read at random on every frame pushed the statistics
+// records out of it on both capture threads. Eight ways of 8 bytes hold as many pairs in half that.
 //
 // The table never changes an answer: it holds only what the intake worked out for the key (with
 // CompleteFrameFacts and the port definitions' service matches), it forgets everything when the
@@ -76,8 +79,9 @@ public:
         if (!frame->Valid)
             return;
         if (const Entry* entry = Find(m_Sets[SetOf(frame->PortKey)], TagOf(frame->PortKey))) {
-            frame->ServiceCorrected = entry->ServicePort != frame->ServicePort;
-            frame->ServicePort = entry->ServicePort;
+            const int servicePort = ServicePortOf(*entry, frame->PortKey);
+            frame->ServiceCorrected = servicePort != frame->ServicePort;
+            frame->ServicePort = servicePort;
         }
     }
 
@@ -91,8 +95,8 @@ public:
         if (entry == nullptr)
             return false;
         auto& derived = static_cast<FRAME_DERIVED_FACTS&>(*facts);
-        derived = m_Blocks[entry->Block];
-        derived.ServicePort = entry->ServicePort;
+        derived = m_Blocks[EntryBlock(*entry)];
+        derived.ServicePort = ServicePortOf(*entry, probe.Key);
         return true;
     }
 
@@ -132,41 +136,56 @@ public:
     }
 
 private:
-    // Four ways per set, a set per cache line. Eight thousand sets hold the port pairs of a full TCP
-    // table's connections with room to spare: with two thousand, traffic from random ephemeral ports
-    // found half of its pairs pushed out and worked their facts out again.
-    static constexpr uint32_t kSets = 8192;
-    static constexpr int kWays = 4;
+    // Eight ways per set, a set per cache line. Four thousand sets hold the port pairs of a full TCP
+    // table's connections, both ways, with room to spare: with two thousand sets of two ways,
+    // traffic from random ephemeral ports found half of its pairs pushed out and worked their facts
+    // out again.
+    static constexpr uint32_t kSets = 4096;
+    static constexpr int kWays = 8;
     // The distinct blocks of derived facts (without the service port) an epoch keeps; one more
     // starts a new epoch, which forgets every entry.
     static constexpr uint32_t kMaxBlocks = 4096;
     static constexpr uint32_t kBlockSlots = 2 * kMaxBlocks;
+    // An entry is one word: the key (the low 35 bits, KeyOf) and the epoch it was written in above it
+    // (TagOf), then which port of the key is the service port, then the index in m_Blocks of the
+    // entry's derived facts, which are the same for every entry of the epoch that has the same ones.
+    // Entries of an older epoch are dead, and a zeroed entry matches no key (epochs start at 1).
+    using Entry = uint64_t;
+    static constexpr int kEpochShift = 35;
+    static constexpr int kEpochBits = 14;
+    static constexpr int kServiceShift = kEpochShift + kEpochBits;
+    static constexpr int kBlockShift = kServiceShift + 2;
+    static constexpr uint64_t kTagMask = (uint64_t{1} << kServiceShift) - 1;
+    static constexpr uint32_t kEpochLimit = uint32_t{1} << kEpochBits;
+    static_assert(kMaxBlocks <= (uint32_t{1} << (64 - kBlockShift)), "a block index fits its bits");
+    // Where the service port lies in the key of a TCP or UDP pair: none (-1), the source port (bits
+    // 16 to 31) or the destination port (bits 0 to 15). A pair's service port is always one of its
+    // two ports or none, as the parser's port services answer it.
+    enum ServiceSide : uint64_t { NO_SERVICE_PORT, SOURCE_IS_SERVICE, DESTINATION_IS_SERVICE };
 
-    // An entry's key and the epoch it was written in, as one word (TagOf): entries of an older epoch
-    // are dead, and a zeroed entry matches no key. Block: the index of the entry's derived facts in
-    // m_Blocks, which are the same for every entry of the epoch that has the same ones.
-    struct Entry {
-        uint64_t Tag = 0;
-        int32_t ServicePort = -1;
-        uint32_t Block = 0;
-    };
     struct alignas(64) Set {
-        Entry Ways[kWays];
+        Entry Ways[kWays] = {};
     };
     static_assert(sizeof(Set) == 64, "a set fills one cache line");
 
     static const Entry* Find(const Set& set, uint64_t tag)
     {
         for (const Entry& entry : set.Ways) {
-            if (entry.Tag == tag)
+            if ((entry & kTagMask) == tag)
                 return &entry;
         }
         return nullptr;
     }
+    static uint32_t EntryBlock(Entry entry) { return static_cast<uint32_t>(entry >> kBlockShift); }
+    static int ServicePortOf(Entry entry, uint64_t key)
+    {
+        switch ((entry >> kServiceShift) & 3) {
+        case SOURCE_IS_SERVICE: return static_cast<int>((key >> 16) & 0xFFFF);
+        case DESTINATION_IS_SERVICE: return static_cast<int>(key & 0xFFFF);
+        default: return -1;
+        }
+    }
 
-    // Keys use the low 35 bits (KeyOf); the epoch the bits above them.
-    static constexpr int kEpochShift = 35;
-    static constexpr uint32_t kEpochLimit = uint32_t{1} << (64 - kEpochShift);
     uint64_t TagOf(uint64_t key) const { return key | (uint64_t{m_Epoch} << kEpochShift); }
 
     static uint32_t SetOf(uint64_t key)

@@ -69,6 +69,38 @@ TEST(PortPairFacts, GivesBackWhatWasRememberedUntilTheDefinitionsChange)
     EXPECT_FALSE(pairs.Complete(pairs.ProbeOf(again.Facts), &again.Facts));
 }
 
+// An entry keeps which of its pair's ports is the service port: the source, the destination or
+// neither, each given back as the parser answered it, for TCP and UDP alike.
+TEST(PortPairFacts, GivesBackTheServicePortOfEitherSideOrNone)
+{
+    ScopedPorts ports;
+    CPortPairFacts pairs;
+    pairs.Follow(&ports.Ports(), nullptr);
+    const struct {
+        unsigned Protocol, Source, Destination;
+        int ServicePort;
+    } cases[] = {
+        {IP_PROTOCOL_TCP, 80, 40000, 80}, {IP_PROTOCOL_TCP, 40000, 80, 80}, {IP_PROTOCOL_TCP, 40001, 40002, -1},
+        {IP_PROTOCOL_UDP, 53, 40000, 53}, {IP_PROTOCOL_UDP, 40000, 161, 161}, {IP_PROTOCOL_UDP, 40003, 40004, -1},
+    };
+    for (const auto& c : cases) {
+        Ipv4Frame f;
+        f.Protocol = c.Protocol;
+        f.SourcePort = c.Source;
+        f.DestinationPort = c.Destination;
+        GatheredFrame first(MakeIpv4(f));
+        const CPortPairFacts::Probe probe = pairs.ProbeOf(first.Facts);
+        CompleteFrameFacts(-1, &first.Facts);
+        ASSERT_EQ(first.Facts.ServicePort, c.ServicePort) << c.Source << " " << c.Destination;
+        pairs.Remember(probe, first.Facts);
+
+        GatheredFrame again(MakeIpv4(f));
+        ASSERT_TRUE(pairs.Complete(pairs.ProbeOf(again.Facts), &again.Facts)) << c.Source << " " << c.Destination;
+        EXPECT_EQ(again.Facts.ServicePort, first.Facts.ServicePort) << c.Source << " " << c.Destination;
+        EXPECT_TRUE(SameDerived(again.Facts, first.Facts)) << c.Source << " " << c.Destination;
+    }
+}
+
 // Many port pairs, whose answers are shared by some and differ for others (more distinct ones than
 // an epoch keeps): every answer given back is the one remembered for that very pair, its service
 // port included, and the pairs remembered last are all answered.
