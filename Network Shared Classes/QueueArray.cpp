@@ -383,29 +383,46 @@ DWORD CQueue::Claim(BYTE** records, DWORD* lengths, DWORD maxRecords, size_t max
         return 0;
     // The claim is one run of bytes: it ends where the records go on elsewhere (a link, or the
     // unused end of the ring), so that a put knows what it must not write over by two offsets.
+    // The records are walked here by their headers alone, and the read offset and count are set
+    // once for the run, as taking them one by one (Advance) would have left them: that walk cost
+    // about sixty instructions a record.
     const size_t start = OldestOffset();
-    size_t end = start;
+    const DWORD limit = std::min(maxRecords, m_Held);
+    size_t at = start;    // the record looked at; behind the last one claimed once the walk ends
+    size_t next = start;  // where the first record not claimed lies
     DWORD taken = 0;
-    m_Claimed = 1;  // Advance keeps the offsets of a ring that has records claimed
     // Each record's length says where the next one starts: walked line by line from memory that the
     // producer's core wrote, that is one wait for memory per record. The lines ahead are asked for
     // together instead, into the second-level cache, where the processing of the records then finds
     // them (the claimed bytes may be more than the first-level cache holds).
     size_t asked = start;
-    while (m_Held != 0 && taken < maxRecords && end - start < maxBytes && OldestOffset() == end) {
-        for (const size_t ahead = std::min(end + kClaimReadAhead, m_Size); asked < ahead; asked += 64)
+    while (taken < limit && at - start < maxBytes) {
+        for (const size_t ahead = std::min(at + kClaimReadAhead, m_Size); asked < ahead; asked += 64)
             __builtin_prefetch(m_Ring + asked, 0, 2);
-        DWORD length = 0;
-        std::memcpy(&length, m_Ring + end, sizeof(length));
-        records[taken] = m_Ring + end + kRecordOffset;
-        lengths[taken] = length;
+        DWORD header[2];
+        std::memcpy(header, m_Ring + at, sizeof(header));
+        records[taken] = m_Ring + at + kRecordOffset;
+        lengths[taken] = header[0];
         ++taken;
-        Advance();
-        end += EntryBytes(length);
+        const size_t behind = at + EntryBytes(header[0]);
+        next = header[1] != 0 ? static_cast<size_t>(header[1] - 1) * 8 : behind;
+        at = behind;
+        if (next != behind)
+            break;  // linked: the next record lies elsewhere
+        if (taken < limit) {
+            DWORD length = 0;
+            if (m_Size - at >= kRecordOffset)
+                std::memcpy(&length, m_Ring + at, sizeof(length));
+            if (m_Size - at < kRecordOffset || length == kSkipToStart)
+                break;  // the unused end: the next record lies at the ring's start
+        }
     }
+    m_Held -= taken;
+    // With every record claimed, the next record goes where the writer stands and is read from there.
+    m_Read = m_Held == 0 ? m_Write : next;
     m_Claimed = taken;
     m_ClaimStart = start;
-    m_ClaimEnd = end;
+    m_ClaimEnd = at;
     Publish();
     return taken;
 }
@@ -538,13 +555,6 @@ void CQueueArray::Reset()
     m_Added.store(0, std::memory_order_relaxed);
     m_Wrapped.store(FALSE, std::memory_order_relaxed);
     m_Purged.store(FALSE, std::memory_order_relaxed);
-}
-
-DWORD CQueueArray::GetCount() const
-{
-    const DWORD held = Held();
-    const DWORD hidden = m_HiddenCount.load(std::memory_order_relaxed);
-    return held > hidden ? held - hidden : 0;
 }
 
 bool CQueueArray::Grow()

@@ -260,10 +260,11 @@ public:
     BOOL GetAt(LONG index, DWORD* length, void* buffer);
     // The payload of a logical index, to update a record in place instead of copying it out and
     // back: the caller holds Lock() for as long as it uses the pointer. nullptr for a bad index.
-    void* LockedRecordAt(LONG index)
+    // Counting frames asks for several records per frame: a table without hidden records is
+    // answered here, without a call (the compiler kept a call of its own for it, one in every
+    // frame's few hundred instructions).
+    [[gnu::always_inline]] void* LockedRecordAt(LONG index)
     {
-        // Counting frames asks for several records per frame: a table without hidden records is
-        // answered here, without a call.
         if (m_HiddenCount.load(std::memory_order_relaxed) == 0)
             return LockedView().At(index);
         return LockedHiddenRecordAt(index);
@@ -295,7 +296,7 @@ public:
         DWORD m_FirstRun = 0;        // the records from the head slot to the last slot
         DWORD m_Count = 0;
     };
-    CLockedView LockedView() const
+    [[gnu::always_inline]] CLockedView LockedView() const
     {
         CLockedView view;
         if (m_Records == nullptr || m_HiddenCount.load(std::memory_order_relaxed) != 0)
@@ -312,7 +313,13 @@ public:
     BOOL GetNext(DWORD* length, void* buffer);
 
     // Counters read without the lock; hold Lock for a count consistent with the records.
-    DWORD GetCount() const;
+    // Counting frames asks for the count of a full table on every frame: no call.
+    [[gnu::always_inline]] DWORD GetCount() const
+    {
+        const DWORD held = Held();
+        const DWORD hidden = m_HiddenCount.load(std::memory_order_relaxed);
+        return held > hidden ? held - hidden : 0;
+    }
     DWORD GetAddedCount() const { return m_Added.load(std::memory_order_relaxed); }
     DWORD GetAllocatedSlots() const { return m_Allocated.load(std::memory_order_relaxed); }
     DWORD GetHiddenCount() const { return m_HiddenCount.load(std::memory_order_relaxed); }
@@ -339,7 +346,7 @@ public:
     BOOL Purge(QUEUE_KEEP_FUNCTION keep, void* context);
 
 private:
-    DWORD Held() const
+    [[gnu::always_inline]] DWORD Held() const
     {
         const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
         if (!m_FixedRing.load(std::memory_order_relaxed) || m_Wrapped.load(std::memory_order_relaxed))
