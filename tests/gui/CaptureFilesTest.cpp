@@ -193,13 +193,6 @@ void WriteSeries(const std::string& base)
     ASSERT_TRUE(rig.Stop()) << rig.disk.GetErrorText();
 }
 
-CPacketSplitterView* PacketWindow(CZELNADoc* document)
-{
-    auto* tabs = dynamic_cast<CStatisticsTabView*>(document->GetFirstView());
-    if (tabs == nullptr || tabs->Notebook()->GetPageCount() == 0)
-        return nullptr;
-    return dynamic_cast<CPacketSplitterView*>(tabs->Notebook()->GetPage(0));
-}
 }  // namespace
 
 // The second file of a series holds frames 4 to 6: it opens with its first frame decoded in the tree

@@ -72,17 +72,6 @@ protected:
         });
         sender.join();
     }
-
-    // Starts the program on the pair's second end; false (and the test skipped) without root.
-    bool StartOnVeth(VethPair& pair)
-    {
-        if (!pair.Ready())
-            return false;
-        EXPECT_TRUE(UseVethAdapter(pair, "zwb"));
-        CancelAdapterDialogs();
-        EXPECT_TRUE(theApp().InitInstance());
-        return theApp().Engine().IsEngineRunning();
-    }
 };
 
 }  // namespace
@@ -138,7 +127,7 @@ TEST_F(CaptureWindowTest, TheStartOpensTheNetworkStatisticsWindowThatCannotBeClo
 TEST_F(CaptureWindowTest, StartCountsIntoACaptureWindowThatStopAndStartReuse)
 {
     VethPair pair("zelna-capwin", "zwa", "zwb", "10.213.22");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zwb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
 
     Command(ID_CAPTURE_START);
@@ -193,7 +182,7 @@ TEST_F(CaptureWindowTest, StartCountsIntoACaptureWindowThatStopAndStartReuse)
 TEST_F(CaptureWindowTest, PauseHoldsTheCaptureAndPauseAgainResumesIt)
 {
     VethPair pair("zelna-pause", "zwa", "zwb", "10.213.23");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zwb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     Command(ID_CAPTURE_NEW);
     CZELNADoc* capture = theApp().m_pCaptureDoc;
@@ -215,7 +204,7 @@ TEST_F(CaptureWindowTest, PauseHoldsTheCaptureAndPauseAgainResumesIt)
 TEST_F(CaptureWindowTest, ClosingARunningCaptureWindowStopsTheCapture)
 {
     VethPair pair("zelna-close", "zwa", "zwb", "10.213.24");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zwb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     Command(ID_CAPTURE_NEW);
     CZELNADoc* capture = theApp().m_pCaptureDoc;
@@ -237,7 +226,7 @@ TEST_F(CaptureWindowTest, ClosingARunningCaptureWindowStopsTheCapture)
 TEST_F(CaptureWindowTest, ACaptureCountsAsItRunsAndSaveAsNamesItsWindow)
 {
     VethPair pair("zelna-save", "zwa", "zwb", "10.213.25");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zwb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     setenv("GSETTINGS_BACKEND", "memory", 1);
     test_support::DialogAnswers dialogs;
@@ -276,7 +265,7 @@ TEST_F(CaptureWindowTest, ACaptureCountsAsItRunsAndSaveAsNamesItsWindow)
 TEST_F(CaptureWindowTest, CapturesStartedStoppedAndClosedWhileFramesArriveThenTheProgramCloses)
 {
     VethPair pair("zelna-restart", "zwa", "zwb", "10.213.25");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zwb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     const BackgroundSender sending(pair);
     auto counted = [] {
@@ -328,7 +317,7 @@ TEST_F(CaptureWindowTest, AFileOpenedWhileACaptureRunsKeepsItsOwnCounters)
     const std::vector<double> expected = TypeAndSizeCounts(alone.Get());
 
     VethPair pair("zelna-loadcap", "zwa", "zwb", "10.213.26");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zwb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     const BackgroundSender sending(pair);
     Command(ID_CAPTURE_START);
@@ -364,7 +353,7 @@ TEST_F(CaptureWindowTest, AFileOpenedWhileACaptureRunsKeepsItsOwnCounters)
 TEST_F(CaptureWindowTest, AStartWhoseFileCannotBeCreatedNamesTheFileAndEmptiesNothing)
 {
     VethPair pair("zelna-nofile", "zwa", "zwb", "10.213.27");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zwb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     Command(ID_CAPTURE_START);
     CZELNADoc* capture = theApp().m_pCaptureDoc;

@@ -536,15 +536,6 @@ protected:
         return nullptr;
     }
 
-    // The packet tab of the document's window.
-    static CPacketSplitterView* PacketWindow(CZELNADoc* document)
-    {
-        auto* tabs = dynamic_cast<CStatisticsTabView*>(document->GetFirstView());
-        if (tabs == nullptr || tabs->Notebook()->GetPageCount() == 0)
-            return nullptr;
-        return dynamic_cast<CPacketSplitterView*>(tabs->Notebook()->GetPage(0));
-    }
-
     // The context menus of the document's packet list and decoded pane, as a right click builds them.
     static std::vector<SEEN_ITEM> ContextItems(CZELNADoc* document)
     {

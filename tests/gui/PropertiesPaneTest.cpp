@@ -124,15 +124,6 @@ protected:
         const auto documents = theApp().CaptureDocuments();
         return documents.empty() ? nullptr : documents[0];
     }
-    bool StartOnVeth(VethPair& pair)
-    {
-        if (!pair.Ready())
-            return false;
-        EXPECT_TRUE(UseVethAdapter(pair, "zpb"));
-        CancelAdapterDialogs();
-        EXPECT_TRUE(theApp().InitInstance());
-        return theApp().Engine().IsEngineRunning();
-    }
 };
 
 TEST_F(PropertiesPaneTest, ALoadedFilesEventsFillTheDiagnosisTabAndLeadToTheirPackets)
@@ -290,7 +281,7 @@ TEST_F(PropertiesPaneTest, TheHistoryTabShowsTheActivityLog)
 TEST_F(PropertiesPaneTest, DuringALiveCaptureBothTabsCountAndTheCaptureTabShowsTheStop)
 {
     VethPair pair("zelna-proptab", "zpa", "zpb", "10.213.24");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zpb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     Command(ID_PROPERTIES_PANE);
     Command(ID_CAPTURE_START);

@@ -33,14 +33,6 @@ using namespace std::chrono_literals;
 // Four made-up hosts, each sending to the next: four conversations, frames in turn.
 constexpr unsigned kHosts = 4;
 
-CPacketSplitterView* PacketWindow(CZELNADoc* document)
-{
-    auto* tabs = dynamic_cast<CStatisticsTabView*>(document->GetFirstView());
-    if (tabs == nullptr || tabs->Notebook()->GetPageCount() == 0)
-        return nullptr;
-    return dynamic_cast<CPacketSplitterView*>(tabs->Notebook()->GetPage(0));
-}
-
 // The list's rows as the window shows them, read once the capture has stopped.
 std::vector<PACKET_INDEX_RECORD> Rows(CPacketSplitterView& window)
 {
@@ -60,16 +52,6 @@ protected:
         if (theApp().MainFrame() != nullptr)
             CloseProgram();
         RunningProgramTest::TearDown();
-    }
-
-    bool StartOnVeth(VethPair& pair)
-    {
-        if (!pair.Ready())
-            return false;
-        EXPECT_TRUE(UseVethAdapter(pair, "zqb"));
-        CancelAdapterDialogs();
-        EXPECT_TRUE(theApp().InitInstance());
-        return theApp().Engine().IsEngineRunning();
     }
 
     // Frames from the pair's first end: `perConversation` of each of the four conversations.
@@ -96,7 +78,7 @@ protected:
 TEST_F(QuickCaptureTest, ARowsQuickCaptureKeepsItsConversationInANewWindow)
 {
     VethPair pair("zelna-quick", "zqa", "zqb", "10.213.25");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zqb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     Command(ID_CAPTURE_START);
     CZELNADoc* first = theApp().m_pCaptureDoc;

@@ -12,8 +12,10 @@
 #include "FilterSheetAnswers.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
+#include "PacketSplitterView.h"
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
+#include "StatisticsTabView.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/TemporaryConfigHome.h"
@@ -88,6 +90,25 @@ protected:
         store.SetString("Network Adapter", "ServiceName", interfaceName);
         store.SetString("Network Adapter", "Description", interfaceName + " (virtual Ethernet)");
         return store.Save() && VethPair::Enter(pair.B());
+    }
+    // Starts the program on interfaceName, the pair's second end; false without root (no pair) or
+    // when its engine does not run there.
+    bool StartOnVeth(const VethPair& pair, const std::string& interfaceName)
+    {
+        if (!pair.Ready())
+            return false;
+        EXPECT_TRUE(UseVethAdapter(pair, interfaceName));
+        CancelAdapterDialogs();
+        EXPECT_TRUE(theApp().InitInstance());
+        return theApp().Engine().IsEngineRunning();
+    }
+    // The packet tab of the document's window.
+    static CPacketSplitterView* PacketWindow(CZELNADoc* document)
+    {
+        auto* tabs = document != nullptr ? dynamic_cast<CStatisticsTabView*>(document->GetFirstView()) : nullptr;
+        if (tabs == nullptr || tabs->Notebook()->GetPageCount() == 0)
+            return nullptr;
+        return dynamic_cast<CPacketSplitterView*>(tabs->Notebook()->GetPage(0));
     }
     std::string DataFile(const char* name) const { return Root() + "/data/zelna/" + name; }
 

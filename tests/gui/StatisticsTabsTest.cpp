@@ -62,17 +62,6 @@ protected:
         }));
     }
 
-    // Starts the program on the pair's second end; false without root.
-    bool StartOnVeth(VethPair& pair)
-    {
-        if (!pair.Ready())
-            return false;
-        EXPECT_TRUE(UseVethAdapter(pair, "zsb"));
-        CancelAdapterDialogs();
-        EXPECT_TRUE(theApp().InitInstance());
-        return theApp().Engine().IsEngineRunning();
-    }
-
     // Frames of 20 made-up hosts sent into the pair from the other namespace.
     static void SendFrames(const VethPair& pair, unsigned count)
     {
@@ -462,7 +451,7 @@ TEST_F(StatisticsTabsTest, ExportsWriteFilesThatReadBack)
 TEST_F(StatisticsTabsTest, LiveListsFollowTheCaptureAndAStopFreezesTheCaptureWindowsLists)
 {
     VethPair pair("zelna-stattab", "zsa", "zsb", "10.213.23");
-    if (!StartOnVeth(pair))
+    if (!StartOnVeth(pair, "zsb"))
         GTEST_SKIP() << "needs root and iproute2 for a veth pair";
     Command(ID_CAPTURE_START);
     CZELNADoc* capture = theApp().m_pCaptureDoc;
