@@ -37,14 +37,12 @@ bool ShouldMap(size_t total)
     return total >= PRIVATE_HEAP_MAPPED_BLOCK;
 }
 
-constexpr size_t kHugePage = CPrivateHeap::kHugePageBytes;
-
 // The bytes of the mapping of a block of `total` bytes, header included; whole huge pages from the
 // first on when asked for.
 size_t MappingBytes(size_t total, bool wholeHugePages)
 {
-    if (wholeHugePages && total >= kHugePage)
-        return (total + kHugePage - 1) & ~(kHugePage - 1);
+    if (wholeHugePages && total >= CPrivateHeap::kHugePageBytes)
+        return (total + CPrivateHeap::kHugePageBytes - 1) & ~(CPrivateHeap::kHugePageBytes - 1);
     return PageRound(total);
 }
 
@@ -130,7 +128,7 @@ void* CPrivateHeap::GrowIntoHugeMapping(void* block, size_t bytes)
 
 size_t CPrivateHeap::BytesInHugePages(size_t pages)
 {
-    return pages * kHugePage - sizeof(BlockHeader);
+    return pages * CPrivateHeap::kHugePageBytes - sizeof(BlockHeader);
 }
 
 void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded, Placement placement)

@@ -70,18 +70,13 @@ void CPortPairFacts::Remember(const Probe& probe, const FRAME_FACTS& facts)
         return;
     // Where the service port lies in the key; a pair whose service port were neither of its ports is
     // not remembered (the parser never answers so).
-    const uint64_t source = (key >> 16) & 0xFFFF;
-    const uint64_t destination = key & 0xFFFF;
-    const uint64_t kind = key >> 32;
-    const bool tcpOrUdp = kind >= 1 && kind <= 4;
     uint64_t side = NO_SERVICE_PORT;
     if (facts.ServicePort >= 0) {
-        if (!tcpOrUdp)
+        if (!IsPortKey(key))
             return;
-        const auto servicePort = static_cast<uint64_t>(facts.ServicePort);
-        if (servicePort == source)
+        if (facts.ServicePort == SourcePortOf(key))
             side = SOURCE_IS_SERVICE;
-        else if (servicePort == destination)
+        else if (facts.ServicePort == DestinationPortOf(key))
             side = DESTINATION_IS_SERVICE;
         else
             return;

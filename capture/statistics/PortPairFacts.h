@@ -177,11 +177,16 @@ private:
         return nullptr;
     }
     static uint32_t EntryBlock(Entry entry) { return static_cast<uint32_t>(entry >> kBlockShift); }
+    // The parts of a TCP or UDP pair's key (KeyOf): its kind (1 to 4) above bit 32, the source port
+    // in bits 16 to 31, the destination port in bits 0 to 15.
+    static bool IsPortKey(uint64_t key) { return (key >> 32) >= 1 && (key >> 32) <= 4; }
+    static int SourcePortOf(uint64_t key) { return static_cast<int>((key >> 16) & 0xFFFF); }
+    static int DestinationPortOf(uint64_t key) { return static_cast<int>(key & 0xFFFF); }
     static int ServicePortOf(Entry entry, uint64_t key)
     {
         switch ((entry >> kServiceShift) & 3) {
-        case SOURCE_IS_SERVICE: return static_cast<int>((key >> 16) & 0xFFFF);
-        case DESTINATION_IS_SERVICE: return static_cast<int>(key & 0xFFFF);
+        case SOURCE_IS_SERVICE: return SourcePortOf(key);
+        case DESTINATION_IS_SERVICE: return DestinationPortOf(key);
         default: return -1;
         }
     }
