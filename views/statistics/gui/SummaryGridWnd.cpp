@@ -57,10 +57,51 @@ public:
     }
 };
 
+// A cell of a group or text row: its text runs on to the right over the empty cells it needs, drawn
+// once across them. wx's own run-on draws the text cell by cell, each piece clipped a pixel inside
+// the cell it crosses into, so that the first pixel column of the next cell lost its strokes (a "0"
+// turned into a "(" where a time crossed the column line).
+class CSummaryRunOnRenderer : public wxGridCellStringRenderer {
+public:
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override
+    {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+        const wxString text = grid.GetCellValue(row, col);
+        if (text.empty())
+            return;
+        int horizontal = wxALIGN_LEFT;
+        int vertical = wxALIGN_CENTRE;
+        attr.GetAlignment(&horizontal, &vertical);
+        // The text keeps a pixel off each side of the cells it covers, as a cell's own text does.
+        const int wanted = GetBestSize(grid, attr, dc, row, col).x + 2;
+        wxGridTableBase& table = *grid.GetTable();
+        wxRect area = rect;
+        for (int next = col + 1; area.width < wanted && next < grid.GetNumberCols() && table.IsEmptyCell(row, next);
+             ++next) {
+            // The cell's ground first: the text goes over it, whichever of the two the grid painted last.
+            grid.DrawCell(dc, wxGridCellCoords(row, next));
+            area.width += grid.GetColSize(next);
+            horizontal = wxALIGN_LEFT;
+        }
+        area.Deflate(1);
+        SetTextColoursAndFont(grid, attr, dc, isSelected);
+        wxDCClipper clip(dc, area);
+        grid.DrawTextRectangle(dc, text, area, horizontal, vertical);
+    }
+};
+
 class CSummaryGridWnd::Table : public wxGridTableBase {
 public:
-    explicit Table(CSummaryGridWnd& grid) : m_Grid(grid), m_Bar(new CSummaryBarRenderer) {}
-    ~Table() override { m_Bar->DecRef(); }
+    explicit Table(CSummaryGridWnd& grid)
+        : m_Grid(grid), m_Bar(new CSummaryBarRenderer), m_RunOn(new CSummaryRunOnRenderer)
+    {
+    }
+    ~Table() override
+    {
+        m_Bar->DecRef();
+        m_RunOn->DecRef();
+    }
 
     int GetNumberRows() override { return m_Grid.GetShownCount(); }
     int GetNumberCols() override { return m_Grid.Rows().GetColumnCount(); }
@@ -101,8 +142,12 @@ public:
         // A group row and a text row show one text across the row.
         if (index >= 0) {
             const SUMMARY_GRID_ROW& shown = m_Grid.Rows().GetRow(index);
-            if (shown.Group || shown.TextRow)
+            // The grid asks a cell whose text runs on to draw again when a cell it covers does.
+            if ((shown.Group || shown.TextRow) && (cell == nullptr || !cell->IsBar)) {
                 attr->SetOverflow(true);
+                m_RunOn->IncRef();
+                attr->SetRenderer(m_RunOn);
+            }
             // A text value (an address, a time) runs on to the right over the empty cells.
             if (shown.TextRow)
                 attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
@@ -118,6 +163,7 @@ public:
 private:
     CSummaryGridWnd& m_Grid;
     CSummaryBarRenderer* m_Bar;
+    CSummaryRunOnRenderer* m_RunOn;
 };
 
 CSummaryGridWnd::CSummaryGridWnd(wxWindow* parent, wxWindowID id, CSummaryGridRows& rows)
