@@ -27,6 +27,7 @@
 #include "GuiTestSupport.h"
 #include "HistoryView.h"
 #include "MainFrame.h"
+#include "MainWindowPlacement.h"
 #include "NetworkStatisticsBar.h"
 #include "NetworkStatisticsView.h"
 #include "PacketListGrid.h"
@@ -240,6 +241,45 @@ TEST_F(PropertiesPaneTest, TheCaptureTabShowsTheActiveFileUntilItsWindowCloses)
     ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
     EXPECT_EQ(capture->GetDocument(), nullptr);
     EXPECT_EQ(CellOf(rows, rows.FindRow(CounterRowKind::Text, CAPTURE_TEXT_PACKETS_CAPTURED)), "");
+    CloseProgram();
+}
+
+// In a main window of the size it starts at on a display of 1600 by 1000, both tabs show the
+// Utilization column whole beside the labels, packets and bytes: inside the grid without scrolling,
+// and every value column wide enough for its heading (bold, as the group rows draw it; a wider one
+// runs over the heading before it) and the Utilization column for its largest figure.
+TEST_F(PropertiesPaneTest, TheUtilizationColumnIsWholeInAWindowOfTheDefaultSize)
+{
+    ASSERT_NE(OpenFile("ppa_http.cap"), nullptr);
+    Command(ID_PROPERTIES_PANE);
+    CMainFrame* frame = theApp().MainFrame();
+    const WINDOW_PLACE place = MainWindowPlace({0, 0, 1600, 1000});
+    frame->SetSize(place.X, place.Y, place.Width, place.Height);
+    PumpEvents();
+    frame->FitPropertiesPane();
+    PumpEvents();
+    CNetworkStatisticsBar* pane = frame->Properties();
+    for (CCounterGridView* view : {static_cast<CCounterGridView*>(pane->NetworkView()),
+                                   static_cast<CCounterGridView*>(pane->CaptureView())}) {
+        ShowTab(view);
+        PumpEvents();
+        CSummaryGridWnd* grid = view->Grid();
+        ASSERT_GE(grid->GetNumberCols(), 5);
+        wxFont bold = grid->GetDefaultCellFont();
+        bold.MakeBold();
+        wxClientDC dc(grid);
+        dc.SetFont(bold);
+        const char* const headings[] = {"Packets", "Bytes", "Utilization", "Bits per second"};
+        for (int column = 1; column <= 4; ++column)
+            EXPECT_GT(grid->GetColSize(column), dc.GetTextExtent(headings[column - 1]).x) << headings[column - 1];
+        dc.SetFont(grid->GetDefaultCellFont());
+        EXPECT_GT(grid->GetColSize(3), dc.GetTextExtent("100.000").x);
+        const int right = grid->GetColSize(0) + grid->GetColSize(1) + grid->GetColSize(2) + grid->GetColSize(3);
+        EXPECT_LE(right, grid->GetGridWindow()->GetClientSize().x)
+            << "pane " << pane->GetSize().x << ", columns " << grid->GetColSize(0) << " " << grid->GetColSize(1) << " "
+            << grid->GetColSize(2) << " " << grid->GetColSize(3) << ", window " << frame->GetSize().x;
+    }
+    Screenshot("properties-default-size");
     CloseProgram();
 }
 

@@ -6,13 +6,17 @@
 #include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/notebook.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "ApplicationInfo.h"
 #include "CaptureEngine.h"
 #include "CommandIds.h"
+#include "LocaleFormatter.h"
 #include "PrintCommands.h"
+#include "StatisticsTexts.h"
 #include "SummaryGridPrintout.h"
+#include "SummaryGridRows.h"
 #include "SummaryGridWnd.h"
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
@@ -34,22 +38,33 @@ CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& c
 {
     m_ToolBar = CreateViewToolButtons(this, toolBarId, kButtons);
     m_Grid = new CSummaryGridWnd(this, kGridId, m_Rows);
-    // The pane's column widths: the label, packets (with its bar), bytes, utilisation, bits per second.
-    // A value column holds ten digits with their separators whole.
-    const int widths[] = {140, 135, 85, 85, 85};
-    const int value = m_Grid->GetTextExtent("9,999,999,999").x + FromDIP(12);
-    for (int column = 0; column < m_Grid->GetNumberCols() && column < 5; ++column)
-        m_Grid->SetColSize(column, column >= 2 ? std::max(FromDIP(widths[column]), value) : FromDIP(widths[column]));
-    // The labels' column takes its longest label whole: a group's name (bold) stops at the heading
-    // of the next column.
+    // The pane's column widths: the label, packets and bytes (with their bars), utilisation, bits per
+    // second. A value's column holds its heading (bold, as a group row draws it; a wider heading
+    // would run over the one before) and its largest figure, a count's ten digits with their
+    // separators: the pane has room for the first four at a third of a window of its usual size.
+    wxFont bold = m_Grid->GetDefaultCellFont();
+    bold.MakeBold();
+    wxClientDC dc(m_Grid);
+    dc.SetFont(bold);
+    const int margin = FromDIP(12);
+    const wxString largest[] = {"9,999,999,999", "9,999,999,999",
+                                wxString::FromUTF8(FormatStatisticsNumber(m_Context.Services.Formatter, 100.0,
+                                                                          NUMBER_STYLE_3_DECIMALS)),
+                                "9,999,999,999"};
+    m_Grid->SetColSize(0, FromDIP(140));
+    for (int column = 1; column < m_Grid->GetNumberCols() && column < 5; ++column) {
+        const int heading = dc.GetTextExtent(SUMMARY_TRAFFIC_CAPTIONS[column - 1]).x;
+        const int figure = m_Grid->GetTextExtent(largest[column - 1]).x;
+        m_Grid->SetColSize(column, std::max(heading, figure) + margin);
+    }
+    // The labels' column takes its longest label whole, each in the font its row draws it in: a
+    // group's name (bold) stops at the heading of the next column.
     if (m_Grid->GetNumberCols() > 0) {
-        wxFont bold = m_Grid->GetDefaultCellFont();
-        bold.MakeBold();
-        wxClientDC dc(m_Grid);
-        dc.SetFont(bold);
         int label = m_Grid->GetColSize(0);
-        for (int row = 0; row < m_Grid->GetNumberRows(); ++row)
-            label = std::max(label, dc.GetTextExtent(m_Grid->GetCellValue(row, 0)).x + FromDIP(12));
+        for (int row = 0; row < m_Grid->GetNumberRows(); ++row) {
+            dc.SetFont(m_Grid->GetCellFont(row, 0));
+            label = std::max(label, dc.GetTextExtent(m_Grid->GetCellValue(row, 0)).x + margin);
+        }
         m_Grid->SetColSize(0, label);
     }
     // Room for the grid's scroll bars even while the pane is hidden or squeezed.
@@ -74,6 +89,14 @@ CCounterGridView::CCounterGridView(wxWindow* parent, const PROPERTIES_CONTEXT& c
 }
 
 CCounterGridView::~CCounterGridView() = default;
+
+int CCounterGridView::WantedWidth() const
+{
+    int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_Grid);
+    for (int column = 0; column < m_Grid->GetNumberCols() && column < 4; ++column)
+        width += m_Grid->GetColSize(column);
+    return width;
+}
 
 void CCounterGridView::OnClockTick()
 {

@@ -33,6 +33,8 @@ public:
     ~CCounterGridView() override;
 
     CSummaryGridWnd* Grid() const { return m_Grid; }
+    // The width that shows the labels, packets, bytes and utilisation beside the vertical scroll bar.
+    int WantedWidth() const;
     CCounterSummaryRows& Rows() { return m_Rows; }
     // One refresh; force rewrites every row.
     virtual void Refresh(bool force) = 0;

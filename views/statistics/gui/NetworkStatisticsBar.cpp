@@ -1,5 +1,7 @@
 #include "NetworkStatisticsBar.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
 #include "CaptureStatisticsView.h"
@@ -17,6 +19,13 @@ CNetworkStatisticsBar::CNetworkStatisticsBar(wxWindow* parent, wxWindowID id, co
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_Tabs, 1, wxEXPAND);
     SetSizer(sizer);
+}
+
+int CNetworkStatisticsBar::WantedWidth() const
+{
+    // The notebook's frame around its pages.
+    const int frame = GetSize().x - m_Tabs->GetPage(0)->GetSize().x;
+    return std::max(m_Network->WantedWidth(), m_Capture->WantedWidth()) + std::max(frame, FromDIP(4));
 }
 
 void CNetworkStatisticsBar::ResetCaptureTab()

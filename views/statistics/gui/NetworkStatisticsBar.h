@@ -22,6 +22,8 @@ public:
     CNetworkStatisticsView* NetworkView() const { return m_Network; }
     CCaptureStatisticsView* CaptureView() const { return m_Capture; }
     wxNotebook* TabView() const { return m_Tabs; }
+    // The width that shows either tab's labels, packets, bytes and utilisation whole.
+    int WantedWidth() const;
 
     // The "Capture" tab starts over with its document (a capture started or was reset).
     void ResetCaptureTab();
