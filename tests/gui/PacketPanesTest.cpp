@@ -546,8 +546,9 @@ TEST_F(PacketPanesTest, TheTreePrintsEveryLineWithPageNumbers)
 }
 
 // "Selected packet no longer in buffer." holds while the selected packet is one the store no longer
-// has (a diagnosis event's packet of a file series, a live capture's ring that moved on): it goes
-// once a stored packet is selected or shown, or the tree that said it goes, and leaves another's text.
+// has (a diagnosis event's packet of a file series, a live capture's ring that moved on): the decoded
+// tree says it, or the hex pane where it shows the packet alone; it goes once a stored packet is
+// selected or shown, or the pane that said it goes, and leaves another's text.
 TEST_F(PacketPanesTest, TheWordThatThePacketLeftTheBufferGoesOnceItNoLongerHolds)
 {
     const auto status = [] { return theApp().MainFrame()->StatusBar()->GetStatusText(STATUS_PANE_TEXT).utf8_string(); };
@@ -569,16 +570,29 @@ TEST_F(PacketPanesTest, TheWordThatThePacketLeftTheBufferGoesOnceItNoLongerHolds
     EXPECT_EQ(status(), "");
     CPacketViewerDialog::CloseAll();
 
-    // The hex pane alone: no tree is left to say so, nor to take it back on the next selection.
-    ASSERT_TRUE(selectGone());
-    Command(ID_HEX_PACKET_VIEW);
-    ASSERT_EQ(m_Window->Decoded(), nullptr);
-    EXPECT_EQ(status(), "");
-    Command(ID_BOTH_PACKET_VIEWS);
-
     // A text of another's stays.
     theApp().MainFrame()->SetStatusPaneText(STATUS_PANE_TEXT, "The capture could not be started.");
     Key(Grid().GetGridWindow(), WXK_DOWN);
     EXPECT_TRUE(PumpUntil([&] { return m_Window->Decoded()->Model().GetPacketNumber() == 5; }));
     EXPECT_EQ(status(), "The capture could not be started.");
+
+    // The hex pane alone says it of the packet it shows (the new pane is shown the gone packet
+    // again), takes it back once a stored packet is selected, leaves another's text, and takes it
+    // back as it goes with its window.
+    ASSERT_TRUE(selectGone());
+    Command(ID_HEX_PACKET_VIEW);
+    ASSERT_EQ(m_Window->Decoded(), nullptr);
+    CHexPacketView* hex = m_Window->Hex();
+    ASSERT_NE(hex, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return status() == PACKET_NO_LONGER_IN_BUFFER; }));
+    Key(Grid().GetGridWindow(), WXK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return hex->GetPacketNumber() == 6 && status().empty(); })) << status();
+    theApp().MainFrame()->SetStatusPaneText(STATUS_PANE_TEXT, "The capture could not be started.");
+    Key(Grid().GetGridWindow(), WXK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return hex->GetPacketNumber() == 7; }));
+    EXPECT_EQ(status(), "The capture could not be started.");
+    ASSERT_TRUE(selectGone());
+    m_Document->GetFirstFrame()->Close(true);
+    ASSERT_TRUE(PumpUntil([] { return theApp().CaptureDocuments().empty(); }));
+    EXPECT_EQ(status(), "");
 }

@@ -14,6 +14,7 @@
 #include "GoToPacketDialog.h"
 #include "HexDumpGrid.h"
 #include "PacketCopy.h"
+#include "PacketStoreIndex.h"
 #include "WindowMessages.h"
 #include "CaptureDocument.h"
 
@@ -85,6 +86,7 @@ CHexPacketView::CHexPacketView(wxWindow* parent, CCaptureDocument* document)
 
     if (m_Document == nullptr)
         return;
+    m_Frame = &m_Document->Services().Frame();
     m_Document->SetHexView(&m_Messages);
     // A loaded file shows its first frame at once; a live capture waits for a selection.
     if (m_Document->IsFileDocument()) {
@@ -98,6 +100,9 @@ CHexPacketView::CHexPacketView(wxWindow* parent, CCaptureDocument* document)
 
 CHexPacketView::~CHexPacketView()
 {
+    // The pane that said its packet was gone takes the word back with it (a pane mode with the
+    // decoded pane, the window closed).
+    WithdrawNotStored();
     if (m_Document != nullptr && m_Document->GetHexView() == &m_Messages)
         m_Document->SetHexView(nullptr);
 }
@@ -109,6 +114,7 @@ void CHexPacketView::ShowBytes(const BYTE* data, size_t length)
 
 void CHexPacketView::ResetView()
 {
+    WithdrawNotStored();
     m_Retry.Stop();
     m_Grid->ClearFieldRanges();
     m_Grid->Clear();
@@ -128,15 +134,38 @@ void CHexPacketView::OnPacketSelected(ULONGLONG number)
         m_Retry.StartOnce(kRetryMilliseconds);
         return;
     }
-    // A frame the store no longer holds leaves the previous bytes; the decoded pane says why.
+    // A frame the store no longer holds leaves the previous bytes; the decoded pane says why, or
+    // this pane when it shows the packet alone.
     CPacketCopy copy;
     const bool copied = copy.CopyFrom(store, number);
     store.Unlock();
+    if (TellsOfTheSelection()) {
+        if (!copied) {
+            m_Frame->SetStatusText(PACKET_NO_LONGER_IN_BUFFER);
+            m_bSaidNotStored = true;
+        } else {
+            // The selected packet is in the buffer, whoever said that the last one was not.
+            m_Frame->WithdrawStatusText(PACKET_NO_LONGER_IN_BUFFER);
+            m_bSaidNotStored = false;
+        }
+    }
     if (!copied)
         return;
     UINT length = 0;
     const BYTE* bytes = copy.GetShownBytes(m_Document->IsHeadersOnly() != FALSE, &length);
     m_Grid->LoadBytes(bytes, length);
+}
+
+bool CHexPacketView::TellsOfTheSelection() const
+{
+    return m_Document != nullptr && m_Document->GetDecodedView() == nullptr;
+}
+
+void CHexPacketView::WithdrawNotStored()
+{
+    if (m_bSaidNotStored)
+        m_Frame->WithdrawStatusText(PACKET_NO_LONGER_IN_BUFFER);
+    m_bSaidNotStored = false;
 }
 
 const VIEW_ACTION<CHexPacketView> CHexPacketView::kActions[] = {

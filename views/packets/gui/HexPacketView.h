@@ -2,7 +2,8 @@
 // The hex pane of a packet window: the selected frame's bytes as offset, hex and text columns, the
 // byte range of the decoded pane's selected line highlighted, and a click on a byte selecting the
 // decoded line that covers it. In a capture window it registers with its document as the document's
-// hex view; in a packet viewer (no document) its owner passes the frame and the messages itself.
+// hex view, and alone in its window (no decoded pane) it says when the selected packet has left
+// the buffer; in a packet viewer (no document) its owner passes the frame and the messages itself.
 #include <functional>
 
 #include <wx/timer.h>
@@ -15,6 +16,7 @@
 
 class CHexDumpGrid;
 class CCaptureDocument;
+class IFrameServices;
 
 class CHexPacketView : public CViewEx {
 public:
@@ -45,6 +47,11 @@ public:
 
 private:
     void OnPacketSelected(ULONGLONG number);
+    // Without a decoded pane beside it, this pane is the one that shows the selected packet and
+    // tells when it is no longer stored.
+    bool TellsOfTheSelection() const;
+    // Takes back "Selected packet no longer in buffer." if this pane said it.
+    void WithdrawNotStored();
     void BuildContextMenu() override;
     static const VIEW_ACTION<CHexPacketView> kActions[];
     static const CViewCommandTable<CHexPacketView, HEX_PANE_STATE>& Commands();
@@ -60,4 +67,8 @@ private:
     CCoreMessageTarget m_Messages{this};
     // A packet whose frame a capture thread held when it was selected is shown a moment later.
     wxTimer m_Retry;
+    // Where the pane says that its packet left the buffer: the document's main frame, kept for
+    // taking the word back as the pane goes.
+    IFrameServices* m_Frame = nullptr;
+    bool m_bSaidNotStored = false;
 };
