@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev
   libpcap-dev libwiretap-dev libwsutil-dev libglib2.0-dev libzip-dev zlib1g-dev libwxgtk3.2-dev
-  ieee-data libcap2-bin iproute2)
+  ieee-data libcap2-bin iproute2 fonts-dejavu-core)
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else return 1; fi
 }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev
   libpcap-dev libwiretap-dev libwsutil-dev libglib2.0-dev libzip-dev iproute2 zlib1g-dev
-  libwxgtk3.2-dev xvfb xauth ieee-data locales tcpdump libcap2-bin dbus-daemon adwaita-icon-theme)
+  libwxgtk3.2-dev xvfb xauth ieee-data locales tcpdump libcap2-bin dbus-daemon adwaita-icon-theme fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
