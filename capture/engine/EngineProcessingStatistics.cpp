@@ -361,8 +361,8 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (stored == nullptr) {
         if (!mayBeStored)
             return 0;
-        m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, &record, timestamp, nullptr, captureState,
-                                          nullptr, &m_FreshState, &m_Key);
+        m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, facts, &record, timestamp, nullptr,
+                                          captureState, nullptr, &m_FreshState, &m_Key);
         return m_Analysed != nullptr ? 1 : 0;
     }
     // A full store makes room before the lookup: its oldest entries go.
@@ -370,7 +370,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
                                              &m_ThinningTimes);
     TCP_CONNECTION_STATE* const remembered = m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
-    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, stored, timestamp, &m_ConnectionStore,
+    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, facts, stored, timestamp, &m_ConnectionStore,
                                       captureState, remembered, &m_FreshState, &m_Key);
     if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState)
         m_ConnectionStates.Remember(found, m_Analysed);
