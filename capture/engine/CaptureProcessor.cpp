@@ -207,17 +207,21 @@ void PrefetchRecord(const PACKET_RECORD* record, UINT length, UINT from = 0)
         __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
 }
 
-// The first bytes of a record, which hold its headers and those of its frame, are asked for well
-// ahead of its turn (kAheadHeaders); the rest shortly before it.
+// The first bytes of a record, which hold its headers and those of its frame, are not asked for again
+// here: the queue's claim of the batch has asked for every line of its records (CQueue::Claim reads
+// ahead), and the lookahead reads them first. A loop that asked for them sixteen frames ahead
+// compiled to nothing (the compiler drops a loop that only prefetches and whose turns it cannot
+// count), and asking for them a line at a time made the processing of 60-byte frames slower (live
+// service traffic: processing thread median 396 -> 422 ns/frame). Only the rest of a record is asked
+// for, shortly before its turn.
 constexpr UINT kRecordHeadBytes = 128;
 }  // namespace
 
-// How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its
-// record's first bytes (which hold the headers), its port pair's facts and the sets of the caches in
-// front of the conversation indexes, the records those name, the connection entries the records lead
-// to. Each link comes in while the frames between are processed.
+// How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its port
+// pair's facts and the sets of the caches in front of the conversation indexes, the records those
+// name, the connection entries the records lead to. Each link comes in while the frames between are
+// processed.
 namespace {
-constexpr DWORD kAheadHeaders = 16;
 constexpr DWORD kAheadCaches = 11;
 constexpr DWORD kAheadRecords = 6;
 constexpr DWORD kAheadEntries = 3;
@@ -231,8 +235,6 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
     // its checksum): without one, asking for the rest of every long frame only took the memory
     // system's time from the lookups.
     const bool wholeFrames = m_State.load() != CAPTURE_STATE_IDLE && m_Buffer != nullptr;
-    for (DWORD i = 0; i < count && i < kAheadHeaders; ++i)
-        PrefetchRecord(records[i], std::min<UINT>(lengths[i], kRecordHeadBytes));
     for (DWORD i = 0; wholeFrames && i < count && i < 2; ++i)
         PrefetchRecord(records[i], lengths[i], kRecordHeadBytes);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
@@ -263,9 +265,6 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             // into the store read all of it) while this one is processed.
             if (wholeFrames && i + 2 < count)
                 PrefetchRecord(records[i + 2], lengths[i + 2], kRecordHeadBytes);
-            if (i + kAheadHeaders < count)
-                PrefetchRecord(records[i + kAheadHeaders],
-                               std::min<UINT>(lengths[i + kAheadHeaders], kRecordHeadBytes));
             const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
             LookAhead(records, lengths, ahead(kAheadCaches), ahead(kAheadRecords), ahead(kAheadEntries));
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
