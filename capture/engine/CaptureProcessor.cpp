@@ -207,17 +207,21 @@ void PrefetchRecord(const PACKET_RECORD* record, UINT length, UINT from = 0)
         __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
 }
 
-// The first bytes of a record, which hold its headers and those of its frame, are asked for well
-// ahead of its turn (kAheadHeaders); the rest shortly before it.
+// The first bytes of a record, which hold its headers and those of its frame, are not asked for again
+// here: the queue's claim of the batch has asked for every line of its records (CQueue::Claim reads
+// ahead), and the lookahead reads them first. A loop that asked for them sixteen frames ahead
+// compiled to nothing (the compiler drops a loop that only prefetches and whose turns it cannot
+// count), and asking for them a line at a time made the processing of 60-byte frames slower (live
+// service traffic: processing thread median 396 -> 422 ns/frame). Only the rest of a record is asked
+// for, shortly before its turn.
 constexpr UINT kRecordHeadBytes = 128;
 }  // namespace
 
-// How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its
-// record's first bytes (which hold the headers), its port pair's facts and the sets of the caches in
-// front of the conversation indexes, the records those name, the connection entries the records lead
-// to. Each link comes in while the frames between are processed.
+// How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its port
+// pair's facts and the sets of the caches in front of the conversation indexes, the records those
+// name, the connection entries the records lead to. Each link comes in while the frames between are
+// processed.
 namespace {
-constexpr DWORD kAheadHeaders = 16;
 constexpr DWORD kAheadCaches = 11;
 constexpr DWORD kAheadRecords = 6;
 constexpr DWORD kAheadEntries = 3;
@@ -231,8 +235,6 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
     // its checksum): without one, asking for the rest of every long frame only took the memory
     // system's time from the lookups.
     const bool wholeFrames = m_State.load() != CAPTURE_STATE_IDLE && m_Buffer != nullptr;
-    for (DWORD i = 0; i < count && i < kAheadHeaders; ++i)
-        PrefetchRecord(records[i], std::min<UINT>(lengths[i], kRecordHeadBytes));
     for (DWORD i = 0; wholeFrames && i < count && i < 2; ++i)
         PrefetchRecord(records[i], lengths[i], kRecordHeadBytes);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
@@ -263,13 +265,10 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
             // into the store read all of it) while this one is processed.
             if (wholeFrames && i + 2 < count)
                 PrefetchRecord(records[i + 2], lengths[i + 2], kRecordHeadBytes);
-            if (i + kAheadHeaders < count)
-                PrefetchRecord(records[i + kAheadHeaders],
-                               std::min<UINT>(lengths[i + kAheadHeaders], kRecordHeadBytes));
             const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
             LookAhead(records, lengths, ahead(kAheadCaches), ahead(kAheadRecords), ahead(kAheadEntries));
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
-            ProcessOne(records[i], lengths[i]);
+            ProcessOne(records[i], m_Pending[i % kLookaheadSlots]);
         }
         // Handed on while the store is still locked, for the queues copy records gathered in place
         // from the store; and before the processing lock is given back, so that a StopCapture that
@@ -284,54 +283,55 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 }
 
 // The stages of the chains of lookups of three frames of the batch, by their places (kNoFrame: none
-// at that stage). The first stage reads the frame's headers from its bytes and asks for its port
-// pair's facts; the next one corrects its guessed service port from them, which its address pair's
-// key holds.
+// at that stage). The first stage attaches the frame's record and gathers its header facts, which
+// its turn takes up, and asks for its port pair's facts; the next one corrects its guessed service
+// port from them, which its address pair's key holds.
 void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD cachesAt,
                                   DWORD recordsAt, DWORD entriesAt)
 {
     static_assert(kAheadCaches < kLookaheadSlots, "the ring holds every frame whose chain is under way");
     FRAME_LOOKAHEAD* caches = nullptr;
     if (cachesAt != kNoFrame) {
-        caches = &m_Lookahead[cachesAt % kLookaheadSlots];
-        const PACKET_RECORD* record = records[cachesAt];
-        const UINT length = lengths[cachesAt];
-        // The frame's bytes as the queue holds them, whatever its header says.
-        const size_t inQueue = length > PACKET_RECORD_HEADER_SIZE ? length - PACKET_RECORD_HEADER_SIZE : 0;
-        ReadFrameLookahead(record->InlineFrame(),
-                           std::min<size_t>({record->CapturedLength, MAX_INLINE_FRAME_LENGTH, inQueue}),
-                           record->CapturedLength, caches);
-        m_PairFacts.Prefetch(*caches);
-        m_PairFacts.GuessServicePort(caches);
+        PendingFrame& frame = m_Pending[cachesAt % kLookaheadSlots];
+        caches = &frame.Lookahead;
+        frame.Attached = frame.Packet.Attach(0, records[cachesAt], static_cast<int>(lengths[cachesAt]), 0) != 0;
+        if (frame.Attached) {
+            // The headers are read once, for the service, the statistics filter and the capture's
+            // counters. The layers are kept: the TCP analysis and the diagnosis go on to ask getters
+            // that need them. The facts are gathered over the slot's last frame's, as the intake
+            // gathers its own: every header fact is written here and every derived fact at the
+            // frame's turn, and the statistics filter's decision is the one left to undo.
+            GatherFrameHeaders(frame.Packet, &frame.Facts, HeaderFactsKeep::AnswersAndLayers);
+            frame.Facts.SidesCounted = -1;
+            frame.Probe = m_PairFacts.ProbeOf(frame.Facts);
+            FrameLookaheadOf(frame.Facts, frame.Probe.Key, caches);
+            m_PairFacts.GuessServicePort(caches);
+        } else {
+            caches->Valid = false;
+        }
     }
     FRAME_LOOKAHEAD* recordsStage = nullptr;
     if (recordsAt != kNoFrame) {
-        recordsStage = &m_Lookahead[recordsAt % kLookaheadSlots];
+        recordsStage = &m_Pending[recordsAt % kLookaheadSlots].Lookahead;
         m_PairFacts.CorrectServicePort(recordsStage);
     }
-    FRAME_LOOKAHEAD* entries = entriesAt != kNoFrame ? &m_Lookahead[entriesAt % kLookaheadSlots] : nullptr;
+    FRAME_LOOKAHEAD* entries = entriesAt != kNoFrame ? &m_Pending[entriesAt % kLookaheadSlots].Lookahead : nullptr;
     if (m_Statistics != nullptr)
         m_Statistics->Prefetch(caches, recordsStage, entries);
 }
 
-void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
+void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)
 {
     // The queue's reference, given back on return unless the store takes the record itself over.
     CFrameCopyRef copy = CFrameCopyRef::Adopt(record->FrameCopy);
-    CPacket* packet = &m_Packet;
-    if (!packet->Attach(0, record, static_cast<int>(length), 0))
+    if (!frame.Attached)
         return;
+    CPacket* packet = &frame.Packet;
     const ULONGLONG timestamp = record->Timestamp;
-    // The frame's headers are read once, for the service, the statistics filter and the capture's
-    // counters. Asking the packet's getters for the service first made them work out the link layer,
-    // and the facts then took the getters' slower way too. The layers are kept: the TCP analysis and
-    // the diagnosis go on to ask getters that need them.
-    FRAME_FACTS facts;
-    GatherFrameHeaders(*packet, &facts, HeaderFactsKeep::AnswersAndLayers);
-    const CPortPairFacts::Probe probe = m_PairFacts.ProbeOf(facts);
-    if (!m_PairFacts.Complete(probe, &facts)) {
+    FRAME_FACTS& facts = frame.Facts;
+    if (!m_PairFacts.Complete(frame.Probe, &facts)) {
         CompleteFrameFacts(GetServiceId(facts), &facts);
-        m_PairFacts.Remember(probe, facts);
+        m_PairFacts.Remember(frame.Probe, facts);
     }
     const int serviceId = facts.Service;
 
@@ -357,7 +357,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, DWORD length)
 
     if (!m_BufferFull.load() && m_State.load() == CAPTURE_STATE_CAPTURING && m_Buffer != nullptr &&
         PassesCaptureFilter(serviceId, packet))
-        StoreFrame(record, copy, facts, tcpResult);
+        StoreFrame(record, copy, packet, facts, tcpResult);
 }
 
 void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize, bool inPlace)
@@ -375,11 +375,10 @@ void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD reco
     queued.Detach();  // the batch's record holds it now
 }
 
-void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, const FRAME_FACTS& facts,
-                                    int tcpResult)
+void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet,
+                                    const FRAME_FACTS& facts, int tcpResult)
 {
     const int serviceId = facts.Service;
-    CPacket* packet = &m_Packet;
     PACKET_RECORD* stored = record;
     UINT storedLength = record->CapturedLength;
     // The reference that the stored record carries: the frame's own, or a second one for a shortened copy.

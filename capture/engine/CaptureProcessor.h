@@ -21,6 +21,8 @@
 #include "CaptureState.h"
 #include "CriticalSection.h"
 #include "EngineHooks.h"
+#include "FrameFacts.h"
+#include "FrameLookahead.h"
 #include "Packet.h"
 #include "PacketRecord.h"
 #include "PortPairFacts.h"
@@ -34,7 +36,6 @@ class CMinuteSamples;
 class CPacketArray;
 class CPortDefinitions;
 class CDiskCapture;
-struct FRAME_FACTS;
 
 class CCaptureProcessor : public IProcessingStep {
 public:
@@ -105,8 +106,18 @@ public:
     int GetServiceId(const FRAME_FACTS& facts) const;
 
 private:
-    // One frame of a batch; the processing lock is held.
-    void ProcessOne(PACKET_RECORD* record, DWORD length);
+    // A frame of the batch from the first stage of its lookahead on, when its record is attached and
+    // its header facts are gathered, to its turn, which takes them up: each frame is read once.
+    struct PendingFrame {
+        bool Attached = false;  // the record's length covers its frame (CPacket::Attach)
+        CPacket Packet;
+        FRAME_FACTS Facts;
+        CPortPairFacts::Probe Probe;
+        FRAME_LOOKAHEAD Lookahead;
+    };
+
+    // One frame of a batch, as its lookahead left it; the processing lock is held.
+    void ProcessOne(PACKET_RECORD* record, PendingFrame& frame);
     // The frames of the batch at each stage of their lookahead, by place; kNoFrame for none.
     static constexpr DWORD kNoFrame = 0xFFFFFFFF;
     void LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD cachesAt, DWORD recordsAt,
@@ -114,7 +125,8 @@ private:
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
     // over the record itself.
-    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, const FRAME_FACTS& facts, int tcpResult);
+    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, const FRAME_FACTS& facts,
+                    int tcpResult);
     // Gathers the stored record for the document's queue, with a reference of its own; inPlace: the
     // record as it lies in the store, which keeps it until the run's batches are flushed.
     void QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize, bool inPlace);
@@ -146,15 +158,13 @@ private:
     const CMinuteSamples* m_Minutes = nullptr;
     ULONGLONG m_LinkSpeed = 0;  // under the processing lock
 
-    // Working buffers of the processing thread.
-    CPacket m_Packet;
     // The derived facts (service, service port, rows, slots) of recent port pairs, as the intake
     // keeps them: working them out cost the processing of a frame a fifth of its instructions.
     // Under the processing lock.
     CPortPairFacts m_PairFacts;
     // The frames whose chains of lookups are under way (ProcessBatch), by their place in the batch.
     static constexpr DWORD kLookaheadSlots = 16;
-    FRAME_LOOKAHEAD m_Lookahead[kLookaheadSlots];
+    PendingFrame m_Pending[kLookaheadSlots];
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
     // The stored size of the batch's next frame (0 at its last), whose slot in a circular store is
     // asked for while this frame is processed.

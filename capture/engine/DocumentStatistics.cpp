@@ -274,7 +274,7 @@ TCP_CONNECTION_STATE* CDocumentStatistics::AnalyseLoadedConnection(const DOCUMEN
     CONNECTION_KEY key;
     // A loaded file counts as a running capture: its frames are all stored.
     TCP_CONNECTION_STATE* analysed =
-        m_Tcp.AnalyseInStore(LoadedFrameBase(*packet, *state), facts.Service, packet,
+        m_Tcp.AnalyseInStore(LoadedFrameBase(*packet, *state), facts.Service, packet, facts,
                              stored != nullptr ? stored : &record, time, store, CAPTURE_STATE_CAPTURING, entry, fresh,
                              &key);
     if (memo != nullptr && entry == nullptr && analysed != nullptr && analysed != fresh)

@@ -78,6 +78,16 @@ void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAH
         PrefetchEntries(*entries, pairs);
 }
 
+namespace {
+// A short key kept for the later stages, a word at a time (see LoadKeyWords).
+inline void CopyKeyWords(const uint64_t (&from)[3], uint64_t (&to)[3])
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+}  // namespace
+
 // The pair's short form holds the service port, which the lookahead guesses until the port pair facts
 // answer.
 void CEngineProcessingStatistics::LocatePair(FRAME_LOOKAHEAD& frame)
@@ -86,7 +96,7 @@ void CEngineProcessingStatistics::LocatePair(FRAME_LOOKAHEAD& frame)
     CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
                                  frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &words);
     static_assert(sizeof(frame.PairKey) == sizeof(words.Key));
-    std::memcpy(frame.PairKey, words.Key, sizeof(words.Key));
+    CopyKeyWords(words.Key, frame.PairKey);
     frame.PairSet = m_IpPairCache.SetIndexOf(frame.PairKey);
     m_IpPairCache.PrefetchSet(frame.PairSet);
 }
@@ -99,7 +109,7 @@ void CEngineProcessingStatistics::PrefetchCaches(FRAME_LOOKAHEAD& frame, bool pa
         CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
                                         frame.VlanId, &words);
         static_assert(sizeof(frame.TcpKey) == sizeof(words.Key));
-        std::memcpy(frame.TcpKey, words.Key, sizeof(words.Key));
+        CopyKeyWords(words.Key, frame.TcpKey);
         frame.TcpSet = m_IpTcpPairCache.SetIndexOf(frame.TcpKey);
         m_IpTcpPairCache.PrefetchSet(frame.TcpSet);
     }
@@ -361,8 +371,8 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (stored == nullptr) {
         if (!mayBeStored)
             return 0;
-        m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, &record, timestamp, nullptr, captureState,
-                                          nullptr, &m_FreshState, &m_Key);
+        m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, facts, &record, timestamp, nullptr,
+                                          captureState, nullptr, &m_FreshState, &m_Key);
         return m_Analysed != nullptr ? 1 : 0;
     }
     // A full store makes room before the lookup: its oldest entries go.
@@ -370,7 +380,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
                                              &m_ThinningTimes);
     TCP_CONNECTION_STATE* const remembered = m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
-    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, stored, timestamp, &m_ConnectionStore,
+    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, facts, stored, timestamp, &m_ConnectionStore,
                                       captureState, remembered, &m_FreshState, &m_Key);
     if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState)
         m_ConnectionStates.Remember(found, m_Analysed);

@@ -6,10 +6,21 @@
 #include <cstring>
 
 // Copies a key of keyBytes into words; the unused tail of the last word stays zero, so equal keys
-// give equal words.
+// give equal words. A key of whole words is read a word at a time: the short keys are written a word
+// at a time just before they are looked up, and a wider load over two such writes waits until they
+// reach the cache instead of taking them as they are written.
 template <size_t N>
 void LoadKeyWords(const void* key, size_t keyBytes, uint64_t (&words)[N])
 {
+    if (keyBytes == N * sizeof(uint64_t)) {
+        const auto* bytes = static_cast<const unsigned char*>(key);
+        for (size_t i = 0; i < N; ++i) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i * sizeof(uint64_t), sizeof(word));
+            words[i] = word;
+        }
+        return;
+    }
     words[N - 1] = 0;
     std::memcpy(words, key, keyBytes);
 }

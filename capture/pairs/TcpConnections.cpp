@@ -429,9 +429,10 @@ void RememberSegment(const Segment& s, TCP_CONNECTION_STATE* state)
 }
 
 // The analysis of a segment of a connection the store knows, on its entry. isRequest answers whether
-// the segment goes to the service's port; it is asked only when needed.
+// the segment goes to the service's port; it is asked only when needed. hasData: the segment carries
+// payload bytes.
 template <typename IsRequest>
-void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, CPacket* packet, TCP_PAIR_STATISTICS* record,
+void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, bool hasData, TCP_PAIR_STATISTICS* record,
                             ULONGLONG timestamp, TCP_CONNECTION_STATE* state)
 {
     // A bare SYN while nothing came back is another attempt to connect.
@@ -445,7 +446,6 @@ void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, CPacket* pack
         record->ConnectionState != TCP_STATE_FAILED) {
         if (s.Flags & kAck) {
             const bool request = isRequest();
-            const bool hasData = packet->GetPayloadReader().Length() > 0;
             AnalyseRequestReply(s, request, hasData, state);
         }
         AnalyseWindow(s, state);
@@ -470,6 +470,23 @@ void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, CPacket* pack
     RememberSegment(s, state);
 }
 
+// The IPv4 or IPv6 addresses of the frame whose header facts are given, when its IP header holds
+// `need` bytes as GetIPReader bounds it (by the header's length field, clamped to the captured
+// bytes); false otherwise. The facts name an IP header only when its fixed part was captured whole:
+// an IPv6 header then always holds its 40 bytes, an IPv4 header its 20 unless its total length says
+// fewer. The reader answers any other need (a record of the other version).
+bool ReadIPAddresses(CPacket* packet, const PACKET_HEADER_FACTS& facts, size_t need, PACKET_ADDRESSES* out)
+{
+    const BYTE* header = facts.IPHeader;
+    if (header == nullptr)
+        return false;
+    const bool v6 = facts.EtherType == ETHERTYPE_IPV6;
+    *out = v6 ? PACKET_ADDRESSES{header + 8, header + 24, 16} : PACKET_ADDRESSES{header + 12, header + 16, 4};
+    if (need == (v6 ? 40u : 20u))
+        return v6 || facts.IPFixedHeader().BE16(2) >= 20;
+    return packet->GetIPReader().Has(0, need);
+}
+
 }  // namespace
 
 void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPacket* packet,
@@ -477,13 +494,16 @@ void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPac
                                           TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
                                           int captureState) const
 {
-    const TCP_CONNECTION_STATE* analysed =
-        AnalyseInStore(frameBase, service, packet, record, timestamp, store, captureState, nullptr, state, key);
+    PACKET_HEADER_FACTS facts;
+    packet->GetHeaderFacts(&facts);
+    const TCP_CONNECTION_STATE* analysed = AnalyseInStore(frameBase, service, packet, facts, record, timestamp, store,
+                                                          captureState, nullptr, state, key);
     if (analysed != nullptr && analysed != state)
         CopyRecord(state, analysed);
 }
 
 TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int service, CPacket* packet,
+                                                      const PACKET_HEADER_FACTS& facts,
                                                       TCP_PAIR_STATISTICS* record, ULONGLONG timestamp,
                                                       CBinaryHashTable* store, int captureState,
                                                       TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
@@ -491,7 +511,7 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
 {
     if (record->SubProtocol != IP_PROTOCOL_TCP)
         return nullptr;
-    const UINT length = packet->GetCapturedLength();
+    const UINT length = facts.Captured;
     record->LastSeen = timestamp;
     CountFrame(record->Total, length);
     CountFrame(record->SizeClass[SizeClassOf(length)], length);
@@ -500,7 +520,7 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     const bool v6 = record->EtherType == ETHERTYPE_IPV6;
     const int addressLength = v6 ? 16 : 4;
     PACKET_ADDRESSES addresses;
-    if (!packet->GetNetworkAddresses(&addresses) || !packet->GetIPReader().Has(0, v6 ? 40 : 20))
+    if (!ReadIPAddresses(packet, facts, v6 ? 40 : 20, &addresses))
         return nullptr;
     const BYTE* source = addresses.Source;
     const BYTE* destination = addresses.Destination;
@@ -549,10 +569,10 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
         CopyAddress(stored->Destination, destination, static_cast<size_t>(addressLength));
         stored->Analysed = 255;
         const auto isRequest = [&] {
-            const int destinationPort = packet->GetDestinationPort();
+            const int destinationPort = facts.DestinationPort;
             return destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
         };
-        AnalyseKnownConnection(s, isRequest, packet, record, timestamp, stored);
+        AnalyseKnownConnection(s, isRequest, facts.PayloadLength > 0, record, timestamp, stored);
         return stored;
     }
 

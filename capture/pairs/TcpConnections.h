@@ -93,15 +93,17 @@ public:
     void UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPacket* packet, TCP_PAIR_STATISTICS* record,
                              ULONGLONG timestamp, CONNECTION_KEY* key, TCP_CONNECTION_STATE* state,
                              CBinaryHashTable* store, int captureState) const;
-    // The same without a copy of the connection's entry: the entry itself as analysed, where it lies
-    // in the store, or nullptr when the segment could not be read. known: the entry of the record's
-    // connection when the caller has it already (an earlier answer for the same pair record, the
-    // store's removal stamp unchanged), which spares building the key and looking it up; key is then
-    // left alone. A new connection's entry is built in *fresh and inserted; *fresh itself is answered
-    // should the store take no more.
+    // The same without a copy of the connection's entry, for a frame whose header facts are gathered
+    // (CPacket::GetHeaderFacts): the entry itself as analysed, where it lies in the store, or nullptr
+    // when the segment could not be read. known: the entry of the record's connection when the caller
+    // has it already (an earlier answer for the same pair record, the store's removal stamp
+    // unchanged), which spares building the key and looking it up; key is then left alone. A new
+    // connection's entry is built in *fresh and inserted; *fresh itself is answered should the store
+    // take no more.
     TCP_CONNECTION_STATE* AnalyseInStore(ULONGLONG frameBase, int service, CPacket* packet,
-                                         TCP_PAIR_STATISTICS* record, ULONGLONG timestamp, CBinaryHashTable* store,
-                                         int captureState, TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
+                                         const PACKET_HEADER_FACTS& facts, TCP_PAIR_STATISTICS* record,
+                                         ULONGLONG timestamp, CBinaryHashTable* store, int captureState,
+                                         TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
                                          CONNECTION_KEY* key) const;
 
 private:

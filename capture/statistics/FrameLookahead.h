@@ -1,16 +1,19 @@
 #pragma once
-// What the processing of a frame still to come will look up, read from its bytes alone before its
-// turn: the port pair of an (untagged or tagged) Ethernet II IPv4 TCP or UDP frame, its addresses and
-// its VLAN. The processing asks the memory system for the cache sets, records and connection entries
-// these lead to a few frames ahead, so that the lookups of a group of frames wait for memory together
-// instead of one after the other.
+// What the processing of a frame still to come will look up, read from its header facts, which the
+// processing gathers once, a few frames before the frame's turn, and takes up when the turn comes:
+// the port pair of an (untagged or tagged) IPv4 TCP or UDP frame, its addresses and its VLAN. The
+// processing asks the memory system for the cache sets, records and connection entries these lead
+// to a few frames ahead, so that the lookups of a group of frames wait for memory together instead
+// of one after the other.
 //
-// Only a hint: what a frame is counted under always comes from its gathered facts. A frame read
-// wrongly here (an unusual encapsulation, a damaged header) only makes a prefetch miss.
+// Only a hint for the memory system: what a frame is counted under comes from its facts as the
+// counting reads them. A stage that guessed wrongly (the service port before the port pair's facts
+// answer) only makes a prefetch miss.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "Packet.h"
 #include "WinTypes.h"
 
 struct FRAME_LOOKAHEAD {
@@ -37,38 +40,26 @@ struct FRAME_LOOKAHEAD {
     uint64_t PairKey[3] = {};
 };
 
-// Reads an IPv4 TCP or UDP frame's lookahead; leaves `out` not Valid for every other frame.
-inline void ReadFrameLookahead(const BYTE* frame, size_t length, UINT capturedLength, FRAME_LOOKAHEAD* out)
+// The lookahead of a frame whose header facts are gathered, of port pair key `portKey`
+// (CPortPairFacts::KeyOf); not Valid unless it is an IPv4 TCP or UDP frame with both ports.
+inline void FrameLookaheadOf(const PACKET_HEADER_FACTS& facts, uint64_t portKey, FRAME_LOOKAHEAD* out)
 {
-    out->Length = capturedLength;
-    out->Valid = false;
+    out->Length = facts.Captured;
     out->ServiceCorrected = false;
-    size_t ip = 14;
-    if (length < 18)
+    const int protocol = facts.IPProtocol;
+    const BYTE* header = facts.IPHeader;
+    out->Valid = facts.EtherType == ETHERTYPE_IPV4 && header != nullptr &&
+                 (protocol == IP_PROTOCOL_TCP || protocol == IP_PROTOCOL_UDP) &&
+                 (facts.SourcePort | facts.DestinationPort) >= 0;
+    if (!out->Valid)
         return;
-    unsigned type = static_cast<unsigned>(frame[12] << 8 | frame[13]);
-    int vlan = -1;
-    if (type == 0x8100) {
-        vlan = (frame[14] << 8 | frame[15]) & 0x0FFF;
-        type = static_cast<unsigned>(frame[16] << 8 | frame[17]);
-        ip = 18;
-    }
-    if (type != 0x0800 || length < ip + 24 || (frame[ip] >> 4) != 4)
-        return;
-    const BYTE protocol = frame[ip + 9];
-    const size_t transport = ip + static_cast<size_t>(frame[ip] & 0x0F) * 4;
-    if ((protocol != 6 && protocol != 17) || length < transport + 4)
-        return;
-    out->Tcp = protocol == 6;
-    std::memcpy(&out->Source, frame + ip + 12, 4);
-    std::memcpy(&out->Destination, frame + ip + 16, 4);
-    out->SourcePort = frame[transport] << 8 | frame[transport + 1];
-    out->DestinationPort = frame[transport + 2] << 8 | frame[transport + 3];
-    out->VlanId = vlan;
-    const uint64_t kind = 1 + (out->Tcp ? 0 : 1);
-    out->PortKey = (kind << 32) | (static_cast<uint64_t>(out->SourcePort) << 16) |
-                   static_cast<uint64_t>(out->DestinationPort);
-    out->Valid = true;
+    out->Tcp = protocol == IP_PROTOCOL_TCP;
+    std::memcpy(&out->Source, header + 12, 4);
+    std::memcpy(&out->Destination, header + 16, 4);
+    out->SourcePort = facts.SourcePort;
+    out->DestinationPort = facts.DestinationPort;
+    out->VlanId = facts.VlanId;
+    out->PortKey = portKey;
 }
 
 // Asks for the cache lines of [from, to) bytes of a record, to be written.

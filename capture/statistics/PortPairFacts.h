@@ -45,7 +45,7 @@ public:
     };
 
     // The probe of a frame whose header facts are gathered; asks the memory system for its set, so
-    // that Complete later does not wait.
+    // that Complete later does not wait (a frame to come is probed at its lookahead).
     Probe ProbeOf(const FRAME_FACTS& facts) const
     {
         Probe probe;
@@ -53,14 +53,6 @@ public:
         probe.SetIndex = SetOf(probe.Key);
         __builtin_prefetch(&m_Sets[probe.SetIndex], 0, 3);
         return probe;
-    }
-
-    // Asks the memory system for the set of a frame to come, from its lookahead (ReadFrameLookahead),
-    // so that its ProbeOf and Complete do not wait for it.
-    void Prefetch(const FRAME_LOOKAHEAD& frame) const
-    {
-        if (frame.Valid)
-            __builtin_prefetch(&m_Sets[SetOf(frame.PortKey)], 0, 3);
     }
 
     // Guesses the lookahead's service port before its port pair's facts come in: none without the
