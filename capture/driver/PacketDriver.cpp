@@ -1,4 +1,5 @@
 #include "PacketDriver.h"
+#include "PacketDriverRead.h"
 
 #include "CaptureCapabilities.h"
 

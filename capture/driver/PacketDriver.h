@@ -2,18 +2,15 @@
 // The packet driver: lists the network adapters, opens one by its service name (the interface
 // name) for promiscuous reception through libpcap, hands every received frame with its time stamp
 // to a callback, and reports drops, the adapter's error counters and the last error.
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
-
-#include <pcap/pcap.h>
 
 #include "PacketRecord.h"
 #include "SysfsNetwork.h"
 #include "WinTypes.h"
+
+struct pcap;
+struct pcap_pkthdr;
 
 // One received frame, valid only during the callback.
 struct DRIVER_FRAME {
@@ -71,7 +68,8 @@ public:
     int ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
     // The same with deliver(const DRIVER_FRAME&) called for each frame, built into libpcap's callback:
     // the reader's own handling of a frame then follows the driver's in one function, where a callback
-    // through a pointer was one more call per frame, with its frame built twice.
+    // through a pointer was one more call per frame, with its frame built twice. Defined in
+    // PacketDriverRead.h, which only the readers include (it brings in libpcap's header).
     template <typename Deliver>
     int ReadFrames(Deliver& deliver, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
     // Ends the wait of a ReadFrames that runs or comes next, from any thread, so that a reader may
@@ -102,7 +100,8 @@ private:
     // returns in *result.
     bool WaitForFrames(int timeoutMs, int* result);
     // pcap_dispatch with its result as ReadFrames returns it.
-    int Dispatch(pcap_handler handler, unsigned char* user);
+    int Dispatch(void (*handler)(unsigned char*, const struct pcap_pkthdr*, const unsigned char*),
+                 unsigned char* user);
 
     CSysfsNetwork m_Sysfs;
     pcap* m_Capture = nullptr;
@@ -117,53 +116,3 @@ private:
     DRIVER_ADAPTER_INFO m_Adapter;
     std::string m_LastError;
 };
-
-void CPacketDriver::MakeFrame(const struct pcap_pkthdr* header, const unsigned char* bytes, bool nanoseconds,
-                              DRIVER_FRAME* frame)
-{
-    constexpr ULONGLONG kEpochTicks = 116444736000000000ULL;
-    // The kernel wrote the ring's block from another CPU, so each frame's first read misses the
-    // cache. Small frames lie about two cache lines apart in the block: asking for the lines a few
-    // frames ahead lets those misses overlap with this frame's work. Past the block's end the
-    // addresses still lie in the mapped ring, and a prefetch never faults anyway.
-    constexpr size_t kRingPrefetchDistance = 1024;
-    __builtin_prefetch(bytes + kRingPrefetchDistance, 0, 3);
-    __builtin_prefetch(bytes + kRingPrefetchDistance + 64, 0, 3);
-    // FILETIME ticks of the time stamp, whose fraction is nanoseconds or microseconds.
-    const struct timeval& ts = header->ts;
-    if (ts.tv_sec < 0) {
-        frame->Timestamp = kEpochTicks;
-    } else {
-        const ULONGLONG fraction = static_cast<ULONGLONG>(ts.tv_usec < 0 ? 0 : ts.tv_usec);
-        frame->Timestamp = static_cast<ULONGLONG>(ts.tv_sec) * 10000000ULL + kEpochTicks +
-                           (nanoseconds ? fraction / 100 : fraction * 10);
-    }
-    frame->Data = bytes;
-    const uint32_t captured = header->caplen > CAPTURE_SNAPSHOT_LENGTH ? CAPTURE_SNAPSHOT_LENGTH : header->caplen;
-    const uint32_t wire = header->len < captured ? captured : header->len;
-    // The two lengths in one store: the source copies them on as one 8-byte load, which two 4-byte
-    // stores cannot hand their data to, so that it waited for them on every frame.
-    static_assert(offsetof(DRIVER_FRAME, WireLength) == offsetof(DRIVER_FRAME, CapturedLength) + 4);
-    const uint64_t lengths = captured | (static_cast<uint64_t>(wire) << 32);
-    std::memcpy(reinterpret_cast<unsigned char*>(frame) + offsetof(DRIVER_FRAME, CapturedLength), &lengths,
-                sizeof(lengths));
-}
-
-template <typename Deliver>
-void CPacketDriver::OnPacket(unsigned char* user, const struct pcap_pkthdr* header, const unsigned char* bytes)
-{
-    auto* dispatch = reinterpret_cast<std::pair<Deliver*, bool>*>(user);
-    DRIVER_FRAME frame;
-    MakeFrame(header, bytes, dispatch->second, &frame);
-    (*dispatch->first)(frame);
-}
-
-template <typename Deliver>
-int CPacketDriver::ReadFrames(Deliver& deliver, int timeoutMs)
-{
-    int result = 0;
-    if (!WaitForFrames(timeoutMs, &result))
-        return result;
-    std::pair<Deliver*, bool> dispatch{&deliver, m_NanosecondTimes};
-    return Dispatch(&CPacketDriver::OnPacket<Deliver>, reinterpret_cast<unsigned char*>(&dispatch));
-}

@@ -1,5 +1,7 @@
 #include "PcapPacketSource.h"
 
+#include "PacketDriverRead.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cerrno>
