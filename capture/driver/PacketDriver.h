@@ -96,6 +96,17 @@ private:
     static inline __attribute__((always_inline)) void MakeFrame(const struct pcap_pkthdr* header,
                                                                 const unsigned char* bytes, bool nanoseconds,
                                                                 DRIVER_FRAME* frame);
+    // What libpcap's callback is given by a read.
+    template <typename Deliver>
+    struct DISPATCH {
+        Deliver* To;
+        bool Nanoseconds;
+    };
+    // The kernel wrote the ring's blocks from another CPU, so each frame's first read misses the
+    // cache: each frame's lines are asked for a kilobyte ahead (frames lie one after the other in a
+    // block, and the blocks one after the other in the ring), so that those misses overlap with the
+    // work on the frames before.
+    static constexpr size_t kRingReadAhead = 1024;
     // The wait of a read: true when frames are there to be read, else false with what ReadFrames
     // returns in *result.
     bool WaitForFrames(int timeoutMs, int* result);

@@ -4,23 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include <pcap/pcap.h>
 
 #include "PacketDriver.h"
+#include "PrefetchItemAhead.h"
 
 void CPacketDriver::MakeFrame(const struct pcap_pkthdr* header, const unsigned char* bytes, bool nanoseconds,
                               DRIVER_FRAME* frame)
 {
     constexpr ULONGLONG kEpochTicks = 116444736000000000ULL;
-    // The kernel wrote the ring's block from another CPU, so each frame's first read misses the
-    // cache. Small frames lie about two cache lines apart in the block: asking for the lines a few
-    // frames ahead lets those misses overlap with this frame's work. Past the block's end the
-    // addresses still lie in the mapped ring, and a prefetch never faults anyway.
-    constexpr size_t kRingPrefetchDistance = 1024;
-    __builtin_prefetch(bytes + kRingPrefetchDistance, 0, 3);
-    __builtin_prefetch(bytes + kRingPrefetchDistance + 64, 0, 3);
     // FILETIME ticks of the time stamp, whose fraction is nanoseconds or microseconds.
     const struct timeval& ts = header->ts;
     if (ts.tv_sec < 0) {
@@ -44,10 +37,13 @@ void CPacketDriver::MakeFrame(const struct pcap_pkthdr* header, const unsigned c
 template <typename Deliver>
 void CPacketDriver::OnPacket(unsigned char* user, const struct pcap_pkthdr* header, const unsigned char* bytes)
 {
-    auto* dispatch = reinterpret_cast<std::pair<Deliver*, bool>*>(user);
+    auto* dispatch = reinterpret_cast<DISPATCH<Deliver>*>(user);
+    // Past the last block's end the addresses still lie in the mapped ring, and a prefetch never
+    // faults anyway.
+    PrefetchItemAhead<0>(bytes, header->caplen, kRingReadAhead);
     DRIVER_FRAME frame;
-    MakeFrame(header, bytes, dispatch->second, &frame);
-    (*dispatch->first)(frame);
+    MakeFrame(header, bytes, dispatch->Nanoseconds, &frame);
+    (*dispatch->To)(frame);
 }
 
 template <typename Deliver>
@@ -56,6 +52,6 @@ int CPacketDriver::ReadFrames(Deliver& deliver, int timeoutMs)
     int result = 0;
     if (!WaitForFrames(timeoutMs, &result))
         return result;
-    std::pair<Deliver*, bool> dispatch{&deliver, m_NanosecondTimes};
+    DISPATCH<Deliver> dispatch{&deliver, m_NanosecondTimes};
     return Dispatch(&CPacketDriver::OnPacket<Deliver>, reinterpret_cast<unsigned char*>(&dispatch));
 }
