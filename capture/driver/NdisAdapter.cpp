@@ -7,6 +7,7 @@
 #endif
 
 #include "FrameCopyTable.h"
+#include "PrefetchItemAhead.h"
 
 namespace {
 // How far ahead of the record it builds in the frame queue the receive path asks for the queue's
@@ -286,7 +287,19 @@ BOOL CNdisAdapter::CheckSequence(DWORD sequence)
     return inOrder;
 }
 
+void CNdisAdapter::OnSourceFrame(void* adapter, const SOURCE_FRAME& frame)
+{
+    auto* self = static_cast<CNdisAdapter*>(adapter);
+    if (!self->m_ReadGivenUp && !self->TakeFrame(frame))
+        self->m_ReadGivenUp = true;
+}
+
 BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
+{
+    return TakeFrame(frame);
+}
+
+BOOL CNdisAdapter::TakeFrame(const SOURCE_FRAME& frame)
 {
     if (!m_State->Open.load(std::memory_order_relaxed))
         return FALSE;
@@ -328,10 +341,9 @@ void CNdisAdapter::BuildPacketRecord(const SOURCE_FRAME& frame)
             at = CQueue::ReservedRecordAt(m_BatchRoom, &m_BatchBytes, length);
             // The queue's ring was last read by the processing thread, on another core, and is far
             // larger than the caches: every record written there missed, and the intake's first read
-            // of it waited for the line. The lines a few short records ahead are asked for, to be
-            // written, while this one is built; the room is reserved, so they lie in the ring.
-            __builtin_prefetch(at + kQueueWriteAhead, 1, 3);
-            __builtin_prefetch(at + kQueueWriteAhead + 64, 1, 3);
+            // of it waited for the line. The lines up to a few short records ahead are asked for, to
+            // be written, while this one is built; the room is reserved, so they lie in the ring.
+            PrefetchItemAhead<1>(at, length, kQueueWriteAhead);
         } else {
             at = m_BatchRoom + m_BatchBytes;
             m_BatchBytes += (length + 7) & ~7u;

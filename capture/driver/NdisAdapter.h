@@ -119,13 +119,22 @@ public:
     // The receive path's checks of one frame; FALSE when the rest of the current read must be given up
     // (a frame whose captured length exceeds its wire length).
     BOOL ReceiveFrame(const SOURCE_FRAME& frame);
+    // The handler of a source's read, context the adapter: ReceiveFrame of each frame, and none after
+    // one that gave the read up (the driver's records can no longer be trusted to line up). With
+    // ReceiveFrame inline here, a frame costs one call from the source's callback.
+    static void OnSourceFrame(void* adapter, const SOURCE_FRAME& frame);
     // Builds the record and hands it to the intake: at once, or between BeginBatch and EndBatch with
     // the other records of the batch. Inline in ReceiveFrame, as is the filling of the record: the
     // receive thread then makes one call per frame from the driver's callback to the intake's batch.
     inline __attribute__((always_inline)) void BuildPacketRecord(const SOURCE_FRAME& frame);
     // Between these the records built are held and handed to the intake together, when
-    // RECEIVE_BATCH_FRAMES are held and at EndBatch: the receive path brackets each read with them.
-    void BeginBatch() { m_Batching = true; }
+    // RECEIVE_BATCH_FRAMES are held and at EndBatch: the receive path brackets each read with them,
+    // and OnSourceFrame takes frames again from BeginBatch on.
+    void BeginBatch()
+    {
+        m_Batching = true;
+        m_ReadGivenUp = false;
+    }
     void EndBatch();
 
     void StartTimeBase();
@@ -138,6 +147,8 @@ public:
     static void CopyVendorDescription(char* out, const char* source, size_t sourceLength);
 
 private:
+    // ReceiveFrame's work, inline there and in OnSourceFrame.
+    inline __attribute__((always_inline)) BOOL TakeFrame(const SOURCE_FRAME& frame);
     BOOL CheckSequence(DWORD sequence);
     // Writes the record of `frame` at `out` (room for MAX_PACKET_STORAGE_SIZE); returns its length.
     inline __attribute__((always_inline)) UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);
@@ -165,6 +176,7 @@ private:
     UINT m_BatchLengths[RECEIVE_BATCH_FRAMES] = {};
     int m_BatchCount = 0;
     bool m_Batching = false;
+    bool m_ReadGivenUp = false;  // OnSourceFrame passes over the rest of the read
 
     ADAPTER_STATE* m_State;
     IPacketSource* m_Source;

@@ -1,4 +1,5 @@
 #include "PacketDriver.h"
+#include "PacketDriverRead.h"
 
 #include "CaptureCapabilities.h"
 
@@ -18,9 +19,6 @@
 #include <pcap/pcap.h>
 
 namespace {
-constexpr ULONGLONG kEpochTicks = 116444736000000000ULL;
-constexpr size_t kRingPrefetchDistance = 1024;
-
 std::string DescriptionFor(const CSysfsNetwork& sysfs, const std::string& name, const char* pcapDescription)
 {
     std::string text;
@@ -32,21 +30,6 @@ std::string DescriptionFor(const CSysfsNetwork& sysfs, const std::string& name, 
     return text.empty() ? "Unknown" : text;
 }
 
-// FILETIME ticks of a libpcap time stamp; fraction is nanoseconds or microseconds.
-ULONGLONG TicksOf(const struct timeval& ts, bool nanoseconds)
-{
-    if (ts.tv_sec < 0)
-        return kEpochTicks;
-    const ULONGLONG fraction = static_cast<ULONGLONG>(ts.tv_usec < 0 ? 0 : ts.tv_usec);
-    return static_cast<ULONGLONG>(ts.tv_sec) * 10000000ULL + kEpochTicks +
-           (nanoseconds ? fraction / 100 : fraction * 10);
-}
-
-struct DispatchContext {
-    DriverFrameCallback Callback;
-    void* Context;
-    bool Nanoseconds;
-};
 }  // namespace
 
 ULONGLONG KernelBufferBytesFor(ULONGLONG linkBitsPerSecond)
@@ -181,55 +164,46 @@ void CPacketDriver::Close()
     m_Adapter = DRIVER_ADAPTER_INFO{};
 }
 
-void CPacketDriver::OnPacket(unsigned char* user, const struct pcap_pkthdr* header, const unsigned char* bytes)
-{
-    const auto* dispatch = reinterpret_cast<const DispatchContext*>(user);
-    // The kernel wrote the ring's block from another CPU, so each frame's first read misses the
-    // cache. Small frames lie about two cache lines apart in the block: asking for the lines a few
-    // frames ahead lets those misses overlap with this frame's work. Past the block's end the
-    // addresses still lie in the mapped ring, and a prefetch never faults anyway.
-    __builtin_prefetch(bytes + kRingPrefetchDistance, 0, 3);
-    __builtin_prefetch(bytes + kRingPrefetchDistance + 64, 0, 3);
-    DRIVER_FRAME frame;
-    frame.Timestamp = TicksOf(header->ts, dispatch->Nanoseconds);
-    frame.Data = bytes;
-    const uint32_t captured = header->caplen > CAPTURE_SNAPSHOT_LENGTH ? CAPTURE_SNAPSHOT_LENGTH : header->caplen;
-    const uint32_t wire = header->len < captured ? captured : header->len;
-    // The two lengths in one store: the source copies them on as one 8-byte load, which two 4-byte
-    // stores cannot hand their data to, so that it waited for them on every frame.
-    static_assert(offsetof(DRIVER_FRAME, WireLength) == offsetof(DRIVER_FRAME, CapturedLength) + 4);
-    const uint64_t lengths = captured | (static_cast<uint64_t>(wire) << 32);
-    std::memcpy(reinterpret_cast<unsigned char*>(&frame) + offsetof(DRIVER_FRAME, CapturedLength), &lengths,
-                sizeof(lengths));
-    dispatch->Callback(dispatch->Context, frame);
-}
-
 int CPacketDriver::ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs)
 {
-    if (m_Capture == nullptr || callback == nullptr) {
+    if (callback == nullptr) {
         m_LastError = "The adapter is not open.";
         return -1;
     }
-    if (m_Descriptor >= 0 && !m_MorePending) {
-        // Without the break descriptor nothing could end a long wait: it is cut to the driver's own.
-        const int wait = timeoutMs < 0 ? 0 : m_BreakDescriptor >= 0 ? timeoutMs : std::min(timeoutMs, DRIVER_READ_TIMEOUT_MS);
-        pollfd waitFor[2] = {{m_Descriptor, POLLIN, 0}, {m_BreakDescriptor, POLLIN, 0}};
-        const int ready = poll(waitFor, m_BreakDescriptor >= 0 ? 2 : 1, wait);
-        if (ready < 0 && errno != EINTR) {
-            m_LastError = std::string("Waiting for frames failed: ") + std::strerror(errno);
-            return -1;
-        }
-        if (ready > 0 && (waitFor[1].revents & POLLIN) != 0) {
-            uint64_t count = 0;
-            [[maybe_unused]] const ssize_t taken = read(m_BreakDescriptor, &count, sizeof(count));
-            return 0;
-        }
-        if (ready <= 0)
-            return 0;
+    auto deliver = [callback, context](const DRIVER_FRAME& frame) { callback(context, frame); };
+    return ReadFrames(deliver, timeoutMs);
+}
+
+bool CPacketDriver::WaitForFrames(int timeoutMs, int* result)
+{
+    *result = 0;
+    if (m_Capture == nullptr) {
+        m_LastError = "The adapter is not open.";
+        *result = -1;
+        return false;
     }
-    DispatchContext dispatch{callback, context, m_NanosecondTimes};
-    const int count = pcap_dispatch(m_Capture, DRIVER_READ_MAX_FRAMES, &CPacketDriver::OnPacket,
-                                    reinterpret_cast<unsigned char*>(&dispatch));
+    if (m_Descriptor < 0 || m_MorePending)
+        return true;
+    // Without the break descriptor nothing could end a long wait: it is cut to the driver's own.
+    const int wait = timeoutMs < 0 ? 0 : m_BreakDescriptor >= 0 ? timeoutMs : std::min(timeoutMs, DRIVER_READ_TIMEOUT_MS);
+    pollfd waitFor[2] = {{m_Descriptor, POLLIN, 0}, {m_BreakDescriptor, POLLIN, 0}};
+    const int ready = poll(waitFor, m_BreakDescriptor >= 0 ? 2 : 1, wait);
+    if (ready < 0 && errno != EINTR) {
+        m_LastError = std::string("Waiting for frames failed: ") + std::strerror(errno);
+        *result = -1;
+        return false;
+    }
+    if (ready > 0 && (waitFor[1].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t taken = read(m_BreakDescriptor, &count, sizeof(count));
+        return false;
+    }
+    return ready > 0;
+}
+
+int CPacketDriver::Dispatch(pcap_handler handler, unsigned char* user)
+{
+    const int count = pcap_dispatch(m_Capture, DRIVER_READ_MAX_FRAMES, handler, user);
     m_MorePending = count >= DRIVER_READ_MAX_FRAMES;
     if (count == PCAP_ERROR_BREAK)
         return 0;

@@ -10,6 +10,7 @@
 #include "WinTypes.h"
 
 struct pcap;
+struct pcap_pkthdr;
 
 // One received frame, valid only during the callback.
 struct DRIVER_FRAME {
@@ -65,6 +66,12 @@ public:
     // calling thread, without allocating. Returns the number of frames handed on, 0 when none came
     // (or BreakWait ended the wait), -1 on an error (LastError() says which; the adapter may have gone).
     int ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
+    // The same with deliver(const DRIVER_FRAME&) called for each frame, built into libpcap's callback:
+    // the reader's own handling of a frame then follows the driver's in one function, where a callback
+    // through a pointer was one more call per frame, with its frame built twice. Defined in
+    // PacketDriverRead.h, which only the readers include (it brings in libpcap's header).
+    template <typename Deliver>
+    int ReadFrames(Deliver& deliver, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
     // Ends the wait of a ReadFrames that runs or comes next, from any thread, so that a reader may
     // wait long on a quiet link (a wake-up costs its thread more than a frame) and still stop at once.
     void BreakWait();
@@ -83,7 +90,29 @@ public:
     const char* LastError() const { return m_LastError.c_str(); }
 
 private:
+    template <typename Deliver>
     static void OnPacket(unsigned char* user, const struct pcap_pkthdr* header, const unsigned char* bytes);
+    // The frame of libpcap's header and bytes.
+    static inline __attribute__((always_inline)) void MakeFrame(const struct pcap_pkthdr* header,
+                                                                const unsigned char* bytes, bool nanoseconds,
+                                                                DRIVER_FRAME* frame);
+    // What libpcap's callback is given by a read.
+    template <typename Deliver>
+    struct DISPATCH {
+        Deliver* To;
+        bool Nanoseconds;
+    };
+    // The kernel wrote the ring's blocks from another CPU, so each frame's first read misses the
+    // cache: each frame's lines are asked for a kilobyte ahead (frames lie one after the other in a
+    // block, and the blocks one after the other in the ring), so that those misses overlap with the
+    // work on the frames before.
+    static constexpr size_t kRingReadAhead = 1024;
+    // The wait of a read: true when frames are there to be read, else false with what ReadFrames
+    // returns in *result.
+    bool WaitForFrames(int timeoutMs, int* result);
+    // pcap_dispatch with its result as ReadFrames returns it.
+    int Dispatch(void (*handler)(unsigned char*, const struct pcap_pkthdr*, const unsigned char*),
+                 unsigned char* user);
 
     CSysfsNetwork m_Sysfs;
     pcap* m_Capture = nullptr;

@@ -1,5 +1,7 @@
 #include "PcapPacketSource.h"
 
+#include "PacketDriverRead.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cerrno>
@@ -155,18 +157,6 @@ void CPcapPacketSource::RefreshDrops()
     m_LastInterfaceDropped = counts.InterfaceDropped;
 }
 
-void CPcapPacketSource::OnDriverFrame(void* context, const DRIVER_FRAME& driverFrame)
-{
-    auto* dispatch = static_cast<Dispatch*>(context);
-    SOURCE_FRAME frame;
-    frame.SequenceNumber = ++dispatch->Self->m_Sequence;
-    frame.Timestamp = driverFrame.Timestamp;
-    frame.CapturedLength = driverFrame.CapturedLength;
-    frame.WireLength = driverFrame.WireLength;
-    frame.Data = driverFrame.Data;
-    dispatch->Handler(dispatch->Context, frame);
-}
-
 int CPcapPacketSource::Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD timeoutMs, SOURCE_ERROR* error)
 {
     if (handler == nullptr || !m_Driver.IsOpen()) {
@@ -184,8 +174,25 @@ int CPcapPacketSource::Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD t
     // block over after DRIVER_READ_TIMEOUT_MS) and so does BreakRead, so an idle receive thread
     // wakes twice a second rather than twenty times.
     const int wait = static_cast<int>(std::min<DWORD>(timeoutMs, INT32_MAX));
-    Dispatch dispatch{handler, context, this};
-    const int count = m_Driver.ReadFrames(&OnDriverFrame, &dispatch, wait);
+    // Each frame is numbered and handed on inside the driver's own callback; the number runs on in a
+    // copy that the read keeps where the compiler can, and is written back at its end.
+    struct Deliver {
+        SOURCE_FRAME_HANDLER Handler;
+        void* Context;
+        ULONGLONG Sequence;
+        void operator()(const DRIVER_FRAME& driverFrame)
+        {
+            SOURCE_FRAME frame;
+            frame.SequenceNumber = ++Sequence;
+            frame.Timestamp = driverFrame.Timestamp;
+            frame.CapturedLength = driverFrame.CapturedLength;
+            frame.WireLength = driverFrame.WireLength;
+            frame.Data = driverFrame.Data;
+            Handler(Context, frame);
+        }
+    } deliver{handler, context, m_Sequence};
+    const int count = m_Driver.ReadFrames(deliver, wait);
+    m_Sequence = deliver.Sequence;
     if (count < 0) {
         if (error != nullptr)
             *error = SOURCE_ERROR{SOURCE_OPEN_FAILURE::None, EIO, m_Driver.LastError()};

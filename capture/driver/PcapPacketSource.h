@@ -39,12 +39,6 @@ public:
     static int MediumOf(int32_t driverMedium);
 
 private:
-    struct Dispatch {
-        SOURCE_FRAME_HANDLER Handler;
-        void* Context;
-        CPcapPacketSource* Self;
-    };
-    static void OnDriverFrame(void* context, const DRIVER_FRAME& frame);
     // Brings the 64-bit drop totals up to date from the driver's 32-bit counts; under m_DropMutex.
     void RefreshDrops();
     // What sysfs could not tell (its view belongs to the namespace it was mounted in, not to the

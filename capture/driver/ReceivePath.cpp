@@ -23,26 +23,14 @@ void CReceivePath::Stop()
     m_Thread.Join();
 }
 
-void CReceivePath::OnSourceFrame(void* context, const SOURCE_FRAME& frame)
-{
-    auto* self = static_cast<CReceivePath*>(context);
-    // After a malformed frame the rest of the read is given up, as the driver's records can no
-    // longer be trusted to line up.
-    if (self->m_ReadGivenUp)
-        return;
-    if (!self->m_Adapter->ReceiveFrame(frame))
-        self->m_ReadGivenUp = true;
-}
-
 int CReceivePath::ReadOnce(DWORD timeoutMs)
 {
     IPacketSource* source = m_Adapter->GetSource();
     ADAPTER_STATE* state = m_Adapter->GetState();
-    m_ReadGivenUp = false;
     SOURCE_ERROR error;
     // The frames of one read reach the intake together.
     m_Adapter->BeginBatch();
-    const int result = source->Read(&OnSourceFrame, this, timeoutMs, &error);
+    const int result = source->Read(&CNdisAdapter::OnSourceFrame, m_Adapter, timeoutMs, &error);
     m_Adapter->EndBatch();
     if (result > 0) {
         state->CompletedReads.fetch_add(1, std::memory_order_relaxed);

@@ -27,11 +27,9 @@ public:
     int ReadOnce(DWORD timeoutMs);
 
 private:
-    static void OnSourceFrame(void* context, const SOURCE_FRAME& frame);
     void Run(CWorkerThread& thread);
 
     CNdisAdapter* m_Adapter;
     CWorkerThread m_Thread;
     CEvent m_Wake{true, false};
-    bool m_ReadGivenUp = false;
 };

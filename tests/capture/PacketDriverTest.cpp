@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "PacketDriver.h"
+#include "PcapPacketSource.h"
 #include "SysfsNetwork.h"
 #include "CaptureCapabilities.h"
 
@@ -282,6 +283,29 @@ struct ReceivedUdp {
     bool TimeWentBack = false;
 };
 
+// Sends UDP datagrams of the payload sizes to port 40000 of `to` from the pair's second namespace,
+// `gap` apart; returns when the last has left.
+void SendUdpToPort40000(const VethPair& pair, const char* to, const std::vector<size_t>& sizes,
+                        std::chrono::milliseconds gap)
+{
+    std::thread sender([&] {
+        if (!VethPair::Enter(pair.B()))
+            return;
+        const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(40000);
+        inet_pton(AF_INET, to, &address.sin_addr);
+        std::vector<char> payload(3000, 'z');
+        for (size_t size : sizes) {
+            sendto(s, payload.data(), size, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            std::this_thread::sleep_for(gap);
+        }
+        close(s);
+    });
+    sender.join();
+}
+
 void CountUdpToPort40000(void* context, const DRIVER_FRAME& frame)
 {
     auto* received = static_cast<ReceivedUdp*>(context);
@@ -329,22 +353,7 @@ TEST(PacketDriverLive, FramesSentOverAVethPairArriveWithTheirLengths)
     while (!opened && !failed)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (opened) {
-        std::thread sender([&] {
-            if (!VethPair::Enter(pair.B()))
-                return;
-            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(40000);
-            inet_pton(AF_INET, "10.213.7.1", &to.sin_addr);
-            std::vector<char> payload(3000, 'z');
-            for (size_t size : {18u, 100u, 1000u, 1472u, 2500u}) {
-                sendto(s, payload.data(), size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            close(s);
-        });
-        sender.join();
+        SendUdpToPort40000(pair, "10.213.7.1", {18, 100, 1000, 1472, 2500}, std::chrono::milliseconds(20));
         sent = true;
     }
     receiver.join();
@@ -357,5 +366,55 @@ TEST(PacketDriverLive, FramesSentOverAVethPairArriveWithTheirLengths)
         EXPECT_LE(received.CapturedLengths[i], CAPTURE_SNAPSHOT_LENGTH);
     }
     EXPECT_FALSE(received.TimeWentBack);
+}
+// The live source numbers every frame it hands on, one more than the frame before, across the reads
+// (a gap would say frames were lost where none were).
+TEST(PacketSourceLive, FramesAreNumberedOnAcrossReads)
+{
+    VethPair pair("zelna-src", "zsa", "zsb", "10.213.8");
+    if (!pair.Ready())
+        GTEST_SKIP() << "needs root and the ip command to make network namespaces";
+    constexpr size_t kFrames = 12;
+    std::vector<ULONGLONG> numbers;
+    int readsWithFrames = 0;
+    std::atomic<bool> opened{false}, failed{false}, sent{false};
+    std::string openError;
+    std::thread receiver([&] {
+        if (!VethPair::Enter(pair.A())) {
+            failed = true;
+            return;
+        }
+        CPcapPacketSource source;
+        SOURCE_ERROR error;
+        if (!source.Open("zsa", &error)) {
+            openError = error.Text;
+            failed = true;
+            return;
+        }
+        opened = true;
+        const auto note = [](void* context, const SOURCE_FRAME& frame) {
+            static_cast<std::vector<ULONGLONG>*>(context)->push_back(frame.SequenceNumber);
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline && !(sent && numbers.size() >= kFrames)) {
+            const int count = source.Read(note, &numbers, 50, &error);
+            if (count < 0)
+                break;
+            readsWithFrames += count > 0 ? 1 : 0;
+        }
+    });
+    while (!opened && !failed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (opened) {
+        // Far enough apart that the kernel hands them over in several reads.
+        SendUdpToPort40000(pair, "10.213.8.1", std::vector<size_t>(kFrames, 18), std::chrono::milliseconds(30));
+        sent = true;
+    }
+    receiver.join();
+    ASSERT_FALSE(failed.load()) << openError;
+    ASSERT_GE(numbers.size(), kFrames);
+    EXPECT_GT(readsWithFrames, 1);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], i + 1) << i;
 }
 }  // namespace
