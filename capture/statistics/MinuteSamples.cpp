@@ -66,13 +66,19 @@ BOOL CMinuteSamples::Update(CPacket& packet, int service)
 
 BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
 {
+    const BOOL complete = CountFrame(facts);
+    PublishCurrent();
+    return complete;
+}
+
+BOOL CMinuteSamples::CountFrame(const FRAME_FACTS& facts)
+{
     ACTIVITY_STATISTICS& item = m_Items[m_Index];
     const UINT captured = facts.Captured;
     const FRAME_STEP step = FrameStepOf(facts.Length);
     AddFrameStep(ClassPairOf(item, facts.DestinationClass), step);
     item.TotalPackets += 1.0;
     AddFrameStep(&item.Packets, step);
-    PublishCurrent();
     const int size = facts.SizeClass;
     item.SizeCounts[size] += 1;
     if (size == 0)

@@ -25,6 +25,11 @@ public:
     BOOL Update(CPacket& packet, int service);
     // The same from the facts the intake gathered once for all its counting.
     BOOL Update(const FRAME_FACTS& facts);
+    // The same without publishing the running totals (GetCurrentPackets, GetCurrentBytes), for a
+    // caller that counts a run of frames under the owner's lock and publishes them once at its end
+    // (PublishTotals), rather than twice per frame.
+    BOOL CountFrame(const FRAME_FACTS& facts);
+    void PublishTotals() { PublishCurrent(); }
     // Adds one second's adapter error counts (the NicCounters' Delta values) to the current item, so
     // that an item holds the errors of its whole minute.
     void AddNicErrors(const DWORD deltas[NIC_COUNTER_COUNT]);
@@ -38,7 +43,7 @@ public:
 
     // The running minute's Packets and Bytes totals as they stand, for readers on other threads that
     // do not take the owner's lock (the start trigger): each is a whole value, the two may be a
-    // frame apart.
+    // frame apart, and a run of frames counted with CountFrame shows once it is published.
     double GetCurrentPackets() const { return m_CurrentPackets.load(std::memory_order_relaxed); }
     double GetCurrentBytes() const { return m_CurrentBytes.load(std::memory_order_relaxed); }
 

@@ -123,7 +123,8 @@ int CNetworkIntake::GatherSlice(PACKET_RECORD* const* records, const UINT* lengt
             results[first] = INTAKE_DROP_UNREADABLE;
             continue;
         }
-        packet.GetTimestamp(&time);
+        // The record is attached, so its time is read straight from it.
+        time = records[first]->Timestamp;
         attached = true;
         if (Gather(packet, time, gathered, &results[first]))
             ++gathered;
@@ -184,15 +185,19 @@ void CNetworkIntake::CountGathered(int gathered, ULONGLONG lastFrameTime)
 
     // The counters, dashboard and minute samples are apart from the tables, so each frame is counted
     // into them in order and then the accepted frames into the tables as one batch.
+    // The targets are read once for the slice: they change only under this lock.
     CSingleLock lock(m_StatisticsLock);
-    if (m_Targets.Network != nullptr)
-        m_Targets.Network->LastFrameTime = lastFrameTime;
-    CStatisticsFilterRules* filter = m_Targets.Filter;
+    NETWORK_STATISTICS* const network = m_Targets.Network;
+    CDashboardCounters* const dashboard = m_Targets.Dashboard;
+    CMinuteSamples* const minutes = m_Targets.Minutes;
+    CStatisticsFilterRules* const filter = m_Targets.Filter;
+    if (network != nullptr)
+        network->LastFrameTime = lastFrameTime;
     int accepted = 0;
     for (int i = 0; i < gathered; ++i) {
         FRAME_FACTS& facts = m_Facts[i];
-        if (m_Targets.Dashboard != nullptr)
-            m_Targets.Dashboard->Update(facts);
+        if (dashboard != nullptr)
+            dashboard->Update(facts);
         facts.SidesCounted = -1;
         if (filter != nullptr) {
             const int decision = filter->Decide(facts);
@@ -200,14 +205,17 @@ void CNetworkIntake::CountGathered(int gathered, ULONGLONG lastFrameTime)
                 continue;
             facts.SidesCounted = decision & ~CStatisticsFilterRules::FILTER_ACCEPTS;
         }
-        if (m_Targets.Minutes != nullptr)
-            m_Targets.Minutes->Update(facts);
-        if (m_Targets.Network != nullptr)
-            UpdateNetworkStatistics(m_Targets.Network, facts);
+        if (minutes != nullptr)
+            minutes->CountFrame(facts);
+        if (network != nullptr)
+            UpdateNetworkStatistics(network, facts);
         m_Counted[accepted] = &facts;
         m_CountedTimes[accepted] = m_Times[i];
         ++accepted;
     }
+    // The running minute's totals are published once for the slice, still under the lock.
+    if (minutes != nullptr && accepted > 0)
+        minutes->PublishTotals();
     if (accepted > 0)
         m_Tables.CountFramesIntoTables(m_Targets.Tables, m_Counted, m_CountedTimes, accepted, GLOBAL_TABLE_LIMITS,
                                        FALSE, filter, &m_KeyCaches);

@@ -371,12 +371,10 @@ bool OtherProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly, Identity*
     }
 }
 
-// The identity of a frame's protocol record; false when the frame makes none. Every frame asks it.
-inline __attribute__((always_inline)) bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly,
-                                                            const CPortDefinitions* ports, Identity* id)
+// The same for an IPv4 or IPv6 frame.
+inline __attribute__((always_inline)) bool IpProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly,
+                                                              const CPortDefinitions* ports, Identity* id)
 {
-    if (!facts.IsIP())
-        return OtherProtocolIdentity(facts, headersOnly, id);
     if (!IpIdentity(facts, headersOnly, id))
         return false;
     if (id->SubProtocol != 6 && id->SubProtocol != 17)
@@ -384,6 +382,15 @@ inline __attribute__((always_inline)) bool ProtocolIdentity(const FRAME_FACTS& f
     else if (facts.ServiceMatches != 0)  // only a frame of the BGP or RIP service has its payload read
         id->Extra = ServiceExtra(facts, headersOnly, ports);
     return true;
+}
+
+// The identity of a frame's protocol record; false when the frame makes none. Every frame asks it.
+inline __attribute__((always_inline)) bool ProtocolIdentity(const FRAME_FACTS& facts, BOOL headersOnly,
+                                                            const CPortDefinitions* ports, Identity* id)
+{
+    if (!facts.IsIP())
+        return OtherProtocolIdentity(facts, headersOnly, id);
+    return IpProtocolIdentity(facts, headersOnly, ports, id);
 }
 
 // The node keys of the sides in `wanted` (bit s for side s) as probe words (see
@@ -464,14 +471,21 @@ inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const C
     static_assert(sizeof(PROTOCOL_KEY) == 20 && offsetof(PROTOCOL_KEY, SubProtocol) == 4 &&
                   offsetof(PROTOCOL_KEY, Detail) == 8 && offsetof(PROTOCOL_KEY, Extra) == 12 &&
                   offsetof(PROTOCOL_KEY, VlanId) == 16);
+    const auto put = [&](const Identity& id) {
+        const auto subProtocol = static_cast<uint32_t>(id.SubProtocol);
+        words[0] = static_cast<DWORD>(facts.EtherType) | (static_cast<uint64_t>(subProtocol) << 32);
+        words[1] = static_cast<uint32_t>(id.Detail) | (static_cast<uint64_t>(id.Extra & 0xFF) << 32);
+        words[2] = static_cast<uint32_t>(facts.VlanId);
+        return true;
+    };
+    // An identity apiece: the other types' is handed to a call, which would keep the IP frames' one
+    // in memory too, written and read back on every frame.
+    if (facts.IsIP()) {
+        Identity id;
+        return IpProtocolIdentity(facts, headersOnly, ports, &id) && put(id);
+    }
     Identity id;
-    if (!ProtocolIdentity(facts, headersOnly, ports, &id))
-        return false;
-    const auto subProtocol = static_cast<uint32_t>(id.SubProtocol);
-    words[0] = static_cast<DWORD>(facts.EtherType) | (static_cast<uint64_t>(subProtocol) << 32);
-    words[1] = static_cast<uint32_t>(id.Detail) | (static_cast<uint64_t>(id.Extra & 0xFF) << 32);
-    words[2] = static_cast<uint32_t>(facts.VlanId);
-    return true;
+    return OtherProtocolIdentity(facts, headersOnly, &id) && put(id);
 }
 
 // A new node record of a side whose key (as probe words) the frame has; NULL when the frame does not
@@ -1086,7 +1100,7 @@ void CountCached(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
             if (record == nullptr) {
                 const uint64_t* key = keys.Words[f][side];
                 record = FindOrAddRecord<Record>(table, index, cache, limit, key,
-                                                 [&](Record* out) { return init(side, frame, key, out); });
+                                                 [&, side](Record* out) { return init(side, frame, key, out); });
                 view = table->LockedView();  // a record may have been added
                 if (record == nullptr)
                     return;
@@ -1126,7 +1140,7 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
                     return;
                 const uint64_t* key = keys.Words[f][side];
                 record = FindOrAddRecord<Record>(table, index, cache, limit, key,
-                                                 [&](Record* out) { return init(side, frame, key, out); });
+                                                 [&, side](Record* out) { return init(side, frame, key, out); });
                 if (table->GetAddedCount() != added)
                     std::fill(guesses + 2 * f + side + 1, guesses + 2 * count, nullptr);
                 if (record == nullptr)
@@ -1140,6 +1154,46 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
     table->Unlock();
 }
 
+// The protocol records a batch has found, by a few bits of their keys: a busy link has few
+// protocols, and a batch of frames meets each of them again and again, though seldom in a row. A
+// record found once in the batch is taken again from here without hashing its key for the cache or
+// turning its index into a record. It holds only what the cache or the index answered during this
+// batch, and is emptied whenever a record is added (an add may move the records).
+template <size_t kWords>
+class CBatchProtocolMemo {
+public:
+    static constexpr unsigned kSlots = 32;
+
+    // The slot of a key: its Detail (the service port of a TCP or UDP record) and sub-protocol.
+    static unsigned SlotOf(const uint64_t* words)
+    {
+        return static_cast<unsigned>(words[1] ^ (words[1] >> 5) ^ (words[0] >> 32)) & (kSlots - 1);
+    }
+    PROTOCOL_STATISTICS* Find(const uint64_t* words, unsigned slot) const
+    {
+        const Entry& entry = m_Entries[slot];
+        uint64_t difference = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            difference |= entry.Words[i] ^ words[i];
+        return difference == 0 ? entry.Record : nullptr;
+    }
+    void Remember(const uint64_t* words, unsigned slot, PROTOCOL_STATISTICS* record)
+    {
+        Entry& entry = m_Entries[slot];
+        std::memcpy(entry.Words, words, sizeof(entry.Words));
+        entry.Record = record;
+    }
+    // A record NULL matches nothing.
+    void Clear() { std::memset(m_Entries, 0, sizeof(m_Entries)); }
+
+private:
+    struct Entry {
+        uint64_t Words[kWords];
+        PROTOCOL_STATISTICS* Record;
+    };
+    Entry m_Entries[kSlots] = {};
+};
+
 // The protocol table's share of a batch: keyOf(facts, words) makes a frame's key, init(frame, out)
 // a new record. A busy link has few protocols, whose records stay in the nearer caches: no staging
 // here.
@@ -1152,27 +1206,22 @@ inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CB
     if (cache != nullptr)
         cache->Follow(index);
     CQueueArray::CLockedView view = table->LockedView();
-    // The frames of a batch mostly repeat the previous frame's key: its record is taken again while
-    // nothing has been added since the cache gave it (the cache and the records stand as they were).
-    uint64_t previous[kWords] = {};
-    PROTOCOL_STATISTICS* previousRecord = nullptr;
+    CBatchProtocolMemo<kWords> memo;
     for (int f = 0; f < count; ++f) {
         const StagedFrame& frame = frames[f];
         uint64_t words[kWords];
         if (!keyOf(*frame.Facts, words))
             continue;
-        uint64_t difference = 0;
-        for (size_t i = 0; i < kWords; ++i)
-            difference |= words[i] ^ previous[i];
-        PROTOCOL_STATISTICS* record = difference == 0 ? previousRecord : nullptr;
+        const unsigned slot = memo.SlotOf(words);
+        PROTOCOL_STATISTICS* record = memo.Find(words, slot);
         if (record == nullptr && cache != nullptr) {
             const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
             record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
+            if (record != nullptr)
+                memo.Remember(words, slot, record);
         }
         if (record != nullptr) {
             CountIntoProtocol(record, frame);
-            std::memcpy(previous, words, sizeof(words));
-            previousRecord = record;
             continue;
         }
         record = FindOrAddRecord<PROTOCOL_STATISTICS>(table, index, cache, limit, words,
@@ -1180,7 +1229,7 @@ inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CB
         if (record != nullptr)
             CountIntoProtocol(record, frame);
         view = table->LockedView();  // a record may have been added
-        previousRecord = nullptr;
+        memo.Clear();
     }
     table->Unlock();
 }

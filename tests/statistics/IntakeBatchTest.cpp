@@ -47,6 +47,12 @@ void ExpectSame(CountingIntake& a, CountingIntake& b, const std::string& what)
         << what << ": dashboard";
     EXPECT_EQ(std::memcmp(&a.Minutes.Item(0), &b.Minutes.Item(0), sizeof(ACTIVITY_STATISTICS)), 0)
         << what << ": minute";
+    // The running minute's totals, which the start trigger reads off the lock, are published for
+    // every slice counted, however the batch was cut.
+    for (const CountingIntake* intake : {&a, &b}) {
+        EXPECT_EQ(intake->Minutes.GetCurrentPackets(), intake->Minutes.Item(0).Packets) << what << ": published packets";
+        EXPECT_EQ(intake->Minutes.GetCurrentBytes(), intake->Minutes.Item(0).Bytes) << what << ": published bytes";
+    }
     ExpectSameTable<NODE_STATISTICS>(a.Tables.NodeTable(), b.Tables.NodeTable(), what + ": nodes");
     ExpectSameTable<MAC_ADDRESS_STATISTICS>(a.Tables.MacTable(), b.Tables.MacTable(), what + ": MACs");
     ExpectSameTable<PROTOCOL_STATISTICS>(a.Tables.ProtocolTable(), b.Tables.ProtocolTable(), what + ": protocols");
