@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/html/helpdlg.h>
 #include <wx/prntbase.h>
+#include <wx/timer.h>
 
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
@@ -58,6 +60,61 @@ wxPreviewFrame* Preview()
 void Settle()
 {
     PumpUntil([] { return false; }, 600ms);
+}
+
+void PressF1(wxWindow* target)
+{
+    for (const wxEventType type : {wxEVT_CHAR_HOOK, wxEVT_KEY_UP}) {
+        wxKeyEvent key(type);
+        key.m_keyCode = WXK_F1;
+        key.SetEventObject(target);
+        target->HandleWindowEvent(key);
+    }
+}
+
+wxHtmlHelpDialog* ModalHelp()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* help = dynamic_cast<wxHtmlHelpDialog*>(window); help != nullptr && help->IsModal())
+            return help;
+    return nullptr;
+}
+
+// F1 in a dialog shown as the menu shows it, modal: the help opens as a modal dialog over it. Each
+// stays a moment for the window manager, then is closed as the user closes it.
+void PressF1InModalDialog()
+{
+    CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
+    constexpr int kTicksShown = 12;
+    int ticks = 0;
+    int helpTicks = 0;
+    bool pressed = false;
+    bool helpClosed = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dialog.IsModal())
+            return;
+        if (wxHtmlHelpDialog* help = ModalHelp()) {
+            if (++helpTicks >= kTicksShown) {
+                help->EndModal(wxID_CANCEL);
+                helpClosed = true;
+            }
+        } else if (helpClosed || ticks > 20 * kTicksShown) {
+            dialog.EndModal(wxID_CANCEL);
+        } else if (++ticks >= kTicksShown && !pressed) {
+            pressed = true;
+            // Pressed from the dialog's loop, where the help's own loop then runs.
+            dialog.CallAfter([&dialog] {
+                if (wxWindow* inner = dialog.FindWindow(wxID_OK))
+                    PressF1(inner);
+            });
+        }
+    });
+    watch.Start(50);
+    dialog.ShowModal();
+    watch.Stop();
+    EXPECT_TRUE(helpClosed) << "no help dialog opened over the dialog";
+    Settle();
 }
 
 class WindowsAfterPreviewTest : public test_support::RunningProgramTest {
@@ -122,7 +179,11 @@ TEST_F(WindowsAfterPreviewTest, WindowsOpenWithoutToolkitWarnings)
         std::function<void()> Open;
     };
     const OPENED windows[] = {
-        {"Help > Getting Started", [] { test_support::Command(ID_HELP_GETTING_STARTED); }},
+        {"Help > Getting Started",
+         [] {
+             test_support::Command(ID_HELP_GETTING_STARTED);
+             EXPECT_NE(CHelpViewer::Get().Window(), nullptr);
+         }},
         {"F1 in a dialog",
          [] {
              CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
@@ -130,16 +191,12 @@ TEST_F(WindowsAfterPreviewTest, WindowsOpenWithoutToolkitWarnings)
              Settle();
              wxWindow* inner = dialog.FindWindow(wxID_OK);
              ASSERT_NE(inner, nullptr);
-             for (const wxEventType type : {wxEVT_CHAR_HOOK, wxEVT_KEY_UP}) {
-                 wxKeyEvent key(type);
-                 key.m_keyCode = WXK_F1;
-                 key.SetEventObject(inner);
-                 inner->HandleWindowEvent(key);
-             }
+             PressF1(inner);
              Settle();
              EXPECT_EQ(CHelpViewer::Get().ShownPage(), "protocol-definitions.html");
              dialog.Hide();
          }},
+        {"F1 in a modal dialog", [] { PressF1InModalDialog(); }},
     };
     for (const PREVIEWED& preview : previews) {
         for (const OPENED& window : windows) {
@@ -147,7 +204,6 @@ TEST_F(WindowsAfterPreviewTest, WindowsOpenWithoutToolkitWarnings)
             PreviewAndClose(preview.View());
             const int warnings = ToolkitWarnings();
             window.Open();
-            ASSERT_NE(CHelpViewer::Get().Window(), nullptr);
             Settle();
             EXPECT_EQ(ToolkitWarnings(), warnings);
             CloseHelp();
