@@ -6,9 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# openbox: the window tests of what passes between the windows and the desktop (frames, their
+# extents) start a window manager on their display, and are skipped without one.
 packages=(cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev
   libpcap-dev libwiretap-dev libwsutil-dev libglib2.0-dev libzip-dev iproute2 zlib1g-dev
-  libwxgtk3.2-dev xvfb xauth ieee-data locales tcpdump libcap2-bin dbus-daemon adwaita-icon-theme fonts-dejavu-core)
+  libwxgtk3.2-dev xvfb xauth ieee-data locales tcpdump libcap2-bin dbus-daemon adwaita-icon-theme fonts-dejavu-core
+  openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,7 +1,5 @@
 #include "MainFrame.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -33,6 +31,7 @@
 #include "PacketViewerDialog.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
+#include "TopLevelToolkit.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -204,13 +203,8 @@ void CMainFrame::PlaceOnDisplay()
 // reports as a critical error.
 bool CMainFrame::Show(bool show)
 {
-#ifdef __WXGTK__
-    // The program's windows are wx's; GTK's own call is taken from the library wx has loaded.
-    using RealizeFunction = void (*)(GtkWidget*);
     if (show && !IsShown())
-        if (auto realize = reinterpret_cast<RealizeFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_realize")))
-            realize(GetHandle());
-#endif
+        RealizeTopLevel(this);
     return CMainFrameBase::Show(show);
 }
 

@@ -35,6 +35,7 @@
 #include "SelectNetworkNameDialog.h"
 #include "ShellFolders.h"
 #include "StatusTexts.h"
+#include "TopLevelToolkit.h"
 #include "WindowMessages.h"
 #include "WorkerThread.h"
 #include "ZELNADoc.h"
@@ -149,6 +150,8 @@ int CZELNAApp::OnExit()
 int CZELNAApp::FilterEvent(wxEvent& event)
 {
     m_CommandStates.Note(event);
+    if (event.GetEventType() == wxEVT_SHOW)
+        FollowFrameExtentsWhileShown(static_cast<const wxShowEvent&>(event));
     return wxApp::FilterEvent(event);
 }
 

@@ -1,7 +1,8 @@
 // The window tests' own main: gtest lists its cases without a display; to run them it starts wx on
 // the display that ./test.sh provides (Xvfb), keeps one event loop active for the pumps, and turns
 // every wx assertion and every GTK warning into a failure of the running test instead of a dialog.
-// GTK's own criticals (its structured log) are counted: ToolkitCriticals().
+// GTK's own criticals and warnings (its structured log) are counted: ToolkitCriticals(),
+// ToolkitWarnings().
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -35,19 +36,29 @@ void FailOnGtkWarning(const gchar* domain, GLogLevelFlags level, const gchar* me
 constexpr const char* kToolkitDomains[] = {"Gtk", "Gdk", "GLib", "GLib-GObject", "GLib-GIO", "Pango"};
 
 int g_ToolkitCriticals = 0;
+int g_ToolkitWarnings = 0;
 
-// GTK reports its own criticals through the structured log, which passes by the handlers above:
-// they are counted here, for the tests that check a window opens without one, and printed as before.
-GLogWriterOutput CountToolkitCriticals(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+bool IsToolkitDomain(const GLogField* fields, gsize count)
 {
-    if ((level & G_LOG_LEVEL_CRITICAL) != 0) {
-        for (gsize i = 0; i < count; ++i) {
-            if (std::string(fields[i].key) != "GLIB_DOMAIN" || fields[i].length >= 0)
-                continue;
-            for (const char* known : kToolkitDomains)
-                if (std::string(static_cast<const char*>(fields[i].value)) == known)
-                    ++g_ToolkitCriticals;
-        }
+    for (gsize i = 0; i < count; ++i) {
+        if (std::string(fields[i].key) != "GLIB_DOMAIN" || fields[i].length >= 0)
+            continue;
+        for (const char* known : kToolkitDomains)
+            if (std::string(static_cast<const char*>(fields[i].value)) == known)
+                return true;
+    }
+    return false;
+}
+
+// GTK reports its own criticals and warnings through the structured log, which passes by the
+// handlers above: they are counted here, for the tests that check a window opens without one, and
+// printed as before.
+GLogWriterOutput CountToolkitComplaints(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    if ((level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0 && IsToolkitDomain(fields, count)) {
+        if ((level & G_LOG_LEVEL_CRITICAL) != 0)
+            ++g_ToolkitCriticals;
+        ++g_ToolkitWarnings;
     }
     return g_log_writer_default(level, fields, count, data);
 }
@@ -59,6 +70,11 @@ wxIMPLEMENT_APP_NO_MAIN(CZELNAApp);
 int ToolkitCriticals()
 {
     return g_ToolkitCriticals;
+}
+
+int ToolkitWarnings()
+{
+    return g_ToolkitWarnings;
 }
 
 void PumpEvents()
@@ -95,7 +111,7 @@ int main(int argc, char** argv)
     for (const char* domain : kToolkitDomains)
         g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL), FailOnGtkWarning,
                           nullptr);
-    g_log_set_writer_func(CountToolkitCriticals, nullptr, nullptr);
+    g_log_set_writer_func(CountToolkitComplaints, nullptr, nullptr);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "The window tests need a display: run them through ./test.sh (Xvfb).\n");
         return 1;

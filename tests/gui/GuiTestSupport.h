@@ -11,6 +11,8 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // GTK's criticals so far in this test program (the toolkit's structured log passes by the log
 // handlers that fail a test): a test compares the count before and after a window opens.
 int ToolkitCriticals();
+// GTK's warnings and criticals so far, counted the same way.
+int ToolkitWarnings();
 
 #include <string>
 

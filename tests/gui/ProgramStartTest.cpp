@@ -32,6 +32,7 @@
 #include "RunningProgram.h"
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
+#include "WindowManager.h"
 #include "ZelnaApp.h"
 #include "support/FifoRelease.h"
 #include "support/FrameSender.h"
@@ -136,12 +137,7 @@ TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
     // Large enough for the load to report its progress as the window first comes up.
     test_support::WritePcap(folder + "/capture.pcap", std::string(ZELNA_TEST_DATA_DIR) + "/corpus/files/ppa_arp.pcap",
                             300000);
-    pid_t manager = -1;
-    for (const char* path : {"/usr/bin/openbox", "/usr/local/bin/openbox"})
-        if (manager < 0 && fs::exists(path))
-            manager = StartProcess(folder, folder + "/manager.txt", {path});
-    if (manager > 0)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    test_support::WindowManager manager(folder + "/manager.txt");
 
     VethPair pair("zelna-real", "zra", "zrb", "10.213.26");
     for (const bool withAdapter : {false, true}) {
@@ -168,10 +164,6 @@ TEST_F(ProgramStartTest, TheRealProgramStartsWithoutComplaintsFromTheToolkit)
              {"Gtk-CRITICAL", "Gtk-WARNING", "GLib-CRITICAL", "GLib-GObject", "pixman", "*** BUG ***"})
             EXPECT_EQ(text.find(complaint), std::string::npos) << complaint << " in the program's error output:\n"
                                                                << text;
-    }
-    if (manager > 0) {
-        kill(manager, SIGTERM);
-        WaitForProcess(manager, std::chrono::seconds(5));
     }
 }
 

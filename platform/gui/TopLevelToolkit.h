@@ -1,0 +1,19 @@
+#pragma once
+// The few toolkit calls the program makes on its top-level windows itself, where wx's own handling
+// of GTK's windows goes wrong. GTK's functions are taken from the library wx has loaded (the program
+// builds against wx's headers only); without them each call does nothing.
+class wxShowEvent;
+class wxWindow;
+
+// Makes the top-level window real at its own size before it first shows (see CMainFrame::Show).
+void RealizeTopLevel(wxWindow* window);
+
+// wx keeps one size of the window manager's frame per kind of frame, for all windows, and takes it
+// from the frame extents that the manager writes on a window. A window that is hidden (a closed
+// window waits hidden until it is deleted) gets extents of nothing written on it: wx took them for
+// every frame of its kind, and the next window of that kind opened as if it had no frame, was made
+// real at two pixels by one and had its content laid out in that size first (GTK's "Negative
+// content width" warnings for a help window's toolbar after a print preview had closed). A hidden
+// top-level window therefore hears nothing of its extents until it shows again. Called with every
+// window's show event (the application's event filter); a child window's is left alone.
+void FollowFrameExtentsWhileShown(const wxShowEvent& event);

@@ -1,0 +1,213 @@
+// The windows a user opens after closing a print preview, on a desktop with a window manager: each
+// opens without a warning or critical from GTK. A closed window waits hidden until it is deleted,
+// and the window manager clears its frame's extents as it hides; the toolkit once took those for
+// the frame of every window of its kind, and the help window that opened next was laid out at two
+// pixels by one (its toolbar's "Negative content width").
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/html/helpdlg.h>
+#include <wx/prntbase.h>
+#include <wx/timer.h>
+
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "HelpViewer.h"
+#include "PacketSplitterView.h"
+#include "PacketView.h"
+#include "ProtocolDefinitionsDlg.h"
+#include "RunningProgram.h"
+#include "StatisticsListFeed.h"
+#include "StatisticsListView.h"
+#include "WindowManager.h"
+#include "ZELNADoc.h"
+#include "ZelnaApp.h"
+#include "support/MenuCommand.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class View>
+void FindViews(wxWindow* window, std::vector<View*>* found)
+{
+    if (auto* view = dynamic_cast<View*>(window))
+        found->push_back(view);
+    for (wxWindow* child : window->GetChildren())
+        FindViews(child, found);
+}
+
+template <class View>
+std::vector<View*> Views()
+{
+    std::vector<View*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        FindViews(window, &found);
+    return found;
+}
+
+wxPreviewFrame* Preview()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* preview = dynamic_cast<wxPreviewFrame*>(window))
+            return preview;
+    return nullptr;
+}
+
+// Lets the window manager and the toolkit finish what they do with the windows that came and went.
+void Settle()
+{
+    PumpUntil([] { return false; }, 600ms);
+}
+
+void PressF1(wxWindow* target)
+{
+    for (const wxEventType type : {wxEVT_CHAR_HOOK, wxEVT_KEY_UP}) {
+        wxKeyEvent key(type);
+        key.m_keyCode = WXK_F1;
+        key.SetEventObject(target);
+        target->HandleWindowEvent(key);
+    }
+}
+
+wxHtmlHelpDialog* ModalHelp()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* help = dynamic_cast<wxHtmlHelpDialog*>(window); help != nullptr && help->IsModal())
+            return help;
+    return nullptr;
+}
+
+// F1 in a dialog shown as the menu shows it, modal: the help opens as a modal dialog over it. Each
+// stays a moment for the window manager, then is closed as the user closes it.
+void PressF1InModalDialog()
+{
+    CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
+    constexpr int kTicksShown = 12;
+    int ticks = 0;
+    int helpTicks = 0;
+    bool pressed = false;
+    bool helpClosed = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dialog.IsModal())
+            return;
+        if (wxHtmlHelpDialog* help = ModalHelp()) {
+            if (++helpTicks >= kTicksShown) {
+                help->EndModal(wxID_CANCEL);
+                helpClosed = true;
+            }
+        } else if (helpClosed || ticks > 20 * kTicksShown) {
+            dialog.EndModal(wxID_CANCEL);
+        } else if (++ticks >= kTicksShown && !pressed) {
+            pressed = true;
+            // Pressed from the dialog's loop, where the help's own loop then runs.
+            dialog.CallAfter([&dialog] {
+                if (wxWindow* inner = dialog.FindWindow(wxID_OK))
+                    PressF1(inner);
+            });
+        }
+    });
+    watch.Start(50);
+    dialog.ShowModal();
+    watch.Stop();
+    EXPECT_TRUE(helpClosed) << "no help dialog opened over the dialog";
+    Settle();
+}
+
+class WindowsAfterPreviewTest : public test_support::RunningProgramTest {
+protected:
+    void StartWithCapture()
+    {
+        CancelAdapterDialogs();
+        ASSERT_TRUE(theApp().InitInstance());
+        theApp().OpenDocumentFile(TestDataPath("/corpus/files/ndpi_sip.pcap"));
+        ASSERT_TRUE(PumpUntil([] {
+            const auto documents = theApp().CaptureDocuments();
+            return documents.size() == 1 && documents[0]->IsFileDocument() &&
+                   documents[0]->GetLoadState() != DOCUMENT_LOADING && !Views<CPacketView>().empty();
+        }));
+        Settle();
+    }
+
+    // File > Print Preview in the view, then the preview's Close.
+    static void PreviewAndClose(CViewEx* view)
+    {
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->RunCommand(ID_FILE_PRINT_PREVIEW));
+        ASSERT_TRUE(PumpUntil([] { return Preview() != nullptr && Preview()->IsShown(); }));
+        Settle();
+        Preview()->Close();
+        ASSERT_TRUE(PumpUntil([] { return Preview() == nullptr; }));
+        Settle();
+    }
+
+    static void CloseHelp()
+    {
+        if (wxWindow* help = CHelpViewer::Get().Window())
+            help->Close();
+        Settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowsAfterPreviewTest, WindowsOpenWithoutToolkitWarnings)
+{
+    test_support::WindowManager manager(Root() + "/manager.txt");
+    if (!manager.Running())
+        GTEST_SKIP() << "needs a window manager (openbox)";
+    StartWithCapture();
+    CPacketSplitterView* capture = Views<CPacketSplitterView>().front();
+    CStatisticsListView* nodes = nullptr;
+    for (CStatisticsListView* list : Views<CStatisticsListView>())
+        if (!list->Feed().CommandState().GlobalSummary && list->Kind() == StatisticsListKind::Nodes)
+            nodes = list;
+
+    struct PREVIEWED {
+        const char* Name;
+        std::function<CViewEx*()> View;
+    };
+    const PREVIEWED previews[] = {
+        {"packet list", [capture] { return capture->PacketList(); }},
+        {"statistics list", [nodes] { return nodes; }},
+    };
+    struct OPENED {
+        const char* Name;
+        std::function<void()> Open;
+    };
+    const OPENED windows[] = {
+        {"Help > Getting Started",
+         [] {
+             test_support::Command(ID_HELP_GETTING_STARTED);
+             EXPECT_NE(CHelpViewer::Get().Window(), nullptr);
+         }},
+        {"F1 in a dialog",
+         [] {
+             CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
+             dialog.Show();
+             Settle();
+             wxWindow* inner = dialog.FindWindow(wxID_OK);
+             ASSERT_NE(inner, nullptr);
+             PressF1(inner);
+             Settle();
+             EXPECT_EQ(CHelpViewer::Get().ShownPage(), "protocol-definitions.html");
+             dialog.Hide();
+         }},
+        {"F1 in a modal dialog", [] { PressF1InModalDialog(); }},
+    };
+    for (const PREVIEWED& preview : previews) {
+        for (const OPENED& window : windows) {
+            SCOPED_TRACE(std::string(window.Name) + " after a preview of the " + preview.Name);
+            PreviewAndClose(preview.View());
+            const int warnings = ToolkitWarnings();
+            window.Open();
+            Settle();
+            EXPECT_EQ(ToolkitWarnings(), warnings);
+            CloseHelp();
+        }
+    }
+    CloseProgram();
+}
