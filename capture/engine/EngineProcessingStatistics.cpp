@@ -80,11 +80,10 @@ void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAH
 
 namespace {
 // A short key kept for the later stages, a word at a time (see LoadKeyWords).
-inline void CopyKeyWords(const uint64_t (&from)[3], uint64_t (&to)[3])
+inline void CopyKeyWords(const uint64_t (&from)[2], uint64_t (&to)[2])
 {
     to[0] = from[0];
     to[1] = from[1];
-    to[2] = from[2];
 }
 }  // namespace
 

@@ -88,16 +88,17 @@ private:
     CQueueArray* m_RunTcpPairTable = nullptr;
     CBinaryHashTable m_ConnectionStore;
     // Recent answers of the pair and TCP indexes: most frames belong to a conversation seen just before.
-    // IPv4 TCP and UDP pairs are cached by their short form, four to a set of two cache lines: room for
-    // a full table's 5,000 pairs and as many again that it turns away (which the cache remembers as
-    // absent), where two ways a set left a third of them meeting three or more in a set and pushing
-    // each other out every round.
-    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 8192, 4> m_IpPairCache;
+    // IPv4 TCP and UDP pairs are cached by their short form, three to a set of one cache line, at twice
+    // as many ways as pairs: room for a full table's 5,000 pairs and as many again that it turns away
+    // (which the cache remembers as absent), where two ways a set left a third of them meeting three
+    // or more in a set and pushing each other out every round.
+    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 16384, 3> m_IpPairCache;
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
-    // IPv4 TCP connections by their short form, with room for a full table's 5,000: a thousand sets
-    // of two 56-byte keys held fewer than half of them, and most segments walked the index.
-    CConversationIndexCache<sizeof(TCP_PAIR_WORDS::Key), 4096, 4> m_IpTcpPairCache;
+    // IPv4 TCP connections by their short form, three to a set of one cache line, with room for a full
+    // table's 5,000: a thousand sets of two 56-byte keys held fewer than half of them, and most
+    // segments walked the index.
+    CConversationIndexCache<sizeof(TCP_PAIR_WORDS::Key), 8192, 3> m_IpTcpPairCache;
     // The pairs (connections) a full pair (TCP) table holds: one it turns away is known as such
     // without a lookup.
     CHeldKeyFilter<PAIR_KEY, ADDRESS_PAIR_STATISTICS, &CAddressPairs::BuildPairKey> m_HeldPairs;

@@ -455,8 +455,8 @@ void CAddressPairs::ExpandIpPairKey(const IP_PAIR_WORDS& words, PAIR_KEY* key)
     std::memcpy(key->Address1, &address1, 4);
     std::memcpy(key->Address2, &address2, 4);
     key->EtherType = kIPv4;
-    key->SubProtocol = static_cast<int32_t>(words.Key[2]);
-    key->Detail = static_cast<int32_t>(static_cast<uint32_t>(words.Key[1]));
+    key->SubProtocol = static_cast<int32_t>((words.Key[1] >> 24) & 0xFF);
+    key->Detail = static_cast<int32_t>(words.Key[1] & 0xFFFFFF) - 1;
     key->VlanId = static_cast<int32_t>(static_cast<uint32_t>(words.Key[1] >> 32));
 }
 

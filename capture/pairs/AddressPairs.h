@@ -38,11 +38,12 @@ struct PAIR_FRAME {
     bool FromAddress1;
 };
 
-// The pair of an IPv4 TCP or UDP frame in three words, which hold everything its PAIR_KEY holds: the
-// two addresses as the key places them, the service port and VLAN, the protocol. A busy link is mostly
-// such frames; their pair is found by these 24 bytes rather than by the 48-byte key.
+// The pair of an IPv4 TCP or UDP frame in two words, which hold everything its PAIR_KEY holds: the
+// two addresses as the key places them; the VLAN, the protocol and the service port (-1 to 65535, kept
+// one up in 24 bits). A busy link is mostly such frames; their pair is found by these 16 bytes rather
+// than by the 48-byte key, and three of them share a cache line in the cache in front of the index.
 struct IP_PAIR_WORDS {
-    uint64_t Key[3];
+    uint64_t Key[2];
     bool FromAddress1;
 };
 
@@ -78,7 +79,8 @@ public:
         const BYTE* header = facts.IPHeader;
         const int protocol = facts.IPProtocol;
         if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr || !IsTcpOrUdpProtocol(protocol) ||
-            ((header[2] << 8) | header[3]) < 20)  // as ReadPairFrame: the total length covers the header
+            ((header[2] << 8) | header[3]) < 20 ||  // as ReadPairFrame: the total length covers the header
+            servicePort < -1 || servicePort > 0xFFFF)  // beyond what the short form holds
             return false;
         uint32_t source, destination;
         std::memcpy(&source, header + 12, 4);
@@ -92,8 +94,9 @@ public:
     {
         const bool swap = __builtin_bswap32(source) > __builtin_bswap32(destination);
         words->Key[0] = swap ? (uint64_t{source} << 32 | destination) : (uint64_t{destination} << 32 | source);
-        words->Key[1] = static_cast<uint32_t>(servicePort) | uint64_t{static_cast<uint32_t>(vlanId)} << 32;
-        words->Key[2] = static_cast<uint64_t>(protocol);
+        words->Key[1] = (static_cast<uint32_t>(servicePort + 1) & 0xFFFFFFu) |
+                        uint64_t{static_cast<uint32_t>(protocol) & 0xFFu} << 24 |
+                        uint64_t{static_cast<uint32_t>(vlanId)} << 32;
         words->FromAddress1 = !swap;
     }
     static void ExpandIpPairKey(const IP_PAIR_WORDS& words, PAIR_KEY* key);

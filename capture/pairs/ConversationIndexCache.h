@@ -15,10 +15,11 @@
 // It also remembers that a key is absent, which only holds while no node at all was added: a full
 // table turns every new conversation away, and each such frame looked up its key in vain.
 //
-// Sets: how many sets (a power of two); WaysPerSet: how many keys a set holds, two by default. An
-// entry is half a cache line for keys of up to 24 bytes, a whole one for longer ones. A cache that
-// holds a table's every key takes four ways: with two, the keys that met three or more in a set (a
-// third of them, at as many sets as keys) kept pushing each other out.
+// Sets: how many sets (a power of two); WaysPerSet: how many keys a set holds (two to four), two by
+// default. A set holds its keys, their answers and a state word, in one cache line for three keys of
+// 16 bytes, in two for two keys of 48 or 56. A cache that holds a table's every key takes three ways
+// at twice as many sets as keys (or four at as many sets): with two, the keys that met three or more
+// in a set (a third of them, at as many sets as keys) kept pushing each other out.
 //
 // Not thread-safe: its owner uses it under the lock that guards the index.
 #include <bit>
@@ -64,25 +65,24 @@ public:
         Words words;
         Load(key, words);
         Set& set = m_Sets[SetOf(words)];
-        Entry* entry = Find(set, words);
-        if (entry != nullptr && entry->Epoch == m_Epoch) {
-            *value = entry->Value;
+        int way = Find(set, words);
+        if (way >= 0 && (set.State & Absent(way)) == 0) {
+            *value = set.Values[way];
             return TRUE;
         }
         const auto adds = static_cast<DWORD>(index->GetAddCount());
-        if (entry != nullptr) {
-            if (entry->Value == adds)
+        if (way >= 0) {
+            if (set.Values[way] == adds)
                 return FALSE;
         } else {
-            entry = &MakeRoom(set);
+            way = MakeRoom(set);
         }
         if (!mayHold() || !index->Lookup(indexKey(), value)) {
             // An absent key keeps the table's count of additions in place of a value.
-            Store(*entry, words, adds);
-            entry->Epoch |= kAbsent;
+            Store(set, way, words, adds, true);
             return FALSE;
         }
-        Store(*entry, words, *value);
+        Store(set, way, words, *value, false);
         return TRUE;
     }
 
@@ -94,8 +94,8 @@ public:
         Words words;
         Load(key, words);
         Set& set = m_Sets[SetOf(words)];
-        Entry* entry = Find(set, words);
-        Store(entry != nullptr ? *entry : MakeRoom(set), words, value);
+        const int way = Find(set, words);
+        Store(set, way >= 0 ? way : MakeRoom(set), words, value, false);
     }
 
     // The set of a key (in the form Lookup is given), for a lookahead that asks for it and peeks into
@@ -124,13 +124,12 @@ public:
     {
         Words words;
         Load(key, words);
-        for (const Entry& entry : m_Sets[setIndex & (kSets - 1)].Ways) {
-            if (entry.Epoch == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0) {
-                *value = entry.Value;
-                return true;
-            }
-        }
-        return false;
+        const Set& set = m_Sets[setIndex & (kSets - 1)];
+        const int way = Find(set, words);
+        if (way < 0 || (set.State & Absent(way)) != 0)
+            return false;
+        *value = set.Values[way];
+        return true;
     }
     // The same from the key.
     bool Peek(const void* key, DWORD* value) const { return PeekIn(SetIndexOf(key), key, value); }
@@ -138,42 +137,53 @@ public:
 private:
     using Words = uint64_t[kWords];
 
-    // The flag of an Epoch that records an absent key (the epochs themselves stay below it).
-    static constexpr DWORD kAbsent = 0x80000000u;
-
-    // An entry fills half a cache line or a whole one, so that no entry straddles two.
-    static constexpr size_t kEntryBytes = kWords * 8 + 8 <= 32 ? 32 : 64;
-    struct alignas(kEntryBytes) Entry {
-        uint64_t Key[kWords] = {};
-        DWORD Value = 0;  // an absent key's entry: the low bits of the index's count of additions
-        DWORD Epoch = 0;  // live only when equal to the cache's epoch, with or without kAbsent
-    };
-    static_assert(sizeof(Entry) == kEntryBytes, "entries do not straddle cache lines");
+    // A set's state word: the epoch it was last written in (the cache's epoch, below kEpochLimit), and
+    // which ways hold a key and which of those hold an absent one. A set of an older epoch holds nothing.
+    static constexpr int kEpochShift = 8;
+    static constexpr DWORD kEpochLimit = 1u << (32 - kEpochShift);
+    static constexpr DWORD kWayBits = (1u << WaysPerSet) - 1;
+    static constexpr DWORD Held(int way) { return 1u << way; }
+    static constexpr DWORD Absent(int way) { return 1u << (4 + way); }
 
     // At least two ways per set: with one, two busy conversations whose keys met in a slot pushed
     // each other out on every frame, and a few hundred conversations already meet that way often.
-    static_assert(WaysPerSet >= 2, "two ways or more");
-    struct alignas(WaysPerSet * kEntryBytes <= 64 ? WaysPerSet * kEntryBytes : 64) Set {
-        Entry Ways[WaysPerSet];
+    static_assert(WaysPerSet >= 2 && WaysPerSet <= 4, "two to four ways");
+    // The keys, their answers and one state word side by side: three 16-byte keys fill one cache line,
+    // where keys with a value and an epoch each took half a line, four ways two lines.
+    struct alignas(64) Set {
+        uint64_t Keys[WaysPerSet][kWords] = {};
+        DWORD Values[WaysPerSet] = {};  // an absent key's: the low bits of the index's count of additions
+        DWORD State = 0;
     };
 
-    // The live entry of key in set, or nullptr.
-    Entry* Find(Set& set, const Words& words) const
+    bool Current(const Set& set) const { return set.State >> kEpochShift == m_Epoch; }
+
+    // The way of key in set, or -1.
+    int Find(const Set& set, const Words& words) const
     {
-        for (Entry& entry : set.Ways) {
-            if ((entry.Epoch & ~kAbsent) == m_Epoch && std::memcmp(entry.Key, words, sizeof(words)) == 0)
-                return &entry;
+        if (!Current(set))
+            return -1;
+        for (int way = 0; way < WaysPerSet; ++way) {
+            if ((set.State & Held(way)) != 0 && std::memcmp(set.Keys[way], words, sizeof(words)) == 0)
+                return way;
         }
-        return nullptr;
+        return -1;
     }
 
-    // The first way for a key the set does not hold; the older entries move a way on and the
-    // oldest is forgotten.
-    static Entry& MakeRoom(Set& set)
+    // The first way for a key the set does not hold; the older keys move a way on and the oldest is
+    // forgotten.
+    int MakeRoom(Set& set) const
     {
-        for (int way = WaysPerSet - 1; way > 0; --way)
-            set.Ways[way] = set.Ways[way - 1];
-        return set.Ways[0];
+        if (!Current(set))
+            set.State = m_Epoch << kEpochShift;
+        for (int way = WaysPerSet - 1; way > 0; --way) {
+            std::memcpy(set.Keys[way], set.Keys[way - 1], sizeof(Words));
+            set.Values[way] = set.Values[way - 1];
+        }
+        const DWORD held = (set.State << 1) & kWayBits;
+        const DWORD absent = (set.State >> 4 << 1) & kWayBits;
+        set.State = (set.State & ~0xFFu) | held | absent << 4;
+        return 0;
     }
 
     void Follow(const CBinaryHashTable* index)
@@ -183,8 +193,8 @@ private:
             return;
         m_Index = index;
         m_Stamp = stamp;
-        // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
-        if (++m_Epoch == kAbsent) {
+        // Sets of an older epoch are empty; only when the epoch wraps are they cleared for real.
+        if (++m_Epoch == kEpochLimit) {
             for (DWORD i = 0; i < kSets; ++i)
                 m_Sets[i] = Set{};
             m_Epoch = 1;
@@ -196,11 +206,12 @@ private:
     // The set from the hash's top bits, as many as the sets need.
     static DWORD SetOf(const Words& words) { return static_cast<DWORD>(MixKeyWords(words) >> (64 - kSetBits)); }
 
-    void Store(Entry& entry, const Words& words, DWORD value)
+    // Writes way of a current set (Find or MakeRoom gave it).
+    static void Store(Set& set, int way, const Words& words, DWORD value, bool absent)
     {
-        std::memcpy(entry.Key, words, sizeof(words));
-        entry.Value = value;
-        entry.Epoch = m_Epoch;
+        std::memcpy(set.Keys[way], words, sizeof(words));
+        set.Values[way] = value;
+        set.State = (set.State & ~Absent(way)) | Held(way) | (absent ? Absent(way) : 0);
     }
 
     std::unique_ptr<Set[]> m_Sets;

@@ -251,10 +251,10 @@ void CTcpConnections::ExpandTcpPairKey(const TCP_PAIR_WORDS& words, TCP_PAIR_KEY
     const auto other = static_cast<uint32_t>(words.Key[0] >> 32);
     std::memcpy(key->LowerAddress, &lower, 4);
     std::memcpy(key->OtherAddress, &other, 4);
-    key->LowerPort = static_cast<DWORD>(words.Key[1]);
-    key->OtherPort = static_cast<DWORD>(words.Key[1] >> 32);
+    key->LowerPort = static_cast<DWORD>(words.Key[1] & 0xFFFF);
+    key->OtherPort = static_cast<DWORD>((words.Key[1] >> 16) & 0xFFFF);
     key->EtherType = ETHERTYPE_IPV4;
-    key->VlanId = static_cast<int32_t>(static_cast<uint32_t>(words.Key[2]));
+    key->VlanId = static_cast<int32_t>(static_cast<uint32_t>(words.Key[1] >> 32));
 }
 
 LONG CTcpConnections::FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,

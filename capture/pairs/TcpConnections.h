@@ -14,11 +14,12 @@
 
 class CPortDefinitions;
 
-// The connection of an IPv4 TCP frame in three words, which hold everything its TCP_PAIR_KEY holds:
-// the two addresses and their ports in the key's order, and the VLAN. Most frames of a busy link are
-// such; their connection is found by these 24 bytes rather than by the 56-byte key.
+// The connection of an IPv4 TCP frame in two words, which hold everything its TCP_PAIR_KEY holds:
+// the two addresses and their 16-bit ports in the key's order, and the VLAN. Most frames of a busy
+// link are such; their connection is found by these 16 bytes rather than by the 56-byte key, and three
+// of them share a cache line in the cache in front of the index.
 struct TCP_PAIR_WORDS {
-    uint64_t Key[3];
+    uint64_t Key[2];
 };
 
 constexpr DWORD TCP_PAIR_LIMIT_NETWORK = 5000;
@@ -63,7 +64,7 @@ public:
         const int source = facts.SourcePort;
         const int destination = facts.DestinationPort;
         if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr || facts.IPProtocol != IP_PROTOCOL_TCP ||
-            (source | destination) < 0)
+            (source | destination) < 0 || (source | destination) > 0xFFFF)
             return false;
         uint32_t from, to;
         std::memcpy(&from, header + 12, 4);
@@ -79,8 +80,8 @@ public:
         const auto lowerPort = static_cast<uint32_t>(swap ? destinationPort : sourcePort);
         const auto otherPort = static_cast<uint32_t>(swap ? sourcePort : destinationPort);
         words->Key[0] = swap ? (uint64_t{from} << 32 | to) : (uint64_t{to} << 32 | from);
-        words->Key[1] = uint64_t{otherPort} << 32 | lowerPort;
-        words->Key[2] = static_cast<uint32_t>(vlanId);
+        words->Key[1] = (lowerPort & 0xFFFFu) | (otherPort & 0xFFFFu) << 16 |
+                        uint64_t{static_cast<uint32_t>(vlanId)} << 32;
     }
     static void ExpandTcpPairKey(const TCP_PAIR_WORDS& words, TCP_PAIR_KEY* key);
     LONG FindTcpPairRecord(CBinaryHashTable* index, CQueueArray* table, TCP_PAIR_KEY* key,

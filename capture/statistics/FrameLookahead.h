@@ -36,8 +36,8 @@ struct FRAME_LOOKAHEAD {
     // service port is corrected).
     DWORD TcpSet = 0;
     DWORD PairSet = 0;
-    uint64_t TcpKey[3] = {};
-    uint64_t PairKey[3] = {};
+    uint64_t TcpKey[2] = {};
+    uint64_t PairKey[2] = {};
 };
 
 // The lookahead of a frame whose header facts are gathered, of port pair key `portKey`

@@ -141,25 +141,25 @@ TEST_F(ConversationIndexCacheTest, KeysThatPushEachOtherOutKeepTheIndexAnswers)
     }
 }
 
-// A cache keyed by the short form of IPv4 TCP and UDP pairs in front of an index of whole keys, with
-// enough sets to use more than the top ten bits of the hash: over many pairs, with additions
-// remembered and not, every answer is the index's own, and the whole key is built only for a miss.
-TEST(ConversationIndexCacheShortForm, AnswersAsTheIndexOfWholeKeys)
+// A cache of Sets sets of Ways keys of the short form of IPv4 TCP and UDP pairs in front of an index
+// of whole keys, over `pairs` pairs, with additions remembered and not and, with `removals`, now and
+// then a removal: every answer is the index's own. Returns how often the whole key was built (only a
+// miss needs it).
+template <DWORD Sets, int Ways>
+int ShortFormLookupsAnswerAsTheIndex(int pairs, bool removals)
 {
     CBinaryHashTable index;
-    ASSERT_TRUE(index.Create(1000, sizeof(PAIR_KEY), 4));
-    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 4096> cache;
-    constexpr int kPairs = 3000;
+    EXPECT_TRUE(index.Create(1000, sizeof(PAIR_KEY), 4));
+    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), Sets, Ways> cache;
     int built = 0;
     uint32_t random = 777;
     for (int step = 0; step < 40000; ++step) {
         random = random * 1103515245u + 12345u;
-        const int pair = static_cast<int>((random >> 8) % kPairs);
+        const int pair = static_cast<int>((random >> 8) % pairs);
         IP_PAIR_WORDS words{};
-        words.Key[0] = 0x0A000000u | static_cast<uint32_t>(pair);
-        words.Key[0] |= uint64_t{0x0B000000u | static_cast<uint32_t>(pair % 7)} << 32;
-        words.Key[1] = static_cast<uint32_t>(pair % 3 == 0 ? -1 : 80) | uint64_t{0xFFFFFFFFu} << 32;
-        words.Key[2] = pair % 2 == 0 ? 6 : 17;
+        CAddressPairs::IpPairWordsOf(0x0A000000u | static_cast<uint32_t>(pair),
+                                     0x0B000000u | static_cast<uint32_t>(pair % 7), pair % 3 == 0 ? -1 : 80,
+                                     pair % 5 == 0 ? 12 : -1, pair % 2 == 0 ? 6 : 17, &words);
         PAIR_KEY key;
         CAddressPairs::ExpandIpPairKey(words, &key);
         DWORD expected = 0;
@@ -169,31 +169,75 @@ TEST(ConversationIndexCacheShortForm, AnswersAsTheIndexOfWholeKeys)
             ++built;
             return &key;
         }) != FALSE;
-        ASSERT_EQ(found, present) << "step " << step << ", pair " << pair;
+        EXPECT_EQ(found, present) << "step " << step << ", pair " << pair;
+        if (found != present)
+            return built;
         if (present) {
-            ASSERT_EQ(value, expected) << "step " << step << ", pair " << pair;
+            EXPECT_EQ(value, expected) << "step " << step << ", pair " << pair;
+            // Now and then the pair goes (ageing, a removal from the table).
+            if (removals && (random >> 3) % 500 == 0) {
+                EXPECT_TRUE(index.RemoveKey(&key));
+            }
             continue;
         }
         if ((random >> 4) % 3 == 0)
             continue;
-        ASSERT_NE(index.Add(&key, static_cast<DWORD>(pair + 1)), nullptr);
+        EXPECT_NE(index.Add(&key, static_cast<DWORD>(pair + 1)), nullptr);
         if ((random >> 6) % 2 == 0)
             cache.RememberAdded(&index, words.Key, static_cast<DWORD>(pair + 1));
     }
-    // Most lookups repeat a pair the cache holds: 3,000 pairs in 8,192 ways.
-    EXPECT_LT(built, 40000 / 4);
+    return built;
 }
 
-// The engine's cache of IPv4 TCP connections: four ways a set in front of a full table's 5,000
-// connections, every one seen round after round as a busy network shows them. Each answer is the
-// index's own (Peek agrees with it), and once every connection has been seen nearly none needs the
-// whole key again: with two ways a set, a third of them met two others in their set and pushed each
-// other out.
-TEST(ConversationIndexCacheShortForm, FourWaysHoldAFullTableOfConnections)
+// With enough sets to use more than the top ten bits of the hash, most lookups repeat a pair the cache
+// holds (3,000 pairs in 12,288 ways); with removals, and with few sets, where keys push each other out
+// of their sets all the time, the answers stay the index's.
+TEST(ConversationIndexCacheShortForm, AnswersAsTheIndexOfWholeKeys)
+{
+    EXPECT_LT((ShortFormLookupsAnswerAsTheIndex<4096, 3>(3000, false)), 40000 / 4);
+    ShortFormLookupsAnswerAsTheIndex<4096, 4>(3000, true);
+    ShortFormLookupsAnswerAsTheIndex<64, 3>(3000, true);
+    ShortFormLookupsAnswerAsTheIndex<64, 2>(300, true);
+}
+
+// The short forms hold every field of the whole keys exactly, at the ends of their ranges too.
+TEST(ConversationIndexCacheShortForm, ShortFormsExpandToTheirWholeKeys)
+{
+    struct Case {
+        int port;
+        int otherPort;
+        int vlan;
+        int protocol;
+    };
+    for (const Case& c : {Case{-1, 0, -1, 6}, Case{0, 65535, 0, 17}, Case{65535, 1, 4095, 6}, Case{80, 443, 0x7FFFFFFF, 17}}) {
+        IP_PAIR_WORDS words{};
+        CAddressPairs::IpPairWordsOf(0xFFFFFFFFu, 0x0100000Au, c.port, c.vlan, c.protocol, &words);
+        PAIR_KEY key;
+        CAddressPairs::ExpandIpPairKey(words, &key);
+        EXPECT_EQ(key.Detail, c.port);
+        EXPECT_EQ(key.VlanId, c.vlan);
+        EXPECT_EQ(key.SubProtocol, c.protocol);
+        if (c.port < 0)
+            continue;
+        TCP_PAIR_WORDS tcpWords{};
+        CTcpConnections::TcpPairWordsOf(0x0100000Au, 0xFFFFFFFFu, c.port, c.otherPort, c.vlan, &tcpWords);
+        TCP_PAIR_KEY tcpKey;
+        CTcpConnections::ExpandTcpPairKey(tcpWords, &tcpKey);
+        EXPECT_EQ(tcpKey.LowerPort, static_cast<DWORD>(c.port));
+        EXPECT_EQ(tcpKey.OtherPort, static_cast<DWORD>(c.otherPort));
+        EXPECT_EQ(tcpKey.VlanId, c.vlan);
+    }
+}
+
+// A full table's 5,000 IPv4 TCP connections, every one seen round after round as a busy network
+// shows them, in front of a cache of Sets sets of Ways. Each answer is the index's own (Peek agrees
+// with it). Returns how often the later rounds needed the whole key.
+template <DWORD Sets, int Ways>
+int LaterRoundsOfAFullTableBuildingKeys()
 {
     CBinaryHashTable index;
-    ASSERT_TRUE(index.Create(1000, sizeof(TCP_PAIR_KEY), 4));
-    CConversationIndexCache<sizeof(TCP_PAIR_WORDS::Key), 4096, 4> cache;
+    EXPECT_TRUE(index.Create(1000, sizeof(TCP_PAIR_KEY), 4));
+    CConversationIndexCache<sizeof(TCP_PAIR_WORDS::Key), Sets, Ways> cache;
     constexpr int kConnections = 5000;
     int builtAfterFirstRound = 0;
     uint32_t random = 4242;
@@ -214,20 +258,30 @@ TEST(ConversationIndexCacheShortForm, FourWaysHoldAFullTableOfConnections)
                 builtAfterFirstRound += round > 0 ? 1 : 0;
                 return &key;
             }) != FALSE;
-            ASSERT_EQ(found, present) << "round " << round << ", connection " << connection;
+            EXPECT_EQ(found, present) << "round " << round << ", connection " << connection;
+            if (found != present)
+                return builtAfterFirstRound;
             if (present) {
-                ASSERT_EQ(value, expected) << "round " << round << ", connection " << connection;
+                EXPECT_EQ(value, expected) << "round " << round << ", connection " << connection;
                 DWORD peeked = 0;
-                ASSERT_TRUE(cache.Peek(words.Key, &peeked));
+                EXPECT_TRUE(cache.Peek(words.Key, &peeked));
                 EXPECT_EQ(peeked, expected);
                 continue;
             }
-            ASSERT_NE(index.Add(&key, static_cast<DWORD>(connection + 1)), nullptr);
+            EXPECT_NE(index.Add(&key, static_cast<DWORD>(connection + 1)), nullptr);
             cache.RememberAdded(&index, words.Key, static_cast<DWORD>(connection + 1));
         }
     }
-    // Of the 15,000 lookups of the later rounds, fewer than 2 % (two ways a set missed about 12 %).
-    EXPECT_LT(builtAfterFirstRound, 3 * kConnections * 2 / 100);
+    return builtAfterFirstRound;
+}
+
+// Once every connection has been seen nearly none needs the whole key again, with four ways at as
+// many sets as connections or three (one cache line a set) at twice as many: of the 15,000 lookups
+// of the later rounds, fewer than 2 % (two ways a set missed about 12 %).
+TEST(ConversationIndexCacheShortForm, ThreeOrFourWaysHoldAFullTableOfConnections)
+{
+    EXPECT_LT((LaterRoundsOfAFullTableBuildingKeys<4096, 4>()), 3 * 5000 * 2 / 100);
+    EXPECT_LT((LaterRoundsOfAFullTableBuildingKeys<8192, 3>()), 3 * 5000 * 2 / 100);
 }
 
 }  // namespace
