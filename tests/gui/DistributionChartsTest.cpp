@@ -28,6 +28,7 @@
 #include "ViewToolBar.h"
 #include "ZelnaApp.h"
 #include "statistics/StatisticsTestSupport.h"
+#include "support/FindViews.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ void ReplayInto(CCaptureDocument* document, NETWORK_STATISTICS* network)
     }
 }
 
-template <class View>
-void FindViews(wxWindow* window, std::vector<View*>* found)
-{
-    if (auto* view = dynamic_cast<View*>(window))
-        found->push_back(view);
-    for (wxWindow* child : window->GetChildren())
-        FindViews(child, found);
-}
+using test_support::FindViews;
 
 class DistributionChartsTest : public test_support::RunningProgramTest {
 protected:

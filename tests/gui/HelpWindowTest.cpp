@@ -32,26 +32,12 @@
 #include "TimeChartView.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
+#include "support/FindViews.h"
 
 namespace {
 
-template <class View>
-void FindViews(wxWindow* window, std::vector<View*>* found)
-{
-    if (auto* view = dynamic_cast<View*>(window))
-        found->push_back(view);
-    for (wxWindow* child : window->GetChildren())
-        FindViews(child, found);
-}
-
-template <class View>
-std::vector<View*> Views()
-{
-    std::vector<View*> found;
-    for (wxWindow* window : wxTopLevelWindows)
-        FindViews(window, &found);
-    return found;
-}
+using test_support::FindViews;
+using test_support::Views;
 
 // F1 pressed with the focus in target, as the toolkit delivers it: the key goes to the focused
 // window first and rises through its parents.

@@ -42,6 +42,7 @@
 #include "support/FrameSender.h"
 #include "support/MenuCommand.h"
 #include "support/VethPair.h"
+#include "support/FindViews.h"
 
 namespace {
 
@@ -49,14 +50,7 @@ using test_support::Command;
 
 using namespace std::chrono_literals;
 
-template <class View>
-void FindViews(wxWindow* window, std::vector<View*>* found)
-{
-    if (auto* view = dynamic_cast<View*>(window))
-        found->push_back(view);
-    for (wxWindow* child : window->GetChildren())
-        FindViews(child, found);
-}
+using test_support::FindViews;
 
 template <class View>
 View* FindView()

@@ -47,6 +47,7 @@
 #include "ZelnaApp.h"
 #include "support/FrameSender.h"
 #include "support/VethPair.h"
+#include "support/FindViews.h"
 
 namespace {
 
@@ -252,14 +253,7 @@ std::vector<SHOWN_ITEM> ToolbarItems(CViewToolBar* bar)
 using test_support::DialogWatch;
 using test_support::TopLevelWindows;
 
-template <class View>
-void FindViews(wxWindow* window, std::vector<View*>* found)
-{
-    if (auto* view = dynamic_cast<View*>(window))
-        found->push_back(view);
-    for (wxWindow* child : window->GetChildren())
-        FindViews(child, found);
-}
+using test_support::FindViews;
 
 // The label of the tab that holds window in the nearest notebook above it.
 std::string TabLabelOf(wxWindow* window)

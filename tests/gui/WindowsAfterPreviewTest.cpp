@@ -25,28 +25,14 @@
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/MenuCommand.h"
+#include "support/FindViews.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-template <class View>
-void FindViews(wxWindow* window, std::vector<View*>* found)
-{
-    if (auto* view = dynamic_cast<View*>(window))
-        found->push_back(view);
-    for (wxWindow* child : window->GetChildren())
-        FindViews(child, found);
-}
-
-template <class View>
-std::vector<View*> Views()
-{
-    std::vector<View*> found;
-    for (wxWindow* window : wxTopLevelWindows)
-        FindViews(window, &found);
-    return found;
-}
+using test_support::FindViews;
+using test_support::Views;
 
 wxPreviewFrame* Preview()
 {
