@@ -380,6 +380,7 @@ void CDiskCapture::Run(CWorkerThread& thread)
     CFrameCopyRef heldCopy;  // the queue's reference of the record taken
     DWORD taken = 0;
     bool writing = true;
+    bool stopSeen = false;
 
     while (writing) {
         if (headerDue) {
@@ -436,8 +437,16 @@ void CDiskCapture::Run(CWorkerThread& thread)
         // Sleeps until frames arrive; the wake count is read before the stop flags, so that the
         // Stop that follows ends the wait.
         const DWORD wakeCount = m_Queue.GetWakeCount();
-        if (m_StopEvent.IsSet() || thread.StopRequested())
+        if (m_StopEvent.IsSet() || thread.StopRequested()) {
+            // The last frames may have arrived, the stop behind them, after the queue was last found
+            // empty: they were stored before the capture stopped and go into its file. Nothing is
+            // queued after the stop, so one more pass empties the queue.
+            if (!stopSeen && !m_Queue.IsEmpty()) {
+                stopSeen = true;
+                continue;
+            }
             break;
+        }
         m_Queue.WaitForRecords(kIdleWaitMs, wakeCount);
     }
 
