@@ -9,7 +9,6 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
-#include <wx/html/helpdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
@@ -107,22 +106,16 @@ protected:
         LayOutBeforeShow(frame);
         return frame;
     }
-    wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override
-    {
-        wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
-        LayOutBeforeShow(dialog);
-        return dialog;
-    }
 };
 
-std::unique_ptr<wxHtmlHelpController> OpenBook(const char* file, const wxString& titleFormat, wxWindow* modalParent = nullptr)
+std::unique_ptr<wxHtmlHelpController> OpenBook(const char* file, const wxString& titleFormat)
 {
     if (!Exists(file))
         return nullptr;
     // No bookmarks, printing or foreign books: the window shows this program's pages only.
     const int style = wxHF_TOOLBAR | wxHF_FLAT_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_MERGE_BOOKS |
-                      wxHF_ICONS_BOOK_CHAPTER | (modalParent != nullptr ? wxHF_DIALOG | wxHF_MODAL : 0);
-    std::unique_ptr<wxHtmlHelpController> book = std::make_unique<CHelpController>(style, modalParent);
+                      wxHF_ICONS_BOOK_CHAPTER;
+    std::unique_ptr<wxHtmlHelpController> book = std::make_unique<CHelpController>(style);
     // An open help window does not keep the program running.
     book->SetShouldPreventAppExit(false);
     book->SetTitleFormat(titleFormat);
@@ -147,14 +140,12 @@ wxHtmlHelpWindow* HelpWindowOf(wxHtmlHelpController* book)
     return book != nullptr && book->GetFrame() != nullptr ? book->GetHelpWindow() : nullptr;
 }
 
-// A modal dialog takes all input from the program's other windows, a help window opened beside it
-// included: help asked for from within it opens as a modal help dialog over it.
-wxDialog* ModalDialog()
+bool ModalDialogShown()
 {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
-            return dialog;
-    return nullptr;
+            return true;
+    return false;
 }
 
 enum class FocusHelp { View, Topic, StartPage, None };
@@ -301,17 +292,20 @@ wxHtmlHelpController* CHelpViewer::Tutorial()
     return m_Tutorial.get();
 }
 
+// Help asked for from within a modal dialog shows in the help window as any other: the controller
+// then gives it all input (GTK's grab) and returns once the user has closed it, which brings the
+// dialog back. A help window open before the dialog showed was disabled by the dialog, and takes
+// the input in the same way.
 bool CHelpViewer::ShowPage(const char* page)
 {
-    if (wxDialog* modal = ModalDialog()) {
-        // Shown until the user closes it; the dialog goes on after that.
-        std::unique_ptr<wxHtmlHelpController> over =
-            OpenBook(HELP_BOOK_FILE, wxString(APPLICATION_TITLE) + " Help: %s", modal);
-        return over != nullptr && over->Display(wxString::FromUTF8(page));
-    }
     wxHtmlHelpController* book = Book();
     if (book == nullptr)
         return false;
+    // The page is shown beside the contents, whichever pane the last command left in front (the
+    // toolkit's own call for a page keeps it).
+    SelectPane(_("Contents"));
+    if (wxWindow* window = Window(); window != nullptr && ModalDialogShown())
+        window->Enable();
     if (std::string(page) == HELP_START_PAGE)
         return book->DisplayContents();
     return book->Display(wxString::FromUTF8(page));
@@ -364,7 +358,8 @@ bool CHelpViewer::ShowFocusHelp()
     return false;
 }
 
-// The search pane has no call of its own: its tab is brought to the front, its field focused.
+// The contents when a page is asked for, and the search, which has no call of its own: the pane's
+// tab is brought to the front, the search's field focused.
 void CHelpViewer::SelectPane(const wxString& title)
 {
     wxBookCtrlBase* navigation = NavigationOf(HelpWindowOf(m_Book.get()));

@@ -2,12 +2,21 @@
 // opens the help window at its pane or page, the tutorial opens its own book, and F1 and the help
 // command of a view open the topic of the window it is pressed in: a capture window's packet list,
 // the network statistics window's lists and charts, a dialog, the main window itself.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
+#include <wx/splitter.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include "ApplicationInfo.h"
 
 #include "CommandIdMap.h"
 #include "CommandIds.h"
@@ -62,6 +71,157 @@ void PressF1(wxWindow* target)
     SendF1(target, wxEVT_KEY_UP);
 }
 
+// The first window of a kind inside window, not looking into the top-level windows it owns.
+template <typename Window>
+Window* FindInside(wxWindow* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* found = dynamic_cast<Window*>(child))
+            return found;
+        if (Window* inner = FindInside<Window>(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The top-level windows that show a help book.
+std::vector<wxTopLevelWindow*> ShownHelpWindows()
+{
+    std::vector<wxTopLevelWindow*> shown;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown() && !window->IsBeingDeleted() && FindInside<wxHtmlHelpWindow>(window) != nullptr)
+            shown.push_back(static_cast<wxTopLevelWindow*>(window));
+    return shown;
+}
+
+std::string PageShownIn(wxTopLevelWindow* help)
+{
+    wxHtmlHelpWindow* book = FindInside<wxHtmlHelpWindow>(help);
+    if (book == nullptr || book->GetHtmlWindow() == nullptr)
+        return {};
+    return book->GetHtmlWindow()->GetOpenedPage().AfterLast('/').BeforeFirst('#').utf8_string();
+}
+
+std::string PaneInFrontIn(wxTopLevelWindow* help)
+{
+    wxBookCtrlBase* navigation = FindInside<wxBookCtrlBase>(help);
+    if (navigation == nullptr || navigation->GetSelection() == wxNOT_FOUND)
+        return {};
+    return navigation->GetPageText(static_cast<size_t>(navigation->GetSelection())).utf8_string();
+}
+
+// GTK's functions, from the library wx has loaded.
+template <typename Function>
+Function Toolkit(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The widget that GTK gives all input to while a modal window is open (null without one).
+void* ToolkitGrab()
+{
+    static const auto current = Toolkit<void* (*)()>("gtk_grab_get_current");
+    return current != nullptr ? current() : nullptr;
+}
+
+// Whether GTK has laid the window out on the screen: shown, at a size of its own.
+bool LaidOut(wxWindow* window)
+{
+    static const auto mapped = Toolkit<int (*)(void*)>("gtk_widget_get_mapped");
+    static const auto width = Toolkit<int (*)(void*)>("gtk_widget_get_allocated_width");
+    return window != nullptr && mapped != nullptr && width != nullptr && mapped(window->GetHandle()) &&
+           width(window->GetHandle()) > 1;
+}
+
+// Whether each tab of the notebook shows in full: GTK hides the tabs that do not fit behind
+// scroll arrows.
+bool TabsFit(wxBookCtrlBase* notebook)
+{
+    struct BOX {
+        int X, Y, Width, Height;
+    };
+    static const auto nthPage = Toolkit<void* (*)(void*, int)>("gtk_notebook_get_nth_page");
+    static const auto tabLabel = Toolkit<void* (*)(void*, void*)>("gtk_notebook_get_tab_label");
+    static const auto childVisible = Toolkit<int (*)(void*)>("gtk_widget_get_child_visible");
+    static const auto mapped = Toolkit<int (*)(void*)>("gtk_widget_get_mapped");
+    static const auto allocation = Toolkit<void (*)(void*, BOX*)>("gtk_widget_get_allocation");
+    if (notebook == nullptr || nthPage == nullptr || tabLabel == nullptr || childVisible == nullptr ||
+        mapped == nullptr || allocation == nullptr) {
+        ADD_FAILURE() << "no notebook, or no GTK";
+        return false;
+    }
+    void* book = notebook->GetHandle();
+    BOX whole{};
+    allocation(book, &whole);
+    for (size_t page = 0; page < notebook->GetPageCount(); ++page) {
+        void* tab = tabLabel(book, nthPage(book, static_cast<int>(page)));
+        BOX box{};
+        if (tab != nullptr)
+            allocation(tab, &box);
+        if (tab == nullptr || !childVisible(tab) || !mapped(tab) || box.X < whole.X ||
+            box.X + box.Width > whole.X + whole.Width) {
+            ADD_FAILURE() << "the tab " << notebook->GetPageText(page) << " is hidden or cut: " << box.X << "+"
+                          << box.Width << " in " << whole.X << "+" << whole.Width;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A dialog shown modally as the program shows it. From its loop, F1 is pressed in it; once the help
+// over it has shown for a moment, look is called with that help, which is then closed as the user
+// closes it (the window's close button), and the dialog, still modal, ends after it.
+void F1InModalDialog(const std::function<void(wxTopLevelWindow* help)>& look)
+{
+    CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
+    constexpr int kTicksToPress = 4;
+    constexpr int kTicksShown = 8;
+    constexpr int kTicksLimit = 200;
+    int ticks = 0;
+    int helpTicks = 0;
+    bool looked = false;
+    bool backInDialog = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dialog.IsModal())
+            return;
+        if (++ticks == kTicksToPress) {
+            dialog.CallAfter([&dialog] {
+                wxWindow* inner = dialog.FindWindow(wxID_OK);
+                PressF1(inner != nullptr ? inner : static_cast<wxWindow*>(&dialog));
+            });
+        }
+        if (ticks <= kTicksToPress)
+            return;
+        const std::vector<wxTopLevelWindow*> helps = ShownHelpWindows();
+        if (!looked && ticks < kTicksLimit) {
+            if (!helps.empty() && ++helpTicks >= kTicksShown && LaidOut(FindInside<wxBookCtrlBase>(helps.front()))) {
+                EXPECT_EQ(helps.size(), 1u) << "one help window over the dialog";
+                look(helps.front());
+                looked = true;
+            }
+            return;
+        }
+        if (looked && !helps.empty()) {
+            helps.front()->Close();
+            return;
+        }
+        // Closing the help gives the input back to the dialog.
+        backInDialog = looked && ToolkitGrab() == static_cast<void*>(dialog.GetHandle());
+        dialog.EndModal(wxID_APPLY);
+    });
+    watch.Start(50);
+    dialog.ShowModal();
+    watch.Stop();
+    EXPECT_TRUE(looked) << "no help over the dialog";
+    EXPECT_TRUE(backInDialog);
+    PumpUntil([] { return ShownHelpWindows().empty(); });
+}
+
 class HelpWindowTest : public test_support::RunningProgramTest {
 protected:
     void StartProgram()
@@ -110,21 +270,29 @@ TEST_F(HelpWindowTest, EveryHelpMenuCommandOpensItsPaneOrPage)
     struct EXPECTED {
         UINT Command;
         const char* Page;
-        const char* Pane;  // null: any
+        const char* Pane;
     };
+    // A command that asks for a page shows it with the contents in front, whichever pane the
+    // command before it left there; the index and the search bring their own panes forward.
     const EXPECTED cases[] = {
         {ID_HELP_GETTING_STARTED, "getting-started.html", "Contents"},
         {ID_HELP_INDEX, nullptr, "Index"},
+        {ID_HELP_GETTING_STARTED, "getting-started.html", "Contents"},
         {ID_HELP_SEARCH, "getting-started.html", "Search"},
-        {ID_HELP_KEYBOARD, "keyboard.html", nullptr},
-        {ID_HELP_TOOLBAR, "toolbar.html", nullptr},
-        {ID_HELP_USING, "using-help.html", nullptr},
-        {ID_WEB_HOME_PAGE, "web-home.html", nullptr},
-        {ID_WEB_SUPPORT, "web-support.html", nullptr},
-        {ID_WEB_FAQ, "web-faq.html", nullptr},
-        {ID_WEB_CHECK_FOR_UPDATES, "web-updates.html", nullptr},
-        {ID_WEB_ORDERING_INFORMATION, "web-ordering.html", nullptr},
-        {ID_WEB_ORDER_FORM, "web-order-form.html", nullptr},
+        {ID_HELP_INDEX, nullptr, "Index"},
+        {ID_HELP_SEARCH, "getting-started.html", "Search"},
+        {ID_HELP_KEYBOARD, "keyboard.html", "Contents"},
+        {ID_HELP_INDEX, nullptr, "Index"},
+        {ID_HELP_TOOLBAR, "toolbar.html", "Contents"},
+        {ID_HELP_USING, "using-help.html", "Contents"},
+        {ID_HELP_SEARCH, "getting-started.html", "Search"},
+        {ID_WEB_HOME_PAGE, "web-home.html", "Contents"},
+        {ID_WEB_SUPPORT, "web-support.html", "Contents"},
+        {ID_WEB_FAQ, "web-faq.html", "Contents"},
+        {ID_WEB_CHECK_FOR_UPDATES, "web-updates.html", "Contents"},
+        {ID_WEB_ORDERING_INFORMATION, "web-ordering.html", "Contents"},
+        {ID_HELP_INDEX, nullptr, "Index"},
+        {ID_WEB_ORDER_FORM, "web-order-form.html", "Contents"},
     };
     for (const EXPECTED& expected : cases) {
         SCOPED_TRACE(expected.Command);
@@ -135,9 +303,7 @@ TEST_F(HelpWindowTest, EveryHelpMenuCommandOpensItsPaneOrPage)
         if (expected.Page != nullptr) {
             EXPECT_EQ(Shown(), expected.Page);
         }
-        if (expected.Pane != nullptr) {
-            EXPECT_EQ(CHelpViewer::Get().ShownPane(), expected.Pane);
-        }
+        EXPECT_EQ(CHelpViewer::Get().ShownPane(), expected.Pane);
     }
     // The tutorial is its own book, in a window of its own.
     EXPECT_TRUE(theApp().m_TutorialFound);
@@ -207,14 +373,17 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheWindowItIsPressedIn)
     PressF1(bits);
     EXPECT_EQ(Shown(), "chart-bits-per-second.html");
 
-    // A dialog: its topic, not the window behind it.
+    // A dialog: its topic, not the window behind it, with the contents in front though the index
+    // was the pane last shown.
     {
         CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
         dialog.Show();
         PumpEvents();
+        ASSERT_TRUE(Command(ID_HELP_INDEX));
         wxWindow* inner = dialog.FindWindow(wxID_OK);
         PressF1(inner != nullptr ? inner : static_cast<wxWindow*>(&dialog));
         EXPECT_EQ(Shown(), "protocol-definitions.html");
+        EXPECT_EQ(CHelpViewer::Get().ShownPane(), "Contents");
         dialog.Hide();
     }
 
@@ -285,5 +454,50 @@ TEST_F(HelpWindowTest, EachViewsHelpCommandOpensItsTopicAndAChartWithoutOneGreys
     ASSERT_NE(nodes, nullptr);
     EXPECT_TRUE(nodes->ShowHelp());
     EXPECT_EQ(Shown(), "nodes.html");
+    CloseProgram();
+}
+
+TEST_F(HelpWindowTest, HelpAskedForInAModalDialogOpensTheHelpWindowOverIt)
+{
+    StartProgram();
+    // The help window as the user left it: the next one opens at its size.
+    ASSERT_TRUE(Command(ID_HELP_GETTING_STARTED));
+    ASSERT_NE(CHelpViewer::Get().Window(), nullptr);
+    CHelpViewer::Get().Window()->SetSize(1000, 680);
+    CHelpViewer::Get().Window()->Close();
+    ASSERT_TRUE(PumpUntil([] { return CHelpViewer::Get().Window() == nullptr && ShownHelpWindows().empty(); }));
+
+    F1InModalDialog([](wxTopLevelWindow* help) {
+        EXPECT_EQ(help->GetTitle(), wxString(APPLICATION_TITLE) + " Help: TCP/UDP Protocol Definitions");
+        EXPECT_EQ(PageShownIn(help), "protocol-definitions.html");
+        EXPECT_EQ(PaneInFrontIn(help), "Contents");
+        EXPECT_EQ(help->GetSize(), wxSize(1000, 680));
+        EXPECT_TRUE(TabsFit(FindInside<wxBookCtrlBase>(help)));
+        // It takes the input from the dialog.
+        EXPECT_TRUE(help->IsEnabled());
+        EXPECT_EQ(ToolkitGrab(), static_cast<void*>(help->GetHandle()));
+        help->SetSize(1040, 720);
+        if (auto* splitter = FindInside<wxSplitterWindow>(help))
+            splitter->SetSashPosition(330);
+    });
+
+    // The help window opened next keeps what the user did to the one over the dialog.
+    ASSERT_TRUE(Command(ID_HELP_GETTING_STARTED));
+    ASSERT_NE(CHelpViewer::Get().Window(), nullptr);
+    auto* help = static_cast<wxTopLevelWindow*>(CHelpViewer::Get().Window());
+    EXPECT_EQ(help->GetSize(), wxSize(1040, 720));
+    ASSERT_NE(FindInside<wxSplitterWindow>(help), nullptr);
+    EXPECT_EQ(FindInside<wxSplitterWindow>(help)->GetSashPosition(), 330);
+    EXPECT_TRUE(TabsFit(FindInside<wxBookCtrlBase>(help)));
+
+    // The help window open behind the dialog: it shows the dialog's topic and takes the input, in
+    // place of a second one.
+    F1InModalDialog([](wxTopLevelWindow* over) {
+        EXPECT_EQ(over, CHelpViewer::Get().Window());
+        EXPECT_EQ(PageShownIn(over), "protocol-definitions.html");
+        EXPECT_EQ(PaneInFrontIn(over), "Contents");
+        EXPECT_TRUE(over->IsEnabled());
+        EXPECT_EQ(ToolkitGrab(), static_cast<void*>(over->GetHandle()));
+    });
     CloseProgram();
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/html/helpdlg.h>
 #include <wx/prntbase.h>
 #include <wx/timer.h>
 
@@ -58,16 +57,14 @@ void PressF1(wxWindow* target)
     }
 }
 
-wxHtmlHelpDialog* ModalHelp()
+wxWindow* ShownHelp()
 {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* help = dynamic_cast<wxHtmlHelpDialog*>(window); help != nullptr && help->IsModal())
-            return help;
-    return nullptr;
+    wxWindow* help = CHelpViewer::Get().Window();
+    return help != nullptr && help->IsShown() ? help : nullptr;
 }
 
-// F1 in a dialog shown as the menu shows it, modal: the help opens as a modal dialog over it. Each
-// stays a moment for the window manager, then is closed as the user closes it.
+// F1 in a dialog shown as the menu shows it, modal: the help window opens over it and takes its
+// input. Each stays a moment for the window manager, then is closed as the user closes it.
 void PressF1InModalDialog()
 {
     CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
@@ -80,9 +77,9 @@ void PressF1InModalDialog()
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!dialog.IsModal())
             return;
-        if (wxHtmlHelpDialog* help = ModalHelp()) {
+        if (wxWindow* help = ShownHelp()) {
             if (++helpTicks >= kTicksShown) {
-                help->EndModal(wxID_CANCEL);
+                help->Close();
                 helpClosed = true;
             }
         } else if (helpClosed || ticks > 20 * kTicksShown) {
@@ -99,7 +96,7 @@ void PressF1InModalDialog()
     watch.Start(50);
     dialog.ShowModal();
     watch.Stop();
-    EXPECT_TRUE(helpClosed) << "no help dialog opened over the dialog";
+    EXPECT_TRUE(helpClosed) << "no help window opened over the dialog";
     Settle();
 }
 
