@@ -17,6 +17,7 @@
 #include "ApplicationInfo.h"
 #include "CommandIds.h"
 #include "HelpTopics.h"
+#include "TopLevelToolkit.h"
 #include "UserFolders.h"
 #include "ViewEx.h"
 #include "WindowHelp.h"
@@ -94,7 +95,17 @@ void LayOutBeforeShow(wxTopLevelWindow* window)
     }
 }
 
-// The toolkit's controller, its windows laid out before they show.
+// The modal dialog shown, if any: it takes the input from every other window.
+wxDialog* ModalDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// The toolkit's controller, its windows laid out before they show, and kept above a modal dialog
+// shown as they are made (see CHelpViewer::ShowPage).
 class CHelpController : public wxHtmlHelpController {
 public:
     using wxHtmlHelpController::wxHtmlHelpController;
@@ -104,6 +115,7 @@ protected:
     {
         wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
         LayOutBeforeShow(frame);
+        KeepAbove(frame, ModalDialog());
         return frame;
     }
 };
@@ -138,14 +150,6 @@ std::string PageName(wxHtmlWindow* html)
 wxHtmlHelpWindow* HelpWindowOf(wxHtmlHelpController* book)
 {
     return book != nullptr && book->GetFrame() != nullptr ? book->GetHelpWindow() : nullptr;
-}
-
-bool ModalDialogShown()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
-            return true;
-    return false;
 }
 
 enum class FocusHelp { View, Topic, StartPage, None };
@@ -293,9 +297,10 @@ wxHtmlHelpController* CHelpViewer::Tutorial()
 }
 
 // Help asked for from within a modal dialog shows in the help window as any other: the controller
-// then gives it all input (GTK's grab) and returns once the user has closed it, which brings the
-// dialog back. A help window open before the dialog showed was disabled by the dialog, and takes
-// the input in the same way.
+// then gives it all input (GTK's grab) until the user closes it, which brings the dialog back. A
+// help window open before the dialog showed was disabled by the dialog, and takes the input in the
+// same way. While it has the input it stays above the dialog: clicking the dialog, which takes no
+// input then, must not hide the one window that does.
 bool CHelpViewer::ShowPage(const char* page)
 {
     wxHtmlHelpController* book = Book();
@@ -304,8 +309,13 @@ bool CHelpViewer::ShowPage(const char* page)
     // The page is shown beside the contents, whichever pane the last command left in front (the
     // toolkit's own call for a page keeps it).
     SelectPane(_("Contents"));
-    if (wxWindow* window = Window(); window != nullptr && ModalDialogShown())
-        window->Enable();
+    // A help window made now is kept above the dialog from its start (CHelpController).
+    wxDialog* const modal = ModalDialog();
+    if (wxFrame* frame = book->GetFrame()) {
+        KeepAbove(frame, modal);
+        if (modal != nullptr)
+            frame->Enable();
+    }
     if (std::string(page) == HELP_START_PAGE)
         return book->DisplayContents();
     return book->Display(wxString::FromUTF8(page));

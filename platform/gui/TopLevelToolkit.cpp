@@ -68,3 +68,22 @@ void FollowFrameExtentsWhileShown(const wxShowEvent& event)
     (void)event;
 #endif
 }
+
+void KeepAbove(wxWindow* window, wxWindow* owner)
+{
+#ifdef __WXGTK__
+    // Transient for the owner (placed and grouped with it), and in the manager's layer above normal
+    // windows: a manager raises a modal dialog clicked over its own transients all the same.
+    using SetTransientFunction = void (*)(GtkWidget*, GtkWidget*);
+    using SetKeepAboveFunction = void (*)(GtkWidget*, int);
+    static const auto setTransient = ToolkitFunction<SetTransientFunction>("gtk_window_set_transient_for");
+    static const auto setKeepAbove = ToolkitFunction<SetKeepAboveFunction>("gtk_window_set_keep_above");
+    if (setTransient == nullptr || setKeepAbove == nullptr || window == nullptr || window->GetHandle() == nullptr)
+        return;
+    setTransient(window->GetHandle(), owner != nullptr ? owner->GetHandle() : nullptr);
+    setKeepAbove(window->GetHandle(), owner != nullptr ? 1 : 0);
+#else
+    (void)window;
+    (void)owner;
+#endif
+}

@@ -17,3 +17,8 @@ void RealizeTopLevel(wxWindow* window);
 // top-level window therefore hears nothing of its extents until it shows again. Called with every
 // window's show event (the application's event filter); a child window's is left alone.
 void FollowFrameExtentsWhileShown(const wxShowEvent& event);
+
+// Keeps `window` above `owner` in the window manager's stacking while both show (the toolkit's
+// transient-for); `owner` nullptr lets it go. A help window that takes the input from a modal dialog
+// would otherwise go behind it, and behind the main window, as soon as the dialog was clicked.
+void KeepAbove(wxWindow* window, wxWindow* owner);

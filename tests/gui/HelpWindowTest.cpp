@@ -175,6 +175,13 @@ bool TabsFit(wxBookCtrlBase* notebook)
 // A dialog shown modally as the program shows it. From its loop, F1 is pressed in it; once the help
 // over it has shown for a moment, look is called with that help, which is then closed as the user
 // closes it (the window's close button), and the dialog, still modal, ends after it.
+// The window GTK keeps the window above (its transient-for), null for none.
+void* KeptAbove(wxWindow* window)
+{
+    static const auto transientFor = Toolkit<void* (*)(void*)>("gtk_window_get_transient_for");
+    return transientFor != nullptr && window != nullptr ? transientFor(window->GetHandle()) : nullptr;
+}
+
 void F1InModalDialog(const std::function<void(wxTopLevelWindow* help)>& look)
 {
     CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
@@ -201,6 +208,8 @@ void F1InModalDialog(const std::function<void(wxTopLevelWindow* help)>& look)
         if (!looked && ticks < kTicksLimit) {
             if (!helps.empty() && ++helpTicks >= kTicksShown && LaidOut(FindInside<wxBookCtrlBase>(helps.front()))) {
                 EXPECT_EQ(helps.size(), 1u) << "one help window over the dialog";
+                // Clicking the dialog, which takes no input now, must not hide the help behind it.
+                EXPECT_EQ(KeptAbove(helps.front()), static_cast<void*>(dialog.GetHandle()));
                 look(helps.front());
                 looked = true;
             }
@@ -485,6 +494,7 @@ TEST_F(HelpWindowTest, HelpAskedForInAModalDialogOpensTheHelpWindowOverIt)
     ASSERT_TRUE(Command(ID_HELP_GETTING_STARTED));
     ASSERT_NE(CHelpViewer::Get().Window(), nullptr);
     auto* help = static_cast<wxTopLevelWindow*>(CHelpViewer::Get().Window());
+    EXPECT_EQ(KeptAbove(help), nullptr);
     EXPECT_EQ(help->GetSize(), wxSize(1040, 720));
     ASSERT_NE(FindInside<wxSplitterWindow>(help), nullptr);
     EXPECT_EQ(FindInside<wxSplitterWindow>(help)->GetSashPosition(), 330);
@@ -494,6 +504,7 @@ TEST_F(HelpWindowTest, HelpAskedForInAModalDialogOpensTheHelpWindowOverIt)
     // place of a second one.
     F1InModalDialog([](wxTopLevelWindow* over) {
         EXPECT_EQ(over, CHelpViewer::Get().Window());
+        EXPECT_NE(KeptAbove(over), nullptr);
         EXPECT_EQ(PageShownIn(over), "protocol-definitions.html");
         EXPECT_EQ(PaneInFrontIn(over), "Contents");
         EXPECT_TRUE(over->IsEnabled());
