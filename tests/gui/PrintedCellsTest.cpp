@@ -1,17 +1,23 @@
 // Printed tables keep every value whole: a value or a heading wider than its column is drawn in a
 // font just small enough to fit between the column's edges (never below the readable floor, where
-// it is clipped), with its alignment; a value that fits keeps the table's font.
+// it is clipped), with its alignment; a value that fits keeps the table's font. So do the lines of a
+// printed decoded tree.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include "OXTreeCtrl.h"
 #include "PrintPage.h"
 #include "PrintedTextFit.h"
+#include "TreeListPrinter.h"
+#include "support/PrintedPage.h"
 
 namespace {
 
@@ -77,13 +83,19 @@ struct Ink {
 // the text's shapes are then fine enough to measure.
 constexpr int kScale = 3;
 
-Ink InkIn(const wxImage& image, int left, int top, int right, int bottom)
+bool Inked(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 160;
+}
+
+// The ink of a rectangle given in logical units, drawn at scale device pixels a unit.
+Ink InkIn(const wxImage& image, int left, int top, int right, int bottom, int scale = kScale)
 {
     Ink ink;
     int x0 = image.GetWidth(), y0 = image.GetHeight(), x1 = -1, y1 = -1;
-    for (int y = top * kScale; y < bottom * kScale; ++y)
-        for (int x = left * kScale; x < right * kScale; ++x)
-            if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 160) {
+    for (int y = top * scale; y < bottom * scale; ++y)
+        for (int x = left * scale; x < right * scale; ++x)
+            if (Inked(image, x, y)) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
@@ -92,10 +104,10 @@ Ink InkIn(const wxImage& image, int left, int top, int right, int bottom)
     if (x1 < 0)
         return ink;
     ink.Any = true;
-    ink.Left = static_cast<double>(x0) / kScale;
-    ink.Right = static_cast<double>(x1 + 1) / kScale;
-    ink.Top = static_cast<double>(y0) / kScale;
-    ink.Bottom = static_cast<double>(y1 + 1) / kScale;
+    ink.Left = static_cast<double>(x0) / scale;
+    ink.Right = static_cast<double>(x1 + 1) / scale;
+    ink.Top = static_cast<double>(y0) / scale;
+    ink.Bottom = static_cast<double>(y1 + 1) / scale;
     return ink;
 }
 
@@ -222,6 +234,69 @@ TEST_F(PrintedTableTest, HeadingWiderThanItsColumnIsPrintedWhole)
     const Ink whole = HeadingInk(image, kWide);
     ExpectSameShape(narrow, whole);
     EXPECT_LT(narrow.Height(), whole.Height());
+}
+
+// ---- The printed decoded tree -----------------------------------------------------------------------
+
+TEST(PrintedTreeTest, ValueWiderThanThePageIsPrintedWholeInASmallerFont)
+{
+    // A monospaced font: the long value, eight times the short one, is eight times as wide.
+    const std::string shortValue = "0123456789";
+    std::string longValue;
+    for (int i = 0; i < 8; ++i)
+        longValue += shortValue;
+    COXTreeCtrl tree;
+    const HTREEITEM root = tree.InsertItem("Frame");
+    tree.SetItemText(tree.InsertItem("Short", root), shortValue, 2);
+    tree.SetItemText(tree.InsertItem("Long", root), longValue, 2);
+    CTreeListPrinter printout(tree, "Tree", "Footer");
+    const wxImage page = test_support::PrintedPage(printout, {8.27, 11.69}, 1).ConvertToImage();
+    const int width = page.GetWidth();
+    const int height = page.GetHeight();
+    const auto inkInRow = [&](int y, int left) {
+        int count = 0;
+        for (int x = left; x < width; ++x)
+            count += Inked(page, x, y) ? 1 : 0;
+        return count;
+    };
+    // Down the page: the title, the headings, the rule under them (it crosses most of the page),
+    // the lines of the tree, the footer's rule.
+    int rule = 0;
+    while (rule < height && inkInRow(rule, 0) < width / 2)
+        ++rule;
+    ASSERT_LT(rule, height);
+    // The value column starts where the third heading does: words of a heading are closer together
+    // than the headings.
+    int valueLeft = -1;
+    int headings = 0;
+    for (int x = 0, gap = 1000; x < width && valueLeft < 0; ++x) {
+        bool any = false;
+        for (int y = rule - 20; y < rule; ++y)
+            any = any || Inked(page, x, y);
+        if (any && gap > 20 && ++headings == 3)
+            valueLeft = x;
+        gap = any ? 0 : gap + 1;
+    }
+    ASSERT_GT(valueLeft, 0);
+    std::vector<std::pair<int, int>> bands;  // rows [first, end) of the values
+    int bandTop = -1;
+    for (int y = rule + 1; y < height; ++y) {
+        const int count = inkInRow(y, valueLeft);
+        if (count > (width - valueLeft) / 2)
+            break;  // the footer's rule
+        if (count > 0 && bandTop < 0)
+            bandTop = y;
+        if (count == 0 && bandTop >= 0) {
+            bands.emplace_back(bandTop, y);
+            bandTop = -1;
+        }
+    }
+    ASSERT_EQ(bands.size(), 2u) << "the two values";
+    const Ink shortInk = InkIn(page, valueLeft, bands[0].first, width, bands[0].second, 1);
+    const Ink longInk = InkIn(page, valueLeft, bands[1].first, width, bands[1].second, 1);
+    EXPECT_LT(longInk.Height(), shortInk.Height());
+    const double shortShape = shortInk.Width() / shortInk.Height();
+    EXPECT_NEAR(longInk.Width() / longInk.Height(), 8 * shortShape, 0.15 * 8 * shortShape);
 }
 
 }  // namespace
