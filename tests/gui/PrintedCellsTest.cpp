@@ -159,8 +159,11 @@ protected:
     wxImage Printed()
     {
         m_DC.SelectObject(wxNullBitmap);
-        if (const char* shot = std::getenv("ZELNA_SHOT_DIR"))
-            m_Bitmap.SaveFile(wxString(shot) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png", wxBITMAP_TYPE_PNG);
+        // ZELNA_SHOT_DIR, when set, names a folder that receives the page of each test.
+        if (const char* folder = std::getenv("ZELNA_SHOT_DIR")) {
+            const char* name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            m_Bitmap.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        }
         return m_Bitmap.ConvertToImage();
     }
 
@@ -175,7 +178,7 @@ protected:
     int RowHeight() const { return m_Table.m_TablePrinter->GetRowHeight(); }
     // The band of a row of values (the heading's is row -1).
     int RowTop(int row) const { return static_cast<int>(m_Table.m_Top) + (row + m_Table.m_HeaderLines) * RowHeight(); }
-    // The ink of a value, inside its column's edges.
+    // The ink of a value, inside its column's edges and below the headings' frame.
     Ink ValueInk(const wxImage& image, int row, int column) const
     {
         return InkIn(image, ColumnLeft(column), RowTop(row) + 2, ColumnRight(column), RowTop(row) + RowHeight());
