@@ -46,6 +46,7 @@
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
 #include "support/MenuCommand.h"
+#include "support/PrintedPage.h"
 
 namespace {
 
@@ -75,38 +76,6 @@ public:
         return {static_cast<double>(m_pageWidth) / x, static_cast<double>(m_pageHeight) / y};
     }
 };
-
-// The same page as a printer of the bitmap's own resolution prints it: the printout draws on the
-// whole paper at one printer pixel a bitmap pixel, as it draws on a printer's page.
-wxBitmap PrintedPage(wxPrintout& printout, const wxRealPoint& inches, int page)
-{
-    wxBitmap bitmap(1, 1, 24);
-    wxMemoryDC dc(bitmap);
-    const wxSize ppi = dc.GetPPI();
-    const wxSize paper(static_cast<int>(inches.x * ppi.x), static_cast<int>(inches.y * ppi.y));
-    dc.SelectObject(wxNullBitmap);
-    bitmap = wxBitmap(paper, 24);
-    dc.SelectObject(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    printout.SetPPIScreen(ppi.x, ppi.y);
-    printout.SetPPIPrinter(ppi.x, ppi.y);
-    printout.SetPageSizePixels(paper.x, paper.y);
-    printout.SetPaperRectPixels(wxRect(paper));
-    printout.SetPageSizeMM(static_cast<int>(inches.x * 25.4), static_cast<int>(inches.y * 25.4));
-    printout.SetDC(&dc);
-    printout.OnPreparePrinting();
-    int minPage = 0, maxPage = 0, from = 0, to = 0;
-    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
-    printout.OnBeginPrinting();
-    printout.OnBeginDocument(from, to);
-    printout.OnPrintPage(page);
-    printout.OnEndDocument();
-    printout.OnEndPrinting();
-    printout.SetDC(nullptr);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
 
 // Where a page has ink, as shares of its width and height, and how much of it is inked.
 struct PageInk {
@@ -148,7 +117,7 @@ void ExpectPreviewMatchesPrint(const std::function<wxPrintout*()>& make, wxPrint
     const wxBitmap shown = preview.Render(page);
     ASSERT_TRUE(shown.IsOk());
     std::unique_ptr<wxPrintout> printout(make());
-    const wxBitmap printed = PrintedPage(*printout, preview.PaperInches(), page);
+    const wxBitmap printed = test_support::PrintedPage(*printout, preview.PaperInches(), page);
     const PageInk a = InkOf(shown);
     const PageInk b = InkOf(printed);
     ASSERT_GT(b.Covered, 0.0) << "the printed page is blank";

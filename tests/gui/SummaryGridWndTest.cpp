@@ -1,7 +1,9 @@
 // The summary grid's painting: a text that runs on from its cell over the empty cells to its right
 // (a time, a state, a buffer size in a column narrower than it) keeps every stroke where it crosses
 // a column line, whichever cells the grid paints again: the whole row, the text's cell alone (a
-// figure changed), or only the cells it runs over (a partial repaint, a scroll).
+// figure changed), or only the cells it runs over (a partial repaint, a scroll). Printed, a value
+// wider than its column is drawn whole in a smaller font, and one that fits keeps the print's font.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include <wx/frame.h>
 
 #include "GuiTestSupport.h"
+#include "SummaryGridPrintout.h"
 #include "SummaryGridRows.h"
 #include "SummaryGridWnd.h"
+#include "support/PrintedPage.h"
 
 namespace {
 
@@ -19,9 +23,11 @@ const SUMMARY_ROW_INFO kRows[] = {
     {"Summary", 0, 1, 1, 1},
     {"Time Started", 0, 0, 1, 0},
     {"Packets Seen", 0, 0, 1, 0},
+    {"Bytes Seen", 0, 0, 0, 0},
     {"", 0, 0, 0, 0},
 };
 constexpr int kTextRow = 1;
+constexpr int kCounterRow = 3;  // a counter in each value column
 
 // Full blocks: the text is one solid bar, so a pixel column left unpainted inside it shows as ground.
 const wxString kSolidText = wxString::FromUTF8("\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");
@@ -109,6 +115,70 @@ TEST_F(SummaryGridWndTest, ARunOnTextKeepsEveryStrokeWhereItCrossesAColumnLine)
                 gaps += " " + std::to_string(x);
         EXPECT_EQ(gaps, "") << "column lines at " << m_Grid->CellToRect(kTextRow, 2).x << " and " << m_Grid->CellToRect(kTextRow, 3).x;
     }
+}
+
+// Where a band of a printed page has ink.
+struct PrintedInk {
+    int Left = 0, Right = -1, Top = 0, Bottom = -1;
+    int Width() const { return Right - Left + 1; }
+    int Height() const { return Bottom - Top + 1; }
+};
+
+PrintedInk InkBetween(const wxImage& image, int left, int right, int top, int bottom)
+{
+    PrintedInk ink{right, left - 1, bottom, top - 1};
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (IsInk(image, x, y)) {
+                ink.Left = std::min(ink.Left, x);
+                ink.Right = std::max(ink.Right, x);
+                ink.Top = std::min(ink.Top, y);
+                ink.Bottom = std::max(ink.Bottom, y);
+            }
+    return ink;
+}
+
+TEST_F(SummaryGridWndTest, PrintsAValueWiderThanItsColumnWholeAndOneThatFitsAtTheTablesSize)
+{
+    // The text row's value runs on over the counter columns: there the long value prints whole at
+    // the table's size, the measure of the one in the counter column.
+    const std::string wide = "1,234,567,890,123,456,789";
+    m_Rows.SetCellText(kTextRow, 1, wide);
+    m_Rows.SetCellText(kCounterRow, 1, wide);
+    m_Rows.SetCellText(kCounterRow, 2, "12,345");
+    m_Grid->SyncWithRows();
+    CSummaryGridPrintout printout(*m_Grid, "Summary");
+    const wxImage page = test_support::PrintedPage(printout, {8.27, 11.69}, 1).ConvertToImage();
+
+    // The page's layout: half-inch margins, a half-inch band above the table, a line of 1.5 times
+    // the 8-point size, the columns in the grid's proportions.
+    constexpr int kPPI = 96;
+    const int left = kPPI / 2;
+    const int width = page.GetWidth() - 1 - kPPI / 2 - left;
+    const int line = kPPI * 8 * 3 / (72 * 2);
+    const int top = kPPI;
+    int total = 0;
+    for (int column = 0; column < m_Grid->GetNumberCols(); ++column)
+        total += m_Grid->GetColSize(column);
+    const auto columnX = [&](int column) {
+        int before = 0;
+        for (int c = 0; c < column; ++c)
+            before += m_Grid->GetColSize(c);
+        return left + width * before / total;
+    };
+    const auto rowInk = [&](int row, int from, int to) {
+        return InkBetween(page, from + 1, to - 1, top + row * line + 2, top + (row + 1) * line - 1);
+    };
+    const PrintedInk whole = rowInk(kTextRow, columnX(1), left + width);
+    const PrintedInk fitted = rowInk(kCounterRow, columnX(1), columnX(2));
+    const PrintedInk fits = rowInk(kCounterRow, columnX(2), columnX(3));
+    ASSERT_GT(whole.Width(), columnX(2) - columnX(1)) << "the value is wider than a counter column";
+    ASSERT_GT(fitted.Width(), 0);
+    EXPECT_LT(fitted.Height(), whole.Height());
+    // The whole value, only smaller: the same proportions (a clipped one is narrower for its height).
+    const double shape = static_cast<double>(whole.Width()) / whole.Height();
+    EXPECT_NEAR(static_cast<double>(fitted.Width()) / fitted.Height(), shape, 0.15 * shape);
+    EXPECT_EQ(fits.Height(), whole.Height());
 }
 
 }  // namespace

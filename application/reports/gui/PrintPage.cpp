@@ -7,6 +7,8 @@
 #include <wx/brush.h>
 #include <wx/pen.h>
 
+#include "PrintedTextFit.h"
+
 namespace {
 
 // Room of a formatted text of the page's own operations.
@@ -221,32 +223,25 @@ void CPrintPage::MeasureText(PRINT_STATE& state)
     state.TextEnd = state.LastRight;
 }
 
-void CPrintPage::FitLines(PRINT_STATE& state)
-{
-    const int width = static_cast<int>((state.Right - state.Left) / m_ScaleX);
-    const std::vector<wxString> lines = SplitLines(wxString::FromUTF8(state.Text));
-    for (; state.PointSize > 5; --state.PointSize) {
-        m_DC->SetFont(FontOf(state));
-        int widest = 0;
-        for (const wxString& line : lines)
-            widest = std::max(widest, m_DC->GetTextExtent(line).GetWidth());
-        if (widest <= width - 2)
-            break;
-    }
-}
-
 void CPrintPage::DrawText(PRINT_STATE& state, double factor)
 {
     if (state.Text.empty())
         return;
-    m_DC->SetFont(FontOf(state));
+    const wxFont font = FontOf(state);
+    m_DC->SetFont(font);
     const auto x = [this, &state](int logical) { return m_OriginX + static_cast<int>((logical + state.Offset) / m_ScaleX); };
     const auto y = [this](int logical) { return m_OriginY + static_cast<int>(logical / m_ScaleY); };
     const wxRect rect(wxPoint(x(state.Left), y(state.Top)), wxPoint(x(state.Right), y(state.Bottom)));
     const wxString text = wxString::FromUTF8(state.Text);
     // A single-line text still breaks where it holds a line break.
-    const std::vector<wxString> lines = (state.Style & PT_SINGLELINE) != 0 ? SplitLines(text)
-                                                                           : WrapWords(*m_DC, text, rect.GetWidth());
+    const bool single = (state.Style & PT_SINGLELINE) != 0;
+    const std::vector<wxString> lines = single ? SplitLines(text) : WrapWords(*m_DC, text, rect.GetWidth());
+    // A right-aligned line ends on the rectangle's right edge: it is whole when no wider than the
+    // distance between the edges. A framed text (a heading) keeps off the frame's lines.
+    if (single && (state.Style & PT_FIT) != 0) {
+        const int frame = (state.Style & PT_FILLED) != 0 ? 2 : 0;
+        FitPrintedText(*m_DC, font, state.PointSize, lines, rect.GetWidth() - 1 - frame);
+    }
     const int lineHeight = m_DC->GetCharHeight();
     const int textHeight = static_cast<int>(lineHeight * static_cast<int>(lines.size()) * std::max(1.0, factor));
     int widest = 0;
@@ -546,7 +541,7 @@ void CPrintTable::Print()
 
 // Each caption is centred in its column over the header's lines; a caption of two lines ("\n"
 // between them) takes one each. A caption wider than its column is printed smaller until it fits,
-// so no heading loses its ends.
+// as the cells' values are, so no heading loses its ends.
 void CPrintTable::PrintHeader()
 {
     if (m_Table->m_NoHeader)
@@ -570,15 +565,12 @@ void CPrintTable::PrintHeader()
         state.Top = top;
         state.Right = static_cast<int>(x + c.Width);
         state.Bottom = top + HeaderHeight();
-        state.Style = PT_BOLD | PT_FILLED | PT_CENTER | PT_VCENTER | PT_SINGLELINE;
+        state.Style = PT_BOLD | PT_FILLED | PT_CENTER | PT_VCENTER | PT_SINGLELINE | PT_FIT;
         state.Fill = m_Table->m_HeaderShade;
-        const int pointSize = state.PointSize;
-        m_Page->FitLines(state);
         const COLORREF previous = m_Table->m_HeaderShade > 2 ? m_Page->SetTextColor(0x00FFFFFF) : 0;
         m_Page->DrawText(state, 1.0);
         if (m_Table->m_HeaderShade > 2)
             m_Page->SetTextColor(previous);
-        state.PointSize = pointSize;
         x = state.Right;
     }
 }
@@ -641,7 +633,8 @@ void CPrintTable::PrintCell(const char* text, int y, int x, int right, int inset
     state.Top = y + bottomInset;
     state.Bottom = y + GetRowHeight() - bottomInset;
     state.Fill = shade;
-    state.Style = style;
+    // A value wider than its column is printed smaller rather than losing its ends.
+    state.Style = style | PT_FIT;
     state.PointSize = pointSize;
     const COLORREF previous = shade > 2 ? m_Page->SetTextColor(0x00FFFFFF) : 0;
     m_Page->DrawText(state, 2.0);

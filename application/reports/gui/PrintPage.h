@@ -24,6 +24,8 @@ constexpr UINT PT_SINGLELINE = 0x200;
 constexpr UINT PT_NOCLIP = 0x400;
 constexpr UINT PT_VCENTER = 0x800;
 constexpr UINT PT_FIXED = 0x1000;
+// A single-line text wider than its rectangle is drawn smaller until it fits (see PrintedTextFit.h).
+constexpr UINT PT_FIT = 0x2000;
 // A style, fill or line style of this value keeps the page's current one.
 constexpr UINT PRINT_KEEP = 0xFFFF;
 
@@ -149,9 +151,6 @@ public:
     // The drawing of one state: text, lines, boxes and fills.
     void MeasureText(PRINT_STATE& state);
     void DrawText(PRINT_STATE& state, double factor);
-    // Lowers the state's point size (to 5 at least) until each line of its text fits the width of
-    // its rectangle.
-    void FitLines(PRINT_STATE& state);
     void DrawLineOf(PRINT_STATE& state, int width);
     void DrawBoxOf(PRINT_STATE& state, int width);
 

@@ -4,12 +4,19 @@
 
 #include "OXTreeCtrl.h"
 #include "PacketDissectorView.h"
+#include "PrintedTextFit.h"
 #include "TreeListPages.h"
+
+namespace {
+
+constexpr int kPointSize = 9;
+
+}  // namespace
 
 CTreeListPrinter::CTreeListPrinter(const COXTreeCtrl& tree, const wxString& title, const wxString& footer)
     : wxPrintout(title), m_Tree(tree), m_Title(title), m_Footer(footer)
 {
-    m_Normal = wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier"));
+    m_Normal = wxFont(wxFontInfo(kPointSize).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier"));
     m_Bold = m_Normal.Bold();
 }
 
@@ -88,13 +95,17 @@ bool CTreeListPrinter::OnPrintPage(int page)
     for (HTREEITEM item = m_Tree.GetRootItem(); item != 0 && at < end; item = m_Tree.GetNextItem(item), ++at) {
         if (at < first)
             continue;
-        dc->SetFont(m_Tree.GetItemDepth(item) == 0 ? m_Bold : m_Normal);
+        const wxFont& font = m_Tree.GetItemDepth(item) == 0 ? m_Bold : m_Normal;
         for (int column = 0; column < TREE_COLUMN_COUNT; ++column) {
             const int x = columnLeft[column] + (column == 0 ? m_Tree.GetItemDepth(item) * TREE_PRINT_INDENT : 0);
             const int cellRight = column == TREE_COLUMN_COUNT - 1 ? right : columnLeft[column + 1] - 5;
             const std::string_view text = m_Tree.GetItemText(item, column);
-            wxDCClipper clip(*dc, wxRect(x, y, std::max(0, cellRight - x), m_LineHeight));
-            dc->DrawText(wxString::FromUTF8(text.data(), text.size()), x, y);
+            const wxString value = wxString::FromUTF8(text.data(), text.size());
+            const int room = std::max(0, cellRight - x);
+            // A value wider than its column prints smaller rather than losing its end.
+            FitPrintedText(*dc, font, kPointSize, {value}, room);
+            wxDCClipper clip(*dc, wxRect(x, y, room, m_LineHeight));
+            dc->DrawText(value, x, y);
             if (column > 0)
                 dc->DrawLine(columnLeft[column] - 5, y - 2, columnLeft[column] - 5, y + m_LineHeight);
         }

@@ -6,6 +6,7 @@
 
 #include "ApplicationInfo.h"
 #include "ListGridRules.h"
+#include "PrintedTextFit.h"
 #include "SummaryGridRows.h"
 #include "SummaryGridWnd.h"
 
@@ -124,7 +125,8 @@ bool CSummaryGridPrintout::OnPrintPage(int page)
         dc->SetPen(wxPen(wxColour(160, 160, 160)));
         dc->SetBrush(line.Group ? wxBrush(wxColour(225, 225, 225)) : *wxTRANSPARENT_BRUSH);
         dc->DrawRectangle(left, y, width, m_LineHeight + 1);
-        dc->SetFont(PrintFont(*dc, kPointSize, line.Group));
+        const wxFont font = PrintFont(*dc, kPointSize, line.Group);
+        dc->SetFont(font);
         double x = left;
         for (size_t column = 0; column < line.Cells.size(); ++column) {
             const int cellLeft = static_cast<int>(x);
@@ -135,11 +137,20 @@ bool CSummaryGridPrintout::OnPrintPage(int page)
             const wxString text = wxString::FromUTF8(line.Cells[column]);
             if (text.empty())
                 continue;
-            const wxSize extent = dc->GetTextExtent(text);
+            wxSize extent = dc->GetTextExtent(text);
+            // A text is whole while it stays off the cell's far edge; one that does not is printed
+            // smaller, to fit between both insets.
+            const bool fitted = extent.x > cellWidth - inset;
+            if (fitted) {
+                FitPrintedText(*dc, font, kPointSize, {text}, cellWidth - 2 * inset);
+                extent = dc->GetTextExtent(text);
+            }
             const bool right = line.Right[column] && !spans;
             const int textLeft = right ? cellLeft + cellWidth - inset - extent.x : cellLeft + inset;
             wxDCClipper clip(*dc, wxRect(cellLeft, y, cellWidth, m_LineHeight));
             dc->DrawText(text, textLeft, y + (m_LineHeight - extent.y) / 2);
+            if (fitted)
+                dc->SetFont(font);
         }
         y += m_LineHeight;
     }
