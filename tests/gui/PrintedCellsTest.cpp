@@ -295,6 +295,15 @@ TEST(PrintedTreeTest, ValueWiderThanThePageIsPrintedWholeInASmallerFont)
         }
     }
     ASSERT_EQ(bands.size(), 2u) << "the two values";
+    // A rule runs down before the value column, beside both lines.
+    bool ruled = false;
+    for (int x = std::max(0, valueLeft - 40); x < valueLeft && !ruled; ++x) {
+        bool down = true;
+        for (int y = bands[0].first; y < bands[1].second && down; ++y)
+            down = Inked(page, x, y);
+        ruled = down;
+    }
+    EXPECT_TRUE(ruled) << "no rule before the value column";
     const Ink shortInk = InkIn(page, valueLeft, bands[0].first, width, bands[0].second, 1);
     const Ink longInk = InkIn(page, valueLeft, bands[1].first, width, bands[1].second, 1);
     EXPECT_LT(longInk.Height(), shortInk.Height());

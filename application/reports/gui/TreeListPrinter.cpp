@@ -104,10 +104,11 @@ bool CTreeListPrinter::OnPrintPage(int page)
             const int room = std::max(0, cellRight - x);
             // A value wider than its column prints smaller rather than losing its end.
             FitPrintedText(*dc, font, kPointSize, {value}, room);
-            wxDCClipper clip(*dc, wxRect(x, y, room, m_LineHeight));
-            dc->DrawText(value, x, y);
+            // The rule before the column lies outside its cell: drawn before the cell clips.
             if (column > 0)
                 dc->DrawLine(columnLeft[column] - 5, y - 2, columnLeft[column] - 5, y + m_LineHeight);
+            wxDCClipper clip(*dc, wxRect(x, y, room, m_LineHeight));
+            dc->DrawText(value, x, y);
         }
         y += m_LineHeight;
     }
