@@ -85,8 +85,10 @@ private:
                                                           int count, INTAKE_RESULT* results, int medium, int* next,
                                                           std::optional<ULONGLONG>* lastTime);
     // Every entry ends here: the first `gathered` frames of m_Facts (at most INTAKE_BATCH_FRAMES), and
-    // the latest frame time with them.
-    void CountGathered(int gathered, ULONGLONG lastFrameTime);
+    // the latest frame time with them. A call of its own, once a slice: inlined into OnFrames, its
+    // counting loop shared the registers with the records, lengths and results of the loop around
+    // it, and read its frame's facts back from the stack a dozen times a frame.
+    [[gnu::noinline]] void CountGathered(int gathered, ULONGLONG lastFrameTime);
     int FindFrameService(const FRAME_FACTS& facts) const;
     // Only the adapter's own frames are compared and remembered, so the common case stays inline.
     bool IsOwnRepeat(const FRAME_FACTS& facts)

@@ -1171,6 +1171,8 @@ public:
     }
     PROTOCOL_STATISTICS* Find(const uint64_t* words, unsigned slot) const
     {
+        if ((m_Held & (1u << slot)) == 0)
+            return nullptr;
         const Entry& entry = m_Entries[slot];
         uint64_t difference = 0;
         for (size_t i = 0; i < kWords; ++i)
@@ -1182,16 +1184,20 @@ public:
         Entry& entry = m_Entries[slot];
         std::memcpy(entry.Words, words, sizeof(entry.Words));
         entry.Record = record;
+        m_Held |= 1u << slot;
     }
-    // A record NULL matches nothing.
-    void Clear() { std::memset(m_Entries, 0, sizeof(m_Entries)); }
+    // Only the slots a batch fills are written: a batch of a few frames (a quiet link wakes the
+    // receive thread for one or two) does not clear a kilobyte first.
+    void Clear() { m_Held = 0; }
 
 private:
+    static_assert(kSlots <= 32, "one bit a slot");
     struct Entry {
         uint64_t Words[kWords];
         PROTOCOL_STATISTICS* Record;
     };
-    Entry m_Entries[kSlots] = {};
+    uint32_t m_Held = 0;  // bit s while slot s holds an entry of this batch
+    Entry m_Entries[kSlots];
 };
 
 // The protocol table's share of a batch: keyOf(facts, words) makes a frame's key, init(frame, out)
