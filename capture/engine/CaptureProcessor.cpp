@@ -194,33 +194,14 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
            CCaptureFilter::FilterDataPatterns(m_Profile, packet);
 }
 
-namespace {
-// The cache lines of bytes [from, length) of a queued record; records lie in the queue at any offset
-// in a line, so a record of 117 bytes may touch three.
-void PrefetchRecord(const PACKET_RECORD* record, UINT length, UINT from = 0)
-{
-    if (from >= length)
-        return;
-    const auto first = reinterpret_cast<uintptr_t>(record) + from;
-    const auto last = reinterpret_cast<uintptr_t>(record) + length - 1;
-    for (uintptr_t line = first & ~uintptr_t{63}; line <= last; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
-}
-
-// The first bytes of a record, which hold its headers and those of its frame, are not asked for again
-// here: the queue's claim of the batch has asked for every line of its records (CQueue::Claim reads
-// ahead), and the lookahead reads them first. A loop that asked for them sixteen frames ahead
-// compiled to nothing (the compiler drops a loop that only prefetches and whose turns it cannot
-// count), and asking for them a line at a time made the processing of 60-byte frames slower (live
-// service traffic: processing thread median 396 -> 422 ns/frame). Only the rest of a record is asked
-// for, shortly before its turn.
-constexpr UINT kRecordHeadBytes = 128;
-}  // namespace
-
 // How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its port
 // pair's facts and the sets of the caches in front of the conversation indexes, the records those
 // name, the connection entries the records lead to. Each link comes in while the frames between are
-// processed.
+// processed. The queued records themselves are not asked for here: the queue's claim of the batch
+// has asked for every line of them (CQueue::Claim reads ahead), and a capture's filter, checksum
+// and copy into the store find a long frame's rest in the second-level cache. Asking for it again
+// two frames ahead, into the first, did not pay: the corpus stored into a fixed store
+// (ProcessingBench) was slower, the size mix stored live a little faster.
 namespace {
 constexpr DWORD kAheadCaches = 11;
 constexpr DWORD kAheadRecords = 6;
@@ -231,12 +212,6 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 {
     CSingleLock guard(m_ProcessingLock);
     m_PairFacts.Follow(m_Ports, GetPacketServices());
-    // Only a capture reads a frame beyond its headers (its filter's patterns, its copy into the store,
-    // its checksum): without one, asking for the rest of every long frame only took the memory
-    // system's time from the lookups.
-    const bool wholeFrames = m_State.load() != CAPTURE_STATE_IDLE && m_Buffer != nullptr;
-    for (DWORD i = 0; wholeFrames && i < count && i < 2; ++i)
-        PrefetchRecord(records[i], lengths[i], kRecordHeadBytes);
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
         // The conversation tables and the packet store stay locked for a run of frames instead of
@@ -260,11 +235,6 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
                 LookAhead(records, lengths, kNoFrame, kNoFrame, j);
         }
         for (DWORD i = start; i < end; ++i) {
-            // The records lie in the frame queue where the receive thread wrote them, out of this
-            // core's caches: the rest of the one after next is asked for (its checksum and its copy
-            // into the store read all of it) while this one is processed.
-            if (wholeFrames && i + 2 < count)
-                PrefetchRecord(records[i + 2], lengths[i + 2], kRecordHeadBytes);
             const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
             LookAhead(records, lengths, ahead(kAheadCaches), ahead(kAheadRecords), ahead(kAheadEntries));
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;

@@ -44,18 +44,17 @@ void CProcessingThread::Stop()
 
 DWORD CProcessingThread::ProcessBatch()
 {
-    // Processed where they lie in the queue: a copy out of it cost a tenth of a frame's work.
+    // Processed where they lie in the queue: a copy out of it cost a tenth of a frame's work. The
+    // claim's lengths are handed on as they are (UINT and DWORD are one type); its record pointers
+    // are retyped.
     BYTE* claimed[kBatchFrames];
-    DWORD claimedLengths[kBatchFrames];
-    const DWORD taken = m_Queue.Claim(claimed, claimedLengths, kBatchFrames, kBatchBytes);
+    UINT lengths[kBatchFrames];
+    const DWORD taken = m_Queue.Claim(claimed, lengths, kBatchFrames, kBatchBytes);
     if (taken == 0)
         return 0;
     PACKET_RECORD* records[kBatchFrames];
-    UINT lengths[kBatchFrames];
-    for (DWORD i = 0; i < taken; ++i) {
+    for (DWORD i = 0; i < taken; ++i)
         records[i] = reinterpret_cast<PACKET_RECORD*>(claimed[i]);
-        lengths[i] = claimedLengths[i];
-    }
     m_Step.ProcessQueuedBatch(records, lengths, taken);
     m_Queue.ReleaseClaim();
     return taken;
