@@ -1,6 +1,5 @@
 #include "ProtocolDefinitionsDlg.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -8,19 +7,13 @@
 #include "MainFrame.h"
 #include "PortDefinitions.h"
 #include "ProtocolDefinitionsList.h"
+#include "WindowFunctions.h"
 #include "WindowHelp.h"
 
 namespace {
 
 enum : int { ID_RESET = 1006, ID_ADD = 1009, ID_EDIT = 1011, ID_DELETE_SELECTED = 1055, ID_SELECT_ALL = 1065,
              ID_CLEAR_ALL = 1084 };
-
-wxButton* ImageButton(wxWindow* parent, int id, const wxString& label, const wxArtID& art)
-{
-    auto* button = new wxButton(parent, id, label);
-    button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-    return button;
-}
 
 }  // namespace
 
@@ -39,17 +32,17 @@ CProtocolDefinitionsDlg::CProtocolDefinitionsDlg(wxWindow* parent, CPortDefiniti
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxButton(this, wxID_OK, "OK"), 0, wxEXPAND | wxBOTTOM, FromDIP(6));
     right->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND | wxBOTTOM, FromDIP(18));
-    right->Add(ImageButton(this, ID_RESET, "&Reset", wxART_UNDO), 0, wxEXPAND);
+    right->Add(CreateImageButton(this, ID_RESET, "&Reset", wxART_UNDO), 0, wxEXPAND);
     auto* upper = new wxBoxSizer(wxHORIZONTAL);
     upper->Add(m_List, 1, wxEXPAND | wxRIGHT, FromDIP(10));
     upper->Add(right, 0);
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    bottom->Add(ImageButton(this, ID_ADD, "&Add", wxART_PLUS), 0, wxRIGHT, FromDIP(6));
-    bottom->Add(ImageButton(this, ID_EDIT, "&Edit", wxART_EDIT), 0, wxRIGHT, FromDIP(6));
-    bottom->Add(ImageButton(this, ID_DELETE_SELECTED, "&Delete Selected", wxART_DELETE), 0, wxRIGHT, FromDIP(6));
-    bottom->Add(ImageButton(this, ID_SELECT_ALL, "Select &All", wxART_TICK_MARK), 0, wxRIGHT, FromDIP(6));
-    bottom->Add(ImageButton(this, ID_CLEAR_ALL, "&Clear All", wxART_CROSS_MARK), 0);
+    bottom->Add(CreateImageButton(this, ID_ADD, "&Add", wxART_PLUS), 0, wxRIGHT, FromDIP(6));
+    bottom->Add(CreateImageButton(this, ID_EDIT, "&Edit", wxART_EDIT), 0, wxRIGHT, FromDIP(6));
+    bottom->Add(CreateImageButton(this, ID_DELETE_SELECTED, "&Delete Selected", wxART_DELETE), 0, wxRIGHT, FromDIP(6));
+    bottom->Add(CreateImageButton(this, ID_SELECT_ALL, "Select &All", wxART_TICK_MARK), 0, wxRIGHT, FromDIP(6));
+    bottom->Add(CreateImageButton(this, ID_CLEAR_ALL, "&Clear All", wxART_CROSS_MARK), 0);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(upper, 1, wxEXPAND | wxALL, FromDIP(10));

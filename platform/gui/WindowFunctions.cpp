@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/listbox.h>
@@ -146,4 +148,11 @@ bool EqualizeSplitterRows(wxWindow* window)
     splitter->SetSashPosition(AvailableHeight(splitter) / 2);
     splitter->UpdateSize();
     return true;
+}
+
+wxButton* CreateImageButton(wxWindow* parent, int id, const char* label, const char* art)
+{
+    auto* button = new wxButton(parent, id, wxString::FromUTF8(label));
+    button->SetBitmap(wxArtProvider::GetBitmap(wxString::FromUTF8(art), wxART_BUTTON));
+    return button;
 }

@@ -5,6 +5,7 @@
 
 #include "WinTypes.h"
 
+class wxButton;
 class wxListBox;
 class wxListCtrl;
 class wxMenu;
@@ -34,3 +35,5 @@ double GetColumnsForWidth(wxWindow* window);
 bool MaximizeSplitterPane(wxWindow* window);
 // Both rows get half of the height.
 bool EqualizeSplitterRows(wxWindow* window);
+// A push button with the toolkit's image `art` (a wxArtID) beside its label.
+wxButton* CreateImageButton(wxWindow* parent, int id, const char* label, const char* art);

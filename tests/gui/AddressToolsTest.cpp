@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
@@ -159,6 +160,11 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
                 EXPECT_EQ(window->List()->GetCellValue(gateway, 2), "192.0.2.2");
             }
             EXPECT_GE(RowNamed(window, "printer*"), 0);
+            // The commands on the list show their images beside their labels.
+            for (const int id : {1006, 1009, 1011, 1055, 1065, 1084, 1083}) {
+                auto* button = dynamic_cast<wxButton*>(window->FindWindow(id));
+                EXPECT_TRUE(button != nullptr && button->GetBitmap().IsOk()) << "button " << id;
+            }
             window->OnReset();
             EXPECT_EQ(window->List()->GetNumberRows(), 0);
             return wxID_CANCEL;

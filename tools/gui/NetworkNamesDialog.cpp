@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 
+#include <wx/artprov.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -16,6 +17,7 @@
 #include "NetworkNameSettingsDialog.h"
 #include "NetworkNames.h"
 #include "ViewServices.h"
+#include "WindowFunctions.h"
 #include "WindowHelp.h"
 
 namespace {
@@ -41,8 +43,9 @@ CNetworkNamesDialog::CNetworkNamesDialog(wxWindow* parent, const TOOL_SERVICES& 
     m_List->SetActivate([this](int) { OnEdit(); });
     m_List->SetMinSize(FromDIP(wxSize(690, 320)));
 
-    auto button = [this](int id, const char* text, void (CNetworkNamesDialog::*action)()) {
-        auto* b = new wxButton(this, id, text);
+    // The commands on the list carry their images, as the protocol definitions' do.
+    auto button = [this](int id, const char* text, void (CNetworkNamesDialog::*action)(), const char* art = nullptr) {
+        wxButton* b = art != nullptr ? CreateImageButton(this, id, text, art) : new wxButton(this, id, text);
         b->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { (this->*action)(); });
         return b;
     };
@@ -51,18 +54,18 @@ CNetworkNamesDialog::CNetworkNamesDialog(wxWindow* parent, const TOOL_SERVICES& 
     ok->SetDefault();
     right->Add(ok, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
     right->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND | wxBOTTOM, FromDIP(12));
-    right->Add(button(1006, "&Reset", &CNetworkNamesDialog::OnReset), 0, wxEXPAND);
+    right->Add(button(1006, "&Reset", &CNetworkNamesDialog::OnReset, wxART_UNDO), 0, wxEXPAND);
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    bottom->Add(button(1009, "&Add", &CNetworkNamesDialog::OnAdd), 0, wxRIGHT, FromDIP(4));
-    bottom->Add(button(1011, "&Edit", &CNetworkNamesDialog::OnEdit), 0, wxRIGHT, FromDIP(4));
-    bottom->Add(button(1055, "&Delete Selected", &CNetworkNamesDialog::OnDeleteSelected), 0, wxRIGHT, FromDIP(4));
-    auto* all = new wxButton(this, 1065, "Select &All");
+    bottom->Add(button(1009, "&Add", &CNetworkNamesDialog::OnAdd, wxART_PLUS), 0, wxRIGHT, FromDIP(4));
+    bottom->Add(button(1011, "&Edit", &CNetworkNamesDialog::OnEdit, wxART_EDIT), 0, wxRIGHT, FromDIP(4));
+    bottom->Add(button(1055, "&Delete Selected", &CNetworkNamesDialog::OnDeleteSelected, wxART_DELETE), 0, wxRIGHT, FromDIP(4));
+    wxButton* all = CreateImageButton(this, 1065, "Select &All", wxART_TICK_MARK);
     all->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_List->SelectAllRows(); });
     bottom->Add(all, 0, wxRIGHT, FromDIP(4));
-    auto* none = new wxButton(this, 1084, "&Clear All");
+    wxButton* none = CreateImageButton(this, 1084, "&Clear All", wxART_CROSS_MARK);
     none->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_List->ClearSelectionToFirstRow(); });
     bottom->Add(none, 0, wxRIGHT, FromDIP(4));
-    bottom->Add(button(1083, "Name Settings", &CNetworkNamesDialog::OnNameSettings), 0);
+    bottom->Add(button(1083, "Name Settings", &CNetworkNamesDialog::OnNameSettings, wxART_HELP_SETTINGS), 0);
     right->Add(button(wxID_ANY, "&Import...", &CNetworkNamesDialog::OnImport), 0, wxEXPAND | wxTOP, FromDIP(12));
     right->Add(button(wxID_ANY, "E&xport...", &CNetworkNamesDialog::OnExport), 0, wxEXPAND | wxTOP, FromDIP(4));
     bottom->AddStretchSpacer();
