@@ -322,42 +322,62 @@ void CountUdpToPort40000(void* context, const DRIVER_FRAME& frame)
     received->CapturedLengths.push_back(frame.CapturedLength);
 }
 
+// Runs a receiver of type Receiver in the pair's first namespace on a thread of its own while the
+// calling thread sends from the second: `open(receiver)` opens it there (empty, or why it could not),
+// `read(receiver, sent)` reads until it has what it needs or its time is up (`sent` tells whether
+// everything has left), `send()` sends once the receiver is open. Empty when the receiver opened.
+template <typename Receiver, typename Open, typename Read, typename Send>
+std::string ReceiveWhileSending(const VethPair& pair, Open open, Read read, Send send)
+{
+    std::atomic<bool> opened{false}, failed{false}, sent{false};
+    std::string openError;
+    std::thread receiving([&] {
+        if (!VethPair::Enter(pair.A())) {
+            openError = "could not enter the namespace " + std::string(pair.A());
+            failed = true;
+            return;
+        }
+        Receiver receiver;
+        openError = open(receiver);
+        if (!openError.empty()) {
+            failed = true;
+            return;
+        }
+        opened = true;
+        read(receiver, sent);
+    });
+    while (!opened && !failed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (opened) {
+        send();
+        sent = true;
+    }
+    receiving.join();
+    return failed ? (openError.empty() ? std::string("the receiver did not open") : openError) : std::string();
+}
+
 TEST(PacketDriverLive, FramesSentOverAVethPairArriveWithTheirLengths)
 {
     VethPair pair("zelna-drv", "zva", "zvb", "10.213.7");
     if (!pair.Ready())
         GTEST_SKIP() << "needs root and the ip command to make network namespaces";
     ReceivedUdp received;
-    std::atomic<bool> opened{false}, failed{false}, sent{false};
-    std::string openError;
-    std::thread receiver([&] {
-        if (!VethPair::Enter(pair.A())) {
-            failed = true;
-            return;
-        }
-        CPacketDriver driver;
-        if (!driver.Open("zva")) {
-            openError = driver.LastError();
-            failed = true;
-            return;
-        }
-        opened = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline && received.WireLengths.size() < 5) {
-            if (driver.ReadFrames(&CountUdpToPort40000, &received, 50) < 0)
-                break;
-            if (sent && received.WireLengths.size() >= 5)
-                break;
-        }
-    });
-    while (!opened && !failed)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (opened) {
-        SendUdpToPort40000(pair, "10.213.7.1", {18, 100, 1000, 1472, 2500}, std::chrono::milliseconds(20));
-        sent = true;
-    }
-    receiver.join();
-    ASSERT_FALSE(failed.load()) << openError;
+    const std::string failure = ReceiveWhileSending<CPacketDriver>(
+        pair,
+        [](CPacketDriver& driver) { return driver.Open("zva") ? std::string() : std::string(driver.LastError()); },
+        [&received](CPacketDriver& driver, const std::atomic<bool>& sent) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < deadline && received.WireLengths.size() < 5) {
+                if (driver.ReadFrames(&CountUdpToPort40000, &received, 50) < 0)
+                    break;
+                if (sent && received.WireLengths.size() >= 5)
+                    break;
+            }
+        },
+        [&pair] {
+            SendUdpToPort40000(pair, "10.213.7.1", {18, 100, 1000, 1472, 2500}, std::chrono::milliseconds(20));
+        });
+    ASSERT_TRUE(failure.empty()) << failure;
     // 2500 bytes of payload leave as two IPv4 fragments; only the first holds the UDP header.
     const std::vector<DWORD> expected = {60, 142, 1042, 1514, 1514};
     ASSERT_EQ(received.WireLengths.size(), expected.size());
@@ -377,41 +397,30 @@ TEST(PacketSourceLive, FramesAreNumberedOnAcrossReads)
     constexpr size_t kFrames = 12;
     std::vector<ULONGLONG> numbers;
     int readsWithFrames = 0;
-    std::atomic<bool> opened{false}, failed{false}, sent{false};
-    std::string openError;
-    std::thread receiver([&] {
-        if (!VethPair::Enter(pair.A())) {
-            failed = true;
-            return;
-        }
-        CPcapPacketSource source;
-        SOURCE_ERROR error;
-        if (!source.Open("zsa", &error)) {
-            openError = error.Text;
-            failed = true;
-            return;
-        }
-        opened = true;
-        const auto note = [](void* context, const SOURCE_FRAME& frame) {
-            static_cast<std::vector<ULONGLONG>*>(context)->push_back(frame.SequenceNumber);
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline && !(sent && numbers.size() >= kFrames)) {
-            const int count = source.Read(note, &numbers, 50, &error);
-            if (count < 0)
-                break;
-            readsWithFrames += count > 0 ? 1 : 0;
-        }
-    });
-    while (!opened && !failed)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (opened) {
-        // Far enough apart that the kernel hands them over in several reads.
-        SendUdpToPort40000(pair, "10.213.8.1", std::vector<size_t>(kFrames, 18), std::chrono::milliseconds(30));
-        sent = true;
-    }
-    receiver.join();
-    ASSERT_FALSE(failed.load()) << openError;
+    const std::string failure = ReceiveWhileSending<CPcapPacketSource>(
+        pair,
+        [](CPcapPacketSource& source) {
+            SOURCE_ERROR error;
+            return source.Open("zsa", &error) ? std::string() : std::string(error.Text);
+        },
+        [&](CPcapPacketSource& source, const std::atomic<bool>& sent) {
+            const auto note = [](void* context, const SOURCE_FRAME& frame) {
+                static_cast<std::vector<ULONGLONG>*>(context)->push_back(frame.SequenceNumber);
+            };
+            SOURCE_ERROR error;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < deadline && !(sent && numbers.size() >= kFrames)) {
+                const int count = source.Read(note, &numbers, 50, &error);
+                if (count < 0)
+                    break;
+                readsWithFrames += count > 0 ? 1 : 0;
+            }
+        },
+        [&pair] {
+            // Far enough apart that the kernel hands them over in several reads.
+            SendUdpToPort40000(pair, "10.213.8.1", std::vector<size_t>(kFrames, 18), std::chrono::milliseconds(30));
+        });
+    ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_GE(numbers.size(), kFrames);
     EXPECT_GT(readsWithFrames, 1);
     for (size_t i = 0; i < numbers.size(); ++i)
