@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/splitter.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "ApplicationInfo.h"
@@ -26,6 +24,7 @@
 #include "GuiTestSupport.h"
 #include "HelpTopics.h"
 #include "HelpViewer.h"
+#include "HelpInModalDialog.h"
 #include "HexPacketView.h"
 #include "PacketListGrid.h"
 #include "PacketSplitterView.h"
@@ -45,57 +44,22 @@
 
 namespace {
 
+using test_support::F1InModalDialog;
+using test_support::FindInside;
 using test_support::FindViews;
+using test_support::KeptAbove;
+using test_support::LaidOut;
+using test_support::PressF1;
+using test_support::SendF1;
+using test_support::ShownHelpWindows;
+using test_support::Toolkit;
+using test_support::ToolkitGrab;
 using test_support::Views;
-
-// F1 pressed with the focus in target, as the toolkit delivers it: the key goes to the focused
-// window first and rises through its parents.
-void SendF1(wxWindow* target, wxEventType type)
-{
-    wxKeyEvent key(type);
-    key.m_keyCode = WXK_F1;
-    key.SetEventObject(target);
-    target->HandleWindowEvent(key);
-    PumpEvents();
-}
 
 // F1 held down: the toolkit sends presses and no release (and does not always mark them as repeats).
 void HoldF1(wxWindow* target)
 {
     SendF1(target, wxEVT_CHAR_HOOK);
-}
-
-void PressF1(wxWindow* target)
-{
-    SendF1(target, wxEVT_CHAR_HOOK);
-    SendF1(target, wxEVT_KEY_UP);
-}
-
-// The first window of a kind inside window, not looking into the top-level windows it owns.
-template <typename Window>
-Window* FindInside(wxWindow* window)
-{
-    if (window == nullptr)
-        return nullptr;
-    for (wxWindow* child : window->GetChildren()) {
-        if (child->IsTopLevel())
-            continue;
-        if (auto* found = dynamic_cast<Window*>(child))
-            return found;
-        if (Window* inner = FindInside<Window>(child))
-            return inner;
-    }
-    return nullptr;
-}
-
-// The top-level windows that show a help book.
-std::vector<wxTopLevelWindow*> ShownHelpWindows()
-{
-    std::vector<wxTopLevelWindow*> shown;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (window->IsShown() && !window->IsBeingDeleted() && FindInside<wxHtmlHelpWindow>(window) != nullptr)
-            shown.push_back(static_cast<wxTopLevelWindow*>(window));
-    return shown;
 }
 
 std::string PageShownIn(wxTopLevelWindow* help)
@@ -112,29 +76,6 @@ std::string PaneInFrontIn(wxTopLevelWindow* help)
     if (navigation == nullptr || navigation->GetSelection() == wxNOT_FOUND)
         return {};
     return navigation->GetPageText(static_cast<size_t>(navigation->GetSelection())).utf8_string();
-}
-
-// GTK's functions, from the library wx has loaded.
-template <typename Function>
-Function Toolkit(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-// The widget that GTK gives all input to while a modal window is open (null without one).
-void* ToolkitGrab()
-{
-    static const auto current = Toolkit<void* (*)()>("gtk_grab_get_current");
-    return current != nullptr ? current() : nullptr;
-}
-
-// Whether GTK has laid the window out on the screen: shown, at a size of its own.
-bool LaidOut(wxWindow* window)
-{
-    static const auto mapped = Toolkit<int (*)(void*)>("gtk_widget_get_mapped");
-    static const auto width = Toolkit<int (*)(void*)>("gtk_widget_get_allocated_width");
-    return window != nullptr && mapped != nullptr && width != nullptr && mapped(window->GetHandle()) &&
-           width(window->GetHandle()) > 1;
 }
 
 // Whether each tab of the notebook shows in full: GTK hides the tabs that do not fit behind
@@ -170,65 +111,6 @@ bool TabsFit(wxBookCtrlBase* notebook)
         }
     }
     return true;
-}
-
-// A dialog shown modally as the program shows it. From its loop, F1 is pressed in it; once the help
-// over it has shown for a moment, look is called with that help, which is then closed as the user
-// closes it (the window's close button), and the dialog, still modal, ends after it.
-// The window GTK keeps the window above (its transient-for), null for none.
-void* KeptAbove(wxWindow* window)
-{
-    static const auto transientFor = Toolkit<void* (*)(void*)>("gtk_window_get_transient_for");
-    return transientFor != nullptr && window != nullptr ? transientFor(window->GetHandle()) : nullptr;
-}
-
-void F1InModalDialog(const std::function<void(wxTopLevelWindow* help)>& look)
-{
-    CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
-    constexpr int kTicksToPress = 4;
-    constexpr int kTicksShown = 8;
-    constexpr int kTicksLimit = 200;
-    int ticks = 0;
-    int helpTicks = 0;
-    bool looked = false;
-    bool backInDialog = false;
-    wxTimer watch;
-    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!dialog.IsModal())
-            return;
-        if (++ticks == kTicksToPress) {
-            dialog.CallAfter([&dialog] {
-                wxWindow* inner = dialog.FindWindow(wxID_OK);
-                PressF1(inner != nullptr ? inner : static_cast<wxWindow*>(&dialog));
-            });
-        }
-        if (ticks <= kTicksToPress)
-            return;
-        const std::vector<wxTopLevelWindow*> helps = ShownHelpWindows();
-        if (!looked && ticks < kTicksLimit) {
-            if (!helps.empty() && ++helpTicks >= kTicksShown && LaidOut(FindInside<wxBookCtrlBase>(helps.front()))) {
-                EXPECT_EQ(helps.size(), 1u) << "one help window over the dialog";
-                // Clicking the dialog, which takes no input now, must not hide the help behind it.
-                EXPECT_EQ(KeptAbove(helps.front()), static_cast<void*>(dialog.GetHandle()));
-                look(helps.front());
-                looked = true;
-            }
-            return;
-        }
-        if (looked && !helps.empty()) {
-            helps.front()->Close();
-            return;
-        }
-        // Closing the help gives the input back to the dialog.
-        backInDialog = looked && ToolkitGrab() == static_cast<void*>(dialog.GetHandle());
-        dialog.EndModal(wxID_APPLY);
-    });
-    watch.Start(50);
-    dialog.ShowModal();
-    watch.Stop();
-    EXPECT_TRUE(looked) << "no help over the dialog";
-    EXPECT_TRUE(backInDialog);
-    PumpUntil([] { return ShownHelpWindows().empty(); });
 }
 
 class HelpWindowTest : public test_support::RunningProgramTest {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/prntbase.h>
-#include <wx/timer.h>
 
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
+#include "HelpInModalDialog.h"
 #include "HelpViewer.h"
 #include "PacketSplitterView.h"
 #include "PacketView.h"
@@ -31,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 
 using test_support::FindViews;
+using test_support::PressF1;
 using test_support::Views;
 
 wxPreviewFrame* Preview()
@@ -47,56 +48,11 @@ void Settle()
     PumpUntil([] { return false; }, 600ms);
 }
 
-void PressF1(wxWindow* target)
-{
-    for (const wxEventType type : {wxEVT_CHAR_HOOK, wxEVT_KEY_UP}) {
-        wxKeyEvent key(type);
-        key.m_keyCode = WXK_F1;
-        key.SetEventObject(target);
-        target->HandleWindowEvent(key);
-    }
-}
-
-wxWindow* ShownHelp()
-{
-    wxWindow* help = CHelpViewer::Get().Window();
-    return help != nullptr && help->IsShown() ? help : nullptr;
-}
-
 // F1 in a dialog shown as the menu shows it, modal: the help window opens over it and takes its
-// input. Each stays a moment for the window manager, then is closed as the user closes it.
+// input, and is closed as the user closes it.
 void PressF1InModalDialog()
 {
-    CProtocolDefinitionsDlg dialog(theApp().MainFrame(), theApp().PortDefinitions(), theApp().MainFrame());
-    constexpr int kTicksShown = 12;
-    int ticks = 0;
-    int helpTicks = 0;
-    bool pressed = false;
-    bool helpClosed = false;
-    wxTimer watch;
-    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!dialog.IsModal())
-            return;
-        if (wxWindow* help = ShownHelp()) {
-            if (++helpTicks >= kTicksShown) {
-                help->Close();
-                helpClosed = true;
-            }
-        } else if (helpClosed || ticks > 20 * kTicksShown) {
-            dialog.EndModal(wxID_CANCEL);
-        } else if (++ticks >= kTicksShown && !pressed) {
-            pressed = true;
-            // Pressed from the dialog's loop, where the help's own loop then runs.
-            dialog.CallAfter([&dialog] {
-                if (wxWindow* inner = dialog.FindWindow(wxID_OK))
-                    PressF1(inner);
-            });
-        }
-    });
-    watch.Start(50);
-    dialog.ShowModal();
-    watch.Stop();
-    EXPECT_TRUE(helpClosed) << "no help window opened over the dialog";
+    test_support::F1InModalDialog([](wxTopLevelWindow*) {});
     Settle();
 }
 
