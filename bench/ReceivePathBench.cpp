@@ -54,7 +54,7 @@ void BM_ReceiveFrame(benchmark::State& state)
     std::vector<BYTE> bytes(length, 0x5A);
     SOURCE_FRAME frame{1, 133540812000000000ULL, length, length, bytes.data()};
     for (auto _ : state) {
-        adapter.ReceiveFrame(frame);
+        CNdisAdapter::OnSourceFrame(&adapter, frame);
         ++frame.SequenceNumber;
     }
     benchmark::DoNotOptimize(intake.Bytes);

@@ -290,16 +290,11 @@ BOOL CNdisAdapter::CheckSequence(DWORD sequence)
 void CNdisAdapter::OnSourceFrame(void* adapter, const SOURCE_FRAME& frame)
 {
     auto* self = static_cast<CNdisAdapter*>(adapter);
-    if (!self->m_ReadGivenUp && !self->TakeFrame(frame))
+    if (!self->m_ReadGivenUp && !self->ReceiveFrame(frame))
         self->m_ReadGivenUp = true;
 }
 
 BOOL CNdisAdapter::ReceiveFrame(const SOURCE_FRAME& frame)
-{
-    return TakeFrame(frame);
-}
-
-BOOL CNdisAdapter::TakeFrame(const SOURCE_FRAME& frame)
 {
     if (!m_State->Open.load(std::memory_order_relaxed))
         return FALSE;

@@ -116,12 +116,10 @@ public:
     // the engine's timer does it once a second rather than the receive path per read.
     void RefreshDropCounts();
 
-    // The receive path's checks of one frame; FALSE when the rest of the current read must be given up
-    // (a frame whose captured length exceeds its wire length).
-    BOOL ReceiveFrame(const SOURCE_FRAME& frame);
-    // The handler of a source's read, context the adapter: ReceiveFrame of each frame, and none after
-    // one that gave the read up (the driver's records can no longer be trusted to line up). With
-    // ReceiveFrame inline here, a frame costs one call from the source's callback.
+    // The handler of a source's read, context the adapter: the receive path's checks and record of
+    // each frame (ReceiveFrame), and none after one that gave the read up (the driver's records can no
+    // longer be trusted to line up). With ReceiveFrame inline here, a frame costs one call from the
+    // source's callback.
     static void OnSourceFrame(void* adapter, const SOURCE_FRAME& frame);
     // Builds the record and hands it to the intake: at once, or between BeginBatch and EndBatch with
     // the other records of the batch. Inline in ReceiveFrame, as is the filling of the record: the
@@ -147,8 +145,9 @@ public:
     static void CopyVendorDescription(char* out, const char* source, size_t sourceLength);
 
 private:
-    // ReceiveFrame's work, inline there and in OnSourceFrame.
-    inline __attribute__((always_inline)) BOOL TakeFrame(const SOURCE_FRAME& frame);
+    // The receive path's checks of one frame; FALSE when the rest of the current read must be given
+    // up (a frame whose captured length exceeds its wire length).
+    inline __attribute__((always_inline)) BOOL ReceiveFrame(const SOURCE_FRAME& frame);
     BOOL CheckSequence(DWORD sequence);
     // Writes the record of `frame` at `out` (room for MAX_PACKET_STORAGE_SIZE); returns its length.
     inline __attribute__((always_inline)) UINT FillPacketRecord(const SOURCE_FRAME& frame, BYTE* out);

@@ -1,5 +1,4 @@
 #include "PacketDriver.h"
-#include "PacketDriverRead.h"
 
 #include "CaptureCapabilities.h"
 
@@ -162,16 +161,6 @@ void CPacketDriver::Close()
     m_Descriptor = -1;
     m_KernelBufferBytes = 0;
     m_Adapter = DRIVER_ADAPTER_INFO{};
-}
-
-int CPacketDriver::ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs)
-{
-    if (callback == nullptr) {
-        m_LastError = "The adapter is not open.";
-        return -1;
-    }
-    auto deliver = [callback, context](const DRIVER_FRAME& frame) { callback(context, frame); };
-    return ReadFrames(deliver, timeoutMs);
 }
 
 bool CPacketDriver::WaitForFrames(int timeoutMs, int* result)

@@ -20,8 +20,6 @@ struct DRIVER_FRAME {
     DWORD WireLength;
 };
 
-using DriverFrameCallback = void (*)(void* context, const DRIVER_FRAME& frame);
-
 struct DRIVER_DROP_COUNTS {
     uint32_t Received;          // frames the kernel handed to the capture
     uint32_t Dropped;           // frames lost because the capture buffer was full
@@ -62,14 +60,12 @@ public:
     void Close();
     BOOL IsOpen() const { return m_Capture != nullptr; }
 
-    // Waits at most timeoutMs for frames and hands each one that has arrived to callback, on the
-    // calling thread, without allocating. Returns the number of frames handed on, 0 when none came
-    // (or BreakWait ended the wait), -1 on an error (LastError() says which; the adapter may have gone).
-    int ReadFrames(DriverFrameCallback callback, void* context, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
-    // The same with deliver(const DRIVER_FRAME&) called for each frame, built into libpcap's callback:
-    // the reader's own handling of a frame then follows the driver's in one function, where a callback
-    // through a pointer was one more call per frame, with its frame built twice. Defined in
-    // PacketDriverRead.h, which only the readers include (it brings in libpcap's header).
+    // Waits at most timeoutMs for frames and calls deliver(const DRIVER_FRAME&) for each one that has
+    // arrived, on the calling thread, without allocating, from inside libpcap's callback: the reader's
+    // handling of a frame follows the driver's in one function. Returns the number of frames handed
+    // on, 0 when none came (or BreakWait ended the wait), -1 on an error (LastError() says which; the
+    // adapter may have gone). Defined in PacketDriverRead.h, which only the readers include (it
+    // brings in libpcap's header).
     template <typename Deliver>
     int ReadFrames(Deliver& deliver, int timeoutMs = DRIVER_READ_TIMEOUT_MS);
     // Ends the wait of a ReadFrames that runs or comes next, from any thread, so that a reader may

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "PacketDriver.h"
+#include "PacketDriverRead.h"
 #include "PcapPacketSource.h"
 #include "SysfsNetwork.h"
 #include "CaptureCapabilities.h"
@@ -218,7 +219,8 @@ TEST(PacketDriverOpen, MissingInterfaceFailsWithItsName)
     EXPECT_FALSE(driver.Open(nullptr));
     DRIVER_DROP_COUNTS counts{};
     EXPECT_FALSE(driver.GetDropCounts(&counts));
-    EXPECT_EQ(driver.ReadFrames([](void*, const DRIVER_FRAME&) {}, nullptr, 0), -1);
+    auto ignore = [](const DRIVER_FRAME&) {};
+    EXPECT_EQ(driver.ReadFrames(ignore, 0), -1);
 }
 
 TEST(PacketDriverOpen, LoopbackOpensReadsAndCloses)
@@ -231,7 +233,8 @@ TEST(PacketDriverOpen, LoopbackOpensReadsAndCloses)
     EXPECT_EQ(driver.Adapter().Medium, DRIVER_MEDIUM_OTHER);  // the engine refuses it
     EXPECT_FALSE(driver.Open("lo"));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_GE(driver.ReadFrames([](void*, const DRIVER_FRAME&) {}, nullptr, 50), 0);
+    auto ignore = [](const DRIVER_FRAME&) {};
+    EXPECT_GE(driver.ReadFrames(ignore, 50), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     DRIVER_DROP_COUNTS counts{};
     EXPECT_TRUE(driver.GetDropCounts(&counts));
@@ -306,9 +309,8 @@ void SendUdpToPort40000(const VethPair& pair, const char* to, const std::vector<
     sender.join();
 }
 
-void CountUdpToPort40000(void* context, const DRIVER_FRAME& frame)
+void CountUdpToPort40000(ReceivedUdp* received, const DRIVER_FRAME& frame)
 {
-    auto* received = static_cast<ReceivedUdp*>(context);
     if (frame.Timestamp < received->LastTimestamp)
         received->TimeWentBack = true;
     received->LastTimestamp = frame.Timestamp;
@@ -366,9 +368,10 @@ TEST(PacketDriverLive, FramesSentOverAVethPairArriveWithTheirLengths)
         pair,
         [](CPacketDriver& driver) { return driver.Open("zva") ? std::string() : std::string(driver.LastError()); },
         [&received](CPacketDriver& driver, const std::atomic<bool>& sent) {
+            auto count = [&received](const DRIVER_FRAME& frame) { CountUdpToPort40000(&received, frame); };
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (std::chrono::steady_clock::now() < deadline && received.WireLengths.size() < 5) {
-                if (driver.ReadFrames(&CountUdpToPort40000, &received, 50) < 0)
+                if (driver.ReadFrames(count, 50) < 0)
                     break;
                 if (sent && received.WireLengths.size() >= 5)
                     break;
