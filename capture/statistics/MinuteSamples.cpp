@@ -46,7 +46,7 @@ void CMinuteSamples::Reset(ULONGLONG now)
     m_Index = 0;
     m_SecondOfMinute = static_cast<int>(now % MINUTE_LENGTH / SECOND_LENGTH);
     m_BaseTime = m_CurrentMinuteTime = MinuteOf(now);
-    PublishCurrent();
+    PublishTotals();
 }
 
 void CMinuteSamples::Start(ULONGLONG now)
@@ -67,7 +67,7 @@ BOOL CMinuteSamples::Update(CPacket& packet, int service)
 BOOL CMinuteSamples::Update(const FRAME_FACTS& facts)
 {
     const BOOL complete = CountFrame(facts);
-    PublishCurrent();
+    PublishTotals();
     return complete;
 }
 
@@ -126,7 +126,7 @@ void CMinuteSamples::OnSecond()
         std::memset(&m_Items[MINUTE_SAMPLE_COUNT - 1], 0, sizeof(ACTIVITY_STATISTICS));
         m_BaseTime += MINUTE_LENGTH;
     }
-    PublishCurrent();
+    PublishTotals();
 }
 
 BOOL CMinuteSamples::Take(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* items)
@@ -142,6 +142,6 @@ BOOL CMinuteSamples::Take(ULONGLONG* baseTime, int* count, ACTIVITY_STATISTICS* 
     }
     m_BaseTime = m_CurrentMinuteTime;
     m_Index = 0;
-    PublishCurrent();
+    PublishTotals();
     return TRUE;
 }

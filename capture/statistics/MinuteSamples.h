@@ -29,7 +29,12 @@ public:
     // caller that counts a run of frames under the owner's lock and publishes them once at its end
     // (PublishTotals), rather than twice per frame.
     BOOL CountFrame(const FRAME_FACTS& facts);
-    void PublishTotals() { PublishCurrent(); }
+    // Publishes the running item's totals; done here after every change of them but CountFrame's.
+    void PublishTotals()
+    {
+        m_CurrentPackets.store(m_Items[m_Index].Packets, std::memory_order_relaxed);
+        m_CurrentBytes.store(m_Items[m_Index].Bytes, std::memory_order_relaxed);
+    }
     // Adds one second's adapter error counts (the NicCounters' Delta values) to the current item, so
     // that an item holds the errors of its whole minute.
     void AddNicErrors(const DWORD deltas[NIC_COUNTER_COUNT]);
@@ -56,13 +61,6 @@ public:
     static ULONGLONG MinuteOf(ULONGLONG time) { return time - time % MINUTE_LENGTH; }
 
 private:
-    // Publishes the running item's totals after every change of them.
-    void PublishCurrent()
-    {
-        m_CurrentPackets.store(m_Items[m_Index].Packets, std::memory_order_relaxed);
-        m_CurrentBytes.store(m_Items[m_Index].Bytes, std::memory_order_relaxed);
-    }
-
     ACTIVITY_STATISTICS m_Items[MINUTE_SAMPLE_COUNT] = {};
     std::atomic<double> m_CurrentPackets{0};
     std::atomic<double> m_CurrentBytes{0};
