@@ -685,7 +685,10 @@ void CChartCtrl::DataChanged()
     if (m_Data.GetRevision() == m_Revision)
         return;
     m_Revision = m_Data.GetRevision();
-    m_First = std::min(m_First, LastFirst());
+    // A change can take room from the plot (the data grid's legend column, wider value labels): a
+    // chart that shows its newest points goes on showing them, one scrolled back stays put.
+    const int last = LastFirst();
+    m_First = m_bAtEnd ? last : std::min(m_First, last);
     Refresh();
 }
 
