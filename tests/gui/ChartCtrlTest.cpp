@@ -1,5 +1,7 @@
 // The chart control in a window: a chart that shows its newest points goes on showing them when a
-// change of its data or options takes room from its plot; one scrolled back stays where it was put.
+// change of its data or options takes room from its plot; one scrolled back stays where it was put,
+// and one never scrolled (a ranking read from the top) keeps its first points through changes of
+// its data and of its size.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,7 +37,6 @@ protected:
         m_Frame->Show();
         PumpEvents();
         m_Chart->DataChanged();
-        m_Chart->ScrollToEnd();
     }
     void TearDown() override { m_Frame->Destroy(); }
 
@@ -50,6 +51,7 @@ protected:
 
 TEST_F(ChartCtrlTest, TheDataViewerKeepsTheNewestPointsInSight)
 {
+    m_Chart->ScrollToEnd();
     ASSERT_EQ(LastShown(), 300);
     const int visible = m_Chart->GetVisiblePointCount();
     // The grid's legend column narrows the plot: fewer points fit, and the newest of them stay.
@@ -74,4 +76,22 @@ TEST_F(ChartCtrlTest, AChartScrolledBackStaysWhereItWasPut)
     m_Data.ShowDataViewer(false);
     m_Chart->DataChanged();
     EXPECT_EQ(m_Chart->GetFirstVisiblePoint(), first);
+}
+
+TEST_F(ChartCtrlTest, AChartNeverScrolledKeepsItsFirstPoints)
+{
+    ASSERT_EQ(m_Chart->GetFirstVisiblePoint(), 0);
+    ASSERT_LT(LastShown(), 300);
+    const double values[2] = {1.0, 1.0};
+    m_Data.AppendPoint("11:00", values);
+    m_Chart->DataChanged();
+    EXPECT_EQ(m_Chart->GetFirstVisiblePoint(), 0);
+    m_Frame->SetSize(wxSize(500, 400));
+    PumpEvents();
+    EXPECT_EQ(m_Chart->GetFirstVisiblePoint(), 0);
+    // Put at its end, it follows the end through a new size.
+    m_Chart->ScrollToEnd();
+    m_Frame->SetSize(wxSize(800, 400));
+    PumpEvents();
+    EXPECT_EQ(LastShown(), 301);
 }
