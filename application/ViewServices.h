@@ -63,9 +63,9 @@ public:
     // Makes item's filter the working capture profile and opens the capture settings sheet on it;
     // false when no filter could be made for the row.
     virtual bool MakeCaptureFilter(const CAPTURE_ITEM& /*item*/) { return false; }
-    // Opens the "Network Statistics Filters" sheet (the views' filters command); false when the
-    // program has no such sheet.
-    virtual bool OpenStatisticsFilters() { return false; }
+    // Opens the "Network Statistics Filters" sheet on a page (STATISTICS_FILTERS_*_PAGE; the views'
+    // filters command); false when the program has no such sheet.
+    virtual bool OpenStatisticsFilters(int /*firstPage*/) { return false; }
     virtual bool HasStatisticsFilters() const { return false; }
     // Opens the follow stream window on a conversation of document's frames, given as a list row
     // gives it (its protocol, ports and two addresses; address 1 is the window's first side); false
@@ -76,6 +76,11 @@ public:
 IFrameServices& NoFrameServices();
 
 // What a list view gets with the find message: the text and the flags of the Find dialog.
+// The pages the "Network Statistics Filters" sheet can open on: its first, or the Port Activity
+// page (its third), where the port activity list's own rules are.
+constexpr int STATISTICS_FILTERS_FIRST_PAGE = 0;
+constexpr int STATISTICS_FILTERS_PORT_ACTIVITY_PAGE = 2;
+
 struct FIND_REQUEST {
     std::string FindWhat;
     DWORD Flags = 0;

@@ -126,11 +126,11 @@ public:
     {
         return wxTheApp != nullptr && theApp().MakeCaptureFilter(item) != FALSE;
     }
-    bool OpenStatisticsFilters() override
+    bool OpenStatisticsFilters(int firstPage) override
     {
         if (!HasStatisticsFilters())
             return false;
-        theApp().StatisticsFiltersCommand();
+        theApp().StatisticsFiltersCommand(firstPage);
         return true;
     }
     bool HasStatisticsFilters() const override { return wxTheApp != nullptr; }

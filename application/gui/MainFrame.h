@@ -118,7 +118,9 @@ private:
     wxWindow* m_PropertiesHost = nullptr;
     CNetworkStatisticsBar* m_Properties = nullptr;
     wxFindReplaceDialog* m_FindDialog = nullptr;
-    wxFindReplaceData m_FindData;
+    // The text and the switches of the find dialog, kept between its openings; it first searches
+    // downwards from the current row.
+    wxFindReplaceData m_FindData{wxFR_DOWN};
     FIND_REQUEST m_FindRequest;
     IWindowHandle* m_FindTarget = nullptr;
     std::map<int, std::span<const MenuEntry>> m_DropDowns;

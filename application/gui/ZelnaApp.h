@@ -111,7 +111,8 @@ public:
     void CaptureSettingsCommand(int firstSlot);
     // "Network Statistics Filters...": the sheet, then the working filter to the engine and, when what
     // the statistics count changed, "Reset Window Contents" in the network statistics window.
-    void StatisticsFiltersCommand();
+    // The "Network Statistics Filters" sheet, opened on a page (STATISTICS_FILTERS_*_PAGE).
+    void StatisticsFiltersCommand(int firstPage = STATISTICS_FILTERS_FIRST_PAGE);
     bool MakeProfileFromItem(const CAPTURE_ITEM& item);
     // "IP Capture Wizard...": the wizard over the answers of the last run; unless cancelled, its
     // profile becomes the default and working profile, may be saved under a name, and a capture

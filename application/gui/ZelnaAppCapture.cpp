@@ -283,11 +283,11 @@ void CZELNAApp::CaptureSettingsCommand(int firstSlot)
     }
 }
 
-void CZELNAApp::StatisticsFiltersCommand()
+void CZELNAApp::StatisticsFiltersCommand(int firstPage)
 {
     if (MainFrame() == nullptr)
         return;
-    CStatisticsFiltersSheet sheet(MainFrame(), m_StatisticsFilters);
+    CStatisticsFiltersSheet sheet(MainFrame(), m_StatisticsFilters, firstPage);
     if (sheet.ShowModal() != wxID_OK)
         return;
     m_Engine.SetStatisticsFilter(m_StatisticsFilters.GetWorking());

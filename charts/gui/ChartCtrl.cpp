@@ -656,7 +656,9 @@ void CChartCtrl::ScrollTo(int first)
 {
     const int last = LastFirst();
     m_First = std::clamp(first, 0, last);
-    m_bAtEnd = m_First == last;
+    // Scrolled onto the newest points it follows them; a chart whose points all fit stays at its
+    // start unless told to follow its end.
+    m_bAtEnd = m_First == last && last > 0;
     Refresh();
 }
 
@@ -668,6 +670,7 @@ void CChartCtrl::ScrollToStart()
 void CChartCtrl::ScrollToEnd()
 {
     ScrollTo(LastFirst());
+    m_bAtEnd = true;
 }
 
 void CChartCtrl::PageBack()
@@ -685,7 +688,10 @@ void CChartCtrl::DataChanged()
     if (m_Data.GetRevision() == m_Revision)
         return;
     m_Revision = m_Data.GetRevision();
-    m_First = std::min(m_First, LastFirst());
+    // A change can take room from the plot (the data grid's legend column, wider value labels): a
+    // chart that shows its newest points goes on showing them, one scrolled back stays put.
+    const int last = LastFirst();
+    m_First = m_bAtEnd ? last : std::min(m_First, last);
     Refresh();
 }
 

@@ -50,7 +50,10 @@ private:
 
     const CChartData& m_Data;
     int m_First = 0;
-    bool m_bAtEnd = true;
+    // The chart follows its newest points (put at its end by the program or the user): a new size
+    // or a change that takes room from the plot keeps them in sight. A chart never scrolled shows
+    // its first points (the ranked addresses from the top).
+    bool m_bAtEnd = false;
     uint64_t m_Revision = ~0ULL;
     std::function<void(const wxPoint&)> m_ContextMenu;
 };

@@ -297,7 +297,7 @@ void CChartView::Copy(UINT)
 
 void CChartView::StatisticsFilters(UINT)
 {
-    m_Document->Services().Frame().OpenStatisticsFilters();
+    m_Document->Services().Frame().OpenStatisticsFilters(STATISTICS_FILTERS_FIRST_PAGE);
 }
 
 void CChartView::TogglePause(UINT)

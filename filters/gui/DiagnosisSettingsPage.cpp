@@ -6,6 +6,8 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
+#include "SeverityPictures.h"
+
 namespace {
 
 constexpr const char* kColourProperty = "Color";
@@ -22,8 +24,6 @@ COLORREF ToColorref(const wxColour& colour)
     return static_cast<COLORREF>(colour.Red()) | (static_cast<COLORREF>(colour.Green()) << 8) |
            (static_cast<COLORREF>(colour.Blue()) << 16);
 }
-
-const wxArtID kSeverityIcons[] = {wxART_INFORMATION, wxART_TIP, wxART_WARNING, wxART_ERROR};
 
 // A heading in bold, sized for its bold text: the label is given once the font is, so that the
 // heading is measured in the font it is drawn in.
@@ -136,7 +136,7 @@ void CDiagnosisSettingsPage::ShowProperties()
         wxPGChoices severities;
         for (int severity = 0; severity < 4; ++severity)
             severities.Add(GetDiagnosisSeverityName(severity),
-                           wxArtProvider::GetBitmapBundle(kSeverityIcons[severity], wxART_MENU), severity);
+                           wxBitmapBundle(SeverityPictureBitmap(severity)), severity);
         m_Properties->Append(new wxEnumProperty(kSeverityProperty, kSeverityProperty, severities, m_Model.GetSeverity()));
         if (const DIAGNOSIS_THRESHOLD_PROPERTY* threshold = m_Model.ShownThreshold()) {
             wxPGProperty* property = nullptr;

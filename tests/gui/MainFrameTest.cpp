@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/docview.h>
+#include <wx/fdrepdlg.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include "AppStatusBar.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
+#include "ViewServices.h"
 #include "WindowMessages.h"
 #include "ZelnaApp.h"
 
@@ -62,6 +68,78 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
                               command == ID_PROTOCOL_DEFINITIONS;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
     }
+    frame->Destroy();
+    PumpEvents();
+}
+
+namespace {
+
+// A list view as the find dialog's target: the requests it was sent.
+class CFindTarget : public IWindowHandle {
+public:
+    void PostMessage(UINT message, WPARAM, LPARAM request) override
+    {
+        if (message != QRX_WM_FIND_NEXT)
+            return;
+        const auto* find = reinterpret_cast<const FIND_REQUEST*>(request);
+        What = find->FindWhat;
+        Flags = find->Flags;
+        ++Requests;
+    }
+    std::string What;
+    DWORD Flags = 0;
+    int Requests = 0;
+};
+
+wxFindReplaceDialog* FindDialogOf(wxWindow* frame)
+{
+    for (wxWindow* window : frame->GetChildren())
+        if (auto* dialog = dynamic_cast<wxFindReplaceDialog*>(window))
+            return dialog;
+    return nullptr;
+}
+
+}  // namespace
+
+// The find dialog of the lists searches downwards from the current row until the user turns it
+// round, and keeps the direction and the text for its next opening.
+TEST(MainFrameTest, FindSearchesDownwardsFirst)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    CFindTarget target;
+    frame->ShowFindDialog(&target);
+    PumpEvents();
+    wxFindReplaceDialog* dialog = FindDialogOf(frame);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->GetData()->GetFlags() & wxFR_DOWN, 0);
+    // The user types a text and presses Find, as the dialog stands.
+    wxTextCtrl* text = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child))
+            text = edit;
+    ASSERT_NE(text, nullptr);
+    text->SetValue("10.99.0.1");
+    wxCommandEvent press(wxEVT_BUTTON, wxID_FIND);
+    press.SetEventObject(dialog->FindWindow(wxID_FIND));
+    dialog->GetEventHandler()->ProcessEvent(press);
+    PumpEvents();
+    ASSERT_EQ(target.Requests, 1);
+    EXPECT_EQ(target.What, "10.99.0.1");
+    EXPECT_EQ(target.Flags & FR_DOWN, FR_DOWN);
+    frame->CloseFindDialog();
+    PumpEvents();
+    EXPECT_EQ(FindDialogOf(frame), nullptr);
+    frame->ShowFindDialog(&target);
+    PumpEvents();
+    dialog = FindDialogOf(frame);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetData()->GetFindString(), "10.99.0.1");
+    EXPECT_NE(dialog->GetData()->GetFlags() & wxFR_DOWN, 0);
+    frame->CloseFindDialog();
+    PumpEvents();
     frame->Destroy();
     PumpEvents();
 }

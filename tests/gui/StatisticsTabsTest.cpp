@@ -23,6 +23,7 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "DialogAnswers.h"
+#include "FilterDialogSteps.h"
 #include "FilterSheetAnswers.h"
 #include "GuiTestSupport.h"
 #include "PrintCommands.h"
@@ -31,6 +32,7 @@
 #include "StatisticsListKinds.h"
 #include "StatisticsListGrid.h"
 #include "StatisticsListModel.h"
+#include "StatisticsFiltersSheet.h"
 #include "StatisticsListView.h"
 #include "StatisticsSplitterView.h"
 #include "StatisticsSummaryModel.h"
@@ -749,3 +751,33 @@ TEST_F(StatisticsTabsTest, CaptureFiltersFromARowTakeWhatEachListHandsOn)
     CloseProgram();
 }
 
+
+// A list's "Network Statistics Filters..." opens the sheet on the page of the rules it follows: the
+// port activity list on the Port Activity page, the other lists on the first page.
+TEST_F(StatisticsTabsTest, TheFiltersCommandOfAListOpensTheSheetOnItsPage)
+{
+    CancelAdapterDialogs();
+    ASSERT_TRUE(theApp().InitInstance());
+    const std::pair<StatisticsListKind, int> cases[] = {
+        {StatisticsListKind::PortActivity, CStatisticsFiltersSheetModel::PAGE_PORT_ACTIVITY},
+        {StatisticsListKind::IPBandwidth, CStatisticsFiltersSheetModel::PAGE_STATISTICS},
+        {StatisticsListKind::Protocols, CStatisticsFiltersSheetModel::PAGE_STATISTICS},
+    };
+    for (const auto& [kind, page] : cases) {
+        SCOPED_TRACE(StatisticsListKindInfo(kind).XmlTitle);
+        CStatisticsSplitterView* splitter = SplitterOf(kind, true);
+        ASSERT_NE(splitter, nullptr);
+        ShowTabOf(splitter);
+        PumpEvents();
+        int shown = -1;
+        test_support::WhenModal<CStatisticsFiltersSheet> sheet([&shown](CStatisticsFiltersSheet* opened) {
+            PumpEvents();
+            shown = opened->GetActiveSlot();
+            opened->EndModal(wxID_CANCEL);
+        });
+        ASSERT_TRUE(splitter->ListView()->RunCommand(ID_STATISTICS_FILTERS));
+        EXPECT_TRUE(sheet.Ran());
+        EXPECT_EQ(shown, page);
+    }
+    CloseProgram();
+}

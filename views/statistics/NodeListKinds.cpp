@@ -12,6 +12,7 @@
 #include "StatisticsListRates.h"
 #include "StatisticsSummaryModel.h"
 #include "StatisticsTables.h"
+#include "ViewServices.h"
 
 using namespace ListColumns;
 
@@ -340,7 +341,8 @@ int CompareListAddresses(int kindA, const BYTE* addressA, const char* nameA, int
 
 const STATISTICS_LIST_DESCRIPTOR<NODE_STATISTICS> NODE_LIST = {
     {StatisticsListKind::Nodes, SummaryRecordKind::Node, "Nodes", 200, "%s node(s)", false, true, 2,
-     SORT_CAPTURE_NODE, SORT_GLOBAL_NODE, &CCaptureDocument::GetNodeTable, true, false, 31},
+     SORT_CAPTURE_NODE, SORT_GLOBAL_NODE, &CCaptureDocument::GetNodeTable, true, false, 31,
+     STATISTICS_FILTERS_FIRST_PAGE},
     kNodeColumns,
     NodeKey,
     CarryOverNodeName,
@@ -358,7 +360,8 @@ const STATISTICS_LIST_DESCRIPTOR<NODE_STATISTICS> NODE_LIST = {
 
 const STATISTICS_LIST_DESCRIPTOR<MAC_ADDRESS_STATISTICS> MAC_ADDRESS_LIST = {
     {StatisticsListKind::MacAddresses, SummaryRecordKind::MacAddress, "MACAddresses", 200, "%s node(s)", false, true, 0,
-     SORT_CAPTURE_MAC, SORT_GLOBAL_MAC, &CCaptureDocument::GetMacTable, true, false, 40},
+     SORT_CAPTURE_MAC, SORT_GLOBAL_MAC, &CCaptureDocument::GetMacTable, true, false, 40,
+     STATISTICS_FILTERS_FIRST_PAGE},
     kMacColumns,
     MacKey,
     CarryOverMacName,
@@ -377,7 +380,8 @@ const STATISTICS_LIST_DESCRIPTOR<MAC_ADDRESS_STATISTICS> MAC_ADDRESS_LIST = {
 const STATISTICS_LIST_DESCRIPTOR<NODE_STATISTICS> IP_BANDWIDTH_LIST = {
     {StatisticsListKind::IPBandwidth, SummaryRecordKind::IPBandwidth, "BandwidthByIP", 200, "%s node(s)", true,
      true, 2,
-     SORT_IP_BANDWIDTH, SORT_IP_BANDWIDTH, &CCaptureDocument::GetNodeTable, false, false, 58},
+     SORT_IP_BANDWIDTH, SORT_IP_BANDWIDTH, &CCaptureDocument::GetNodeTable, false, false, 58,
+     STATISTICS_FILTERS_FIRST_PAGE},
     kBandwidthColumns,
     NodeKey,
     CarryOverNodeName,

@@ -17,6 +17,7 @@
 #include "StatisticsSummaryModel.h"
 #include "StatisticsTables.h"
 #include "TcpConnections.h"
+#include "ViewServices.h"
 
 using namespace ListColumns;
 
@@ -328,7 +329,8 @@ bool IsPortActivity(const ADDRESS_PAIR_STATISTICS& record)
 const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> ADDRESS_PAIR_LIST = {
     {StatisticsListKind::AddressPairs, SummaryRecordKind::AddressPair, "Conversations", 200, "%s conversation(s)",
      false, true, 4,
-     SORT_CAPTURE_ADDRESS_PAIRS, SORT_GLOBAL_ADDRESS_PAIRS, &CCaptureDocument::GetPairTable, true, false, 27},
+     SORT_CAPTURE_ADDRESS_PAIRS, SORT_GLOBAL_ADDRESS_PAIRS, &CCaptureDocument::GetPairTable, true, false, 27,
+     STATISTICS_FILTERS_FIRST_PAGE},
     kPairColumns,
     PairKey,
     CarryOverPairRowNames<PAIR>,
@@ -347,7 +349,8 @@ const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> ADDRESS_PAIR_LIST = {
 const STATISTICS_LIST_DESCRIPTOR<TCP_PAIR_STATISTICS> CONNECTION_LIST = {
     {StatisticsListKind::Connections, SummaryRecordKind::Connection, "Connections", 209, "%s connection(s)", false,
      true, 4,
-     SORT_CAPTURE_TCP_PAIRS, SORT_GLOBAL_TCP_PAIRS, &CCaptureDocument::GetTcpPairTable, true, false, 55},
+     SORT_CAPTURE_TCP_PAIRS, SORT_GLOBAL_TCP_PAIRS, &CCaptureDocument::GetTcpPairTable, true, false, 55,
+     STATISTICS_FILTERS_FIRST_PAGE},
     kConnectionColumns,
     ConnectionKey,
     CarryOverPairRowNames<CONNECTION>,
@@ -363,11 +366,13 @@ const STATISTICS_LIST_DESCRIPTOR<TCP_PAIR_STATISTICS> CONNECTION_LIST = {
     IsIPv4Record<CONNECTION>,
 };
 
-// Port activity sorts by its headings and its own schedule only.
+// Port activity sorts by its headings and its own schedule only; its filters command opens the sheet
+// on the page of its own rules.
 const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> PORT_ACTIVITY_LIST = {
     {StatisticsListKind::PortActivity, SummaryRecordKind::PortActivity, "PortActivity", 199, "%s conversation(s)",
      true, false, 6,
-     SORT_PORT_ACTIVITY, SORT_PORT_ACTIVITY, &CCaptureDocument::GetPairTable, false, true, 57},
+     SORT_PORT_ACTIVITY, SORT_PORT_ACTIVITY, &CCaptureDocument::GetPairTable, false, true, 57,
+     STATISTICS_FILTERS_PORT_ACTIVITY_PAGE},
     kPortActivityColumns,
     PairKey,
     CarryOverPortActivity,
@@ -385,7 +390,8 @@ const STATISTICS_LIST_DESCRIPTOR<ADDRESS_PAIR_STATISTICS> PORT_ACTIVITY_LIST = {
 
 const STATISTICS_LIST_DESCRIPTOR<PROTOCOL_STATISTICS> PROTOCOL_LIST = {
     {StatisticsListKind::Protocols, SummaryRecordKind::Protocol, "Protocols", 199, "%s protocol(s)", false, true, 0,
-     SORT_CAPTURE_PROTOCOL, SORT_GLOBAL_PROTOCOL, &CCaptureDocument::GetProtocolTable, true, false, 33},
+     SORT_CAPTURE_PROTOCOL, SORT_GLOBAL_PROTOCOL, &CCaptureDocument::GetProtocolTable, true, false, 33,
+     STATISTICS_FILTERS_FIRST_PAGE},
     kProtocolColumns,
     ProtocolKey,
     CarryOverProtocol,

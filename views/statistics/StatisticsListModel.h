@@ -137,6 +137,7 @@ struct STATISTICS_LIST_KIND_INFO {
     bool FollowsCapture;        // stops with its capture; a loaded file fills it once
     bool NetworkShares;         // its shares are of the network's traffic, not of the document's
     DWORD HelpContext;          // its help topic
+    int FiltersPage;            // the sheet's page its "Network Statistics Filters..." opens on
 };
 
 // The name of a column in the copy's heading line and the XML export: a column of a heading group is

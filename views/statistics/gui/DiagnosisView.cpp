@@ -1,6 +1,5 @@
 #include "DiagnosisView.h"
 
-#include <wx/artprov.h>
 #include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -17,6 +16,7 @@
 #include "CommandIds.h"
 #include "LocaleFormatter.h"
 #include "PrintCommands.h"
+#include "SeverityPictures.h"
 #include "StatisticsSummaryModel.h"
 #include "ViewServices.h"
 #include "ViewExport.h"
@@ -33,7 +33,6 @@ constexpr UINT kButtons[] = {
     ID_RESTORE_PANES, 0, ID_SHOW_INFORMATION_EVENTS, ID_SHOW_NOTICE_EVENTS, ID_SHOW_WARNING_EVENTS,
     ID_SHOW_CRITICAL_EVENTS,
 };
-constexpr const char* kSeverityArt[4] = {wxART_INFORMATION, wxART_TIP, wxART_WARNING, wxART_ERROR};
 
 wxColour FromColourRef(COLORREF colour)
 {
@@ -63,7 +62,7 @@ public:
         const int severity = Severity(*diagnosis, row);
         if (severity < 0)
             return;
-        const wxBitmap icon = wxArtProvider::GetBitmap(kSeverityArt[severity], wxART_MENU, wxSize(16, 16));
+        const wxBitmap& icon = SeverityPictureBitmap(severity);
         dc.DrawBitmap(icon, rect.x + (rect.width - icon.GetWidth()) / 2, rect.y + (rect.height - icon.GetHeight()) / 2,
                       true);
     }

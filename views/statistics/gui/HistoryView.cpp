@@ -357,7 +357,7 @@ void CHistoryView::Pause(UINT)
 
 void CHistoryView::StatisticsFilters(UINT)
 {
-    m_Document->Services().Frame().OpenStatisticsFilters();
+    m_Document->Services().Frame().OpenStatisticsFilters(STATISTICS_FILTERS_FIRST_PAGE);
 }
 
 // QuickCapture starts a capture of the current application event's traffic; Make Capture Filter

@@ -480,7 +480,7 @@ void CStatisticsListView::FollowStream(UINT)
 
 void CStatisticsListView::StatisticsFilters(UINT)
 {
-    m_Document->Services().Frame().OpenStatisticsFilters();
+    m_Document->Services().Frame().OpenStatisticsFilters(m_List->Info().FiltersPage);
 }
 
 void CStatisticsListView::MakeCaptureFilter(UINT)

@@ -4,6 +4,7 @@
 
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "SeverityPictures.h"
 #include "ViewEx.h"
 #include "ViewToolBar.h"
 
@@ -32,10 +33,11 @@ constexpr TOOL_LOOK kToolLooks[] = {
     {ID_MAXIMIZE_PANE, wxART_FULL_SCREEN, "Maximize Pane"},
     {ID_RESTORE_PANES, wxART_GO_BACK, "Restore Pane"},
     {ID_RESET_HISTORY_VIEW, wxART_DELETE, "Reset History View"},
-    {ID_SHOW_INFORMATION_EVENTS, wxART_INFORMATION, "Show Information events"},
-    {ID_SHOW_NOTICE_EVENTS, wxART_TIP, "Show Notice events"},
-    {ID_SHOW_WARNING_EVENTS, wxART_WARNING, "Show Warning events"},
-    {ID_SHOW_CRITICAL_EVENTS, wxART_ERROR, "Show Critical events"},
+    // The severity buttons show the severities' own pictures.
+    {ID_SHOW_INFORMATION_EVENTS, nullptr, "Show Information events"},
+    {ID_SHOW_NOTICE_EVENTS, nullptr, "Show Notice events"},
+    {ID_SHOW_WARNING_EVENTS, nullptr, "Show Warning events"},
+    {ID_SHOW_CRITICAL_EVENTS, nullptr, "Show Critical events"},
 };
 
 const TOOL_LOOK& LookOf(UINT command)
@@ -66,8 +68,11 @@ CViewToolBar* CreateViewToolButtons(CViewEx* view, int toolBarId, std::span<cons
         }
         const TOOL_LOOK& look = LookOf(command);
         const bool toggles = IsSeverityButton(command) || command == ID_PAUSE_ACTIVE_VIEW || command == ID_AUTO_SCROLL;
-        bar->AddTool(ToWxId(command), IsSeverityButton(command) ? "0" : "",
-                     wxArtProvider::GetBitmap(look.Picture, wxART_TOOLBAR, wxSize(16, 16)), look.Tip,
+        const wxBitmap picture =
+            IsSeverityButton(command)
+                ? SeverityPictureBitmap(static_cast<int>(command - ID_SHOW_INFORMATION_EVENTS))
+                : wxArtProvider::GetBitmap(look.Picture, wxART_TOOLBAR, wxSize(16, 16));
+        bar->AddTool(ToWxId(command), IsSeverityButton(command) ? "0" : "", picture, look.Tip,
                      toggles ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     bar->SetOwner(view);
