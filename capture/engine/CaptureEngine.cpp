@@ -673,7 +673,18 @@ void CCaptureEngine::ResetNetworkStatistics()
 {
     {
         CSingleLock statistics(m_StatisticsLock);
+        // The adapter's error counters count on from here: each keeps whether the adapter keeps it
+        // (one it does not stays blank), and its present value becomes its new start.
+        NIC_COUNTER counters[NIC_COUNTER_COUNT];
+        std::memcpy(counters, m_NetworkStatistics.NicCounters, sizeof(counters));
         std::memset(&m_NetworkStatistics, 0, sizeof(m_NetworkStatistics));
+        for (int i = 0; i < NIC_COUNTER_COUNT; ++i) {
+            NIC_COUNTER& counter = m_NetworkStatistics.NicCounters[i];
+            counter.QueryStatus = counters[i].QueryStatus;
+            counter.Base = counters[i].Value;
+            counter.Value = counters[i].Value;
+            counter.Previous = counters[i].Value;
+        }
         const ULONGLONG now = m_Clock->NowUtc();
         m_NetworkStatistics.StartTime = now;
         m_NetworkStatistics.LastFrameTime = now;

@@ -595,6 +595,51 @@ TEST_F(EngineReplay, TimerTicksCloseSecondsOnTheRunningEngine)
     m_Engine.CloseAdapter();
 }
 
+// An adapter that keeps a CRC error count (already 500 when opened) and no late collisions count.
+class CountingReplaySource : public CReplayPacketSource {
+public:
+    using CReplayPacketSource::CReplayPacketSource;
+    BOOL ReadErrorCounter(int counter, DWORD* value) override
+    {
+        if (counter == NIC_LATE_COLLISIONS)
+            return FALSE;
+        return CReplayPacketSource::ReadErrorCounter(counter, value) &&
+               (counter != NIC_CRC_ERRORS || (*value = m_CrcErrors.load(), true));
+    }
+    std::atomic<DWORD> m_CrcErrors{500};
+};
+
+// Reset Window Contents starts the adapter's error counts again from zero; a count the adapter does
+// not keep stays blank rather than turning into a 0.
+TEST_F(EngineReplay, AResetCountsTheAdaptersErrorsFromThereAndLeavesTheOnesItDoesNotKeepBlank)
+{
+    CountingReplaySource* source = nullptr;
+    OpenSource(
+        [&source] {
+            auto made = std::make_unique<CountingReplaySource>(std::vector<REPLAY_FRAME>{});
+            source = made.get();
+            return made;
+        },
+        1, FALSE);
+    const auto counter = [this](int which) {
+        NETWORK_STATISTICS statistics{};
+        m_Engine.GetNetworkStatistics(&statistics);
+        return statistics.NicCounters[which];
+    };
+    ASSERT_TRUE(WaitUntil([&] { return counter(NIC_LATE_COLLISIONS).QueryStatus != 0; }, 5000));
+    source->m_CrcErrors = 507;
+    ASSERT_TRUE(WaitUntil([&] { return counter(NIC_CRC_ERRORS).Value == 507; }, 5000));
+
+    m_Engine.ResetNetworkStatistics();
+    EXPECT_NE(counter(NIC_LATE_COLLISIONS).QueryStatus, 0u);
+    EXPECT_EQ(counter(NIC_CRC_ERRORS).QueryStatus, 0u);
+    EXPECT_EQ(counter(NIC_CRC_ERRORS).Value - counter(NIC_CRC_ERRORS).Base, 0u);
+    source->m_CrcErrors = 510;
+    ASSERT_TRUE(WaitUntil([&] { return counter(NIC_CRC_ERRORS).Value == 510; }, 5000));
+    EXPECT_EQ(counter(NIC_CRC_ERRORS).Value - counter(NIC_CRC_ERRORS).Base, 3u);
+    m_Engine.CloseAdapter();
+}
+
 TEST_F(EngineReplay, AdapterEventsGoToTheActivityLog)
 {
     Open("ppa_arp.pcap");
