@@ -1,5 +1,6 @@
 #include "ChartData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -89,4 +90,53 @@ double CChartData::GetValue(int series, int point) const
     if (!HasValue(series, point))
         return 0.0;
     return m_Values[static_cast<size_t>(series) * static_cast<size_t>(m_Capacity) + Slot(point)];
+}
+
+namespace {
+
+constexpr int kValueTicks = 5;
+
+// A round step (1, 2, 2.5 or 5 times a power of ten) for about kValueTicks intervals up to top.
+double NiceStep(double top)
+{
+    const double rough = top / kValueTicks;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / magnitude;
+    const double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 2.5 ? 2.5 : fraction <= 5.0 ? 5.0 : 10.0;
+    return nice * magnitude;
+}
+
+}  // namespace
+
+CHART_VALUE_SCALE ChartValueScale(const CChartData& data)
+{
+    CHART_VALUE_SCALE scale;
+    const CHART_AXIS& axis = data.ValueAxis();
+    if (axis.FixedMaximum > 0.0 && std::isfinite(axis.FixedMaximum)) {
+        scale.Top = axis.FixedMaximum;
+        scale.Step = axis.FixedStep > 0.0 && axis.FixedStep <= scale.Top ? axis.FixedStep : NiceStep(scale.Top);
+        scale.Ticks = std::max(1, static_cast<int>(std::floor(scale.Top / scale.Step + 1e-9)));
+        return scale;
+    }
+    double largest = 0.0;
+    for (int series = 0; series < data.GetSeriesCount(); ++series)
+        for (int point = 0; point < data.GetPointCount(); ++point)
+            if (data.HasValue(series, point))
+                largest = std::max(largest, data.GetValue(series, point));
+    const double top = largest > 0.0 ? largest : 1.0;
+    scale.Step = NiceStep(top);
+    // Axis labels with fewer decimals than the step needs would repeat: step up to what they show.
+    const double smallest = std::pow(10.0, -axis.Format.Decimals);
+    if (scale.Step < smallest)
+        scale.Step = smallest;
+    // A step of 2.5 units of the last decimal shown would be labelled 0, 2, 5, 8, 10, 12 for 0 to
+    // 12.5 (the halves rounded): take 2 units instead.
+    const double units = scale.Step / smallest;
+    if (std::fabs(units - std::round(units)) > 1e-6)
+        scale.Step = scale.Step / 2.5 * 2.0;
+    scale.Top = std::ceil(top / scale.Step - 1e-9) * scale.Step;
+    if (scale.Top <= 0.0)
+        scale.Top = scale.Step;
+    scale.Ticks = static_cast<int>(std::lround(scale.Top / scale.Step));
+    return scale;
 }
