@@ -106,6 +106,21 @@ double NiceStep(double top)
     return nice * magnitude;
 }
 
+// The round step for an axis up to top whose labels show `decimals` decimals, one they show
+// exactly: never finer than one unit of the last decimal (the labels would repeat), and 2 units in
+// place of 2.5 (0 to 12.5 would read 0, 2, 5, 8, 10, 12, the halves rounded).
+double LabelledStep(double top, int decimals)
+{
+    double step = NiceStep(top);
+    const double smallest = std::pow(10.0, -decimals);
+    if (step < smallest)
+        step = smallest;
+    const double units = step / smallest;
+    if (std::fabs(units - std::round(units)) > 1e-6)
+        step = step / 2.5 * 2.0;
+    return step;
+}
+
 }  // namespace
 
 CHART_VALUE_SCALE ChartValueScale(const CChartData& data)
@@ -114,7 +129,8 @@ CHART_VALUE_SCALE ChartValueScale(const CChartData& data)
     const CHART_AXIS& axis = data.ValueAxis();
     if (axis.FixedMaximum > 0.0 && std::isfinite(axis.FixedMaximum)) {
         scale.Top = axis.FixedMaximum;
-        scale.Step = axis.FixedStep > 0.0 && axis.FixedStep <= scale.Top ? axis.FixedStep : NiceStep(scale.Top);
+        scale.Step = axis.FixedStep > 0.0 && axis.FixedStep <= scale.Top ? axis.FixedStep
+                                                                          : LabelledStep(scale.Top, axis.Format.Decimals);
         scale.Ticks = std::max(1, static_cast<int>(std::floor(scale.Top / scale.Step + 1e-9)));
         return scale;
     }
@@ -124,16 +140,7 @@ CHART_VALUE_SCALE ChartValueScale(const CChartData& data)
             if (data.HasValue(series, point))
                 largest = std::max(largest, data.GetValue(series, point));
     const double top = largest > 0.0 ? largest : 1.0;
-    scale.Step = NiceStep(top);
-    // Axis labels with fewer decimals than the step needs would repeat: step up to what they show.
-    const double smallest = std::pow(10.0, -axis.Format.Decimals);
-    if (scale.Step < smallest)
-        scale.Step = smallest;
-    // A step of 2.5 units of the last decimal shown would be labelled 0, 2, 5, 8, 10, 12 for 0 to
-    // 12.5 (the halves rounded): take 2 units instead.
-    const double units = scale.Step / smallest;
-    if (std::fabs(units - std::round(units)) > 1e-6)
-        scale.Step = scale.Step / 2.5 * 2.0;
+    scale.Step = LabelledStep(top, axis.Format.Decimals);
     scale.Top = std::ceil(top / scale.Step - 1e-9) * scale.Step;
     if (scale.Top <= 0.0)
         scale.Top = scale.Step;

@@ -136,7 +136,8 @@ struct CHART_VALUE_SCALE {
     int Ticks = 5;
 };
 
-// The axis of a chart's values: its fixed range when it has one; else from 0 to a round value at
-// or above the largest value (at least to 1, so that a chart of zeros or of no values still has an
-// axis), in about five round steps that the axis's number format shows exactly.
+// The axis of a chart's values: its fixed range when it has one (at its fixed step, if any); else
+// from 0 to a round value at or above the largest value (at least to 1, so that a chart of zeros or
+// of no values still has an axis). Without a fixed step, about five round steps that the axis's
+// number format shows exactly.
 CHART_VALUE_SCALE ChartValueScale(const CChartData& data);

@@ -55,15 +55,25 @@ TEST(ChartValueScale, RangeAndStepsFollowTheLargestValueAndTheLabelFormat)
     }
 }
 
-// Whatever the values, every label reads the value of its grid line, and the top holds the largest.
+// Whatever the values, every label reads the value of its grid line and the top holds the largest,
+// on a round axis as on one fixed at the largest value (the size distribution's).
 TEST(ChartValueScale, EveryLabelReadsTheValueOfItsGridLine)
 {
-    for (int decimals = 0; decimals <= 3; ++decimals)
-        for (double largest = 0.05; largest < 2e6; largest *= 1.07) {
-            SCOPED_TRACE(testing::Message() << largest << " with " << decimals << " decimals");
-            const CChartData data = ChartOf(largest, decimals);
+    struct AXIS_CASE {
+        bool Fixed;
+        int Decimals;
+    };
+    for (const AXIS_CASE axis : {AXIS_CASE{false, 0}, AXIS_CASE{false, 1}, AXIS_CASE{false, 3}, AXIS_CASE{true, 0},
+                                 AXIS_CASE{true, 3}})
+        for (double largest = axis.Fixed ? 1.0 : 0.05; largest < 2e6; largest *= 1.07) {
+            SCOPED_TRACE(testing::Message() << largest << " with " << axis.Decimals << " decimals"
+                                            << (axis.Fixed ? ", fixed" : ""));
+            CChartData data = ChartOf(largest, axis.Decimals);
+            if (axis.Fixed)
+                data.ValueAxis().FixedMaximum = largest;
             const CHART_VALUE_SCALE scale = ChartValueScale(data);
             ASSERT_GE(scale.Top + 1e-9, largest);
+            ASSERT_LE(scale.Ticks * scale.Step, scale.Top * (1 + 1e-9));
             ASSERT_GE(scale.Ticks, 1);
             ASSERT_LE(scale.Ticks, 7);
             for (int tick = 0; tick <= scale.Ticks; ++tick) {
@@ -83,6 +93,15 @@ TEST(ChartValueScale, AFixedRangeAndAChartWithoutValuesKeepTheirAxes)
     EXPECT_DOUBLE_EQ(range.Top, 4.0);
     EXPECT_DOUBLE_EQ(range.Step, 0.4);
     EXPECT_EQ(range.Ticks, 10);
+    // Fixed at the largest count without a step of its own: labelled in whole steps.
+    for (const double counts : {12.0, 2.0}) {
+        SCOPED_TRACE(counts);
+        CChartData sizes;
+        sizes.ValueAxis().FixedMaximum = counts;
+        const CHART_VALUE_SCALE scale = ChartValueScale(sizes);
+        EXPECT_DOUBLE_EQ(scale.Top, counts);
+        EXPECT_DOUBLE_EQ(scale.Step, counts == 12.0 ? 2.0 : 1.0);
+    }
 
     CChartData empty;
     const CHART_VALUE_SCALE none = ChartValueScale(empty);
