@@ -637,7 +637,9 @@ void CChartCtrl::DataChanged()
     if (m_Data.GetRevision() == m_Revision)
         return;
     m_Revision = m_Data.GetRevision();
-    m_First = std::min(m_First, LastFirst());
+    // A chart that showed its newest points goes on showing them, also when the change leaves the
+    // plot room for fewer (the data viewer shown, wider value labels).
+    m_First = m_bAtEnd ? LastFirst() : std::min(m_First, LastFirst());
     Refresh();
 }
 

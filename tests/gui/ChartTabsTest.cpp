@@ -245,6 +245,35 @@ TEST_F(ChartTabsTest, OptionsPauseResetAndResume)
     EXPECT_EQ(record[4], 1);
 }
 
+// The data viewer takes room from the plot, which then holds fewer points: the chart that showed
+// its newest points goes on showing them, as it does when the window narrows, with the viewer shown
+// and hidden again.
+TEST_F(ChartTabsTest, TheNewestPointsStayInViewWhenTheDataViewerIsShown)
+{
+    CGraphView* graph = StartProgram();
+    ASSERT_NE(graph, nullptr);
+    CTimeChartView* chart = graph->TimeCharts().front();
+    ShowTab(graph, chart);
+    ASSERT_FALSE(chart->Data().IsDataViewerShown());
+    CHART_SAMPLES block{};
+    block.BaseTime = 134000000000000000ULL - 134000000000000000ULL % MINUTE_LENGTH;
+    block.Count = 1;
+    block.Samples[0].UnicastBytes = 600000;
+    graph->DistributeSamples(block);
+    ASSERT_TRUE(PumpUntil([chart] { return chart->Model().GetHistoryCount() == 1; }));
+    PumpUntil([] { return false; }, 200ms);
+    const int points = chart->Data().GetPointCount();
+    ASSERT_EQ(chart->Chart()->GetFirstVisiblePoint() + chart->Chart()->GetVisiblePointCount(), points);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(graph->RunCommand(ID_CHART_DATA_VIEWER));
+        PumpUntil([] { return false; }, 200ms);
+        EXPECT_EQ(chart->Data().IsDataViewerShown(), shown);
+        EXPECT_EQ(chart->Chart()->GetFirstVisiblePoint() + chart->Chart()->GetVisiblePointCount(), points);
+    }
+    CloseProgram();
+}
+
 // The picture commands: the printed page (to a file here) and the bitmap on the clipboard.
 TEST_F(ChartTabsTest, PrintAndCopyGiveTheChartsPicture)
 {
