@@ -163,7 +163,11 @@ private:
                                        Measure(m_Gc, wxString::FromUTF8(m_Data.Series(series).Legend)).Width);
             left = std::max(left, kGap + kSwatch + 4 + legendWidth + kGap);
         }
-        const double right = m_Data.SecondaryAxis().Shown ? kGap + labelWidth + kGap : 2 * kGap;
+        double right = m_Data.SecondaryAxis().Shown ? kGap + labelWidth + kGap : 2 * kGap;
+        // Under horizontal bars the values stand centred under their grid lines, the last under
+        // the plot's right end: half of it lies right of the plot.
+        if (horizontal)
+            right = std::max(right, labelWidth / 2 + kGap);
         double bottom = kGap + m_LineHeight + kGap;  // category labels (or value labels)
         const bool hasCategoryTitle = !m_Data.CategoryAxis().Title.empty();
         if (hasCategoryTitle)
