@@ -168,6 +168,16 @@ private:
         // the plot's right end: half of it lies right of the plot.
         if (horizontal)
             right = std::max(right, labelWidth / 2 + kGap);
+        // Over columns the category labels, and the data viewer's values, stand centred under
+        // their points, the newest next to the plot's right end: half of them lies right of it.
+        if (!horizontal && !m_Data.GetFitPoints()) {
+            double widest = 0;
+            for (int point = 0; point < m_Data.GetPointCount(); ++point)
+                widest = std::max(widest, TextWidth(m_Data.GetLabel(point)));
+            if (m_Data.IsDataViewerShown())
+                widest = std::max(widest, labelWidth);
+            right = std::max(right, widest / 2 + kGap);
+        }
         double bottom = kGap + m_LineHeight + kGap;  // category labels (or value labels)
         const bool hasCategoryTitle = !m_Data.CategoryAxis().Title.empty();
         if (hasCategoryTitle)

@@ -247,7 +247,7 @@ TEST_F(ChartTabsTest, OptionsPauseResetAndResume)
 
 // The data viewer takes room from the plot, which then holds fewer points: the chart that showed
 // its newest points goes on showing them, as it does when the window narrows, with the viewer shown
-// and hidden again.
+// and hidden again, their texts whole.
 TEST_F(ChartTabsTest, TheNewestPointsStayInViewWhenTheDataViewerIsShown)
 {
     CGraphView* graph = StartProgram();
@@ -270,6 +270,17 @@ TEST_F(ChartTabsTest, TheNewestPointsStayInViewWhenTheDataViewerIsShown)
         PumpUntil([] { return false; }, 200ms);
         EXPECT_EQ(chart->Data().IsDataViewerShown(), shown);
         EXPECT_EQ(chart->Chart()->GetFirstVisiblePoint() + chart->Chart()->GetVisiblePointCount(), points);
+        // The newest point's time and values, centred under it, keep clear of the window's edge.
+        const wxSize size = chart->Chart()->GetClientSize();
+        const wxImage image = chart->Chart()->RenderBitmap(size).ConvertToImage();
+        const wxColour background(image.GetRed(size.x - 1, 0), image.GetGreen(size.x - 1, 0),
+                                  image.GetBlue(size.x - 1, 0));
+        int drawn = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = size.x - 3; x < size.x; ++x)
+                if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != background)
+                    ++drawn;
+        EXPECT_EQ(drawn, 0);
     }
     CloseProgram();
 }
