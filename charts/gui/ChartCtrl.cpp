@@ -14,9 +14,11 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 
 #include "NumberPicture.h"
+#include "UserFolders.h"
 
 namespace {
 
@@ -730,7 +732,14 @@ bool CChartCtrl::SaveImage(const wxString& path) const
     if (type == wxBITMAP_TYPE_PNG)
         EnsurePngHandler();
     wxLogNull quiet;
-    return image.SaveFile(path, type);
+    // Written as every export of the program is: mode 0600, through a temporary file renamed over
+    // the old one, so that a full disk keeps the previous picture.
+    wxMemoryOutputStream picture;
+    if (!image.SaveFile(picture, type))
+        return false;
+    std::vector<char> bytes(static_cast<size_t>(picture.GetLength()));
+    picture.CopyTo(bytes.data(), bytes.size());
+    return WriteFileAtomically(path.utf8_string(), bytes.data(), bytes.size());
 }
 
 bool CChartCtrl::CopyToClipboard() const

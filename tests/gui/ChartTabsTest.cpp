@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
 
@@ -178,6 +179,12 @@ TEST_F(ChartTabsTest, EveryTimeChartDrawsTheReplayedMinutesAndExportsThem)
         ASSERT_TRUE(view->ExportText(base + ".txt"));
         ASSERT_TRUE(view->ExportXml(base + ".xml"));
         ASSERT_TRUE(view->ExportImage(base + ".png"));
+        // Like every file the program writes for the user, the exports are the user's alone.
+        for (const char* extension : {".txt", ".xml", ".png"}) {
+            struct stat file {};
+            ASSERT_EQ(stat((base + extension).c_str(), &file), 0) << extension;
+            EXPECT_EQ(file.st_mode & 0777, 0600u) << extension;
+        }
         EXPECT_EQ(ReadFile(base + ".txt"), BuildChartText(data, definition.TextFormat));
         const std::string xml = ReadFile(base + ".xml");
         EXPECT_EQ(xml, BuildChartXml(data, definition.XmlFormat, ChartRootName(definition.TabLabel)));
