@@ -1,5 +1,6 @@
 #include "ChartData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -89,4 +90,60 @@ double CChartData::GetValue(int series, int point) const
     if (!HasValue(series, point))
         return 0.0;
     return m_Values[static_cast<size_t>(series) * static_cast<size_t>(m_Capacity) + Slot(point)];
+}
+
+namespace {
+
+constexpr int kValueTicks = 5;
+
+// A round step (1, 2, 2.5 or 5 times a power of ten) for about kValueTicks intervals up to top.
+double NiceStep(double top)
+{
+    const double rough = top / kValueTicks;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / magnitude;
+    const double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 2.5 ? 2.5 : fraction <= 5.0 ? 5.0 : 10.0;
+    return nice * magnitude;
+}
+
+// The round step for an axis up to top whose labels show `decimals` decimals, one they show
+// exactly: never finer than one unit of the last decimal (the labels would repeat), and 2 units in
+// place of 2.5 (0 to 12.5 would read 0, 2, 5, 8, 10, 12, the halves rounded).
+double LabelledStep(double top, int decimals)
+{
+    double step = NiceStep(top);
+    const double smallest = std::pow(10.0, -decimals);
+    if (step < smallest)
+        step = smallest;
+    const double units = step / smallest;
+    if (std::fabs(units - std::round(units)) > 1e-6)
+        step = step / 2.5 * 2.0;
+    return step;
+}
+
+}  // namespace
+
+CHART_VALUE_SCALE ChartValueScale(const CChartData& data)
+{
+    CHART_VALUE_SCALE scale;
+    const CHART_AXIS& axis = data.ValueAxis();
+    if (axis.FixedMaximum > 0.0 && std::isfinite(axis.FixedMaximum)) {
+        scale.Top = axis.FixedMaximum;
+        scale.Step = axis.FixedStep > 0.0 && axis.FixedStep <= scale.Top ? axis.FixedStep
+                                                                          : LabelledStep(scale.Top, axis.Format.Decimals);
+        scale.Ticks = std::max(1, static_cast<int>(std::floor(scale.Top / scale.Step + 1e-9)));
+        return scale;
+    }
+    double largest = 0.0;
+    for (int series = 0; series < data.GetSeriesCount(); ++series)
+        for (int point = 0; point < data.GetPointCount(); ++point)
+            if (data.HasValue(series, point))
+                largest = std::max(largest, data.GetValue(series, point));
+    const double top = largest > 0.0 ? largest : 1.0;
+    scale.Step = LabelledStep(top, axis.Format.Decimals);
+    scale.Top = std::ceil(top / scale.Step - 1e-9) * scale.Step;
+    if (scale.Top <= 0.0)
+        scale.Top = scale.Step;
+    scale.Ticks = static_cast<int>(std::lround(scale.Top / scale.Step));
+    return scale;
 }

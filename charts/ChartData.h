@@ -127,3 +127,17 @@ private:
     bool m_bInterlaced = false;
     uint64_t m_Revision = 0;
 };
+
+// The value axis as the chart control draws it: from 0 to Top, labelled every Step, Ticks labels
+// above 0.
+struct CHART_VALUE_SCALE {
+    double Top = 1.0;
+    double Step = 0.2;
+    int Ticks = 5;
+};
+
+// The axis of a chart's values: its fixed range when it has one (at its fixed step, if any); else
+// from 0 to a round value at or above the largest value (at least to 1, so that a chart of zeros or
+// of no values still has an axis). Without a fixed step, about five round steps that the axis's
+// number format shows exactly.
+CHART_VALUE_SCALE ChartValueScale(const CChartData& data);

@@ -142,16 +142,39 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator)
 }
 
 // The patterns as the GTK dialog takes them: literally, so no space after ';', and "*" for "*.*".
+// The dialog matches them with their letters' case, where Windows did not: a pattern also stands
+// in lower and in upper case, so that "*.hst" shows the "NAMES.HST" that the program itself writes
+// with its default extension, and files named on Windows.
 std::string WildcardPatterns(std::string_view patterns)
 {
-    std::string result;
+    std::vector<std::string> written;
+    auto add = [&written](std::string pattern) {
+        if (std::find(written.begin(), written.end(), pattern) == written.end())
+            written.push_back(std::move(pattern));
+    };
     for (std::string_view pattern : SplitAt(patterns, ';')) {
         pattern = TrimSpaces(pattern);
         if (pattern.empty())
             continue;
+        if (pattern == "*.*") {
+            add("*");
+            continue;
+        }
+        std::string lower(pattern);
+        std::string upper(pattern);
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[i])));
+        }
+        add(std::string(pattern));
+        add(lower);
+        add(upper);
+    }
+    std::string result;
+    for (const std::string& pattern : written) {
         if (!result.empty())
             result += ';';
-        result += pattern == "*.*" ? std::string_view("*") : pattern;
+        result += pattern;
     }
     return result;
 }

@@ -14,15 +14,16 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/settings.h>
 
 #include "NumberPicture.h"
+#include "UserFolders.h"
 
 namespace {
 
 constexpr double kGap = 6.0;
 constexpr double kSwatch = 10.0;
-constexpr int kTicks = 5;
 
 wxColour Blend(const wxColour& a, const wxColour& b, double share)
 {
@@ -35,53 +36,6 @@ wxColour Blend(const wxColour& a, const wxColour& b, double share)
 wxColour ColourOf(const CHART_COLOUR& colour)
 {
     return wxColour(colour.Red, colour.Green, colour.Blue);
-}
-
-// A round step of the value axis for about kTicks intervals up to `top`.
-double NiceStep(double top)
-{
-    const double rough = top / kTicks;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    const double fraction = rough / magnitude;
-    const double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 2.5 ? 2.5 : fraction <= 5.0 ? 5.0 : 10.0;
-    return nice * magnitude;
-}
-
-struct VALUE_SCALE {
-    double Top = 1.0;
-    double Step = 0.2;
-    int Ticks = 5;  // labelled steps above 0
-};
-
-// The axis runs from 0 to a round value above the largest value; at least to 1, so that a chart
-// of zeros (or of no values at all) still has an axis. A chart that fixes its range gets it, but
-// never an axis without extent.
-VALUE_SCALE ScaleOf(const CChartData& data)
-{
-    VALUE_SCALE scale;
-    const CHART_AXIS& axis = data.ValueAxis();
-    if (axis.FixedMaximum > 0.0 && std::isfinite(axis.FixedMaximum)) {
-        scale.Top = axis.FixedMaximum;
-        scale.Step = axis.FixedStep > 0.0 && axis.FixedStep <= scale.Top ? axis.FixedStep : NiceStep(scale.Top);
-        scale.Ticks = std::max(1, static_cast<int>(std::floor(scale.Top / scale.Step + 1e-9)));
-        return scale;
-    }
-    double largest = 0.0;
-    for (int series = 0; series < data.GetSeriesCount(); ++series)
-        for (int point = 0; point < data.GetPointCount(); ++point)
-            if (data.HasValue(series, point))
-                largest = std::max(largest, data.GetValue(series, point));
-    const double top = largest > 0.0 ? largest : 1.0;
-    scale.Step = NiceStep(top);
-    // Axis labels with fewer decimals than the step needs would repeat: step up to what they show.
-    const double smallest = std::pow(10.0, -axis.Format.Decimals);
-    if (scale.Step < smallest)
-        scale.Step = smallest;
-    scale.Top = std::ceil(top / scale.Step - 1e-9) * scale.Step;
-    if (scale.Top <= 0.0)
-        scale.Top = scale.Step;
-    scale.Ticks = static_cast<int>(std::lround(scale.Top / scale.Step));
-    return scale;
 }
 
 struct TEXT_SIZE {
@@ -123,7 +77,7 @@ public:
                 PaintPie();
             return;
         }
-        m_Scale = ScaleOf(m_Data);
+        m_Scale = ChartValueScale(m_Data);
         const double legendBottom = PaintLegend();
         Layout(legendBottom);
         if (m_bLayoutOnly || m_PlotWidth < 10 || m_PlotHeight < 10)
@@ -211,7 +165,21 @@ private:
                                        Measure(m_Gc, wxString::FromUTF8(m_Data.Series(series).Legend)).Width);
             left = std::max(left, kGap + kSwatch + 4 + legendWidth + kGap);
         }
-        const double right = m_Data.SecondaryAxis().Shown ? kGap + labelWidth + kGap : 2 * kGap;
+        double right = m_Data.SecondaryAxis().Shown ? kGap + labelWidth + kGap : 2 * kGap;
+        // Under horizontal bars the values stand centred under their grid lines, the last under
+        // the plot's right end: half of it lies right of the plot.
+        if (horizontal)
+            right = std::max(right, labelWidth / 2 + kGap);
+        // Over columns the category labels, and the data viewer's values, stand centred under
+        // their points, the newest next to the plot's right end: half of them lies right of it.
+        if (!horizontal && !m_Data.GetFitPoints()) {
+            double widest = 0;
+            for (int point = 0; point < m_Data.GetPointCount(); ++point)
+                widest = std::max(widest, TextWidth(m_Data.GetLabel(point)));
+            if (m_Data.IsDataViewerShown())
+                widest = std::max(widest, labelWidth);
+            right = std::max(right, widest / 2 + kGap);
+        }
         double bottom = kGap + m_LineHeight + kGap;  // category labels (or value labels)
         const bool hasCategoryTitle = !m_Data.CategoryAxis().Title.empty();
         if (hasCategoryTitle)
@@ -580,7 +548,7 @@ private:
     int m_Last = 0;
     int m_Visible = 1;
     int m_LabelStep = 1;
-    VALUE_SCALE m_Scale;
+    CHART_VALUE_SCALE m_Scale;
     double m_LineHeight = 12;
     double m_ValueLabelWidth = 0;
     double m_Spacing = 10;
@@ -768,7 +736,14 @@ bool CChartCtrl::SaveImage(const wxString& path) const
     if (type == wxBITMAP_TYPE_PNG)
         EnsurePngHandler();
     wxLogNull quiet;
-    return image.SaveFile(path, type);
+    // Written as every export of the program is: mode 0600, through a temporary file renamed over
+    // the old one, so that a full disk keeps the previous picture.
+    wxMemoryOutputStream picture;
+    if (!image.SaveFile(picture, type))
+        return false;
+    std::vector<char> bytes(static_cast<size_t>(picture.GetLength()));
+    picture.CopyTo(bytes.data(), bytes.size());
+    return WriteFileAtomically(path.utf8_string(), bytes.data(), bytes.size());
 }
 
 bool CChartCtrl::CopyToClipboard() const

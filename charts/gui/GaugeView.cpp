@@ -111,6 +111,12 @@ void CGaugeView::OnRefresh()
         ApplyGaugeSet();
         return;
     }
+    // The full scale follows the adapter: the one opened after the pane was made (the adapter
+    // chosen at start comes after the main window), or another one chosen since.
+    if (m_Engine != nullptr && m_Engine->GetLinkSpeed() != m_Model.GetLinkSpeed()) {
+        ApplyGaugeSet();
+        return;
+    }
     if (m_Engine != nullptr && m_Model.ReadSamples(m_Engine->GetDashboardSamples()) > 0)
         ShowModel();
 }

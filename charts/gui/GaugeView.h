@@ -31,8 +31,8 @@ public:
     // The global summary document, whose clock moves the dials; null while there is none.
     void FollowClockOf(CCaptureDocument* global) { m_Clock.Follow(global); }
 
-    // What the clock does: the first time, shows the stored gauge set; then applies the
-    // samples added since the last refresh.
+    // What the clock does: the first time, shows the stored gauge set; then rescales the set when
+    // the adapter's link speed changed, or applies the samples added since the last refresh.
     void OnRefresh();
     // Shows the set chosen in "Gauge Types" (and stores it), rescaled to the present link speed.
     void ApplyGaugeSet();

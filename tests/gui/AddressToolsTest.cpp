@@ -284,6 +284,63 @@ TEST_F(AddressToolsTest, TheNamesWindowEditsCopiesAndStoresThemOnOk)
     CloseProgram();
 }
 
+// The two name lists show every cell of their fixed columns whole, the time with its fractions of
+// a second (microseconds in the pick list) and an IPX address among them.
+TEST_F(AddressToolsTest, TheNameListsShowTheirCellsWhole)
+{
+    Start();
+    CNetworkNames& names = theApp().NetworkNames();
+    NETWORK_NAME_RECORD ipv4 = NamedRecord(1, "printer");
+    NETWORK_NAME_RECORD ipx{};
+    std::strcpy(ipx.Name, "file server");
+    ipx.Type = NAME_TYPE_IPX;
+    ipx.AddressLength = 10;
+    std::memset(ipx.ProtocolAddress, 0xDD, 10);
+    ipx.State = NAME_STATE_STORED;
+    NETWORK_NAME_RECORD mac{};
+    std::strcpy(mac.Name, "switch");
+    mac.Type = NAME_TYPE_MAC;
+    mac.AddressLength = 6;
+    std::memset(mac.MacAddress, 0xDD, 6);
+    mac.State = NAME_STATE_STORED;
+    for (NETWORK_NAME_RECORD* record : {&ipv4, &ipx, &mac}) {
+        constexpr ULONGLONG kLastMicrosecondOfNovember = 134405567999999990ULL;
+        record->LastUpdated.dwLowDateTime = static_cast<DWORD>(kLastMicrosecondOfNovember);
+        record->LastUpdated.dwHighDateTime = static_cast<DWORD>(kLastMicrosecondOfNovember >> 32);
+        names.AddRecord(record);
+    }
+    {  // the windows go before the program
+        CNetworkNamesDialog window(theApp().MainFrame(), AppToolServices());
+        window.Show();
+        CSelectNetworkNameDialog selectIpx(theApp().MainFrame(), AppToolServices(), ipx);
+        selectIpx.Show();
+        CSelectNetworkNameDialog selectMac(theApp().MainFrame(), AppToolServices(), mac);
+        selectMac.Show();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        struct {
+            const char* List;
+            wxGrid* Grid;
+            int FirstFixedColumn;  // the Names list's name column takes the room the others leave
+        } const lists[] = {{"Network Names", window.List(), 1},
+                           {"Select Network Name, IPX", selectIpx.List(), 0},
+                           {"Select Network Name, MAC", selectMac.List(), 0}};
+        for (const auto& list : lists) {
+            SCOPED_TRACE(list.List);
+            EXPECT_GT(list.Grid->GetNumberRows(), 0);
+            for (int row = 0; row < list.Grid->GetNumberRows(); ++row)
+                for (int column = list.FirstFixedColumn; column < list.Grid->GetNumberCols(); ++column) {
+                    const wxString text = list.Grid->GetCellValue(row, column);
+                    EXPECT_GE(list.Grid->GetColSize(column), list.Grid->GetTextExtent(text).x + list.Grid->FromDIP(4))
+                        << "row " << row << ", column " << column << ": " << text;
+                }
+        }
+        selectMac.Hide();
+        selectIpx.Hide();
+        window.Hide();
+    }
+    CloseProgram();
+}
+
 // Every column of the look-up tool's hop list is in view when it opens, its last ("RT (ms)") too.
 TEST_F(AddressToolsTest, TheLookUpToolShowsEveryColumnWhole)
 {

@@ -119,7 +119,7 @@ TEST_F(CaptureFilesTest, ALoadedCaptureSavedInTheOwnFormatAndAsPcapLoadsBackFram
     ASSERT_TRUE(original->SaveAs());
     ASSERT_EQ(m_Dialogs.FileDialogTitles().size(), 1u);
     EXPECT_EQ(m_Dialogs.FileDialogTitles()[0], "Save As");
-    EXPECT_EQ(m_Dialogs.FileDialogFilters()[0], "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*");
+    EXPECT_EQ(m_Dialogs.FileDialogFilters()[0], "Capture Files (*.zcf)|*.zcf;*.ZCF|All Files (*.*)|*");
     EXPECT_EQ(original->GetFilename().utf8_string(), File("own.zcf"));
     EXPECT_FALSE(original->IsModified());
 
@@ -328,6 +328,6 @@ TEST_F(CaptureFilesTest, TheDocumentManagersOpenPromptUsesTheProgramsDialog)
     EXPECT_EQ(path.utf8_string(), File(kCapture));
     ASSERT_EQ(m_Dialogs.FileDialogTitles().size(), 1u);
     EXPECT_EQ(m_Dialogs.FileDialogTitles()[0], "Open");
-    EXPECT_EQ(m_Dialogs.FileDialogFilters()[0], "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*");
+    EXPECT_EQ(m_Dialogs.FileDialogFilters()[0], "Capture Files (*.zcf)|*.zcf;*.ZCF|All Files (*.*)|*");
     CloseProgram();
 }

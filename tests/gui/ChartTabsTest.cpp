@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
 
@@ -178,6 +179,12 @@ TEST_F(ChartTabsTest, EveryTimeChartDrawsTheReplayedMinutesAndExportsThem)
         ASSERT_TRUE(view->ExportText(base + ".txt"));
         ASSERT_TRUE(view->ExportXml(base + ".xml"));
         ASSERT_TRUE(view->ExportImage(base + ".png"));
+        // Like every file the program writes for the user, the exports are the user's alone.
+        for (const char* extension : {".txt", ".xml", ".png"}) {
+            struct stat file {};
+            ASSERT_EQ(stat((base + extension).c_str(), &file), 0) << extension;
+            EXPECT_EQ(file.st_mode & 0777, 0600u) << extension;
+        }
         EXPECT_EQ(ReadFile(base + ".txt"), BuildChartText(data, definition.TextFormat));
         const std::string xml = ReadFile(base + ".xml");
         EXPECT_EQ(xml, BuildChartXml(data, definition.XmlFormat, ChartRootName(definition.TabLabel)));
@@ -243,6 +250,46 @@ TEST_F(ChartTabsTest, OptionsPauseResetAndResume)
     ASSERT_EQ(record.size(), 16u);
     EXPECT_EQ(record[0], 1);
     EXPECT_EQ(record[4], 1);
+}
+
+// The data viewer takes room from the plot, which then holds fewer points: the chart that showed
+// its newest points goes on showing them, as it does when the window narrows, with the viewer shown
+// and hidden again, their texts whole.
+TEST_F(ChartTabsTest, TheNewestPointsStayInViewWhenTheDataViewerIsShown)
+{
+    CGraphView* graph = StartProgram();
+    ASSERT_NE(graph, nullptr);
+    CTimeChartView* chart = graph->TimeCharts().front();
+    ShowTab(graph, chart);
+    ASSERT_FALSE(chart->Data().IsDataViewerShown());
+    CHART_SAMPLES block{};
+    block.BaseTime = 134000000000000000ULL - 134000000000000000ULL % MINUTE_LENGTH;
+    block.Count = 1;
+    block.Samples[0].UnicastBytes = 600000;
+    graph->DistributeSamples(block);
+    ASSERT_TRUE(PumpUntil([chart] { return chart->Model().GetHistoryCount() == 1; }));
+    PumpUntil([] { return false; }, 200ms);
+    const int points = chart->Data().GetPointCount();
+    ASSERT_EQ(chart->Chart()->GetFirstVisiblePoint() + chart->Chart()->GetVisiblePointCount(), points);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(graph->RunCommand(ID_CHART_DATA_VIEWER));
+        PumpUntil([] { return false; }, 200ms);
+        EXPECT_EQ(chart->Data().IsDataViewerShown(), shown);
+        EXPECT_EQ(chart->Chart()->GetFirstVisiblePoint() + chart->Chart()->GetVisiblePointCount(), points);
+        // The newest point's time and values, centred under it, keep clear of the window's edge.
+        const wxSize size = chart->Chart()->GetClientSize();
+        const wxImage image = chart->Chart()->RenderBitmap(size).ConvertToImage();
+        const wxColour background(image.GetRed(size.x - 1, 0), image.GetGreen(size.x - 1, 0),
+                                  image.GetBlue(size.x - 1, 0));
+        int drawn = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = size.x - 3; x < size.x; ++x)
+                if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != background)
+                    ++drawn;
+        EXPECT_EQ(drawn, 0);
+    }
+    CloseProgram();
 }
 
 // The picture commands: the printed page (to a file here) and the bitmap on the clipboard.

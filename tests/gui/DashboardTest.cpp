@@ -24,6 +24,7 @@
 #include "GuiTestSupport.h"
 #include "LocaleFormatter.h"
 #include "NetworkIntake.h"
+#include "ReplayPacketSource.h"
 #include "RunningProgram.h"
 #include "ZelnaApp.h"
 #include "statistics/StatisticsTestSupport.h"
@@ -190,6 +191,50 @@ TEST_F(DashboardTest, TheStoredSetIsShownAtStartAndHideHidesThePane)
     click.SetEventObject(view->HideButton());
     view->HideButton()->ProcessWindowEvent(click);
     ASSERT_TRUE(PumpUntil([] { return !theApp().MainFrame()->IsDashboardShown(); }));
+    CloseProgram();
+}
+
+// The adapter chosen at start is opened after the main window and its pane are made: the dials,
+// scaled first for no adapter, take the adapter's full scale at the next refresh, and again when
+// another adapter is chosen.
+TEST_F(DashboardTest, TheDialsFollowTheLinkSpeedOfTheAdapterOpenedAfterThePane)
+{
+    CGaugeView* view = StartProgram();
+    ASSERT_NE(view, nullptr);
+    CCaptureEngine& engine = theApp().Engine();
+    ASSERT_EQ(engine.GetLinkSpeed(), 0u);
+    EXPECT_EQ(view->Model().Face(1).TickTexts[5], "10M");  // the bit dial without an adapter
+
+    ULONGLONG speed = 1000000000ULL;
+    engine.SetCapabilityReader([](ULONGLONG* effective) {
+        *effective = ~0ULL;
+        return TRUE;
+    });
+    engine.SetPacketSourceFactory([&speed] {
+        auto source = std::make_unique<CReplayPacketSource>(std::vector<REPLAY_FRAME>{});
+        source->SetLinkSpeed(speed);
+        return std::unique_ptr<IPacketSource>(std::move(source));
+    });
+    struct {
+        ULONGLONG Speed;
+        const char* BitDialTop;
+        const char* PacketDialTop;
+    } const adapters[] = {{1000000000ULL, "1G", "10M"}, {100000000ULL, "100M", "1M"}};
+    for (const auto& adapter : adapters) {
+        SCOPED_TRACE(adapter.Speed);
+        speed = adapter.Speed;
+        engine.CloseAdapter();
+        std::string error;
+        ASSERT_TRUE(engine.OpenAdapter("replay", error, FALSE)) << error;
+        ASSERT_EQ(engine.GetLinkSpeed(), adapter.Speed);
+        view->OnRefresh();
+        ASSERT_TRUE(PumpUntil([view, &adapter] { return view->Model().GetLinkSpeed() == adapter.Speed; }));
+        EXPECT_EQ(view->Model().Face(1).TickTexts[5], adapter.BitDialTop);
+        EXPECT_EQ(view->Model().Face(0).TickTexts[5], adapter.PacketDialTop);
+        EXPECT_EQ(view->Gauge(1)->GetFace().TickTexts[5], adapter.BitDialTop);
+    }
+    engine.CloseAdapter();
+    engine.SetPacketSourceFactory(&MakeLivePacketSource);
     CloseProgram();
 }
 

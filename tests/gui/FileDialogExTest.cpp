@@ -1,5 +1,6 @@
 #include <string>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "FileDialogEx.h"
@@ -12,8 +13,42 @@ TEST(FileDialogExTest, TakesTheWindowsFilter)
 {
     CFileDialogEx dialog(false, "ZCF", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||");
-    EXPECT_EQ(dialog.GetWildcard(), "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*");
+    EXPECT_EQ(dialog.GetWildcard(), "Capture Files (*.zcf)|*.zcf;*.ZCF|All Files (*.*)|*");
     EXPECT_EQ(dialog.GetDefaultExtension(), "ZCF");
+}
+
+// The system's chooser matches names with their letters' case. The Network Names dialog exports to
+// "NAMES.HST" (its default extension) and imports through "*.hst": the file it wrote must show.
+TEST(FileDialogExTest, TheChooserShowsANameOfEitherCaseUnderItsPattern)
+{
+    // GtkFileFilterInfo as GTK 3 declares it, and its GTK_FILE_FILTER_DISPLAY_NAME.
+    struct FILTER_INFO {
+        int Contains;
+        const char* FileName;
+        const char* Uri;
+        const char* DisplayName;
+        const char* MimeType;
+    };
+    constexpr int kDisplayName = 1 << 2;
+    using GetFilter = void* (*)(void* chooser);
+    using Filter = int (*)(void* filter, const FILTER_INFO* info);
+    const auto getFilter = reinterpret_cast<GetFilter>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filter"));
+    const auto filter = reinterpret_cast<Filter>(dlsym(RTLD_DEFAULT, "gtk_file_filter_filter"));
+    ASSERT_NE(getFilter, nullptr);
+    ASSERT_NE(filter, nullptr);
+
+    CFileDialogEx dialog(true, "HST", "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                         "Network Names Files (*.hst)|*.hst|All Files (*.*)|*.*||");
+    void* shown = getFilter(dialog.GetHandle());
+    ASSERT_NE(shown, nullptr);
+    const struct {
+        const char* Name;
+        bool Shown;
+    } names[] = {{"names.hst", true}, {"NAMES.HST", true}, {"names.txt", false}};
+    for (const auto& name : names) {
+        const FILTER_INFO info{kDisplayName, nullptr, nullptr, name.Name, nullptr};
+        EXPECT_EQ(filter(shown, &info) != 0, name.Shown) << name.Name;
+    }
 }
 
 TEST(FileDialogExTest, StartsInTheFolderOfTheInitialName)

@@ -27,20 +27,23 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, FilterListToWildcardTest,
     ::testing::Values(
         WildcardCase{"CaptureSettings", "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*.*||",
-                     "Capture Files (*.zcf)|*.zcf|All Files (*.*)|*"},
+                     "Capture Files (*.zcf)|*.zcf;*.ZCF|All Files (*.*)|*"},
         WildcardCase{"SeveralPatterns", "Text (*.txt;*.csv)|*.txt;*.csv|Any|*.zcf;*.*||",
-                     "Text (*.txt;*.csv)|*.txt;*.csv|Any|*.zcf;*"},
-        WildcardCase{"OtherSeparator", "Capture Files (*.zcf)!*.zcf!!", "Capture Files (*.zcf)|*.zcf"},
-        WildcardCase{"NoEmptyEnd", "HTML (*.htm)|*.htm|", "HTML (*.htm)|*.htm"},
+                     "Text (*.txt;*.csv)|*.txt;*.TXT;*.csv;*.CSV|Any|*.zcf;*.ZCF;*"},
+        WildcardCase{"OtherSeparator", "Capture Files (*.zcf)!*.zcf!!", "Capture Files (*.zcf)|*.zcf;*.ZCF"},
+        WildcardCase{"NoEmptyEnd", "HTML (*.htm)|*.htm|", "HTML (*.htm)|*.htm;*.HTM"},
         WildcardCase{"Empty", "", ""}, WildcardCase{"OnlySeparators", "||", ""},
         WildcardCase{"SpacesAfterSemicolons", "Libpcap Files (*.cap; *.pcap)|*.cap; *.pcap||",
-                     "Libpcap Files (*.cap; *.pcap)|*.cap;*.pcap"},
+                     "Libpcap Files (*.cap; *.pcap)|*.cap;*.CAP;*.pcap;*.PCAP"},
         WildcardCase{"AngleBracketsInText", "Sniffer Files <Network Associates> (*.cap, *.enc)|*.cap; *.enc||",
-                     "Sniffer Files <Network Associates> (*.cap, *.enc)|*.cap;*.enc"},
-        WildcardCase{"WithoutTheEmptyEnd", "Text Files (*.txt)|*.txt", "Text Files (*.txt)|*.txt"},
+                     "Sniffer Files <Network Associates> (*.cap, *.enc)|*.cap;*.CAP;*.enc;*.ENC"},
+        WildcardCase{"WithoutTheEmptyEnd", "Text Files (*.txt)|*.txt", "Text Files (*.txt)|*.txt;*.TXT"},
         WildcardCase{"DescriptionWithoutPatterns", "Text Files (*.txt)|*.txt|Dangling|",
-                     "Text Files (*.txt)|*.txt"},
-        WildcardCase{"EmptyPatternsLeftOut", "Nothing| ; |Text|*.txt||", "Text|*.txt"}),
+                     "Text Files (*.txt)|*.txt;*.TXT"},
+        WildcardCase{"EmptyPatternsLeftOut", "Nothing| ; |Text|*.txt||", "Text|*.txt;*.TXT"},
+        // The dialog matches case: a name written in either case shows under its pattern.
+        WildcardCase{"EitherCase", "Names (*.HST)|*.HST;*.Hst;NAMES.*;*.hst||", "Names (*.HST)|*.HST;*.hst;*.Hst;NAMES.*;names.*"},
+        WildcardCase{"WithoutLetters", "Numbered|*.001||", "Numbered|*.001"}),
     test_support::ParamName());
 
 class ShellFoldersTest : public test_support::TemporaryConfigHome {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
@@ -14,6 +13,7 @@
 #include "ApplicationInfo.h"
 #include "FileDialogEx.h"
 #include "IcmpProber.h"
+#include "ToolReportFile.h"
 #include "UserFolders.h"
 #include "ViewServices.h"
 #include "WhoisClient.h"
@@ -302,12 +302,7 @@ void CAddressLookupDialog::SaveAs()
     const std::string path = dialog.GetPathName().utf8_string();
     frame.RememberFolderOf(path);
     const std::string text = TraceReportText(m_Hops, m_Whois->GetValue().utf8_string(), false);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return;
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file)
+    if (SaveToolReport(path, text) == ToolReportSave::NotWritten)
         wxMessageBox("An error occurred when writing this file. Check to see that sufficient space is available "
                      "on the selected drive letter.",
                      APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, this);

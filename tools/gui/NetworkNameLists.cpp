@@ -1,10 +1,27 @@
 #include "NetworkNameLists.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include "LocaleFormatter.h"
+
+namespace {
+
+// The address of a type as a list shows it, every byte 0xDD: the widest text of that type.
+std::string WidestAddressText(NameListKind kind, uint32_t type)
+{
+    NETWORK_NAME_RECORD record{};
+    record.Type = type;
+    std::memset(record.ProtocolAddress, 0xDD, sizeof record.ProtocolAddress);
+    std::memset(record.MacAddress, 0xDD, sizeof record.MacAddress);
+    return NameListAddressText(kind, record);
+}
+
+}  // namespace
 
 class CNetworkNameListBase::Table : public wxGridTableBase {
 public:
@@ -48,11 +65,21 @@ CNetworkNameListBase::CNetworkNameListBase(wxWindow* parent, NameListKind kind, 
 {
     m_Table = new Table(*this);
     SetTable(m_Table, true, wxGridSelectRows);
-    static const LIST_GRID_COLUMN kNames[] = {{"Name", false, 215}, {"Type", false, 80},
-                                              {"Protocol Address", false, 215}, {"Last Updated", false, 160}};
-    static const LIST_GRID_COLUMN kSelect[] = {{"Name", false, 215}, {"Address", false, 215},
-                                               {"Type", false, 80}, {"Last Updated", false, 160}};
-    SetupColumns(kind == NameListKind::Names ? kNames : kSelect, NAME_LIST_COLUMNS);
+    // The stated widths are too narrow, in this display's font, for an IPX address and for the
+    // formatter's time with its fractions of a second, whose last digits they cut off: those
+    // columns take the width of their widest texts, a time whose every field has two digits.
+    NETWORK_NAME_RECORD latest{};
+    constexpr ULONGLONG kTwoDigitFields = 134429651388888880ULL;  // 12/28/2026 20:58:58.888888
+    latest.LastUpdated.dwLowDateTime = static_cast<DWORD>(kTwoDigitFields);
+    latest.LastUpdated.dwHighDateTime = static_cast<DWORD>(kTwoDigitFields >> 32);
+    const std::string widestTime = NameListCellText(kind, latest, 3, formatter);
+    const std::string widestAddress = WidestAddressText(kind, NAME_TYPE_IPX);
+    const LIST_GRID_COLUMN names[] = {{"Name", false, 215}, {"Type", false, 80},
+                                      {"Protocol Address", false, 215, widestAddress.c_str()},
+                                      {"Last Updated", false, 160, widestTime.c_str()}};
+    const LIST_GRID_COLUMN select[] = {{"Name", false, 215}, {"Address", false, 215, widestAddress.c_str()},
+                                       {"Type", false, 80}, {"Last Updated", false, 160, widestTime.c_str()}};
+    SetupColumns(kind == NameListKind::Names ? names : select, NAME_LIST_COLUMNS);
     SetSortIndicator(true, 0, -1, true);
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& event) {
         if (event.GetRow() >= 0 && event.GetCol() >= 0 && m_Activate)
@@ -146,7 +173,11 @@ CNetworkNameSelectList::CNetworkNameSelectList(wxWindow* parent, const CLocaleFo
 
 void CNetworkNameSelectList::FillOfType(uint32_t type, const std::vector<NETWORK_NAME_RECORD>& records)
 {
-    SetColSize(1, FromDIP(type == NAME_TYPE_IPX ? 190 : 110));
+    // As wide as the type's widest address in this display's font, with a cell's margins.
+    wxClientDC dc(this);
+    dc.SetFont(GetDefaultCellFont());
+    const int widest = dc.GetTextExtent(wxString::FromUTF8(WidestAddressText(m_Kind, type))).x + FromDIP(10);
+    SetColSize(1, std::max(FromDIP(type == NAME_TYPE_IPX ? 190 : 110), widest));
     Fill(records);
 }
 

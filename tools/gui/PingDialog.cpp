@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
@@ -19,6 +18,7 @@
 #include "IcmpProber.h"
 #include "LocaleFormatter.h"
 #include "NetworkNames.h"
+#include "ToolReportFile.h"
 #include "ViewServices.h"
 #include "WindowHelp.h"
 
@@ -319,12 +319,7 @@ void CPingDialog::SaveAs()
     const std::string path = dialog.GetPathName().utf8_string();
     frame.RememberFolderOf(path);
     const std::string text = m_Rows.Text();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return;
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file)
+    if (SaveToolReport(path, text) == ToolReportSave::NotWritten)
         wxMessageBox("An error occurred when writing this file. Check to see that sufficient space is available "
                      "on the selected drive letter.",
                      APPLICATION_TITLE, wxOK | wxICON_EXCLAMATION, this);
