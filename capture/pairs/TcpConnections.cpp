@@ -407,7 +407,7 @@ void AnalyseWindow(const Segment& s, TCP_CONNECTION_STATE* state)
         if (s.Capturing)
             state->WindowChangePacket = s.Number;
     }
-    if (s.Window > state->MaxWindow)
+    if (s.Window > state->MaxWindow && !(s.Flags & kSyn))
         state->MaxWindow = static_cast<WORD>(s.Window);
     if (state->Window == 0) {
         if (state->ZeroWindowTime == 0) {
@@ -621,7 +621,10 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
         }
     }
     RememberSegment(s, state);
-    state->MaxWindow = static_cast<WORD>(s.Window);
+    // The window of a SYN is never scaled, and those that follow are, once both ends have offered a
+    // scale: a SYN's window is no measure of the later ones (every segment of a scaled connection
+    // would read as a low window against it). The largest window is that of the segments after it.
+    state->MaxWindow = (f & kSyn) ? 0 : static_cast<WORD>(s.Window);
     if (s.Window == 0) {
         if (s.Capturing)
             state->ZeroWindowPacket = s.Number;

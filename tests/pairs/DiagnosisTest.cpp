@@ -2,6 +2,7 @@
 // connects and replies with their values, counters by severity and group, truncated frames.
 #include <algorithm>
 
+#include "CaptureFilterProfile.h"
 #include "Diagnosis.h"
 #include "PairsTestSupport.h"
 #include "TcpConnections.h"
@@ -291,6 +292,48 @@ TEST_F(DiagnosisFixture, ZeroWindowHeldTooLongRaisedOnceThenRearmed)
         }
     }
     EXPECT_EQ(zeroWindow, 1);
+}
+
+// A connection whose ends scale their windows: the SYNs carry unscaled windows (64,240 and 65,160
+// bytes) and every later segment a scaled one (502 for 64,256 bytes). Only a window low against the
+// later ones is a low window.
+TEST_F(DiagnosisFixture, ALowWindowIsMeasuredAgainstTheWindowsAfterTheSyns)
+{
+    m_Profile->Diagnosis[DIAG_TCP_LOW_WINDOW].Enabled = 1;
+    Tcp client;
+    client.SourcePort = 40000;
+    client.DestinationPort = 5555;
+    client.Window = 64240;
+    Tcp server = client;
+    std::swap(server.Source, server.Destination);
+    std::swap(server.SourcePort, server.DestinationPort);
+    server.Flags = 0x12;
+    server.Seq = 9000;
+    server.Ack = 1001;
+    server.Window = 65160;
+    ULONGLONG time = kT0;
+    Diagnose(TcpFrame(client), time);
+    Diagnose(TcpFrame(server), time += kMs);
+    client.Flags = 0x18;
+    server.Flags = 0x10;
+    client.Window = 502;
+    server.Window = 509;
+    for (int round = 0; round < 5; ++round) {
+        client.Seq += 10;
+        client.Data = "0123456789";
+        Diagnose(TcpFrame(client), time += kMs);
+        server.Ack = client.Seq + 10;
+        Diagnose(TcpFrame(server), time += kMs);
+    }
+    const std::vector<int> kinds = Kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), DIAG_TCP_LOW_WINDOW), 0);
+
+    server.Window = 25;  // 5 % of the largest window after the SYNs
+    Diagnose(TcpFrame(server), time += kMs);
+    const std::vector<DIAGNOSIS_EVENT> events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().Kind, DIAG_TCP_LOW_WINDOW);
+    EXPECT_NEAR(events.back().Value, 25.0 / 509 * 100, 0.01);
 }
 
 TEST_F(DiagnosisFixture, AddIgnoresKindsAndGroupsOutsideTheTable)
