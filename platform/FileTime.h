@@ -4,6 +4,9 @@
 
 constexpr ULONGLONG FILETIME_TICKS_PER_SECOND = 10000000ULL;
 constexpr ULONGLONG FILETIME_UNIX_EPOCH = 116444736000000000ULL;
+// A time whose every field of a date and time has two digits (12/28/2026 20:58:58.888888 UTC): the
+// widest such a text gets, for sizing the columns that show times.
+constexpr ULONGLONG FILETIME_WIDEST_TEXT = 134429651388888880ULL;
 
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);

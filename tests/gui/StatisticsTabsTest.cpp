@@ -176,6 +176,34 @@ TEST_F(StatisticsTabsTest, ALoadedFileFillsEachListOnceAndTheSummaryShowsTheCurr
     CloseProgram();
 }
 
+// The times of the lists (First Seen, to the microsecond) show whole in their columns.
+TEST_F(StatisticsTabsTest, TheListsShowTheirTimesWhole)
+{
+    OpenHttpCapture();
+    for (StatisticsListKind kind :
+         {StatisticsListKind::Nodes, StatisticsListKind::MacAddresses, StatisticsListKind::AddressPairs}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        CStatisticsSplitterView* view = SplitterOf(kind, false);
+        ASSERT_NE(view, nullptr);
+        CStatisticsListView* list = view->ListView();
+        CStatisticsListGrid* grid = list->Grid();
+        ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 0; }));
+        int times = 0;
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            if (!list->List().GetColumn(column).Time)
+                continue;
+            ++times;
+            for (int row = 0; row < grid->GetNumberRows(); ++row) {
+                const wxString text = grid->GetCellValue(row, column);
+                EXPECT_GE(grid->GetColSize(column), grid->GetTextExtent(text).x + grid->FromDIP(4))
+                    << "row " << row << ", column " << column << ": " << text;
+            }
+        }
+        EXPECT_EQ(times, 1);
+    }
+    CloseProgram();
+}
+
 // A tab opens with its list pane at two thirds of the tab's height (toolbar included), in whole
 // thirds; the summary takes the rest.
 TEST_F(StatisticsTabsTest, TheListPaneOpensAtTwoThirdsOfTheTab)

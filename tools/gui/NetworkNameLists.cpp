@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "FileTime.h"
 #include "LocaleFormatter.h"
 
 namespace {
@@ -69,9 +70,8 @@ CNetworkNameListBase::CNetworkNameListBase(wxWindow* parent, NameListKind kind, 
     // formatter's time with its fractions of a second, whose last digits they cut off: those
     // columns take the width of their widest texts, a time whose every field has two digits.
     NETWORK_NAME_RECORD latest{};
-    constexpr ULONGLONG kTwoDigitFields = 134429651388888880ULL;  // 12/28/2026 20:58:58.888888
-    latest.LastUpdated.dwLowDateTime = static_cast<DWORD>(kTwoDigitFields);
-    latest.LastUpdated.dwHighDateTime = static_cast<DWORD>(kTwoDigitFields >> 32);
+    latest.LastUpdated.dwLowDateTime = static_cast<DWORD>(FILETIME_WIDEST_TEXT);
+    latest.LastUpdated.dwHighDateTime = static_cast<DWORD>(FILETIME_WIDEST_TEXT >> 32);
     const std::string widestTime = NameListCellText(kind, latest, 3, formatter);
     const std::string widestAddress = WidestAddressText(kind, NAME_TYPE_IPX);
     const LIST_GRID_COLUMN names[] = {{"Name", false, 215}, {"Type", false, 80},

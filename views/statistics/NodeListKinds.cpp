@@ -285,7 +285,7 @@ const STATISTICS_COLUMN_ROW<NODE> kNodeColumns[] = {
     {{"", "In", 85, true, true, {6.5, 0.6, true}}, ByNumber<kReceivedBytes>, CountCell<kReceivedBytes, kAllBytes>},
     {{"", "Out", 85, true, true, {7.1, 0.6, true}}, ByNumber<kSentBytes>, CountCell<kSentBytes, kAllBytes>},
     {{"Duration", "", 85, true, false, {7.7, 0.7, true}}, ByDuration, DurationCell},
-    {{"First Seen", "", 160, false, false, {8.4, 1.1, false}}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
+    {{"First Seen", "", 160, false, false, {8.4, 1.1, false}, true}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
 };
 static_assert(std::size(kNodeColumns) == NODE_COLUMN_COUNT);
 
@@ -299,7 +299,7 @@ const STATISTICS_COLUMN_ROW<MAC> kMacColumns[] = {
     {{"", "In", 85, true, true, {3.6, 0.7, true}}, ByNumber<kReceivedBytes>, CountCell<kReceivedBytes, kAllBytes>},
     {{"", "Out", 85, true, true, {4.1, 0.7, true}}, ByNumber<kSentBytes>, CountCell<kSentBytes, kAllBytes>},
     {{"Duration", "", 85, true, false, {4.8, 0.9, true}}, ByDuration, DurationCell},
-    {{"First Seen", "", 160, false, false, {5.7, 1.1, false}}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
+    {{"First Seen", "", 160, false, false, {5.7, 1.1, false}, true}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
 };
 static_assert(std::size(kMacColumns) == MAC_COLUMN_COUNT);
 
@@ -319,7 +319,7 @@ const STATISTICS_COLUMN_ROW<NODE> kBandwidthColumns[] = {
     {{"", "In", 85, true, true, NOT_PRINTED}, ByNumber<kReceivedBytes>, CountCell<kReceivedBytes, kBothEndsBytes>},
     {{"", "Out", 85, true, true, {6.9, 0.6, true}}, ByNumber<kSentBytes>, CountCell<kSentBytes, kBothEndsBytes>},
     {{"Duration", "", 85, true, false, {7.5, 0.6, true}}, ByDuration, DurationCell},
-    {{"First Seen", "", 160, false, false, {8.1, 0.6, true}}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
+    {{"First Seen", "", 160, false, false, {8.1, 0.6, true}, true}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
 };
 static_assert(std::size(kBandwidthColumns) == IP_BANDWIDTH_COLUMN_COUNT);
 

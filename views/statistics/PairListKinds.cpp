@@ -233,7 +233,7 @@ const STATISTICS_COLUMN_ROW<PAIR> kPairColumns[] = {
     {{"Bytes", "1 -> 2", 85, true, true, NOT_PRINTED}, ByNumber<kBytes1To2>, CountCell<kBytes1To2, kAllBytes>},
     {{"", "2 -> 1", 85, true, true, NOT_PRINTED}, ByNumber<kBytes2To1>, CountCell<kBytes2To1, kAllBytes>},
     {{"Duration", "", 85, true, false, {6.9, 0.6, true}}, ByDuration, DurationCell},
-    {{"First Seen", "", 160, false, false, {7.5, 0.6, true}}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
+    {{"First Seen", "", 160, false, false, {7.5, 0.6, true}, true}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},
 };
 static_assert(std::size(kPairColumns) == PAIR_COLUMN_COUNT);
 
@@ -253,7 +253,7 @@ const STATISTICS_COLUMN_ROW<CONNECTION> kConnectionColumns[] = {
     {{"Average ACK Time", "Node 1", 85, true, false, {8.1, 0.6, true}}, ByWhole<kAckTime1>, AckTimeCell<1>},
     {{"", "Node 2", 85, true, false, {8.7, 1.0, true}}, ByWhole<kAckTime2>, AckTimeCell<2>},
     {{"Duration", "", 85, true, false, NOT_PRINTED}, ByDuration, DurationCell},
-    {{"First Seen", "", 190, false, false, NOT_PRINTED}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},  // a date with microseconds
+    {{"First Seen", "", 190, false, false, NOT_PRINTED, true}, ByWhole<kFirstSeen>, TimeCell<kFirstSeen>},  // a date with microseconds
 };
 static_assert(std::size(kConnectionColumns) == CONNECTION_COLUMN_COUNT);
 
@@ -270,7 +270,7 @@ const STATISTICS_COLUMN_ROW<PAIR> kPortActivityColumns[] = {
     {{"Bytes", "1 -> 2", 85, true, true, NOT_PRINTED}, ByNumber<kBytes1To2>, CountCell<kBytes1To2, kAllBytes>},
     {{"", "2 -> 1", 85, true, true, {6.9, 0.6, true}}, ByNumber<kBytes2To1>, CountCell<kBytes2To1, kAllBytes>},
     {{"Duration", "", 85, true, false, {7.5, 0.8, true}}, ByDuration, DurationCell},
-    {{"First Seen", "", 190, false, false, {8.3, 0.6, false}}, ByWhole<kFirstSeen>,
+    {{"First Seen", "", 190, false, false, {8.3, 0.6, false}, true}, ByWhole<kFirstSeen>,
      TimeCell<kFirstSeen>},  // a date with microseconds
 };
 static_assert(std::size(kPortActivityColumns) == PORT_COLUMN_COUNT);
@@ -282,7 +282,7 @@ const STATISTICS_COLUMN_ROW<PROTOCOL> kProtocolColumns[] = {
     {{"Bytes", "% Total", 85, true, true, {4.1, 0.8, true}}, ByNumber<kByteShare>, PercentBarCell<kByteShare>},
     {{"", "Count", 85, true, false, {4.9, 0.8, true}}, ByNumber<kTotalBytes>, WholeCell<kTotalBytes>},
     {{"Duration", "", 85, true, false, {5.7, 0.8, true}}, ByDuration, DurationCell},
-    {{"First Seen", "", 190, false, false, {6.5, 1.0, false}}, ByWhole<kFirstSeen>,
+    {{"First Seen", "", 190, false, false, {6.5, 1.0, false}, true}, ByWhole<kFirstSeen>,
      TimeCell<kFirstSeen>},  // a date with microseconds
 };
 static_assert(std::size(kProtocolColumns) == PROTOCOL_COLUMN_COUNT);

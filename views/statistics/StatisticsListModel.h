@@ -69,6 +69,7 @@ struct STATISTICS_LIST_COLUMN {
     bool RightAligned;
     bool Bar;  // a percentage bar with a label drawn over it
     LIST_PRINT_COLUMN Print;
+    bool Time = false;  // a date and time with microseconds: as wide as the widest of them
 };
 
 // A cell as the window draws it. Text is what copy, find and the exports read: for a bar cell the
@@ -175,6 +176,7 @@ public:
     const STATISTICS_LIST_KIND_INFO& Info() const { return m_Info; }
     int GetColumnCount() const { return static_cast<int>(m_Columns.size()); }
     const STATISTICS_LIST_COLUMN& GetColumn(int column) const { return m_Columns[static_cast<size_t>(column)]; }
+    const STATISTICS_LIST_SERVICES& Services() const { return m_Services; }
     // A cell of a row, formatted at the first ask after a refresh or sort and kept until the next.
     const STATISTICS_LIST_CELL& GetCell(int row, int column) const;
     // The text colour of a row (LIST_WINDOW_TEXT_COLOUR for none of its own).

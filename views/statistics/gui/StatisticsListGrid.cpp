@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AddressPictureRenderer.h"
+#include "FileTime.h"
+#include "ListCellFormat.h"
 #include "PercentBar.h"
 #include "StatisticsListModel.h"
 
@@ -139,11 +141,13 @@ CStatisticsListGrid::CStatisticsListGrid(wxWindow* parent, wxWindowID id, CStati
     const int count = m_List.GetColumnCount();
     std::vector<std::string> headings(static_cast<size_t>(count));
     std::vector<LIST_GRID_COLUMN> columns(static_cast<size_t>(count));
+    // A time with its microseconds is wider, in this display's font, than the stated widths.
+    const std::string widestTime = FormatListTimestamp(m_List.Services(), FILETIME_WIDEST_TEXT);
     for (int i = 0; i < count; ++i) {
         const STATISTICS_LIST_COLUMN& column = m_List.GetColumn(i);
         headings[static_cast<size_t>(i)] = StatisticsListHeadingName(&m_List.GetColumn(0), i);
         columns[static_cast<size_t>(i)] = {headings[static_cast<size_t>(i)].c_str(), column.RightAligned,
-                                           column.Width};
+                                           column.Width, column.Time ? widestTime.c_str() : nullptr};
     }
     SetupColumns(columns.data(), count);
     Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
