@@ -23,6 +23,25 @@ inline std::string WithDefaultExtension(const std::string& path, std::string_vie
     return path + '.' + std::string(defaultExtension);
 }
 
+// The extensions that the patterns of one file type name ("*.cap;*.pcap" -> {"cap", "pcap"}), in their
+// order. A pattern that does not name one extension ("*", "*.*", "capture.*", "*.c?p") gives none.
+std::vector<std::string> FileTypeExtensions(std::string_view patterns);
+
+// The patterns of the file type at index (from 0) of a wx wildcard ("Text|*.txt|Any|*"); empty when
+// the wildcard has no such type.
+std::string_view FileTypePatternsAt(std::string_view wildcard, int index);
+
+// The extension that a save dialog gives a name typed without one: the chosen file type's first, as
+// the Windows dialog does, written as the default extension when the two differ only in case; the
+// default extension for a type of any file.
+std::string ExtensionForFileType(std::string_view patterns, std::string_view defaultExtension);
+
+// The name in a save dialog's name field once the user has chosen another file type: an extension
+// that is not one of the type's gives way to the type's ("capture.zcf" as a Network Monitor file
+// becomes "capture.cap"). A name without an extension, one whose extension is already one of the
+// type's, and any name under a type of any file stay as they are.
+std::string NameForFileType(const std::string& name, std::string_view patterns, std::string_view defaultExtension);
+
 // The filter list of the document manager's own open and save prompts: each document type's
 // "description|pattern" once (the capture windows' types share theirs), then "All Files (*.*)".
 struct DOCUMENT_FILE_TYPE {

@@ -6,6 +6,7 @@
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
+#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -553,6 +554,11 @@ void CMainFrame::ShowFindDialog(IWindowHandle* target)
     if (m_FindDialog != nullptr)
         return;
     m_FindDialog = new wxFindReplaceDialog(this, &m_FindData, "Find", wxFR_NOWHOLEWORD);
+    // The lists are searched for any text: the whole-word box, which wx can only grey, is hidden.
+    for (wxWindow* child : m_FindDialog->GetChildren())
+        if (auto* box = dynamic_cast<wxCheckBox*>(child); box != nullptr && !box->IsEnabled())
+            box->Hide();
+    m_FindDialog->Layout();
     m_FindDialog->Show();
 }
 

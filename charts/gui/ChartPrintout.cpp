@@ -4,6 +4,8 @@
 
 #include <wx/dc.h>
 
+#include "OrientedPrintout.h"
+
 CChartPrintout::CChartPrintout(const wxString& title, const wxBitmap& chart) : wxPrintout(title), m_Chart(chart) {}
 
 void CChartPrintout::GetPageInfo(int* minPage, int* maxPage, int* selectionFrom, int* selectionTo)
@@ -19,7 +21,7 @@ bool CChartPrintout::OnPrintPage(int)
     wxDC* dc = GetDC();
     if (dc == nullptr || !m_Chart.IsOk())
         return false;
-    const wxRect page = GetLogicalPageMarginsRect(wxPageSetupDialogData());
+    const wxRect page = GetLogicalPageMarginsRect(PrintedPageMargins());
     const double scale = std::min(static_cast<double>(page.GetWidth()) / m_Chart.GetWidth(),
                                   static_cast<double>(page.GetHeight()) / m_Chart.GetHeight());
     const wxImage image = m_Chart.ConvertToImage().Scale(std::max(1, static_cast<int>(m_Chart.GetWidth() * scale)),

@@ -87,3 +87,99 @@ void KeepAbove(wxWindow* window, wxWindow* owner)
     (void)owner;
 #endif
 }
+
+unsigned long OnFileTypeChosen(wxWindow* chooser, FileTypeChosenHandler chosen, void* data)
+{
+#ifdef __WXGTK__
+    // The chooser's "filter" property changes whenever another file type is chosen, by the user or
+    // by wx's SetFilterIndex.
+    using ConnectFunction = unsigned long (*)(void*, const char*, FileTypeChosenHandler, void*, void*, int);
+    static const auto connect = ToolkitFunction<ConnectFunction>("g_signal_connect_data");
+    if (connect == nullptr || chooser == nullptr || chooser->GetHandle() == nullptr || chosen == nullptr)
+        return 0;
+    return connect(chooser->GetHandle(), "notify::filter", chosen, data, nullptr, 0);
+#else
+    (void)chooser;
+    (void)chosen;
+    (void)data;
+    return 0;
+#endif
+}
+
+void ForgetFileTypeChosen(wxWindow* chooser, unsigned long handler)
+{
+#ifdef __WXGTK__
+    using DisconnectFunction = void (*)(void*, unsigned long);
+    static const auto disconnect = ToolkitFunction<DisconnectFunction>("g_signal_handler_disconnect");
+    if (disconnect != nullptr && chooser != nullptr && chooser->GetHandle() != nullptr && handler != 0)
+        disconnect(chooser->GetHandle(), handler);
+#else
+    (void)chooser;
+    (void)handler;
+#endif
+}
+
+int ChooserFileTypeIndex(wxWindow* chooser)
+{
+#ifdef __WXGTK__
+    struct LIST {
+        void* data;
+        LIST* next;
+    };
+    using GetFilterFunction = void* (*)(GtkWidget*);
+    using ListFiltersFunction = LIST* (*)(GtkWidget*);
+    using FreeListFunction = void (*)(LIST*);
+    static const auto getFilter = ToolkitFunction<GetFilterFunction>("gtk_file_chooser_get_filter");
+    static const auto listFilters = ToolkitFunction<ListFiltersFunction>("gtk_file_chooser_list_filters");
+    static const auto freeList = ToolkitFunction<FreeListFunction>("g_slist_free");
+    if (getFilter == nullptr || listFilters == nullptr || freeList == nullptr || chooser == nullptr ||
+        chooser->GetHandle() == nullptr)
+        return -1;
+    void* current = getFilter(chooser->GetHandle());
+    LIST* filters = listFilters(chooser->GetHandle());
+    int index = -1;
+    int at = 0;
+    for (LIST* each = filters; each != nullptr && current != nullptr; each = each->next, ++at)
+        if (each->data == current) {
+            index = at;
+            break;
+        }
+    freeList(filters);
+    return index;
+#else
+    (void)chooser;
+    return -1;
+#endif
+}
+
+std::string ChooserTypedName(wxWindow* chooser)
+{
+#ifdef __WXGTK__
+    using GetNameFunction = char* (*)(GtkWidget*);
+    using FreeFunction = void (*)(void*);
+    static const auto getName = ToolkitFunction<GetNameFunction>("gtk_file_chooser_get_current_name");
+    static const auto release = ToolkitFunction<FreeFunction>("g_free");
+    if (getName == nullptr || release == nullptr || chooser == nullptr || chooser->GetHandle() == nullptr)
+        return {};
+    char* name = getName(chooser->GetHandle());
+    std::string text = name != nullptr ? name : "";
+    release(name);
+    return text;
+#else
+    (void)chooser;
+    return {};
+#endif
+}
+
+void SetChooserTypedName(wxWindow* chooser, const std::string& name)
+{
+#ifdef __WXGTK__
+    using SetNameFunction = void (*)(GtkWidget*, const char*);
+    static const auto setName = ToolkitFunction<SetNameFunction>("gtk_file_chooser_set_current_name");
+    if (setName != nullptr && chooser != nullptr && chooser->GetHandle() != nullptr)
+        setName(chooser->GetHandle(), name.c_str());
+#else
+    (void)chooser;
+    (void)name;
+#endif
+}

@@ -2,6 +2,8 @@
 // The few toolkit calls the program makes on its top-level windows itself, where wx's own handling
 // of GTK's windows goes wrong. GTK's functions are taken from the library wx has loaded (the program
 // builds against wx's headers only); without them each call does nothing.
+#include <string>
+
 class wxShowEvent;
 class wxWindow;
 
@@ -22,3 +24,17 @@ void FollowFrameExtentsWhileShown(const wxShowEvent& event);
 // transient-for); `owner` nullptr lets it go. A help window that takes the input from a modal dialog
 // would otherwise go behind it, and behind the main window, as soon as the dialog was clicked.
 void KeepAbove(wxWindow* window, wxWindow* owner);
+
+// The toolkit's file chooser under a wx file dialog, where wx does not follow it. `chosen` is
+// called (with the toolkit's chooser and property, and `data`) whenever another file type is chosen
+// in `chooser` (the dialog), until ForgetFileTypeChosen lets the answer of OnFileTypeChosen go (0
+// when nothing is watched).
+using FileTypeChosenHandler = void (*)(void* toolkitChooser, void* property, void* data);
+unsigned long OnFileTypeChosen(wxWindow* chooser, FileTypeChosenHandler chosen, void* data);
+void ForgetFileTypeChosen(wxWindow* chooser, unsigned long handler);
+// The position (from 0) of the chooser's current file type among its types; -1 while it has none,
+// as while wx replaces them (wx's own GetFilterIndex asserts then).
+int ChooserFileTypeIndex(wxWindow* chooser);
+// The name in a save chooser's name field (UTF-8, without its folder), and a name put there.
+std::string ChooserTypedName(wxWindow* chooser);
+void SetChooserTypedName(wxWindow* chooser, const std::string& name);

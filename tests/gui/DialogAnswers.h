@@ -89,8 +89,10 @@ private:
         // The chooser loads its folder on its own time: a file given before that is sometimes lost
         // on a busy machine, so it is given again every half second until the chooser holds it.
         if (m_Ticks++ % 25 == 0) {
-            m_Dialog->SetPath(wxString::FromUTF8(m_Answer.Path));
+            // The type first, as a user would choose it before typing the name: the chooser gives
+            // the name it holds the extension of a type chosen after it.
             m_Dialog->SetFilterIndex(m_Answer.FilterIndex - 1);
+            m_Dialog->SetPath(wxString::FromUTF8(m_Answer.Path));
             return;
         }
         if (m_Dialog->GetPath().utf8_string() != m_Answer.Path) {

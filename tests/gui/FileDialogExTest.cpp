@@ -3,8 +3,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "CaptureFileSaver.h"
+#include "DialogAnswers.h"
 #include "FileDialogEx.h"
 #include "GuiTestSupport.h"
+#include "TopLevelToolkit.h"
+#include "support/TempFolder.h"
 
 // The dialog itself runs a modal loop of the system's file chooser, which the tests cannot drive:
 // what is checked here is what the caller's arguments become.
@@ -69,6 +73,36 @@ TEST(FileDialogExTest, FilterIndexCountsFromOne)
     EXPECT_EQ(dialog.GetOfnFilterIndex(), 2u);
     dialog.SetOfnFilterIndex(0);
     EXPECT_EQ(dialog.GetOfnFilterIndex(), 1u);
+}
+
+// Choosing another type in the save dialog gives the name in its field that type's extension, and
+// a name typed without one gets it when the dialog closes: a capture saved as a Network Monitor
+// file is not written under the name of an own capture file.
+TEST(FileDialogExTest, TheNameFollowsTheChosenFileType)
+{
+    const test_support::TempFolder folder;
+    CFileDialogEx dialog(false, "ZCF", folder.File("monday"), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                         CAPTURE_SAVE_FILTER);
+    SetChooserTypedName(&dialog, "monday.zcf");
+    dialog.SetOfnFilterIndex(SAVE_FILTER_NETMON2);
+    EXPECT_EQ(ChooserTypedName(&dialog), "monday.cap");
+    dialog.SetOfnFilterIndex(SAVE_FILTER_LIBPCAP);  // "*.cap; *.pcap": a .cap name stays
+    EXPECT_EQ(ChooserTypedName(&dialog), "monday.cap");
+    dialog.SetOfnFilterIndex(SAVE_FILTER_SNIFFER_DOS);
+    EXPECT_EQ(ChooserTypedName(&dialog), "monday.enc");
+    dialog.SetOfnFilterIndex(SAVE_FILTER_OWN);
+    EXPECT_EQ(ChooserTypedName(&dialog), "monday.ZCF");
+}
+
+TEST(FileDialogExTest, ANameTypedWithoutExtensionGetsTheChosenTypes)
+{
+    // A small folder of its own: the chooser loads the folder it shows while it shows.
+    const test_support::TempFolder folder;
+    test_support::DialogAnswers answers;
+    answers.AnswerFileDialog({folder.File("tuesday"), SAVE_FILTER_NETMON2});
+    CFileDialogEx dialog(false, "ZCF", folder.File("monday"), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, CAPTURE_SAVE_FILTER);
+    ASSERT_EQ(dialog.DoModal(), wxID_OK);
+    EXPECT_EQ(dialog.GetPathName(), folder.File("tuesday.cap"));
 }
 
 namespace {

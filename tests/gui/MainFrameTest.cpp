@@ -4,6 +4,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/menu.h>
@@ -138,6 +139,32 @@ TEST(MainFrameTest, FindSearchesDownwardsFirst)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetData()->GetFindString(), "10.99.0.1");
     EXPECT_NE(dialog->GetData()->GetFlags() & wxFR_DOWN, 0);
+    frame->CloseFindDialog();
+    PumpEvents();
+    frame->Destroy();
+    PumpEvents();
+}
+
+// The find dialog offers what it does: the match-case box, and no whole-word box greyed for good
+// (the lists are searched for any text).
+TEST(MainFrameTest, TheFindDialogShowsOnlyTheChoicesItHas)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    CFindTarget target;
+    frame->ShowFindDialog(&target);
+    PumpEvents();
+    wxFindReplaceDialog* dialog = FindDialogOf(frame);
+    ASSERT_NE(dialog, nullptr);
+    int boxes = 0;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* box = dynamic_cast<wxCheckBox*>(child); box != nullptr && box->IsShown()) {
+            ++boxes;
+            EXPECT_TRUE(box->IsEnabled()) << box->GetLabel();
+        }
+    EXPECT_EQ(boxes, 1);
     frame->CloseFindDialog();
     PumpEvents();
     frame->Destroy();

@@ -476,6 +476,32 @@ TEST_F(PacketPanesTest, ThePreviewDrawsThePagesAsTheyPrint)
     ExpectPreviewMatchesPrint([&chart] { return new CChartPrintout("Chart", chart); }, wxPORTRAIT, 1);
 }
 
+// The printed pages keep clear of the paper's edges, as printers need: the packet list's table and
+// its page numbers ended at the right edge of a landscape page, and the decoded tree began at the
+// left and top edges of its page.
+TEST_F(PacketPanesTest, ThePrintedPagesKeepAMarginAllRound)
+{
+    const auto expectMargins = [](wxPrintout& printout, const wxRealPoint& inches) {
+        const PageInk ink = InkOf(test_support::PrintedPage(printout, inches, 1));
+        ASSERT_GT(ink.Covered, 0.0) << "the printed page is blank";
+        const double side = 0.2 / inches.x;  // at least a fifth of an inch
+        const double end = 0.2 / inches.y;
+        EXPECT_GE(ink.Left, side) << printout.GetTitle();
+        EXPECT_LE(ink.Right, 1.0 - side) << printout.GetTitle();
+        EXPECT_GE(ink.Top, end) << printout.GetTitle();
+        // The footers keep clear of the bottom edge within their own band.
+        EXPECT_LE(ink.Bottom, 1.0 - end) << printout.GetTitle();
+    };
+    std::unique_ptr<wxPrintout> list(m_Window->PacketList()->CreatePrintout("Packets"));
+    expectMargins(*list, {11.0, 8.5});
+    Grid().GotoRowQuietly(7);
+    PumpEvents();
+    CDecodedPacketView& decoded = *m_Window->Decoded();
+    ASSERT_TRUE(PumpUntil([&] { return decoded.Model().GetPacketNumber() == 8; }));
+    std::unique_ptr<wxPrintout> tree(decoded.CreatePrintout());
+    expectMargins(*tree, {8.5, 11.0});
+}
+
 TEST_F(PacketPanesTest, TheTreePrintsEveryLineWithPageNumbers)
 {
     // The capture's longest tree: more lines than an A5 page holds.

@@ -4,6 +4,7 @@
 // figure changed), or only the cells it runs over (a partial repaint, a scroll). Printed, a value
 // wider than its column is drawn whole in a smaller font, and one that fits keeps the print's font.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -150,13 +151,14 @@ TEST_F(SummaryGridWndTest, PrintsAValueWiderThanItsColumnWholeAndOneThatFitsAtTh
     CSummaryGridPrintout printout(*m_Grid, "Summary");
     const wxImage page = test_support::PrintedPage(printout, {8.27, 11.69}, 1).ConvertToImage();
 
-    // The page's layout: half-inch margins, a half-inch band above the table, a line of 1.5 times
-    // the 8-point size, the columns in the grid's proportions.
+    // The page's layout inside the printed pages' 6 mm margins: half-inch margins, a half-inch band
+    // above the table, a line of 1.5 times the 8-point size, the columns in the grid's proportions.
     constexpr int kPPI = 96;
-    const int left = kPPI / 2;
-    const int width = page.GetWidth() - 1 - kPPI / 2 - left;
+    const int margin = static_cast<int>(std::lround(kPPI * 6 / 25.4));
+    const int left = margin + kPPI / 2;
+    const int width = page.GetWidth() - 1 - margin - kPPI / 2 - left;
     const int line = kPPI * 8 * 3 / (72 * 2);
-    const int top = kPPI;
+    const int top = margin + kPPI;
     int total = 0;
     for (int column = 0; column < m_Grid->GetNumberCols(); ++column)
         total += m_Grid->GetColSize(column);

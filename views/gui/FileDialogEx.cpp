@@ -4,6 +4,7 @@
 
 #include "FileDialogFilter.h"
 #include "ShellFolders.h"
+#include "TopLevelToolkit.h"
 
 namespace {
 
@@ -32,6 +33,37 @@ CFileDialogEx::CFileDialogEx(bool openFileDialog, const wxString& defaultExtensi
       m_bOpenFileDialog(openFileDialog),
       m_DefaultExtension(defaultExtension.StartsWith(".") ? defaultExtension.Mid(1) : defaultExtension)
 {
+    if (!openFileDialog)
+        m_FileTypeWatch = OnFileTypeChosen(this, &CFileDialogEx::FileTypeChosen, this);
+}
+
+CFileDialogEx::~CFileDialogEx()
+{
+    ForgetFileTypeChosen(this, m_FileTypeWatch);
+}
+
+void CFileDialogEx::FileTypeChosen(void*, void*, void* dialog)
+{
+    static_cast<CFileDialogEx*>(dialog)->FollowFileType();
+}
+
+// The name typed so far takes the extension of the file type just chosen, as the Windows dialog
+// changes it: a Network Monitor file is not offered as "capture.zcf".
+void CFileDialogEx::FollowFileType()
+{
+    const int type = ChooserFileTypeIndex(this);
+    if (type < 0)
+        return;
+    const std::string name = ChooserTypedName(this);
+    const std::string patterns(FileTypePatternsAt(GetWildcard().utf8_string(), type));
+    const std::string wanted = NameForFileType(name, patterns, m_DefaultExtension.utf8_string());
+    if (wanted != name)
+        SetChooserTypedName(this, wanted);
+}
+
+std::string CFileDialogEx::ChosenPatterns() const
+{
+    return std::string(FileTypePatternsAt(GetWildcard().utf8_string(), GetFilterIndex()));
 }
 
 void CFileDialogEx::SetDefaultExtension(const wxString& extension)
@@ -67,7 +99,10 @@ wxString CFileDialogEx::GetPathName() const
     const wxString path = GetPath();
     if (m_bOpenFileDialog)
         return path;
-    return wxString::FromUTF8(WithDefaultExtension(path.utf8_string(), m_DefaultExtension.utf8_string()));
+    if (m_DefaultExtension.empty())
+        return path;
+    const std::string extension = ExtensionForFileType(ChosenPatterns(), m_DefaultExtension.utf8_string());
+    return wxString::FromUTF8(WithDefaultExtension(path.utf8_string(), extension));
 }
 
 wxArrayString CFileDialogEx::GetPathNames() const

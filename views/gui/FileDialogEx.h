@@ -4,6 +4,8 @@
 // what they would give the Windows dialog (the OFN_ flags below, the "Text|*.ext||" filter, a
 // default extension without its dot, the filter index counted from 1) and read the result after
 // DoModal in the same terms. While it shows, its parent is disabled; the focus returns afterwards.
+#include <string>
+
 #include <wx/arrstr.h>
 #include <wx/filedlg.h>
 
@@ -26,6 +28,7 @@ public:
     CFileDialogEx(bool openFileDialog, const wxString& defaultExtension = wxString(),
                   const wxString& fileName = wxString(), DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                   const wxString& filter = wxString(), wxWindow* parent = nullptr);
+    ~CFileDialogEx() override;
 
     // The wx style of an open or save dialog with these flags.
     static long StyleFromFlags(bool openFileDialog, DWORD flags);
@@ -33,7 +36,8 @@ public:
     // wxID_OK when a file was chosen, else wxID_CANCEL (also when the dialog could not show).
     int DoModal();
 
-    // The chosen file; a save dialog adds the default extension to a name typed without one.
+    // The chosen file; a save dialog adds the chosen file type's extension (the default extension
+    // for a type of any file) to a name typed without one.
     wxString GetPathName() const;
     // Every chosen file of a multiple selection (the one file otherwise).
     wxArrayString GetPathNames() const;
@@ -54,6 +58,12 @@ public:
     void SetFilter(const wxString& filter);
 
 private:
+    static void FileTypeChosen(void* toolkitChooser, void* property, void* dialog);
+    void FollowFileType();
+    // The patterns of the chosen file type ("*.cap;*.pcap").
+    std::string ChosenPatterns() const;
+
     bool m_bOpenFileDialog;
     wxString m_DefaultExtension;
+    unsigned long m_FileTypeWatch = 0;
 };

@@ -1,8 +1,11 @@
 #include "TreeListPrinter.h"
 
+#include <algorithm>
+
 #include <wx/dc.h>
 
 #include "OXTreeCtrl.h"
+#include "OrientedPrintout.h"
 #include "PacketDissectorView.h"
 #include "PrintedTextFit.h"
 #include "TreeListPages.h"
@@ -26,9 +29,13 @@ void CTreeListPrinter::ComputeMetrics()
     if (dc == nullptr)
         return;
     // One screen unit becomes as many page units as the printer's resolution asks.
-    MapScreenSizeToPageMargins(wxPageSetupDialogData());
-    m_Page = GetLogicalPageMarginsRect(wxPageSetupDialogData());
+    MapScreenSizeToPageMargins(PrintedPageMargins());
+    m_Page = GetLogicalPageMarginsRect(PrintedPageMargins());
     dc->SetFont(m_Bold);
+    // Within the margins the lines start two average characters in and end four before the right.
+    const int character = dc->GetCharWidth();
+    m_Page.x += 2 * character;
+    m_Page.width = std::max(1, m_Page.width - 6 * character);
     m_LineHeight = dc->GetCharHeight() + 2;
     m_LinesPerPage = TreeLinesPerPage(m_Page.height / m_LineHeight);
     m_Pages = TreePageCount(static_cast<int>(m_Tree.GetCount()), m_LinesPerPage);
