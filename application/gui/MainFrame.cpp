@@ -621,18 +621,35 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         app.RequestEnd();
         return;
     }
-    StopRunningCapture();
-    app.m_bMainFrameClosing = TRUE;
-    g_bApplicationClosing = TRUE;
-    app.StopNetworkStatistics();
-    app.m_bContinueClosing = TRUE;
-    if (!app.m_bContinueClosing && event.CanVeto()) {
+    // One close at a time: the stop and the windows' questions below let the events run.
+    if (app.m_bMainFrameClosing && event.CanVeto()) {
         event.Veto();
         return;
     }
+    app.m_bMainFrameClosing = TRUE;
+    StopRunningCapture();
+    // The capture windows close first, each asking about frames not saved; Cancel keeps the program
+    // as it was, with the network statistics window, the adapter and the clock running.
+    if (!CloseCaptureWindows(!event.CanVeto()) && event.CanVeto()) {
+        app.m_bMainFrameClosing = FALSE;
+        event.Veto();
+        return;
+    }
+    g_bApplicationClosing = TRUE;
+    app.StopNetworkStatistics();
     CloseFindDialog();
     CPacketViewerDialog::CloseAll();
     event.Skip();
+}
+
+bool CMainFrame::CloseCaptureWindows(bool force)
+{
+    CZELNAApp& app = theApp();
+    app.m_bContinueClosing = TRUE;
+    for (CZELNADoc* document : app.CaptureDocuments())
+        if (!app.DocManager()->CloseDocument(document, force))
+            return false;
+    return true;
 }
 
 void CMainFrame::OnSelectAdapter(wxCommandEvent&)

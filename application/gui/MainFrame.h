@@ -103,6 +103,9 @@ private:
     void BindCommands();
     void RegisterCoreMessages();
     void StopRunningCapture();
+    // Closes every capture window as its own close would, asking about unsaved frames; false when
+    // the user keeps one open (unless forced).
+    bool CloseCaptureWindows(bool force);
 
     void OnClose(wxCloseEvent& event);
     void OnMenuOpen(wxMenuEvent& event);

@@ -282,7 +282,7 @@ int CZELNAApp::CloseWhenFree(void* data)
             app->CallAfter([app] {
                 app->m_ClosePosted = false;
                 if (CMainFrame* main = app->MainFrame(); main != nullptr && !main->IsBeingDeleted())
-                    main->Close();
+                    main->Close(true);
             });
         }
         return G_SOURCE_CONTINUE;
