@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -31,6 +32,7 @@
 #include "PacketViewerDialog.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
+#include "SettingsStore.h"
 #include "TopLevelToolkit.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
@@ -165,8 +167,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         if (event.GetActive() && !m_ActiveActions.empty())
             CallAfter(&CMainFrame::RunActiveActions);
     });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        event.Skip();
+        NoteNormalPlace();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        NoteNormalPlace();
         if (!m_PropertiesFitted && IsShownOnScreen()) {
             m_PropertiesFitted = true;
             CallAfter(&CMainFrame::FitPropertiesPane);
@@ -187,14 +194,123 @@ CMainFrame::~CMainFrame()
     m_Aui.UnInit();
 }
 
-// Most of the work area of the display the window starts on, centred: the whole window on the screen.
+// The window's geometry in the settings store, as the toolkit saves and restores it: the place and
+// the maximised state through MAIN_WINDOW_STATE (the place made to fit the work area on the way
+// back), and whatever else the toolkit keeps (the size of the window manager's frame, which it needs
+// to give the window its outer size again before the frame shows) as values of their own.
+class CMainFrame::CStoredGeometry : public wxTopLevelWindow::GeometrySerializer {
+public:
+    CStoredGeometry(CSettingsStore& store, const MAIN_WINDOW_STATE& state, const WINDOW_PLACE& workArea = {})
+        : m_Store(store), m_State(state), m_Place(state.Place), m_WorkArea(workArea)
+    {
+    }
+
+    bool Load()
+    {
+        if (!LoadMainWindowState(m_Store, &m_State))
+            return false;
+        m_Place = StartingMainWindowPlace(&m_State, m_WorkArea);
+        return true;
+    }
+    const MAIN_WINDOW_STATE& State() const { return m_State; }
+
+    bool SaveField(const wxString& name, int value) const override
+    {
+        if (PlaceField(name) != nullptr || name == kMaximized)
+            return true;
+        if (name == kIconized)
+            return true;
+        return m_Store.SetDword(MAIN_WINDOW_KEY, name.utf8_string(), static_cast<DWORD>(value));
+    }
+
+    bool RestoreField(const wxString& name, int* value) override
+    {
+        if (const int WINDOW_PLACE::*field = PlaceField(name)) {
+            *value = m_Place.*field;
+            return true;
+        }
+        if (name == kMaximized) {
+            *value = m_State.Maximized ? 1 : 0;
+            return true;
+        }
+        // The window never starts minimised.
+        if (name == kIconized)
+            return false;
+        DWORD stored = 0;
+        if (!m_Store.QueryDword(MAIN_WINDOW_KEY, name.utf8_string(), &stored))
+            return false;
+        *value = static_cast<int32_t>(stored);
+        return true;
+    }
+
+private:
+    static constexpr const char* kMaximized = "Maximized";
+    static constexpr const char* kIconized = "Iconized";
+
+    static int WINDOW_PLACE::*PlaceField(const wxString& name)
+    {
+        if (name == "x")
+            return &WINDOW_PLACE::X;
+        if (name == "y")
+            return &WINDOW_PLACE::Y;
+        if (name == "w")
+            return &WINDOW_PLACE::Width;
+        if (name == "h")
+            return &WINDOW_PLACE::Height;
+        return nullptr;
+    }
+
+    CSettingsStore& m_Store;
+    MAIN_WINDOW_STATE m_State;
+    WINDOW_PLACE m_Place;
+    WINDOW_PLACE m_WorkArea;
+};
+
+// Where the window was when the program last closed, on the display that holds the middle of that
+// place (moved onto the screen where it no longer fits); the first time, most of the work area of
+// the display the window starts on, centred: the whole window on the screen.
 void CMainFrame::PlaceOnDisplay()
 {
-    const int index = wxDisplay::GetFromWindow(this);
+    MAIN_WINDOW_STATE kept;
+    const bool hasKept = LoadMainWindowState(theApp().SettingsStore(), &kept);
+    int index = wxNOT_FOUND;
+    if (hasKept)
+        index = wxDisplay::GetFromPoint(
+            wxPoint(kept.Place.X + kept.Place.Width / 2, kept.Place.Y + kept.Place.Height / 2));
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromWindow(this);
     const wxRect area = wxDisplay(index != wxNOT_FOUND ? static_cast<unsigned>(index) : 0U).GetClientArea();
+    CStoredGeometry geometry(theApp().SettingsStore(), kept, {area.x, area.y, area.width, area.height});
+    if (geometry.Load() && RestoreToGeometry(geometry)) {
+        m_NormalPlace = StartingMainWindowPlace(&geometry.State(), {area.x, area.y, area.width, area.height});
+        return;
+    }
     const WINDOW_PLACE place = MainWindowPlace({area.x, area.y, area.width, area.height});
-    if (place.Width > 0)
+    if (place.Width > 0) {
         SetSize(place.X, place.Y, place.Width, place.Height);
+        m_NormalPlace = place;
+    }
+}
+
+// The place to open at next time: the window's own place while it is neither maximised nor
+// minimised nor on the whole screen, which a maximised window keeps for its return.
+void CMainFrame::NoteNormalPlace()
+{
+    if (IsMaximized() || IsIconized() || IsFullScreen() || !IsShown())
+        return;
+    const wxRect rect = GetRect();
+    if (rect.width > 0 && rect.height > 0)
+        m_NormalPlace = {rect.x, rect.y, rect.width, rect.height};
+}
+
+void CMainFrame::KeepPlacement()
+{
+    NoteNormalPlace();
+    if (m_NormalPlace.Width <= 0)
+        return;
+    const MAIN_WINDOW_STATE state{m_NormalPlace, IsMaximized()};
+    SaveMainWindowState(theApp().SettingsStore(), state);
+    SaveGeometry(CStoredGeometry(theApp().SettingsStore(), state));
 }
 
 // The window is made real at its own size before it first shows. Otherwise the toolkit makes it
@@ -636,6 +752,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     g_bApplicationClosing = TRUE;
+    KeepPlacement();
     app.StopNetworkStatistics();
     CloseFindDialog();
     CPacketViewerDialog::CloseAll();

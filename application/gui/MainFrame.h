@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 
 #include "CoreMessageTarget.h"
+#include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
 #include "ProgressMeter.h"
 #include "ViewServices.h"
@@ -94,7 +95,11 @@ private:
     bool UpdateWindowCommand(wxUpdateUIEvent& event);
     void CreateStatusPanes();
     void CreateDockingPanes();
+    class CStoredGeometry;
     void PlaceOnDisplay();
+    void NoteNormalPlace();
+    // Writes where the window is into the settings, for the next start.
+    void KeepPlacement();
     // The documents' look for changes (a capture's state changed).
     void CheckDocuments();
     // The documents' clock: the engine's tick while an adapter is open, else a load's progress.
@@ -133,4 +138,6 @@ private:
     wxTimer m_ActiveWait;
     wxTimer m_QuietEngineLook;
     bool m_PropertiesFitted = false;
+    // The window's place while neither maximised nor minimised.
+    WINDOW_PLACE m_NormalPlace;
 };

@@ -144,6 +144,21 @@ TEST_F(ProgramWindowsTest, TheMainWindowOpensOnTheScreenWithThePropertiesPaneDoc
     CloseProgram();
 }
 
+// The window opens where the user left it when the program last closed.
+TEST_F(ProgramWindowsTest, TheMainWindowOpensWhereItWasLeft)
+{
+    Start();
+    const wxRect left(60, 50, 900, 640);
+    Frame().SetSize(left);
+    PumpUntil([&] { return Frame().GetRect() == left; });
+    ASSERT_EQ(Frame().GetRect(), left);
+    CloseProgram();
+
+    Start();
+    EXPECT_EQ(Frame().GetRect(), left);
+    CloseProgram();
+}
+
 // The frame's own one-second look runs without an adapter: the rows, the count and the first frame
 // show while the file loads, and the first frame stays in the tree once it has loaded.
 TEST_F(ProgramWindowsTest, AFileLoadingWithoutAnAdapterShowsItsRowsCountAndFirstFrame)
