@@ -34,6 +34,7 @@
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
 #include "TopLevelToolkit.h"
+#include "ViewEx.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -350,12 +351,22 @@ void CMainFrame::ShowFrameCount()
     if (g_bApplicationClosing)
         return;
     const auto* child = dynamic_cast<CChildFrameBase*>(GetActiveChild());
+    if (CViewEx* focus = CViewEx::GetFocusView();
+        focus != nullptr && focus == m_CountView && child != nullptr && child->IsDescendant(focus))
+        return;
     auto* document = child != nullptr ? dynamic_cast<CZELNADoc*>(child->GetDocument()) : nullptr;
     const wxString text =
         document == nullptr || document->IsGlobalSummaryDocument()
             ? wxString(NO_INFORMATION_TEXT)
             : wxString::FromUTF8(FormatStatusCountUnsigned(FRAME_COUNT_FORMAT, document->GetPacketIndex().GetCount(),
                                                            theApp().Formatter()));
+    if (m_StatusBar->GetStatusText(STATUS_PANE_COUNTS) != text)
+        SetStatusPaneText(STATUS_PANE_COUNTS, text);
+}
+
+void CMainFrame::ShowViewCount(const wxString& text)
+{
+    m_CountView = CViewEx::GetFocusView();
     if (m_StatusBar->GetStatusText(STATUS_PANE_COUNTS) != text)
         SetStatusPaneText(STATUS_PANE_COUNTS, text);
 }

@@ -16,6 +16,7 @@
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "CoreMessageTarget.h"
 #include "MainWindowPlacement.h"
@@ -73,8 +74,12 @@ public:
     // A load told its progress: while no engine ticks, the documents that load take their clock
     // from it, once a second.
     void OnLoadProgress();
-    // Pane 2: how many frames the active capture window holds, "(no information)" without one.
+    // Pane 2: how many frames the active capture window holds, "(no information)" without one;
+    // unless the view with the keyboard focus in the active window wrote its own count there.
     void ShowFrameCount();
+    // Pane 2 as a view writes it (its count, or "(no information)"): it stays while that view has
+    // the focus in the active window.
+    void ShowViewCount(const wxString& text);
 
     // The machine is about to sleep / has woken up.
     void OnSuspend();
@@ -138,6 +143,8 @@ private:
     wxTimer m_ActiveWait;
     wxTimer m_QuietEngineLook;
     bool m_PropertiesFitted = false;
+    // The view that last wrote pane 2 (gone with the view).
+    wxWeakRef<wxWindow> m_CountView;
     // The window's place while neither maximised nor minimised.
     WINDOW_PLACE m_NormalPlace;
 };

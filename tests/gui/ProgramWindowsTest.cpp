@@ -31,6 +31,9 @@
 #include "PacketView.h"
 #include "PaneSplitterWnd.h"
 #include "RunningProgram.h"
+#include "StatisticsListGrid.h"
+#include "StatisticsListView.h"
+#include "StatisticsSplitterView.h"
 #include "StatisticsTabView.h"
 #include "StatusTexts.h"
 #include "ZELNADoc.h"
@@ -120,6 +123,17 @@ protected:
         return window->Splitter()->IsSideBySide() ? size.x : size.y;
     }
 
+    // The keyboard focus into window, and the notice of it to the views around it even where the
+    // display gives the window no focus (no window manager).
+    static void Focus(wxWindow* window)
+    {
+        window->SetFocus();
+        PumpEvents();
+        wxChildFocusEvent notice(window);
+        window->HandleWindowEvent(notice);
+        PumpEvents();
+    }
+
     test_support::DialogAnswers m_Dialogs;
 };
 
@@ -202,6 +216,34 @@ TEST_F(ProgramWindowsTest, AFileLoadingWithoutAnAdapterShowsItsRowsCountAndFirst
     Frame().GetNotebook()->SetSelection(0);
     PumpUntil([] { return StatusText(STATUS_PANE_COUNTS) == NO_INFORMATION_TEXT; });
     EXPECT_EQ(StatusText(STATUS_PANE_COUNTS), NO_INFORMATION_TEXT);
+    CloseProgram();
+}
+
+// The list with the focus shows its count in the status bar, and the window's frame count leaves it
+// there as the clock ticks; the packet list shows the window's frame count.
+TEST_F(ProgramWindowsTest, TheCountPaneShowsTheCountOfTheListWithTheFocus)
+{
+    Start();
+    CZELNADoc* document = Open(Corpus(kSmallCapture));
+    ASSERT_NE(document, nullptr);
+    auto* tabs = dynamic_cast<CStatisticsTabView*>(document->GetFirstView());
+    ASSERT_NE(tabs, nullptr);
+    tabs->Notebook()->SetSelection(1);
+    auto* nodes = dynamic_cast<CStatisticsSplitterView*>(tabs->Notebook()->GetPage(1));
+    ASSERT_NE(nodes, nullptr);
+    Focus(nodes->ListView()->Grid()->GetGridWindow());
+    EXPECT_TRUE(PumpUntil([] { return StatusText(STATUS_PANE_COUNTS).EndsWith(" node(s)"); }))
+        << StatusText(STATUS_PANE_COUNTS);
+    const wxString count = StatusText(STATUS_PANE_COUNTS);
+    EXPECT_NE(count, "0 node(s)");
+    // The clock's next ticks leave it.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(2500));
+    EXPECT_EQ(StatusText(STATUS_PANE_COUNTS), count);
+
+    tabs->Notebook()->SetSelection(0);
+    Focus(PacketWindow(document)->PacketList()->Grid()->GetGridWindow());
+    const wxString frames = wxString::Format("Packets: %u", document->GetPacketIndex().GetCount());
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(STATUS_PANE_COUNTS) == frames; })) << StatusText(STATUS_PANE_COUNTS);
     CloseProgram();
 }
 
