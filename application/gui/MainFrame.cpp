@@ -61,7 +61,12 @@ const char* const kPacketToolbarPane = "PacketToolbar";
 wxBitmap CommandPicture(UINT command, const wxArtClient& client)
 {
     const char* name = CommandIconName(command);
-    return name != nullptr ? wxArtProvider::GetBitmap(name, client) : wxNullBitmap;
+    if (name == nullptr)
+        return wxNullBitmap;
+    const wxBitmap picture = wxArtProvider::GetBitmap(name, client);
+    // Some pictures of the desktop's theme (view-grid, view-dual, view-list, window-maximize ...)
+    // come only in their one-colour form.
+    return picture.IsOk() ? picture : wxArtProvider::GetBitmap(wxString(name) + "-symbolic", client);
 }
 
 wxMenu* BuildMenu(std::span<const MenuEntry> entries)

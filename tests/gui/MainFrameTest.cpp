@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
@@ -61,6 +65,44 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
                               command == ID_NETWORK_NAMES || command == ID_ADDRESS_LOOKUP || command == ID_PING ||
                               command == ID_PROTOCOL_DEFINITIONS;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
+    }
+    frame->Destroy();
+    PumpEvents();
+}
+
+// The same colours and the same shape (a one-colour picture is all shape).
+static bool LookAlike(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    const size_t pixels = static_cast<size_t>(a.GetWidth()) * a.GetHeight();
+    return std::equal(a.GetData(), a.GetData() + pixels * 3, b.GetData()) &&
+           (!a.HasAlpha() || std::equal(a.GetAlpha(), a.GetAlpha() + pixels, b.GetAlpha()));
+}
+
+// Each button of a toolbar shows a picture of its own: none is left with the stand-in picture of a
+// button without one, which would make two buttons look alike.
+TEST(MainFrameTest, EachToolbarButtonHasAPictureOfItsOwn)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    for (UINT toolbar : {IDW_MAIN_TOOLBAR, IDW_PACKET_TOOLBAR}) {
+        auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(toolbar)), wxAuiToolBar);
+        ASSERT_NE(bar, nullptr);
+        std::vector<std::pair<wxString, wxImage>> pictures;
+        for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+            const wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+            if (tool->GetKind() == wxITEM_SEPARATOR)
+                continue;
+            const wxString name = tool->GetShortHelp();
+            const wxImage picture = tool->GetBitmapBundle().GetBitmap(wxDefaultSize).ConvertToImage();
+            ASSERT_TRUE(picture.IsOk()) << name;
+            for (const auto& [other, otherPicture] : pictures)
+                EXPECT_FALSE(LookAlike(picture, otherPicture)) << name << " looks like " << other;
+            pictures.emplace_back(name, picture);
+        }
     }
     frame->Destroy();
     PumpEvents();
