@@ -57,6 +57,7 @@ const char* const kDashboardPane = "Dashboard";
 const char* const kPropertiesPane = "Properties";
 const char* const kMainToolbarPane = "MainToolbar";
 const char* const kPacketToolbarPane = "PacketToolbar";
+const char* const kFullScreenToolbarPane = "FullScreenToolbar";
 
 wxBitmap CommandPicture(UINT command, const wxArtClient& client)
 {
@@ -448,6 +449,21 @@ void CMainFrame::CreateToolBars()
                   wxAuiPaneInfo().Name(kMainToolbarPane).ToolbarPane().Top().Row(0).Gripper());
     m_Aui.AddPane(CreateToolBar(PacketToolbar()),
                   wxAuiPaneInfo().Name(kPacketToolbarPane).ToolbarPane().Top().Row(1).Gripper());
+    // The way back from the whole screen, where the menu is hidden: shown only there.
+    auto* fullScreen = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT);
+    fullScreen->AddTool(ToWxId(ID_TOGGLE_FULL_SCREEN), "Close Full Screen",
+                        CommandPicture(ID_TOGGLE_FULL_SCREEN, wxART_TOOLBAR), "Close Full Screen");
+    fullScreen->Realize();
+    m_Aui.AddPane(fullScreen, wxAuiPaneInfo().Name(kFullScreenToolbarPane).ToolbarPane().Top().Row(2).Hide());
+}
+
+// The whole screen for the windows, without the menu; the "Close Full Screen" button and Esc lead back.
+void CMainFrame::SetFullScreen(bool on)
+{
+    ShowFullScreen(on, wxFULLSCREEN_NOMENUBAR);
+    m_Aui.GetPane(kFullScreenToolbarPane).Show(on);
+    m_Aui.Update();
 }
 
 void CMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)
@@ -566,8 +582,13 @@ void CMainFrame::BindCommands()
          },
          ToWxId(ID_VIEW_DASHBOARD));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { HideDashboard(); }, ToWxId(ID_HIDE_DASHBOARD));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
-         ToWxId(ID_TOGGLE_FULL_SCREEN));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreen(!IsFullScreen()); }, ToWxId(ID_TOGGLE_FULL_SCREEN));
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (IsFullScreen() && event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+            SetFullScreen(false);
+        else
+            event.Skip();
+    });
     Bind(wxEVT_MENU, &CMainFrame::OnSelectAdapter, this, ToWxId(ID_SELECT_ADAPTER));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowNetworkNamesDialog(this); }, ToWxId(ID_NETWORK_NAMES));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAddressLookupTool(this, nullptr); }, ToWxId(ID_ADDRESS_LOOKUP));
@@ -832,7 +853,6 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_STATISTICS_FILTERS:
     case ID_PROPERTIES_PANE:
     case ID_HIDE_DASHBOARD:
-    case ID_TOGGLE_FULL_SCREEN:
     case ID_NETWORK_NAMES:
     case ID_ADDRESS_LOOKUP:
     case ID_PING:
@@ -842,6 +862,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_VIEW_DASHBOARD:
         event.Enable(true);
         event.Check(IsDashboardShown());
+        break;
+    case ID_TOGGLE_FULL_SCREEN:
+        event.Enable(true);
+        event.Check(IsFullScreen());
         break;
     case ID_SELECT_ADAPTER:
     case ID_CAPTURE_NEW:

@@ -43,6 +43,8 @@ public:
     void SetApplicationLook(int look);
     int GetApplicationLook() const { return m_ApplicationLook; }
     void HideDashboard();
+    // The whole screen without the menu, with a button (and Esc) to leave it; or back.
+    void SetFullScreen(bool on);
     bool IsDashboardShown();
     void ShowFindDialog(IWindowHandle* target);
     void CloseFindDialog();

@@ -107,3 +107,47 @@ TEST(MainFrameTest, EachToolbarButtonHasAPictureOfItsOwn)
     frame->Destroy();
     PumpEvents();
 }
+
+// The whole screen hides the menu: a "Close Full Screen" button and Esc lead back, and the menu's
+// item shows the state checked.
+TEST(MainFrameTest, FullScreenHasAWayBack)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    wxCommandEvent toggle(wxEVT_MENU, ToWxId(ID_TOGGLE_FULL_SCREEN));
+    frame->ProcessWindowEvent(toggle);
+    PumpEvents();
+    ASSERT_TRUE(frame->IsFullScreen());
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ToWxId(ID_TOGGLE_FULL_SCREEN)));
+    // A shown toolbar offers the way back.
+    wxAuiToolBar* way = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(child);
+            bar != nullptr && bar->IsShown() && bar->FindTool(ToWxId(ID_TOGGLE_FULL_SCREEN)) != nullptr)
+            way = bar;
+    ASSERT_NE(way, nullptr);
+    EXPECT_TRUE(way->GetToolEnabled(ToWxId(ID_TOGGLE_FULL_SCREEN)));
+    EXPECT_EQ(way->FindTool(ToWxId(ID_TOGGLE_FULL_SCREEN))->GetLabel(), "Close Full Screen");
+    wxCommandEvent back(wxEVT_TOOL, ToWxId(ID_TOGGLE_FULL_SCREEN));
+    back.SetEventObject(way);
+    way->ProcessWindowEvent(back);
+    PumpEvents();
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_FALSE(way->IsShown());
+
+    // Esc leaves it too.
+    frame->ProcessWindowEvent(toggle);
+    PumpEvents();
+    ASSERT_TRUE(frame->IsFullScreen());
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(frame);
+    frame->ProcessWindowEvent(escape);
+    PumpEvents();
+    EXPECT_FALSE(frame->IsFullScreen());
+    frame->Destroy();
+    PumpEvents();
+}
