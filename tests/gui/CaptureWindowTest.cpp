@@ -270,6 +270,35 @@ TEST_F(CaptureWindowTest, CancelInTheQuestionOfAClosingProgramKeepsItRunning)
     theApp().ExitInstance();
 }
 
+// The network statistics window asks for its own reset after a change of the statistics filters,
+// whichever window is active: a running capture in the active window keeps its frames.
+TEST_F(CaptureWindowTest, TheNetworkStatisticsWindowsResetLeavesTheActiveCaptureAlone)
+{
+    VethPair pair("zelna-reset", "zwa", "zwb", "10.213.28");
+    if (!StartOnVeth(pair, "zwb"))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_CAPTURE_NEW);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    ASSERT_EQ(theApp().MainFrame()->GetActiveChild(), capture->GetFirstFrame());
+    SendFrames(pair, 100);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 100; }, 10s));
+    CZELNADoc* global = theApp().m_pGlobalDoc;
+    ASSERT_NE(global, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return global->GetNodeTable().GetCount() >= 20; }, 10s));
+
+    wxWindow* window = global->GetFirstFrame();
+    ASSERT_NE(window, nullptr);
+    wxCommandEvent reset(wxEVT_MENU, ToWxId(ID_RESET_WINDOW_CONTENTS));
+    reset.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(reset);
+    PumpEvents();
+    EXPECT_GE(StoredPackets(capture), 100u);
+    EXPECT_LT(global->GetNodeTable().GetCount(), 20u);
+    Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}
+
 // A capture shows how many frames it holds while it runs; saved, its window takes the file's name
 // and loses the mark of unsaved frames. The save dialog offers a name made from the window's title.
 TEST_F(CaptureWindowTest, ACaptureCountsAsItRunsAndSaveAsNamesItsWindow)
