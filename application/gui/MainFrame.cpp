@@ -432,13 +432,24 @@ wxAuiToolBar* CMainFrame::CreateToolBar(const ToolbarDefinition& definition)
         if (!picture.IsOk())
             picture = wxArtProvider::GetBitmap(wxART_EXECUTABLE_FILE, wxART_TOOLBAR);
         const int id = ToWxId(button.command);
-        bar->AddTool(id, wxString::FromUTF8(button.label), picture, wxString::FromUTF8(ButtonToolTip(button)));
+        bar->AddTool(id, wxString::FromUTF8(button.label), picture, wxBitmapBundle(), wxITEM_NORMAL,
+                     wxString::FromUTF8(ButtonToolTip(button)), wxString::FromUTF8(ButtonPrompt(button)), nullptr);
         if (button.kind == ToolKind::DropDown) {
             bar->SetToolDropDown(id, true);
             m_DropDowns[id] = button.dropDown;
         }
     }
     bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnToolDropDown, this);
+    // The status bar tells what the button under the pointer does, as it does for a menu item.
+    bar->Bind(wxEVT_MOTION, [this, bar](wxMouseEvent& event) {
+        event.Skip();
+        const wxAuiToolBarItem* item = bar->FindToolByPosition(event.GetX(), event.GetY());
+        ShowToolPrompt(item != nullptr ? item->GetLongHelp() : wxString());
+    });
+    bar->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        ShowToolPrompt(wxString());
+    });
     bar->Realize();
     return bar;
 }
@@ -464,6 +475,18 @@ void CMainFrame::SetFullScreen(bool on)
     ShowFullScreen(on, wxFULLSCREEN_NOMENUBAR);
     m_Aui.GetPane(kFullScreenToolbarPane).Show(on);
     m_Aui.Update();
+}
+
+// Pane 0 shows the prompt while the pointer is on a button, and what it showed before once it leaves.
+void CMainFrame::ShowToolPrompt(const wxString& prompt)
+{
+    if (prompt == m_ToolPrompt)
+        return;
+    if (!m_ToolPrompt.empty())
+        DoGiveHelp(wxString(), false);
+    m_ToolPrompt = prompt;
+    if (!prompt.empty())
+        DoGiveHelp(prompt, true);
 }
 
 void CMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)

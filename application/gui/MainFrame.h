@@ -96,6 +96,7 @@ private:
     void CreateToolBars();
     wxAuiToolBar* CreateToolBar(const ToolbarDefinition& definition);
     void OnToolDropDown(wxAuiToolBarEvent& event);
+    void ShowToolPrompt(const wxString& prompt);
     // Opens the menu of a drop-down button; false when id is no drop-down of bar.
     bool ShowDropDown(wxAuiToolBar* bar, int id);
     // The Window menu's commands; false for any other id.
@@ -145,6 +146,8 @@ private:
     wxTimer m_ActiveWait;
     wxTimer m_QuietEngineLook;
     bool m_PropertiesFitted = false;
+    // The prompt of the toolbar button under the pointer, empty for none.
+    wxString m_ToolPrompt;
     // The view that last wrote pane 2 (gone with the view).
     wxWeakRef<wxWindow> m_CountView;
     // The window's place while neither maximised nor minimised.

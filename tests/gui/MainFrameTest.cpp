@@ -151,3 +151,29 @@ TEST(MainFrameTest, FullScreenHasAWayBack)
     frame->Destroy();
     PumpEvents();
 }
+
+// The pointer on a toolbar button shows its command's prompt in the status bar, as the menu's item
+// does, and the text before comes back as it leaves.
+TEST(MainFrameTest, AToolbarButtonUnderThePointerShowsItsPrompt)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    frame->SetStatusPaneText(STATUS_PANE_TEXT, "before");
+    auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
+    ASSERT_NE(bar, nullptr);
+    const wxRect ping = bar->GetToolRect(ToWxId(ID_PING));
+    ASSERT_FALSE(ping.IsEmpty());
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(ping.GetPosition() + wxPoint(ping.width / 2, ping.height / 2));
+    motion.SetEventObject(bar);
+    bar->ProcessWindowEvent(motion);
+    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "Send echo requests to a remote host");
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(bar);
+    bar->ProcessWindowEvent(leave);
+    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "before");
+    frame->Destroy();
+    PumpEvents();
+}
