@@ -190,11 +190,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         event.Skip();
         CallAfter(&CMainFrame::ShowFrameCount);
         CallAfter(&CMainFrame::FollowActiveWindowInProperties);
+        CallAfter(&CMainFrame::RefreshWindowList);
     });
 }
 
 CMainFrame::~CMainFrame()
 {
+    wxIdManager::UnreserveId(m_FirstWindowListId, kWindowListSize);
     m_ActiveWait.Stop();
     m_QuietEngineLook.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
@@ -336,6 +338,7 @@ void CMainFrame::CheckDocuments()
     m_LastCheck = std::chrono::steady_clock::now();
     theApp().CheckDocumentsForChanges();
     ShowFrameCount();
+    RefreshWindowList();
 }
 
 void CMainFrame::ClockTick(bool loadingOnly)
@@ -343,6 +346,7 @@ void CMainFrame::ClockTick(bool loadingOnly)
     m_LastCheck = std::chrono::steady_clock::now();
     theApp().ClockTick(loadingOnly);
     ShowFrameCount();
+    RefreshWindowList();
 }
 
 void CMainFrame::OnLoadProgress()
@@ -580,6 +584,15 @@ void CMainFrame::BindCommands()
 {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    m_FirstWindowListId = wxIdManager::ReserveId(kWindowListSize);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent& event) {
+             wxAuiNotebook* notebook = GetNotebook();
+             const int page = event.GetId() - m_FirstWindowListId;
+             if (notebook != nullptr && page >= 0 && static_cast<size_t>(page) < notebook->GetPageCount())
+                 notebook->SetSelection(static_cast<size_t>(page));
+         },
+         m_FirstWindowListId, m_FirstWindowListId + kWindowListSize - 1);
     Bind(wxEVT_FIND, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_NEXT, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_CLOSE, &CMainFrame::OnFindDialogEvent, this);
@@ -953,6 +966,40 @@ bool CMainFrame::UpdateWindowCommand(wxUpdateUIEvent& event)
     return true;
 }
 
+
+// The Window menu ends with the open windows, the active one checked; choosing one brings it to the
+// front. The list is made again when the windows or their titles change (a window activated, one
+// opened or closed, a capture's title on the clock's tick), never while the menu shows.
+void CMainFrame::RefreshWindowList()
+{
+    wxMenu* menu = GetWindowMenu();
+    wxAuiNotebook* notebook = GetNotebook();
+    if (menu == nullptr || notebook == nullptr || g_bApplicationClosing)
+        return;
+    std::vector<wxString> titles;
+    for (size_t page = 0; page < std::min<size_t>(notebook->GetPageCount(), kWindowListSize); ++page)
+        titles.push_back(notebook->GetPageText(page));
+    const int active = notebook->GetSelection();
+    if (titles == m_ListedWindows && active == m_ListedActive)
+        return;
+    m_ListedWindows = titles;
+    m_ListedActive = active;
+    for (wxMenuItem* item : m_WindowListItems)
+        menu->Destroy(item);
+    m_WindowListItems.clear();
+    if (titles.empty())
+        return;
+    m_WindowListItems.push_back(menu->AppendSeparator());
+    for (size_t page = 0; page < titles.size(); ++page) {
+        wxString title = titles[page];
+        title.Replace("&", "&&");
+        wxMenuItem* item = menu->AppendCheckItem(m_FirstWindowListId + static_cast<int>(page),
+                                                 wxString::Format("&%zu %s", page + 1, title),
+                                                 "Make this window the active one");
+        item->Check(static_cast<int>(page) == active);
+        m_WindowListItems.push_back(item);
+    }
+}
 
 // The Help menu begins with "Tutorial..." and a separator; without a tutorial both go, the first
 // time the menu opens.

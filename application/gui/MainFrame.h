@@ -83,6 +83,9 @@ public:
     // the focus in the active window.
     void ShowViewCount(const wxString& text);
 
+    // The Window menu's list of the open windows follows their titles and the active one.
+    void RefreshWindowList();
+
     // The machine is about to sleep / has woken up.
     void OnSuspend();
     void OnResume();
@@ -146,6 +149,13 @@ private:
     wxTimer m_ActiveWait;
     wxTimer m_QuietEngineLook;
     bool m_PropertiesFitted = false;
+    // The Window menu's list of the open windows: its items (and the separator above them), their
+    // first id and how many it lists at most.
+    static constexpr int kWindowListSize = 9;
+    std::vector<wxMenuItem*> m_WindowListItems;
+    std::vector<wxString> m_ListedWindows;
+    int m_ListedActive = wxNOT_FOUND;
+    int m_FirstWindowListId = wxID_NONE;
     // The prompt of the toolbar button under the pointer, empty for none.
     wxString m_ToolPrompt;
     // The view that last wrote pane 2 (gone with the view).

@@ -247,6 +247,44 @@ TEST_F(ProgramWindowsTest, TheCountPaneShowsTheCountOfTheListWithTheFocus)
     CloseProgram();
 }
 
+// The Window menu lists the open windows, the active one checked; choosing one makes it the active
+// window, and a window closed leaves the list.
+TEST_F(ProgramWindowsTest, TheWindowMenuListsTheWindowsAndBringsOneToTheFront)
+{
+    Start();
+    CZELNADoc* document = Open(Corpus(kSmallCapture));
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(Frame().GetActiveChild(), document->GetFirstFrame());
+    wxMenu* windows = Frame().GetWindowMenu();
+    ASSERT_NE(windows, nullptr);
+    auto listed = [windows] {
+        std::vector<std::pair<std::string, bool>> items;
+        for (const wxMenuItem* item : windows->GetMenuItems())
+            if (item->IsCheckable())
+                items.emplace_back(item->GetItemLabelText().utf8_string(), item->IsChecked());
+        return items;
+    };
+    PumpUntil([&] { return listed().size() == 2 && listed()[1].second; });
+    const std::vector<std::pair<std::string, bool>> items = listed();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], std::make_pair(std::string("1 Network Statistics"), false));
+    EXPECT_EQ(items[1].first, "2 " + TabTitles()[1]);
+    EXPECT_TRUE(items[1].second);
+    int first = wxID_NONE;
+    for (const wxMenuItem* item : windows->GetMenuItems())
+        if (item->IsCheckable() && first == wxID_NONE)
+            first = item->GetId();
+    wxCommandEvent choose(wxEVT_MENU, first);
+    Frame().ProcessWindowEvent(choose);
+    PumpEvents();
+    EXPECT_EQ(Frame().GetActiveChild(), theApp().m_pGlobalDoc->GetFirstFrame());
+    EXPECT_TRUE(PumpUntil([&] { return !listed().empty() && listed()[0].second; }));
+
+    document->GetFirstFrame()->Close(true);
+    EXPECT_TRUE(PumpUntil([&] { return listed().size() == 1; })) << listed().size();
+    CloseProgram();
+}
+
 TEST_F(ProgramWindowsTest, AFileTheLoaderRefusesLeavesNoWindowBehind)
 {
     test_support::WritePcap(File("raw-ip.pcap"), Corpus(kSmallCapture), 3, 101);
