@@ -592,3 +592,9 @@ std::string ButtonToolTip(const ToolbarButton& button)
 {
     return *button.toolTip != '\0' ? std::string(button.toolTip) : CommandToolTip(button.command);
 }
+
+std::string ButtonPrompt(const ToolbarButton& button)
+{
+    const MenuEntry* entry = FindMenuCommand(button.command);
+    return entry != nullptr && *entry->prompt != '\0' ? std::string(entry->prompt) : ButtonToolTip(button);
+}

@@ -78,3 +78,7 @@ const ToolbarDefinition& PacketToolbar();
 
 // The button's own tooltip, or the tooltip of its command.
 std::string ButtonToolTip(const ToolbarButton& button);
+
+// What the status bar says while the pointer is on the button: its command's prompt in the menus,
+// or its tooltip for a button the menus do not hold.
+std::string ButtonPrompt(const ToolbarButton& button);

@@ -88,9 +88,8 @@ CZELNADoc* DocumentOf(wxWindow* window)
     return frame != nullptr ? dynamic_cast<CZELNADoc*>(frame->GetDocument()) : nullptr;
 }
 
-bool ResetWindowContentsEnabled(CMainFrame* frame)
+bool ResetWindowContentsEnabled(wxWindow* active)
 {
-    wxWindow* active = frame->GetActiveChild();
     if (active == nullptr)
         return IsResetWindowContentsEnabled(ACTIVE_WINDOW_NONE, false, false, false);
     CZELNADoc* document = DocumentOf(active);
@@ -100,13 +99,22 @@ bool ResetWindowContentsEnabled(CMainFrame* frame)
                                         document->IsCaptureStopped() != FALSE, document->IsFileDocument() != FALSE);
 }
 
-// Empties the active window: a running capture starts again from nothing; the network statistics
-// window empties the engine's network-wide tables, connection indexes and activity log too.
-void ResetWindowContents(CMainFrame* frame)
+// The window a reset is for: a window that asks for its own (the network statistics window after a
+// change of the statistics filters, whichever window is active), else the active one.
+wxWindow* ResetTarget(CMainFrame* frame, const wxCommandEvent& event)
 {
-    wxWindow* active = frame->GetActiveChild();
-    CZELNADoc* document = active != nullptr ? DocumentOf(active) : nullptr;
-    if (document == nullptr || !ResetWindowContentsEnabled(frame))
+    auto* sender = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (sender != nullptr && sender != frame && DocumentOf(sender) != nullptr)
+        return sender;
+    return frame->GetActiveChild();
+}
+
+// Empties the window: a running capture starts again from nothing; the network statistics window
+// empties the engine's network-wide tables, connection indexes and activity log too.
+void ResetWindowContents(wxWindow* window)
+{
+    CZELNADoc* document = window != nullptr ? DocumentOf(window) : nullptr;
+    if (document == nullptr || !ResetWindowContentsEnabled(window))
         return;
     CZELNAApp& app = theApp();
     document->LockForReset();
@@ -146,7 +154,8 @@ void BindAppCommands(CMainFrame* frame)
         frame->Bind(wxEVT_MENU, [command](wxCommandEvent&) { ApplySettingsCommand(command); }, ToWxId(command));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { SortNow(frame); }, ToWxId(ID_SORT_NOW));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ResumeViews(frame); }, ToWxId(ID_RESUME_ALL_VIEWS));
-    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ResetWindowContents(frame); }, ToWxId(ID_RESET_WINDOW_CONTENTS));
+    frame->Bind(wxEVT_MENU, [frame](wxCommandEvent& event) { ResetWindowContents(ResetTarget(frame, event)); },
+                ToWxId(ID_RESET_WINDOW_CONTENTS));
     frame->Bind(wxEVT_MENU, [frame](wxCommandEvent&) { ToggleEnglishFormatting(frame); }, ToWxId(ID_ENGLISH_FORMATTING));
     frame->Bind(wxEVT_MENU,
                 [frame](wxCommandEvent&) { EditProtocolDefinitions(frame); },
@@ -190,7 +199,7 @@ bool UpdateAppCommand(CMainFrame* frame, wxUpdateUIEvent& event)
         return true;
     }
     if (command == ID_RESET_WINDOW_CONTENTS) {
-        event.Enable(ResetWindowContentsEnabled(frame));
+        event.Enable(ResetWindowContentsEnabled(frame->GetActiveChild()));
         return true;
     }
     if (command == ID_SORT_NOW || command == ID_RESUME_ALL_VIEWS || command == ID_PROTOCOL_DEFINITIONS ||

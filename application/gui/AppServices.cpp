@@ -61,21 +61,19 @@ void WithdrawStatusText(const std::string& text)
 void ShowStatusCount(const char* format, int32_t count)
 {
     if (CMainFrame* frame = Frame())
-        frame->SetStatusPaneText(STATUS_PANE_COUNTS,
-                                 wxString::FromUTF8(FormatStatusCount(format, count, theApp().Formatter())));
+        frame->ShowViewCount(wxString::FromUTF8(FormatStatusCount(format, count, theApp().Formatter())));
 }
 
 void ShowStatusCountUnsigned(const char* format, uint32_t count)
 {
     if (CMainFrame* frame = Frame())
-        frame->SetStatusPaneText(STATUS_PANE_COUNTS,
-                                 wxString::FromUTF8(FormatStatusCountUnsigned(format, count, theApp().Formatter())));
+        frame->ShowViewCount(wxString::FromUTF8(FormatStatusCountUnsigned(format, count, theApp().Formatter())));
 }
 
 void ClearStatusCount()
 {
     if (CMainFrame* frame = Frame())
-        frame->SetStatusPaneText(STATUS_PANE_COUNTS, NO_INFORMATION_TEXT);
+        frame->ShowViewCount(NO_INFORMATION_TEXT);
 }
 
 std::string GetMenuItemText(UINT command)

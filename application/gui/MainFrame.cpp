@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -32,7 +33,9 @@
 #include "PacketViewerDialog.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
+#include "SettingsStore.h"
 #include "TopLevelToolkit.h"
+#include "ViewEx.h"
 #include "WindowMessages.h"
 #include "ZELNADoc.h"
 #include "ZelnaApp.h"
@@ -55,11 +58,17 @@ const char* const kDashboardPane = "Dashboard";
 const char* const kPropertiesPane = "Properties";
 const char* const kMainToolbarPane = "MainToolbar";
 const char* const kPacketToolbarPane = "PacketToolbar";
+const char* const kFullScreenToolbarPane = "FullScreenToolbar";
 
 wxBitmap CommandPicture(UINT command, const wxArtClient& client)
 {
     const char* name = CommandIconName(command);
-    return name != nullptr ? wxArtProvider::GetBitmap(name, client) : wxNullBitmap;
+    if (name == nullptr)
+        return wxNullBitmap;
+    const wxBitmap picture = wxArtProvider::GetBitmap(name, client);
+    // Some pictures of the desktop's theme (view-grid, view-dual, view-list, window-maximize ...)
+    // come only in their one-colour form.
+    return picture.IsOk() ? picture : wxArtProvider::GetBitmap(wxString(name) + "-symbolic", client);
 }
 
 wxMenu* BuildMenu(std::span<const MenuEntry> entries)
@@ -166,8 +175,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         if (event.GetActive() && !m_ActiveActions.empty())
             CallAfter(&CMainFrame::RunActiveActions);
     });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        event.Skip();
+        NoteNormalPlace();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        NoteNormalPlace();
         if (!m_PropertiesFitted && IsShownOnScreen()) {
             m_PropertiesFitted = true;
             CallAfter(&CMainFrame::FitPropertiesPane);
@@ -177,25 +191,136 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         event.Skip();
         CallAfter(&CMainFrame::ShowFrameCount);
         CallAfter(&CMainFrame::FollowActiveWindowInProperties);
+        CallAfter(&CMainFrame::RefreshWindowList);
     });
 }
 
 CMainFrame::~CMainFrame()
 {
+    wxIdManager::UnreserveId(m_FirstWindowListId, kWindowListSize);
     m_ActiveWait.Stop();
     m_QuietEngineLook.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
     m_Aui.UnInit();
 }
 
-// Most of the work area of the display the window starts on, centred: the whole window on the screen.
+// The window's geometry in the settings store, as the toolkit saves and restores it: the place and
+// the maximised state through MAIN_WINDOW_STATE (the place made to fit the work area on the way
+// back), and whatever else the toolkit keeps (the size of the window manager's frame, which it needs
+// to give the window its outer size again before the frame shows) as values of their own.
+class CMainFrame::CStoredGeometry : public wxTopLevelWindow::GeometrySerializer {
+public:
+    CStoredGeometry(CSettingsStore& store, const MAIN_WINDOW_STATE& state, const WINDOW_PLACE& workArea = {})
+        : m_Store(store), m_State(state), m_Place(state.Place), m_WorkArea(workArea)
+    {
+    }
+
+    bool Load()
+    {
+        if (!LoadMainWindowState(m_Store, &m_State))
+            return false;
+        m_Place = StartingMainWindowPlace(&m_State, m_WorkArea);
+        return true;
+    }
+    const MAIN_WINDOW_STATE& State() const { return m_State; }
+
+    bool SaveField(const wxString& name, int value) const override
+    {
+        if (PlaceField(name) != nullptr || name == kMaximized)
+            return true;
+        if (name == kIconized)
+            return true;
+        return m_Store.SetDword(MAIN_WINDOW_KEY, name.utf8_string(), static_cast<DWORD>(value));
+    }
+
+    bool RestoreField(const wxString& name, int* value) override
+    {
+        if (const int WINDOW_PLACE::*field = PlaceField(name)) {
+            *value = m_Place.*field;
+            return true;
+        }
+        if (name == kMaximized) {
+            *value = m_State.Maximized ? 1 : 0;
+            return true;
+        }
+        // The window never starts minimised.
+        if (name == kIconized)
+            return false;
+        DWORD stored = 0;
+        if (!m_Store.QueryDword(MAIN_WINDOW_KEY, name.utf8_string(), &stored))
+            return false;
+        *value = static_cast<int32_t>(stored);
+        return true;
+    }
+
+private:
+    static constexpr const char* kMaximized = "Maximized";
+    static constexpr const char* kIconized = "Iconized";
+
+    static int WINDOW_PLACE::*PlaceField(const wxString& name)
+    {
+        if (name == "x")
+            return &WINDOW_PLACE::X;
+        if (name == "y")
+            return &WINDOW_PLACE::Y;
+        if (name == "w")
+            return &WINDOW_PLACE::Width;
+        if (name == "h")
+            return &WINDOW_PLACE::Height;
+        return nullptr;
+    }
+
+    CSettingsStore& m_Store;
+    MAIN_WINDOW_STATE m_State;
+    WINDOW_PLACE m_Place;
+    WINDOW_PLACE m_WorkArea;
+};
+
+// Where the window was when the program last closed, on the display that holds the middle of that
+// place (moved onto the screen where it no longer fits); the first time, most of the work area of
+// the display the window starts on, centred: the whole window on the screen.
 void CMainFrame::PlaceOnDisplay()
 {
-    const int index = wxDisplay::GetFromWindow(this);
+    MAIN_WINDOW_STATE kept;
+    const bool hasKept = LoadMainWindowState(theApp().SettingsStore(), &kept);
+    int index = wxNOT_FOUND;
+    if (hasKept)
+        index = wxDisplay::GetFromPoint(
+            wxPoint(kept.Place.X + kept.Place.Width / 2, kept.Place.Y + kept.Place.Height / 2));
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromWindow(this);
     const wxRect area = wxDisplay(index != wxNOT_FOUND ? static_cast<unsigned>(index) : 0U).GetClientArea();
+    CStoredGeometry geometry(theApp().SettingsStore(), kept, {area.x, area.y, area.width, area.height});
+    if (geometry.Load() && RestoreToGeometry(geometry)) {
+        m_NormalPlace = StartingMainWindowPlace(&geometry.State(), {area.x, area.y, area.width, area.height});
+        return;
+    }
     const WINDOW_PLACE place = MainWindowPlace({area.x, area.y, area.width, area.height});
-    if (place.Width > 0)
+    if (place.Width > 0) {
         SetSize(place.X, place.Y, place.Width, place.Height);
+        m_NormalPlace = place;
+    }
+}
+
+// The place to open at next time: the window's own place while it is neither maximised nor
+// minimised nor on the whole screen, which a maximised window keeps for its return.
+void CMainFrame::NoteNormalPlace()
+{
+    if (IsMaximized() || IsIconized() || IsFullScreen() || !IsShown())
+        return;
+    const wxRect rect = GetRect();
+    if (rect.width > 0 && rect.height > 0)
+        m_NormalPlace = {rect.x, rect.y, rect.width, rect.height};
+}
+
+void CMainFrame::KeepPlacement()
+{
+    NoteNormalPlace();
+    if (m_NormalPlace.Width <= 0)
+        return;
+    const MAIN_WINDOW_STATE state{m_NormalPlace, IsMaximized()};
+    SaveMainWindowState(theApp().SettingsStore(), state);
+    SaveGeometry(CStoredGeometry(theApp().SettingsStore(), state));
 }
 
 // The window is made real at its own size before it first shows. Otherwise the toolkit makes it
@@ -214,6 +339,7 @@ void CMainFrame::CheckDocuments()
     m_LastCheck = std::chrono::steady_clock::now();
     theApp().CheckDocumentsForChanges();
     ShowFrameCount();
+    RefreshWindowList();
 }
 
 void CMainFrame::ClockTick(bool loadingOnly)
@@ -221,6 +347,7 @@ void CMainFrame::ClockTick(bool loadingOnly)
     m_LastCheck = std::chrono::steady_clock::now();
     theApp().ClockTick(loadingOnly);
     ShowFrameCount();
+    RefreshWindowList();
 }
 
 void CMainFrame::OnLoadProgress()
@@ -235,12 +362,22 @@ void CMainFrame::ShowFrameCount()
     if (g_bApplicationClosing)
         return;
     const auto* child = dynamic_cast<CChildFrameBase*>(GetActiveChild());
+    if (CViewEx* focus = CViewEx::GetFocusView();
+        focus != nullptr && focus == m_CountView && child != nullptr && child->IsDescendant(focus))
+        return;
     auto* document = child != nullptr ? dynamic_cast<CZELNADoc*>(child->GetDocument()) : nullptr;
     const wxString text =
         document == nullptr || document->IsGlobalSummaryDocument()
             ? wxString(NO_INFORMATION_TEXT)
             : wxString::FromUTF8(FormatStatusCountUnsigned(FRAME_COUNT_FORMAT, document->GetPacketIndex().GetCount(),
                                                            theApp().Formatter()));
+    if (m_StatusBar->GetStatusText(STATUS_PANE_COUNTS) != text)
+        SetStatusPaneText(STATUS_PANE_COUNTS, text);
+}
+
+void CMainFrame::ShowViewCount(const wxString& text)
+{
+    m_CountView = CViewEx::GetFocusView();
     if (m_StatusBar->GetStatusText(STATUS_PANE_COUNTS) != text)
         SetStatusPaneText(STATUS_PANE_COUNTS, text);
 }
@@ -300,13 +437,24 @@ wxAuiToolBar* CMainFrame::CreateToolBar(const ToolbarDefinition& definition)
         if (!picture.IsOk())
             picture = wxArtProvider::GetBitmap(wxART_EXECUTABLE_FILE, wxART_TOOLBAR);
         const int id = ToWxId(button.command);
-        bar->AddTool(id, wxString::FromUTF8(button.label), picture, wxString::FromUTF8(ButtonToolTip(button)));
+        bar->AddTool(id, wxString::FromUTF8(button.label), picture, wxBitmapBundle(), wxITEM_NORMAL,
+                     wxString::FromUTF8(ButtonToolTip(button)), wxString::FromUTF8(ButtonPrompt(button)), nullptr);
         if (button.kind == ToolKind::DropDown) {
             bar->SetToolDropDown(id, true);
             m_DropDowns[id] = button.dropDown;
         }
     }
     bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnToolDropDown, this);
+    // The status bar tells what the button under the pointer does, as it does for a menu item.
+    bar->Bind(wxEVT_MOTION, [this, bar](wxMouseEvent& event) {
+        event.Skip();
+        const wxAuiToolBarItem* item = bar->FindToolByPosition(event.GetX(), event.GetY());
+        ShowToolPrompt(item != nullptr ? item->GetLongHelp() : wxString());
+    });
+    bar->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        ShowToolPrompt(wxString());
+    });
     bar->Realize();
     return bar;
 }
@@ -317,6 +465,33 @@ void CMainFrame::CreateToolBars()
                   wxAuiPaneInfo().Name(kMainToolbarPane).ToolbarPane().Top().Row(0).Gripper());
     m_Aui.AddPane(CreateToolBar(PacketToolbar()),
                   wxAuiPaneInfo().Name(kPacketToolbarPane).ToolbarPane().Top().Row(1).Gripper());
+    // The way back from the whole screen, where the menu is hidden: shown only there.
+    auto* fullScreen = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT | wxAUI_TB_HORZ_LAYOUT);
+    fullScreen->AddTool(ToWxId(ID_TOGGLE_FULL_SCREEN), "Close Full Screen",
+                        CommandPicture(ID_TOGGLE_FULL_SCREEN, wxART_TOOLBAR), "Close Full Screen");
+    fullScreen->Realize();
+    m_Aui.AddPane(fullScreen, wxAuiPaneInfo().Name(kFullScreenToolbarPane).ToolbarPane().Top().Row(2).Hide());
+}
+
+// The whole screen for the windows, without the menu; the "Close Full Screen" button and Esc lead back.
+void CMainFrame::SetFullScreen(bool on)
+{
+    ShowFullScreen(on, wxFULLSCREEN_NOMENUBAR);
+    m_Aui.GetPane(kFullScreenToolbarPane).Show(on);
+    m_Aui.Update();
+}
+
+// Pane 0 shows the prompt while the pointer is on a button, and what it showed before once it leaves.
+void CMainFrame::ShowToolPrompt(const wxString& prompt)
+{
+    if (prompt == m_ToolPrompt)
+        return;
+    if (!m_ToolPrompt.empty())
+        DoGiveHelp(wxString(), false);
+    m_ToolPrompt = prompt;
+    if (!prompt.empty())
+        DoGiveHelp(prompt, true);
 }
 
 void CMainFrame::OnToolDropDown(wxAuiToolBarEvent& event)
@@ -410,6 +585,15 @@ void CMainFrame::BindCommands()
 {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+    m_FirstWindowListId = wxIdManager::ReserveId(kWindowListSize);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent& event) {
+             wxAuiNotebook* notebook = GetNotebook();
+             const int page = event.GetId() - m_FirstWindowListId;
+             if (notebook != nullptr && page >= 0 && static_cast<size_t>(page) < notebook->GetPageCount())
+                 notebook->SetSelection(static_cast<size_t>(page));
+         },
+         m_FirstWindowListId, m_FirstWindowListId + kWindowListSize - 1);
     Bind(wxEVT_FIND, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_NEXT, &CMainFrame::OnFindDialogEvent, this);
     Bind(wxEVT_FIND_CLOSE, &CMainFrame::OnFindDialogEvent, this);
@@ -435,8 +619,13 @@ void CMainFrame::BindCommands()
          },
          ToWxId(ID_VIEW_DASHBOARD));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { HideDashboard(); }, ToWxId(ID_HIDE_DASHBOARD));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowFullScreen(!IsFullScreen(), wxFULLSCREEN_NOMENUBAR); },
-         ToWxId(ID_TOGGLE_FULL_SCREEN));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreen(!IsFullScreen()); }, ToWxId(ID_TOGGLE_FULL_SCREEN));
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (IsFullScreen() && event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+            SetFullScreen(false);
+        else
+            event.Skip();
+    });
     Bind(wxEVT_MENU, &CMainFrame::OnSelectAdapter, this, ToWxId(ID_SELECT_ADAPTER));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowNetworkNamesDialog(this); }, ToWxId(ID_NETWORK_NAMES));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAddressLookupTool(this, nullptr); }, ToWxId(ID_ADDRESS_LOOKUP));
@@ -627,18 +816,36 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         app.RequestEnd();
         return;
     }
-    StopRunningCapture();
-    app.m_bMainFrameClosing = TRUE;
-    g_bApplicationClosing = TRUE;
-    app.StopNetworkStatistics();
-    app.m_bContinueClosing = TRUE;
-    if (!app.m_bContinueClosing && event.CanVeto()) {
+    // One close at a time: the stop and the windows' questions below let the events run.
+    if (app.m_bMainFrameClosing && event.CanVeto()) {
         event.Veto();
         return;
     }
+    app.m_bMainFrameClosing = TRUE;
+    StopRunningCapture();
+    // The capture windows close first, each asking about frames not saved; Cancel keeps the program
+    // as it was, with the network statistics window, the adapter and the clock running.
+    if (!CloseCaptureWindows(!event.CanVeto()) && event.CanVeto()) {
+        app.m_bMainFrameClosing = FALSE;
+        event.Veto();
+        return;
+    }
+    g_bApplicationClosing = TRUE;
+    KeepPlacement();
+    app.StopNetworkStatistics();
     CloseFindDialog();
     CPacketViewerDialog::CloseAll();
     event.Skip();
+}
+
+bool CMainFrame::CloseCaptureWindows(bool force)
+{
+    CZELNAApp& app = theApp();
+    app.m_bContinueClosing = TRUE;
+    for (CZELNADoc* document : app.CaptureDocuments())
+        if (!app.DocManager()->CloseDocument(document, force))
+            return false;
+    return true;
 }
 
 void CMainFrame::OnSelectAdapter(wxCommandEvent&)
@@ -688,7 +895,6 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_STATISTICS_FILTERS:
     case ID_PROPERTIES_PANE:
     case ID_HIDE_DASHBOARD:
-    case ID_TOGGLE_FULL_SCREEN:
     case ID_NETWORK_NAMES:
     case ID_ADDRESS_LOOKUP:
     case ID_PING:
@@ -698,6 +904,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     case ID_VIEW_DASHBOARD:
         event.Enable(true);
         event.Check(IsDashboardShown());
+        break;
+    case ID_TOGGLE_FULL_SCREEN:
+        event.Enable(true);
+        event.Check(IsFullScreen());
         break;
     case ID_SELECT_ADAPTER:
     case ID_CAPTURE_NEW:
@@ -762,6 +972,40 @@ bool CMainFrame::UpdateWindowCommand(wxUpdateUIEvent& event)
     return true;
 }
 
+
+// The Window menu ends with the open windows, the active one checked; choosing one brings it to the
+// front. The list is made again when the windows or their titles change (a window activated, one
+// opened or closed, a capture's title on the clock's tick), never while the menu shows.
+void CMainFrame::RefreshWindowList()
+{
+    wxMenu* menu = GetWindowMenu();
+    wxAuiNotebook* notebook = GetNotebook();
+    if (menu == nullptr || notebook == nullptr || g_bApplicationClosing)
+        return;
+    std::vector<wxString> titles;
+    for (size_t page = 0; page < std::min<size_t>(notebook->GetPageCount(), kWindowListSize); ++page)
+        titles.push_back(notebook->GetPageText(page));
+    const int active = notebook->GetSelection();
+    if (titles == m_ListedWindows && active == m_ListedActive)
+        return;
+    m_ListedWindows = titles;
+    m_ListedActive = active;
+    for (wxMenuItem* item : m_WindowListItems)
+        menu->Destroy(item);
+    m_WindowListItems.clear();
+    if (titles.empty())
+        return;
+    m_WindowListItems.push_back(menu->AppendSeparator());
+    for (size_t page = 0; page < titles.size(); ++page) {
+        wxString title = titles[page];
+        title.Replace("&", "&&");
+        wxMenuItem* item = menu->AppendCheckItem(m_FirstWindowListId + static_cast<int>(page),
+                                                 wxString::Format("&%zu %s", page + 1, title),
+                                                 "Make this window the active one");
+        item->Check(static_cast<int>(page) == active);
+        m_WindowListItems.push_back(item);
+    }
+}
 
 // The Help menu begins with "Tutorial..." and a separator; without a tutorial both go, the first
 // time the menu opens.

@@ -16,8 +16,10 @@
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "CoreMessageTarget.h"
+#include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
 #include "ProgressMeter.h"
 #include "ViewServices.h"
@@ -41,6 +43,8 @@ public:
     void SetApplicationLook(int look);
     int GetApplicationLook() const { return m_ApplicationLook; }
     void HideDashboard();
+    // The whole screen without the menu, with a button (and Esc) to leave it; or back.
+    void SetFullScreen(bool on);
     bool IsDashboardShown();
     void ShowFindDialog(IWindowHandle* target);
     void CloseFindDialog();
@@ -72,8 +76,15 @@ public:
     // A load told its progress: while no engine ticks, the documents that load take their clock
     // from it, once a second.
     void OnLoadProgress();
-    // Pane 2: how many frames the active capture window holds, "(no information)" without one.
+    // Pane 2: how many frames the active capture window holds, "(no information)" without one;
+    // unless the view with the keyboard focus in the active window wrote its own count there.
     void ShowFrameCount();
+    // Pane 2 as a view writes it (its count, or "(no information)"): it stays while that view has
+    // the focus in the active window.
+    void ShowViewCount(const wxString& text);
+
+    // The Window menu's list of the open windows follows their titles and the active one.
+    void RefreshWindowList();
 
     // The machine is about to sleep / has woken up.
     void OnSuspend();
@@ -88,13 +99,18 @@ private:
     void CreateToolBars();
     wxAuiToolBar* CreateToolBar(const ToolbarDefinition& definition);
     void OnToolDropDown(wxAuiToolBarEvent& event);
+    void ShowToolPrompt(const wxString& prompt);
     // Opens the menu of a drop-down button; false when id is no drop-down of bar.
     bool ShowDropDown(wxAuiToolBar* bar, int id);
     // The Window menu's commands; false for any other id.
     bool UpdateWindowCommand(wxUpdateUIEvent& event);
     void CreateStatusPanes();
     void CreateDockingPanes();
+    class CStoredGeometry;
     void PlaceOnDisplay();
+    void NoteNormalPlace();
+    // Writes where the window is into the settings, for the next start.
+    void KeepPlacement();
     // The documents' look for changes (a capture's state changed).
     void CheckDocuments();
     // The documents' clock: the engine's tick while an adapter is open, else a load's progress.
@@ -103,6 +119,9 @@ private:
     void BindCommands();
     void RegisterCoreMessages();
     void StopRunningCapture();
+    // Closes every capture window as its own close would, asking about unsaved frames; false when
+    // the user keeps one open (unless forced).
+    bool CloseCaptureWindows(bool force);
 
     void OnClose(wxCloseEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
@@ -132,4 +151,17 @@ private:
     wxTimer m_ActiveWait;
     wxTimer m_QuietEngineLook;
     bool m_PropertiesFitted = false;
+    // The Window menu's list of the open windows: its items (and the separator above them), their
+    // first id and how many it lists at most.
+    static constexpr int kWindowListSize = 9;
+    std::vector<wxMenuItem*> m_WindowListItems;
+    std::vector<wxString> m_ListedWindows;
+    int m_ListedActive = wxNOT_FOUND;
+    int m_FirstWindowListId = wxID_NONE;
+    // The prompt of the toolbar button under the pointer, empty for none.
+    wxString m_ToolPrompt;
+    // The view that last wrote pane 2 (gone with the view).
+    wxWeakRef<wxWindow> m_CountView;
+    // The window's place while neither maximised nor minimised.
+    WINDOW_PLACE m_NormalPlace;
 };

@@ -246,6 +246,8 @@ void CZELNADoc::SetCaptureTitle(const std::string& title)
     for (wxView* view : GetViewsVector())
         view->OnChangeFilename();
     Notify(DocumentChange::Title);
+    if (CMainFrame* frame = theApp().MainFrame())
+        frame->CallAfter(&CMainFrame::RefreshWindowList);
 }
 
 void CZELNADoc::OnStopCapture()

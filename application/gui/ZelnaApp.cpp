@@ -282,7 +282,7 @@ int CZELNAApp::CloseWhenFree(void* data)
             app->CallAfter([app] {
                 app->m_ClosePosted = false;
                 if (CMainFrame* main = app->MainFrame(); main != nullptr && !main->IsBeingDeleted())
-                    main->Close();
+                    main->Close(true);
             });
         }
         return G_SOURCE_CONTINUE;
@@ -522,10 +522,15 @@ void CZELNAApp::StopNetworkStatistics()
 {
     m_Engine.CloseAdapter();
     m_Engine.SaveHistory();
+    ShowLinkSpeed();
 }
 
+// The wire speed of the open adapter; without one (closed, or another that failed to open) the
+// pane tells of no wire.
 void CZELNAApp::ShowLinkSpeed()
 {
     if (MainFrame() != nullptr)
-        MainFrame()->SetStatusPaneText(STATUS_PANE_WIRE_SPEED, FormatLinkSpeed(m_Engine.GetLinkSpeed()));
+        MainFrame()->SetStatusPaneText(STATUS_PANE_WIRE_SPEED, m_Engine.IsAdapterOpen()
+                                                                    ? wxString(FormatLinkSpeed(m_Engine.GetLinkSpeed()))
+                                                                    : wxString());
 }

@@ -221,6 +221,84 @@ TEST_F(CaptureWindowTest, ClosingARunningCaptureWindowStopsTheCapture)
     CloseProgram();
 }
 
+// Closing the program with a capture running stops the capture and asks about its frames; Cancel
+// keeps the program as it was: the network statistics window, the adapter and the clock go on.
+TEST_F(CaptureWindowTest, CancelInTheQuestionOfAClosingProgramKeepsItRunning)
+{
+    VethPair pair("zelna-quit", "zwa", "zwb", "10.213.26");
+    if (!StartOnVeth(pair, "zwb"))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    test_support::DialogAnswers dialogs;
+    Command(ID_CAPTURE_NEW);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    SendFrames(pair, 100);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 100; }, 10s));
+    capture->Modify(true);
+
+    dialogs.AnswerMessages(wxID_CANCEL);
+    CMainFrame* frame = theApp().MainFrame();
+    EXPECT_FALSE(frame->Close());
+    PumpEvents();
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.Messages()[0].rfind("Save changes to ", 0), 0u) << dialogs.Messages()[0];
+    ASSERT_EQ(theApp().MainFrame(), frame);
+    EXPECT_EQ(theApp().Engine().GetCaptureState(), CAPTURE_STATE_IDLE);
+    EXPECT_EQ(theApp().CaptureDocuments(), std::vector<CZELNADoc*>{capture});
+    ASSERT_NE(theApp().m_pGlobalDoc, nullptr);
+    EXPECT_NE(theApp().m_pGlobalDoc->GetFirstFrame(), nullptr);
+    EXPECT_EQ(frame->GetNotebook()->GetPageCount(), 2u);
+    EXPECT_TRUE(theApp().Engine().IsEngineRunning());
+    EXPECT_FALSE(g_bApplicationClosing);
+    // The network statistics window goes on counting what arrives.
+    NETWORK_STATISTICS counters{};
+    theApp().m_pGlobalDoc->GetStatistics(&counters);
+    const double before = counters.Packets;
+    SendFrames(pair, 50);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            theApp().m_pGlobalDoc->GetStatistics(&counters);
+            return counters.Packets >= before + 50;
+        },
+        10s));
+
+    // Asked again, No closes the program.
+    dialogs.AnswerMessages(wxID_NO);
+    frame->Close();
+    EXPECT_TRUE(PumpUntil([] { return theApp().MainFrame() == nullptr; }));
+    EXPECT_EQ(dialogs.Messages().size(), 2u);
+    theApp().ExitInstance();
+}
+
+// The network statistics window asks for its own reset after a change of the statistics filters,
+// whichever window is active: a running capture in the active window keeps its frames.
+TEST_F(CaptureWindowTest, TheNetworkStatisticsWindowsResetLeavesTheActiveCaptureAlone)
+{
+    VethPair pair("zelna-reset", "zwa", "zwb", "10.213.28");
+    if (!StartOnVeth(pair, "zwb"))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    Command(ID_CAPTURE_NEW);
+    CZELNADoc* capture = theApp().m_pCaptureDoc;
+    ASSERT_NE(capture, nullptr);
+    ASSERT_EQ(theApp().MainFrame()->GetActiveChild(), capture->GetFirstFrame());
+    SendFrames(pair, 100);
+    EXPECT_TRUE(PumpUntil([&] { return StoredPackets(capture) >= 100; }, 10s));
+    CZELNADoc* global = theApp().m_pGlobalDoc;
+    ASSERT_NE(global, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return global->GetNodeTable().GetCount() >= 20; }, 10s));
+
+    wxWindow* window = global->GetFirstFrame();
+    ASSERT_NE(window, nullptr);
+    wxCommandEvent reset(wxEVT_MENU, ToWxId(ID_RESET_WINDOW_CONTENTS));
+    reset.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(reset);
+    PumpEvents();
+    EXPECT_GE(StoredPackets(capture), 100u);
+    EXPECT_LT(global->GetNodeTable().GetCount(), 20u);
+    Command(ID_CAPTURE_STOP);
+    CloseProgram();
+}
+
 // A capture shows how many frames it holds while it runs; saved, its window takes the file's name
 // and loses the mark of unsaved frames. The save dialog offers a name made from the window's title.
 TEST_F(CaptureWindowTest, ACaptureCountsAsItRunsAndSaveAsNamesItsWindow)

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -167,6 +171,111 @@ TEST(MainFrameTest, TheFindDialogShowsOnlyTheChoicesItHas)
     EXPECT_EQ(boxes, 1);
     frame->CloseFindDialog();
     PumpEvents();
+
+// The same colours and the same shape (a one-colour picture is all shape).
+static bool LookAlike(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    const size_t pixels = static_cast<size_t>(a.GetWidth()) * a.GetHeight();
+    return std::equal(a.GetData(), a.GetData() + pixels * 3, b.GetData()) &&
+           (!a.HasAlpha() || std::equal(a.GetAlpha(), a.GetAlpha() + pixels, b.GetAlpha()));
+}
+
+// Each button of a toolbar shows a picture of its own: none is left with the stand-in picture of a
+// button without one, which would make two buttons look alike.
+TEST(MainFrameTest, EachToolbarButtonHasAPictureOfItsOwn)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    for (UINT toolbar : {IDW_MAIN_TOOLBAR, IDW_PACKET_TOOLBAR}) {
+        auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(toolbar)), wxAuiToolBar);
+        ASSERT_NE(bar, nullptr);
+        std::vector<std::pair<wxString, wxImage>> pictures;
+        for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+            const wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+            if (tool->GetKind() == wxITEM_SEPARATOR)
+                continue;
+            const wxString name = tool->GetShortHelp();
+            const wxImage picture = tool->GetBitmapBundle().GetBitmap(wxDefaultSize).ConvertToImage();
+            ASSERT_TRUE(picture.IsOk()) << name;
+            for (const auto& [other, otherPicture] : pictures)
+                EXPECT_FALSE(LookAlike(picture, otherPicture)) << name << " looks like " << other;
+            pictures.emplace_back(name, picture);
+        }
+    }
+    frame->Destroy();
+    PumpEvents();
+}
+
+// The whole screen hides the menu: a "Close Full Screen" button and Esc lead back, and the menu's
+// item shows the state checked.
+TEST(MainFrameTest, FullScreenHasAWayBack)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    wxCommandEvent toggle(wxEVT_MENU, ToWxId(ID_TOGGLE_FULL_SCREEN));
+    frame->ProcessWindowEvent(toggle);
+    PumpEvents();
+    ASSERT_TRUE(frame->IsFullScreen());
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ToWxId(ID_TOGGLE_FULL_SCREEN)));
+    // A shown toolbar offers the way back.
+    wxAuiToolBar* way = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(child);
+            bar != nullptr && bar->IsShown() && bar->FindTool(ToWxId(ID_TOGGLE_FULL_SCREEN)) != nullptr)
+            way = bar;
+    ASSERT_NE(way, nullptr);
+    EXPECT_TRUE(way->GetToolEnabled(ToWxId(ID_TOGGLE_FULL_SCREEN)));
+    EXPECT_EQ(way->FindTool(ToWxId(ID_TOGGLE_FULL_SCREEN))->GetLabel(), "Close Full Screen");
+    wxCommandEvent back(wxEVT_TOOL, ToWxId(ID_TOGGLE_FULL_SCREEN));
+    back.SetEventObject(way);
+    way->ProcessWindowEvent(back);
+    PumpEvents();
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_FALSE(way->IsShown());
+
+    // Esc leaves it too.
+    frame->ProcessWindowEvent(toggle);
+    PumpEvents();
+    ASSERT_TRUE(frame->IsFullScreen());
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(frame);
+    frame->ProcessWindowEvent(escape);
+    PumpEvents();
+    EXPECT_FALSE(frame->IsFullScreen());
+    frame->Destroy();
+    PumpEvents();
+}
+
+// The pointer on a toolbar button shows its command's prompt in the status bar, as the menu's item
+// does, and the text before comes back as it leaves.
+TEST(MainFrameTest, AToolbarButtonUnderThePointerShowsItsPrompt)
+{
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    frame->Show();
+    PumpEvents();
+    frame->SetStatusPaneText(STATUS_PANE_TEXT, "before");
+    auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
+    ASSERT_NE(bar, nullptr);
+    const wxRect ping = bar->GetToolRect(ToWxId(ID_PING));
+    ASSERT_FALSE(ping.IsEmpty());
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(ping.GetPosition() + wxPoint(ping.width / 2, ping.height / 2));
+    motion.SetEventObject(bar);
+    bar->ProcessWindowEvent(motion);
+    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "Send echo requests to a remote host");
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    leave.SetEventObject(bar);
+    bar->ProcessWindowEvent(leave);
+    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "before");
     frame->Destroy();
     PumpEvents();
 }

@@ -232,12 +232,14 @@ const MENU_ROW kMenuBar[] = {
     {"Help > Order Form...", "EEEE"},
     {"Help > About Veltrix/Ethernet...", "EEEE"},
     {"File > (recent file)", " E-E"},
+    {"Window > (open window)", "EEEE"},
 };
 
 // Items that the test does not choose: what they do ends the situation or the program, and other
 // tests show it.
 const std::set<std::string> kNotChosen = {
     "File > Exit",  "File > Close",        "Window > Close",         "Window > Close All",
+    "Window > (open window)",
     "Capture > New Capture...", "Capture > Start", "Capture > Stop", "Capture > Pause",
     "View > Full Screen",
     // The desktop's own page setup dialog does not pass through wx's modal dialogs.
@@ -331,6 +333,9 @@ void Walk(wxMenu* menu, const std::string& prefix, std::vector<SEEN_ITEM>* out)
         seen.Path = prefix + " > " + item->GetItemLabelText().utf8_string();
         if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
             seen.Path = prefix + " > (recent file)";
+        // The Window menu's list of the open windows, its only items with a check.
+        if (prefix == "Window" && item->IsCheckable())
+            seen.Path = prefix + " > (open window)";
         seen.Id = item->GetId();
         seen.Submenu = item->IsSubMenu();
         seen.Checkable = item->IsCheckable();

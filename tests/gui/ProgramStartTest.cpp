@@ -20,10 +20,14 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "AppStatusBar.h"
 #include "CaptureFilterProfiles.h"
+#include "CommandIds.h"
 #include "DialogAnswers.h"
 #include "FileProgressHost.h"
 #include "GeneratedCaptures.h"
@@ -32,10 +36,12 @@
 #include "RunningProgram.h"
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
+#include "StatusTexts.h"
 #include "WindowManager.h"
 #include "ZelnaApp.h"
 #include "support/FifoRelease.h"
 #include "support/FrameSender.h"
+#include "support/MenuCommand.h"
 #include "support/VethPair.h"
 
 namespace {
@@ -218,6 +224,45 @@ TEST_F(ProgramStartTest, TheRememberedAdapterCountsFramesFromTheStart)
     std::string adapter;
     EXPECT_TRUE(store.QueryString("Network Adapter", "ServiceName", &adapter));
     EXPECT_EQ(adapter, "zsb");
+}
+
+// Another adapter chosen that cannot be opened (loopback is no Ethernet) leaves the program without
+// an adapter, and the status bar no longer tells the wire speed of the adapter it closed.
+TEST_F(ProgramStartTest, AnAdapterChosenThatCannotOpenLeavesNoWireSpeedShown)
+{
+    VethPair pair("zelna-other", "zsa", "zsb", "10.213.27");
+    if (!StartOnVeth(pair, "zsb"))
+        GTEST_SKIP() << "needs root and iproute2 for a veth pair";
+    m_Watch.Stop();
+    const CAppStatusBar* status = theApp().MainFrame()->StatusBar();
+    EXPECT_TRUE(status->GetStatusText(STATUS_PANE_WIRE_SPEED).StartsWith("Wire speed: "))
+        << status->GetStatusText(STATUS_PANE_WIRE_SPEED);
+
+    // The engine's reason comes in a message box, answered.
+    test_support::DialogAnswers dialogs;
+    bool chosen = false;
+    theApp().MainFrame()->CallAfter([&chosen] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CSelectAdapterDlg*>(window);
+            if (dialog == nullptr || !dialog->IsModal())
+                continue;
+            const auto& entries = dialog->Selection().Entries();
+            for (size_t row = 0; row < entries.size(); ++row)
+                if (std::strcmp(entries[row].NdisName, "lo") == 0)
+                    dialog->AdapterList()->SelectRow(static_cast<unsigned>(row));
+            chosen = dialog->SelectedRow() >= 0;
+            wxCommandEvent select(wxEVT_BUTTON, wxID_OK);
+            select.SetEventObject(dialog->FindWindow(wxID_OK));
+            dialog->ProcessWindowEvent(select);
+        }
+    });
+    test_support::Command(ID_SELECT_ADAPTER);
+    PumpEvents();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_FALSE(theApp().Engine().IsAdapterOpen());
+    EXPECT_EQ(status->GetStatusText(STATUS_PANE_WIRE_SPEED), "");
+    CloseProgram();
 }
 
 TEST_F(ProgramStartTest, ASecondStartHandsItsFileToTheFirstAndEnds)

@@ -31,6 +31,9 @@
 #include "PacketView.h"
 #include "PaneSplitterWnd.h"
 #include "RunningProgram.h"
+#include "StatisticsListGrid.h"
+#include "StatisticsListView.h"
+#include "StatisticsSplitterView.h"
 #include "StatisticsTabView.h"
 #include "StatusTexts.h"
 #include "ZELNADoc.h"
@@ -120,6 +123,17 @@ protected:
         return window->Splitter()->IsSideBySide() ? size.x : size.y;
     }
 
+    // The keyboard focus into window, and the notice of it to the views around it even where the
+    // display gives the window no focus (no window manager).
+    static void Focus(wxWindow* window)
+    {
+        window->SetFocus();
+        PumpEvents();
+        wxChildFocusEvent notice(window);
+        window->HandleWindowEvent(notice);
+        PumpEvents();
+    }
+
     test_support::DialogAnswers m_Dialogs;
 };
 
@@ -141,6 +155,21 @@ TEST_F(ProgramWindowsTest, TheMainWindowOpensOnTheScreenWithThePropertiesPaneDoc
     EXPECT_TRUE(Frame().IsDashboardShown());
     Command(ID_PROPERTIES_PANE);
     EXPECT_TRUE(Frame().PropertiesHost()->IsShownOnScreen());
+    CloseProgram();
+}
+
+// The window opens where the user left it when the program last closed.
+TEST_F(ProgramWindowsTest, TheMainWindowOpensWhereItWasLeft)
+{
+    Start();
+    const wxRect left(60, 50, 900, 640);
+    Frame().SetSize(left);
+    PumpUntil([&] { return Frame().GetRect() == left; });
+    ASSERT_EQ(Frame().GetRect(), left);
+    CloseProgram();
+
+    Start();
+    EXPECT_EQ(Frame().GetRect(), left);
     CloseProgram();
 }
 
@@ -187,6 +216,72 @@ TEST_F(ProgramWindowsTest, AFileLoadingWithoutAnAdapterShowsItsRowsCountAndFirst
     Frame().GetNotebook()->SetSelection(0);
     PumpUntil([] { return StatusText(STATUS_PANE_COUNTS) == NO_INFORMATION_TEXT; });
     EXPECT_EQ(StatusText(STATUS_PANE_COUNTS), NO_INFORMATION_TEXT);
+    CloseProgram();
+}
+
+// The list with the focus shows its count in the status bar, and the window's frame count leaves it
+// there as the clock ticks; the packet list shows the window's frame count.
+TEST_F(ProgramWindowsTest, TheCountPaneShowsTheCountOfTheListWithTheFocus)
+{
+    Start();
+    CZELNADoc* document = Open(Corpus(kSmallCapture));
+    ASSERT_NE(document, nullptr);
+    auto* tabs = dynamic_cast<CStatisticsTabView*>(document->GetFirstView());
+    ASSERT_NE(tabs, nullptr);
+    tabs->Notebook()->SetSelection(1);
+    auto* nodes = dynamic_cast<CStatisticsSplitterView*>(tabs->Notebook()->GetPage(1));
+    ASSERT_NE(nodes, nullptr);
+    Focus(nodes->ListView()->Grid()->GetGridWindow());
+    EXPECT_TRUE(PumpUntil([] { return StatusText(STATUS_PANE_COUNTS).EndsWith(" node(s)"); }))
+        << StatusText(STATUS_PANE_COUNTS);
+    const wxString count = StatusText(STATUS_PANE_COUNTS);
+    EXPECT_NE(count, "0 node(s)");
+    // The clock's next ticks leave it.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(2500));
+    EXPECT_EQ(StatusText(STATUS_PANE_COUNTS), count);
+
+    tabs->Notebook()->SetSelection(0);
+    Focus(PacketWindow(document)->PacketList()->Grid()->GetGridWindow());
+    const wxString frames = wxString::Format("Packets: %u", document->GetPacketIndex().GetCount());
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(STATUS_PANE_COUNTS) == frames; })) << StatusText(STATUS_PANE_COUNTS);
+    CloseProgram();
+}
+
+// The Window menu lists the open windows, the active one checked; choosing one makes it the active
+// window, and a window closed leaves the list.
+TEST_F(ProgramWindowsTest, TheWindowMenuListsTheWindowsAndBringsOneToTheFront)
+{
+    Start();
+    CZELNADoc* document = Open(Corpus(kSmallCapture));
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(Frame().GetActiveChild(), document->GetFirstFrame());
+    wxMenu* windows = Frame().GetWindowMenu();
+    ASSERT_NE(windows, nullptr);
+    auto listed = [windows] {
+        std::vector<std::pair<std::string, bool>> items;
+        for (const wxMenuItem* item : windows->GetMenuItems())
+            if (item->IsCheckable())
+                items.emplace_back(item->GetItemLabelText().utf8_string(), item->IsChecked());
+        return items;
+    };
+    PumpUntil([&] { return listed().size() == 2 && listed()[1].second; });
+    const std::vector<std::pair<std::string, bool>> items = listed();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], std::make_pair(std::string("1 Network Statistics"), false));
+    EXPECT_EQ(items[1].first, "2 " + TabTitles()[1]);
+    EXPECT_TRUE(items[1].second);
+    int first = wxID_NONE;
+    for (const wxMenuItem* item : windows->GetMenuItems())
+        if (item->IsCheckable() && first == wxID_NONE)
+            first = item->GetId();
+    wxCommandEvent choose(wxEVT_MENU, first);
+    Frame().ProcessWindowEvent(choose);
+    PumpEvents();
+    EXPECT_EQ(Frame().GetActiveChild(), theApp().m_pGlobalDoc->GetFirstFrame());
+    EXPECT_TRUE(PumpUntil([&] { return !listed().empty() && listed()[0].second; }));
+
+    document->GetFirstFrame()->Close(true);
+    EXPECT_TRUE(PumpUntil([&] { return listed().size() == 1; })) << listed().size();
     CloseProgram();
 }
 
