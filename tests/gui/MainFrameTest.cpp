@@ -171,6 +171,9 @@ TEST(MainFrameTest, TheFindDialogShowsOnlyTheChoicesItHas)
     EXPECT_EQ(boxes, 1);
     frame->CloseFindDialog();
     PumpEvents();
+    frame->Destroy();
+    PumpEvents();
+}
 
 // The same colours and the same shape (a one-colour picture is all shape).
 static bool LookAlike(const wxImage& a, const wxImage& b)
