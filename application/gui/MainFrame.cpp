@@ -26,6 +26,7 @@
 #include "FileProgressHost.h"
 #include "FileTime.h"
 #include "GaugeView.h"
+#include "GlobalSummaryFrame.h"
 #include "LocaleFormatter.h"
 #include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
@@ -192,6 +193,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         CallAfter(&CMainFrame::ShowFrameCount);
         CallAfter(&CMainFrame::FollowActiveWindowInProperties);
         CallAfter(&CMainFrame::RefreshWindowList);
+        CallAfter(&CMainFrame::ShowCloseButtonWhereItCloses);
     });
 }
 
@@ -340,6 +342,7 @@ void CMainFrame::CheckDocuments()
     theApp().CheckDocumentsForChanges();
     ShowFrameCount();
     RefreshWindowList();
+    ShowCloseButtonWhereItCloses();
 }
 
 void CMainFrame::ClockTick(bool loadingOnly)
@@ -348,6 +351,7 @@ void CMainFrame::ClockTick(bool loadingOnly)
     theApp().ClockTick(loadingOnly);
     ShowFrameCount();
     RefreshWindowList();
+    ShowCloseButtonWhereItCloses();
 }
 
 void CMainFrame::OnLoadProgress()
@@ -972,6 +976,23 @@ bool CMainFrame::UpdateWindowCommand(wxUpdateUIEvent& event)
     return true;
 }
 
+
+// The notebook shows a close button on the active tab; the network statistics window stays open for
+// as long as the program runs, so its tab shows none (a button there would do nothing).
+void CMainFrame::ShowCloseButtonWhereItCloses()
+{
+    wxAuiNotebook* notebook = GetNotebook();
+    if (notebook == nullptr || g_bApplicationClosing)
+        return;
+    const int selection = notebook->GetSelection();
+    wxWindow* active = selection != wxNOT_FOUND ? notebook->GetPage(static_cast<size_t>(selection)) : nullptr;
+    const bool closes = active != nullptr && dynamic_cast<CGlobalSummaryFrame*>(active) == nullptr;
+    const long style = notebook->GetWindowStyleFlag();
+    const long wanted = closes ? style | wxAUI_NB_CLOSE_ON_ACTIVE_TAB
+                               : style & ~(wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxAUI_NB_CLOSE_ON_ALL_TABS);
+    if (wanted != style)
+        notebook->SetWindowStyleFlag(wanted);
+}
 
 // The Window menu ends with the open windows, the active one checked; choosing one brings it to the
 // front. The list is made again when the windows or their titles change (a window activated, one

@@ -79,6 +79,8 @@ public:
     // Pane 2: how many frames the active capture window holds, "(no information)" without one;
     // unless the view with the keyboard focus in the active window wrote its own count there.
     void ShowFrameCount();
+    // The active tab's close button, shown only where closing can happen.
+    void ShowCloseButtonWhereItCloses();
     // Pane 2 as a view writes it (its count, or "(no information)"): it stays while that view has
     // the focus in the active window.
     void ShowViewCount(const wxString& text);

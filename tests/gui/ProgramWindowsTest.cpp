@@ -285,6 +285,23 @@ TEST_F(ProgramWindowsTest, TheWindowMenuListsTheWindowsAndBringsOneToTheFront)
     CloseProgram();
 }
 
+// The active tab shows a close button, but not the network statistics window's, which stays open.
+TEST_F(ProgramWindowsTest, OnlyATabThatClosesShowsACloseButton)
+{
+    Start();
+    wxAuiNotebook* notebook = Frame().GetNotebook();
+    const auto closeShown = [notebook] { return (notebook->GetWindowStyleFlag() & wxAUI_NB_CLOSE_ON_ACTIVE_TAB) != 0; };
+    EXPECT_TRUE(PumpUntil([&] { return !closeShown(); }));
+    CZELNADoc* document = Open(Corpus(kSmallCapture));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return closeShown(); }));
+    notebook->SetSelection(0);
+    EXPECT_TRUE(PumpUntil([&] { return !closeShown(); }));
+    notebook->SetSelection(1);
+    EXPECT_TRUE(PumpUntil([&] { return closeShown(); }));
+    CloseProgram();
+}
+
 TEST_F(ProgramWindowsTest, AFileTheLoaderRefusesLeavesNoWindowBehind)
 {
     test_support::WritePcap(File("raw-ip.pcap"), Corpus(kSmallCapture), 3, 101);
