@@ -17,6 +17,7 @@
 
 #include "AppSettings.h"
 #include "ChartCtrl.h"
+#include "ChartEdge.h"
 #include "ChartExport.h"
 #include "CommandIds.h"
 #include "FileTime.h"
@@ -278,16 +279,7 @@ TEST_F(ChartTabsTest, TheNewestPointsStayInViewWhenTheDataViewerIsShown)
         EXPECT_EQ(chart->Data().IsDataViewerShown(), shown);
         EXPECT_EQ(chart->Chart()->GetFirstVisiblePoint() + chart->Chart()->GetVisiblePointCount(), points);
         // The newest point's time and values, centred under it, keep clear of the window's edge.
-        const wxSize size = chart->Chart()->GetClientSize();
-        const wxImage image = chart->Chart()->RenderBitmap(size).ConvertToImage();
-        const wxColour background(image.GetRed(size.x - 1, 0), image.GetGreen(size.x - 1, 0),
-                                  image.GetBlue(size.x - 1, 0));
-        int drawn = 0;
-        for (int y = 0; y < size.y; ++y)
-            for (int x = size.x - 3; x < size.x; ++x)
-                if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != background)
-                    ++drawn;
-        EXPECT_EQ(drawn, 0);
+        EXPECT_EQ(test_support::PixelsDrawnAtTheRightEdge(*chart->Chart()), 0);
     }
     CloseProgram();
 }

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/image.h>
 
 #include "AppSettings.h"
 #include "CaptureDocument.h"
 #include "ChartCtrl.h"
+#include "ChartEdge.h"
 #include "ChartExport.h"
 #include "CommandIds.h"
 #include "CommandIdMap.h"
@@ -152,18 +152,7 @@ TEST_F(DistributionChartsTest, BandwidthChartRanksTheReplayedNodes)
     Screenshot("chart-bandwidth-by-ip");
     // The percentages stand centred under their grid lines, the last under the plot's right end:
     // the chart keeps room for it, and nothing is drawn in its last pixels on the right.
-    {
-        const wxSize size = m_Bandwidth->Chart()->GetClientSize();
-        const wxImage image = m_Bandwidth->Chart()->RenderBitmap(size).ConvertToImage();
-        const wxColour background(image.GetRed(size.x - 1, 0), image.GetGreen(size.x - 1, 0),
-                                  image.GetBlue(size.x - 1, 0));
-        int drawn = 0;
-        for (int y = 0; y < size.y; ++y)
-            for (int x = size.x - 3; x < size.x; ++x)
-                if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != background)
-                    ++drawn;
-        EXPECT_EQ(drawn, 0);
-    }
+    EXPECT_EQ(test_support::PixelsDrawnAtTheRightEdge(*m_Bandwidth->Chart()), 0);
 
     const std::string path = Root() + "/bandwidth.txt";
     ASSERT_TRUE(m_Bandwidth->ExportText(path));

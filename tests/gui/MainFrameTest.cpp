@@ -23,39 +23,49 @@
 #include "WindowMessages.h"
 #include "ZelnaApp.h"
 
-TEST(MainFrameTest, ShowsTheCaptureStateAndItsPanes)
+// A main window made for each test, shown, and destroyed after it (also when an assertion ends
+// the test early).
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Frame = new CMainFrame(&m_Manager);
+        m_Frame->Show();
+        PumpEvents();
+    }
+    void TearDown() override
+    {
+        m_Frame->Destroy();
+        PumpEvents();
+    }
+
+    wxDocManager m_Manager;
+    CMainFrame* m_Frame = nullptr;
+};
+
+TEST_F(MainFrameTest, ShowsTheCaptureStateAndItsPanes)
 {
-    wxDocManager manager;
-    auto* frame = new CMainFrame(&manager);
-    frame->Show();
-    PumpEvents();
-    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_CAPTURE_STATE), "Capture is OFF");
+    EXPECT_EQ(m_Frame->StatusBar()->GetStatusText(STATUS_PANE_CAPTURE_STATE), "Capture is OFF");
     // The dashboard starts hidden until it has something to show; View > Dashboard shows it.
-    EXPECT_FALSE(frame->IsDashboardShown());
+    EXPECT_FALSE(m_Frame->IsDashboardShown());
     wxCommandEvent toggle(wxEVT_MENU, ToWxId(ID_VIEW_DASHBOARD));
-    frame->ProcessWindowEvent(toggle);
-    EXPECT_TRUE(frame->IsDashboardShown());
-    frame->HideDashboard();
-    EXPECT_FALSE(frame->IsDashboardShown());
-    frame->Destroy();
-    PumpEvents();
+    m_Frame->ProcessWindowEvent(toggle);
+    EXPECT_TRUE(m_Frame->IsDashboardShown());
+    m_Frame->HideDashboard();
+    EXPECT_FALSE(m_Frame->IsDashboardShown());
 }
 
 // A command with no window to run it yet is shown disabled, on the menu and on the toolbars alike.
-TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
+TEST_F(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
 {
-    wxDocManager manager;
-    auto* frame = new CMainFrame(&manager);
-    frame->Show();
+    m_Frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     PumpEvents();
-    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    PumpEvents();
-    wxMenuBar* menus = frame->GetMenuBar();
+    wxMenuBar* menus = m_Frame->GetMenuBar();
     EXPECT_TRUE(menus->IsEnabled(ToWxId(ID_CAPTURE_WIZARD)));
     EXPECT_FALSE(menus->IsEnabled(ToWxId(ID_FILE_OPEN)));
     EXPECT_TRUE(menus->IsEnabled(ToWxId(ID_APP_EXIT)));
     EXPECT_FALSE(menus->IsChecked(ToWxId(ID_VIEW_DASHBOARD)));
-    auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
+    auto* bar = wxDynamicCast(m_Frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
     ASSERT_NE(bar, nullptr);
     for (size_t i = 0; i < bar->GetToolCount(); ++i) {
         const wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
@@ -73,8 +83,6 @@ TEST(MainFrameTest, CommandsWithoutAHandlerAreDisabled)
                               command == ID_PROTOCOL_DEFINITIONS;
         EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), expected) << tool->GetLabel();
     }
-    frame->Destroy();
-    PumpEvents();
 }
 
 namespace {
@@ -108,16 +116,12 @@ wxFindReplaceDialog* FindDialogOf(wxWindow* frame)
 
 // The find dialog of the lists searches downwards from the current row until the user turns it
 // round, and keeps the direction and the text for its next opening.
-TEST(MainFrameTest, FindSearchesDownwardsFirst)
+TEST_F(MainFrameTest, FindSearchesDownwardsFirst)
 {
-    wxDocManager manager;
-    auto* frame = new CMainFrame(&manager);
-    frame->Show();
-    PumpEvents();
     CFindTarget target;
-    frame->ShowFindDialog(&target);
+    m_Frame->ShowFindDialog(&target);
     PumpEvents();
-    wxFindReplaceDialog* dialog = FindDialogOf(frame);
+    wxFindReplaceDialog* dialog = FindDialogOf(m_Frame);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(dialog->GetData()->GetFlags() & wxFR_DOWN, 0);
     // The user types a text and presses Find, as the dialog stands.
@@ -134,33 +138,27 @@ TEST(MainFrameTest, FindSearchesDownwardsFirst)
     ASSERT_EQ(target.Requests, 1);
     EXPECT_EQ(target.What, "10.99.0.1");
     EXPECT_EQ(target.Flags & FR_DOWN, FR_DOWN);
-    frame->CloseFindDialog();
+    m_Frame->CloseFindDialog();
     PumpEvents();
-    EXPECT_EQ(FindDialogOf(frame), nullptr);
-    frame->ShowFindDialog(&target);
+    EXPECT_EQ(FindDialogOf(m_Frame), nullptr);
+    m_Frame->ShowFindDialog(&target);
     PumpEvents();
-    dialog = FindDialogOf(frame);
+    dialog = FindDialogOf(m_Frame);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetData()->GetFindString(), "10.99.0.1");
     EXPECT_NE(dialog->GetData()->GetFlags() & wxFR_DOWN, 0);
-    frame->CloseFindDialog();
-    PumpEvents();
-    frame->Destroy();
+    m_Frame->CloseFindDialog();
     PumpEvents();
 }
 
 // The find dialog offers what it does: the match-case box, and no whole-word box greyed for good
 // (the lists are searched for any text).
-TEST(MainFrameTest, TheFindDialogShowsOnlyTheChoicesItHas)
+TEST_F(MainFrameTest, TheFindDialogShowsOnlyTheChoicesItHas)
 {
-    wxDocManager manager;
-    auto* frame = new CMainFrame(&manager);
-    frame->Show();
-    PumpEvents();
     CFindTarget target;
-    frame->ShowFindDialog(&target);
+    m_Frame->ShowFindDialog(&target);
     PumpEvents();
-    wxFindReplaceDialog* dialog = FindDialogOf(frame);
+    wxFindReplaceDialog* dialog = FindDialogOf(m_Frame);
     ASSERT_NE(dialog, nullptr);
     int boxes = 0;
     for (wxWindow* child : dialog->GetChildren())
@@ -169,9 +167,7 @@ TEST(MainFrameTest, TheFindDialogShowsOnlyTheChoicesItHas)
             EXPECT_TRUE(box->IsEnabled()) << box->GetLabel();
         }
     EXPECT_EQ(boxes, 1);
-    frame->CloseFindDialog();
-    PumpEvents();
-    frame->Destroy();
+    m_Frame->CloseFindDialog();
     PumpEvents();
 }
 
@@ -187,14 +183,10 @@ static bool LookAlike(const wxImage& a, const wxImage& b)
 
 // Each button of a toolbar shows a picture of its own: none is left with the stand-in picture of a
 // button without one, which would make two buttons look alike.
-TEST(MainFrameTest, EachToolbarButtonHasAPictureOfItsOwn)
+TEST_F(MainFrameTest, EachToolbarButtonHasAPictureOfItsOwn)
 {
-    wxDocManager manager;
-    auto* frame = new CMainFrame(&manager);
-    frame->Show();
-    PumpEvents();
     for (UINT toolbar : {IDW_MAIN_TOOLBAR, IDW_PACKET_TOOLBAR}) {
-        auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(toolbar)), wxAuiToolBar);
+        auto* bar = wxDynamicCast(m_Frame->FindWindow(ToWxId(toolbar)), wxAuiToolBar);
         ASSERT_NE(bar, nullptr);
         std::vector<std::pair<wxString, wxImage>> pictures;
         for (size_t i = 0; i < bar->GetToolCount(); ++i) {
@@ -209,27 +201,21 @@ TEST(MainFrameTest, EachToolbarButtonHasAPictureOfItsOwn)
             pictures.emplace_back(name, picture);
         }
     }
-    frame->Destroy();
-    PumpEvents();
 }
 
 // The whole screen hides the menu: a "Close Full Screen" button and Esc lead back, and the menu's
 // item shows the state checked.
-TEST(MainFrameTest, FullScreenHasAWayBack)
+TEST_F(MainFrameTest, FullScreenHasAWayBack)
 {
-    wxDocManager manager;
-    auto* frame = new CMainFrame(&manager);
-    frame->Show();
-    PumpEvents();
     wxCommandEvent toggle(wxEVT_MENU, ToWxId(ID_TOGGLE_FULL_SCREEN));
-    frame->ProcessWindowEvent(toggle);
+    m_Frame->ProcessWindowEvent(toggle);
     PumpEvents();
-    ASSERT_TRUE(frame->IsFullScreen());
-    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ToWxId(ID_TOGGLE_FULL_SCREEN)));
+    ASSERT_TRUE(m_Frame->IsFullScreen());
+    m_Frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(m_Frame->GetMenuBar()->IsChecked(ToWxId(ID_TOGGLE_FULL_SCREEN)));
     // A shown toolbar offers the way back.
     wxAuiToolBar* way = nullptr;
-    for (wxWindow* child : frame->GetChildren())
+    for (wxWindow* child : m_Frame->GetChildren())
         if (auto* bar = dynamic_cast<wxAuiToolBar*>(child);
             bar != nullptr && bar->IsShown() && bar->FindTool(ToWxId(ID_TOGGLE_FULL_SCREEN)) != nullptr)
             way = bar;
@@ -240,33 +226,27 @@ TEST(MainFrameTest, FullScreenHasAWayBack)
     back.SetEventObject(way);
     way->ProcessWindowEvent(back);
     PumpEvents();
-    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_FALSE(m_Frame->IsFullScreen());
     EXPECT_FALSE(way->IsShown());
 
     // Esc leaves it too.
-    frame->ProcessWindowEvent(toggle);
+    m_Frame->ProcessWindowEvent(toggle);
     PumpEvents();
-    ASSERT_TRUE(frame->IsFullScreen());
+    ASSERT_TRUE(m_Frame->IsFullScreen());
     wxKeyEvent escape(wxEVT_CHAR_HOOK);
     escape.m_keyCode = WXK_ESCAPE;
-    escape.SetEventObject(frame);
-    frame->ProcessWindowEvent(escape);
+    escape.SetEventObject(m_Frame);
+    m_Frame->ProcessWindowEvent(escape);
     PumpEvents();
-    EXPECT_FALSE(frame->IsFullScreen());
-    frame->Destroy();
-    PumpEvents();
+    EXPECT_FALSE(m_Frame->IsFullScreen());
 }
 
 // The pointer on a toolbar button shows its command's prompt in the status bar, as the menu's item
 // does, and the text before comes back as it leaves.
-TEST(MainFrameTest, AToolbarButtonUnderThePointerShowsItsPrompt)
+TEST_F(MainFrameTest, AToolbarButtonUnderThePointerShowsItsPrompt)
 {
-    wxDocManager manager;
-    auto* frame = new CMainFrame(&manager);
-    frame->Show();
-    PumpEvents();
-    frame->SetStatusPaneText(STATUS_PANE_TEXT, "before");
-    auto* bar = wxDynamicCast(frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
+    m_Frame->SetStatusPaneText(STATUS_PANE_TEXT, "before");
+    auto* bar = wxDynamicCast(m_Frame->FindWindow(ToWxId(IDW_MAIN_TOOLBAR)), wxAuiToolBar);
     ASSERT_NE(bar, nullptr);
     const wxRect ping = bar->GetToolRect(ToWxId(ID_PING));
     ASSERT_FALSE(ping.IsEmpty());
@@ -274,11 +254,9 @@ TEST(MainFrameTest, AToolbarButtonUnderThePointerShowsItsPrompt)
     motion.SetPosition(ping.GetPosition() + wxPoint(ping.width / 2, ping.height / 2));
     motion.SetEventObject(bar);
     bar->ProcessWindowEvent(motion);
-    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "Send echo requests to a remote host");
+    EXPECT_EQ(m_Frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "Send echo requests to a remote host");
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     leave.SetEventObject(bar);
     bar->ProcessWindowEvent(leave);
-    EXPECT_EQ(frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "before");
-    frame->Destroy();
-    PumpEvents();
+    EXPECT_EQ(m_Frame->StatusBar()->GetStatusText(STATUS_PANE_TEXT), "before");
 }
