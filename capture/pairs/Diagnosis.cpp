@@ -373,14 +373,17 @@ void DiagnoseRetransmissions(const EventSink& sink, TCP_CONNECTION_STATE* state)
 // 6-8. A low window, a window frozen low (latched) and a zero window held too long (latched).
 void DiagnoseWindow(const EventSink& sink, TCP_CONNECTION_STATE* state, const SegmentView& s)
 {
-    if (sink.Enabled(DIAG_TCP_LOW_WINDOW) && state->State == TCP_STATE_ESTABLISHED && state->MaxWindow != 0) {
-        const double share = static_cast<double>(s.Window) / state->MaxWindow * 100.0;
+    // The segment's window against the largest its own end advertised (the analysis has just noted
+    // the segment's end as the last one heard from).
+    const WORD maxWindow = state->MaxWindowOf[state->LastFromAddress1 != 0 ? 1 : 0];
+    if (sink.Enabled(DIAG_TCP_LOW_WINDOW) && state->State == TCP_STATE_ESTABLISHED && maxWindow != 0) {
+        const double share = static_cast<double>(s.Window) / maxWindow * 100.0;
         if (share <= sink.Threshold(DIAG_TCP_LOW_WINDOW))
             sink.Raise(kTransport, DIAG_TCP_LOW_WINDOW, share);
     }
     if (sink.Enabled(DIAG_TCP_WINDOW_FROZEN) && !(state->Raised & RAISED_WINDOW_FROZEN) &&
-        state->SameWindowCount >= 3.0 && state->MaxWindow != 0 &&
-        static_cast<double>(s.Window) / state->MaxWindow * 100.0 <= sink.Threshold(DIAG_TCP_WINDOW_FROZEN)) {
+        state->SameWindowCount >= 3.0 && maxWindow != 0 &&
+        static_cast<double>(s.Window) / maxWindow * 100.0 <= sink.Threshold(DIAG_TCP_WINDOW_FROZEN)) {
         sink.Raise(kTransport, DIAG_TCP_WINDOW_FROZEN, static_cast<double>(s.Window), state->WindowChangePacket);
         state->Raised |= RAISED_WINDOW_FROZEN;
     }

@@ -208,7 +208,11 @@ struct TCP_CONNECTION_STATE {
     BYTE Destination[16];
     // Bare SYNs repeated while nothing came back: the value of the repeated-connect event.
     DWORD ConnectAttempts;
-    BYTE Reserved292[36];
+    // The largest window each end advertised after the SYNs ([1] Address1's, [0] Address2's): the
+    // ends may scale their windows by different factors, so a window is measured against its own
+    // end's.
+    WORD MaxWindowOf[2];
+    BYTE Reserved296[32];
 };
 static_assert(sizeof(TCP_CONNECTION_STATE) == 328);
 static_assert(offsetof(TCP_CONNECTION_STATE, State) == 104);

@@ -294,9 +294,10 @@ TEST_F(DiagnosisFixture, ZeroWindowHeldTooLongRaisedOnceThenRearmed)
     EXPECT_EQ(zeroWindow, 1);
 }
 
-// A connection whose ends scale their windows: the SYNs carry unscaled windows (64,240 and 65,160
-// bytes) and every later segment a scaled one (502 for 64,256 bytes). Only a window low against the
-// later ones is a low window.
+// A connection whose ends scale their windows, each by its own factor: the SYNs carry unscaled
+// windows (64,240 and 65,160 bytes) and every later segment a scaled one (the client's 502 for 64,256
+// bytes, the server's 40 for 40,960). Only a window low against its own end's later ones is a low
+// window.
 TEST_F(DiagnosisFixture, ALowWindowIsMeasuredAgainstTheWindowsAfterTheSyns)
 {
     m_Profile->Diagnosis[DIAG_TCP_LOW_WINDOW].Enabled = 1;
@@ -317,7 +318,7 @@ TEST_F(DiagnosisFixture, ALowWindowIsMeasuredAgainstTheWindowsAfterTheSyns)
     client.Flags = 0x18;
     server.Flags = 0x10;
     client.Window = 502;
-    server.Window = 509;
+    server.Window = 40;
     for (int round = 0; round < 5; ++round) {
         client.Seq += 10;
         client.Data = "0123456789";
@@ -328,12 +329,12 @@ TEST_F(DiagnosisFixture, ALowWindowIsMeasuredAgainstTheWindowsAfterTheSyns)
     const std::vector<int> kinds = Kinds();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), DIAG_TCP_LOW_WINDOW), 0);
 
-    server.Window = 25;  // 5 % of the largest window after the SYNs
+    server.Window = 2;  // 5 % of the server's largest window after the SYNs
     Diagnose(TcpFrame(server), time += kMs);
     const std::vector<DIAGNOSIS_EVENT> events = Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().Kind, DIAG_TCP_LOW_WINDOW);
-    EXPECT_NEAR(events.back().Value, 25.0 / 509 * 100, 0.01);
+    EXPECT_NEAR(events.back().Value, 2.0 / 40 * 100, 0.01);
 }
 
 TEST_F(DiagnosisFixture, AddIgnoresKindsAndGroupsOutsideTheTable)
