@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "CaptureFileSaver.h"
-#include "DialogAnswers.h"
 #include "FileDialogEx.h"
 #include "GuiTestSupport.h"
 #include "TopLevelToolkit.h"
@@ -75,9 +74,9 @@ TEST(FileDialogExTest, FilterIndexCountsFromOne)
     EXPECT_EQ(dialog.GetOfnFilterIndex(), 1u);
 }
 
-// Choosing another type in the save dialog gives the name in its field that type's extension, and
-// a name typed without one gets it when the dialog closes: a capture saved as a Network Monitor
-// file is not written under the name of an own capture file.
+// Choosing another type in the save dialog gives the name in its field that type's extension (a
+// name typed without one gets it when the dialog closes: FileDialogFilterTest), so that a capture
+// saved as a Network Monitor file is not written under the name of an own capture file.
 TEST(FileDialogExTest, TheNameFollowsTheChosenFileType)
 {
     const test_support::TempFolder folder;
@@ -92,17 +91,6 @@ TEST(FileDialogExTest, TheNameFollowsTheChosenFileType)
     EXPECT_EQ(ChooserTypedName(&dialog), "monday.enc");
     dialog.SetOfnFilterIndex(SAVE_FILTER_OWN);
     EXPECT_EQ(ChooserTypedName(&dialog), "monday.ZCF");
-}
-
-TEST(FileDialogExTest, ANameTypedWithoutExtensionGetsTheChosenTypes)
-{
-    // A small folder of its own: the chooser loads the folder it shows while it shows.
-    const test_support::TempFolder folder;
-    test_support::DialogAnswers answers;
-    answers.AnswerFileDialog({folder.File("tuesday"), SAVE_FILTER_NETMON2});
-    CFileDialogEx dialog(false, "ZCF", folder.File("monday"), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, CAPTURE_SAVE_FILTER);
-    ASSERT_EQ(dialog.DoModal(), wxID_OK);
-    EXPECT_EQ(dialog.GetPathName(), folder.File("tuesday.cap"));
 }
 
 namespace {
