@@ -180,7 +180,7 @@ struct TCP_CONNECTION_STATE {
     BYTE Reserved105;
     WORD Raised;
     WORD Window;
-    WORD MaxWindow;
+    WORD MaxWindow;  // unused: the largest windows are kept for each end (MaxWindowOf)
     ULONGLONG WindowChangePacket;
     double SameWindowCount;
     ULONGLONG ZeroWindowPacket;

@@ -408,8 +408,6 @@ void AnalyseWindow(const Segment& s, TCP_CONNECTION_STATE* state)
             state->WindowChangePacket = s.Number;
     }
     if (!(s.Flags & kSyn)) {
-        if (s.Window > state->MaxWindow)
-            state->MaxWindow = static_cast<WORD>(s.Window);
         WORD& own = state->MaxWindowOf[s.Side != 0 ? 1 : 0];
         if (s.Window > own)
             own = static_cast<WORD>(s.Window);
@@ -629,8 +627,7 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     // The window of a SYN is never scaled, and those that follow are, once both ends have offered a
     // scale: a SYN's window is no measure of the later ones (every segment of a scaled connection
     // would read as a low window against it). The largest window is that of the segments after it.
-    state->MaxWindow = (f & kSyn) ? 0 : static_cast<WORD>(s.Window);
-    state->MaxWindowOf[s.Side != 0 ? 1 : 0] = state->MaxWindow;
+    state->MaxWindowOf[s.Side != 0 ? 1 : 0] = (f & kSyn) ? 0 : static_cast<WORD>(s.Window);
     if (s.Window == 0) {
         if (s.Capturing)
             state->ZeroWindowPacket = s.Number;
