@@ -5,17 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "PopupItem.h"  // a page's popup menu items
 #include "WinTypes.h"
-
-// One item of a page's popup menu: the command and its text.
-struct POPUP_ITEM {
-    UINT Id;
-    const char* Text;
-    bool operator==(const POPUP_ITEM& other) const
-    {
-        return Id == other.Id && std::string_view(Text) == std::string_view(other.Text);
-    }
-};
 
 struct PAGE_MESSAGE {
     UINT Id = 0;

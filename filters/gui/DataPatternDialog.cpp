@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "CommandIds.h"
 #include "HexEditBase.h"
 #include "PageMessageBox.h"
 #include "WindowHelp.h"
@@ -85,7 +86,8 @@ CDataPatternDialog::CDataPatternDialog(wxWindow* parent, const DATA_PATTERN* pat
     top->Add(kinds, 0, wxLEFT | wxRIGHT, 10);
 
     auto* hex = new wxBoxSizer(wxVERTICAL);
-    m_Hex = new CHexEditBase(this, IDC_PATTERN_HEX_EDITOR, wxDefaultPosition, FromDIP(wxSize(420, 90)));
+    m_Hex = new CHexEditBase(this, IDC_PATTERN_HEX_EDITOR, {ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL}, wxDefaultPosition,
+                             FromDIP(wxSize(420, 90)));
     m_Hex->SetAddressDigits(4, false);
     m_Hex->SetShowAddress(true, false);
     m_Hex->SetShowAscii(true, false);

@@ -382,7 +382,7 @@ protected:
     void SetUp() override
     {
         m_Frame = new wxFrame(nullptr, wxID_ANY, "Hex edit", wxDefaultPosition, wxSize(600, 300));
-        m_Edit = new CHexEditBase(m_Frame, 1001);
+        m_Edit = new CHexEditBase(m_Frame, 1001, {ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL});
         m_Edit->SetShowAddress(true);
         m_Edit->SetShowAscii(true);
         m_Frame->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ++m_Changes; });

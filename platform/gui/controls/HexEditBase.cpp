@@ -12,7 +12,6 @@
 #include <wx/settings.h>
 
 #include "CommandIdMap.h"
-#include "CommandIds.h"
 
 namespace {
 
@@ -37,11 +36,12 @@ constexpr int kDragTickMs = 5;
 
 }  // namespace
 
-CHexEditBase::CHexEditBase(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+CHexEditBase::CHexEditBase(wxWindow* parent, wxWindowID id, const HEX_EDIT_COMMANDS& commands, const wxPoint& pos,
+                           const wxSize& size, long style)
     : wxControl(parent, id, pos, size,
                 (style & ~wxBORDER_MASK) | wxWANTS_CHARS | wxBORDER_THEME | wxFULL_REPAINT_ON_RESIZE |
                     ((style & wxTE_MULTILINE) != 0 ? wxVSCROLL | wxHSCROLL : 0)),
-      m_DragTimer(this)
+      m_Commands(commands), m_DragTimer(this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_Model.SetMultiLine((style & wxTE_MULTILINE) != 0);
@@ -95,19 +95,17 @@ CHexEditBase::CHexEditBase(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         event.Skip();
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        switch (FromWxId(event.GetId())) {
-        case ID_EDIT_COPY:
-            Copy();
-            break;
-        case ID_EDIT_PASTE:
-            Paste();
-            break;
-        case ID_EDIT_SELECT_ALL:
-            SelectAll();
-            break;
-        default:
+        const UINT command = FromWxId(event.GetId());
+        if (command == 0)
             event.Skip();
-        }
+        else if (command == m_Commands.Copy)
+            Copy();
+        else if (command == m_Commands.Paste)
+            Paste();
+        else if (command == m_Commands.SelectAll)
+            SelectAll();
+        else
+            event.Skip();
     });
 }
 
@@ -544,10 +542,10 @@ void CHexEditBase::OnContextMenu(wxContextMenuEvent& event)
         AfterMove();
     }
     wxMenu menu;
-    menu.Append(ToWxId(ID_EDIT_COPY), "Copy");
-    menu.Append(ToWxId(ID_EDIT_PASTE), "Paste");
-    menu.Enable(ToWxId(ID_EDIT_COPY), m_Model.HasSelection());
-    menu.Enable(ToWxId(ID_EDIT_PASTE), !m_Model.IsReadOnly() && ClipboardHasBinaryData());
+    menu.Append(ToWxId(m_Commands.Copy), "Copy");
+    menu.Append(ToWxId(m_Commands.Paste), "Paste");
+    menu.Enable(ToWxId(m_Commands.Copy), m_Model.HasSelection());
+    menu.Enable(ToWxId(m_Commands.Paste), !m_Model.IsReadOnly() && ClipboardHasBinaryData());
     PrepareContextMenu(&menu);
     PopupMenu(&menu, point);
 }

@@ -3,6 +3,8 @@
 // length never changes; the caret moves over the nibbles, typed hex digits and pasted "BinaryData"
 // overwrite bytes in place. The owner hands the bytes in with SetData, reads them back with GetData
 // and hears of every change through wxEVT_TEXT. Without wxTE_MULTILINE all bytes stand on one row.
+// The owner also names the program's commands that copy, paste and select all: the control's own
+// popup menu sends them, and the control answers them when they reach it from the owner's menus.
 #include <wx/control.h>
 #include <wx/timer.h>
 
@@ -10,10 +12,17 @@
 
 class wxMenu;
 
+// The program's command ids (before their mapping to window ids) of the control's edit commands.
+struct HEX_EDIT_COMMANDS {
+    UINT Copy = 0;
+    UINT Paste = 0;
+    UINT SelectAll = 0;
+};
+
 class CHexEditBase : public wxControl {
 public:
-    CHexEditBase(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                 const wxSize& size = wxDefaultSize, long style = wxTE_MULTILINE);
+    CHexEditBase(wxWindow* parent, wxWindowID id, const HEX_EDIT_COMMANDS& commands,
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = wxTE_MULTILINE);
     ~CHexEditBase() override;
 
     void SetData(const BYTE* data, UINT length, bool redraw = true);
@@ -82,6 +91,7 @@ private:
     void OnDragTimer(wxTimerEvent& event);
     void DrawHighlightOutline(wxDC& dc, bool fill);
 
+    HEX_EDIT_COMMANDS m_Commands;
     CHexEditModel m_Model;
     wxFont m_Font;
     wxTimer m_DragTimer;

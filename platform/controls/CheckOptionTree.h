@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PageMessage.h"
+#include "PopupItem.h"
 #include "ProtocolTree.h"  // PROTOCOL_TABLE_ENTRY: the row layout every tree table uses
 #include "WinTypes.h"
 
