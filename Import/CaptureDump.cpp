@@ -43,13 +43,15 @@ void KeepError(std::string* text, int error, gchar* detail)
 }
 }  // namespace
 
-void FileTimeToRoundedTimeval(ULONGLONG ticks, int64_t* seconds, int32_t* microseconds)
+void FileTimeToTimeval(ULONGLONG ticks, int64_t* seconds, int32_t* microseconds)
 {
     // Every 64-bit tick count: unsigned, its distance from 1970 does not fit in 64 signed bits,
     // while its microseconds do.
     const __int128 sinceEpoch = static_cast<__int128>(ticks) - kEpochTicks;
-    // Whole microseconds, rounded half up, then split without a negative remainder.
-    int64_t micro = static_cast<int64_t>(sinceEpoch >= 0 ? (sinceEpoch + 5) / 10 : -((-sinceEpoch + 4) / 10));
+    // Whole microseconds, the finer part cut off (towards the past, also before 1970), then split
+    // without a negative remainder.
+    const __int128 floored = sinceEpoch >= 0 ? sinceEpoch / 10 : -((-sinceEpoch + 9) / 10);
+    const auto micro = static_cast<int64_t>(floored);
     int64_t s = micro / 1000000;
     int64_t rest = micro % 1000000;
     if (rest < 0) {
@@ -123,7 +125,7 @@ BOOL WriteCaptureDump(CAPTURE_DUMP* dump, ULONGLONG timestamp, const BYTE* frame
     rec.presence_flags = WTAP_HAS_TS | WTAP_HAS_CAP_LEN;
     int64_t seconds = 0;
     int32_t microseconds = 0;
-    FileTimeToRoundedTimeval(timestamp, &seconds, &microseconds);
+    FileTimeToTimeval(timestamp, &seconds, &microseconds);
     rec.ts.secs = static_cast<time_t>(seconds);
     rec.ts.nsecs = microseconds * 1000;
     rec.tsprec = WTAP_TSPREC_USEC;

@@ -22,9 +22,10 @@ struct CAPTURE_DUMP {
 CAPTURE_DUMP* OpenCaptureDump(int fd, const char* typeName, int* error, std::string* errorText = nullptr);
 
 // One frame: its time as FILETIME ticks (UTC), its captured bytes and its length on the wire. The
-// time is rounded to whole microseconds (most of these formats keep no more, and their writers
-// would truncate); a frame longer than CAPTURE_DUMP_SNAPSHOT_LENGTH is cut to it. FALSE with *error
-// set when the write failed.
+// time keeps its whole microseconds (most of these formats keep no more): a finer part, as a live
+// capture's, is cut off as the packet list cuts it, so that the file says what the list showed. A
+// frame longer than CAPTURE_DUMP_SNAPSHOT_LENGTH is cut to it. FALSE with *error set when the write
+// failed.
 BOOL WriteCaptureDump(CAPTURE_DUMP* dump, ULONGLONG timestamp, const BYTE* frame, DWORD capturedLength,
                       DWORD wireLength, int* error);
 
@@ -34,5 +35,5 @@ BOOL CloseCaptureDump(CAPTURE_DUMP* dump, int* error);
 // Text of the last failure on this dump, "" when none.
 const char* CaptureDumpErrorText(const CAPTURE_DUMP* dump);
 
-// The seconds and microseconds since 1970 of a FILETIME, rounded to the nearest microsecond.
-void FileTimeToRoundedTimeval(ULONGLONG ticks, int64_t* seconds, int32_t* microseconds);
+// The seconds and microseconds since 1970 of a FILETIME, its part finer than a microsecond cut off.
+void FileTimeToTimeval(ULONGLONG ticks, int64_t* seconds, int32_t* microseconds);

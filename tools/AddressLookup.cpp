@@ -112,7 +112,7 @@ LookupEnd CAddressLookup::Run(const std::string& typedText)
         TargetPhase(typedText);
     if (Stopped())
         return LookupEnd::Stopped;
-    m_Sink.OnStatus(reached ? "Traceroute completed." : "Traceroute completed. Target not reached.");
+    m_Sink.OnStatus("Traceroute completed.");
     return reached ? LookupEnd::Completed : LookupEnd::TargetNotReached;
 }
 

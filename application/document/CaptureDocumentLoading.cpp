@@ -83,8 +83,10 @@ DOCUMENT_LOAD_STATE CCaptureDocument::MakeLoadState(CBinaryHashTable* connection
 void CCaptureDocument::EndLoad(const DOCUMENT_LOAD_STATE& state, const CAPTURE_HEADER& header, BOOL storeHeader)
 {
     m_DiagnosisEventCount = state.EventCounter;
-    if (storeHeader)
+    if (storeHeader) {
         m_PacketStore->Add(&header, sizeof(header), PACKET_STORE_HEADER);
+        m_CaptureStartTime = header.StartTime;
+    }
     m_BufferSizeKB = header.BufferKB;
     m_BufferMode = header.BufferMode;
     m_bHeadersOnly = header.HeadersOnly != 0 ? TRUE : FALSE;

@@ -767,6 +767,10 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     CAPTURE_HEADER counted = header;
     if (!countsKnown)
         ClearHeaderCounters(&counted);
+    // Times that contradict each other are replaced by the span of the frames.
+    const bool timesFromFrames = header.StartTime > header.StopTime;
+    ULONGLONG earliest = UINT64_MAX;
+    ULONGLONG latest = 0;
     RecordBuffer recordBuffer;
     CPacketArray& store = m_Document.GetPacketStore();
     std::vector<BYTE> longFrame;
@@ -823,9 +827,14 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
             m_Result.Partial = TRUE;
             break;
         }
+        const ULONGLONG time = record->Timestamp;
         if (!TakeRecord(record, length, place != nullptr, &counted, !countsKnown)) {
             m_Result.Partial = TRUE;
             break;
+        }
+        if (timesFromFrames) {
+            earliest = std::min(earliest, time);
+            latest = std::max(latest, time);
         }
         if (m_Run.Count()) {
             progress.Set(buffer.GetPosition(archive) - start);
@@ -835,9 +844,20 @@ CAPTURE_LOAD_RESULT CLoad::LoadOwn(const char* name)
     }
     m_Run.End();
     progress.Set(buffer.GetPosition(archive) - start);
+    if (timesFromFrames) {
+        for (CAPTURE_HEADER* times : {&header, &counted}) {
+            if (m_Result.FramesLoaded > 0) {
+                times->StartTime = earliest;
+                times->StopTime = latest;
+            } else {
+                times->StopTime = times->StartTime;
+            }
+            times->Duration = times->StopTime - times->StartTime + 1;
+        }
+    }
     if (!countsKnown)
         return Finish(counted, true);
-    return Finish(header, false);
+    return Finish(header, timesFromFrames);
 }
 
 bool CLoad::Inflate(const char* path, std::string* copy, bool* complete, CAPTURE_LOAD_RESULT* refusal)
@@ -1006,8 +1026,8 @@ BOOL IsAcceptableHeader(const CAPTURE_HEADER& header, ULONGLONG fileLength, BOOL
         return FALSE;
     if (header.NamesFlag > fileLength)
         return FALSE;
-    if (header.StartTime > header.StopTime)
-        return FALSE;
+    // A start after the stop is no reason to refuse: a capture whose clock stepped back wrote such
+    // times (the load takes its times from its frames then).
     if (!countsKnown)
         return TRUE;
     const double frames = header.FramesStored, bytes = header.BytesStored;

@@ -149,6 +149,9 @@ BOOL CPacketDriver::Open(const char* serviceName)
     if (pcap_datalink(capture) != DLT_EN10MB)
         m_Adapter.Medium = DRIVER_MEDIUM_OTHER;
     m_Adapter.Description = DescriptionFor(m_Sysfs, serviceName, nullptr);
+    // In the namespace of the capture: without the kernel's ethtool interface the collision and
+    // deferral counters are not supported.
+    m_MacStatistics.Open();
     return TRUE;
 }
 
@@ -157,6 +160,7 @@ void CPacketDriver::Close()
     if (m_Capture == nullptr)
         return;
     pcap_close(m_Capture);
+    m_MacStatistics.Close();
     m_Capture = nullptr;
     m_Descriptor = -1;
     m_KernelBufferBytes = 0;
@@ -223,5 +227,17 @@ BOOL CPacketDriver::QueryOid(uint32_t oid, uint32_t* value) const
     DRIVER_COUNTER counter{};
     if (m_Capture == nullptr || !DriverCounterOfOid(oid, &counter))
         return FALSE;
+    MAC_STATISTIC statistic{};
+    if (MacStatisticOfCounter(counter, &statistic)) {
+        // The driver's MAC statistics where it keeps them; late collisions have a sysfs figure besides.
+        MAC_STATISTICS statistics;
+        if (value != nullptr && m_MacStatistics.Read(m_Adapter.ServiceName, &statistics) &&
+            statistics.Present[statistic]) {
+            *value = static_cast<uint32_t>(statistics.Value[statistic]);
+            return TRUE;
+        }
+        if (counter != DRIVER_COUNTER_LATE_COLLISIONS)
+            return FALSE;
+    }
     return m_Sysfs.ReadCounter(m_Adapter.ServiceName, counter, value);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EthtoolMacStatistics.h"
 #include "PacketRecord.h"
 #include "SysfsNetwork.h"
 #include "WinTypes.h"
@@ -77,8 +78,9 @@ public:
     BOOL GetDropCounts(DRIVER_DROP_COUNTS* counts);
     // Bytes of the kernel's ring the open capture asked for; 0 when closed.
     ULONGLONG KernelBufferBytes() const { return m_KernelBufferBytes; }
-    // One of the adapter's error counters by the identifier the engine uses; FALSE when the adapter
-    // does not count it (or the identifier names no counter).
+    // One of the adapter's error counters by the identifier the engine uses (its low 32 bits); FALSE
+    // when the adapter does not count it (or the identifier names no counter). The collision and
+    // deferral counters come from the driver's MAC statistics, the others from sysfs.
     BOOL QueryOid(uint32_t oid, uint32_t* value) const;
 
     // What the adapter was opened as: service name, description, address, medium, speed, MTU.
@@ -111,6 +113,8 @@ private:
                  unsigned char* user);
 
     CSysfsNetwork m_Sysfs;
+    // The collision and deferral counters: asked for by QueryOid, which the engine's timer calls.
+    mutable CEthtoolMacStatistics m_MacStatistics;
     pcap* m_Capture = nullptr;
     int m_Descriptor = -1;
     // An event counter that BreakWait raises and ReadFrames waits on beside the capture; -1 when the

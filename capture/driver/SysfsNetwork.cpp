@@ -13,8 +13,9 @@ const uint32_t DRIVER_COUNTER_OIDS[DRIVER_COUNTER_COUNT] = {
 };
 
 namespace {
-// The statistics file of each counter; nullptr where Linux keeps nothing of the kind (it counts
-// no single, multiple or excessive collisions apart, nor deferred transmissions).
+// The statistics file of each counter; nullptr where sysfs keeps nothing of the kind (single,
+// multiple and excessive collisions, deferred transmissions: the driver's MAC statistics have them,
+// see EthtoolMacStatistics.h).
 const char* const kCounterFiles[DRIVER_COUNTER_COUNT] = {
     "rx_crc_errors",   // CRC errors
     "rx_frame_errors", // frame alignment errors
@@ -25,7 +26,7 @@ const char* const kCounterFiles[DRIVER_COUNTER_COUNT] = {
     nullptr,           // one collision
     nullptr,           // more collisions
     nullptr,           // maximum collisions
-    "tx_window_errors", // late collisions (after the first 64 bytes)
+    "tx_window_errors", // late collisions (after the first 64 bytes), where the MAC statistics have none
     nullptr,           // deferred transmissions
 };
 

@@ -64,7 +64,7 @@ public:
     // "virtual Ethernet", "wireless", "loopback", "bridge" ...; "" when it has no folder.
     std::string InterfaceKind(const std::string& name) const;
     // A counter's current value (its low 32 bits, as the engine counts differences); FALSE when
-    // Linux keeps no such counter or the interface does not give it.
+    // sysfs keeps no such counter or the interface does not give it.
     BOOL ReadCounter(const std::string& name, DRIVER_COUNTER counter, uint32_t* value) const;
 
 private:

@@ -312,6 +312,7 @@ bool CDiskCapture::WriteHeader()
         return false;
     }
     m_FileSize = sizeof(m_Header);
+    m_CountedSize = m_FileSize;
     return true;
 }
 
@@ -321,14 +322,25 @@ bool CDiskCapture::Flush()
     if (m_Writer.GetBuffered() == 0 && m_Pending.FramesCounted == 0.0)
         return true;
     if (!m_Writer.Flush()) {
-        ResetHeaderCounters(&m_Pending);
-        Fail("Could not write to the capture file " + m_Path, errno);
+        WriteFailed();
         return false;
     }
     AddHeaderCounters(&m_Header, m_Pending);
     m_FramesWritten.fetch_add(static_cast<ULONGLONG>(m_Pending.FramesCounted), std::memory_order_relaxed);
     ResetHeaderCounters(&m_Pending);
+    m_CountedSize = m_FileSize;
     return true;
+}
+
+void CDiskCapture::WriteFailed()
+{
+    const int error = errno;
+    ResetHeaderCounters(&m_Pending);
+    // A full disk takes part of a write: records of it may have reached the file, the last one
+    // perhaps in part. The file gives them back, so that it holds what its header and the count
+    // of frames written say.
+    [[maybe_unused]] const int cut = ftruncate(m_File, static_cast<off_t>(m_CountedSize));
+    Fail("Could not write to the capture file " + m_Path, error);
 }
 
 // Appends one record in its file form (see CCaptureFileWriter); a frame too long for the buffer
@@ -336,22 +348,35 @@ bool CDiskCapture::Flush()
 bool CDiskCapture::Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength)
 {
     if (!m_Writer.Append(record, queueLength)) {
-        ResetHeaderCounters(&m_Pending);
-        Fail("Could not write to the capture file " + m_Path, errno);
+        WriteFailed();
         return false;
     }
     m_FileSize += fileLength;
-    ++m_FileRecords;
+    const ULONGLONG time = record->Timestamp;
+    if (m_FileRecords++ == 0)
+        m_EarliestFrame = m_LatestFrame = time;
+    m_EarliestFrame = std::min(m_EarliestFrame, time);
+    m_LatestFrame = std::max(m_LatestFrame, time);
     return true;
+}
+
+void CDiskCapture::CloseFileTimes(CAPTURE_HEADER* header, ULONGLONG stopTime) const
+{
+    // A clock that stepped back during the capture (or a replay's next round) gives frames older
+    // than the file's start: the file's times still enclose its frames, start never after stop.
+    if (m_FileRecords > 0) {
+        header->StartTime = std::min(header->StartTime, m_EarliestFrame);
+        stopTime = std::max(stopTime, m_LatestFrame);
+    }
+    CloseHeaderTimes(header, std::max(stopTime, header->StartTime));
 }
 
 bool CDiskCapture::RollOver(ULONGLONG lastFrameTime)
 {
     const bool timeUnit = m_Settings.Period != 0;
     const bool periodOver = timeUnit && m_FileSeconds.load() >= m_Settings.Period;
-    m_Header.StopTime = timeUnit && periodOver ? m_Header.StartTime + m_Settings.Period * kTicksPerSecond - 1
-                                               : lastFrameTime;
-    m_Header.Duration = m_Header.StopTime - m_Header.StartTime + 1;
+    CloseFileTimes(&m_Header, timeUnit && periodOver ? m_Header.StartTime + m_Settings.Period * kTicksPerSecond - 1
+                                                     : lastFrameTime);
     CloseFile();
     if (!CreateSeriesFile())
         return false;
@@ -458,7 +483,7 @@ void CDiskCapture::Run(CWorkerThread& thread)
     if (m_File >= 0 && !HasFailed())
         Flush();
     if (m_Settings.Series)
-        CloseHeaderTimes(&m_Header, lastFrameTime);
+        CloseFileTimes(&m_Header, lastFrameTime);
 }
 
 void CDiskCapture::Stop(const CAPTURE_HEADER* captureHeader)
@@ -488,6 +513,9 @@ void CDiskCapture::Stop(const CAPTURE_HEADER* captureHeader)
             ResetHeaderCounters(&fileHeader);
             AddHeaderCounters(&fileHeader, m_Header);
         }
+        // The capture's own times, unless a clock that stepped back made them contradict each other.
+        if (fileHeader.StopTime < fileHeader.StartTime)
+            CloseFileTimes(&fileHeader, fileHeader.StopTime);
         m_Header = fileHeader;
     }
     CloseFile();

@@ -15,7 +15,10 @@
 //  - files are created afresh (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600): an existing regular file of
 //    the same name is replaced, a symbolic link is refused;
 //  - a failed write ends writing to disk and is reported; a frame counts in a file's header only
-//    once its bytes have reached the file.
+//    once its bytes have reached the file, and what a failed write left of its records in the file
+//    (a full disk takes part of a write) is cut off again, so the file holds what it counts;
+//  - a file's start and stop enclose its frames' times, also when the clock stepped back during the
+//    capture (a series file started at the last frame of the one before would end before it began).
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -113,6 +116,11 @@ private:
     bool WriteHeader();
     bool Flush();
     bool Append(const PACKET_RECORD* record, DWORD queueLength, DWORD fileLength);
+    // A write failed: the file is cut back to the records its header counts, and writing ends.
+    void WriteFailed();
+    // The stop time and duration of the file's header from the stop time its closing gives; the
+    // start and stop move out to the file's earliest and latest frames where these lie outside.
+    void CloseFileTimes(CAPTURE_HEADER* header, ULONGLONG stopTime) const;
     bool RollOver(ULONGLONG lastFrameTime);
     void Fail(const std::string& what, int error);
 
@@ -135,8 +143,11 @@ private:
     CAPTURE_HEADER m_Pending{};     // counters of buffered frames not yet in the file
     BYTE m_AdapterAddress[6] = {};
     CCaptureFileWriter m_Writer{DISK_WRITE_BUFFER_SIZE};
-    ULONGLONG m_FileSize = 0;
+    ULONGLONG m_FileSize = 0;       // bytes written and buffered
+    ULONGLONG m_CountedSize = 0;    // bytes of the file that its header's counters cover
     ULONGLONG m_FileRecords = 0;
+    ULONGLONG m_EarliestFrame = 0;  // the times of the file's frames, once it has one
+    ULONGLONG m_LatestFrame = 0;
 
     mutable std::mutex m_Mutex;     // guards the ones below
     std::string m_ErrorText;

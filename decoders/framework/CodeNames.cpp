@@ -1,10 +1,12 @@
 #include "CodeNames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include "IPProtocols.h"
+#include "NTStatusNames.h"
 
 namespace {
 
@@ -578,122 +580,6 @@ constexpr CODE_NAME_ENTRY kSMBDosErrors[] = {
     {0, nullptr},
 };
 
-constexpr int32_t Status(uint32_t value)
-{
-    return static_cast<int32_t>(value);
-}
-
-// NT status values seen in SMB replies. 0 and 0x80 stand twice; the first row wins.
-constexpr CODE_NAME_ENTRY kNTStatus[] = {
-    {Status(0x00000000), "STATUS_SUCCESS"},
-    {Status(0x00000000), "STATUS_WAIT_0"},
-    {Status(0x00000080), "STATUS_ABANDONED"},
-    {Status(0x00000080), "STATUS_ABANDONED_WAIT_0"},
-    {Status(0x00000103), "STATUS_PENDING"},
-    {Status(0x00000104), "STATUS_REPARSE"},
-    {Status(0x00000105), "STATUS_MORE_ENTRIES"},
-    {Status(0x80000005), "STATUS_BUFFER_OVERFLOW"},
-    {Status(0x80000006), "STATUS_NO_MORE_FILES"},
-    {Status(0x8000001A), "STATUS_NO_MORE_ENTRIES"},
-    {Status(0xC0000001), "STATUS_UNSUCCESSFUL"},
-    {Status(0xC0000002), "STATUS_NOT_IMPLEMENTED"},
-    {Status(0xC0000003), "STATUS_INVALID_INFO_CLASS"},
-    {Status(0xC0000004), "STATUS_INFO_LENGTH_MISMATCH"},
-    {Status(0xC0000005), "STATUS_ACCESS_VIOLATION"},
-    {Status(0xC0000008), "STATUS_INVALID_HANDLE"},
-    {Status(0xC000000D), "STATUS_INVALID_PARAMETER"},
-    {Status(0xC000000E), "STATUS_NO_SUCH_DEVICE"},
-    {Status(0xC000000F), "STATUS_NO_SUCH_FILE"},
-    {Status(0xC0000010), "STATUS_INVALID_DEVICE_REQUEST"},
-    {Status(0xC0000011), "STATUS_END_OF_FILE"},
-    {Status(0xC0000016), "STATUS_MORE_PROCESSING_REQUIRED"},
-    {Status(0xC0000017), "STATUS_NO_MEMORY"},
-    {Status(0xC0000022), "STATUS_ACCESS_DENIED"},
-    {Status(0xC0000023), "STATUS_BUFFER_TOO_SMALL"},
-    {Status(0xC0000024), "STATUS_OBJECT_TYPE_MISMATCH"},
-    {Status(0xC0000033), "STATUS_OBJECT_NAME_INVALID"},
-    {Status(0xC0000034), "STATUS_OBJECT_NAME_NOT_FOUND"},
-    {Status(0xC0000035), "STATUS_OBJECT_NAME_COLLISION"},
-    {Status(0xC000003A), "STATUS_OBJECT_PATH_NOT_FOUND"},
-    {Status(0xC0000043), "STATUS_SHARING_VIOLATION"},
-    {Status(0xC0000044), "STATUS_QUOTA_EXCEEDED"},
-    {Status(0xC0000054), "STATUS_FILE_LOCK_CONFLICT"},
-    {Status(0xC0000055), "STATUS_LOCK_NOT_GRANTED"},
-    {Status(0xC0000056), "STATUS_DELETE_PENDING"},
-    {Status(0xC0000061), "STATUS_PRIVILEGE_NOT_HELD"},
-    {Status(0xC0000064), "STATUS_NO_SUCH_USER"},
-    {Status(0xC000006A), "STATUS_WRONG_PASSWORD"},
-    {Status(0xC000006D), "STATUS_LOGON_FAILURE"},
-    {Status(0xC000006E), "STATUS_ACCOUNT_RESTRICTION"},
-    {Status(0xC000006F), "STATUS_INVALID_LOGON_HOURS"},
-    {Status(0xC0000070), "STATUS_INVALID_WORKSTATION"},
-    {Status(0xC0000071), "STATUS_PASSWORD_EXPIRED"},
-    {Status(0xC0000072), "STATUS_ACCOUNT_DISABLED"},
-    {Status(0xC0000073), "STATUS_NONE_MAPPED"},
-    {Status(0xC000007F), "STATUS_DISK_FULL"},
-    {Status(0xC000009A), "STATUS_INSUFFICIENT_RESOURCES"},
-    {Status(0xC00000AB), "STATUS_INSTANCE_NOT_AVAILABLE"},
-    {Status(0xC00000AC), "STATUS_PIPE_NOT_AVAILABLE"},
-    {Status(0xC00000AE), "STATUS_PIPE_BUSY"},
-    {Status(0xC00000B0), "STATUS_PIPE_DISCONNECTED"},
-    {Status(0xC00000B5), "STATUS_IO_TIMEOUT"},
-    {Status(0xC00000BA), "STATUS_FILE_IS_A_DIRECTORY"},
-    {Status(0xC00000BB), "STATUS_NOT_SUPPORTED"},
-    {Status(0xC00000BE), "STATUS_BAD_NETWORK_PATH"},
-    {Status(0xC00000C3), "STATUS_INVALID_NETWORK_RESPONSE"},
-    {Status(0xC00000C4), "STATUS_UNEXPECTED_NETWORK_ERROR"},
-    {Status(0xC00000C9), "STATUS_NETWORK_NAME_DELETED"},
-    {Status(0xC00000CA), "STATUS_NETWORK_ACCESS_DENIED"},
-    {Status(0xC00000CB), "STATUS_BAD_DEVICE_TYPE"},
-    {Status(0xC00000CC), "STATUS_BAD_NETWORK_NAME"},
-    {Status(0xC00000D0), "STATUS_REQUEST_NOT_ACCEPTED"},
-    {Status(0xC00000E5), "STATUS_INTERNAL_ERROR"},
-    {Status(0xC00000FB), "STATUS_REDIRECTOR_NOT_STARTED"},
-    {Status(0xC0000101), "STATUS_DIRECTORY_NOT_EMPTY"},
-    {Status(0xC0000103), "STATUS_NOT_A_DIRECTORY"},
-    {Status(0xC0000120), "STATUS_CANCELLED"},
-    {Status(0xC0000122), "STATUS_INVALID_COMPUTER_NAME"},
-    {Status(0xC0000128), "STATUS_FILE_CLOSED"},
-    {Status(0xC000015B), "STATUS_LOGON_TYPE_NOT_GRANTED"},
-    {Status(0xC000015D), "STATUS_NT_CROSS_ENCRYPTION_REQUIRED"},
-    {Status(0xC0000184), "STATUS_INVALID_DEVICE_STATE"},
-    {Status(0xC0000193), "STATUS_ACCOUNT_EXPIRED"},
-    {Status(0xC0000203), "STATUS_USER_SESSION_DELETED"},
-    {Status(0xC0000205), "STATUS_INSUFF_SERVER_RESOURCES"},
-    {Status(0xC000020C), "STATUS_CONNECTION_DISCONNECTED"},
-    {Status(0xC0000224), "STATUS_PASSWORD_MUST_CHANGE"},
-    {Status(0xC0000225), "STATUS_NOT_FOUND"},
-    {Status(0xC0000234), "STATUS_ACCOUNT_LOCKED_OUT"},
-    {Status(0xC0000236), "STATUS_CONNECTION_REFUSED"},
-    {Status(0xC000023C), "STATUS_NETWORK_UNREACHABLE"},
-    {Status(0xC0000241), "STATUS_CONNECTION_ABORTED"},
-    {Status(0xC0020034), "EPT_NT_INVALID_ENTRY"},
-    {Status(0xC0020035), "EPT_NT_CANT_PERFORM_OP"},
-    {Status(0xC0020036), "EPT_NT_NOT_REGISTERED"},
-    {Status(0xC002004C), "EPT_NT_CANT_CREATE"},
-    {Status(0xC0021007), "RPC_P_RECEIVE_ALERTED"},
-    {Status(0xC0021008), "RPC_P_CONNECTION_CLOSED"},
-    {Status(0xC0021009), "RPC_P_RECEIVE_FAILED"},
-    {Status(0xC002100A), "RPC_P_SEND_FAILED"},
-    {Status(0xC002100B), "RPC_P_TIMEOUT"},
-    {Status(0xC002100C), "RPC_P_SERVER_TRANSPORT_ERROR"},
-    {Status(0xC002100E), "RPC_P_EXCEPTION_OCCURED"},
-    {Status(0xC0021012), "RPC_P_CONNECTION_SHUTDOWN"},
-    {Status(0xC0021015), "RPC_P_THREAD_LISTENING"},
-    {Status(0x80090300), "SEC_E_INSUFFICIENT_MEMORY"},
-    {Status(0x80090301), "SEC_E_INVALID_HANDLE"},
-    {Status(0x80090302), "SEC_E_UNSUPPORTED_FUNCTION"},
-    {Status(0x8009030B), "SEC_E_NO_IMPERSONATION"},
-    {Status(0x8009030D), "SEC_E_UNKNOWN_CREDENTIALS"},
-    {Status(0x8009030E), "SEC_E_NO_CREDENTIALS"},
-    {Status(0x8009030F), "SEC_E_MESSAGE_ALTERED"},
-    {Status(0x80090310), "SEC_E_OUT_OF_SEQUENCE"},
-    {Status(0x80090311), "SEC_E_NO_AUTHENTICATING_AUTHORITY"},
-    {Status(0x80040111), "MAPI_E_LOGON_FAILED"},
-    {Status(0x400200AF), "RPC_NT_SEND_INCOMPLETE"},
-    {0, nullptr},
-};
-
 constexpr CODE_NAME_ENTRY kLLCSaps[] = {
     {0x00, "Null SAP"}, {0x02, "LLC Sublayer"}, {0x04, "SNA Path Control"}, {0x06, "Arpanet IP"},
     {0x08, "SNA"}, {0x0C, "SNA"}, {0x0E, "Proway IEC 955"}, {0x18, "Texas Instruments"},
@@ -880,6 +766,17 @@ const char* GetCodeName(const CODE_NAME_ENTRY* table, int32_t code)
     return kUnknown;
 }
 
+// The table is sorted by value: the first row of a value is found by a binary search, which names
+// what a scan from the first row would.
+const char* GetNTStatusName(UINT status)
+{
+    const CODE_NAME_ENTRY* end = NT_STATUS_NAMES + NT_STATUS_NAME_COUNT;
+    const CODE_NAME_ENTRY* row = std::lower_bound(NT_STATUS_NAMES, end, status, [](const CODE_NAME_ENTRY& entry, UINT value) {
+        return static_cast<uint32_t>(entry.code) < value;
+    });
+    return row != end && static_cast<uint32_t>(row->code) == status ? row->name : kUnknown;
+}
+
 // clang-format off
 const char* GetDNSTypeName(UINT type)               { return GetCodeName(kDNSTypes, Whole(type)); }
 const char* GetDNSClassName(UINT dnsClass)          { return GetCodeName(kDNSClasses, Whole(dnsClass)); }
@@ -920,7 +817,6 @@ const char* GetOSPFTypeName(UINT type)              { return GetCodeName(kOSPFTy
 const char* GetRIPCommandName(UINT command)         { return GetCodeName(kRIPCommands, LowByte(command)); }
 const char* GetSMBCommandName(UINT command)         { return GetCodeName(kSMBCommands, LowByte(command)); }
 const char* GetSMBDosErrorName(UINT error)          { return GetCodeName(kSMBDosErrors, Whole(error)); }
-const char* GetNTStatusName(UINT status)            { return GetCodeName(kNTStatus, Whole(status)); }
 const char* GetLLCGroupName(UINT sap)               { return (sap & 1) != 0 ? "Group" : "Individual"; }
 const char* GetLLCCommandResponseName(UINT sap)     { return (sap & 1) != 0 ? "Response" : "Command"; }
 const char* GetLLCUFrameName(UINT control)          { return GetCodeName(kLLCUFrames, LowByte(control)); }

@@ -204,7 +204,7 @@ TEST_F(LookupFixture, TimeoutsStayTimeoutsAndTheTraceEnds)
         EXPECT_TRUE(hop.NoReply);
     }
     EXPECT_EQ(sink.Whois, WHOIS_NOT_AVAILABLE_TEXT);
-    EXPECT_EQ(sink.Statuses.back(), "Traceroute completed. Target not reached.");
+    EXPECT_EQ(sink.Statuses.back(), "Traceroute completed.") << "the same words whether the target answered or not";
 
     // Routers that always answer: the trace stops at 30 hops.
     CFakeProber endless([](int, const BYTE*, int ttl) { return CFakeProber::Reply({10, 9, 9, BYTE(ttl)}, 11, 1); });

@@ -29,6 +29,7 @@
 #include "PcapPacketSource.h"
 #include "SysfsNetwork.h"
 #include "CaptureCapabilities.h"
+#include "EthtoolMacStatistics.h"
 
 namespace fs = std::filesystem;
 
@@ -141,7 +142,7 @@ TEST_F(FakeSysfs, ErrorCountersComeFromTheStatisticsFolder)
         ASSERT_TRUE(sysfs.ReadCounter("eth1", counter, &value));
         EXPECT_EQ(value, n++);
     }
-    // Linux keeps no count of these: the engine shows them as not supported.
+    // sysfs keeps no count of these (the driver's MAC statistics do, where it reports them).
     for (DRIVER_COUNTER counter : {DRIVER_COUNTER_ONE_COLLISION, DRIVER_COUNTER_MORE_COLLISIONS,
                                    DRIVER_COUNTER_MAXIMUM_COLLISIONS, DRIVER_COUNTER_DEFERRED_TRANSMISSIONS}) {
         uint32_t value = 7;
@@ -390,6 +391,37 @@ TEST(PacketDriverLive, FramesSentOverAVethPairArriveWithTheirLengths)
     }
     EXPECT_FALSE(received.TimeWentBack);
 }
+// A veth keeps no MAC statistics: its collision and deferral counters are not supported (the
+// engine leaves them blank). (Its sysfs counters are not looked at: sysfs shows the interfaces of
+// the namespace it was mounted in.)
+TEST(PacketDriverLive, AVethReportsNoCollisionOrDeferralCounters)
+{
+    VethPair pair("zelna-mac", "zma", "zmb", "10.213.9");
+    if (!pair.Ready())
+        GTEST_SKIP() << "needs root and the ip command to make network namespaces";
+    ASSERT_TRUE(VethPair::Enter(pair.A()));
+    {
+        CEthtoolMacStatistics reader;
+        if (!reader.Open())
+            GTEST_SKIP() << "this kernel has no ethtool netlink interface";
+        MAC_STATISTICS statistics;
+        ASSERT_TRUE(reader.Read("zma", &statistics)) << "the kernel answers for a veth";
+        for (int i = 0; i < MAC_STATISTIC_COUNT; ++i)
+            EXPECT_FALSE(statistics.Present[i]) << i;
+    }
+    if (!HasCaptureCapabilities())
+        GTEST_SKIP() << MissingCapabilityLine(EffectiveCapabilities());
+    CPacketDriver driver;
+    ASSERT_TRUE(driver.Open("zma")) << driver.LastError();
+    for (DRIVER_COUNTER counter : {DRIVER_COUNTER_ONE_COLLISION, DRIVER_COUNTER_MORE_COLLISIONS,
+                                   DRIVER_COUNTER_MAXIMUM_COLLISIONS, DRIVER_COUNTER_DEFERRED_TRANSMISSIONS}) {
+        uint32_t value = 7;
+        EXPECT_FALSE(driver.QueryOid(DRIVER_COUNTER_OIDS[counter], &value)) << counter;
+        EXPECT_EQ(value, 7u);
+    }
+    driver.Close();
+}
+
 // The live source numbers every frame it hands on, one more than the frame before, across the reads
 // (a gap would say frames were lost where none were).
 TEST(PacketSourceLive, FramesAreNumberedOnAcrossReads)

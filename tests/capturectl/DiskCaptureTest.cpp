@@ -353,6 +353,45 @@ TEST(DiskCapture, AWriteFailureEndsWritingAndIsReported)
     std::memcpy(&header, file.data(), sizeof(header));
     EXPECT_EQ(header.FramesCounted, 0.0);  // no frame of the failed buffer is counted into the file
     EXPECT_EQ(header.FramesStored, 0.0);
+    EXPECT_EQ(file.size(), CAPTURE_HEADER_SIZE) << "nor left in it";
+}
+
+// A full disk takes part of a write: the records of it that reached the file are taken back, so
+// that the file holds the frames its header and the count of frames written say, and no record
+// in part.
+TEST(DiskCapture, AFullDiskLeavesTheFileHoldingWhatItCounts)
+{
+    TempFolder folder;
+    const std::string path = folder.File("full.zcf");
+    DiskRig rig(SingleFileProfile(path));
+    ASSERT_TRUE(rig.Start());
+
+    // Room for the header, one buffer of seven 1057-byte records, and a record and a half of the next.
+    constexpr rlim_t kRoom = CAPTURE_HEADER_SIZE + 7 * 1057 + 1600;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = kRoom;
+    setrlimit(RLIMIT_FSIZE, &small);
+    for (int i = 0; i < 16; ++i)
+        rig.Feed(UdpFrame(1000), kStart + static_cast<ULONGLONG>(i));
+    for (int i = 0; i < 5000 && !rig.disk.HasFailed(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    ASSERT_TRUE(rig.disk.HasFailed());
+    rig.processor.StopCapture();
+
+    const Bytes file = ReadFile(path);
+    CAPTURE_HEADER header{};
+    ASSERT_GE(file.size(), sizeof(header));
+    std::memcpy(&header, file.data(), sizeof(header));
+    const auto records = RecordsOf(file);  // and the file ends with its last whole record
+    EXPECT_EQ(records.size(), 7u);
+    EXPECT_EQ(header.FramesCounted, static_cast<double>(records.size()));
+    EXPECT_EQ(header.FramesStored, static_cast<double>(records.size()));
+    EXPECT_EQ(rig.disk.GetFramesWritten(), records.size());
 }
 
 TEST(DiskCapture, BufferFullStopWithASeriesRunningEndsWithinABoundedWait)

@@ -457,7 +457,7 @@ const DamageCase kDamage[] = {
     {"NaNFrameCount", [](std::vector<BYTE>& f) { HeaderOf(f)->FramesStored = std::numeric_limits<double>::quiet_NaN(); }, false, 0, false},
     {"HugeFrameCount", [](std::vector<BYTE>& f) { HeaderOf(f)->FramesStored = HeaderOf(f)->FramesCounted = 1e300; }, true, 3, false},
     {"FramesAboveCounted", [](std::vector<BYTE>& f) { HeaderOf(f)->FramesStored = 4; }, false, 0, false},
-    {"StartAfterStop", [](std::vector<BYTE>& f) { HeaderOf(f)->StartTime = HeaderOf(f)->StopTime + 1; }, false, 0, false},
+    {"StartAfterStop", [](std::vector<BYTE>& f) { HeaderOf(f)->StartTime = HeaderOf(f)->StopTime + 1; }, true, 3, false},
     {"NameOffsetBeyondFile", [](std::vector<BYTE>& f) { HeaderOf(f)->NamesFlag = static_cast<DWORD>(f.size() + 1); }, false, 0, false},
     {"NameOffsetInsideHeader", [](std::vector<BYTE>& f) { HeaderOf(f)->NamesFlag = 100; HeaderOf(f)->NameRecordCount = 1; }, false, 0, false},
     {"NameCountWithoutNames", [](std::vector<BYTE>& f) { HeaderOf(f)->NamesFlag = kFirstRecord; HeaderOf(f)->NameRecordCount = 1000000; }, true, 3, false},
@@ -506,6 +506,30 @@ TEST_P(DamagedOwnFile, RefusesOrLoadsUpToTheDamage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedOwnFile, ::testing::ValuesIn(kDamage), test_support::ParamName());
+
+// A file whose stop time lies before its start (a capture whose clock stepped back wrote it) is a
+// capture file all the same: its frames and counters load, and its times become the span of its frames.
+TEST(CaptureFileTimes, AStopBeforeTheStartLoadsWithTheTimesOfItsFrames)
+{
+    TempFolder folder;
+    ZcfBuilder builder;
+    builder.Frame(UdpFrame(60, 1), kStart + 500).Frame(UdpFrame(80, 2), kStart + 20).Frame(UdpFrame(70, 3), kStart + 40);
+    builder.Header().StartTime = kStart + 900;
+    builder.Header().StopTime = kStart + 40;
+    builder.Header().Duration = 0;
+    WriteBytes(folder.File("back.zcf"), builder.Bytes());
+    FileDocument document;
+    const auto result = document.Load(folder.File("back.zcf"));
+    ExpectLoaded(result, document, 3);
+    CAPTURE_HEADER header{};
+    ASSERT_TRUE(document->GetCaptureHeader(&header));
+    EXPECT_EQ(header.FramesStored, 3.0);
+    EXPECT_EQ(header.BytesStored, 210.0);
+    EXPECT_EQ(header.StartTime, kStart + 20);
+    EXPECT_EQ(header.StopTime, kStart + 500);
+    EXPECT_EQ(header.Duration, 481u);
+    EXPECT_EQ(document->GetCaptureStartTime(), kStart + 20);
+}
 
 // ---- Older header layouts and name records
 

@@ -96,7 +96,7 @@ TEST(CaptureZip, AMissingCaptureFileMakesNoArchive)
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-TEST(CaptureDumpTime, FileTimesRoundToTheNearestMicrosecond)
+TEST(CaptureDumpTime, FileTimesKeepTheirWholeMicroseconds)
 {
     constexpr ULONGLONG kEpoch = 116444736000000000ULL;
     const struct {
@@ -106,22 +106,26 @@ TEST(CaptureDumpTime, FileTimesRoundToTheNearestMicrosecond)
     } rows[] = {
         {kEpoch, 0, 0},
         {kEpoch + 4, 0, 0},
-        {kEpoch + 5, 0, 1},
-        {kEpoch + 10000000 - 1, 1, 0},
-        {kEpoch + 12345678, 1, 234568},
-        {kEpoch - 4, 0, 0},
-        {kEpoch - 6, -1, 999999},
+        // A live capture's tenths of a microsecond are cut, as the packet list shows the time.
+        {kEpoch + 5, 0, 0},
+        {kEpoch + 9, 0, 0},
+        {kEpoch + 10, 0, 1},
+        {kEpoch + 10000000 - 1, 0, 999999},
+        {kEpoch + 12345678, 1, 234567},
+        {kEpoch - 4, -1, 999999},
+        {kEpoch - 10, -1, 999999},
+        {kEpoch - 11, -1, 999998},
         {kEpoch + 40000000000000000ULL, 4000000000, 0},
         // Times from a file or the wire fill all 64 bits: their distance from 1970 leaves the signed range.
         {0, -11644473600, 0},
-        {0x7FFFFFFFFFFFFFFFULL, 910692730085, 477581},
-        {0x8000000000000000ULL, 910692730085, 477581},
-        {0xFFFFFFFFFFFFFFFFULL, 1833029933770, 955162},
+        {0x7FFFFFFFFFFFFFFFULL, 910692730085, 477580},
+        {0x8000000000000000ULL, 910692730085, 477580},
+        {0xFFFFFFFFFFFFFFFFULL, 1833029933770, 955161},
     };
     for (const auto& row : rows) {
         int64_t seconds = 0;
         int32_t micro = 0;
-        FileTimeToRoundedTimeval(row.ticks, &seconds, &micro);
+        FileTimeToTimeval(row.ticks, &seconds, &micro);
         EXPECT_EQ(seconds, row.seconds) << row.ticks;
         EXPECT_EQ(micro, row.micro) << row.ticks;
     }

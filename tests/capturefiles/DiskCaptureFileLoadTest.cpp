@@ -2,6 +2,8 @@
 // on the own format, long frames included, and a file of a series keeps the numbers of its frames.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "CaptureFileTestSupport.h"
@@ -145,4 +147,53 @@ TEST(DiskCaptureFileLoad, AFileOfASeriesNamesItsFramesInItsDiagnosisByTheirOwnNu
         EXPECT_TRUE(checksum);
         EXPECT_TRUE(zeroWindow);
     }
+}
+
+// A clock that steps back during a capture (a replay's next round does the same) puts frames into a
+// file of a series that are older than the file's start, which is the last frame of the file before.
+// Each file's times still enclose its frames, start before stop, and each file loads whole.
+TEST(DiskCaptureFileLoad, SeriesFilesWhoseFramesGoBackInTimeEncloseThemAndLoad)
+{
+    capture_files_test::TempFolder folder;
+    const std::string base = folder.File("back");
+    const ULONGLONG start = capture_test::DiskRig::kStart;
+    const ULONGLONG times[] = {start + 100, start + 200, start + 300, start + 400, start + 50,
+                               start + 60,  start + 70,  start + 30};
+    {
+        // Three frames of 1000 bytes a file.
+        capture_test::DiskRig rig(capture_test::SeriesProfile(base, NEW_FILE_KILOBYTES, 4, 10), 2048);
+        ASSERT_TRUE(rig.Start(2048));
+        for (ULONGLONG time : times)
+            rig.Feed(capture_test::UdpFrame(1000), time);
+        ASSERT_TRUE(rig.Stop()) << rig.disk.GetErrorText();
+    }
+    size_t next = 0;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const std::string path = SeriesFileName(base, n);
+        CAPTURE_HEADER written{};
+        {
+            FILE* file = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(file, nullptr);
+            ASSERT_EQ(std::fread(&written, sizeof(written), 1, file), 1u);
+            std::fclose(file);
+        }
+        EXPECT_LE(written.StartTime, written.StopTime);
+        EXPECT_EQ(written.Duration, written.StopTime - written.StartTime + 1);
+
+        capture_files_test::FileDocument loaded;
+        const CAPTURE_LOAD_RESULT result = loaded.Load(path);
+        ASSERT_EQ(result.Outcome, CaptureLoadOutcome::Loaded) << result.Message;
+        const auto frames = capture_files_test::StoredFrames(loaded.Get());
+        CAPTURE_HEADER header{};
+        ASSERT_TRUE(loaded->GetCaptureHeader(&header));
+        EXPECT_EQ(header.FramesStored, static_cast<double>(frames.size()));
+        for (const auto& frame : frames) {
+            ASSERT_LT(next, std::size(times));
+            EXPECT_EQ(frame.Timestamp, times[next++]);
+            EXPECT_GE(frame.Timestamp, written.StartTime);
+            EXPECT_LE(frame.Timestamp, written.StopTime);
+        }
+    }
+    EXPECT_EQ(next, std::size(times));
 }

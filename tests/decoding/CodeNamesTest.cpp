@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CodeNames.h"
+#include "NTStatusNames.h"
 
 namespace {
 
@@ -65,6 +67,50 @@ TEST(CodeNames, SampleCodesAndDefaults)
     };
     for (const LookupCase& c : cases)
         EXPECT_STREQ(c.lookup(c.code), c.name) << std::hex << c.code << " -> " << c.name;
+}
+
+// The NT status names: the published definitions whole (not only the common values), the rows
+// servers send that no such definitions hold, and the first name of a value that has two.
+TEST(CodeNames, NTStatusNamesCoverThePublishedDefinitions)
+{
+    const std::pair<UINT, const char*> rows[] = {
+        {0x00000000, "STATUS_SUCCESS"}, {0x00000080, "STATUS_ABANDONED"},
+        {0x400200AF, "RPC_NT_SEND_INCOMPLETE"}, {0xC000015D, "STATUS_NT_CROSS_ENCRYPTION_REQUIRED"},
+        {0xC0020034, "EPT_NT_INVALID_ENTRY"}, {0xC0020035, "EPT_NT_CANT_PERFORM_OP"},
+        {0xC0020036, "EPT_NT_NOT_REGISTERED"}, {0xC002004C, "EPT_NT_CANT_CREATE"},
+        {0xC0021007, "RPC_P_RECEIVE_ALERTED"}, {0xC0021008, "RPC_P_CONNECTION_CLOSED"},
+        {0xC0021009, "RPC_P_RECEIVE_FAILED"}, {0xC002100A, "RPC_P_SEND_FAILED"},
+        {0xC002100B, "RPC_P_TIMEOUT"}, {0xC002100C, "RPC_P_SERVER_TRANSPORT_ERROR"},
+        {0xC002100E, "RPC_P_EXCEPTION_OCCURED"}, {0xC0021012, "RPC_P_CONNECTION_SHUTDOWN"},
+        {0xC0021015, "RPC_P_THREAD_LISTENING"},
+        {0x80090300, "SEC_E_INSUFFICIENT_MEMORY"}, {0x80090301, "SEC_E_INVALID_HANDLE"},
+        {0x80090302, "SEC_E_UNSUPPORTED_FUNCTION"}, {0x8009030B, "SEC_E_NO_IMPERSONATION"},
+        {0x8009030D, "SEC_E_UNKNOWN_CREDENTIALS"}, {0x8009030E, "SEC_E_NO_CREDENTIALS"},
+        {0x8009030F, "SEC_E_MESSAGE_ALTERED"}, {0x80090310, "SEC_E_OUT_OF_SEQUENCE"},
+        {0x80090311, "SEC_E_NO_AUTHENTICATING_AUTHORITY"}, {0x80040111, "MAPI_E_LOGON_FAILED"},
+        // Values beyond the common ones an SMB server sends.
+        {0x00000001, "STATUS_WAIT_1"}, {0x40000000, "STATUS_OBJECT_NAME_EXISTS"},
+        {0x80000001, "STATUS_GUARD_PAGE_VIOLATION"}, {0xC0000006, "STATUS_IN_PAGE_ERROR"},
+        {0xC00000D4, "STATUS_NOT_SAME_DEVICE"}, {0xC000A000, "STATUS_INVALID_SIGNATURE"},
+        {0xC0020001, "RPC_NT_INVALID_STRING_BINDING"}, {0xC0030001, "RPC_NT_NO_MORE_ENTRIES"},
+        {0x00000002, "STATUS_WAIT_2"}, {0x12345678, "unknown"}, {0xFFFFFFFF, "unknown"},
+        {0xC0000000, "unknown"},
+    };
+    for (const auto& [code, name] : rows)
+        EXPECT_STREQ(GetNTStatusName(code), name) << std::hex << code;
+    EXPECT_GT(NT_STATUS_NAME_COUNT, 1700u);
+    EXPECT_EQ(NT_STATUS_NAMES[NT_STATUS_NAME_COUNT].name, nullptr);
+
+    // The search finds what a scan from the first row finds, for every row and its neighbours.
+    for (size_t i = 0; i < NT_STATUS_NAME_COUNT; ++i) {
+        const auto code = static_cast<uint32_t>(NT_STATUS_NAMES[i].code);
+        for (uint32_t probe : {code - 1, code, code + 1})
+            ASSERT_STREQ(GetNTStatusName(probe), GetCodeName(NT_STATUS_NAMES, static_cast<int32_t>(probe)))
+                << std::hex << probe;
+        if (i > 0) {
+            ASSERT_LE(static_cast<uint32_t>(NT_STATUS_NAMES[i - 1].code), code) << "rows sorted by value";
+        }
+    }
 }
 
 TEST(CodeNames, BGPSubcodesAndTests)

@@ -32,6 +32,7 @@ struct FAKE_FRAME {
     DWORD Captured;
     DWORD Wire;
     std::vector<BYTE> Bytes;
+    ULONGLONG Timestamp = 0;  // FILETIME ticks of reception, as a live source gives them; 0 for none
 };
 
 // A frame of `captured` bytes whose bytes after the two addresses count up from `seed`.
@@ -167,7 +168,7 @@ public:
             batch.swap(m_Frames);
         }
         for (const FAKE_FRAME& f : batch) {
-            SOURCE_FRAME frame{f.Sequence, 0, f.Captured, f.Wire, f.Bytes.data()};
+            SOURCE_FRAME frame{f.Sequence, f.Timestamp, f.Captured, f.Wire, f.Bytes.data()};
             handler(context, frame);
         }
         return static_cast<int>(batch.size());

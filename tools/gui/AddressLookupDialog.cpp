@@ -259,8 +259,7 @@ void CAddressLookupDialog::OnFinished()
     if (!m_Running)
         return;
     SetRunning(false);
-    if (!m_Status->GetLabel().StartsWith("Traceroute completed."))
-        m_Status->SetLabel("Traceroute completed.");
+    m_Status->SetLabel("Traceroute completed.");
     m_Address->SetFocus();
     if (!m_Hops.empty()) {
         m_HopList->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
