@@ -16,6 +16,7 @@
 #include "AddressTools.h"
 #include "AppCommands.h"
 #include "AppStatusBar.h"
+#include "ApplicationLook.h"
 #include "ApplicationInfo.h"
 #include "CaptureCommandRules.h"
 #include "CaptureSettingsSheetModel.h"
@@ -25,13 +26,16 @@
 #include "CommandIds.h"
 #include "FileProgressHost.h"
 #include "FileTime.h"
+#include "FrameLook.h"
 #include "GaugeView.h"
 #include "GlobalSummaryFrame.h"
 #include "LocaleFormatter.h"
+#include "LookColours.h"
 #include "MainWindowPlacement.h"
 #include "MenuDefinition.h"
 #include "NetworkStatisticsBar.h"
 #include "PacketViewerDialog.h"
+#include "ProgramPictures.h"
 #include "StatusTexts.h"
 #include "SelectAdapterDlg.h"
 #include "SettingsStore.h"
@@ -63,6 +67,8 @@ const char* const kFullScreenToolbarPane = "FullScreenToolbar";
 
 wxBitmap CommandPicture(UINT command, const wxArtClient& client)
 {
+    if (const wxBitmap own = OwnCommandPicture(command); own.IsOk())
+        return own;
     const char* name = CommandIconName(command);
     if (name == nullptr)
         return wxNullBitmap;
@@ -204,6 +210,8 @@ CMainFrame::~CMainFrame()
     m_QuietEngineLook.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
     m_Aui.UnInit();
+    // The look goes with the window that chose it.
+    InstallLook(nullptr);
 }
 
 // The window's geometry in the settings store, as the toolkit saves and restores it: the place and
@@ -714,12 +722,19 @@ void CMainFrame::SetStatusPaneText(int pane, const wxString& text)
     m_StatusBar->Update();
 }
 
-// GTK draws every window in the desktop's own theme, so the look is remembered and shown checked
-// in its menu, but it changes no drawing.
+// A value that names no look is kept (and saved) but changes no drawing.
 void CMainFrame::SetApplicationLook(int look)
 {
     m_ApplicationLook = look;
     theApp().m_Settings.ApplicationLook = static_cast<DWORD>(look);
+    const LOOK_PALETTE* palette = FindLookPalette(look);
+    if (palette == nullptr)
+        return;
+    InstallLook(palette);
+    ApplyLookToDocking(*palette, m_Aui, GetNotebook());
+    for (wxWindow* window : wxTopLevelWindows)
+        RedrawWindowTree(window);
+    Update();
 }
 
 void CMainFrame::SetStayOnTop(bool onTop)

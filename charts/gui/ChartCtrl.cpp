@@ -17,6 +17,7 @@
 #include <wx/mstream.h>
 #include <wx/settings.h>
 
+#include "LookColours.h"
 #include "NumberPicture.h"
 #include "UserFolders.h"
 
@@ -667,8 +668,18 @@ void CChartCtrl::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    if (gc)
-        Render(*gc, m_Data, GetClientSize(), m_First);
+    if (!gc)
+        return;
+    const wxSize size = GetClientSize();
+    Render(*gc, m_Data, size, m_First);
+    // On the screen the chart stands in a frame of the look's colour; its pictures and printouts
+    // have none.
+    if (const LOOK_PALETTE* look = InstalledLook(); look != nullptr && size.x > 1 && size.y > 1) {
+        gc->SetPen(wxPen(ToLookColour(look->ChartFrame)));
+        gc->SetBrush(*wxTRANSPARENT_BRUSH);
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+        gc->DrawRectangle(0, 0, size.x - 1, size.y - 1);
+    }
 }
 
 void CChartCtrl::OnKey(wxKeyEvent& event)

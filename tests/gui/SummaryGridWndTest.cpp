@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 
 #include "GuiTestSupport.h"
+#include "LookColours.h"
 #include "SummaryGridPrintout.h"
 #include "SummaryGridRows.h"
 #include "SummaryGridWnd.h"
@@ -116,6 +117,35 @@ TEST_F(SummaryGridWndTest, ARunOnTextKeepsEveryStrokeWhereItCrossesAColumnLine)
                 gaps += " " + std::to_string(x);
         EXPECT_EQ(gaps, "") << "column lines at " << m_Grid->CellToRect(kTextRow, 2).x << " and " << m_Grid->CellToRect(kTextRow, 3).x;
     }
+}
+
+TEST_F(SummaryGridWndTest, AGroupRowIsPaintedInTheInstalledLooksColours)
+{
+    // The group row's shaded ground left of its first value caption, painted with and without a look.
+    const auto groundOfGroup = [this] {
+        const wxRect last = m_Grid->CellToRect(0, m_Grid->GetNumberCols() - 1);
+        const wxRect cell = m_Grid->CellToRect(0, 1);
+        wxBitmap bitmap(last.GetRight() + 1, last.GetBottom() + 1, 24);
+        wxMemoryDC dc(bitmap);
+        wxGridCellCoordsArray row;
+        for (int column = 0; column < m_Grid->GetNumberCols(); ++column)
+            row.Add(wxGridCellCoords(0, column));
+        m_Grid->DrawGridCellArea(dc, row);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        const int x = cell.x + 2;
+        const int y = cell.y + cell.height / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    ASSERT_TRUE(m_Rows.GetRow(0).Group);
+    m_Grid->SetColSize(1, 120);
+    ASSERT_EQ(m_Rows.GetCell(0, 1)->Background, SUMMARY_GROUP_BACKGROUND);
+    const LOOK_PALETTE& look = *FindLookPalette(12);
+    InstallLook(&look);
+    const wxColour inLook = groundOfGroup();
+    InstallLook(nullptr);
+    EXPECT_EQ(inLook, ToLookColour(look.GroupFace));
+    EXPECT_NE(groundOfGroup(), ToLookColour(look.GroupFace));
 }
 
 // Where a band of a printed page has ink.

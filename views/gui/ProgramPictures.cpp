@@ -1,5 +1,6 @@
 #include "ProgramPictures.h"
 
+#include <wx/artprov.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/settings.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include "CommandIds.h"
 
 namespace {
 
@@ -138,7 +141,89 @@ void NetworkCard(wxGraphicsContext& gc)
 const std::array<Painter, ADDRESS_PICTURE_COUNT> kAddressPainters = {Globe, LetterN, NodesOverHand, TwoToneFace,
                                                                       NetworkCard};
 
+// A sheet of paper with its top right corner folded down.
+void Sheet(wxGraphicsContext& gc, const wxColour& paper)
+{
+    StrokeWith(gc, wxColour(70, 70, 70));
+    gc.SetBrush(wxBrush(paper));
+    wxGraphicsPath sheet = gc.CreatePath();
+    sheet.MoveToPoint(2.5, 0.5);
+    sheet.AddLineToPoint(10.5, 0.5);
+    sheet.AddLineToPoint(13.5, 3.5);
+    sheet.AddLineToPoint(13.5, 15.5);
+    sheet.AddLineToPoint(2.5, 15.5);
+    sheet.CloseSubpath();
+    gc.DrawPath(sheet);
+    gc.SetBrush(wxBrush(wxColour(200, 200, 200)));
+    wxGraphicsPath fold = gc.CreatePath();
+    fold.MoveToPoint(10.5, 0.5);
+    fold.AddLineToPoint(10.5, 3.5);
+    fold.AddLineToPoint(13.5, 3.5);
+    fold.CloseSubpath();
+    gc.DrawPath(fold);
+}
+
+void HtmlPage(wxGraphicsContext& gc)
+{
+    Sheet(gc, wxColour(255, 255, 255));
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(wxColour(36, 104, 214)));
+    gc.DrawRectangle(3, 2, 7.5, 3);
+    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(232, 100, 10)).Width(1.8).Join(wxJOIN_MITER)));
+    wxGraphicsPath brackets = gc.CreatePath();
+    brackets.MoveToPoint(7, 7.5);
+    brackets.AddLineToPoint(4.5, 10.25);
+    brackets.AddLineToPoint(7, 13);
+    brackets.MoveToPoint(9, 7.5);
+    brackets.AddLineToPoint(11.5, 10.25);
+    brackets.AddLineToPoint(9, 13);
+    gc.StrokePath(brackets);
+}
+
+void XmlPage(wxGraphicsContext& gc)
+{
+    Sheet(gc, wxColour(255, 252, 236));
+    // A root element and two children hanging from it.
+    StrokeWith(gc, wxColour(40, 40, 40));
+    Line(gc, 5.5, 5, 5.5, 12.5);
+    Line(gc, 5.5, 8.5, 8, 8.5);
+    Line(gc, 5.5, 12.5, 8, 12.5);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(wxColour(24, 140, 58)));
+    gc.DrawRectangle(4, 2, 4, 4);
+    gc.SetBrush(wxBrush(wxColour(120, 190, 40)));
+    gc.DrawRectangle(8, 7, 4, 3);
+    gc.DrawRectangle(8, 11, 4, 3);
+}
+
 }  // namespace
+
+const wxBitmap& SaveAsHtmlBitmap()
+{
+    static const wxBitmap bitmap = Paint(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, HtmlPage);
+    return bitmap;
+}
+
+const wxBitmap& SaveAsXmlBitmap()
+{
+    static const wxBitmap bitmap = Paint(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, XmlPage);
+    return bitmap;
+}
+
+wxBitmap OwnCommandPicture(UINT command)
+{
+    if (command == ID_SAVE_VIEW_AS_HTML)
+        return SaveAsHtmlBitmap();
+    if (command == ID_SAVE_VIEW_AS_XML)
+        return SaveAsXmlBitmap();
+    return wxNullBitmap;
+}
+
+wxBitmap ToolPicture(UINT command, const char* artId)
+{
+    const wxBitmap own = OwnCommandPicture(command);
+    return own.IsOk() ? own : wxArtProvider::GetBitmap(artId, wxART_TOOLBAR, wxSize(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE));
+}
 
 const wxBitmap& AddressPictureBitmap(ADDRESS_PICTURE picture)
 {

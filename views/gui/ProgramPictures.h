@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 
 #include "AddressPicture.h"
+#include "WinTypes.h"
 
 constexpr int PROGRAM_PICTURE_SIZE = 16;
 
@@ -18,3 +19,14 @@ wxBitmap DashboardBannerBitmap(int height);
 // 16 x 16: the dashboard's "Settings" button (a slider panel) and "Hide" button (a pane folding down).
 const wxBitmap& DashboardSettingsBitmap();
 const wxBitmap& DashboardHideBitmap();
+
+// 16 x 16: saving a view as HTML (a page under a blue title band, orange angle brackets on it) and
+// as XML (a page holding a green tree of elements).
+const wxBitmap& SaveAsHtmlBitmap();
+const wxBitmap& SaveAsXmlBitmap();
+// The program's own picture of a command where it draws one (the two above), else wxNullBitmap: the
+// theme's pictures for these are pale outlines that read as greyed out.
+wxBitmap OwnCommandPicture(UINT command);
+// A view toolbar button's picture at 16 x 16: the program's own where it draws one, else the theme's
+// picture artId.
+wxBitmap ToolPicture(UINT command, const char* artId);

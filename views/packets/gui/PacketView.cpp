@@ -23,6 +23,7 @@
 #include "PacketListRowCommands.h"
 #include "PacketViewerDialog.h"
 #include "PrintCommands.h"
+#include "ProgramPictures.h"
 #include "ViewToolBar.h"
 #include "ViewExport.h"
 #include "ViewServices.h"
@@ -42,14 +43,14 @@ constexpr UINT kToolBarButtons[] = {
 
 struct TOOL_LOOK {
     UINT Command;
-    const char* Picture;
+    const char* Picture;  // the theme's picture; nullptr where the program draws its own
     const char* Tip;
 };
 
 constexpr TOOL_LOOK kToolLooks[] = {
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, wxART_FILE_SAVE_AS, "Save View as Tab Delimited"},
-    {ID_SAVE_VIEW_AS_HTML, wxART_HELP_PAGE, "Save View as HTML"},
-    {ID_SAVE_VIEW_AS_XML, wxART_NORMAL_FILE, "Save View as XML"},
+    {ID_SAVE_VIEW_AS_HTML, nullptr, "Save View as HTML"},
+    {ID_SAVE_VIEW_AS_XML, nullptr, "Save View as XML"},
     {ID_FILE_PRINT, wxART_PRINT, "Print"},
     {ID_EDIT_COPY, wxART_COPY, "Copy"},
     {ID_EDIT_FIND, wxART_FIND, "Find"},
@@ -78,7 +79,7 @@ CViewToolBar* CreateListToolBar(wxWindow* view)
             continue;
         }
         const TOOL_LOOK& look = LookOf(command);
-        const wxBitmap picture = wxArtProvider::GetBitmap(look.Picture, wxART_TOOLBAR, wxSize(16, 16));
+        const wxBitmap picture = ToolPicture(command, look.Picture);
         if (command == ID_AUTO_SCROLL)
             bar->AddCheckTool(ToWxId(command), look.Tip, picture, wxNullBitmap, look.Tip);
         else

@@ -9,6 +9,7 @@
 #include "StatisticsListKinds.h"
 #include "StatisticsListView.h"
 #include "StatisticsSummaryView.h"
+#include "ProgramPictures.h"
 #include "ViewToolBar.h"
 
 namespace {
@@ -27,15 +28,15 @@ constexpr UINT kFilteredListButtons[] = {
 
 struct TOOL_LOOK {
     UINT Command;
-    const char* Picture;
+    const char* Picture;  // the theme's picture; nullptr where the program draws its own
     const char* Tip;
 };
 
 constexpr TOOL_LOOK kToolLooks[] = {
     {ID_STATISTICS_FILTERS, wxART_LIST_VIEW, "Network Statistics Filters"},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, wxART_FILE_SAVE_AS, "Save as Tab Delimited"},
-    {ID_SAVE_VIEW_AS_HTML, wxART_HELP_PAGE, "Save as HTML"},
-    {ID_SAVE_VIEW_AS_XML, wxART_NORMAL_FILE, "Save as XML"},
+    {ID_SAVE_VIEW_AS_HTML, nullptr, "Save as HTML"},
+    {ID_SAVE_VIEW_AS_XML, nullptr, "Save as XML"},
     {ID_FILE_PRINT, wxART_PRINT, "Print"},
     {ID_EDIT_COPY, wxART_COPY, "Copy"},
     {ID_EDIT_FIND, wxART_FIND, "Find"},
@@ -88,7 +89,7 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
         }
         const TOOL_LOOK& look = LookOf(command);
         m_ToolBar->AddTool(ToWxId(command), look.Tip,
-                           wxArtProvider::GetBitmap(look.Picture, wxART_TOOLBAR, wxSize(16, 16)), look.Tip);
+                           ToolPicture(command, look.Picture), look.Tip);
     }
 
     m_Splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(400, 400),

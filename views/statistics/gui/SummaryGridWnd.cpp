@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "LookColours.h"
 #include "PercentBar.h"
 #include "SummaryGridRows.h"
 
@@ -155,6 +156,13 @@ public:
                 wxFont font = m_Grid.GetDefaultCellFont();
                 font.MakeBold();
                 attr->SetFont(font);
+                // On the screen a group row is shaded in the look's colours (exports and printouts
+                // keep the plain grey); a cell beyond the shading stays as it is.
+                if (const LOOK_PALETTE* look = InstalledLook(); look != nullptr) {
+                    if (cell == nullptr || cell->Background == SUMMARY_GROUP_BACKGROUND)
+                        attr->SetBackgroundColour(ToLookColour(look->GroupFace));
+                    attr->SetTextColour(ToLookColour(look->GroupText));
+                }
             }
         }
         return attr;

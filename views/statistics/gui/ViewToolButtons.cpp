@@ -6,21 +6,22 @@
 #include "CommandIds.h"
 #include "SeverityPictures.h"
 #include "ViewEx.h"
+#include "ProgramPictures.h"
 #include "ViewToolBar.h"
 
 namespace {
 
 struct TOOL_LOOK {
     UINT Command;
-    const char* Picture;
+    const char* Picture;  // the theme's picture; nullptr where the program draws its own
     const char* Tip;
 };
 
 constexpr TOOL_LOOK kToolLooks[] = {
     {ID_STATISTICS_FILTERS, wxART_LIST_VIEW, "Network Statistics Filters"},
     {ID_SAVE_VIEW_AS_TAB_DELIMITED, wxART_FILE_SAVE_AS, "Save as Tab Delimited"},
-    {ID_SAVE_VIEW_AS_HTML, wxART_HELP_PAGE, "Save as HTML"},
-    {ID_SAVE_VIEW_AS_XML, wxART_NORMAL_FILE, "Save as XML"},
+    {ID_SAVE_VIEW_AS_HTML, nullptr, "Save as HTML"},
+    {ID_SAVE_VIEW_AS_XML, nullptr, "Save as XML"},
     {ID_FILE_PRINT, wxART_PRINT, "Print"},
     {ID_EDIT_COPY, wxART_COPY, "Copy"},
     {ID_EDIT_FIND, wxART_FIND, "Find"},
@@ -71,7 +72,7 @@ CViewToolBar* CreateViewToolButtons(CViewEx* view, int toolBarId, std::span<cons
         const wxBitmap picture =
             IsSeverityButton(command)
                 ? SeverityPictureBitmap(static_cast<int>(command - ID_SHOW_INFORMATION_EVENTS))
-                : wxArtProvider::GetBitmap(look.Picture, wxART_TOOLBAR, wxSize(16, 16));
+                : ToolPicture(command, look.Picture);
         bar->AddTool(ToWxId(command), IsSeverityButton(command) ? "0" : "", picture, look.Tip,
                      toggles ? wxITEM_CHECK : wxITEM_NORMAL);
     }
