@@ -315,7 +315,8 @@ protected:
             asked.Rows = [list] { return list->List().GetRowCount(); };
             asked.HasCurrent = [list] { return list->List().GetCurrentRow() >= 0; };
             views.push_back(asked);
-            views.push_back(ASKED_VIEW{"Summary", label + " summary", splitter->SummaryView(), nullptr, where});
+            views.push_back(ASKED_VIEW{"Summary", label + " summary", splitter->SummaryView(),
+                                       splitter->SummaryView()->ToolBar(), where});
         }
         std::vector<CHistoryView*> histories;
         FindViews(frame, &histories);

@@ -276,6 +276,78 @@ TEST_F(StatisticsTabsTest, TheToolbarFollowsTheListsCommands)
     CloseProgram();
 }
 
+// The summary pane under a list has a toolbar of its own: its buttons are the pane's commands, in
+// their order, answered and run by the pane and not by the list above it.
+TEST_F(StatisticsTabsTest, TheSummaryPaneHasAToolbarOfItsOwnCommands)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ShowTabOf(view);
+    CStatisticsSummaryView* summary = view->SummaryView();
+    ASSERT_TRUE(PumpUntil([summary] { return summary->Model().HasRecord(); }));
+    CViewToolBar* bar = summary->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetId(), 347);
+    EXPECT_EQ(bar->GetParent(), summary);
+    EXPECT_TRUE(bar->IsShown());
+    const UINT expected[] = {ID_SAVE_VIEW_AS_TAB_DELIMITED, ID_SAVE_VIEW_AS_HTML, ID_SAVE_VIEW_AS_XML, ID_FILE_PRINT, 0,
+                             ID_EDIT_COPY, 0, ID_PAUSE_ACTIVE_VIEW, 0, ID_EXPAND_ALL, ID_COLLAPSE_ALL, 0,
+                             ID_MAXIMIZE_PANE, ID_RESTORE_PANES};
+    ASSERT_EQ(bar->GetToolsCount(), std::size(expected));
+    for (size_t position = 0; position < std::size(expected); ++position) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(position));
+        if (expected[position] == 0) {
+            EXPECT_TRUE(tool->IsSeparator()) << position;
+            continue;
+        }
+        EXPECT_EQ(FromWxId(tool->GetId()), expected[position]) << position;
+        EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << position;
+        EXPECT_FALSE(tool->GetShortHelp().empty()) << position;
+    }
+    EXPECT_EQ(bar->GetToolShortHelp(ToWxId(ID_PAUSE_ACTIVE_VIEW)), "Pause Current View");
+    // The grid lies under the toolbar.
+    summary->Layout();
+    EXPECT_GE(summary->Grid()->GetPosition().y, bar->GetPosition().y + bar->GetSize().y);
+
+    // Every button as the pane's table answers it; the list has no answer for Pause, Expand All or
+    // Collapse All.
+    bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (UINT command : SummaryViewToolbar()) {
+        if (command == 0)
+            continue;
+        bool enabled = false;
+        bool checked = false;
+        ASSERT_TRUE(summary->GetCommandState(command, &enabled, &checked)) << command;
+        EXPECT_EQ(bar->GetToolEnabled(ToWxId(command)), enabled) << command;
+    }
+    EXPECT_TRUE(bar->GetToolEnabled(ToWxId(ID_COLLAPSE_ALL)));
+    EXPECT_FALSE(bar->GetToolState(ToWxId(ID_PAUSE_ACTIVE_VIEW)));
+
+    // Pause pauses the pane and its button shows it down; a second click resumes.
+    bar->OnLeftClick(ToWxId(ID_PAUSE_ACTIVE_VIEW), true);
+    EXPECT_TRUE(summary->Model().IsPaused());
+    EXPECT_FALSE(view->ListView()->IsPaused());
+    bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(bar->GetToolState(ToWxId(ID_PAUSE_ACTIVE_VIEW)));
+    bar->OnLeftClick(ToWxId(ID_PAUSE_ACTIVE_VIEW), false);
+    EXPECT_FALSE(summary->Model().IsPaused());
+    bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(bar->GetToolState(ToWxId(ID_PAUSE_ACTIVE_VIEW)));
+
+    // Collapse All folds the pane's groups, Expand All opens them again.
+    const CSummaryGridRows& rows = summary->Model().Rows();
+    int groups = 0;
+    for (int row = 0; row < rows.GetRowCount(); ++row)
+        groups += rows.GetRow(row).Group ? 1 : 0;
+    ASSERT_GT(groups, 1);
+    bar->OnLeftClick(ToWxId(ID_COLLAPSE_ALL), false);
+    EXPECT_EQ(summary->Grid()->GetNumberRows(), groups);
+    bar->OnLeftClick(ToWxId(ID_EXPAND_ALL), false);
+    EXPECT_EQ(summary->Grid()->GetNumberRows(), rows.GetRowCount());
+    CloseProgram();
+}
+
 TEST_F(StatisticsTabsTest, AHeadingClickSortsTheRowsAndTurnsRoundOnASecondClick)
 {
     OpenHttpCapture();

@@ -8,19 +8,18 @@
 
 #include <wx/bookctrl.h>
 #include <wx/sizer.h>
-#include <wx/toolbar.h>
 
 #include "StatisticsListKinds.h"
 #include "ApplicationInfo.h"
 #include "CaptureDocument.h"
 #include "CaptureFilterProfiles.h"
-#include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "PrintCommands.h"
 #include "StatisticsListFeed.h"
 #include "StatisticsListGrid.h"
 #include "ViewServices.h"
 #include "ViewExport.h"
+#include "ViewToolButtons.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -49,20 +48,7 @@ CStatisticsListView::CStatisticsListView(wxWindow* parent, CCaptureDocument* doc
     SetSizer(sizer);
 
     // The tab's toolbar belongs to the list: its buttons' states and clicks come here alone.
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        bool enabled = false;
-        bool checked = false;
-        if (dynamic_cast<wxToolBar*>(event.GetEventObject()) == nullptr ||
-            !GetCommandState(FromWxId(event.GetId()), &enabled, &checked)) {
-            event.Skip();
-            return;
-        }
-        event.Enable(enabled);
-    });
-    Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
-        if (dynamic_cast<wxToolBar*>(event.GetEventObject()) == nullptr || !RunCommand(FromWxId(event.GetId())))
-            event.Skip();
-    });
+    RouteToolbarToView(this);
     Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
         event.Skip();
         CallAfter([this] { ShowStatusText(); });

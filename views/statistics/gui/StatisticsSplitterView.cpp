@@ -1,16 +1,14 @@
 #include "StatisticsSplitterView.h"
 
-#include <wx/artprov.h>
 #include <wx/sizer.h>
 
-#include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "ListPaneHeight.h"
 #include "StatisticsListKinds.h"
 #include "StatisticsListView.h"
 #include "StatisticsSummaryView.h"
-#include "ProgramPictures.h"
 #include "ViewToolBar.h"
+#include "ViewToolButtons.h"
 
 namespace {
 
@@ -25,34 +23,6 @@ constexpr UINT kFilteredListButtons[] = {
     ID_FILE_PRINT, 0, ID_EDIT_COPY, ID_EDIT_FIND, 0, ID_QUICK_CAPTURE, ID_MAKE_CAPTURE_FILTER, 0,
     ID_MAXIMIZE_PANE, ID_RESTORE_PANES,
 };
-
-struct TOOL_LOOK {
-    UINT Command;
-    const char* Picture;  // the theme's picture; nullptr where the program draws its own
-    const char* Tip;
-};
-
-constexpr TOOL_LOOK kToolLooks[] = {
-    {ID_STATISTICS_FILTERS, wxART_LIST_VIEW, "Network Statistics Filters"},
-    {ID_SAVE_VIEW_AS_TAB_DELIMITED, wxART_FILE_SAVE_AS, "Save as Tab Delimited"},
-    {ID_SAVE_VIEW_AS_HTML, nullptr, "Save as HTML"},
-    {ID_SAVE_VIEW_AS_XML, nullptr, "Save as XML"},
-    {ID_FILE_PRINT, wxART_PRINT, "Print"},
-    {ID_EDIT_COPY, wxART_COPY, "Copy"},
-    {ID_EDIT_FIND, wxART_FIND, "Find"},
-    {ID_QUICK_CAPTURE, wxART_EXECUTABLE_FILE, "QuickCapture"},
-    {ID_MAKE_CAPTURE_FILTER, wxART_NEW, "Make Capture Filter from Item"},
-    {ID_MAXIMIZE_PANE, wxART_FULL_SCREEN, "Maximize Pane"},
-    {ID_RESTORE_PANES, wxART_GO_BACK, "Restore Pane"},
-};
-
-const TOOL_LOOK& LookOf(UINT command)
-{
-    for (const TOOL_LOOK& look : kToolLooks)
-        if (look.Command == command)
-            return look;
-    return kToolLooks[0];
-}
 
 // The lists whose toolbar starts with the statistics filters: those of the network-wide tables, and
 // the connections and protocols of the global summary window.
@@ -76,22 +46,6 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
                                                  StatisticsListKind kind, bool globalWindow)
     : CViewEx(parent)
 {
-    const bool filtered = HasFiltersButton(kind, globalWindow);
-    const wxWindowID toolBarId = filtered ? 348 : 351;
-    m_ToolBar = new CViewToolBar(this, toolBarId, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
-    m_ToolBar->SetToolBitmapSize(wxSize(16, 16));
-    const std::span<const UINT> buttons =
-        filtered ? std::span<const UINT>(kFilteredListButtons) : std::span<const UINT>(kListButtons);
-    for (UINT command : buttons) {
-        if (command == 0) {
-            m_ToolBar->AddSeparator();
-            continue;
-        }
-        const TOOL_LOOK& look = LookOf(command);
-        m_ToolBar->AddTool(ToWxId(command), look.Tip,
-                           ToolPicture(command, look.Picture), look.Tip);
-    }
-
     m_Splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxSize(400, 400),
                                       wxSP_3D | wxSP_LIVE_UPDATE);
     m_Splitter->SetMinimumPaneSize(20);
@@ -103,9 +57,10 @@ CStatisticsSplitterView::CStatisticsSplitterView(wxWindow* parent, CCaptureDocum
     m_Splitter->SetSashGravity(0.6);
 
     // The toolbar's buttons are the list's: their states and clicks go to the list view only.
-    m_ToolBar->SetOwner(m_List);
-    m_ToolBar->SetRouteCommandsViaFrame(false);
-    m_ToolBar->Realize();
+    const bool filtered = HasFiltersButton(kind, globalWindow);
+    const std::span<const UINT> buttons =
+        filtered ? std::span<const UINT>(kFilteredListButtons) : std::span<const UINT>(kListButtons);
+    m_ToolBar = CreateViewToolButtons(this, m_List, filtered ? 348 : 351, buttons);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_ToolBar, 0, wxEXPAND);
     sizer->Add(m_Splitter, 1, wxEXPAND);

@@ -12,18 +12,24 @@
 #include "SummaryGridWnd.h"
 #include "ViewServices.h"
 #include "ViewExport.h"
+#include "ViewToolBar.h"
+#include "ViewToolButtons.h"
 
 namespace {
 constexpr wxWindowID kSummaryGridId = 1236;
+constexpr int kToolBarId = 347;
 }  // namespace
 
 CStatisticsSummaryView::CStatisticsSummaryView(wxWindow* parent, CCaptureDocument* document, SummaryRecordKind kind)
     : CViewEx(parent), m_Document(document), m_Model(kind)
 {
+    m_ToolBar = CreateViewToolButtons(this, kToolBarId, SummaryViewToolbar());
     m_Grid = new CSummaryGridWnd(this, kSummaryGridId, m_Model.Rows());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_ToolBar, 0, wxEXPAND);
     sizer->Add(m_Grid, 1, wxEXPAND);
     SetSizer(sizer);
+    RouteToolbarToView(this);
     m_Grid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent&) { OnGridContextMenu(); });
     m_Model.ResetView(MakeSummarySource(*m_Document));
     m_Grid->SyncWithRows();

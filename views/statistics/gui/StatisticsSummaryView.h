@@ -1,13 +1,15 @@
 #pragma once
 // The lower pane of a statistics tab: every counter of the record selected in the list above it,
 // grouped, with bars where a counter has a share of the record's total. It holds the list's copy of
-// the record and brings it up to date from the document's table after each refresh of the list.
+// the record and brings it up to date from the document's table after each refresh of the list. Its
+// toolbar's buttons are the pane's own commands.
 #include "StatisticsSummaryModel.h"
 #include "ViewCommands.h"
 #include "ViewEx.h"
 
 class CCaptureDocument;
 class CSummaryGridWnd;
+class CViewToolBar;
 
 class CStatisticsSummaryView : public CViewEx {
 public:
@@ -15,6 +17,7 @@ public:
 
     CStatisticsSummaryModel& Model() { return m_Model; }
     CSummaryGridWnd* Grid() const { return m_Grid; }
+    CViewToolBar* ToolBar() const { return m_ToolBar; }
 
     // The list's current record changed.
     void ShowSelection(const SUMMARY_SELECTION& selection);
@@ -43,6 +46,7 @@ private:
 
     CCaptureDocument* m_Document;
     CStatisticsSummaryModel m_Model;
+    CViewToolBar* m_ToolBar = nullptr;
     CSummaryGridWnd* m_Grid = nullptr;
     std::string m_TabLabel;
 };

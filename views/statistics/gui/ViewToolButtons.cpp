@@ -56,10 +56,10 @@ bool IsSeverityButton(UINT command)
 
 }  // namespace
 
-CViewToolBar* CreateViewToolButtons(CViewEx* view, int toolBarId, std::span<const UINT> buttons)
+CViewToolBar* CreateViewToolButtons(wxWindow* parent, CViewEx* owner, int toolBarId, std::span<const UINT> buttons)
 {
     const bool texts = std::any_of(buttons.begin(), buttons.end(), IsSeverityButton);
-    auto* bar = new CViewToolBar(view, toolBarId,
+    auto* bar = new CViewToolBar(parent, toolBarId,
                                  wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER | (texts ? wxTB_HORZ_TEXT : 0));
     bar->SetToolBitmapSize(wxSize(16, 16));
     for (UINT command : buttons) {
@@ -76,10 +76,15 @@ CViewToolBar* CreateViewToolButtons(CViewEx* view, int toolBarId, std::span<cons
         bar->AddTool(ToWxId(command), IsSeverityButton(command) ? "0" : "", picture, look.Tip,
                      toggles ? wxITEM_CHECK : wxITEM_NORMAL);
     }
-    bar->SetOwner(view);
+    bar->SetOwner(owner);
     bar->SetRouteCommandsViaFrame(false);
     bar->Realize();
     return bar;
+}
+
+CViewToolBar* CreateViewToolButtons(CViewEx* view, int toolBarId, std::span<const UINT> buttons)
+{
+    return CreateViewToolButtons(view, view, toolBarId, buttons);
 }
 
 void RouteToolbarToView(CViewEx* view)
