@@ -86,13 +86,13 @@ ranked = sorted(self_cost.items(), key=lambda item: -item[1][0])
 for name, cost in ranked[:18]:
     if cost[0] == 0:
         break
-    short = re.sub(r'\(.*', '', name)
+    short = re.sub(r'\((?!anonymous).*', '', name)[:110]
     print(f"  {cost[0] / frames:7.0f} {misses(cost, first) / frames:6.1f} {misses(cost, last) / frames:6.2f}"
           f"  {100 * cost[0] / total[0]:5.1f}%  {short}")
 print("Top functions by last-level misses, per frame")
 for name, cost in sorted(self_cost.items(), key=lambda item: -misses(item[1], last))[:10]:
     if misses(cost, last) == 0:
         break
-    print(f"  {misses(cost, last) / frames:6.2f}  {re.sub(r'[(].*', '', name)}")
+    print(f"  {misses(cost, last) / frames:6.2f}  {re.sub(r'[(](?!anonymous).*', '', name)[:110]}")
 PY
 done

@@ -1,6 +1,6 @@
 // The engine's live path for frame-cost counting (bench/FrameCost.sh runs it under callgrind): the
 // engine opened as LiveBench opens it, on a replay of the service traffic (tests/support/ServiceTraffic.h,
-// 500 hosts, random pairs of them), with its receive path and its processing step driven from this one
+// 500 hosts, random pairs of them) and the statistics filter a new user has, with its receive path and its processing step driven from this one
 // thread instead of their own: a read of the source handed to the intake (CCaptureEngine::OnFrames),
 // then the frame queue drained through the processing step (CCaptureProcessor::ProcessBatch), read
 // after read. Two rounds of the pool fill the tables first; the counters are zeroed after them, so
@@ -24,6 +24,7 @@
 #include "ProcessingThread.h"
 #include "ReceivePath.h"
 #include "ReplayPacketSource.h"
+#include "StatisticsFilterProfiles.h"
 #include "StatisticsTableSet.h"
 
 namespace {
@@ -91,6 +92,10 @@ int main(int argc, char** argv)
     CCaptureEngine engine;
     engine.SetPortDefinitions(&ports);
     engine.SetStatisticsTables(FALSE, &tables.Set);
+    // The statistics filter a user's program starts with (the history of application events on).
+    NETWORK_STATISTICS_FILTER filter{};
+    CStatisticsFilterProfiles::SetDefaults(&filter);
+    engine.SetStatisticsFilter(&filter);
     CReplayPacketSource* replay = nullptr;
     engine.SetPacketSourceFactory([&] {
         std::vector<REPLAY_FRAME> all = Frames(sizes, warmUp, 0);
