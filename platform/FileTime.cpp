@@ -98,6 +98,19 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local)
     return TRUE;
 }
 
+ULONGLONG CLocalTimeOffset::ToLocal(ULONGLONG utcTicks)
+{
+    const ULONGLONG second = utcTicks / FILETIME_TICKS_PER_SECOND;
+    if (second != m_Second) {
+        int64_t offset = 0;
+        m_Offset = LocalOffsetAt(UnixSecondsOf(utcTicks), &offset)
+                       ? offset * static_cast<int64_t>(FILETIME_TICKS_PER_SECOND)
+                       : 0;
+        m_Second = second;
+    }
+    return utcTicks + static_cast<ULONGLONG>(m_Offset);
+}
+
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc)
 {
     const ULONGLONG ticks = FileTimeToUInt64(*local);

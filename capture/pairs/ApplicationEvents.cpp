@@ -181,11 +181,12 @@ bool CApplicationEvents::Switch(int kind) const
     return kind >= 0 && kind < HISTORY_APPLICATIONS && m_Filter->HistoryApplications[kind] != 0;
 }
 
-bool CApplicationEvents::Record(int kind, int action, const char* text, ACTIVITY_RECORD* record, ULONGLONG localTime)
+bool CApplicationEvents::Record(int kind, int action, const char* text, ACTIVITY_RECORD* record, ULONGLONG utcTime)
 {
     record->Action = action;
     if (text != nullptr)
         std::snprintf(record->Text, sizeof(record->Text), "%s", text);
+    const ULONGLONG localTime = m_LocalTime.ToLocal(utcTime);
     m_Log->AppendActivityRecord(kind, static_cast<DWORD>(localTime), static_cast<DWORD>(localTime >> 32), record);
     return true;
 }
@@ -209,7 +210,7 @@ void CApplicationEvents::FillMailFields(const BYTE* data, UINT length, ACTIVITY_
 }
 
 bool CApplicationEvents::RecordWebRequest(const BYTE* data, UINT length, ACTIVITY_RECORD* record,
-                                          ULONGLONG localTime, bool* recorded)
+                                          ULONGLONG utcTime, bool* recorded)
 {
     *recorded = false;
     const BYTE* space = static_cast<const BYTE*>(std::memchr(data, ' ', length));
@@ -233,16 +234,16 @@ bool CApplicationEvents::RecordWebRequest(const BYTE* data, UINT length, ACTIVIT
         if (IsPagePartExtension(key))
             return false;
     }
-    *recorded = Record(ACTIVITY_HTTP, 0, target, record, localTime);
+    *recorded = Record(ACTIVITY_HTTP, 0, target, record, utcTime);
     return true;
 }
 
 bool CApplicationEvents::RecordServiceEvent(int serviceId, CPacket* packet, const BYTE* data, UINT length,
-                                            bool printable, ACTIVITY_RECORD* record, ULONGLONG localTime)
+                                            bool printable, ACTIVITY_RECORD* record, ULONGLONG utcTime)
 {
     const BYTE flags = static_cast<BYTE>(packet->GetTransportReader().U8Or(13, 0));
     const bool connection = (flags & kSyn) && (flags & kAck);
-    auto connect = [&](int kind) { return connection && Switch(kind) && Record(kind, 0, nullptr, record, localTime); };
+    auto connect = [&](int kind) { return connection && Switch(kind) && Record(kind, 0, nullptr, record, utcTime); };
     const bool text = length > 0 && printable;
     char argument[ACTIVITY_ARGUMENT_LENGTH + 1];
 
@@ -267,7 +268,7 @@ bool CApplicationEvents::RecordServiceEvent(int serviceId, CPacket* packet, cons
         if (action < 0)
             return false;
         CommandArgument(data, length, argument);
-        return Record(ACTIVITY_FTP, action, argument, record, localTime);
+        return Record(ACTIVITY_FTP, action, argument, record, utcTime);
     }
     case PORT_SERVICE_GNUTELLA_SVC:
     case PORT_SERVICE_GNUTELLA_RTR:
@@ -281,11 +282,11 @@ bool CApplicationEvents::RecordServiceEvent(int serviceId, CPacket* packet, cons
             return false;
         if (length >= 15 && StartsWith(data, length, "AUTHINFO USER ")) {
             CopyLine(data, 14, length, argument, ACTIVITY_ARGUMENT_LENGTH);
-            return Record(ACTIVITY_NNTP, 0, argument, record, localTime);
+            return Record(ACTIVITY_NNTP, 0, argument, record, utcTime);
         }
         if (length >= 7 && StartsWith(data, length, "GROUP ")) {
             CopyLine(data, 6, length, argument, ACTIVITY_ARGUMENT_LENGTH);
-            return Record(ACTIVITY_NNTP, 1, argument, record, localTime);
+            return Record(ACTIVITY_NNTP, 1, argument, record, utcTime);
         }
         return false;
     }
@@ -301,7 +302,7 @@ bool CApplicationEvents::RecordServiceEvent(int serviceId, CPacket* packet, cons
         if (length - second < 14 || !StartsWith(data + second, length - second, "Return-Path: "))
             return false;
         FillMailFields(data + second, length - second, record);
-        return Record(ACTIVITY_POP3, 0, nullptr, record, localTime);
+        return Record(ACTIVITY_POP3, 0, nullptr, record, utcTime);
     }
     case PORT_SERVICE_QUAKE2:
     case PORT_SERVICE_QUAKE3:
@@ -312,12 +313,12 @@ bool CApplicationEvents::RecordServiceEvent(int serviceId, CPacket* packet, cons
         if (!text || length < 10 || !Switch(ACTIVITY_REALPLAYER) || !StartsWith(data, length, "DESCRIBE "))
             return false;
         CommandArgument(data, length, argument);
-        return Record(ACTIVITY_REALPLAYER, 1, argument, record, localTime);
+        return Record(ACTIVITY_REALPLAYER, 1, argument, record, utcTime);
     case PORT_SERVICE_SMTP:
         if (!text || length < 13 || !Switch(ACTIVITY_SMTP) || !StartsWith(data, length, "Message-ID: "))
             return false;
         FillMailFields(data, length, record);
-        return Record(ACTIVITY_SMTP, 0, nullptr, record, localTime);
+        return Record(ACTIVITY_SMTP, 0, nullptr, record, utcTime);
     case PORT_SERVICE_RTELNET:
     case PORT_SERVICE_TELNET:
         return connect(ACTIVITY_TELNET);
@@ -331,7 +332,7 @@ bool CApplicationEvents::RecordServiceEvent(int serviceId, CPacket* packet, cons
 }
 
 bool CApplicationEvents::RecordIrc(const BYTE* data, UINT length, bool printable, ACTIVITY_RECORD* record,
-                                   ULONGLONG localTime)
+                                   ULONGLONG utcTime)
 {
     if (record->DestinationPort < 6660 || record->DestinationPort > 6669 || length < 6 || !printable ||
         !Switch(ACTIVITY_IRC))
@@ -347,7 +348,7 @@ bool CApplicationEvents::RecordIrc(const BYTE* data, UINT length, bool printable
         word[n++] = static_cast<char>(data[i]);
     }
     word[n] = '\0';
-    return Record(ACTIVITY_IRC, action, word, record, localTime);
+    return Record(ACTIVITY_IRC, action, word, record, utcTime);
 }
 
 bool CApplicationEvents::MayRecord(const PACKET_HEADER_FACTS& facts) const
@@ -407,22 +408,18 @@ BOOL CApplicationEvents::RecordApplicationEvents(int serviceId, CPacket* packet,
         return FALSE;
     const BYTE* data = payload.Data();
     const UINT length = static_cast<UINT>(payload.Length());
-    FILETIME utc{timeLow, timeHigh};
-    FILETIME local{};
-    if (!FileTimeToLocalFileTime(&utc, &local))
-        local = utc;
-    const ULONGLONG localTime = (static_cast<ULONGLONG>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+    const ULONGLONG utcTime = (static_cast<ULONGLONG>(timeHigh) << 32) | timeLow;
     const bool printable = length > 0 && IsPrintableLine(length, data);
     if (protocol == IP_PROTOCOL_UDP)
         return TRUE;
 
     if (length > 0 && Switch(ACTIVITY_HTTP) && printable && IsHttpRequest(length, data)) {
         bool recorded = false;
-        if (RecordWebRequest(data, length, &record, localTime, &recorded) && recorded)
+        if (RecordWebRequest(data, length, &record, utcTime, &recorded) && recorded)
             return TRUE;
     }
-    RecordServiceEvent(serviceId, packet, data, length, printable, &record, localTime);
+    RecordServiceEvent(serviceId, packet, data, length, printable, &record, utcTime);
     if (length > 0)
-        RecordIrc(data, length, printable, &record, localTime);
+        RecordIrc(data, length, printable, &record, utcTime);
     return TRUE;
 }

@@ -146,6 +146,27 @@ TEST_F(Recogniser, TelnetServerAcceptingRecordsAConnection)
     EXPECT_EQ(records[0].Kind, ACTIVITY_TELNET);
 }
 
+// A record's time is its frame's time in local time, with the offset in force at that frame: two
+// requests either side of a daylight-saving change (2026-03-29 01:00 UTC, one hour east to two) get
+// one and two hours.
+TEST_F(Recogniser, RecordsTakeTheLocalTimeOfTheirFrame)
+{
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const ULONGLONG second = FILETIME_TICKS_PER_SECOND;
+    const ULONGLONG change = 13419219600 * second;
+    for (const ULONGLONG time : {change - 1, change}) {
+        Frame frame(TcpFrame(Client(80, "GET /index.html HTTP/1.1\r\n\r\n")));
+        m_Recogniser.RecordApplicationEvents(-1, frame.Get(), static_cast<DWORD>(time), static_cast<DWORD>(time >> 32));
+    }
+    unsetenv("TZ");
+    tzset();
+    const std::vector<ACTIVITY_RECORD> records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Time, change - 1 + 3600 * second);
+    EXPECT_EQ(records[1].Time, change + 7200 * second);
+}
+
 TEST_F(Recogniser, OtherStationsIgnoredUnlessAllStations)
 {
     m_Filter->HistorySwitch = 0;

@@ -102,4 +102,27 @@ TEST(FileTime, LocalTimeRoundTripInFixedZone)
     unsetenv("TZ");
     tzset();
 }
+
+// The kept offset is the one of the second converted: around a daylight-saving change (here the last
+// Sunday of March 2026, 01:00 UTC, from one hour east to two) each instant gets the offset then in
+// force, also when the times before and after the change come in one after the other.
+TEST(FileTime, TheKeptLocalOffsetFollowsADaylightSavingChange)
+{
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const ULONGLONG second = FILETIME_TICKS_PER_SECOND;
+    const ULONGLONG change = 13419219600 * second;  // 2026-03-29 01:00:00 UTC
+    CLocalTimeOffset offset;
+    const ULONGLONG times[] = {change - second, change - 1, change, change + 5, change - 2, change + 3600 * second};
+    for (const ULONGLONG utc : times) {
+        const FILETIME utcTime = UInt64ToFileTime(utc);
+        FILETIME local{};
+        ASSERT_TRUE(FileTimeToLocalFileTime(&utcTime, &local));
+        EXPECT_EQ(offset.ToLocal(utc), FileTimeToUInt64(local)) << utc;
+    }
+    EXPECT_EQ(offset.ToLocal(change - 1) - (change - 1), 3600 * second);
+    EXPECT_EQ(offset.ToLocal(change) - change, 7200 * second);
+    unsetenv("TZ");
+    tzset();
+}
 }  // namespace
