@@ -356,6 +356,10 @@ bool CApplicationEvents::MayRecord(const PACKET_HEADER_FACTS& facts) const
     if (m_Filter == nullptr || m_Log == nullptr || facts.EtherType != ETHERTYPE_IPV4 ||
         facts.IPProtocol != IP_PROTOCOL_TCP)
         return false;
+    // Without data, only a segment that accepts a connection (SYN and ACK) is ever recorded. A header
+    // captured too short for the facts' flags is examined as before.
+    if (facts.PayloadLength == 0 && facts.TcpFlags >= 0 && (facts.TcpFlags & (kSyn | kAck)) != (kSyn | kAck))
+        return false;
     if (m_Filter->HistorySwitch != 0)
         return true;
     const auto own = [this](const BYTE* address) {

@@ -303,6 +303,23 @@ TEST(RecogniserText, MailAddressExtractedInPlace)
     EXPECT_STREQ(open, "untermina");
 }
 
+// A segment without data can give a record only when it accepts a connection (SYN and ACK): the
+// rest, most of a busy link's segments, are not examined.
+TEST_F(Recogniser, SegmentsWithoutDataMayRecordOnlyWhenTheyAcceptAConnection)
+{
+    const struct {
+        const char* Data;
+        unsigned Flags;
+        bool May;
+    } cases[] = {{"", 0x10, false}, {"", 0x11, false}, {"", 0x02, false}, {"", 0x12, true}, {"x", 0x10, true}};
+    for (const auto& c : cases) {
+        Frame frame(TcpFrame(Client(23, c.Data, c.Flags)));
+        FRAME_FACTS facts;
+        GatherFrameHeaders(*frame.Get(), &facts);
+        EXPECT_EQ(m_Recogniser.MayRecord(facts), c.May) << "flags " << c.Flags << ", data \"" << c.Data << "\"";
+    }
+}
+
 // The engine asks the recogniser only about frames that MayRecord admits. Over real captures of web,
 // mail, FTP, IRC and UDP traffic, with the history on and off (the adapter being the first frame's
 // sender), a frame it turns away must give no record, and the frames it admits give some.
