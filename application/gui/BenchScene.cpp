@@ -94,6 +94,7 @@ double StatusMiB(const char* field)
 struct OPEN_SCENE {
     std::string Path;
     double FileMiB = 0;
+    double BeforeMiB = 0;  // resident before the open
     double LoadSeconds = 0;
     double TabSeconds = 0;
 };
@@ -234,8 +235,9 @@ void CZELNAApp::RunBenchScene(const std::string& scene)
         measured->Path = file;
         measured->FileMiB = static_cast<double>(info.st_size) / 1048576.0;
         steps.push_back([this, measured] {
+            measured->BeforeMiB = StatusMiB("VmRSS");
             std::printf("bench: file %s, %.1f MiB; program before the open: %.1f MiB resident\n",
-                        measured->Path.c_str(), measured->FileMiB, StatusMiB("VmRSS"));
+                        measured->Path.c_str(), measured->FileMiB, measured->BeforeMiB);
             const auto start = std::chrono::steady_clock::now();
             OpenDocumentFile(measured->Path);
             measured->LoadSeconds = SecondsSince(start);
@@ -286,6 +288,9 @@ void CZELNAApp::RunBenchScene(const std::string& scene)
                         "resident %.1f MiB\n",
                         measured->LoadSeconds + measured->TabSeconds, measured->LoadSeconds, measured->TabSeconds,
                         peak, peak / measured->FileMiB, StatusMiB("VmRSS"));
+            // What opening the file cost: the peak above what the program held before.
+            std::printf("bench: the open took %.1f MiB above the program before it, %.3f times the file\n",
+                        peak - measured->BeforeMiB, (peak - measured->BeforeMiB) / measured->FileMiB);
             const std::vector<CZELNADoc*> documents = CaptureDocuments();
             if (!documents.empty())
                 PrintResidentMappings(*documents.back());

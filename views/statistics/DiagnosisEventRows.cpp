@@ -2,8 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "Compare.h"
 #include "DiagnosisEventTable.h"
@@ -137,19 +139,59 @@ void CDiagnosisEventRows::ResetRows()
     m_LastAdded = 0;
     m_bAllocated = false;
     m_Rows.Reset();
+    std::vector<DWORD>().swap(m_Positions);
+    m_Table = nullptr;
 }
 
 LONG CDiagnosisEventRows::GetRowCount() const
 {
-    return m_Held == 0 ? 0 : static_cast<LONG>(m_Rows.GetCount());
+    if (m_Held == 0)
+        return 0;
+    return m_Table != nullptr ? static_cast<LONG>(m_Positions.size()) : static_cast<LONG>(m_Rows.GetCount());
 }
 
 BOOL CDiagnosisEventRows::GetRecord(LONG row, DIAGNOSIS_EVENT* out) const
 {
     if (row < 0 || row >= GetRowCount())
         return FALSE;
+    if (m_Table != nullptr)
+        return GetReferencedRecord(row, out);
     DWORD length = sizeof *out;
     return m_Rows.GetAt(row, &length, out) && length == sizeof *out;
+}
+
+namespace {
+
+// The logical index in a table of the event added at `position` (0 the first ever added); -1 when
+// the table no longer holds it. The caller holds the table's lock.
+LONG IndexOfPosition(const CQueueArray& table, DWORD position)
+{
+    const DWORD added = table.GetAddedCount();
+    const DWORD held = table.GetCount();
+    if (position >= added || added - position > held)
+        return -1;
+    return static_cast<LONG>(held - (added - position));
+}
+
+struct TableLock {
+    explicit TableLock(CQueueArray& table) : Table(table) { Table.Lock(); }
+    ~TableLock() { Table.Unlock(); }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+    CQueueArray& Table;
+};
+
+}  // namespace
+
+BOOL CDiagnosisEventRows::GetReferencedRecord(LONG row, DIAGNOSIS_EVENT* out) const
+{
+    TableLock held(*m_Table);
+    const LONG index = IndexOfPosition(*m_Table, m_Positions[static_cast<size_t>(row)]);
+    const void* record = index >= 0 ? m_Table->LockedRecordAt(index) : nullptr;
+    if (record == nullptr)
+        return FALSE;
+    std::memcpy(out, record, sizeof *out);
+    return TRUE;
 }
 
 LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
@@ -172,13 +214,17 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
         m_Held = 0;
         return 0;
     }
-    // A falling added count: the table was emptied and filled again since the last look.
-    if (added < m_LastAdded) {
+    // A falling added count: the table was emptied and filled again since the last look. Rows of the
+    // other kind (a file that was loading is loaded) or of another table start over too.
+    const bool referencing = source.LoadedFile;
+    if (added < m_LastAdded || referencing != (m_Table != nullptr) || (referencing && m_Table != &table)) {
         m_LastAdded = 0;
         m_bAllocated = false;
     }
     if (m_Held == 0 || !m_bAllocated) {
-        m_Rows.Allocate(source.LoadedFile ? QUEUE_ARRAY_GROWABLE : m_LiveRows, sizeof(DIAGNOSIS_EVENT), 1024);
+        std::vector<DWORD>().swap(m_Positions);
+        m_Table = referencing ? &table : nullptr;
+        m_Rows.Allocate(referencing ? 1 : m_LiveRows, sizeof(DIAGNOSIS_EVENT), 1024);
         m_bAllocated = true;
         m_LastAdded = 0;
     }
@@ -186,17 +232,21 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
     if (added != m_LastAdded) {
         const DWORD fresh = added - m_LastAdded;
         const DWORD start = fresh < n ? n - fresh : 0;
+        if (referencing)
+            m_Positions.reserve(m_Positions.size() + (n - start));
         for (DWORD i = start; i < n; ++i) {
-            DIAGNOSIS_EVENT event{};
-            DWORD length = sizeof event;
-            if (!table.GetAt(static_cast<LONG>(i), &length, &event) || length != sizeof event)
+            const auto* event = static_cast<const DIAGNOSIS_EVENT*>(table.LockedRecordAt(static_cast<LONG>(i)));
+            if (event == nullptr)
                 continue;
-            const int severity = DiagnosisSeverityOf(source.Profile, event.Kind);
+            const int severity = DiagnosisSeverityOf(source.Profile, event->Kind);
             if (severity >= 0 && !source.Show[severity])
                 continue;
-            const LONG index = source.LoadedFile ? m_Rows.Add(sizeof event, &event) : m_Rows.AddToRing(sizeof event, &event);
-            if (index >= 0)
+            if (referencing) {
+                m_Positions.push_back(added - n + i);
                 ++appended;
+            } else if (m_Rows.AddToRing(sizeof *event, event) >= 0) {
+                ++appended;
+            }
         }
     }
     m_Held = n;
@@ -249,29 +299,41 @@ void CDiagnosisEventRows::SortRows(int column, bool ascending, const DIAGNOSIS_S
                                    const DIAGNOSIS_TEXT_CONTEXT& context)
 {
     SetSortState(column, ascending);
-    const LONG rows = GetRowCount();
-    for (LONG row = 0; row < rows; ++row) {
-        DIAGNOSIS_EVENT event{};
-        if (!GetRecord(row, &event))
-            continue;
-        event.RelativeTime = event.Time - context.TimeReference;
-        event.Severity = static_cast<int16_t>(DiagnosisSeverityOf(source.Profile, event.Kind));
-        m_Rows.SetAt(row, sizeof event, &event);
-    }
     m_SortContext = &context;
-    m_Rows.Sort(&CDiagnosisEventRows::CompareRows, this);
+    m_SortProfile = source.Profile;
+    if (m_Table != nullptr) {
+        TableLock held(*m_Table);
+        const CQueueArray& table = *m_Table;
+        // Rows whose events the table no longer holds cannot be placed: they go.
+        std::erase_if(m_Positions, [&table](DWORD position) { return IndexOfPosition(table, position) < 0; });
+        const auto event = [this](DWORD position) -> const DIAGNOSIS_EVENT& {
+            return *static_cast<const DIAGNOSIS_EVENT*>(m_Table->LockedRecordAt(IndexOfPosition(*m_Table, position)));
+        };
+        std::stable_sort(m_Positions.begin(), m_Positions.end(), [this, &event](DWORD a, DWORD b) {
+            return CompareEvents(event(a), event(b)) < 0;
+        });
+    } else {
+        m_Rows.Sort(&CDiagnosisEventRows::CompareRows, this);
+    }
     m_SortContext = nullptr;
+    m_SortProfile = nullptr;
 }
 
 int CDiagnosisEventRows::CompareRows(void* self, const void* left, const void* right)
 {
-    const auto* rows = static_cast<const CDiagnosisEventRows*>(self);
-    const auto& a = *static_cast<const DIAGNOSIS_EVENT*>(left);
-    const auto& b = *static_cast<const DIAGNOSIS_EVENT*>(right);
-    const DIAGNOSIS_TEXT_CONTEXT& context = *rows->m_SortContext;
+    return static_cast<const CDiagnosisEventRows*>(self)->CompareEvents(*static_cast<const DIAGNOSIS_EVENT*>(left),
+                                                                         *static_cast<const DIAGNOSIS_EVENT*>(right));
+}
+
+int CDiagnosisEventRows::CompareEvents(const DIAGNOSIS_EVENT& a, const DIAGNOSIS_EVENT& b) const
+{
+    const DIAGNOSIS_TEXT_CONTEXT& context = *m_SortContext;
     int result = 0;
-    switch (rows->m_SortColumn) {
-    case DIAGNOSIS_COLUMN_SEVERITY: result = Sign(static_cast<LONGLONG>(a.Severity) - b.Severity); break;
+    switch (m_SortColumn) {
+    case DIAGNOSIS_COLUMN_SEVERITY:
+        result = Sign(static_cast<LONGLONG>(DiagnosisSeverityOf(m_SortProfile, a.Kind)) -
+                      DiagnosisSeverityOf(m_SortProfile, b.Kind));
+        break;
     case DIAGNOSIS_COLUMN_LAYER:
         result = strcasecmp(GetDiagnosisLayerText(a.Group), GetDiagnosisLayerText(b.Group));
         break;
@@ -283,27 +345,31 @@ int CDiagnosisEventRows::CompareRows(void* self, const void* left, const void* r
     case DIAGNOSIS_COLUMN_DESTINATION: {
         result = CompareProtocolOrder(static_cast<int>(a.EtherType), static_cast<int>(b.EtherType));
         if (result == 0) {
-            const bool destination = rows->m_SortColumn == DIAGNOSIS_COLUMN_DESTINATION;
+            const bool destination = m_SortColumn == DIAGNOSIS_COLUMN_DESTINATION;
             result = strcasecmp(FormatDiagnosisAddress(a, destination, context.Names).c_str(),
                                 FormatDiagnosisAddress(b, destination, context.Names).c_str());
         }
         break;
     }
     case DIAGNOSIS_COLUMN_PACKET:
-        result = Sign(static_cast<LONGLONG>(a.Packet) < static_cast<LONGLONG>(b.Packet) ? -1
-                      : static_cast<LONGLONG>(a.Packet) > static_cast<LONGLONG>(b.Packet) ? 1 : 0);
+        result = static_cast<LONGLONG>(a.Packet) < static_cast<LONGLONG>(b.Packet)   ? -1
+                 : static_cast<LONGLONG>(a.Packet) > static_cast<LONGLONG>(b.Packet) ? 1
+                                                                                     : 0;
         break;
-    case DIAGNOSIS_COLUMN_RELATIVE_TIME:
-        result = static_cast<LONGLONG>(a.RelativeTime) < static_cast<LONGLONG>(b.RelativeTime) ? -1
-                 : static_cast<LONGLONG>(a.RelativeTime) > static_cast<LONGLONG>(b.RelativeTime) ? 1 : 0;
+    case DIAGNOSIS_COLUMN_RELATIVE_TIME: {
+        const auto left = static_cast<LONGLONG>(a.Time - context.TimeReference);
+        const auto right = static_cast<LONGLONG>(b.Time - context.TimeReference);
+        result = left < right ? -1 : left > right ? 1 : 0;
         break;
+    }
     default: break;  // the sequence numbers below
     }
     if (result == 0)
-        result = static_cast<LONGLONG>(a.Sequence) < static_cast<LONGLONG>(b.Sequence) ? -1
-                 : static_cast<LONGLONG>(a.Sequence) > static_cast<LONGLONG>(b.Sequence) ? 1 : 0;
+        result = static_cast<LONGLONG>(a.Sequence) < static_cast<LONGLONG>(b.Sequence)   ? -1
+                 : static_cast<LONGLONG>(a.Sequence) > static_cast<LONGLONG>(b.Sequence) ? 1
+                                                                                         : 0;
     result = result < 0 ? -1 : (result > 0 ? 1 : 0);
-    return rows->m_bAscending ? result : -result;
+    return m_bAscending ? result : -result;
 }
 
 // ---- The diagnosis tab's commands ------------------------------------------------------------------

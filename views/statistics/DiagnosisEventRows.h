@@ -1,14 +1,18 @@
 #pragma once
-// The "Diagnosis" tab's event list without its window: the grid's own copies of a document's
-// diagnosis events, read as the document's table grows and kept only for the severities the
-// document shows; the texts of their ten columns, their colours and their order.
+// The "Diagnosis" tab's event list without its window: a document's diagnosis events, read as the
+// document's table grows and kept only for the severities the document shows; the texts of their ten
+// columns, their colours and their order.
 //
-// A live capture keeps the newest DIAGNOSIS_LIVE_ROWS events in a ring; a loaded file keeps all of
-// them. Each update copies only the events added since the last one, working out where they start
-// from the table's added count: an added count that falls is a table that was emptied and filled
-// again, and the rows start over.
+// A live capture keeps copies of the newest DIAGNOSIS_LIVE_ROWS events in a ring of its own (the
+// engine's table is a ring that overwrites them). A loaded file keeps all of them, and a row is only
+// the place of its event in the document's table (its position in the order added, four bytes), which
+// the table holds for as long as the document lives: a file's events are never copied. Each update
+// looks only at the events added since the last one, working out where they start from the table's
+// added count: an added count that falls is a table that was emptied and filled again, and the rows
+// start over.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CaptureFilterProfile.h"
 #include "PairRecords.h"
@@ -73,8 +77,9 @@ public:
     CDiagnosisEventRows(const CDiagnosisEventRows&) = delete;
     CDiagnosisEventRows& operator=(const CDiagnosisEventRows&) = delete;
 
-    // Copies the events added to the source's table since the last update, of the severities it
-    // shows; the number of rows appended.
+    // Takes the events added to the source's table since the last update, of the severities it
+    // shows; the number of rows appended. The table is read again whenever a row is: it outlives the
+    // rows (or the next ResetRows).
     LONG UpdateRows(const DIAGNOSIS_SOURCE& source);
     // Forgets every row; the next update reads the whole table.
     void ResetRows();
@@ -86,7 +91,8 @@ public:
     // The text colour of a row: its kind's colour in the profile (black without one).
     COLORREF GetRowColour(LONG row, const CAPTURE_FILTER_PROFILE* profile) const;
 
-    // Sorts by a column (0 to 9); every row's relative time and severity are written first.
+    // Sorts by a column (0 to 9): the severity column by the kind's severity in the source's profile,
+    // the relative time against the context's time reference, ties by the sequence number.
     void SortRows(int column, bool ascending, const DIAGNOSIS_SOURCE& source, const DIAGNOSIS_TEXT_CONTEXT& context);
     void SetSortState(int column, bool ascending);
     int GetSortColumn() const { return m_SortColumn; }
@@ -95,15 +101,27 @@ public:
     DWORD GetLastAddedCount() const { return m_LastAdded; }
 
 private:
+    // A loaded file's event of a row, from the document's table; FALSE when the table no longer holds it.
+    BOOL GetReferencedRecord(LONG row, DIAGNOSIS_EVENT* out) const;
+    // The order of two events in the sort column (with the sort's profile and context), ties by
+    // their sequence numbers; ascending or descending as set.
+    int CompareEvents(const DIAGNOSIS_EVENT& a, const DIAGNOSIS_EVENT& b) const;
+    static int CompareRows(void* context, const void* a, const void* b);
+
+    // A live capture's rows: copies of its events.
     mutable CQueueArray m_Rows;
+    // A loaded file's rows: the position of each one's event in its table's order of adding.
+    std::vector<DWORD> m_Positions;
+    CQueueArray* m_Table = nullptr;  // the loaded file's table; null for a live capture
     LONG m_LiveRows;
     DWORD m_Held = 0;        // the table's count at the last update that found events; 0 none
     DWORD m_LastAdded = 0;
     bool m_bAllocated = false;
     int m_SortColumn = 0;
     bool m_bAscending = true;
-    const DIAGNOSIS_TEXT_CONTEXT* m_SortContext = nullptr;  // during SortRows only
-    static int CompareRows(void* context, const void* a, const void* b);
+    // During SortRows only.
+    const DIAGNOSIS_TEXT_CONTEXT* m_SortContext = nullptr;
+    const CAPTURE_FILTER_PROFILE* m_SortProfile = nullptr;
 };
 
 // ---- The diagnosis tab's commands ------------------------------------------------------------------

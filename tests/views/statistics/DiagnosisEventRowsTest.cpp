@@ -162,7 +162,13 @@ TEST_F(DiagnosisRows, ATableThatStartedOverIsNotReadTwice)
     EXPECT_EQ(rows.GetRowCount(), 0);
 }
 
-TEST_F(DiagnosisRows, SortsByColumnWithTiesBySequenceAndShowsTimes)
+// A live capture's rows and a loaded file's (which refer to the document's table) sort alike.
+class DiagnosisRowsSorted : public DiagnosisRows, public ::testing::WithParamInterface<bool> {
+protected:
+    DiagnosisRowsSorted() { m_Source.LoadedFile = GetParam(); }
+};
+
+TEST_P(DiagnosisRowsSorted, ByColumnWithTiesBySequenceAndShowsTimes)
 {
     Add(Event(1, 42, 30));
     Add(Event(2, 42, 10));
@@ -179,6 +185,80 @@ TEST_F(DiagnosisRows, SortsByColumnWithTiesBySequenceAndShowsTimes)
     EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{1, 2, 3}));
     EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_PACKET, 2, m_Context), "30");
     EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_LAYER, 0, m_Context), "Transport");
+}
+
+TEST_P(DiagnosisRowsSorted, BySeverityOfTheProfileAndByRelativeTime)
+{
+    m_Profile.Diagnosis[42].Severity = 2;
+    m_Profile.Diagnosis[39].Severity = 3;
+    m_Profile.Diagnosis[37].Severity = 1;
+    Add(Event(1, 39));
+    Add(Event(2, 42));
+    Add(Event(3, 37));
+    Add(Event(4, 42));
+    CDiagnosisEventRows rows;
+    rows.UpdateRows(m_Source);
+    rows.SortRows(DIAGNOSIS_COLUMN_SEVERITY, true, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{3, 2, 4, 1}));
+    rows.SortRows(DIAGNOSIS_COLUMN_SEVERITY, false, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{1, 4, 2, 3}));
+    // Times before the reference sort below it.
+    m_Context.TimeReference = Event(3).Time;
+    rows.SortRows(DIAGNOSIS_COLUMN_RELATIVE_TIME, false, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{4, 3, 2, 1}));
+}
+
+TEST_P(DiagnosisRowsSorted, EventsAddedLaterJoinTheRowsInOrder)
+{
+    Add(Event(1, 42, 20));
+    Add(Event(2, 42, 40));
+    CDiagnosisEventRows rows;
+    rows.UpdateRows(m_Source);
+    rows.SortRows(DIAGNOSIS_COLUMN_PACKET, false, m_Source, m_Context);
+    Add(Event(3, 42, 30));
+    Add(Event(4, 42, 50));
+    EXPECT_EQ(rows.UpdateRows(m_Source), 2);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{2, 1, 3, 4}));
+    rows.SortRows(rows.GetSortColumn(), rows.IsSortAscending(), m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{4, 2, 3, 1}));
+    // A look that finds nothing new leaves every row on its event.
+    EXPECT_EQ(rows.UpdateRows(m_Source), 0);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{4, 2, 3, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiagnosisRowsSorted, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "OfALoadedFile" : "OfALiveCapture"); });
+
+// A loaded file's rows are places in the document's table, not copies of its events: what the table
+// holds is what the rows show, also after the table grew and moved its records.
+TEST_F(DiagnosisRows, ALoadedFilesRowsReadTheDocumentsTable)
+{
+    CQueueArray growing;
+    growing.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), 2);
+    m_Source.Events = &growing;
+    m_Source.LoadedFile = true;
+    m_Profile.Diagnosis[37].Severity = 1;
+    m_Source.Show[1] = FALSE;
+    for (ULONGLONG s = 1; s <= 3; ++s) {
+        DIAGNOSIS_EVENT event = Event(s, s == 2 ? 37 : 42);
+        growing.Add(sizeof event, &event);
+    }
+    CDiagnosisEventRows rows;
+    EXPECT_EQ(rows.UpdateRows(m_Source), 2);
+    for (ULONGLONG s = 4; s <= 40; ++s) {
+        DIAGNOSIS_EVENT event = Event(s);
+        growing.Add(sizeof event, &event);
+    }
+    EXPECT_EQ(rows.UpdateRows(m_Source), 37);
+    ASSERT_EQ(rows.GetRowCount(), 39);
+    DIAGNOSIS_EVENT changed = Event(3);
+    changed.Packet = 777;
+    growing.SetAt(2, sizeof changed, &changed);
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_PACKET, 1, m_Context), "777");
+    DIAGNOSIS_EVENT last{};
+    ASSERT_TRUE(rows.GetRecord(38, &last));
+    EXPECT_EQ(last.Sequence, 40u);
+    EXPECT_FALSE(rows.GetRecord(39, &last));
 }
 
 struct RuleCase {
