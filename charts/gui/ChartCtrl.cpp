@@ -20,6 +20,7 @@
 #include "LookColours.h"
 #include "NumberPicture.h"
 #include "UserFolders.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ private:
             if (m_Data.Series(series).Legend.empty())
                 continue;
             any = true;
-            const wxString legend = wxString::FromUTF8(m_Data.Series(series).Legend);
+            const wxString legend = WindowText(m_Data.Series(series).Legend);
             const double width = kSwatch + 4 + Measure(m_Gc, legend).Width;
             if (x > kGap && x + width > m_Size.GetWidth() - kGap) {
                 x = kGap;
@@ -156,14 +157,14 @@ private:
             // The categories stand left of their bars, the values below.
             double categoryWidth = 0;
             for (int point = 0; point < m_Data.GetPointCount(); ++point)
-                categoryWidth = std::max(categoryWidth, Measure(m_Gc, wxString::FromUTF8(m_Data.GetLabel(point))).Width);
+                categoryWidth = std::max(categoryWidth, Measure(m_Gc, WindowText(m_Data.GetLabel(point))).Width);
             left = kGap + (hasValueTitle ? m_LineHeight + kGap : 0) + categoryWidth + kGap;
         }
         if (m_Data.IsDataViewerShown() && !horizontal) {
             double legendWidth = 0;
             for (int series = 0; series < m_Data.GetSeriesCount(); ++series)
                 legendWidth = std::max(legendWidth,
-                                       Measure(m_Gc, wxString::FromUTF8(m_Data.Series(series).Legend)).Width);
+                                       Measure(m_Gc, WindowText(m_Data.Series(series).Legend)).Width);
             left = std::max(left, kGap + kSwatch + 4 + legendWidth + kGap);
         }
         double right = m_Data.SecondaryAxis().Shown ? kGap + labelWidth + kGap : 2 * kGap;
@@ -395,7 +396,7 @@ private:
             std::string text = m_Data.GetLabel(point);
             if (m_Data.IsDataViewerShown())
                 text += ": " + FormatChartNumber(value(point), m_Data.ValueAxis().Format);
-            return wxString::FromUTF8(text);
+            return WindowText(text);
         };
         double legendWidth = 0;
         double total = 0;
@@ -477,7 +478,7 @@ private:
             const std::string& label = m_Data.GetLabel(point);
             if (label.empty() || !IsLabelledPoint(point))
                 continue;
-            const wxString text = wxString::FromUTF8(label);
+            const wxString text = WindowText(label);
             TEXT_SIZE size;
             // Time labels are estimated from their characters; category names beside bars are measured.
             size.Width = horizontal ? Measure(m_Gc, text).Width : TextWidth(label);
@@ -519,7 +520,7 @@ private:
         for (int point = m_First; point < m_Last; ++point) {
             if (!IsGridPoint(point) || m_Data.GetLabel(point).empty())
                 continue;
-            const wxString text = wxString::FromUTF8(m_Data.GetLabel(point));
+            const wxString text = WindowText(m_Data.GetLabel(point));
             const double width = TextWidth(m_Data.GetLabel(point));
             m_Gc.DrawText(text, std::clamp(PointCentre(point) - width / 2, 0.0, m_Size.GetWidth() - width), y + 1);
         }
@@ -529,7 +530,7 @@ private:
             m_Gc.StrokeLine(kGap, y, m_PlotX + m_PlotWidth, y);
             m_Gc.SetBrush(wxBrush(ColourOf(m_Data.Series(series).Colour)));
             m_Gc.DrawRectangle(kGap, y + (rowHeight - kSwatch) / 2, kSwatch, kSwatch);
-            m_Gc.DrawText(wxString::FromUTF8(m_Data.Series(series).Legend), kGap + kSwatch + 4, y + 1);
+            m_Gc.DrawText(WindowText(m_Data.Series(series).Legend), kGap + kSwatch + 4, y + 1);
             for (int point = m_First; point < m_Last; ++point) {
                 if (!IsGridPoint(point) || !m_Data.HasValue(series, point))
                     continue;

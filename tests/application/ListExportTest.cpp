@@ -95,7 +95,7 @@ TEST(ListHtml, EveryExportOfAHostileNameIsValidUtf8WithoutControls)
     const std::string html = BuildListHtml(kHostileName + ".zcf", "Nodes", 1, kHeadings, 2, cell,
                                            [](int) { return std::string(); });
     EXPECT_TRUE(IsValidUtf8(html)) << html;
-    EXPECT_NE(html.find("evil\xEF\xBF\xBD\xEF\xBF\xBD-\xEF\xBF\xBD--host\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos)
+    EXPECT_NE(html.find("evil\xEF\xBF\xBD\xEF\xBF\xBD-\xEF\xBF\xBD--host\xEF\xBF\xBD<"), std::string::npos)
         << html;
     EXPECT_EQ(html.find('\x7F'), std::string::npos);
     EXPECT_NE(html.find("charset=utf-8"), std::string::npos);

@@ -38,7 +38,13 @@ protected:
         PumpEvents();
         m_Chart->DataChanged();
     }
-    void TearDown() override { m_Frame->Destroy(); }
+    // The frame goes before the data it draws: a frame left for the next idle time would paint the
+    // chart over this fixture's freed data during the next test.
+    void TearDown() override
+    {
+        m_Frame->Destroy();
+        PumpEvents();
+    }
 
     int LastShown() const { return m_Chart->GetFirstVisiblePoint() + m_Chart->GetVisiblePointCount(); }
 

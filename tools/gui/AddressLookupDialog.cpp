@@ -18,6 +18,7 @@
 #include "ViewServices.h"
 #include "WhoisClient.h"
 #include "WindowHelp.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ public:
     }
     wxString OnGetItemText(long item, long column) const override
     {
-        return wxString::FromUTF8(HopCellText(m_Hops, static_cast<size_t>(item), static_cast<int>(column)));
+        return WindowText(HopCellText(m_Hops, static_cast<size_t>(item), static_cast<int>(column)));
     }
 
 private:
@@ -52,7 +53,7 @@ public:
     explicit Sink(CAddressLookupDialog* dialog) : m_Dialog(dialog) {}
     void OnStatus(const std::string& text) override
     {
-        m_Dialog->CallAfter([d = m_Dialog, text] { d->m_Status->SetLabel(wxString::FromUTF8(text)); });
+        m_Dialog->CallAfter([d = m_Dialog, text] { d->m_Status->SetLabel(WindowText(text)); });
     }
     void OnHop(size_t index, const TRACE_HOP& hop) override
     {
@@ -60,7 +61,7 @@ public:
     }
     void OnWhoisText(const std::string& text) override
     {
-        m_Dialog->CallAfter([d = m_Dialog, text] { d->m_Whois->SetValue(wxString::FromUTF8(text)); });
+        m_Dialog->CallAfter([d = m_Dialog, text] { d->m_Whois->SetValue(WindowText(text)); });
     }
     void OnError(const std::string& message) override
     {
@@ -273,7 +274,7 @@ void CAddressLookupDialog::ShowHopNetwork(long row)
     if (row < 0 || row >= static_cast<long>(m_Hops.size()))
         return;
     const TRACE_HOP& hop = m_Hops[static_cast<size_t>(row)];
-    m_Network->SetValue(hop.HasNetworkText ? wxString::FromUTF8(hop.NetworkText)
+    m_Network->SetValue(hop.HasNetworkText ? WindowText(hop.NetworkText)
                                            : wxString("(Network information not available)"));
 }
 

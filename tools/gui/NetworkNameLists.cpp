@@ -9,6 +9,7 @@
 
 #include "FileTime.h"
 #include "LocaleFormatter.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ public:
     {
         if (row < 0 || row >= static_cast<int>(m_List.m_Rows.size()))
             return wxString();
-        return wxString::FromUTF8(
+        return WindowText(
             NameListCellText(m_List.m_Kind, m_List.m_Rows[static_cast<size_t>(row)], col, m_List.m_Formatter));
     }
     void SetValue(int, int, const wxString&) override {}

@@ -21,6 +21,7 @@
 #include "ToolReportFile.h"
 #include "ViewServices.h"
 #include "WindowHelp.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ public:
         if (item < 0 || static_cast<size_t>(item) >= m_Rows.Size())
             return wxString();
         const PING_ROW& row = m_Rows[static_cast<size_t>(item)];
-        return column == 0 ? wxString::Format("%d", row.Sequence + 1) : wxString::FromUTF8(row.Message);
+        return column == 0 ? wxString::Format("%d", row.Sequence + 1) : WindowText(row.Message);
     }
 
 private:

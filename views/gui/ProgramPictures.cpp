@@ -13,13 +13,9 @@
 
 #include "CommandIds.h"
 
-namespace {
-
-using Painter = std::function<void(wxGraphicsContext&)>;
-
-// A picture painted onto a transparent image; the image takes the painting when the context goes.
-wxBitmap Paint(int width, int height, const Painter& paint)
+wxBitmap PaintProgramPicture(int width, int height, const std::function<void(wxGraphicsContext&)>& paint)
 {
+    // The image takes the painting when the context goes.
     wxImage image(width, height);
     image.InitAlpha();
     std::memset(image.GetAlpha(), 0, static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -33,17 +29,26 @@ wxBitmap Paint(int width, int height, const Painter& paint)
     return wxBitmap(image);
 }
 
-void StrokeWith(wxGraphicsContext& gc, const wxColour& colour, double width = 1.0)
+void StrokeWith(wxGraphicsContext& gc, const wxColour& colour, double width)
 {
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(colour).Width(width)));
 }
 
-void Line(wxGraphicsContext& gc, double x1, double y1, double x2, double y2)
+void StrokeLine(wxGraphicsContext& gc, double x1, double y1, double x2, double y2)
 {
     wxGraphicsPath path = gc.CreatePath();
     path.MoveToPoint(x1, y1);
     path.AddLineToPoint(x2, y2);
     gc.StrokePath(path);
+}
+
+namespace {
+
+using Painter = std::function<void(wxGraphicsContext&)>;
+
+wxBitmap PaintSquare(const Painter& paint)
+{
+    return PaintProgramPicture(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, paint);
 }
 
 void Globe(wxGraphicsContext& gc)
@@ -54,9 +59,9 @@ void Globe(wxGraphicsContext& gc)
     StrokeWith(gc, wxColour(200, 225, 255));
     gc.SetBrush(*wxTRANSPARENT_BRUSH);
     gc.DrawEllipse(3.5, 0.5, 6, 12);
-    Line(gc, 0.5, 6.5, 12.5, 6.5);
-    Line(gc, 2, 3.5, 11, 3.5);
-    Line(gc, 2, 9.5, 11, 9.5);
+    StrokeLine(gc, 0.5, 6.5, 12.5, 6.5);
+    StrokeLine(gc, 2, 3.5, 11, 3.5);
+    StrokeLine(gc, 2, 9.5, 11, 9.5);
     // The cable leaves the globe at its lower right and ends in a plug.
     StrokeWith(gc, wxColour(70, 70, 70), 2);
     wxGraphicsPath cable = gc.CreatePath();
@@ -82,9 +87,9 @@ void LetterN(wxGraphicsContext& gc)
 void NodesOverHand(wxGraphicsContext& gc)
 {
     StrokeWith(gc, wxColour(60, 60, 60));
-    Line(gc, 3.5, 2.5, 12.5, 2.5);
-    Line(gc, 3.5, 2.5, 8, 7);
-    Line(gc, 12.5, 2.5, 8, 7);
+    StrokeLine(gc, 3.5, 2.5, 12.5, 2.5);
+    StrokeLine(gc, 3.5, 2.5, 8, 7);
+    StrokeLine(gc, 12.5, 2.5, 8, 7);
     gc.SetBrush(wxBrush(wxColour(240, 170, 30)));
     for (const auto& [x, y] : {std::array<double, 2>{3.5, 2.5}, {12.5, 2.5}, {8, 7}})
         gc.DrawEllipse(x - 2, y - 2, 4, 4);
@@ -111,8 +116,8 @@ void TwoToneFace(wxGraphicsContext& gc)
     gc.DrawRectangle(8, 0.5, 4, 15);
     gc.DrawRoundedRectangle(8, 0.5, 6.5, 15, 3);
     StrokeWith(gc, wxColour(20, 20, 20), 1.5);
-    Line(gc, 5.5, 4.5, 5.5, 7);
-    Line(gc, 10.5, 4.5, 10.5, 7);
+    StrokeLine(gc, 5.5, 4.5, 5.5, 7);
+    StrokeLine(gc, 10.5, 4.5, 10.5, 7);
     gc.SetBrush(*wxTRANSPARENT_BRUSH);
     wxGraphicsPath smile = gc.CreatePath();
     smile.MoveToPoint(4.5, 10.5);
@@ -185,9 +190,9 @@ void XmlPage(wxGraphicsContext& gc)
     Sheet(gc, wxColour(255, 252, 236));
     // A root element and two children hanging from it.
     StrokeWith(gc, wxColour(40, 40, 40));
-    Line(gc, 5.5, 5, 5.5, 12.5);
-    Line(gc, 5.5, 8.5, 8, 8.5);
-    Line(gc, 5.5, 12.5, 8, 12.5);
+    StrokeLine(gc, 5.5, 5, 5.5, 12.5);
+    StrokeLine(gc, 5.5, 8.5, 8, 8.5);
+    StrokeLine(gc, 5.5, 12.5, 8, 12.5);
     gc.SetPen(*wxTRANSPARENT_PEN);
     gc.SetBrush(wxBrush(wxColour(24, 140, 58)));
     gc.DrawRectangle(4, 2, 4, 4);
@@ -200,13 +205,13 @@ void XmlPage(wxGraphicsContext& gc)
 
 const wxBitmap& SaveAsHtmlBitmap()
 {
-    static const wxBitmap bitmap = Paint(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, HtmlPage);
+    static const wxBitmap bitmap = PaintProgramPicture(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, HtmlPage);
     return bitmap;
 }
 
 const wxBitmap& SaveAsXmlBitmap()
 {
-    static const wxBitmap bitmap = Paint(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, XmlPage);
+    static const wxBitmap bitmap = PaintProgramPicture(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, XmlPage);
     return bitmap;
 }
 
@@ -232,7 +237,7 @@ const wxBitmap& AddressPictureBitmap(ADDRESS_PICTURE picture)
     if (index >= bitmaps.size())
         return AddressPictureBitmap(ADDRESS_PICTURE::Adapter);
     if (!bitmaps[index].IsOk())
-        bitmaps[index] = Paint(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, kAddressPainters[index]);
+        bitmaps[index] = PaintSquare(kAddressPainters[index]);
     return bitmaps[index];
 }
 
@@ -240,7 +245,7 @@ wxBitmap DashboardBannerBitmap(int height)
 {
     constexpr int kWidth = 22;
     height = std::max(height, 40);
-    return Paint(kWidth, height, [height](wxGraphicsContext& gc) {
+    return PaintProgramPicture(kWidth, height, [height](wxGraphicsContext& gc) {
         gc.SetPen(*wxTRANSPARENT_PEN);
         gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, 0, height, wxColour(28, 52, 96), wxColour(6, 10, 20)));
         gc.DrawRectangle(0, 0, kWidth, height);
@@ -251,7 +256,7 @@ wxBitmap DashboardBannerBitmap(int height)
         arc.AddArc(11, 13, 7, M_PI * 0.8, M_PI * 2.2, true);
         gc.StrokePath(arc);
         StrokeWith(gc, wxColour(230, 60, 40), 1.5);
-        Line(gc, 11, 13, 15.5, 8);
+        StrokeLine(gc, 11, 13, 15.5, 8);
         gc.SetPen(*wxTRANSPARENT_PEN);
         gc.SetBrush(wxBrush(wxColour(192, 192, 192)));
         gc.DrawEllipse(9.5, 11.5, 3, 3);
@@ -269,11 +274,11 @@ wxBitmap DashboardBannerBitmap(int height)
 
 const wxBitmap& DashboardSettingsBitmap()
 {
-    static const wxBitmap bitmap = Paint(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, [](wxGraphicsContext& gc) {
+    static const wxBitmap bitmap = PaintSquare([](wxGraphicsContext& gc) {
         // Three sliders, their knobs at different places.
         StrokeWith(gc, wxColour(90, 90, 90), 1.5);
         for (double y : {3.5, 8.0, 12.5})
-            Line(gc, 1.5, y, 14.5, y);
+            StrokeLine(gc, 1.5, y, 14.5, y);
         StrokeWith(gc, wxColour(30, 60, 120));
         gc.SetBrush(wxBrush(wxColour(80, 140, 230)));
         const double knobs[] = {4.0, 10.0, 6.5};
@@ -286,7 +291,7 @@ const wxBitmap& DashboardSettingsBitmap()
 
 const wxBitmap& DashboardHideBitmap()
 {
-    static const wxBitmap bitmap = Paint(PROGRAM_PICTURE_SIZE, PROGRAM_PICTURE_SIZE, [](wxGraphicsContext& gc) {
+    static const wxBitmap bitmap = PaintSquare([](wxGraphicsContext& gc) {
         // A pane's frame and title bar, and an arrow taking it down.
         StrokeWith(gc, wxColour(80, 80, 80));
         gc.SetBrush(wxBrush(wxColour(245, 245, 245)));

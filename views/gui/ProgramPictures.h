@@ -3,11 +3,22 @@
 // draw beside an address or a protocol, and the dashboard's side banner and button pictures. They
 // are drawn on a transparent ground so that they sit on any theme's colours.
 #include <wx/bitmap.h>
+#include <wx/colour.h>
+
+#include <functional>
 
 #include "AddressPicture.h"
 #include "WinTypes.h"
 
+class wxGraphicsContext;
+
 constexpr int PROGRAM_PICTURE_SIZE = 16;
+
+// The way every one of them is drawn, for the program's pictures kept elsewhere: paint onto a
+// transparent width x height image, antialiased; a pen of a colour and width; one stroked line.
+wxBitmap PaintProgramPicture(int width, int height, const std::function<void(wxGraphicsContext&)>& paint);
+void StrokeWith(wxGraphicsContext& gc, const wxColour& colour, double width = 1.0);
+void StrokeLine(wxGraphicsContext& gc, double x1, double y1, double x2, double y2);
 
 // 16 x 16: a globe with a cable (the IP family), a red letter N (IPX), three linked nodes over an
 // open hand (NetBIOS), a grey two-tone face (AppleTalk), a network card (any other address).

@@ -13,6 +13,7 @@
 #include "PaneMaximize.h"
 #include "ViewKeys.h"
 #include "WindowHelp.h"
+#include "WindowText.h"
 
 wxDEFINE_EVENT(EVT_DELETE_VIEW, wxCommandEvent);
 
@@ -31,12 +32,12 @@ void AppendItems(wxMenu* menu, const std::vector<CONTEXT_MENU_ITEM>& items)
         case CONTEXT_MENU_ITEM::Kind::Submenu: {
             auto* submenu = new wxMenu;
             AppendItems(submenu, item.Items);
-            menu->AppendSubMenu(submenu, wxString::FromUTF8(item.Text));
+            menu->AppendSubMenu(submenu, WindowText(item.Text));
             break;
         }
         case CONTEXT_MENU_ITEM::Kind::Command: {
             // GTK shows an item without text as a thin empty line; a blank keeps its height.
-            const wxString text = item.Text.empty() ? wxString(" ") : wxString::FromUTF8(item.Text);
+            const wxString text = item.Text.empty() ? wxString(" ") : WindowText(item.Text);
             wxMenuItem* added = menu->Append(ToWxId(item.Command), text);
             added->Enable(item.Enabled);
             break;

@@ -16,6 +16,31 @@ constexpr const char* kKindNames[ACTIVITY_KIND_COUNT] = {
     "Telnet", "Yahoo",
 };
 
+constexpr HISTORY_PICTURE kKindPictures[ACTIVITY_KIND_COUNT] = {
+    HISTORY_PICTURE::Chat,           // AOL
+    HISTORY_PICTURE::Game,           // Battle.Net
+    HISTORY_PICTURE::Game,           // Doom
+    HISTORY_PICTURE::General,        // eDonkey
+    HISTORY_PICTURE::General,        // eMule
+    HISTORY_PICTURE::FileTransfer,   // FTP
+    HISTORY_PICTURE::FileTransfer,   // GnuTella
+    HISTORY_PICTURE::Web,            // HTTP
+    HISTORY_PICTURE::Chat,           // ICQ
+    HISTORY_PICTURE::Mail,           // IMAP4
+    HISTORY_PICTURE::Chat,           // IRC
+    HISTORY_PICTURE::News,           // NNTP
+    HISTORY_PICTURE::RemoteControl,  // PC Anywhere
+    HISTORY_PICTURE::Mail,           // POP3
+    HISTORY_PICTURE::Game,           // Quake
+    HISTORY_PICTURE::Game,           // QuakeWorld
+    HISTORY_PICTURE::Media,          // RTSP/Real Player
+    HISTORY_PICTURE::Terminal,       // RLOGIN
+    HISTORY_PICTURE::Terminal,       // RTELNET
+    HISTORY_PICTURE::Mail,           // SMTP
+    HISTORY_PICTURE::Terminal,       // Telnet
+    HISTORY_PICTURE::Chat,           // Yahoo
+};
+
 enum class Arguments { TextA2A1, A1TextA2, A2A1, Mail, MailReversed, None };
 
 struct SENTENCE {
@@ -104,6 +129,13 @@ std::string HistoryTypeText(const ACTIVITY_RECORD& record)
     if (record.Kind == ACTIVITY_REALPLAYER)
         return record.ServicePort == 554 ? "RTSP" : "RealAudio";
     return kKindNames[record.Kind];
+}
+
+HISTORY_PICTURE HistoryPicture(const ACTIVITY_RECORD& record)
+{
+    if (record.EtherType == 0 || record.Kind < 0 || record.Kind >= ACTIVITY_KIND_COUNT)
+        return HISTORY_PICTURE::General;
+    return kKindPictures[record.Kind];
 }
 
 std::string HistoryVlanText(int32_t vlanId)

@@ -30,6 +30,22 @@ constexpr int32_t HISTORY_NAME2_FOUND = 2;
 // "Type": the application's name (an RTSP/Real Player record by its service port); empty for an
 // engine event or an unknown kind.
 std::string HistoryTypeText(const ACTIVITY_RECORD& record);
+// The picture a "Message" cell starts with: one per family of applications, and the general one for
+// eDonkey, eMule, engine events and unknown kinds. The printout and the exports carry the text alone.
+enum class HISTORY_PICTURE {
+    General,        // eDonkey, eMule, engine events, any other kind
+    Chat,           // AOL, ICQ, IRC, Yahoo
+    Game,           // Battle.Net, Doom, Quake, QuakeWorld
+    FileTransfer,   // FTP, GnuTella
+    Web,            // HTTP
+    Mail,           // IMAP4, POP3, SMTP
+    News,           // NNTP
+    RemoteControl,  // PC Anywhere
+    Media,          // RTSP/Real Player
+    Terminal,       // RLOGIN, RTELNET, Telnet
+};
+constexpr int HISTORY_PICTURE_COUNT = 10;
+HISTORY_PICTURE HistoryPicture(const ACTIVITY_RECORD& record);
 // "VLAN": the id when above 0, "(PRTY)" for 0, empty for none (negative).
 std::string HistoryVlanText(int32_t vlanId);
 // "Message": an engine event's text as stored, else the sentence of the kind and action with the

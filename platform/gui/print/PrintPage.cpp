@@ -8,6 +8,7 @@
 #include <wx/pen.h>
 
 #include "PrintedTextFit.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ wxFont CPrintPage::FontOf(const PRINT_STATE& state) const
 void CPrintPage::MeasureText(PRINT_STATE& state)
 {
     m_DC->SetFont(FontOf(state));
-    const wxSize extent = m_DC->GetMultiLineTextExtent(wxString::FromUTF8(state.Text));
+    const wxSize extent = m_DC->GetMultiLineTextExtent(WindowText(state.Text));
     const auto toLogical = [this](int pixels, bool horizontal) {
         return static_cast<int>(pixels * (horizontal ? m_ScaleX : m_ScaleY));
     };
@@ -232,7 +233,7 @@ void CPrintPage::DrawText(PRINT_STATE& state, double factor)
     const auto x = [this, &state](int logical) { return m_OriginX + static_cast<int>((logical + state.Offset) / m_ScaleX); };
     const auto y = [this](int logical) { return m_OriginY + static_cast<int>(logical / m_ScaleY); };
     const wxRect rect(wxPoint(x(state.Left), y(state.Top)), wxPoint(x(state.Right), y(state.Bottom)));
-    const wxString text = wxString::FromUTF8(state.Text);
+    const wxString text = WindowText(state.Text);
     // A single-line text still breaks where it holds a line break.
     const bool single = (state.Style & PT_SINGLELINE) != 0;
     const std::vector<wxString> lines = single ? SplitLines(text) : WrapWords(*m_DC, text, rect.GetWidth());

@@ -97,6 +97,29 @@ TEST(HistoryTexts, TypeAndVlan)
     EXPECT_EQ(HistoryVlanText(-1), "");
 }
 
+// Every kind's picture, the kinds that share one sharing it; an engine event and an unknown kind
+// take the general one.
+TEST(HistoryTexts, EachKindStartsItsMessageWithItsFamilysPicture)
+{
+    using P = HISTORY_PICTURE;
+    const P expected[ACTIVITY_KIND_COUNT] = {
+        P::Chat, P::Game, P::Game, P::General, P::General, P::FileTransfer,
+        P::FileTransfer, P::Web, P::Chat, P::Mail, P::Chat, P::News,
+        P::RemoteControl, P::Mail, P::Game, P::Game, P::Media, P::Terminal,
+        P::Terminal, P::Mail, P::Terminal, P::Chat,
+    };
+    for (int kind = 0; kind < ACTIVITY_KIND_COUNT; ++kind)
+        EXPECT_EQ(HistoryPicture(Activity(kind, 0, "")), expected[kind]) << HistoryTypeText(Activity(kind, 0, ""));
+    EXPECT_EQ(HistoryPicture(Activity(ACTIVITY_KIND_COUNT, 0, "")), P::General);
+    EXPECT_EQ(HistoryPicture(Activity(-5, 0, "")), P::General);
+    ACTIVITY_RECORD event = Activity(ACTIVITY_ENGINE_EVENT, 0, "Adapter opened");
+    event.EtherType = 0;
+    EXPECT_EQ(HistoryPicture(event), P::General);
+    // An engine event takes the general picture whatever its kind field holds.
+    event.Kind = ACTIVITY_AOL_AIM;
+    EXPECT_EQ(HistoryPicture(event), P::General);
+}
+
 ULONGLONG FixedClock()
 {
     return 133000000000000000ull;

@@ -16,6 +16,7 @@
 #include "PacketStoreIndex.h"
 #include "TreeListPrinter.h"
 #include "WindowMessages.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void CDecodedPacketView::CopySelection(UINT)
     const std::string text = m_Model->CopySelectedText();
     if (text.empty() || !wxTheClipboard->Open())
         return;
-    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+    wxTheClipboard->SetData(new wxTextDataObject(WindowText(text)));
     wxTheClipboard->Close();
     m_Model->CollapseSelectionToFirst();
     m_Tree->Refresh(false);

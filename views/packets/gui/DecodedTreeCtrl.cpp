@@ -11,6 +11,7 @@
 
 #include "DecodedPacketModel.h"
 #include "ProtocolDecoder.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ void CDecodedTreeCtrl::FitColumnsToRows()
             if (m_FittedWidths[column] >= most)
                 continue;
             dc.SetFont(FontOf(static_cast<int>(tree.GetItemFont(item, column))));
-            const int text = dc.GetTextExtent(wxString::FromUTF8(value.data(), value.size())).x;
+            const int text = dc.GetTextExtent(WindowText(value)).x;
             const int needed = (column == 0 ? TextLeftOf(item) : kPadding) + text + kPadding;
             m_FittedWidths[column] = std::min(most, std::max(m_FittedWidths[column], needed));
         }
@@ -340,7 +341,7 @@ void CDecodedTreeCtrl::OnPaint(wxPaintEvent&)
             if (!value.empty()) {
                 dc.SetFont(FontOf(static_cast<int>(tree.GetItemFont(item, column))));
                 dc.SetTextForeground(column == 0 ? labelColour : selected ? selectedText : text);
-                const wxString label = wxString::FromUTF8(value.data(), value.size());
+                const wxString label = WindowText(value);
                 const int left = column == 0 ? x : columnLeft + kPadding;
                 // The last column runs to the end of the row; the others stop at their edge.
                 const int right = column == TREE_COLUMN_COUNT - 1 ? width : columnRight - kPadding;

@@ -12,6 +12,7 @@
 #include "PacketView.h"
 #include "WindowMessages.h"
 #include "CaptureDocument.h"
+#include "WindowText.h"
 
 CPacketListCommands::CPacketListCommands(CPacketView* view, CPacketListGrid* grid, CCaptureDocument* document)
     : m_View(view),
@@ -102,7 +103,7 @@ void CPacketListCommands::OnFinished()
         if (outcome.Copy.FirstRow < 0)
             return;
         if (wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(outcome.Copy.Text)));
+            wxTheClipboard->SetData(new wxTextDataObject(WindowText(outcome.Copy.Text)));
             wxTheClipboard->Close();
         }
         m_Grid->ClearSelection();

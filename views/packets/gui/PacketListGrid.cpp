@@ -10,6 +10,7 @@
 #include "AddressPictureRenderer.h"
 #include "ListGridRules.h"
 #include "CaptureDocument.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ public:
         const PACKET_LIST_ROW* formatted = Row(row);
         if (formatted == nullptr || col < 0 || col >= PACKET_LIST_COLUMN_COUNT)
             return wxString();
-        return wxString::FromUTF8(formatted->Cells[static_cast<size_t>(col)]);
+        return WindowText(formatted->Cells[static_cast<size_t>(col)]);
     }
     void SetValue(int, int, const wxString&) override {}
     bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }

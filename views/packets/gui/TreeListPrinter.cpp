@@ -9,6 +9,7 @@
 #include "PacketDissectorView.h"
 #include "PrintedTextFit.h"
 #include "TreeListPages.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ bool CTreeListPrinter::OnPrintPage(int page)
             const int x = columnLeft[column] + (column == 0 ? m_Tree.GetItemDepth(item) * TREE_PRINT_INDENT : 0);
             const int cellRight = column == TREE_COLUMN_COUNT - 1 ? right : columnLeft[column + 1] - 5;
             const std::string_view text = m_Tree.GetItemText(item, column);
-            const wxString value = wxString::FromUTF8(text.data(), text.size());
+            const wxString value = WindowText(text);
             const int room = std::max(0, cellRight - x);
             // A value wider than its column prints smaller rather than losing its end.
             FitPrintedText(*dc, font, kPointSize, {value}, room);

@@ -21,6 +21,7 @@
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
 #include "ViewExport.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void CCounterGridView::Copy(UINT)
 {
     const std::string text = m_Rows.BuildCopyText();
     if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->SetData(new wxTextDataObject(WindowText(text)));
         wxTheClipboard->Close();
     }
 }

@@ -23,6 +23,7 @@
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
 #include "WindowMessages.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ public:
     {
         if (row < 0 || row >= m_Rows.GetRowCount())
             return wxString();
-        return wxString::FromUTF8(m_Rows.GetCellText(col, row, m_Grid.TextContext()));
+        return WindowText(m_Rows.GetCellText(col, row, m_Grid.TextContext()));
     }
     void SetValue(int, int, const wxString&) override {}
     bool IsEmptyCell(int row, int col) override { return col != DIAGNOSIS_COLUMN_SEVERITY && GetValue(row, col).empty(); }

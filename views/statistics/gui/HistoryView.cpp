@@ -11,6 +11,8 @@
 #include "CaptureEngine.h"
 #include "CaptureFilterProfiles.h"
 #include "CommandIds.h"
+#include "HistoryPictures.h"
+#include "PictureCellRenderer.h"
 #include "PrintCommands.h"
 #include "ProtocolStyles.h"
 #include "StatisticsSummaryModel.h"
@@ -19,6 +21,7 @@
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
 #include "WindowMessages.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -76,7 +79,7 @@ public:
         ACTIVITY_RECORD record{};
         if (!Read(row, &record))
             return wxString();
-        return wxString::FromUTF8(
+        return WindowText(
             m_Rows.GetCellText(record, col, m_Document->Services().Formatter, m_Document->Services().Names));
     }
     void SetValue(int, int, const wxString&) override {}
@@ -90,8 +93,15 @@ public:
         attr->SetAlignment(right ? wxALIGN_RIGHT : wxALIGN_LEFT, wxALIGN_CENTRE);
         attr->SetOverflow(false);
         ACTIVITY_RECORD record{};
-        if (Read(row, &record))
+        if (Read(row, &record)) {
             attr->SetTextColour(FromColourRef(ColourOf(m_Document, record)));
+            // The message starts with the picture of its application's family.
+            if (col == HISTORY_COLUMN_MESSAGE) {
+                CPictureCellRenderer* renderer = HistoryPictureRenderer(HistoryPicture(record));
+                renderer->IncRef();
+                attr->SetRenderer(renderer);
+            }
+        }
         m_Grid.ApplyRowLook(attr, row);
         return attr;
     }

@@ -11,6 +11,7 @@
 #include "ListCellFormat.h"
 #include "PercentBar.h"
 #include "StatisticsListModel.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ public:
         if (listGrid == nullptr || row >= listGrid->List().GetRowCount())
             return;
         const STATISTICS_LIST_CELL& cell = listGrid->List().GetCell(row, col);
-        const wxString label = wxString::FromUTF8(cell.Label.empty() ? cell.Text : cell.Label);
+        const wxString label = WindowText(cell.Label.empty() ? cell.Text : cell.Label);
         dc.SetFont(attr.GetFont());
         const wxSize extent = dc.GetTextExtent(label);
         const RECT area{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
@@ -90,7 +91,7 @@ public:
     {
         if (row < 0 || row >= m_List.GetRowCount() || col < 0 || col >= m_List.GetColumnCount())
             return wxString();
-        return wxString::FromUTF8(m_List.GetCell(row, col).Text);
+        return WindowText(m_List.GetCell(row, col).Text);
     }
     void SetValue(int, int, const wxString&) override {}
     bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
@@ -197,8 +198,8 @@ wxString CStatisticsListGrid::GetPrintHeading(int column)
         --first;
     const std::string upper = m_List.GetColumn(first).Upper;
     if (lower.empty() || upper.empty())
-        return wxString::FromUTF8(lower.empty() ? upper : lower);
-    return wxString::FromUTF8(upper + "\n" + lower);
+        return WindowText(lower.empty() ? upper : lower);
+    return WindowText(upper + "\n" + lower);
 }
 
 std::string CStatisticsListGrid::GetRowColor(int row)

@@ -14,6 +14,7 @@
 #include "ViewExport.h"
 #include "ViewToolBar.h"
 #include "ViewToolButtons.h"
+#include "WindowText.h"
 
 namespace {
 constexpr wxWindowID kSummaryGridId = 1236;
@@ -108,7 +109,7 @@ void CStatisticsSummaryView::Copy(UINT)
 {
     const std::string text = m_Model.Rows().BuildCopyText();
     if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->SetData(new wxTextDataObject(WindowText(text)));
         wxTheClipboard->Close();
     }
 }

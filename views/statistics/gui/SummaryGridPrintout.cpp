@@ -9,6 +9,7 @@
 #include "PrintedTextFit.h"
 #include "SummaryGridRows.h"
 #include "SummaryGridWnd.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ bool CSummaryGridPrintout::OnPrintPage(int page)
             const bool spans = line.Text && column == 1;
             const int cellWidth = spans ? left + width - cellLeft : static_cast<int>(width * m_Shares[column]);
             x += width * m_Shares[column];
-            const wxString text = wxString::FromUTF8(line.Cells[column]);
+            const wxString text = WindowText(line.Cells[column]);
             if (text.empty())
                 continue;
             wxSize extent = dc->GetTextExtent(text);

@@ -8,6 +8,7 @@
 #include "LookColours.h"
 #include "PercentBar.h"
 #include "SummaryGridRows.h"
+#include "WindowText.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ public:
         const SUMMARY_CELL* cell = summary->Rows().GetCell(summary->RowOfShown(row), col);
         if (cell == nullptr)
             return;
-        const wxString text = wxString::FromUTF8(cell->Bar.GetText());
+        const wxString text = WindowText(cell->Bar.GetText());
         dc.SetFont(attr.GetFont());
         const wxSize extent = dc.GetTextExtent(text);
         const RECT area{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
@@ -111,7 +112,7 @@ public:
         const SUMMARY_CELL* cell = m_Grid.Rows().GetCell(m_Grid.RowOfShown(row), col);
         if (cell == nullptr)
             return wxString();
-        wxString text = wxString::FromUTF8(cell->Text);
+        wxString text = WindowText(cell->Text);
         if (col == 0) {
             const SUMMARY_GRID_ROW& shown = m_Grid.Rows().GetRow(m_Grid.RowOfShown(row));
             if (shown.Group)
