@@ -32,6 +32,21 @@ void* DefaultScreen()
     return getScreen != nullptr ? getScreen() : nullptr;
 }
 
+// wx draws the headings of its lists and grids with the style of hidden header buttons of its own,
+// which GTK, as they never show, does not restyle when a sheet comes or goes: they are told to.
+void RestyleHiddenHeadings()
+{
+    static const auto resetStyle = ToolkitFunction<void (*)(void*)>("gtk_widget_reset_style");
+    if (resetStyle == nullptr)
+        return;
+    for (const char* name : {"_ZN12wxGTKPrivate21GetHeaderButtonWidgetEv", "_ZN12wxGTKPrivate26GetHeaderButtonWidgetFirstEv",
+                             "_ZN12wxGTKPrivate25GetHeaderButtonWidgetLastEv"}) {
+        const auto widget = ToolkitFunction<void* (*)()>(name);
+        if (widget != nullptr)
+            resetStyle(widget());
+    }
+}
+
 void RemoveProvider()
 {
     static const auto remove =
@@ -60,8 +75,10 @@ bool InstallToolkitStyleSheet(const std::string& css, std::string* error)
     static const auto unref = ToolkitFunction<void (*)(void*)>("g_object_unref");
     static const auto freeError = ToolkitFunction<void (*)(TOOLKIT_ERROR*)>("g_error_free");
     RemoveProvider();
-    if (css.empty())
+    if (css.empty()) {
+        RestyleHiddenHeadings();
         return true;
+    }
     if (create == nullptr || load == nullptr || add == nullptr || unref == nullptr || DefaultScreen() == nullptr)
         return false;
     void* provider = create();
@@ -76,6 +93,7 @@ bool InstallToolkitStyleSheet(const std::string& css, std::string* error)
     }
     add(DefaultScreen(), provider, kApplicationPriority);
     g_Provider = provider;
+    RestyleHiddenHeadings();
     return true;
 #else
     (void)error;

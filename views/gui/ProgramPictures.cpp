@@ -174,14 +174,14 @@ void HtmlPage(wxGraphicsContext& gc)
     gc.SetPen(*wxTRANSPARENT_PEN);
     gc.SetBrush(wxBrush(wxColour(36, 104, 214)));
     gc.DrawRectangle(3, 2, 7.5, 3);
-    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(232, 100, 10)).Width(1.8).Join(wxJOIN_MITER)));
+    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(232, 100, 10)).Width(1.5).Join(wxJOIN_MITER)));
     wxGraphicsPath brackets = gc.CreatePath();
-    brackets.MoveToPoint(7, 7.5);
-    brackets.AddLineToPoint(4.5, 10.25);
-    brackets.AddLineToPoint(7, 13);
-    brackets.MoveToPoint(9, 7.5);
-    brackets.AddLineToPoint(11.5, 10.25);
-    brackets.AddLineToPoint(9, 13);
+    brackets.MoveToPoint(6.5, 7.5);
+    brackets.AddLineToPoint(3.75, 10.25);
+    brackets.AddLineToPoint(6.5, 13);
+    brackets.MoveToPoint(9.5, 7.5);
+    brackets.AddLineToPoint(12.25, 10.25);
+    brackets.AddLineToPoint(9.5, 13);
     gc.StrokePath(brackets);
 }
 
