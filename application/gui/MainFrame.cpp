@@ -23,6 +23,7 @@
 #include "ChildFrame.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "DockPaintFilter.h"
 #include "FileProgressHost.h"
 #include "FileTime.h"
 #include "GaugeView.h"
@@ -151,6 +152,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     CreateDockingPanes();
     m_Aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
     m_Aui.Update();
+    CDockPaintFilter::Install(m_Aui);
     BindCommands();
     RegisterCoreMessages();
     UpdateCaptureState();
@@ -203,6 +205,7 @@ CMainFrame::~CMainFrame()
     m_ActiveWait.Stop();
     m_QuietEngineLook.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
+    CDockPaintFilter::Remove(this);
     m_Aui.UnInit();
 }
 

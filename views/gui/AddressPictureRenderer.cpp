@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "FittedTextRenderer.h"
 #include "ProgramPictures.h"
 
 namespace {
@@ -40,7 +41,7 @@ void CAddressPictureRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
     int horizontal = wxALIGN_LEFT;
     int vertical = wxALIGN_CENTRE;
     attr.GetAlignment(&horizontal, &vertical);
-    grid.DrawTextRectangle(dc, grid.GetCellValue(row, col), text, horizontal, vertical);
+    DrawFittedCellText(grid, dc, grid.GetCellValue(row, col), text, horizontal, vertical);
 }
 
 wxSize CAddressPictureRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
