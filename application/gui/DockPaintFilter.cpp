@@ -1,6 +1,7 @@
 #include "DockPaintFilter.h"
 
 #include <wx/dcclient.h>
+#include <wx/region.h>
 
 CDockPaintFilter::CDockPaintFilter(wxAuiManager& manager) : m_Manager(manager)
 {
@@ -24,20 +25,35 @@ void CDockPaintFilter::Remove(wxWindow* window)
         }
 }
 
+bool CDockPaintFilter::CoveredByPanes(wxAuiManager& manager, const wxRegion& painted)
+{
+    if (painted.IsEmpty())
+        return false;
+    for (wxRegionIterator rect(painted); rect; ++rect)
+        if (!InsideOnePane(manager, rect.GetRect()))
+            return false;
+    return true;
+}
+
+bool CDockPaintFilter::InsideOnePane(wxAuiManager& manager, const wxRect& painted)
+{
+    wxWindow* frame = manager.GetManagedWindow();
+    const wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        const wxAuiPaneInfo& pane = panes.Item(i);
+        if (pane.IsShown() && !pane.IsFloating() && pane.window != nullptr && pane.window->IsShown() &&
+            pane.window->GetParent() == frame && pane.window->GetRect().Contains(painted))
+            return true;
+    }
+    return false;
+}
+
 void CDockPaintFilter::OnPaint(wxPaintEvent& event)
 {
     wxWindow* frame = m_Manager.GetManagedWindow();
-    if (frame != nullptr) {
-        const wxRect painted = frame->GetUpdateRegion().GetBox();
-        wxAuiPaneInfoArray& panes = m_Manager.GetAllPanes();
-        for (size_t i = 0; i < panes.GetCount(); ++i) {
-            const wxAuiPaneInfo& pane = panes.Item(i);
-            if (pane.IsShown() && !pane.IsFloating() && pane.window != nullptr && pane.window->IsShown() &&
-                pane.window->GetParent() == frame && !painted.IsEmpty() && pane.window->GetRect().Contains(painted)) {
-                wxPaintDC taken(frame);
-                return;
-            }
-        }
+    if (frame == nullptr || !CoveredByPanes(m_Manager, frame->GetUpdateRegion())) {
+        event.Skip();
+        return;
     }
-    event.Skip();
+    wxPaintDC taken(frame);
 }

@@ -12,10 +12,14 @@ public:
     static void Install(wxAuiManager& manager);
     // Takes the filter off the window again (before the window goes).
     static void Remove(wxWindow* window);
+    // Whether each rectangle of a paint of the managed window lies inside the window of one docked
+    // pane (toolbars painted together come as one paint of two rectangles).
+    static bool CoveredByPanes(wxAuiManager& manager, const wxRegion& painted);
 
 private:
     explicit CDockPaintFilter(wxAuiManager& manager);
     void OnPaint(wxPaintEvent& event);
+    static bool InsideOnePane(wxAuiManager& manager, const wxRect& painted);
 
     wxAuiManager& m_Manager;
 };
