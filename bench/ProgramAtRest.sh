@@ -2,12 +2,16 @@
 # What the whole program costs, thread by thread, measured from /proc/PID/task/TID/stat over 30 s:
 #   idle     the Network Statistics window with every tab shown once, ending on "Charts", and the
 #            dashboard shown; an open adapter that carries no traffic
+#   nodes    the Network Statistics window on its "Nodes" tab in the maximised main window (under a
+#            window manager), after a burst of 175,000 frames between 500 hosts: the lists full, the
+#            adapter quiet again while it is measured
 #   capture  a capture window open while frames arrive at 500,000 a second
 # For each thread: its share of one core, its wake-ups a second (voluntary context switches), and for
 # the user-interface thread how often it waited for a lock another thread held.
 #
-#   sudo bench/ProgramAtRest.sh [BUILD-FOLDER] [idle|capture|both]     (default build/check, both)
+#   sudo bench/ProgramAtRest.sh [BUILD-FOLDER] [idle|nodes|capture|all]     (default build/check, all)
 #   ZELNA_REST_SECONDS=30 ZELNA_REST_RATE=500000 ZELNA_REST_SETTLE=12 change the measurement;
+#   ZELNA_REST_BURST=175000 ZELNA_REST_BURST_RATE=50000 the burst before the nodes state;
 #   ZELNA_REST_SHOTS=FOLDER keeps a screenshot of each state
 #
 # Needs root (network namespaces, capture rights), the ip tool and Xvfb. The program runs in a network
@@ -16,10 +20,12 @@
 # (ZELNA_BENCH_SCENE, see application/gui/BenchScene.cpp) the way a user's commands take it there.
 set -u
 build=$(cd "${1:-build/check}" && pwd) || exit 2
-which=${2:-both}
+which=${2:-all}
 seconds=${ZELNA_REST_SECONDS:-30}
 rate=${ZELNA_REST_RATE:-500000}
 settle=${ZELNA_REST_SETTLE:-12}
+burst=${ZELNA_REST_BURST:-175000}
+burstRate=${ZELNA_REST_BURST_RATE:-50000}
 program=$build/zelna
 sender=$build/bench/bench_SendFrames
 for need in "$program" "$sender"; do
@@ -33,6 +39,7 @@ work=$(mktemp -d /tmp/zelna-rest.XXXXXX)
 nsA=zrest-a-$$
 nsB=zrest-b-$$
 xvfb=
+wm=
 pid=
 senderPid=
 
@@ -46,6 +53,8 @@ cleanup() {
   pid=
   ip netns del "$nsA" 2>/dev/null
   ip netns del "$nsB" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  wm=
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   xvfb=
 }
@@ -104,6 +113,13 @@ measure() {
     ip netns exec "$nsB" "$sender" zrest1 "$rate" $((settle + seconds + 10)) >"$work/sender.log" 2>&1 &
     senderPid=$!
   fi
+  # The nodes state: the burst once the window follows the adapter, then the quiet that is measured.
+  if [ "$scene" = nodes ]; then
+    sleep "$settle"
+    ip netns exec "$nsB" "$sender" zrest1 "$burstRate" "$(awk -v n="$burst" -v r="$burstRate" 'BEGIN { print n / r }')" \
+      >"$work/sender.log" 2>&1
+    sed 's/^/  /' "$work/sender.log"
+  fi
   sleep "$settle"
   kill -0 "$pid" 2>/dev/null || { echo "the program ended early:"; cat "$work/$scene.log"; return 1; }
 
@@ -148,8 +164,20 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do dis
 Xvfb ":$display" -screen 0 1600x1000x24 -noreset >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
+# The nodes state is measured in a maximised window, which takes a window manager.
+measureNodes() {
+  command -v openbox >/dev/null || { echo "needs openbox for the maximised window of the nodes state" >&2; return 1; }
+  DISPLAY=":$display" openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  measure nodes "$display"
+  kill "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=
+}
 case "$which" in
   idle) measure statistics "$display" ;;
+  nodes) measureNodes ;;
   capture) measure capture "$display" ;;
-  *) measure statistics "$display" && measure capture "$display" ;;
+  *) measure statistics "$display" && measureNodes && measure capture "$display" ;;
 esac

@@ -2,6 +2,7 @@
 // time so that every window draws in between:
 //   statistics  every tab of the Network Statistics window shown once, ending on "Charts", and the
 //               dashboard shown
+//   nodes       the Network Statistics window on its "Nodes" tab, the main window maximised
 //   capture     a capture into a circular buffer of 64 MB in a new window, as Start does once its
 //               settings sheet is confirmed with that buffer
 //   open        the capture file named by ZELNA_BENCH_FILE opened as File > Open opens it, then every
@@ -209,6 +210,21 @@ void CZELNAApp::RunBenchScene(const std::string& scene)
         steps.push_back([this] {
             if (MainFrame() != nullptr)
                 wxQueueEvent(MainFrame(), new wxCommandEvent(wxEVT_MENU, ToWxId(ID_VIEW_DASHBOARD)));
+        });
+    } else if (scene == "nodes") {
+        if (m_pGlobalDoc == nullptr)
+            OnFileNew();
+        steps.push_back([this] {
+            if (MainFrame() != nullptr)
+                MainFrame()->Maximize();
+        });
+        steps.push_back([this] {
+            auto* shown = m_pGlobalDoc != nullptr ? dynamic_cast<CStatisticsTabView*>(m_pGlobalDoc->GetFirstView())
+                                                  : nullptr;
+            if (shown != nullptr)
+                for (size_t page = 0; page < shown->Notebook()->GetPageCount(); ++page)
+                    if (shown->Notebook()->GetPageText(page) == "Nodes")
+                        shown->Notebook()->SetSelection(page);
         });
     } else if (scene == "capture") {
         steps.push_back([this] {

@@ -24,6 +24,7 @@
 #include "ChildFrame.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "DockPaintFilter.h"
 #include "FileProgressHost.h"
 #include "FileTime.h"
 #include "FrameLook.h"
@@ -157,6 +158,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     CreateDockingPanes();
     m_Aui.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
     m_Aui.Update();
+    CDockPaintFilter::Install(m_Aui);
     BindCommands();
     RegisterCoreMessages();
     UpdateCaptureState();
@@ -209,6 +211,7 @@ CMainFrame::~CMainFrame()
     m_ActiveWait.Stop();
     m_QuietEngineLook.Stop();
     theApp().Engine().UnregisterTimer(&m_Messages);
+    CDockPaintFilter::Remove(this);
     m_Aui.UnInit();
     // The look goes with the window that chose it.
     InstallLook(nullptr);

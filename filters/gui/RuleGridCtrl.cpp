@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "CommandIdMap.h"
+#include "FittedTextRenderer.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ public:
             left += image.GetWidth() + 3;
         }
         SetTextColoursAndFont(grid, attr, dc, isSelected);
-        grid.DrawTextRectangle(dc, text, wxRect(left, rect.y, rect.GetRight() - left, rect.height), wxALIGN_LEFT,
-                               wxALIGN_CENTRE_VERTICAL);
+        DrawFittedCellText(grid, dc, text, wxRect(left, rect.y, rect.GetRight() - left, rect.height), wxALIGN_LEFT,
+                           wxALIGN_CENTRE_VERTICAL);
     }
     wxGridCellRenderer* Clone() const override { return new RuleCellRenderer; }
 };
@@ -69,6 +70,7 @@ CRuleGridCtrl::CRuleGridCtrl(wxWindow* parent, wxWindowID id, std::vector<RULE_G
         labels.push_back(wxString::FromUTF8(column.Heading));
     m_Table->SetLabels(std::move(labels));
     SetTable(m_Table, true, wxGridSelectRows);
+    UseFittedCellTexts(*this);
     m_Rows = m_Table->GetNumberRows();
     SetDefaultCellFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetLabelFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

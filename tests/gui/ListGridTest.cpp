@@ -1,12 +1,15 @@
 // The list grid base in a window: heading clicks sort ascending, descending, ascending with the
 // arrow in the clicked heading; a grid that does not sort ignores them; a right-button release
-// asks the parent for its context menu; a grid laid out before its page shows makes no GTK
-// critical; the panes commands share a splitter.
+// asks the parent for its context menu; a figure too wide for its column shows an ellipsis where it
+// was cut; a grid laid out before its page shows makes no GTK critical; the panes commands share a
+// splitter.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/headerctrl.h>
 #include <wx/notebook.h>
@@ -206,6 +209,53 @@ TEST_F(ListGridTest, TheCurrentRowIsDrawnInTheSelectionColoursAcrossTheRow)
 // kept that size until the page had its own: the rows that arrived meanwhile called for scroll bars
 // that GTK found less than no room for, a critical as the capture window opened. The grid shows its
 // scroll bars only while it has their room.
+// A figure wider than its right-aligned column keeps its end in view and shows an ellipsis where
+// its start was cut: the ink at the left end of the cell is the ellipsis's dots, low on the line,
+// not the top of a cut figure.
+TEST_F(ListGridTest, ATooNarrowRightAlignedCellShowsAnEllipsisWhereItWasCut)
+{
+    const int row = 1;  // not the current row: black on white
+    m_Grid->SetCellValue(row, 0, "1d 19h 3m 15.403s");
+    m_Grid->SetCellAlignment(row, 0, wxALIGN_RIGHT, wxALIGN_CENTRE);
+    wxMemoryDC measure;
+    measure.SetFont(m_Grid->GetDefaultCellFont());
+    m_Grid->SetColSize(0, measure.GetTextExtent("3m 15.403s").x);
+    const int ellipsis = measure.GetTextExtent(wxString::FromUTF8("\u2026")).x;
+
+    const wxRect cell = m_Grid->CellToRect(row, 0);
+    wxBitmap bitmap(cell.GetRight() + 1, cell.GetBottom() + 1, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    wxGridCellCoordsArray cells;
+    cells.Add(wxGridCellCoords(row, 0));
+    m_Grid->DrawGridCellArea(dc, cells);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    auto ink = [&image](int x, int y) { return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128; };
+
+    int left = cell.GetRight() + 1;
+    int right = -1;
+    int top = cell.GetBottom() + 1;
+    int bottom = -1;
+    for (int y = cell.y; y <= cell.GetBottom(); ++y)
+        for (int x = cell.x; x <= cell.GetRight(); ++x)
+            if (ink(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right) << "the cell shows text";
+    EXPECT_GE(right, cell.GetRight() - 4) << "the end of the figure stays at the cell's right edge";
+    int ellipsisTop = cell.GetBottom() + 1;
+    for (int y = cell.y; y <= cell.GetBottom(); ++y)
+        for (int x = left; x < left + ellipsis; ++x)
+            if (ink(x, y))
+                ellipsisTop = std::min(ellipsisTop, y);
+    EXPECT_GT(ellipsisTop, (top + bottom) / 2) << "text ink from " << top << " to " << bottom;
+}
+
 TEST(ListGridInANotebook, AGridLaidOutBeforeItsPageShowsMakesNoToolkitCritical)
 {
     const int criticals = ToolkitCriticals();

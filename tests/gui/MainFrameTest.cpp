@@ -7,6 +7,7 @@
 #include <string>
 
 #include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
@@ -17,6 +18,7 @@
 #include "AppStatusBar.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
+#include "DockPaintFilter.h"
 #include "GuiTestSupport.h"
 #include "MainFrame.h"
 #include "ViewServices.h"
@@ -53,6 +55,30 @@ TEST_F(MainFrameTest, ShowsTheCaptureStateAndItsPanes)
     EXPECT_TRUE(m_Frame->IsDashboardShown());
     m_Frame->HideDashboard();
     EXPECT_FALSE(m_Frame->IsDashboardShown());
+}
+
+// A paint of the frame that lies inside the windows of its docked panes (a figure of the
+// properties pane that changed, two toolbars) is left out: the panes cover it. A paint that reaches
+// a caption, a sash or the ground between the toolbars draws the docking parts.
+TEST_F(MainFrameTest, APaintInsideDockedPanesLeavesTheDockingPartsAlone)
+{
+    wxAuiManager* docking = wxAuiManager::GetManager(m_Frame);
+    ASSERT_NE(docking, nullptr);
+    const wxAuiPaneInfo& properties = docking->GetPane("Properties");
+    const wxAuiPaneInfo& tools = docking->GetPane("MainToolbar");
+    ASSERT_TRUE(properties.IsOk() && properties.IsShown() && properties.window != nullptr);
+    ASSERT_TRUE(tools.IsOk() && tools.IsShown() && tools.window != nullptr);
+    const wxRect pane = properties.window->GetRect();
+    const wxRect toolbar = tools.window->GetRect();
+
+    EXPECT_TRUE(CDockPaintFilter::CoveredByPanes(*docking, wxRegion(wxRect(pane).Deflate(10))));
+    wxRegion both(wxRect(pane).Deflate(10));
+    both.Union(toolbar);
+    EXPECT_TRUE(CDockPaintFilter::CoveredByPanes(*docking, both));
+    // The caption lies just above the pane's window.
+    EXPECT_FALSE(CDockPaintFilter::CoveredByPanes(*docking, wxRegion(wxRect(pane.x, pane.y - 4, pane.width, 8))));
+    EXPECT_FALSE(CDockPaintFilter::CoveredByPanes(*docking, wxRegion(wxRect(m_Frame->GetClientSize()))));
+    EXPECT_FALSE(CDockPaintFilter::CoveredByPanes(*docking, wxRegion()));
 }
 
 // A command with no window to run it yet is shown disabled, on the menu and on the toolbars alike.

@@ -383,6 +383,44 @@ TEST_F(StatisticsTabsTest, AHeadingClickSortsTheRowsAndTurnsRoundOnASecondClick)
     CloseProgram();
 }
 
+// A refresh whose figures are those the list shows already paints neither the list nor the summary
+// under it; a sort that moves the rows paints the list again.
+TEST_F(StatisticsTabsTest, ARefreshThatChangesNoFigurePaintsNothing)
+{
+    OpenHttpCapture();
+    CStatisticsSplitterView* view = SplitterOf(StatisticsListKind::Nodes, false);
+    ASSERT_NE(view, nullptr);
+    ShowTabOf(view);
+    CStatisticsListView* list = view->ListView();
+    CStatisticsListGrid* grid = list->Grid();
+    ASSERT_TRUE(PumpUntil([grid] { return grid->GetNumberRows() > 2; }));
+    ASSERT_TRUE(view->SummaryView()->Model().HasRecord());
+    int listPaints = 0;
+    int summaryPaints = 0;
+    grid->GetGridWindow()->Bind(wxEVT_PAINT, [&listPaints](wxPaintEvent& event) {
+        ++listPaints;
+        event.Skip();
+    });
+    view->SummaryView()->Grid()->GetGridWindow()->Bind(wxEVT_PAINT, [&summaryPaints](wxPaintEvent& event) {
+        ++summaryPaints;
+        event.Skip();
+    });
+    // Whatever the opening still had to paint.
+    PumpUntil([] { return false; }, 500ms);
+    listPaints = 0;
+    summaryPaints = 0;
+    const wxString before = grid->GetCellValue(0, 0);
+    list->RefreshList();
+    EXPECT_FALSE(PumpUntil([&] { return listPaints + summaryPaints > 0; }, 500ms))
+        << listPaints << " paints of the list, " << summaryPaints << " of the summary";
+    EXPECT_EQ(grid->GetCellValue(0, 0), before);
+
+    grid->ClickHeading(4);
+    grid->ClickHeading(4);
+    EXPECT_TRUE(PumpUntil([&] { return listPaints > 0; }, 2s));
+    CloseProgram();
+}
+
 TEST_F(StatisticsTabsTest, SelectingARowShowsItsRecordInTheSummary)
 {
     OpenHttpCapture();

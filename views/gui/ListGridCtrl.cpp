@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ApplicationInfo.h"
+#include "FittedTextRenderer.h"
 #include "ListExport.h"
 #include "ListGridRules.h"
 #include "OrientedPrintout.h"
@@ -19,6 +20,7 @@ wxDEFINE_EVENT(EVT_LIST_GRID_CONTEXT_MENU, wxCommandEvent);
 CListGridCtrl::CListGridCtrl(wxWindow* parent, wxWindowID id)
     : CScrollRoom(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE)
 {
+    UseFittedCellTexts(*this);
     Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
         // The cursor's row is drawn across the grid: the row it leaves and the row it reaches.
         RefreshRow(GetGridCursorRow());
@@ -270,12 +272,59 @@ void CListGridCtrl::SyncRowCount(int rows)
         wxGridTableMessage message(table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, shown - rows);
         ProcessTableMessage(message);
     }
-    // The same rows with new contents (a full ring moving on) paint their cells again; the headings
-    // and the layout stay.
-    if (rows == shown)
-        GetGridWindow()->Refresh();
-    else
+    // The same rows with new contents (a full ring moving on, new figures) paint again the rows on
+    // screen whose texts or look changed; the headings and the layout stay.
+    if (rows != shown)
         ForceRefresh();
+    CompareDrawnRows(rows == shown);
+}
+
+std::pair<int, int> CListGridCtrl::RowsOnScreen() const
+{
+    const int rows = GetNumberRows();
+    const int height = GetGridWindow()->GetClientSize().y;
+    if (rows == 0 || GetNumberCols() == 0 || height <= 0)
+        return {0, -1};
+    int left = 0;
+    int top = 0;
+    CalcUnscrolledPosition(0, 0, &left, &top);
+    return {YToRow(top, true), YToRow(top + height - 1, true)};
+}
+
+wxString CListGridCtrl::DrawnRow(int row)
+{
+    // The current row's look needs no comparison: moving the cursor paints the rows it leaves and
+    // reaches.
+    wxGridTableBase* table = GetTable();
+    wxString drawn;
+    for (int column = 0; column < GetNumberCols(); ++column) {
+        drawn += table->GetValue(row, column);
+        drawn += '\x1f';
+    }
+    drawn += '\x1e';
+    drawn += wxString::FromUTF8(DrawnRowLook(row));
+    return drawn;
+}
+
+std::string CListGridCtrl::DrawnRowLook(int row)
+{
+    return GetRowColor(row);
+}
+
+void CListGridCtrl::CompareDrawnRows(bool repaint)
+{
+    const auto [first, last] = RowsOnScreen();
+    std::vector<wxString> drawn;
+    for (int row = first; row <= last; ++row)
+        drawn.push_back(DrawnRow(row));
+    if (repaint)
+        for (int row = first; row <= last; ++row) {
+            const size_t before = static_cast<size_t>(row - m_DrawnFirst);
+            if (row < m_DrawnFirst || before >= m_Drawn.size() || m_Drawn[before] != drawn[static_cast<size_t>(row - first)])
+                RefreshRow(row);
+        }
+    m_DrawnFirst = first;
+    m_Drawn = std::move(drawn);
 }
 
 wxArrayInt CListGridCtrl::SelectedRows() const

@@ -3,6 +3,7 @@
 // headings, whole-row selection, the system's GUI font, and cell tips. A derived grid supplies the
 // table and the column table; the rows are never held by the control.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/grid.h>
@@ -36,8 +37,9 @@ public:
 
     // Heading and width of every column; the table must already be set.
     void SetupColumns(const LIST_GRID_COLUMN* columns, int count);
-    // Tells the control that the table now has rows rows (appended or removed at the end), or only
-    // repaints when the count did not change.
+    // Tells the control that the table now has rows rows (appended or removed at the end). When the
+    // count did not change, only the rows on screen whose drawing changed are painted again: a
+    // refresh that changed no figure paints nothing.
     void SyncRowCount(int rows);
     // The rows the user selected, in ascending order.
     wxArrayInt SelectedRows() const;
@@ -73,6 +75,9 @@ public:
                     int viewNumber);
     // A row's text colour for the HTML export ("#RRGGBB"); empty for the default colour.
     virtual std::string GetRowColor(int row);
+    // What a row's drawing shows besides its cells' texts (its colour, bars, pictures), for the
+    // comparison of a refresh with the last: the row's colour unless a derived grid draws more.
+    virtual std::string DrawnRowLook(int row);
 
     // Finds the next row, after or before the current one, that has a cell containing text; it
     // becomes the current and only selected row. False, with nothing changed, without a match.
@@ -113,6 +118,12 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event, bool heading);
     void RefreshRow(int row);
+    // The rows on screen, first and last (last < first without any).
+    std::pair<int, int> RowsOnScreen() const;
+    // What the row shows: its cells' texts and its look.
+    wxString DrawnRow(int row);
+    // Notes what the rows on screen show; with repaint, paints again those that changed since.
+    void CompareDrawnRows(bool repaint);
 
     const CLocaleFormatter* m_Formatter = nullptr;
     bool m_bSortEnabled = false;
@@ -126,4 +137,8 @@ private:
     wxDateTime m_PrintTime;
     int m_PrintTopRow = 0;
     int m_PrintLinesPerRow = 1;
+
+    // The rows on screen at the last sync, from m_DrawnFirst, as DrawnRow gave them.
+    int m_DrawnFirst = 0;
+    std::vector<wxString> m_Drawn;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "FittedTextRenderer.h"
+
 namespace {
 
 // Room for the picture and a gap before the text.
@@ -28,7 +30,7 @@ void CPictureCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, co
     int horizontal = wxALIGN_LEFT;
     int vertical = wxALIGN_CENTRE;
     attr.GetAlignment(&horizontal, &vertical);
-    grid.DrawTextRectangle(dc, grid.GetCellValue(row, col), text, horizontal, vertical);
+    DrawFittedCellText(grid, dc, grid.GetCellValue(row, col), text, horizontal, vertical);
 }
 
 wxSize CPictureCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)

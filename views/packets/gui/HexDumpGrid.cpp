@@ -7,6 +7,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "FittedTextRenderer.h"
+
 namespace {
 
 const wxColour kOddRowColour(255, 255, 128);
@@ -55,6 +57,7 @@ CHexDumpGrid::CHexDumpGrid(wxWindow* parent, wxWindowID id)
 {
     m_Table = new Table(*this);
     SetTable(m_Table, true, wxGridSelectCells);
+    UseFittedCellTexts(*this);
     const wxFont font(wxFontInfo(wxSize(0, FromDIP(15))).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New"));
     SetDefaultCellFont(font);
     SetLabelFont(font);

@@ -208,6 +208,18 @@ std::string CPacketListGrid::GetRowColor(int row)
     return colour;
 }
 
+// The colour, the highlight and the summary's picture; a row the capture threads keep from being
+// formatted now is painted again later anyway.
+std::string CPacketListGrid::DrawnRowLook(int row)
+{
+    bool deferred = false;
+    const PACKET_LIST_ROW* formatted = m_Rows.GetRowNoWait(row, &deferred);
+    if (formatted == nullptr)
+        return {};
+    return std::to_string(formatted->TextColour) + (formatted->Highlighted ? "+" : "-") +
+           std::to_string(formatted->Record.EtherType);
+}
+
 BOOL CPacketListGrid::GetCurrentRecord(PACKET_INDEX_RECORD* out)
 {
     const int row = GetGridCursorRow();

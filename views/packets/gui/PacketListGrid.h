@@ -31,6 +31,7 @@ public:
     int InvertSelection();
     // The protocol colour of the row, for the HTML export.
     std::string GetRowColor(int row) override;
+    std::string DrawnRowLook(int row) override;
     // The current row's index record; FALSE without rows or a current row.
     BOOL GetCurrentRecord(PACKET_INDEX_RECORD* out);
     // The packet of the new current row is told to the document when the list is on screen.

@@ -160,7 +160,12 @@ void CDiagnosisGrid::SyncWithRows()
     m_Table->m_RowCount = m_Rows.GetRowCount();
     SyncRowCount(m_Table->m_RowCount);
     SetSortIndicator(true, m_Rows.GetSortColumn(), -1, m_Rows.IsSortAscending());
-    ForceRefresh();
+}
+
+// The severity icon besides the row's colour.
+std::string CDiagnosisGrid::DrawnRowLook(int row)
+{
+    return GetRowColor(row) + '\x1f' + std::to_string(CSeverityRenderer::Severity(*this, row));
 }
 
 void CDiagnosisGrid::SortRows(int column, bool ascending)

@@ -21,10 +21,11 @@ public:
     CDiagnosisGrid(wxWindow* parent, wxWindowID id, CDiagnosisEventRows& rows, CCaptureDocument* document);
 
     const CDiagnosisEventRows& Rows() const { return m_Rows; }
-    // The control takes the rows' count again and repaints.
+    // The control takes the rows' count again and repaints the rows on screen that changed.
     void SyncWithRows();
     void SortRows(int column, bool ascending) override;
     std::string GetRowColor(int row) override;
+    std::string DrawnRowLook(int row) override;
     DIAGNOSIS_SOURCE Source() const;
     DIAGNOSIS_TEXT_CONTEXT TextContext() const;
 

@@ -8,6 +8,7 @@
 
 #include "AddressPictureRenderer.h"
 #include "FileTime.h"
+#include "FittedTextRenderer.h"
 #include "ListCellFormat.h"
 #include "PercentBar.h"
 #include "StatisticsListModel.h"
@@ -40,8 +41,9 @@ public:
         if (listGrid == nullptr || row >= listGrid->List().GetRowCount())
             return;
         const STATISTICS_LIST_CELL& cell = listGrid->List().GetCell(row, col);
-        const wxString label = WindowText(cell.Label.empty() ? cell.Text : cell.Label);
         dc.SetFont(attr.GetFont());
+        const wxString label =
+            FitGridCellText(dc, WindowText(cell.Label.empty() ? cell.Text : cell.Label), rect.width - 2, wxALIGN_LEFT);
         const wxSize extent = dc.GetTextExtent(label);
         const RECT area{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
         const PERCENT_BAR_LAYOUT layout =
@@ -173,8 +175,23 @@ void CStatisticsListGrid::SyncWithList()
     const int current = m_List.GetCurrentRow();
     if (current >= 0 && current < rows && current != GetGridCursorRow())
         SetGridCursor(current, std::max(0, GetGridCursorCol()));
-    ForceRefresh();
     m_bSyncing = false;
+}
+
+// The bars' labels and lengths and the address pictures besides the row's colour.
+std::string CStatisticsListGrid::DrawnRowLook(int row)
+{
+    std::string look = GetRowColor(row);
+    if (row < 0 || row >= m_List.GetRowCount())
+        return look;
+    for (int column = 0; column < m_List.GetColumnCount(); ++column) {
+        const STATISTICS_LIST_CELL& cell = m_List.GetCell(row, column);
+        if (cell.BarPercent >= 0)
+            look += '\x1f' + cell.Label + '\x1f' + std::to_string(cell.BarPercent);
+        if (cell.Picture)
+            look += '\x1f' + std::to_string(static_cast<int>(*cell.Picture));
+    }
+    return look;
 }
 
 void CStatisticsListGrid::SortRows(int column, bool ascending)

@@ -17,12 +17,13 @@ public:
     CStatisticsList& List() const { return m_List; }
 
     // The list refreshed or sorted: the control takes its row count, its sort arrow and its current
-    // row, and repaints the rows on screen.
+    // row, and repaints the rows on screen whose texts, bars or colours changed.
     void SyncWithList();
     // Sorts the list by a column, from a heading click.
     void SortRows(int column, bool ascending) override;
     // The row's protocol colour for the HTML export.
     std::string GetRowColor(int row) override;
+    std::string DrawnRowLook(int row) override;
     // The printed heading: a group's heading (Packets, Bytes) over the column's own ("% Total", "In").
     wxString GetPrintHeading(int column) override;
     // Called after the current row moved to another record (a click, a key, a sort that moved it).

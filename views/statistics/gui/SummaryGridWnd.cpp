@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "LookColours.h"
+#include "FittedTextRenderer.h"
 #include "PercentBar.h"
 #include "SummaryGridRows.h"
 #include "WindowText.h"
@@ -39,8 +40,8 @@ public:
         const SUMMARY_CELL* cell = summary->Rows().GetCell(summary->RowOfShown(row), col);
         if (cell == nullptr)
             return;
-        const wxString text = WindowText(cell->Bar.GetText());
         dc.SetFont(attr.GetFont());
+        const wxString text = FitGridCellText(dc, WindowText(cell->Bar.GetText()), rect.width - 2, wxALIGN_LEFT);
         const wxSize extent = dc.GetTextExtent(text);
         const RECT area{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
         const PERCENT_BAR_LAYOUT layout = LayoutPercentBar(area, cell->Bar.GetPercent(), extent.x, !text.empty());
@@ -89,7 +90,7 @@ public:
         area.Deflate(1);
         SetTextColoursAndFont(grid, attr, dc, isSelected);
         wxDCClipper clip(dc, area);
-        grid.DrawTextRectangle(dc, text, area, horizontal, vertical);
+        DrawFittedCellText(grid, dc, text, area, horizontal, vertical);
     }
 };
 
@@ -180,6 +181,7 @@ CSummaryGridWnd::CSummaryGridWnd(wxWindow* parent, wxWindowID id, CSummaryGridRo
 {
     m_Table = new Table(*this);
     SetTable(m_Table, true, wxGridSelectRows);
+    UseFittedCellTexts(*this);
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     SetDefaultCellFont(font);
     SetRowLabelSize(0);
