@@ -38,7 +38,13 @@ protected:
         PumpEvents();
         m_Chart->DataChanged();
     }
-    void TearDown() override { m_Frame->Destroy(); }
+    // The chart paints from m_Data: its window goes before the data, not at the next idle time of a
+    // later test.
+    void TearDown() override
+    {
+        m_Frame->Destroy();
+        PumpEvents();
+    }
 
     int LastShown() const { return m_Chart->GetFirstVisiblePoint() + m_Chart->GetVisiblePointCount(); }
 
