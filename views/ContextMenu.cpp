@@ -1,7 +1,5 @@
 #include "ContextMenu.h"
 
-#include "MenuDefinition.h"
-
 namespace {
 
 // The longest item text the main menu gives a context menu.
@@ -34,8 +32,10 @@ CONTEXT_MENU_ITEM CContextMenu::MakeCommand(UINT command) const
     if (const MenuEntry* entry = FindMenuCommand(command)) {
         const std::string_view text = entry->text;
         item.Text = std::string(text.substr(0, text.find('\t')).substr(0, kMaxItemText));
+        item.Style = entry->style;
     }
     item.Enabled = m_Enabled ? m_Enabled(command) : true;
+    item.Checked = item.Style != MenuItemStyle::Normal && m_Checked && m_Checked(command);
     return item;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A view's context menu as data: the view fills it on every right click from commands of the main
-// menu, so its items carry the main menu's texts and are greyed where the main menu greys them;
-// the window turns it into a popup menu. A menu without counted items is not shown.
+// menu, so its items carry the main menu's texts, are greyed where the main menu greys them and
+// show the check mark the main menu shows; the window turns it into a popup menu. A menu without
+// counted items is not shown.
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "MenuDefinition.h"
 #include "WinTypes.h"
 
 struct CONTEXT_MENU_ITEM {
@@ -15,6 +17,9 @@ struct CONTEXT_MENU_ITEM {
     UINT Command = 0;
     std::string Text;  // with "&" before the mnemonic, as the main menu writes it
     bool Enabled = true;
+    // A check or radio item of the main menu is one here too, checked where the main menu checks it.
+    MenuItemStyle Style = MenuItemStyle::Normal;
+    bool Checked = false;
     std::vector<CONTEXT_MENU_ITEM> Items;  // a submenu's items
 };
 
@@ -22,7 +27,12 @@ class CContextMenu {
 public:
     // Whether the main menu shows a command enabled right now.
     using EnabledQuery = std::function<bool(UINT command)>;
-    explicit CContextMenu(EnabledQuery enabled) : m_Enabled(std::move(enabled)) {}
+    // Whether the main menu shows a command with its check mark right now.
+    using CheckedQuery = std::function<bool(UINT command)>;
+    explicit CContextMenu(EnabledQuery enabled, CheckedQuery checked = {})
+        : m_Enabled(std::move(enabled)), m_Checked(std::move(checked))
+    {
+    }
 
     // Empties the menu, submenus included.
     void Clear();
@@ -48,6 +58,7 @@ private:
     CONTEXT_MENU_ITEM MakeCommand(UINT command) const;
 
     EnabledQuery m_Enabled;
+    CheckedQuery m_Checked;
     std::vector<CONTEXT_MENU_ITEM> m_Items;
     int m_CurrentSubMenu = -1;
     int m_Count = 0;

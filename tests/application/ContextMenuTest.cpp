@@ -1,4 +1,4 @@
-// Context menus as data: items carry the main menu's texts and greyed states, and the packet
+// Context menus as data: items carry the main menu's texts, greyed states and check marks, and the packet
 // list's menu lists its commands in order, with the address items of the current row.
 #include <gtest/gtest.h>
 
@@ -58,6 +58,27 @@ TEST(ContextMenu, GreyedInTheMainMenuIsGreyedHereAlsoInASubmenu)
     EXPECT_FALSE(menu.Find(ID_HIDE_SELECTED)->Enabled);
     EXPECT_TRUE(menu.Find(ID_HIDE_ALL_BUT_SELECTED)->Enabled);
     EXPECT_EQ(menu.GetItemCount(), 2);  // submenus are not counted
+}
+
+TEST(ContextMenu, CheckAndRadioItemsShowTheMainMenusCheckMark)
+{
+    const std::set<UINT> checked = {ID_PAUSE_ACTIVE_VIEW, ID_CHART_PIE, ID_EDIT_COPY};
+    CContextMenu menu([](UINT) { return true; }, [&](UINT command) { return checked.count(command) != 0; });
+    menu.AddMenuCommand(ID_PAUSE_ACTIVE_VIEW);
+    menu.AddMenuCommand(ID_AUTO_SCROLL);
+    menu.AddMenuCommand(ID_EDIT_COPY);  // a plain item carries no mark, whatever the view says
+    menu.BeginSubMenu("Form");
+    menu.AddSubMenuCommand(ID_CHART_PIE);
+    menu.AddSubMenuCommand(ID_CHART_VERTICAL_BARS);
+    EXPECT_EQ(menu.Find(ID_PAUSE_ACTIVE_VIEW)->Style, MenuItemStyle::Check);
+    EXPECT_TRUE(menu.Find(ID_PAUSE_ACTIVE_VIEW)->Checked);
+    EXPECT_EQ(menu.Find(ID_AUTO_SCROLL)->Style, MenuItemStyle::Check);
+    EXPECT_FALSE(menu.Find(ID_AUTO_SCROLL)->Checked);
+    EXPECT_EQ(menu.Find(ID_EDIT_COPY)->Style, MenuItemStyle::Normal);
+    EXPECT_FALSE(menu.Find(ID_EDIT_COPY)->Checked);
+    EXPECT_EQ(menu.Find(ID_CHART_PIE)->Style, MenuItemStyle::Radio);
+    EXPECT_TRUE(menu.Find(ID_CHART_PIE)->Checked);
+    EXPECT_FALSE(menu.Find(ID_CHART_VERTICAL_BARS)->Checked);
 }
 
 TEST(ContextMenu, AMenuOfSubmenusOnlyHasNoCountedItemsAndARebuildStartsEmpty)

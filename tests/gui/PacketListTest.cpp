@@ -1,6 +1,6 @@
 // The packet list of a capture window's "Packets" tab over a document filled as a capture fills it:
-// its rows, the packet it tells the document when the current row changes, following the end, and
-// its printout to a PostScript file.
+// its rows, the packet it tells the document when the current row changes or a ring moves its rows
+// on, following the end, and its printout to a PostScript file.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,12 +17,16 @@
 #include <wx/generic/prntdlgg.h>
 #include <wx/paper.h>
 #include <wx/print.h>
+#include <wx/sizer.h>
 
 #include "AddressPictureRenderer.h"
 #include "CaptureFileSaver.h"
+#include "CaptureHeader.h"
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "ContextMenu.h"
+#include "DecodedPacketView.h"
+#include "HexPacketView.h"
 #include "ListExport.h"
 #include "PacketListCommands.h"
 #include "PacketListRowCommands.h"
@@ -182,6 +186,60 @@ TEST_F(PacketListTest, FollowsTheEndWhenAskedTo)
     Add(1);
     Grid().RefreshRows(true);
     EXPECT_EQ(Grid().GetGridCursorRow(), 15);
+}
+
+// A full ring moves its rows on under the current row: at each refresh the row shows a newer packet,
+// and the decoded and hex panes show the packet the row shows, whether the list follows the end or
+// not.
+TEST_F(PacketListTest, ThePanesShowTheCurrentRowsPacketWhileARingMovesOn)
+{
+    constexpr DWORD kSlot = MAX_PACKET_RECORD_SIZE;
+    ASSERT_TRUE(m_Document->GetPacketStore().Recreate((8 * kSlot) / 1024, TRUE, kSlot));
+    const DWORD capacity = m_Document->GetPacketStore().GetCapacity();
+    ASSERT_GE(capacity, 4u);
+    ASSERT_TRUE(m_Document->AllocatePacketIndex(static_cast<LONG>(capacity)));
+    // A capture's store holds its header, which the decoded pane reads.
+    CAPTURE_HEADER header{};
+    ASSERT_EQ(m_Document->GetPacketStore().Add(&header, sizeof header, PACKET_STORE_HEADER), static_cast<LONG>(sizeof header));
+    auto* decoded = new CDecodedPacketView(m_Frame, m_Document);
+    auto* hex = new CHexPacketView(m_Frame, m_Document);
+    auto* panes = new wxBoxSizer(wxVERTICAL);
+    panes->Add(m_View, 2, wxEXPAND);
+    panes->Add(decoded, 1, wxEXPAND);
+    panes->Add(hex, 1, wxEXPAND);
+    m_Frame->SetSizer(panes);
+    m_Frame->Layout();
+    const auto panesShow = [&](ULONGLONG number) {
+        return PumpUntil([&] { return decoded->Model().GetPacketNumber() == number && hex->GetPacketNumber() == number; });
+    };
+    const auto rowPacket = [this](int row) { return Grid().GetCellValue(row, 0); };
+
+    Add(capacity - 1);
+    Grid().RefreshRows(false);
+    Grid().SetGridCursor(2, 0);
+    ASSERT_TRUE(panesShow(3));
+    Add(3);  // the ring is full and has dropped two frames
+    Grid().RefreshRows(false);
+    ASSERT_EQ(Grid().GetNumberRows(), static_cast<int>(capacity));
+    ASSERT_EQ(Grid().GetGridCursorRow(), 2);
+    ASSERT_EQ(rowPacket(2), "5");
+    EXPECT_TRUE(panesShow(5)) << decoded->Model().GetPacketNumber() << " " << hex->GetPacketNumber();
+
+    // Following the end: the last row keeps showing the newest frame, and so do the panes.
+    Add(1);
+    Grid().RefreshRows(true);
+    ASSERT_EQ(Grid().GetGridCursorRow(), static_cast<int>(capacity) - 1);
+    EXPECT_TRUE(panesShow(capacity + 3));
+    Add(2);
+    Grid().RefreshRows(true);
+    ASSERT_EQ(rowPacket(static_cast<int>(capacity) - 1), std::to_string(capacity + 5));
+    EXPECT_TRUE(panesShow(capacity + 5));
+
+    // A pane's own move stays as long as the rows do not move on.
+    m_Document->SetSelectedPacket(capacity + 4, 0);
+    ASSERT_TRUE(panesShow(capacity + 4));
+    Grid().RefreshRows(true);
+    EXPECT_TRUE(panesShow(capacity + 4));
 }
 
 TEST_F(PacketListTest, AnEmptiedIndexLeavesNoRows)

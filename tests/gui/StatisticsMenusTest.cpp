@@ -504,12 +504,18 @@ protected:
         EXPECT_FALSE(frame->IsDashboardShown()) << "the dashboard's Hide left it shown";
     }
 
-    // "Resume All Views" takes every paused view of every window on again.
+    // A paused view's context menu shows "Pause Active View" checked; "Resume All Views" takes every
+    // paused view of every window on again.
     static void CheckResumeAll(const std::vector<ASKED_VIEW>& views)
     {
-        for (const ASKED_VIEW& view : views)
+        for (const ASKED_VIEW& view : views) {
             if (!view.View->IsPaused() && view.View->IsCommandEnabled(ID_PAUSE_ACTIVE_VIEW))
                 view.View->RunCommand(ID_PAUSE_ACTIVE_VIEW);
+            const CONTEXT_MENU_ITEM* pause = view.View->RebuildContextMenu().Find(ID_PAUSE_ACTIVE_VIEW);
+            if (pause != nullptr && view.View->IsPaused()) {
+                EXPECT_TRUE(pause->Checked) << view.Label << " paused, its menu item unchecked";
+            }
+        }
         wxCommandEvent resume(wxEVT_MENU, ToWxId(ID_RESUME_ALL_VIEWS));
         EXPECT_TRUE(theApp().MainFrame()->ProcessWindowEvent(resume));
         PumpEvents();

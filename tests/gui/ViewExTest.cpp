@@ -1,6 +1,7 @@
 // The view base in a window: the context menu rebuilt per right click and not shown without
-// counted items, its items greyed as the view greys the commands, F1 as the help command, the view
-// with the focus, and a view removing itself from its notebook.
+// counted items, its items greyed and checked as the view greys and checks the commands, F1 as the
+// help command, the view with the focus, and a view removing itself from its notebook.
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@
 
 namespace {
 
-// A view whose menu holds what a test puts into m_Items; copy is greyed, find enabled.
+// A view whose menu holds what a test puts into m_Items; copy is greyed, find enabled, pause checked
+// while the view is paused, auto scroll never checked.
 class CToyView : public CViewEx {
 public:
     explicit CToyView(wxWindow* parent) : CViewEx(parent) {}
@@ -25,6 +27,11 @@ public:
     bool GetCommandState(UINT command, bool* enabled, bool* checked) override
     {
         *checked = false;
+        if (command == ID_PAUSE_ACTIVE_VIEW || command == ID_AUTO_SCROLL) {
+            *enabled = true;
+            *checked = command == ID_PAUSE_ACTIVE_VIEW && IsPaused();
+            return true;
+        }
         if (command != ID_EDIT_COPY && command != ID_EDIT_FIND)
             return false;
         *enabled = command == ID_EDIT_FIND;
@@ -94,6 +101,26 @@ TEST_F(ViewExTest, EveryRightClickRebuildsTheMenuWithTheViewsStates)
     m_View->m_Items = {ID_EDIT_FIND};
     EXPECT_EQ(m_View->RebuildContextMenu().Find(ID_EDIT_COPY), nullptr);
     EXPECT_EQ(m_View->RebuildContextMenu().GetItemCount(), 1);
+}
+
+TEST_F(ViewExTest, ThePopupShowsTheCheckMarkOfAPausedView)
+{
+    m_View->m_Items = {ID_PAUSE_ACTIVE_VIEW, ID_AUTO_SCROLL, ID_EDIT_FIND};
+    m_View->SetPaused(true);
+    std::unique_ptr<wxMenu> popup(CreatePopupMenu(m_View->RebuildContextMenu()));
+    const wxMenuItem* pause = popup->FindItem(ToWxId(ID_PAUSE_ACTIVE_VIEW));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(pause->IsCheckable());
+    EXPECT_TRUE(pause->IsChecked());
+    const wxMenuItem* scroll = popup->FindItem(ToWxId(ID_AUTO_SCROLL));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->IsCheckable());
+    EXPECT_FALSE(scroll->IsChecked());
+    EXPECT_FALSE(popup->FindItem(ToWxId(ID_EDIT_FIND))->IsCheckable());
+
+    m_View->SetPaused(false);
+    popup.reset(CreatePopupMenu(m_View->RebuildContextMenu()));
+    EXPECT_FALSE(popup->FindItem(ToWxId(ID_PAUSE_ACTIVE_VIEW))->IsChecked());
 }
 
 // F1 pressed in the view.

@@ -23,7 +23,6 @@ namespace {
 
 void AppendItems(wxMenu* menu, const std::vector<CONTEXT_MENU_ITEM>& items)
 {
-
     for (const CONTEXT_MENU_ITEM& item : items) {
         switch (item.Type) {
         case CONTEXT_MENU_ITEM::Kind::Separator:
@@ -38,8 +37,14 @@ void AppendItems(wxMenu* menu, const std::vector<CONTEXT_MENU_ITEM>& items)
         case CONTEXT_MENU_ITEM::Kind::Command: {
             // GTK shows an item without text as a thin empty line; a blank keeps its height.
             const wxString text = item.Text.empty() ? wxString(" ") : WindowText(item.Text);
-            wxMenuItem* added = menu->Append(ToWxId(item.Command), text);
+            const wxItemKind kind = item.Style == MenuItemStyle::Check   ? wxITEM_CHECK
+                                    : item.Style == MenuItemStyle::Radio ? wxITEM_RADIO
+                                                                         : wxITEM_NORMAL;
+            wxMenuItem* added = menu->Append(ToWxId(item.Command), text, wxEmptyString, kind);
             added->Enable(item.Enabled);
+            // A radio item is unchecked by checking another of its group.
+            if (kind == wxITEM_CHECK || item.Checked)
+                added->Check(item.Checked);
             break;
         }
         }
@@ -53,10 +58,13 @@ public:
     explicit CPopupStates(wxMenu* popup) : m_Popup(popup)
     {
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-            if (wxMenuItem* item = m_Popup->FindItem(event.GetId()))
+            if (wxMenuItem* item = m_Popup->FindItem(event.GetId())) {
                 event.Enable(item->IsEnabled());
-            else
+                if (item->IsCheckable())
+                    event.Check(item->IsChecked());
+            } else {
                 event.Skip();
+            }
         });
     }
 
@@ -118,7 +126,8 @@ wxMenu* CreatePopupMenu(const CContextMenu& menu)
 
 CViewEx::CViewEx(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style)
     : wxPanel(parent, id, position, size, style),
-      m_ContextMenu([this](UINT command) { return IsCommandEnabled(command); })
+      m_ContextMenu([this](UINT command) { return IsCommandEnabled(command); },
+                    [this](UINT command) { return IsCommandChecked(command); })
 {
     Bind(wxEVT_CHAR_HOOK, &CViewEx::OnCharHook, this);
     Bind(wxEVT_CHILD_FOCUS, &CViewEx::OnChildFocus, this);
@@ -149,6 +158,13 @@ bool CViewEx::IsCommandEnabled(UINT command)
     bool enabled = false;
     bool checked = false;
     return GetCommandState(command, &enabled, &checked) && enabled;
+}
+
+bool CViewEx::IsCommandChecked(UINT command)
+{
+    bool enabled = false;
+    bool checked = false;
+    return GetCommandState(command, &enabled, &checked) && checked;
 }
 
 void CViewEx::SetHelpControl(int controlId)

@@ -3,7 +3,8 @@
 // decoded and hex panes, the packet window, the tabs of a statistics window) is a CViewEx. It adds
 // to a panel
 // - the context menu that the view fills on every right click from commands of the main menu (their
-//   texts, greyed where the view greys them), shown only when it holds counted items;
+//   texts, greyed where the view greys them, checked where it checks them), shown only when it holds
+//   counted items;
 // - the operations through which the application's commands act on every open view (reset,
 //   re-sort, resume after a pause, scroll to start or end) and the pause flag;
 // - the view's commands: GetCommandState and RunCommand, which a view answers from its table;
@@ -27,7 +28,7 @@
 // Posted by a view to itself: remove me from the notebook that holds me.
 wxDECLARE_EVENT(EVT_DELETE_VIEW, wxCommandEvent);
 
-// A popup menu with the items of menu, greyed where they are; the caller owns it.
+// A popup menu with the items of menu, greyed and checked where they are; the caller owns it.
 wxMenu* CreatePopupMenu(const CContextMenu& menu);
 
 class CViewEx : public wxPanel {
@@ -55,6 +56,7 @@ public:
     virtual bool GetCommandState(UINT command, bool* enabled, bool* checked);
     virtual bool RunCommand(UINT command);
     bool IsCommandEnabled(UINT command);
+    bool IsCommandChecked(UINT command);
 
     // F1 in the view (no modifier, not held down) goes as the help command: to the control of the
     // view's parent with the id given to SetHelpControl, else as a help event to the view itself.

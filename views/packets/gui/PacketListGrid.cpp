@@ -152,19 +152,17 @@ void CPacketListGrid::RefreshRows(bool follow)
     SyncRowCount(count);
     if (count == 0) {
         m_LastAddedCount = added;
-        m_LastFollowRowCount = -1;
+        m_ToldPacket = 0;
         return;
     }
-    if (follow && m_LastAddedCount < added) {
-        // A full ring keeps its row count while its rows move on: the panes still learn of the
-        // newest frame.
-        if (count == m_LastFollowRowCount && GetGridCursorRow() == count - 1)
-            OnRowChange(count - 1);
-        else
-            GotoRowQuietly(count - 1);
-        m_LastFollowRowCount = count;
-    }
+    if (follow && m_LastAddedCount < added)
+        GotoRowQuietly(count - 1);
     m_LastAddedCount = added;
+    // A full ring keeps its row count while its rows move on, and hiding moves rows up: the current
+    // row may now show another packet than the panes do, and the panes learn of it.
+    const int current = GetGridCursorRow();
+    if (current >= 0 && current < count)
+        TellRowPacket(current, false);
 }
 
 void CPacketListGrid::ResetRows()
@@ -174,7 +172,7 @@ void CPacketListGrid::ResetRows()
     m_Document->GetPacketIndex().Reset();
     m_Rows.Invalidate();
     m_LastAddedCount = 0;
-    m_LastFollowRowCount = -1;
+    m_ToldPacket = 0;
 }
 
 void CPacketListGrid::GotoRowQuietly(int row)
@@ -230,6 +228,11 @@ BOOL CPacketListGrid::GetCurrentRecord(PACKET_INDEX_RECORD* out)
 
 void CPacketListGrid::OnRowChange(int row)
 {
+    TellRowPacket(row, true);
+}
+
+void CPacketListGrid::TellRowPacket(int row, bool always)
+{
     if (row < 0)
         return;
     // A list on a tab the user does not see leaves the decoded and hex panes alone.
@@ -250,8 +253,9 @@ void CPacketListGrid::OnRowChange(int row)
     PACKET_INDEX_RECORD record{};
     const BOOL found = m_Rows.GetRecord(row, &record);
     index.Unlock();
-    if (!found)
+    if (!found || (!always && record.SequenceNumber == m_ToldPacket))
         return;
+    m_ToldPacket = record.SequenceNumber;
     m_Document->SetSelectedPacket(static_cast<DWORD>(record.SequenceNumber & 0xFFFFFFFFu),
                                   static_cast<DWORD>(record.SequenceNumber >> 32));
 }

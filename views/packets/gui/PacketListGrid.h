@@ -21,7 +21,9 @@ public:
     CCaptureDocument* Document() const { return m_Document; }
 
     // Re-reads the row count from the document; with follow set and frames added since the last
-    // refresh, the last row becomes the current row. Formatted rows are dropped.
+    // refresh, the last row becomes the current row. Formatted rows are dropped. When the current
+    // row now holds another packet than the one last told (a full ring moved on), the document is
+    // told the row's packet.
     void RefreshRows(bool follow);
     // No rows, and the document's packet index is emptied.
     void ResetRows();
@@ -41,12 +43,15 @@ private:
     class Table;
     // Paints the row again shortly: the capture threads held what it needed while it was painted.
     void RepaintLater(int row);
+    // Tells the document the packet of row when the list is on screen: always, or only when it is
+    // not the packet told last.
+    void TellRowPacket(int row, bool always);
 
     CCaptureDocument* m_Document;
     CPacketListRows m_Rows;
     Table* m_Table = nullptr;  // owned by the control
     DWORD m_LastAddedCount = 0;
-    int m_LastFollowRowCount = -1;
+    ULONGLONG m_ToldPacket = 0;  // the packet number last told to the document; 0 for none
     wxTimer m_Repaint;
     int m_DeferredFirst = -1;  // the rows RepaintLater was asked for since the last repaint
     int m_DeferredLast = -1;
