@@ -5,6 +5,7 @@
 #include <wx/dc.h>
 
 #include "OrientedPrintout.h"
+#include "PaperCorner.h"
 
 CChartPrintout::CChartPrintout(const wxString& title, const wxBitmap& chart) : wxPrintout(title), m_Chart(chart) {}
 
@@ -21,6 +22,7 @@ bool CChartPrintout::OnPrintPage(int)
     wxDC* dc = GetDC();
     if (dc == nullptr || !m_Chart.IsOk())
         return false;
+    PlacePaperOnDevice(*this);
     const wxRect page = GetLogicalPageMarginsRect(PrintedPageMargins());
     const double scale = std::min(static_cast<double>(page.GetWidth()) / m_Chart.GetWidth(),
                                   static_cast<double>(page.GetHeight()) / m_Chart.GetHeight());

@@ -6,6 +6,8 @@
 #include <wx/cmndata.h>
 #include <wx/print.h>
 
+#include "PaperCorner.h"
+
 // The margins that every printed page keeps off the paper's edges: 6 mm at the top and the sides,
 // the quarter inch or so that printers commonly cannot print on, where the page layouts start. wx's
 // PostScript printer and its preview give the whole paper as the page, and a layout that began at
@@ -32,11 +34,13 @@ public:
 
     // Maps the page so that the device context's own resolution (its GetPPI) measures inches on
     // it, on the preview's small bitmap as on the printer's page, and answers the page's drawing
-    // rectangle in those logical units: the paper inside the printed pages' margins. A page that took the printer's pixels for its units but
-    // the context's resolution for its inches would shrink into a corner of the previewed paper:
-    // the preview's context has the screen's resolution.
+    // rectangle in those logical units: the paper inside the printed pages' margins, from where
+    // the device has the paper's corner (PaperCorner.h). A page that took the printer's pixels for
+    // its units but the context's resolution for its inches would shrink into a corner of the
+    // previewed paper: the preview's context has the screen's resolution.
     wxRect MapPageToContextInches()
     {
+        PlacePaperOnDevice(*this);
         const wxRect paper = GetPaperRectPixels();
         int printerX = 0, printerY = 0;
         GetPPIPrinter(&printerX, &printerY);

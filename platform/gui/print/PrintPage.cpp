@@ -7,6 +7,7 @@
 #include <wx/brush.h>
 #include <wx/pen.h>
 
+#include "BitmapDrawing.h"
 #include "PrintedTextFit.h"
 #include "WindowText.h"
 
@@ -277,6 +278,7 @@ void CPrintPage::DrawText(PRINT_STATE& state, double factor)
         m_DC->DestroyClippingRegion();
     m_DC->SetTextForeground(m_TextColour);
 
+    m_WidestCharacter = static_cast<int>(m_DC->GetTextExtent("W").GetWidth() * m_ScaleX);
     state.LastHeight = static_cast<int>(textHeight * m_ScaleY);
     state.LastLeft = state.Left;
     state.LastTop = state.Top;
@@ -407,6 +409,98 @@ void CPrintPage::DrawBox(int top, int left, int bottom, int right, int width, UI
         m_State.LineStyle = lineStyle;
     DrawBoxOf(m_State, width);
     RestoreState();
+}
+
+void CPrintPage::DrawCheckBox(const char* caption, BOOL ticked, int row, int column, int pointSize, int captionFirst,
+                              int width, UINT fill, UINT style)
+{
+    SaveState();
+    if (pointSize >= 1)
+        m_State.PointSize = pointSize;
+    if (style != PRINT_KEEP)
+        m_State.Style = style;
+    const double side = m_State.PointSize / 72.0;
+    const int boxWidth = ToDevice(side, true);
+    const int boxHeight = ToDevice(side, false);
+    int boxLeft = column;
+    m_State.Top = row;
+    if (captionFirst == 1) {
+        PrintAt(caption, column, PRINT_KEEP, 0);
+        boxLeft = static_cast<int>(GetNextColumn(false, true));
+    } else {
+        PrintAt(caption, column + 2 * boxWidth, PRINT_KEEP, 0);
+    }
+    DrawBox(row, boxLeft, row + boxHeight, boxLeft + boxWidth, width, 0, 0);
+    if (ticked) {
+        if (fill != 0 && fill != PRINT_KEEP) {
+            DrawBox(row, boxLeft, row + boxHeight, boxLeft + boxWidth, width, fill, 0);
+        } else {
+            DrawLine(row, boxLeft, row + boxHeight, boxLeft + boxWidth, width, 0);
+            DrawLine(row + boxHeight, boxLeft, row, boxLeft + boxWidth, width, 0);
+        }
+    }
+    RestoreState();
+}
+
+void CPrintPage::DrawCheckBox(const char* caption, BOOL ticked, double row, double column, int pointSize,
+                              int captionFirst, int width, UINT fill, UINT style)
+{
+    DrawCheckBox(caption, ticked, ToDevice(row, false), ToDevice(column, true), pointSize, captionFirst, width, fill,
+                 style);
+}
+
+void CPrintPage::DrawCheckBox(CPrintRegion* region, const char* caption, BOOL ticked, int row, int column,
+                              int pointSize, int captionFirst, int width, UINT fill, UINT style)
+{
+    if (region == nullptr)
+        return;
+    SaveState();
+    m_State.Bottom = region->Bottom;
+    m_State.Right = region->Right;
+    m_State.Left = region->InnerLeft;
+    const COLORREF previous = region->Fill > 2 ? SetTextColor(0x00FFFFFF) : 0;
+    DrawCheckBox(caption, ticked, row + region->FirstRow, column + region->InnerLeft, pointSize, captionFirst, width,
+                 fill, style);
+    if (region->Fill > 2)
+        SetTextColor(previous);
+    RestoreState();
+}
+
+void CPrintPage::DrawCheckBox(CPrintRegion* region, const char* caption, BOOL ticked, double row, double column,
+                              int pointSize, int captionFirst, int width, UINT fill, UINT style)
+{
+    DrawCheckBox(region, caption, ticked, ToDevice(row, false), ToDevice(column, true), pointSize, captionFirst, width,
+                 fill, style);
+}
+
+void CPrintPage::DrawPicture(int top, int left, int bottom, int right, const char* fileName)
+{
+    SaveState();
+    m_State.Top = top;
+    m_State.Left = left;
+    m_State.Bottom = bottom;
+    m_State.Right = right;
+    m_State.Text = fileName != nullptr ? fileName : "";
+    DIB_JOB job;
+    job.Output = m_DC;
+    job.Left = m_OriginX + static_cast<int>((m_State.Left + m_State.Offset) / m_ScaleX);
+    job.Right = m_OriginX + static_cast<int>((m_State.Right + m_State.Offset) / m_ScaleX);
+    job.Top = m_OriginY + static_cast<int>(m_State.Top / m_ScaleY);
+    job.Bottom = m_OriginY + static_cast<int>(m_State.Bottom / m_ScaleY);
+    job.FileName = m_State.Text;
+    DIBDrawFile(job);
+    RestoreState();
+}
+
+void CPrintPage::DrawPicture(double top, double left, double bottom, double right, const char* fileName)
+{
+    DrawPicture(ToDevice(top, false), ToDevice(left, true), ToDevice(bottom, false), ToDevice(right, true), fileName);
+}
+
+double CPrintPage::GetNextColumn(bool inInches, bool addWidest) const
+{
+    const int column = m_LastColumn + (addWidest ? m_WidestCharacter : 0);
+    return inInches ? ToInches(column, true) : column;
 }
 
 CPrintRegion* CPrintPage::CreateRegion(int top, int left, int bottom, int right, UINT fill)

@@ -125,6 +125,26 @@ public:
     void DrawBox(int top, int left, int bottom, int right, int width, UINT fill, UINT lineStyle);
     CPrintRegion* CreateRegion(int top, int left, int bottom, int right, UINT fill);
 
+    // A square check box as high and wide as the point size, and its caption at the same row: with
+    // captionFirst 1 the caption stands at column and the box after it, otherwise the box at column
+    // and the caption two box widths right of it. A ticked box is drawn again filled with fill, or,
+    // for fill 0, crossed. The caption is printed as it is, never taken as a format. The region
+    // forms count row and column from the region and keep to it; the inch forms take inches.
+    void DrawCheckBox(const char* caption, BOOL ticked, int row, int column, int pointSize, int captionFirst,
+                      int width, UINT fill, UINT style);
+    void DrawCheckBox(const char* caption, BOOL ticked, double row, double column, int pointSize, int captionFirst,
+                      int width, UINT fill, UINT style);
+    void DrawCheckBox(CPrintRegion* region, const char* caption, BOOL ticked, int row, int column, int pointSize,
+                      int captionFirst, int width, UINT fill, UINT style);
+    void DrawCheckBox(CPrintRegion* region, const char* caption, BOOL ticked, double row, double column,
+                      int pointSize, int captionFirst, int width, UINT fill, UINT style);
+    // The bitmap file (a ".BMP") stretched into the rectangle; nothing when it cannot be read.
+    void DrawPicture(int top, int left, int bottom, int right, const char* fileName);
+    void DrawPicture(double top, double left, double bottom, double right, const char* fileName);
+    // The right edge of the text last printed, plus the widest character of its font when asked;
+    // in inches (a double) or in units.
+    double GetNextColumn(bool inInches, bool addWidest) const;
+
     void PrintTable(CPrintTableInfo* table);
     void PrintTableCell(CPrintTableInfo* table, int row, int column, int pointSize, UINT style, const char* format, ...)
         __attribute__((format(printf, 7, 8)));
@@ -167,6 +187,7 @@ private:
     double m_ScaleY = 1.0;
     int m_OriginX = 0, m_OriginY = 0;
     int m_LastColumn = 0;
+    int m_WidestCharacter = 0;  // of the text last drawn, in logical units
     double m_LineSpacing = 1.0;
     wxColour m_TextColour = *wxBLACK;
     std::vector<std::unique_ptr<CPrintRegion>> m_Regions;

@@ -6,6 +6,7 @@
 
 #include "OXTreeCtrl.h"
 #include "OrientedPrintout.h"
+#include "PaperCorner.h"
 #include "PacketDissectorView.h"
 #include "PrintedTextFit.h"
 #include "TreeListPages.h"
@@ -30,6 +31,7 @@ void CTreeListPrinter::ComputeMetrics()
     if (dc == nullptr)
         return;
     // One screen unit becomes as many page units as the printer's resolution asks.
+    PlacePaperOnDevice(*this);
     MapScreenSizeToPageMargins(PrintedPageMargins());
     m_Page = GetLogicalPageMarginsRect(PrintedPageMargins());
     dc->SetFont(m_Bold);
