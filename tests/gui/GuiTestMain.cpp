@@ -11,6 +11,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -62,6 +63,23 @@ GLogWriterOutput CountToolkitComplaints(GLogLevelFlags level, const GLogField* f
     }
     return g_log_writer_default(level, fields, count, data);
 }
+
+// A window that a test leaves behind lives into the next test, where its first pump paints it over
+// what the test's fixture owned and has destroyed: every top-level window is gone when a test ends,
+// also one whose Destroy() waits for an idle time that has not come.
+class CWindowsLeftBehind : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& test) override
+    {
+        std::string left;
+        for (wxWindow* window : wxTopLevelWindows) {
+            left += " \"" + window->GetLabel().utf8_string() + "\"";
+            if (wxPendingDelete.Member(window))
+                left += " (destroyed, not yet deleted)";
+        }
+        if (!left.empty())
+            ADD_FAILURE() << test.test_suite_name() << "." << test.name() << " left windows behind:" << left;
+    }
+};
 
 }  // namespace
 
@@ -120,6 +138,7 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     // The application object exists but has not started: a test starts it when it needs the whole
     // program, and every test runs in a process of its own.
+    testing::UnitTest::GetInstance()->listeners().Append(new CWindowsLeftBehind);
     int result = 0;
     {
         wxGUIEventLoop loop;
