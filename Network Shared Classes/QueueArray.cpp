@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Event.h"
 #include "FrameCopyTable.h"
 #include "PacketRecord.h"
 
@@ -447,8 +448,11 @@ BOOL CQueue::WaitForRecords(DWORD milliseconds, DWORD wakeCount)
 {
     std::unique_lock<std::mutex> lock(m_WaitMutex);
     m_Waiters.fetch_add(1);
-    m_RecordsArrived.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                              [&] { return !IsEmpty() || m_WakeCount.load() != wakeCount; });
+    const auto woken = [&] { return !IsEmpty() || m_WakeCount.load() != wakeCount; };
+    if (milliseconds == INFINITE)
+        m_RecordsArrived.wait(lock, woken);
+    else
+        m_RecordsArrived.wait_for(lock, std::chrono::milliseconds(milliseconds), woken);
     m_Waiters.fetch_sub(1);
     return IsEmpty() ? FALSE : TRUE;
 }

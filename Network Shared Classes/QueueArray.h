@@ -101,7 +101,7 @@ public:
     DWORD GetCount() const { return m_Count.load(std::memory_order_relaxed); }
     DWORD GetWakeCount() const { return m_WakeCount.load(); }
     // Returns when the queue holds a record, Wake was called since wakeCount was read, or the time
-    // is up; TRUE when the queue holds a record.
+    // is up (never with INFINITE); TRUE when the queue holds a record.
     BOOL WaitForRecords(DWORD milliseconds, DWORD wakeCount);
     // Ends every wait in progress.
     void Wake();

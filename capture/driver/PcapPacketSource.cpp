@@ -172,7 +172,7 @@ int CPcapPacketSource::Read(SOURCE_FRAME_HANDLER handler, void* context, DWORD t
 
     // A quiet link's read waits the whole time: frames wake it (the kernel hands a partly filled
     // block over after DRIVER_READ_TIMEOUT_MS) and so does BreakRead, so an idle receive thread
-    // wakes twice a second rather than twenty times.
+    // sleeps out the whole wait rather than waking twenty times a second.
     const int wait = static_cast<int>(std::min<DWORD>(timeoutMs, INT32_MAX));
     // Each frame is numbered and handed on inside the driver's own callback; the number runs on in a
     // copy that the read keeps where the compiler can, and is written back at its end.

@@ -32,6 +32,7 @@ int CReceivePath::ReadOnce(DWORD timeoutMs)
     m_Adapter->BeginBatch();
     const int result = source->Read(&CNdisAdapter::OnSourceFrame, m_Adapter, timeoutMs, &error);
     m_Adapter->EndBatch();
+    m_Reads.fetch_add(1, std::memory_order_relaxed);
     if (result > 0) {
         state->CompletedReads.fetch_add(1, std::memory_order_relaxed);
     } else if (result == SOURCE_READ_ERROR) {
@@ -50,6 +51,6 @@ void CReceivePath::Run(CWorkerThread& thread)
         // A failing source is asked again after a pause rather than in a tight loop; the error stays
         // visible in the adapter state meanwhile.
         if (result == SOURCE_READ_ERROR)
-            m_Wake.Wait(RECEIVE_READ_TIMEOUT_MS);
+            m_Wake.Wait(RECEIVE_RETRY_PAUSE_MS);
     }
 }

@@ -1,12 +1,19 @@
 #pragma once
 // The receive thread: reads frames from the adapter's source and passes each through the adapter's
 // checks to the intake. It takes no engine lock; the intake takes the statistics lock itself.
+#include <atomic>
+
 #include "Event.h"
 #include "NdisAdapter.h"
 #include "WorkerThread.h"
 
-// How long one read waits for frames, so that a stop is seen within this time.
-constexpr DWORD RECEIVE_READ_TIMEOUT_MS = 500;
+// How long one read waits for frames on a quiet link. Stop breaks the wait (the source's BreakRead),
+// and frames end it: the kernel hands a partly filled block over after its own short read timeout,
+// so the wait only bounds how long a lost break could go unnoticed, not how fast frames or a stop
+// are seen.
+constexpr DWORD RECEIVE_READ_TIMEOUT_MS = 10000;
+// The pause before a failing source is asked again.
+constexpr DWORD RECEIVE_RETRY_PAUSE_MS = 500;
 
 class CReceivePath {
 public:
@@ -25,6 +32,8 @@ public:
     // result. A read error is counted and its text kept in the adapter state, never dropped. Drop
     // counts are not asked for here (see CNdisAdapter::RefreshDropCounts).
     int ReadOnce(DWORD timeoutMs);
+    // The reads made so far, whatever they brought.
+    ULONGLONG GetReads() const { return m_Reads.load(std::memory_order_relaxed); }
 
 private:
     void Run(CWorkerThread& thread);
@@ -32,4 +41,5 @@ private:
     CNdisAdapter* m_Adapter;
     CWorkerThread m_Thread;
     CEvent m_Wake{true, false};
+    std::atomic<ULONGLONG> m_Reads{0};
 };

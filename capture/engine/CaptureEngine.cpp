@@ -469,6 +469,10 @@ void CCaptureEngine::OnReadEnd()
     }
     // The engine's own intake leaves a waiting processing thread asleep until FRAME_QUEUE_WAKE_RECORDS
     // wait, or they have waited FRAME_QUEUE_WAKE_MS: a read a few times a second looks at the clock.
+    // A read that leaves the queue empty is no wake: the frames of the next read, put without one
+    // when it came too soon after it, could wait for a thread that sleeps until woken.
+    if (m_FrameQueue.IsEmpty())
+        return;
     const ULONGLONG now = GetTickCount64();
     if (now - m_LastReadEndWake >= FRAME_QUEUE_WAKE_MS) {
         m_LastReadEndWake = now;

@@ -58,8 +58,9 @@ constexpr ULONGLONG FRAME_QUEUE_BYTES = DRIVER_MIN_KERNEL_BUFFER_BYTES;
 // frame that waits 50 ms for its processing changes nothing anyone sees.
 constexpr DWORD FRAME_QUEUE_WAKE_RECORDS = 8192;
 // Fewer frames wait at most about this long: the receive thread, at the end of a read, wakes a
-// waiting processing thread when it has not done so for this long. The processing thread then need
-// not look by itself often (PROCESSING_IDLE_WAIT_MS), which is what an idle engine's wake-ups were.
+// waiting processing thread when it has not done so for this long. Frames of a read that ends sooner
+// after such a wake are found by the processing thread, which looks by itself a while after taking
+// frames; a quiet engine's processing thread sleeps until woken.
 constexpr DWORD FRAME_QUEUE_WAKE_MS = 50;
 
 // Every frame the engine received or was offered and did not carry through, by where it was lost;
@@ -265,6 +266,10 @@ public:
     CCriticalSection& GetTimerLock() { return m_TimerLock; }
     CCriticalSection& GetProcessingLock() { return m_ProcessingLock; }
     CQueue& GetFrameQueue() { return m_FrameQueue; }
+    // How often the processing thread came back from a wait for frames, and the receive thread from
+    // a read, since the engine was made: what a quiet engine's threads cost.
+    ULONGLONG GetProcessingWakeUps() const { return m_ProcessingThread.GetWakeUps(); }
+    ULONGLONG GetReceiveReads() const { return m_Receive != nullptr ? m_Receive->GetReads() : 0; }
 
     // The texts of a failed open, as the engine reports them.
     static std::string OpenFailureText(DWORD code);

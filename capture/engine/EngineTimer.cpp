@@ -87,23 +87,33 @@ void CEngineTimer::Tick()
 void CEngineTimer::ServeViews()
 {
     // One slot at a time under the slot lock: a window that unregisters is never posted to after
-    // UnregisterTimer returns, and the pause between posts holds no lock.
+    // UnregisterTimer returns, and the pause between posts holds no lock. The pause comes before a
+    // post that follows another, never after the last one: a sleep with nothing to space out was a
+    // wake-up of its own each second.
+    bool posted = false;
     for (int i = 0; i < MAX_TIMER_INFO; ++i) {
-        bool posted = false;
         {
             std::lock_guard<std::mutex> guard(m_SlotMutex);
             TIMER_INFO& slot = m_Slots[i];
-            if (slot.Window == nullptr)
+            if (slot.Window == nullptr || slot.Elapsed + 1 < slot.Period) {
+                if (slot.Window != nullptr)
+                    ++slot.Elapsed;
                 continue;
-            if (++slot.Elapsed >= slot.Period) {
-                slot.Elapsed = 0;
-                slot.Window->PostMessage(slot.Message, slot.wParam, 0);
-                posted = true;
             }
         }
         const DWORD spacing = m_PostSpacingMs.load();
         if (posted && spacing != 0)
             Sleep(spacing);
+        std::lock_guard<std::mutex> guard(m_SlotMutex);
+        TIMER_INFO& slot = m_Slots[i];
+        // The slot may have been given up, or taken by another window, during the pause.
+        if (slot.Window == nullptr)
+            continue;
+        if (++slot.Elapsed >= slot.Period) {
+            slot.Elapsed = 0;
+            slot.Window->PostMessage(slot.Message, slot.wParam, 0);
+            posted = true;
+        }
     }
 }
 

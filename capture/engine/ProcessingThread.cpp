@@ -1,5 +1,6 @@
 #include "ProcessingThread.h"
 
+#include "Event.h"
 #include "QueueArray.h"
 
 namespace {
@@ -10,11 +11,12 @@ constexpr DWORD kBatchFrames = 256;
 // The records of a batch are read where they lie in the queue: a batch of this many bytes stays in
 // the core's caches while it is processed.
 constexpr size_t kBatchBytes = 64 * 1024;
-// A sleeping thread looks for frames by itself at least this often. The receive thread wakes it once
-// many frames wait (FRAME_QUEUE_WAKE_RECORDS) and at the end of a read when frames have waited a
-// while (FRAME_QUEUE_WAKE_MS), and Stop wakes it: looking more often only cost an idle engine
-// twenty wake-ups a second.
-constexpr DWORD kIdleWaitMs = 250;
+// The receive thread wakes a sleeping thread once many frames wait (FRAME_QUEUE_WAKE_RECORDS) and at
+// the end of a read when it last did so FRAME_QUEUE_WAKE_MS ago or more, and Stop wakes it. Frames of
+// a read that ends sooner after such a wake are put without one: while frames came lately the thread
+// looks for them by itself this often. Once a whole wait of that length brought nothing it sleeps
+// until it is woken: an idle engine's processing thread then never wakes.
+constexpr DWORD kFollowUpWaitMs = 250;
 }  // namespace
 
 CProcessingThread::CProcessingThread(CQueue& frameQueue, IProcessingStep& step)
@@ -66,7 +68,12 @@ bool CProcessingThread::AwaitFrames(CWorkerThread& thread)
     const DWORD wakeCount = m_Queue.GetWakeCount();
     if (thread.StopRequested())
         return false;
-    m_Queue.WaitForRecords(kIdleWaitMs, wakeCount);
+    // A wait that found frames is followed by a timed one, which picks up frames put without a wake;
+    // a timed wait that ended with nothing to take is followed by an open one.
+    const DWORD wait = m_FramesSinceWait ? kFollowUpWaitMs : INFINITE;
+    m_FramesSinceWait = false;
+    m_Queue.WaitForRecords(wait, wakeCount);
+    m_WakeUps.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -74,8 +81,11 @@ void CProcessingThread::Run(CWorkerThread& thread)
 {
     // Every frame taken is processed before the stop flag is looked at again, so none of them
     // keeps a long-frame copy it holds.
+    m_FramesSinceWait = true;
     while (!thread.StopRequested()) {
-        if (ProcessBatch() == 0 && !AwaitFrames(thread))
+        if (ProcessBatch() != 0)
+            m_FramesSinceWait = true;
+        else if (!AwaitFrames(thread))
             break;
     }
 }

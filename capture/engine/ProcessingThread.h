@@ -6,6 +6,8 @@
 // on the queue's event until frames arrive: the receive thread hands them over a read at a time,
 // so a wake-up brings a batch, and spinning would only take the CPU the receive thread needs.
 
+#include <atomic>
+
 #include "EngineHooks.h"
 #include "PacketRecord.h"
 #include "WinTypes.h"
@@ -27,6 +29,8 @@ public:
     BOOL IsRunning() const { return m_Thread.WasStarted() && !m_Thread.HasEnded(); }
     // Processes what the queue holds now, on the calling thread; the number of frames taken.
     ULONGLONG Drain();
+    // How often the thread has come back from a wait for frames.
+    ULONGLONG GetWakeUps() const { return m_WakeUps.load(std::memory_order_relaxed); }
 
 private:
     void Run(CWorkerThread& thread);
@@ -38,4 +42,7 @@ private:
     CQueue& m_Queue;
     IProcessingStep& m_Step;
     CWorkerThread m_Thread;
+    // The thread's own: frames were taken since its last wait began.
+    bool m_FramesSinceWait = true;
+    std::atomic<ULONGLONG> m_WakeUps{0};
 };

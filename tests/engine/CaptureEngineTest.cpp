@@ -268,6 +268,62 @@ TEST_F(CaptureEngineTest, ProcessingThreadEmptiesTheFrameQueue)
     m_Engine.CloseAdapter();
 }
 
+// The engine's own intake between the source and the processing thread, with a counting step.
+class QuietEngineTest : public CaptureEngineTest {
+protected:
+    void SetUp() override
+    {
+        CaptureEngineTest::SetUp();
+        m_Engine.SetFrameIntake(nullptr);
+        m_Engine.SetProcessingStep(&m_Step);
+        std::string error;
+        ASSERT_TRUE(m_Engine.OpenAdapter("fake0", error, FALSE)) << error;
+        ASSERT_TRUE(m_Engine.StartEngine(FALSE));
+    }
+    void TearDown() override { m_Engine.CloseAdapter(); }
+    // Sends one frame and waits until the processing step has it.
+    bool Deliver(int sequence)
+    {
+        const int before = m_Step.Frames.load();
+        m_Source->Queue(MakeFakeFrame(sequence, 60));
+        return WaitUntil([&] { return m_Step.Frames.load() > before; });
+    }
+
+    CCountingStep m_Step{m_Engine};
+};
+
+TEST_F(QuietEngineTest, ThreadsOfAQuietEngineSleepUntilFramesOrStop)
+{
+    ASSERT_TRUE(Deliver(1));
+    // The processing thread looks once more by itself after taking frames, then sleeps until woken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const ULONGLONG processing = m_Engine.GetProcessingWakeUps();
+    const ULONGLONG reads = m_Engine.GetReceiveReads();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LE(m_Engine.GetProcessingWakeUps() - processing, 1u);
+    EXPECT_LE(m_Engine.GetReceiveReads() - reads, 1u);
+    // Stop breaks both waits at once.
+    const auto before = std::chrono::steady_clock::now();
+    m_Engine.StopEngine();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_FALSE(m_Engine.IsEngineRunning());
+    EXPECT_LT(took, 1000) << "ms to stop";
+}
+
+TEST_F(QuietEngineTest, FramesAfterAQuietSpellAreProcessed)
+{
+    ASSERT_TRUE(Deliver(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The first frame wakes the sleeping processing thread; a second one read right after it comes
+    // too soon for a wake of its own and is found by the thread looking again by itself.
+    ASSERT_TRUE(Deliver(2));
+    ASSERT_TRUE(Deliver(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(Deliver(4));
+    EXPECT_EQ(m_Step.Frames.load(), 4);
+}
+
 TEST_F(CaptureEngineTest, ViewTimersAndMinutesGoThroughTheEngine)
 {
     CRecordingWindow window;

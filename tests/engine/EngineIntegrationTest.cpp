@@ -873,10 +873,10 @@ TEST_F(EngineLiveLoad, AStopDuringABurstEndsWithinTheReadTimeout)
     const uint64_t sent = sending.get();
     ASSERT_TRUE(counting) << sent << " frames sent";
     EXPECT_FALSE(m_Engine.IsEngineRunning());
-    // The burst never ends, so a stop that waited for it would never return. Besides the receive
-    // path's read timeout the stop joins the processing, timer and disk threads, which a sanitizer
+    // The burst never ends, so a stop that waited for it would never return. Besides breaking the
+    // receive path's read the stop joins the processing, timer and disk threads, which a sanitizer
     // build on a loaded two-core machine slows; the margin allows for that and nothing more.
-    EXPECT_LT(took, 4 * static_cast<long long>(RECEIVE_READ_TIMEOUT_MS)) << "ms to stop";
+    EXPECT_LT(took, 2000) << "ms to stop";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "EngineFakes.h"
@@ -105,6 +106,31 @@ TEST_F(EngineTimerTest, ViewWithPeriodThreeIsServedEveryThirdTick)
     EXPECT_EQ(servedAt, (std::vector<int>{3, 6, 9}));
     EXPECT_EQ(window.LastMessage, QRX_WM_REFRESH);
     EXPECT_EQ(window.LastWParam, 7u);
+}
+
+TEST_F(EngineTimerTest, PostsArePacedBetweenViewsButNotAfterTheLast)
+{
+    constexpr DWORD kSpacingMs = 300;
+    m_Timer.SetPostSpacing(kSpacingMs);
+    CRecordingWindow first;
+    CRecordingWindow second;
+    CRecordingWindow later;  // not due on the first tick
+    ASSERT_TRUE(m_Timer.RegisterTimer(&first, QRX_WM_REFRESH, 0, 1));
+    ASSERT_TRUE(m_Timer.RegisterTimer(&second, QRX_WM_REFRESH, 0, 1));
+    ASSERT_TRUE(m_Timer.RegisterTimer(&later, QRX_WM_REFRESH, 0, 3));
+    const auto before = std::chrono::steady_clock::now();
+    m_Timer.Tick();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(first.Posts, 1);
+    EXPECT_EQ(second.Posts, 1);
+    EXPECT_EQ(later.Posts, 0);
+    // One pause between the two posts; none after the second, which would wake the thread again.
+    EXPECT_GE(took, static_cast<long long>(kSpacingMs) - 5);
+    EXPECT_LT(took, 2 * static_cast<long long>(kSpacingMs));
+    m_Timer.SetPostSpacing(0);
+    Ticks(2);
+    EXPECT_EQ(later.Posts, 1);
 }
 
 TEST_F(EngineTimerTest, UnregisteredViewGetsNothingMore)
