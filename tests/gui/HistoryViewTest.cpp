@@ -26,6 +26,7 @@
 #include "ZelnaApp.h"
 #include "support/FindViews.h"
 #include "support/PrintedPage.h"
+#include "PictureSetChecks.h"
 
 namespace {
 
@@ -151,23 +152,9 @@ bool HasInk(const wxImage& image, const wxRect& area)
 // alike.
 TEST(HistoryPictures, EachFamilyHasAPictureOfItsOwn)
 {
-    std::vector<wxImage> images;
-    for (int picture = 0; picture < HISTORY_PICTURE_COUNT; ++picture) {
-        const wxBitmap& bitmap = HistoryPictureBitmap(static_cast<HISTORY_PICTURE>(picture));
-        ASSERT_TRUE(bitmap.IsOk()) << picture;
-        EXPECT_EQ(bitmap.GetSize(), wxSize(16, 16)) << picture;
-        const wxImage image = bitmap.ConvertToImage();
-        ASSERT_TRUE(image.HasAlpha()) << picture;
-        int opaque = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                opaque += image.GetAlpha(x, y) > 128 ? 1 : 0;
-        EXPECT_GT(opaque, 40) << picture;
-        EXPECT_LT(opaque, 256) << picture;
-        for (const wxImage& other : images)
-            EXPECT_NE(std::memcmp(other.GetData(), image.GetData(), 16 * 16 * 3), 0) << picture;
-        images.push_back(image);
-    }
+    ExpectDistinctRowPictures(
+        HISTORY_PICTURE_COUNT,
+        [](int picture) -> const wxBitmap& { return HistoryPictureBitmap(static_cast<HISTORY_PICTURE>(picture)); }, 40);
     EXPECT_EQ(HistoryPictureRenderer(HISTORY_PICTURE::Mail), HistoryPictureRenderer(HISTORY_PICTURE::Mail));
 }
 

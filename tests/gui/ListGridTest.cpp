@@ -24,6 +24,7 @@
 #include "PaneMaximize.h"
 #include "ProgramPictures.h"
 #include "ViewEx.h"
+#include "PictureSetChecks.h"
 
 namespace {
 
@@ -311,25 +312,9 @@ TEST(ViewPanes, MaximizeAndRestoreShareTheSplitter)
 // different from the others; an unknown picture falls back to the adapter's.
 TEST(ProgramPictures, EachAddressFamilyHasItsOwnPicture)
 {
-    std::vector<wxImage> images;
-    for (int picture = 0; picture < ADDRESS_PICTURE_COUNT; ++picture) {
-        const wxBitmap& bitmap = AddressPictureBitmap(static_cast<ADDRESS_PICTURE>(picture));
-        ASSERT_TRUE(bitmap.IsOk()) << picture;
-        EXPECT_EQ(bitmap.GetSize(), wxSize(16, 16)) << picture;
-        const wxImage image = bitmap.ConvertToImage();
-        ASSERT_TRUE(image.HasAlpha()) << picture;
-        int opaque = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                opaque += image.GetAlpha(x, y) > 128 ? 1 : 0;
-        EXPECT_GT(opaque, 30) << picture;   // something is drawn
-        EXPECT_LT(opaque, 256) << picture;  // on a ground that lets the row show through
-        for (const wxImage& other : images) {
-            const size_t bytes = static_cast<size_t>(16 * 16 * 3);
-            EXPECT_NE(std::memcmp(other.GetData(), image.GetData(), bytes), 0) << picture;
-        }
-        images.push_back(image);
-    }
+    ExpectDistinctRowPictures(
+        ADDRESS_PICTURE_COUNT,
+        [](int picture) -> const wxBitmap& { return AddressPictureBitmap(static_cast<ADDRESS_PICTURE>(picture)); }, 30);
     EXPECT_TRUE(AddressPictureBitmap(static_cast<ADDRESS_PICTURE>(99)).IsSameAs(
         AddressPictureBitmap(ADDRESS_PICTURE::Adapter)));
 }
