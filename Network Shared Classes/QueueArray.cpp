@@ -536,7 +536,7 @@ BOOL CQueueArray::AllocateTable(LONG slots, LONG payloadSize, LONG growStep, DWO
 
 void CQueueArray::Reset()
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     if (m_Records == nullptr)
         return;
     m_Heap.Free(m_VisibleIndex);
@@ -590,7 +590,7 @@ bool CQueueArray::Grow()
 
 BOOL CQueueArray::ReserveSlots(DWORD slots)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     if (m_Records == nullptr || m_FixedRing.load(std::memory_order_relaxed))
         return FALSE;
     if (slots <= m_Allocated.load(std::memory_order_relaxed))
@@ -607,7 +607,7 @@ BOOL CQueueArray::ReserveSlots(DWORD slots)
 
 LONG CQueueArray::Add(DWORD length, const void* data)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     if (m_Records == nullptr || length > m_PayloadSize)
         return -1;
     const bool fixed = m_FixedRing.load(std::memory_order_relaxed);
@@ -642,7 +642,7 @@ LONG CQueueArray::Add(DWORD length, const void* data)
 
 LONG CQueueArray::AddToRing(DWORD length, const void* data)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     return m_FixedRing.load(std::memory_order_relaxed) ? Add(length, data) : 0;
 }
 
@@ -666,7 +666,7 @@ LONG CQueueArray::IndexToSlot(LONG index, BOOL raw) const
 
 BOOL CQueueArray::SetAt(LONG index, DWORD length, const void* data)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     const LONG slotNumber = IndexToSlot(index, FALSE);
     if (slotNumber < 0 || length > m_PayloadSize)
         return FALSE;
@@ -679,7 +679,7 @@ BOOL CQueueArray::SetAt(LONG index, DWORD length, const void* data)
 
 BOOL CQueueArray::GetAt(LONG index, DWORD* length, void* buffer)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     const LONG slotNumber = IndexToSlot(index, FALSE);
     if (slotNumber < 0)
         return FALSE;
@@ -699,7 +699,7 @@ void* CQueueArray::LockedHiddenRecordAt(LONG index)
 
 BOOL CQueueArray::GetNext(DWORD* length, void* buffer)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     if (m_Records == nullptr || m_Cursor == m_Tail)
         return FALSE;
     BYTE* slot = Slot(m_Cursor);
@@ -715,7 +715,7 @@ BOOL CQueueArray::GetNext(DWORD* length, void* buffer)
 
 void CQueueArray::BeginHide()
 {
-    m_Lock.Lock();
+    Lock();
     m_Heap.Free(m_HideCopy);
     const DWORD visible = GetCount();
     m_HideCopy = static_cast<HIDE_EDIT_ENTRY*>(m_Heap.Alloc(sizeof(HIDE_EDIT_ENTRY) * (visible + 1)));
@@ -763,7 +763,7 @@ void CQueueArray::EndHide()
 
 void CQueueArray::UnhideAll()
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
     for (DWORD i = 0; m_Records != nullptr && m_HeaderBytes != 0 && i < slots; ++i)
         HeaderOf(Slot(i))->Hidden = 0;
@@ -879,7 +879,7 @@ void CQueueArray::QuickSort(QUEUE_COMPARE_FUNCTION compare, void* context, DWORD
 
 void CQueueArray::Sort(QUEUE_COMPARE_FUNCTION compare, void* context)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     if (m_Records == nullptr)
         return;
     const DWORD held = Held();
@@ -899,7 +899,7 @@ void CQueueArray::Sort(QUEUE_COMPARE_FUNCTION compare, void* context)
 
 BOOL CQueueArray::Purge(QUEUE_KEEP_FUNCTION keep, void* context)
 {
-    CSingleLock guard(m_Lock);
+    CSingleLock guard(*this);
     m_Purged.store(FALSE, std::memory_order_relaxed);
     if (m_Records == nullptr)
         return FALSE;

@@ -211,6 +211,20 @@ struct QUEUE_RECORD_HEADER {
 };
 static_assert(sizeof(QUEUE_RECORD_HEADER) == 8);
 
+class CQueueArray;
+
+// A writer that keeps what frames change apart from a table's records (compact entries the counting
+// threads write, a cache line each) and writes it into the records when somebody else reads them.
+class IQueueArrayFiller {
+public:
+    // Writes every change held apart into the table's records and forgets it; the table's lock is
+    // held, and its writer is not in the middle of an update.
+    virtual void FillRecords(CQueueArray& table) = 0;
+
+protected:
+    ~IQueueArrayFiller() = default;
+};
+
 // A sort comparison: greater than 0 when record a sorts after record b. Records are the payloads,
 // 8-byte aligned, so a callback may read them through the record's own type.
 using QUEUE_COMPARE_FUNCTION = int (*)(void* context, const void* a, const void* b);
@@ -326,10 +340,45 @@ public:
     BOOL WasPurged() const { return m_Purged.load(std::memory_order_relaxed); }
     void ClearPurged() { m_Purged.store(FALSE, std::memory_order_relaxed); }
 
-    void Lock() { m_Lock.Lock(); }
+    // Every lock but the filler's writer's first has the records filled (SetFiller), so whatever is
+    // read under it (a record in place, a copy, a sort, a purge) holds every change made so far.
+    void Lock()
+    {
+        m_Lock.Lock();
+        FillIfDue();
+    }
     void Unlock() { m_Lock.Unlock(); }
     // Lock without waiting: false when another thread holds the table.
-    bool TryLock() { return m_Lock.TryLock(); }
+    bool TryLock()
+    {
+        if (!m_Lock.TryLock())
+            return false;
+        FillIfDue();
+        return true;
+    }
+
+    // The table's writer may keep what it changes apart from the records (IQueueArrayFiller). It
+    // locks with LockForWriter, which fills nothing, also when it adds records meanwhile; it calls
+    // MarkUnfilled while it holds the lock when its entries hold changes the records lack, and the
+    // next lock of anybody else has the filler write them in first. The filler is set, and cleared
+    // before it goes away, by the writer's owner while nobody else uses the table.
+    void SetFiller(IQueueArrayFiller* filler)
+    {
+        CSingleLock<CCriticalSection> guard(m_Lock);
+        m_Filler = filler;
+        m_Unfilled = false;
+    }
+    void LockForWriter()
+    {
+        m_Lock.Lock();
+        ++m_WriterDepth;
+    }
+    void UnlockForWriter()
+    {
+        --m_WriterDepth;
+        m_Lock.Unlock();
+    }
+    void MarkUnfilled() { m_Unfilled = true; }
 
     // The slot of a logical index (raw: counting hidden records too), or -1. Callers hold the lock.
     LONG IndexToSlot(LONG index, BOOL raw) const;
@@ -346,6 +395,15 @@ public:
     BOOL Purge(QUEUE_KEEP_FUNCTION keep, void* context);
 
 private:
+    void FillIfDue()
+    {
+        // Only the lock's holder reads or writes these; the fill itself locks again (its reads),
+        // which then finds nothing due.
+        if (m_Unfilled && m_WriterDepth == 0 && m_Filler != nullptr) {
+            m_Unfilled = false;
+            m_Filler->FillRecords(*this);
+        }
+    }
     [[gnu::always_inline]] DWORD Held() const
     {
         const DWORD slots = m_SlotCount.load(std::memory_order_relaxed);
@@ -388,6 +446,9 @@ private:
     HIDE_EDIT_ENTRY* m_HideCopy = nullptr;
     DWORD m_HideCopyCount = 0;
     CCriticalSection m_Lock;
+    IQueueArrayFiller* m_Filler = nullptr;
+    bool m_Unfilled = false;
+    int m_WriterDepth = 0;  // the writer's LockForWriter calls held
     CPrivateHeap m_Heap;
     BYTE* m_Records = nullptr;
     DWORD* m_VisibleIndex = nullptr;

@@ -634,3 +634,117 @@ TEST(QueueArray, AFixedLengthTableReadsShortRecordsBackWhole)
     EXPECT_EQ(back.Id, 7u);
     EXPECT_TRUE(std::all_of(std::begin(back.Filler), std::end(back.Filler), [](BYTE b) { return b == 0; }));
 }
+
+namespace {
+// A writer that counts frames into compact entries of its own and writes them into the records'
+// keys when somebody else reads the table.
+class CCountingWriter : public IQueueArrayFiller {
+public:
+    explicit CCountingWriter(CQueueArray& table) : m_Table(table) { m_Table.SetFiller(this); }
+    ~CCountingWriter() { m_Table.SetFiller(nullptr); }
+    CCountingWriter(const CCountingWriter&) = delete;
+    CCountingWriter& operator=(const CCountingWriter&) = delete;
+
+    // One frame of record `index`, under the writer's lock.
+    void Count(LONG index)
+    {
+        m_Pending.resize(std::max<size_t>(m_Pending.size(), static_cast<size_t>(index) + 1));
+        ++m_Pending[static_cast<size_t>(index)];
+        m_Table.MarkUnfilled();
+    }
+    void FillRecords(CQueueArray& table) override
+    {
+        ++Fills;
+        for (size_t i = 0; i < m_Pending.size(); ++i) {
+            if (auto* row = static_cast<ROW*>(table.LockedRecordAt(static_cast<LONG>(i))))
+                row->Key += m_Pending[i];
+            m_Pending[i] = 0;
+        }
+    }
+    int Fills = 0;
+
+private:
+    CQueueArray& m_Table;
+    std::vector<double> m_Pending;
+};
+}  // namespace
+
+// What a writer keeps apart is in the records whichever way they are read, and only readers have
+// it written in: the writer's own adds and locks while it counts leave it apart.
+TEST(QueueArrayFiller, EveryReadSeesTheWritersChangesAndTheWriterFillsNothing)
+{
+    CQueueArray table;
+    ASSERT_TRUE(table.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 8));
+    CCountingWriter writer(table);
+    const auto count = [&](LONG index, int frames) {
+        table.LockForWriter();
+        for (int i = 0; i < frames; ++i)
+            writer.Count(index);
+        const ROW added = Row(100);
+        table.Add(sizeof(added), &added);  // the writer's own lock, again
+        table.Lock();
+        table.Unlock();
+        table.UnlockForWriter();
+    };
+    const ROW first = Row(1), second = Row(2);
+    table.Add(sizeof(first), &first);
+    table.Add(sizeof(second), &second);
+
+    count(1, 3);
+    EXPECT_EQ(writer.Fills, 0);
+    ROW row{};
+    ASSERT_TRUE(table.GetAt(1, nullptr, &row));
+    EXPECT_EQ(row.Key, 3);
+    EXPECT_EQ(writer.Fills, 1);
+    ASSERT_TRUE(table.GetAt(1, nullptr, &row));  // nothing new: no second fill
+    EXPECT_EQ(writer.Fills, 1);
+
+    // A sort orders by what was counted, a purge tests it, a locked reader finds it in place.
+    count(0, 5);
+    table.Sort(CompareKeys, nullptr);
+    EXPECT_EQ(IdAt(table, table.GetCount() - 1), 1u);
+    count(0, 1);
+    table.Lock();
+    const auto* oldest = static_cast<const ROW*>(table.LockedRecordAt(0));
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(oldest->Id, 100u);  // the index's record since the sort
+    EXPECT_EQ(oldest->Key, 1);
+    table.Unlock();
+    count(3, 2);
+    EXPECT_TRUE(table.Purge([](void*, const void* r) { return static_cast<const ROW*>(r)->Key != 0 ? 1 : 0; },
+                            nullptr));
+    EXPECT_EQ(table.GetCount(), 3u);
+}
+
+// A reader on another thread waits for the writer's run and then reads every frame of it.
+TEST(QueueArrayFiller, AReaderOnAnotherThreadSeesWholeRuns)
+{
+    CQueueArray table;
+    ASSERT_TRUE(table.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ROW), 8));
+    const ROW first = Row(1);
+    table.Add(sizeof(first), &first);
+    CCountingWriter writer(table);
+    constexpr int kRuns = 2000, kFramesPerRun = 10;
+    std::atomic<bool> done{false};
+    std::thread counting([&] {
+        for (int run = 0; run < kRuns; ++run) {
+            table.LockForWriter();
+            for (int i = 0; i < kFramesPerRun; ++i)
+                writer.Count(0);
+            table.UnlockForWriter();
+        }
+        done = true;
+    });
+    double seen = 0;
+    while (!done.load()) {
+        ROW row{};
+        ASSERT_TRUE(table.GetAt(0, nullptr, &row));
+        EXPECT_EQ(static_cast<int64_t>(row.Key) % kFramesPerRun, 0) << "a run read half counted";
+        EXPECT_GE(row.Key, seen);
+        seen = row.Key;
+    }
+    counting.join();
+    ROW row{};
+    ASSERT_TRUE(table.GetAt(0, nullptr, &row));
+    EXPECT_EQ(row.Key, kRuns * kFramesPerRun);
+}
