@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "CriticalSection.h"
 #include "Event.h"
 #include "PrivateHeap.h"
 #include "ProgramHeap.h"
+#include "support/ResidentPages.h"
 #include "Timing.h"
 #include "WorkerThread.h"
 
@@ -116,21 +114,6 @@ TEST(PrivateHeap, ASmallBlockGrownIntoAMappingKeepsItsBytes)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(static_cast<unsigned char*>(fresh)[999], 0);
     EXPECT_EQ(heap.BytesAllocated(), 1000u);
-}
-
-// The pages of [block, block + bytes) that are in memory.
-size_t ResidentPages(const void* block, size_t bytes)
-{
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(block) & ~(page - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(block) + bytes;
-    std::vector<unsigned char> in((end - start + page - 1) / page);
-    if (mincore(reinterpret_cast<void*>(start), end - start, in.data()) != 0)
-        return SIZE_MAX;
-    size_t resident = 0;
-    for (unsigned char flag : in)
-        resident += flag & 1;
-    return resident;
 }
 
 // A sparse block (a fixed ring of statistics records sized for thousands) takes memory only for the
