@@ -491,7 +491,11 @@ void CQueueArray::ReleaseTable()
 
 bool CQueueArray::AllocateRecords(DWORD slots)
 {
-    m_Records = static_cast<BYTE*>(m_Heap.Alloc(static_cast<size_t>(slots) * m_Stride));
+    // A fixed ring is sized for the most records it will ever hold (the network-wide tables for
+    // thousands) and fills over a long time, often never: its pages take memory as records land.
+    const size_t bytes = static_cast<size_t>(slots) * m_Stride;
+    m_Records = static_cast<BYTE*>(m_FixedRing.load(std::memory_order_relaxed) ? m_Heap.AllocSparse(bytes)
+                                                                                : m_Heap.Alloc(bytes));
     if (m_Records == nullptr)
         return false;
     return true;
@@ -553,7 +557,7 @@ void CQueueArray::Reset()
         }
         m_SlotCount.store(0, std::memory_order_relaxed);
     }
-    std::memset(m_Records, 0, static_cast<size_t>(allocated) * m_Stride);
+    m_Heap.Zero(m_Records);
     m_Allocated.store(allocated, std::memory_order_relaxed);
     m_Head = m_Tail = m_Cursor = 0;
     m_Added.store(0, std::memory_order_relaxed);

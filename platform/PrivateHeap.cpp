@@ -26,15 +26,21 @@ constexpr uint64_t kBlockMagic = 0x5A454C4E41484550ULL;
 // again (the processing's tables, batch buffers) reuse warm memory from the C heap, where a fresh
 // mapping costs a page fault per page every time.
 
-size_t PageRound(size_t bytes)
+size_t PageBytes()
 {
     static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) & ~(page - 1);
+    return page;
 }
 
 bool ShouldMap(size_t total)
 {
     return total >= PRIVATE_HEAP_MAPPED_BLOCK;
+}
+
+size_t PageRound(size_t bytes)
+{
+    const size_t page = PageBytes();
+    return (bytes + page - 1) & ~(page - 1);
 }
 
 // The bytes of the mapping of a block of `total` bytes, header included; whole huge pages from the
@@ -46,15 +52,16 @@ size_t MappingBytes(size_t total, bool wholeHugePages)
     return PageRound(total);
 }
 
-void* MapZeroed(size_t bytes)
+void* MapZeroed(size_t bytes, bool hugePages)
 {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
     // Such blocks are written front to back, a record after the other: with 4 KB pages every 4 KB
     // costs a fault, which under virtualisation was most of a file load's time. Growth by mremap
-    // keeps the advice.
-    madvise(p, bytes, MADV_HUGEPAGE);
+    // keeps the advice. Not for a sparse block, where a huge page would take 2 MB for one record.
+    if (hugePages)
+        madvise(p, bytes, MADV_HUGEPAGE);
     return p;
 }
 
@@ -82,15 +89,41 @@ void* CPrivateHeap::Alloc(size_t bytes)
     return Allocate(bytes, Placement::BySize);
 }
 
+void* CPrivateHeap::AllocSparse(size_t bytes)
+{
+    return Allocate(bytes, Placement::Sparse);
+}
+
+void CPrivateHeap::Zero(void* block)
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    BlockHeader* header = HeaderOf(block);
+    if (header == nullptr)
+        return;
+    const size_t page = PageBytes();
+    if (header->Mapped <= page) {
+        std::memset(block, 0, header->Size);
+        return;
+    }
+    // The header opens the mapping's first page: clear the rest of that page, let the system take
+    // the others back (a private anonymous page comes back zeroed when next touched).
+    const size_t inFirstPage = page - sizeof(BlockHeader);
+    std::memset(block, 0, header->Size < inFirstPage ? header->Size : inFirstPage);
+    madvise(reinterpret_cast<char*>(header) + page, header->Mapped - page, MADV_DONTNEED);
+}
+
 void* CPrivateHeap::Allocate(size_t bytes, Placement placement)
 {
     if (bytes > SIZE_MAX - sizeof(BlockHeader))
         return nullptr;
     const size_t total = sizeof(BlockHeader) + bytes;
-    const size_t mapped = placement != Placement::BySize || ShouldMap(total)
+    const bool sparse = placement == Placement::Sparse;
+    const size_t mapped = (placement != Placement::BySize && !sparse) || ShouldMap(total) ||
+                                  (sparse && total >= PRIVATE_HEAP_SPARSE_BLOCK)
                               ? MappingBytes(total, placement == Placement::HugeMapping)
                               : 0;
-    auto* header = static_cast<BlockHeader*>(mapped != 0 ? MapZeroed(mapped) : std::calloc(1, total));
+    auto* header =
+        static_cast<BlockHeader*>(mapped != 0 ? MapZeroed(mapped, !sparse || ShouldMap(total)) : std::calloc(1, total));
     if (header == nullptr)
         return nullptr;
     header->Mapped = mapped;
@@ -159,7 +192,7 @@ void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded, Placement
         moved->Mapped = mapped;
     } else if ((placement != Placement::BySize || ShouldMap(total)) && bytes > oldSize) {
         const size_t mapped = MappingBytes(total, wholeHugePages);
-        moved = static_cast<BlockHeader*>(MapZeroed(mapped));
+        moved = static_cast<BlockHeader*>(MapZeroed(mapped, true));
         if (moved == nullptr)
             return nullptr;
         std::memcpy(moved, header, sizeof(BlockHeader) + oldSize);

@@ -8,6 +8,8 @@
 
 // Blocks from this size up (header included) live in mappings of their own rather than on the C heap.
 constexpr size_t PRIVATE_HEAP_MAPPED_BLOCK = 32 * 1024 * 1024;
+// Blocks from this size up (header included) that AllocSparse places in mappings of their own.
+constexpr size_t PRIVATE_HEAP_SPARSE_BLOCK = 64 * 1024;
 
 class CPrivateHeap {
 public:
@@ -18,6 +20,14 @@ public:
 
     // A new zero-filled block, or nullptr when memory is exhausted.
     void* Alloc(size_t bytes);
+    // Alloc for a block sized ahead and written a record here and there over a long time (a fixed
+    // ring of statistics records): from PRIVATE_HEAP_SPARSE_BLOCK on in a mapping of its own, whose
+    // pages take memory only once written; the C heap may hand out reused memory that it clears
+    // whole first.
+    void* AllocSparse(size_t bytes);
+    // Zero-fills the block. A block in a mapping of its own gives its pages back instead of writing
+    // them, so that clearing it leaves no memory in use.
+    void Zero(void* block);
     // Resizes the block (it may move; added bytes are zero-filled); nullptr leaves the old block intact.
     void* ReAlloc(void* block, size_t bytes);
     // ReAlloc for a caller that writes every added byte before it reads it: the bytes a growth adds
@@ -48,9 +58,9 @@ public:
 private:
     struct BlockHeader;
     // Where a block lives: on the C heap unless large (mappings of their own from
-    // PRIVATE_HEAP_MAPPED_BLOCK on), in a mapping of its own whatever its size, or in one sized in
-    // whole huge pages.
-    enum class Placement { BySize, Mapping, HugeMapping };
+    // PRIVATE_HEAP_MAPPED_BLOCK on), in a mapping of its own whatever its size, in one sized in
+    // whole huge pages, or in one of small pages from PRIVATE_HEAP_SPARSE_BLOCK on.
+    enum class Placement { BySize, Mapping, HugeMapping, Sparse };
     BlockHeader* HeaderOf(const void* block) const;
     void* Allocate(size_t bytes, Placement placement);
     void* Resize(void* block, size_t bytes, bool clearAdded, Placement placement);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QueueArray.h"
+#include "support/ResidentPages.h"
 
 namespace {
 // A record with a key to sort and purge by, padded like the statistics records.
@@ -163,6 +164,36 @@ TEST(QueueArray, ReservedSlotsHoldTheRecordsWithoutMoving)
     ASSERT_TRUE(ring.Allocate(20, sizeof(ROW), 0));
     EXPECT_FALSE(ring.ReserveSlots(100));
     EXPECT_EQ(ring.GetAllocatedSlots(), 20u);
+}
+
+// A fixed ring sized for thousands of records (the network-wide conversations: 5,000 of 808 bytes)
+// takes memory only for the slots records land in, and a reset gives it back: the rings of every
+// statistics table and capture window no longer sit in memory whole from the start.
+TEST(QueueArray, AFixedRingTakesMemoryOnlyForItsRecords)
+{
+    struct PAIR_SIZED {
+        uint32_t Id;
+        BYTE Filler[804];
+    };
+    CQueueArray ring;
+    ASSERT_TRUE(ring.Allocate(5000, sizeof(PAIR_SIZED), 0));
+    const size_t bytes = static_cast<size_t>(ring.GetAllocatedSlots()) * ring.GetSlotBytes();
+    EXPECT_LE(ResidentPages(ring.GetSlotBlock(), bytes), 1u);
+    PAIR_SIZED record{};
+    for (uint32_t i = 0; i < 3; ++i) {
+        record.Id = i + 1;
+        ASSERT_EQ(ring.Add(sizeof(record), &record), static_cast<LONG>(i));
+    }
+    EXPECT_LE(ResidentPages(ring.GetSlotBlock(), bytes), 2u);
+    ring.Reset();
+    EXPECT_LE(ResidentPages(ring.GetSlotBlock(), bytes), 1u);
+    EXPECT_EQ(ring.GetCount(), 0u);
+    record.Id = 9;
+    ASSERT_EQ(ring.Add(sizeof(record), &record), 0);
+    PAIR_SIZED back{};
+    DWORD length = 0;
+    ASSERT_TRUE(ring.GetAt(0, &length, &back));
+    EXPECT_EQ(back.Id, 9u);
 }
 
 // Room a growable array grows into is not cleared ahead (so it stays out of memory until used):

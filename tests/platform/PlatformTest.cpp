@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "Event.h"
 #include "PrivateHeap.h"
 #include "ProgramHeap.h"
+#include "support/ResidentPages.h"
 #include "Timing.h"
 #include "WorkerThread.h"
 
@@ -112,6 +114,41 @@ TEST(PrivateHeap, ASmallBlockGrownIntoAMappingKeepsItsBytes)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(static_cast<unsigned char*>(fresh)[999], 0);
     EXPECT_EQ(heap.BytesAllocated(), 1000u);
+}
+
+// A sparse block (a fixed ring of statistics records sized for thousands) takes memory only for the
+// pages written, reads zero everywhere, and a zeroed one gives its pages back; a small one lives on
+// the C heap and is zeroed like any other.
+TEST(PrivateHeap, ASparseBlockTakesMemoryOnlyWhereWritten)
+{
+    CPrivateHeap heap;
+    constexpr size_t kBytes = 6 * 1024 * 1024 + 40;
+    auto* block = static_cast<unsigned char*>(heap.AllocSparse(kBytes));
+    ASSERT_NE(block, nullptr);
+    EXPECT_LE(ResidentPages(block, kBytes), 1u);
+    block[kBytes / 2] = 7;
+    block[kBytes - 1] = 8;
+    EXPECT_LE(ResidentPages(block, kBytes), 3u);
+    EXPECT_EQ(block[kBytes / 2 + 1], 0);
+
+    block[0] = 5;
+    heap.Zero(block);
+    EXPECT_LE(ResidentPages(block, kBytes), 1u);
+    for (size_t i = 0; i < kBytes; i += 4093)
+        ASSERT_EQ(block[i], 0) << i;
+    EXPECT_EQ(block[kBytes - 1], 0);
+    EXPECT_EQ(heap.BlockSize(block), kBytes);
+    EXPECT_TRUE(heap.Free(block));
+
+    auto* small = static_cast<unsigned char*>(heap.AllocSparse(100));
+    ASSERT_NE(small, nullptr);
+    small[0] = 1;
+    small[99] = 2;
+    heap.Zero(small);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(small[99], 0);
+    heap.Zero(nullptr);
+    EXPECT_EQ(heap.BytesAllocated(), 100u);
 }
 
 TEST(PrivateHeap, DestroyReleasesEverythingAndForeignBlocksAreRefused)
