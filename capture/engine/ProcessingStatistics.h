@@ -34,9 +34,11 @@ public:
     // rather than asking the packet's getters again.
     virtual void RecordApplicationEvents(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/) {}
     virtual void UpdatePairTables(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/) {}
-    // Returns the TCP result that the diagnosis reads. The connection state the step leaves for the
-    // frame stays with the implementation, which hands it to the diagnosis of the same frame: copying
-    // it out and back cost more than the rest of the hand-over.
+    // A TCP frame's step comes right after the pair step of the same frame (the same facts), if that
+    // runs, which may leave it what it found. Returns the TCP result that the diagnosis reads. The
+    // connection state the step leaves for the frame stays with the implementation, which hands it
+    // to the diagnosis of the same frame: copying it out and back cost more than the rest of the
+    // hand-over.
     virtual int UpdateTcpTables(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/,
                                 ULONGLONG /*storedFrames*/, int /*captureState*/)
     {

@@ -2,7 +2,7 @@
 // What the processing of a frame still to come will look up, read from its header facts, which the
 // processing gathers once, a few frames before the frame's turn, and takes up when the turn comes:
 // the port pair of an (untagged or tagged) IPv4 TCP or UDP frame, its addresses and its VLAN. The
-// processing asks the memory system for the cache sets, records and connection entries these lead
+// processing asks the memory system for the flow entries, records and connection entries these lead
 // to a few frames ahead, so that the lookups of a group of frames wait for memory together instead
 // of one after the other.
 //
@@ -28,16 +28,12 @@ struct FRAME_LOOKAHEAD {
     uint64_t PortKey = 0;      // the frame's key in the port pair facts (CPortPairFacts::KeyOf)
     int ServicePort = -1;      // guessed (CPortPairFacts::GuessServicePort) until the port pair facts answer
     bool ServiceCorrected = false;  // the port pair facts answered another service port than the guess
-    // The TCP connection's record as the processing statistics' cache named it a stage before.
-    static constexpr DWORD kNoRecord = 0xFFFFFFFF;
-    DWORD TcpRecord = kNoRecord;
-    // The short keys of the frame's connection and pair in the processing statistics' caches and the
-    // sets they lie in, worked out by the first stage for the later ones (the pair's again when the
-    // service port is corrected).
-    DWORD TcpSet = 0;
-    DWORD PairSet = 0;
-    uint64_t TcpKey[2] = {};
-    uint64_t PairKey[2] = {};
+    // The frame's flow in the processing statistics' flow cache and its home line there, worked out
+    // by the first stage for the later ones (again when the service port is corrected); FlowSlot is
+    // kNoFlow when the frame has no flow there.
+    static constexpr DWORD kNoFlow = 0xFFFFFFFF;
+    DWORD FlowSlot = kNoFlow;
+    uint64_t FlowKey[2] = {};
 };
 
 // The lookahead of a frame whose header facts are gathered, of port pair key `portKey`
