@@ -60,30 +60,30 @@ void CEngineProcessingStatistics::EndRun()
         m_RunPairTable->Unlock();
     m_RunPairTable = nullptr;
     m_RunTcpPairTable = nullptr;
+    m_Turn = nullptr;
 }
 
 // The chain of a frame's lookups (flow entry, then the records and the connection entry it names) is
 // asked for a link per stage, each link once the one before it has come in, so that no step of the
 // frame waits for memory. The first stage works out the frame's flow and its home line, which the
-// next stage peeks into; the last one serves only a frame whose service port was guessed wrongly,
-// whose flow entry the second stage asked for anew.
-void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAHEAD* records,
-                                           FRAME_LOOKAHEAD* entries)
+// next stage peeks into and the frame's turn takes up. A frame whose service port was guessed wrongly
+// has its flow's line asked for anew at the second stage, and its records not at all.
+void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records,
+                                           const FRAME_LOOKAHEAD* turn)
 {
+    m_Turn = turn;
     const bool pairs = m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr;
     const bool tcp = m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
     if (!pairs && !tcp)
         return;
-    if (caches != nullptr && caches->Valid)
-        LocateFlow(*caches);
+    if (flows != nullptr && flows->Valid)
+        LocateFlow(*flows);
     if (records != nullptr && records->Valid) {
         if (records->ServiceCorrected)
             LocateFlow(*records);
         else
             PrefetchFlowRecords(*records, pairs, tcp && records->Tcp);
     }
-    if (entries != nullptr && entries->Valid && entries->ServiceCorrected)
-        PrefetchFlowRecords(*entries, pairs, tcp && entries->Tcp);
 }
 
 // The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
@@ -192,9 +192,18 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 }
 }  // namespace
 
-// The flow's key from the frame's header facts and its service port.
+// The flow's key from the frame's header facts and its service port: as the frame's lookahead worked
+// it out when the lookahead was read from these facts and its key holds their service port.
 CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
 {
+    if (const FRAME_LOOKAHEAD* turn = m_Turn;
+        turn != nullptr && turn->Facts == &facts && turn->Valid && turn->FlowSlot != FRAME_LOOKAHEAD::kNoFlow) {
+        FLOW_KEY key;
+        key.Words[0] = turn->FlowKey[0];
+        key.Words[1] = turn->FlowKey[1];
+        if (CFlowCache::ServicePortOf(key) == facts.ServicePort)
+            return &m_Flows.Claim(key, turn->FlowSlot);
+    }
     const BYTE* header = facts.IPHeader;
     const int protocol = facts.IPProtocol;
     if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr ||

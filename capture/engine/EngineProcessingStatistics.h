@@ -55,7 +55,7 @@ public:
     // The pair table's lock, then the TCP table's, held until EndRun.
     void BeginRun() override;
     void EndRun() override;
-    void Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAHEAD* records, FRAME_LOOKAHEAD* entries) override;
+    void Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records, const FRAME_LOOKAHEAD* turn) override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
@@ -96,6 +96,9 @@ private:
     CFlowCache m_Flows;
     const FRAME_FACTS* m_TcpFlowFacts = nullptr;
     CFlowCache::Entry* m_TcpFlow = nullptr;
+    // The lookahead of the frame whose steps come next (Prefetch), within a run: its flow's key and
+    // home line, worked out a few frames before, serve the steps when they hold for its facts.
+    const FRAME_LOOKAHEAD* m_Turn = nullptr;
     // Recent answers of the pair and TCP indexes for frames of every other kind, by the indexes' keys.
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;

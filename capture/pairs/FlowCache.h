@@ -82,6 +82,9 @@ public:
         return true;
     }
 
+    // The service port a flow's key holds.
+    static int ServicePortOf(const FLOW_KEY& key) { return static_cast<int>(key.Words[1] >> 46 & 0x1FFFF) - 1; }
+
     // The home line of a flow.
     static DWORD SlotOf(const FLOW_KEY& key)
     {
@@ -107,9 +110,10 @@ public:
 
     // The entry of the flow, made over a line of the window whose answers are all stale when the cache
     // holds none. The entry stays where it is until the next Claim of another flow.
-    Entry& Claim(const FLOW_KEY& key)
+    Entry& Claim(const FLOW_KEY& key) { return Claim(key, SlotOf(key)); }
+    // The same for a key whose home line (SlotOf) is worked out.
+    Entry& Claim(const FLOW_KEY& key, DWORD slot)
     {
-        const DWORD slot = SlotOf(key);
         Entry* victim = nullptr;
         for (DWORD i = 0; i < kWindow; ++i) {
             Entry& entry = m_Entries[(slot + i) & (kSlots - 1)];

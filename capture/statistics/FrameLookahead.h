@@ -19,6 +19,7 @@
 struct FRAME_LOOKAHEAD {
     bool Valid = false;
     bool Tcp = false;
+    const PACKET_HEADER_FACTS* Facts = nullptr;  // the facts the lookahead was read from
     uint32_t Source = 0;       // the IPv4 addresses as they lie in the header
     uint32_t Destination = 0;
     int SourcePort = 0;
@@ -40,8 +41,10 @@ struct FRAME_LOOKAHEAD {
 // (CPortPairFacts::KeyOf); not Valid unless it is an IPv4 TCP or UDP frame with both ports.
 inline void FrameLookaheadOf(const PACKET_HEADER_FACTS& facts, uint64_t portKey, FRAME_LOOKAHEAD* out)
 {
+    out->Facts = &facts;
     out->Length = facts.Captured;
     out->ServiceCorrected = false;
+    out->FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
     const int protocol = facts.IPProtocol;
     const BYTE* header = facts.IPHeader;
     out->Valid = facts.EtherType == ETHERTYPE_IPV4 && header != nullptr &&

@@ -36,6 +36,9 @@ TEST(FlowKey, BothDirectionsOfAFlowShareItsKeyAndEveryPartTellsFlowsApart)
         KeyOf(kHostA, kHostB, 1025, 80, -1, true, -1),     // no service port
         KeyOf(kHostA, kHostB, 1025, 80, -1, true, 65535),
     };
+    EXPECT_EQ(CFlowCache::ServicePortOf(flow), 80);
+    EXPECT_EQ(CFlowCache::ServicePortOf(others[6]), -1);
+    EXPECT_EQ(CFlowCache::ServicePortOf(others[7]), 65535);
     std::set<std::pair<uint64_t, uint64_t>> seen{{flow.Words[0], flow.Words[1]}};
     for (const FLOW_KEY& other : others)
         EXPECT_TRUE(seen.insert({other.Words[0], other.Words[1]}).second);
