@@ -1,6 +1,5 @@
 #include "EngineProcessingStatistics.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "CriticalSection.h"
@@ -63,27 +62,23 @@ void CEngineProcessingStatistics::EndRun()
     m_Turn = nullptr;
 }
 
-// The chain of a frame's lookups (flow entry, then the records and the connection entry it names) is
-// asked for a link per stage, each link once the one before it has come in, so that no step of the
-// frame waits for memory. The first stage works out the frame's flow and its home line, which the
-// next stage peeks into and the frame's turn takes up. A frame whose service port was guessed wrongly
-// has its flow's line asked for anew at the second stage, and its records not at all.
+// A frame's flow entry is asked for a few frames before the frame's turn, so that its lookups do
+// not wait for memory; the entry names the records and the connection entry, which the turn asks
+// for itself (asking for them a stage later as well cost more instructions than the waits it
+// saved). The first stage works out the frame's flow and its home line, which the frame's turn takes
+// up; a frame whose service port was guessed wrongly has its flow's line asked for anew at the
+// second stage, when the port pair facts answer.
 void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records,
                                            const FRAME_LOOKAHEAD* turn)
 {
     m_Turn = turn;
-    const bool pairs = m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr;
-    const bool tcp = m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
-    if (!pairs && !tcp)
+    if ((m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr) &&
+        (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr))
         return;
     if (flows != nullptr && flows->Valid)
         LocateFlow(*flows);
-    if (records != nullptr && records->Valid) {
-        if (records->ServiceCorrected)
-            LocateFlow(*records);
-        else
-            PrefetchFlowRecords(*records, pairs, tcp && records->Tcp);
-    }
+    if (records != nullptr && records->Valid && records->ServiceCorrected)
+        LocateFlow(*records);
 }
 
 // The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
@@ -99,47 +94,6 @@ void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
     frame.FlowKey[1] = key.Words[1];
     frame.FlowSlot = CFlowCache::SlotOf(key);
     m_Flows.PrefetchSlot(frame.FlowSlot);
-}
-
-// What a TCP pair record's update reads and writes (its times, addresses, state and per-side fields,
-// its counters and the frame's size class), the connection's entry, and the pair record's lines.
-void CEngineProcessingStatistics::PrefetchFlowRecords(const FRAME_LOOKAHEAD& frame, bool pairs, bool tcp)
-{
-    if (frame.FlowSlot == FRAME_LOOKAHEAD::kNoFlow)
-        return;
-    FLOW_KEY key;
-    key.Words[0] = frame.FlowKey[0];
-    key.Words[1] = frame.FlowKey[1];
-    const CFlowCache::Entry* flow = m_Flows.Find(frame.FlowSlot, key);
-    if (flow == nullptr)
-        return;
-    DWORD found = 0;
-    if (tcp && CFlowCache::PeekRecord(*flow, CFlowCache::kTcpPart, &found)) {
-        if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
-            PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen), offsetof(TCP_PAIR_STATISTICS, SizeClass));
-            const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
-                                     static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
-            PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
-        }
-        if (const TCP_CONNECTION_STATE* entry = CFlowCache::PeekState(*flow))
-            PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
-    }
-    if (pairs && CFlowCache::PeekRecord(*flow, CFlowCache::kPairPart, &found))
-        PrefetchPairRecord(found, frame.Length);
-}
-
-// What a pair record's update writes: its last-seen time, its counters and the frame's size class.
-void CEngineProcessingStatistics::PrefetchPairRecord(DWORD index, UINT frameLength)
-{
-    const void* record = m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(index));
-    if (record == nullptr)
-        return;
-    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, LastSeen),
-                  offsetof(ADDRESS_PAIR_STATISTICS, LastSeen) + sizeof(ULONGLONG));
-    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, Total), offsetof(ADDRESS_PAIR_STATISTICS, Reserved384));
-    const size_t sizeClass = offsetof(ADDRESS_PAIR_STATISTICS, SizeClass) +
-                             static_cast<size_t>(SizeClassOf(frameLength)) * sizeof(STATISTICS_COUNTER);
-    PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)

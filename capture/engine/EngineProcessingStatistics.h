@@ -69,12 +69,9 @@ private:
     // The stages of Prefetch; pairs and tcp: whether the frame has tables to look up.
     // Works out the frame's flow and its home line from the frame's service port, and asks for the line.
     void LocateFlow(FRAME_LOOKAHEAD& frame);
-    // Asks for what the flow's entry names: the pair and TCP pair records and the connection's entry.
-    void PrefetchFlowRecords(const FRAME_LOOKAHEAD& frame, bool pairs, bool tcp);
     // The flow entry of an IPv4 TCP or UDP frame, made when the cache holds none; nullptr for a frame
     // without a flow (another kind of frame, or one whose key does not fit the flow's).
     CFlowCache::Entry* FlowOf(const FRAME_FACTS& facts);
-    void PrefetchPairRecord(DWORD index, UINT frameLength);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
 
     CActivityLog* m_Log;

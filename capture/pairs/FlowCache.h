@@ -94,20 +94,6 @@ public:
     // Asks the memory system for a flow's home line (SlotOf), whose frame is to come.
     void PrefetchSlot(DWORD slot) const { __builtin_prefetch(&m_Entries[slot & (kSlots - 1)], 0, 3); }
 
-    // The entry of the flow as the cache stands, without changing anything, nullptr when it holds
-    // none: a hint for what to prefetch, whose answers may be stale (see the Peek functions).
-    const Entry* Find(DWORD slot, const FLOW_KEY& key) const
-    {
-        for (DWORD i = 0; i < kWindow; ++i) {
-            const Entry& entry = m_Entries[(slot + i) & (kSlots - 1)];
-            if (entry.Key == key)
-                return &entry;
-            if (entry.Key.Words[1] == 0)
-                return nullptr;  // an unused line: no entry lies beyond it
-        }
-        return nullptr;
-    }
-
     // The entry of the flow, made over a line of the window whose answers are all stale when the cache
     // holds none. The entry stays where it is until the next Claim of another flow.
     Entry& Claim(const FLOW_KEY& key) { return Claim(key, SlotOf(key)); }
@@ -189,20 +175,6 @@ public:
     {
         entry.State = state;
         entry.StateEpoch = m_State.Epoch;
-    }
-
-    // What the entry holds as the cache stands, without following the tables: hints for what to
-    // prefetch, never read through. The record's place in the part's table, or false.
-    static bool PeekRecord(const Entry& entry, IndexPart part, DWORD* value)
-    {
-        if (entry.Epochs[part] == 0 || (entry.Absent & (1u << part)) != 0)
-            return false;
-        *value = entry.Values[part];
-        return true;
-    }
-    static const TCP_CONNECTION_STATE* PeekState(const Entry& entry)
-    {
-        return entry.StateEpoch != 0 ? entry.State : nullptr;
     }
 
 private:

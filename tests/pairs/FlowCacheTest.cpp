@@ -117,11 +117,7 @@ TEST_F(FlowCacheTest, AnswersFromTheEntryWhileTheIndexOnlyGrows)
     EXPECT_EQ(value, 7u);
     EXPECT_EQ(m_IndexLookups, 1);
     EXPECT_EQ(&m_Cache.Claim(m_Flow), &entry);
-    DWORD peeked = 0;
-    ASSERT_EQ(m_Cache.Find(CFlowCache::SlotOf(m_Flow), m_Flow), &entry);
-    EXPECT_TRUE(CFlowCache::PeekRecord(entry, CFlowCache::kTcpPart, &peeked));
-    EXPECT_EQ(peeked, 7u);
-    EXPECT_FALSE(CFlowCache::PeekRecord(entry, CFlowCache::kPairPart, &peeked));
+    EXPECT_EQ(&m_Cache.Claim(m_Flow, CFlowCache::SlotOf(m_Flow)), &entry);
 }
 
 TEST_F(FlowCacheTest, AsksTheIndexAgainWhenItRemovedOrIsAnotherOrTheTableIs)
@@ -177,7 +173,6 @@ TEST_F(FlowCacheTest, RemembersAnAddedKeyAndTheConnectionEntryUntilTheStoreFrees
     other.HigherPort = 1025;
     m_Store.Insert(&other, &m_Fresh);
     EXPECT_EQ(m_Cache.FindState(entry, &m_Index, &m_Store), m_State);
-    EXPECT_EQ(CFlowCache::PeekState(entry), m_State);
     m_Store.RemoveKey(&other);
     EXPECT_EQ(m_Cache.FindState(entry, &m_Index, &m_Store), nullptr);
     // A change of the TCP index forgets the entry too, as it forgets the record's place.
@@ -205,20 +200,14 @@ TEST_F(FlowCacheTest, FlowsThatMeetAtOneLineKeepTheirOwnAnswers)
         EXPECT_EQ(entry.Key, flows[i]);
         m_Cache.RememberAdded(entry, CFlowCache::kTcpPart, &m_Index, &m_Table, static_cast<DWORD>(i));
     }
-    for (size_t i = 0; i < flows.size(); ++i) {
-        const CFlowCache::Entry* entry = m_Cache.Find(home, flows[i]);
-        DWORD value = 0;
-        if (entry != nullptr && CFlowCache::PeekRecord(*entry, CFlowCache::kTcpPart, &value)) {
-            EXPECT_EQ(value, i);
-        }
-    }
-    // The last ones are held; those they pushed out are asked of the index again.
-    EXPECT_NE(m_Cache.Find(home, flows.back()), nullptr);
+    // The last ones are held with their own answers; those they pushed out are asked of the index
+    // again, and come back with its answer.
     DWORD value = 0;
-    int asked = m_IndexLookups;
-    for (const FLOW_KEY& flow : flows)
-        Lookup(m_Cache.Claim(flow), &value);
-    EXPECT_GT(m_IndexLookups, asked);
+    ASSERT_TRUE(Lookup(m_Cache.Claim(flows.back()), &value));
+    EXPECT_EQ(value, flows.size() - 1);
+    EXPECT_EQ(m_IndexLookups, 0);
+    EXPECT_FALSE(Lookup(m_Cache.Claim(flows.front()), &value));
+    EXPECT_EQ(m_IndexLookups, 1);
 }
 
 }  // namespace
