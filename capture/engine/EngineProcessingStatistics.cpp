@@ -175,8 +175,7 @@ CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
 
 // The pair's record is counted where it lies in the table, under the table's lock, instead of being
 // copied out and back (808 bytes each way) for every frame. An IPv4 TCP or UDP frame finds its pair
-// by the pair's short form, which its header facts give at once; the 48-byte key is built only when
-// the cache in front of the index does not know the pair.
+// through its flow's entry; the 48-byte key is built only when the entry does not know the pair.
 void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     m_TcpFlowFacts = nullptr;
