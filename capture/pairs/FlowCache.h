@@ -1,9 +1,9 @@
 #pragma once
 // Where the processing thread finds what an IPv4 TCP or UDP frame updates: per flow (the two
-// addresses, the two ports, the VLAN, TCP or UDP and the service port, which is all that picks the
-// frame's address pair and, for TCP, its connection) one entry of one cache line that holds the
-// places of its address pair record and its TCP pair record and its connection's entry in the
-// connection store. A frame of a known flow finds all three with one probe, where a cache in front of
+// addresses, a TCP frame's two ports, the VLAN, TCP or UDP and the service port, which is all that
+// picks the frame's address pair and, for TCP, its connection) one entry of one cache line that
+// holds the places of its address pair record and its TCP pair record and its connection's entry
+// in the connection store. A frame of a known flow finds all three with one probe, where a cache in front of
 // each index and a memo of connection entries took a line each.
 //
 // An entry holds only what the indexes and the store answered, each answer with the epoch of its
