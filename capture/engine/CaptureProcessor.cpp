@@ -195,17 +195,16 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 }
 
 // How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its port
-// pair's facts and the sets of the caches in front of the conversation indexes, the records those
-// name, the connection entries the records lead to. Each link comes in while the frames between are
-// processed. The queued records themselves are not asked for here: the queue's claim of the batch
-// has asked for every line of them (CQueue::Claim reads ahead), and a capture's filter, checksum
-// and copy into the store find a long frame's rest in the second-level cache. Asking for it again
-// two frames ahead, into the first, did not pay: the corpus stored into a fixed store
-// (ProcessingBench) was slower, the size mix stored live a little faster.
+// pair's facts and its flow's entry in front of the conversation tables, then the records and the
+// connection entry that entry names. Each link comes in while the frames between are processed. The
+// queued records themselves are not asked for here: the queue's claim of the batch has asked for
+// every line of them (CQueue::Claim reads ahead), and a capture's filter, checksum and copy into the
+// store find a long frame's rest in the second-level cache. Asking for it again two frames ahead,
+// into the first, did not pay: the corpus stored into a fixed store (ProcessingBench) was slower, the
+// size mix stored live a little faster.
 namespace {
-constexpr DWORD kAheadCaches = 11;
+constexpr DWORD kAheadFlows = 11;
 constexpr DWORD kAheadRecords = 6;
-constexpr DWORD kAheadEntries = 3;
 }  // namespace
 
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
@@ -227,16 +226,14 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         // wait for the links just asked for, but the first frames' chains then come in together
         // rather than one link after the other as each frame's turn comes.
         if (start == 0) {
-            for (DWORD j = 0; j < count && j < kAheadCaches; ++j)
+            for (DWORD j = 0; j < count && j < kAheadFlows; ++j)
                 LookAhead(records, lengths, j, kNoFrame, kNoFrame);
             for (DWORD j = 0; j < count && j < kAheadRecords; ++j)
                 LookAhead(records, lengths, kNoFrame, j, kNoFrame);
-            for (DWORD j = 0; j < count && j < kAheadEntries; ++j)
-                LookAhead(records, lengths, kNoFrame, kNoFrame, j);
         }
         for (DWORD i = start; i < end; ++i) {
             const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
-            LookAhead(records, lengths, ahead(kAheadCaches), ahead(kAheadRecords), ahead(kAheadEntries));
+            LookAhead(records, lengths, ahead(kAheadFlows), ahead(kAheadRecords), i);
             m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
             ProcessOne(records[i], m_Pending[i % kLookaheadSlots]);
         }
@@ -252,19 +249,19 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
     }
 }
 
-// The stages of the chains of lookups of three frames of the batch, by their places (kNoFrame: none
-// at that stage). The first stage attaches the frame's record and gathers its header facts, which
-// its turn takes up, and asks for its port pair's facts; the next one corrects its guessed service
-// port from them, which its address pair's key holds.
-void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD cachesAt,
-                                  DWORD recordsAt, DWORD entriesAt)
+// The stages of the chains of lookups of two frames of the batch, by their places (kNoFrame: none at
+// that stage), and the frame whose turn comes next. The first stage attaches the frame's record and
+// gathers its header facts, which its turn takes up, and asks for its port pair's facts; the next one
+// corrects its guessed service port from them, which its flow's key holds.
+void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD flowsAt,
+                                  DWORD recordsAt, DWORD turnAt)
 {
-    static_assert(kAheadCaches < kLookaheadSlots, "the ring holds every frame whose chain is under way");
-    FRAME_LOOKAHEAD* caches = nullptr;
-    if (cachesAt != kNoFrame) {
-        PendingFrame& frame = m_Pending[cachesAt % kLookaheadSlots];
-        caches = &frame.Lookahead;
-        frame.Attached = frame.Packet.Attach(0, records[cachesAt], static_cast<int>(lengths[cachesAt]), 0) != 0;
+    static_assert(kAheadFlows < kLookaheadSlots, "the ring holds every frame whose chain is under way");
+    FRAME_LOOKAHEAD* flows = nullptr;
+    if (flowsAt != kNoFrame) {
+        PendingFrame& frame = m_Pending[flowsAt % kLookaheadSlots];
+        flows = &frame.Lookahead;
+        frame.Attached = frame.Packet.Attach(0, records[flowsAt], static_cast<int>(lengths[flowsAt]), 0) != 0;
         if (frame.Attached) {
             // The headers are read once, for the service, the statistics filter and the capture's
             // counters. The layers are kept: the TCP analysis and the diagnosis go on to ask getters
@@ -274,10 +271,10 @@ void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* len
             GatherFrameHeaders(frame.Packet, &frame.Facts, HeaderFactsKeep::AnswersAndLayers);
             frame.Facts.SidesCounted = -1;
             frame.Probe = m_PairFacts.ProbeOf(frame.Facts);
-            FrameLookaheadOf(frame.Facts, frame.Probe.Key, caches);
-            m_PairFacts.GuessServicePort(caches);
+            FrameLookaheadOf(frame.Facts, frame.Probe.Key, flows);
+            m_PairFacts.GuessServicePort(flows);
         } else {
-            caches->Valid = false;
+            flows->Valid = false;
         }
     }
     FRAME_LOOKAHEAD* recordsStage = nullptr;
@@ -285,9 +282,9 @@ void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* len
         recordsStage = &m_Pending[recordsAt % kLookaheadSlots].Lookahead;
         m_PairFacts.CorrectServicePort(recordsStage);
     }
-    FRAME_LOOKAHEAD* entries = entriesAt != kNoFrame ? &m_Pending[entriesAt % kLookaheadSlots].Lookahead : nullptr;
+    const FRAME_LOOKAHEAD* turn = turnAt != kNoFrame ? &m_Pending[turnAt % kLookaheadSlots].Lookahead : nullptr;
     if (m_Statistics != nullptr)
-        m_Statistics->Prefetch(caches, recordsStage, entries);
+        m_Statistics->Prefetch(flows, recordsStage, turn);
 }
 
 void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)

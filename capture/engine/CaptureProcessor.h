@@ -118,10 +118,11 @@ private:
 
     // One frame of a batch, as its lookahead left it; the processing lock is held.
     void ProcessOne(PACKET_RECORD* record, PendingFrame& frame);
-    // The frames of the batch at each stage of their lookahead, by place; kNoFrame for none.
+    // The frames of the batch at each stage of their lookahead and the one whose turn comes next, by
+    // place; kNoFrame for none.
     static constexpr DWORD kNoFrame = 0xFFFFFFFF;
-    void LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD cachesAt, DWORD recordsAt,
-                   DWORD entriesAt);
+    void LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD flowsAt, DWORD recordsAt,
+                   DWORD turnAt);
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
     // over the record itself.

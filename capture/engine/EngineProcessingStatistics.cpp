@@ -1,6 +1,5 @@
 #include "EngineProcessingStatistics.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "CriticalSection.h"
@@ -60,107 +59,41 @@ void CEngineProcessingStatistics::EndRun()
         m_RunPairTable->Unlock();
     m_RunPairTable = nullptr;
     m_RunTcpPairTable = nullptr;
+    m_Turn = nullptr;
 }
 
-// The chain of a frame's lookups (cache set, record, connection entry) is asked for a link per stage,
-// each link once the one before it has come in, so that no step of the frame waits for memory. The
-// first stage works out the frame's short keys and their sets, which the later stages peek into.
-void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAHEAD* records,
-                                           FRAME_LOOKAHEAD* entries)
+// A frame's flow entry is asked for a few frames before the frame's turn, so that its lookups do
+// not wait for memory; the entry names the records and the connection entry, which the turn asks
+// for itself (asking for them a stage later as well cost more instructions than the waits it
+// saved). The first stage works out the frame's flow and its home line, which the frame's turn takes
+// up; a frame whose service port was guessed wrongly has its flow's line asked for anew at the
+// second stage, when the port pair facts answer.
+void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records,
+                                           const FRAME_LOOKAHEAD* turn)
 {
-    const bool pairs = m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr;
-    const bool tcp = m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr;
-    if (caches != nullptr && caches->Valid)
-        PrefetchCaches(*caches, pairs, tcp && caches->Tcp);
-    if (records != nullptr && records->Valid)
-        PrefetchRecords(*records, pairs, tcp && records->Tcp);
-    if (entries != nullptr && entries->Valid)
-        PrefetchEntries(*entries, pairs);
-}
-
-namespace {
-// A short key kept for the later stages, a word at a time (see LoadKeyWords).
-inline void CopyKeyWords(const uint64_t (&from)[2], uint64_t (&to)[2])
-{
-    to[0] = from[0];
-    to[1] = from[1];
-}
-}  // namespace
-
-// The pair's short form holds the service port, which the lookahead guesses until the port pair facts
-// answer.
-void CEngineProcessingStatistics::LocatePair(FRAME_LOOKAHEAD& frame)
-{
-    IP_PAIR_WORDS words;
-    CAddressPairs::IpPairWordsOf(frame.Source, frame.Destination, frame.ServicePort, frame.VlanId,
-                                 frame.Tcp ? IP_PROTOCOL_TCP : IP_PROTOCOL_UDP, &words);
-    static_assert(sizeof(frame.PairKey) == sizeof(words.Key));
-    CopyKeyWords(words.Key, frame.PairKey);
-    frame.PairSet = m_IpPairCache.SetIndexOf(frame.PairKey);
-    m_IpPairCache.PrefetchSet(frame.PairSet);
-}
-
-void CEngineProcessingStatistics::PrefetchCaches(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp)
-{
-    frame.TcpRecord = FRAME_LOOKAHEAD::kNoRecord;
-    if (tcp) {
-        TCP_PAIR_WORDS words;
-        CTcpConnections::TcpPairWordsOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort,
-                                        frame.VlanId, &words);
-        static_assert(sizeof(frame.TcpKey) == sizeof(words.Key));
-        CopyKeyWords(words.Key, frame.TcpKey);
-        frame.TcpSet = m_IpTcpPairCache.SetIndexOf(frame.TcpKey);
-        m_IpTcpPairCache.PrefetchSet(frame.TcpSet);
-    }
-    if (pairs)
-        LocatePair(frame);
-}
-
-// What a record's update reads and writes: its times, addresses, state and per-side fields, its
-// counters and the frame's size class.
-void CEngineProcessingStatistics::PrefetchRecords(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp)
-{
-    DWORD found = 0;
-    if (tcp && m_IpTcpPairCache.PeekIn(frame.TcpSet, frame.TcpKey, &found)) {
-        if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
-            PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen), offsetof(TCP_PAIR_STATISTICS, SizeClass));
-            const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
-                                     static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
-            PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
-        }
-        m_ConnectionStates.PrefetchSlot(found);
-        frame.TcpRecord = found;
-    }
-    // A service port the guess missed asks for the right set now, a stage late.
-    if (pairs && frame.ServiceCorrected)
-        LocatePair(frame);
-    else if (pairs && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
-        PrefetchPairRecord(found, frame.Length);
-}
-
-void CEngineProcessingStatistics::PrefetchEntries(const FRAME_LOOKAHEAD& frame, bool pairs)
-{
-    if (frame.TcpRecord != FRAME_LOOKAHEAD::kNoRecord) {
-        if (const TCP_CONNECTION_STATE* entry = m_ConnectionStates.Peek(frame.TcpRecord))
-            PrefetchBytes(entry, 0, sizeof(TCP_CONNECTION_STATE));
-    }
-    DWORD found = 0;
-    if (pairs && frame.ServiceCorrected && m_IpPairCache.PeekIn(frame.PairSet, frame.PairKey, &found))
-        PrefetchPairRecord(found, frame.Length);
-}
-
-// What a pair record's update writes: its last-seen time, its counters and the frame's size class.
-void CEngineProcessingStatistics::PrefetchPairRecord(DWORD index, UINT frameLength)
-{
-    const void* record = m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(index));
-    if (record == nullptr)
+    m_Turn = turn;
+    if ((m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr) &&
+        (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr))
         return;
-    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, LastSeen),
-                  offsetof(ADDRESS_PAIR_STATISTICS, LastSeen) + sizeof(ULONGLONG));
-    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, Total), offsetof(ADDRESS_PAIR_STATISTICS, Reserved384));
-    const size_t sizeClass = offsetof(ADDRESS_PAIR_STATISTICS, SizeClass) +
-                             static_cast<size_t>(SizeClassOf(frameLength)) * sizeof(STATISTICS_COUNTER);
-    PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
+    if (flows != nullptr && flows->Valid)
+        LocateFlow(*flows);
+    if (records != nullptr && records->Valid && records->ServiceCorrected)
+        LocateFlow(*records);
+}
+
+// The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
+void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
+{
+    FLOW_KEY key;
+    if (!CFlowCache::KeyOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort, frame.VlanId,
+                           frame.Tcp, frame.ServicePort, &key)) {
+        frame.FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
+        return;
+    }
+    frame.FlowKey[0] = key.Words[0];
+    frame.FlowKey[1] = key.Words[1];
+    frame.FlowSlot = CFlowCache::SlotOf(key);
+    m_Flows.PrefetchSlot(frame.FlowSlot);
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
@@ -213,16 +146,50 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 }
 }  // namespace
 
+// The flow's key from the frame's header facts and its service port: as the frame's lookahead worked
+// it out when the lookahead was read from these facts and its key holds their service port.
+CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
+{
+    if (const FRAME_LOOKAHEAD* turn = m_Turn;
+        turn != nullptr && turn->Facts == &facts && turn->Valid && turn->FlowSlot != FRAME_LOOKAHEAD::kNoFlow) {
+        FLOW_KEY key;
+        key.Words[0] = turn->FlowKey[0];
+        key.Words[1] = turn->FlowKey[1];
+        if (CFlowCache::ServicePortOf(key) == facts.ServicePort)
+            return &m_Flows.Claim(key, turn->FlowSlot);
+    }
+    const BYTE* header = facts.IPHeader;
+    const int protocol = facts.IPProtocol;
+    if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr ||
+        (protocol != IP_PROTOCOL_TCP && protocol != IP_PROTOCOL_UDP))
+        return nullptr;
+    uint32_t source, destination;
+    std::memcpy(&source, header + 12, 4);
+    std::memcpy(&destination, header + 16, 4);
+    FLOW_KEY key;
+    if (!CFlowCache::KeyOf(source, destination, facts.SourcePort, facts.DestinationPort, facts.VlanId,
+                           protocol == IP_PROTOCOL_TCP, facts.ServicePort, &key))
+        return nullptr;
+    return &m_Flows.Claim(key);
+}
+
 // The pair's record is counted where it lies in the table, under the table's lock, instead of being
 // copied out and back (808 bytes each way) for every frame. An IPv4 TCP or UDP frame finds its pair
-// by the pair's short form, which its header facts give at once; the 48-byte key is built only when
-// the cache in front of the index does not know the pair.
+// through its flow's entry; the 48-byte key is built only when the entry does not know the pair.
 void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
+    m_TcpFlowFacts = nullptr;
     if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
         return;
     IP_PAIR_WORDS words;
-    if (!CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words)) {
+    CFlowCache::Entry* const flow =
+        CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words) ? FlowOf(facts) : nullptr;
+    // The TCP step of the same frame, which follows, takes the flow's entry up.
+    if (flow != nullptr && facts.IPProtocol == IP_PROTOCOL_TCP) {
+        m_TcpFlowFacts = &facts;
+        m_TcpFlow = flow;
+    }
+    if (flow == nullptr) {
         UpdateOtherPair(facts, timestamp);
         return;
     }
@@ -243,7 +210,8 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
                m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, *fullKey());
     };
     DWORD found = 0;
-    const bool known = m_IpPairCache.Lookup(m_Tables.PairIndex, words.Key, &found, fullKey, mayHold) != FALSE;
+    const bool known = m_Flows.Lookup(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found,
+                                      fullKey, mayHold) != FALSE;
     auto* stored = known ? static_cast<ADDRESS_PAIR_STATISTICS*>(
                                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;
@@ -252,7 +220,8 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
         if (index < 0)
             return;
         if (!known)
-            m_IpPairCache.RememberAdded(m_Tables.PairIndex, words.Key, static_cast<DWORD>(index));
+            m_Flows.RememberAdded(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
+                                  static_cast<DWORD>(index));
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
             return;
@@ -314,21 +283,30 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
 {
     CPacket* packet = facts.Packet;
     m_Analysed = nullptr;
-    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
+    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr) {
+        m_TcpFlowFacts = nullptr;
         return 0;
-    // An IPv4 connection is found by its short form: the 56-byte key is built only when the cache in
-    // front of the index does not know the connection, or the table is full or takes it.
-    TCP_PAIR_WORDS words;
-    const bool shortForm = CTcpConnections::ReadTcpPairWords(facts, &words);
+    }
+    // An IPv4 connection is found by its flow: the 56-byte key is built only when the flow's entry does
+    // not know the connection, or the table is full or takes it.
+    CFlowCache::Entry* flow = nullptr;
+    if (m_TcpFlowFacts == &facts)
+        flow = m_TcpFlow;
+    else if (TCP_PAIR_WORDS words; CTcpConnections::ReadTcpPairWords(facts, &words))
+        flow = FlowOf(facts);
+    m_TcpFlowFacts = nullptr;
     TCP_PAIR_KEY key;
     bool keyBuilt = false;
-    if (!shortForm) {
+    if (flow == nullptr) {
         if (!CTcpConnections::ReadTcpPairKey(packet, facts, &key))
             return 0;
         keyBuilt = true;
     }
     const auto fullKey = [&]() -> const TCP_PAIR_KEY* {
         if (!keyBuilt) {
+            // A frame with a flow has the short form.
+            TCP_PAIR_WORDS words;
+            CTcpConnections::ReadTcpPairWords(facts, &words);
             CTcpConnections::ExpandTcpPairKey(words, &key);
             keyBuilt = true;
         }
@@ -337,14 +315,18 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
     // A connection a full table turns away counts nowhere, keeps no entry, and its analysis serves
     // only the diagnosis of a frame that a capture may store: without one it is not analysed.
+    // A flow whose entry knows the connection as absent is turned away without its key.
     const bool mayBeStored = captureState == CAPTURE_STATE_CAPTURING || captureState == CAPTURE_STATE_WAITING_FOR_TRIGGER;
     if (!mayBeStored && m_Tables.TcpPairTable->GetCount() >= TCP_PAIR_LIMIT_NETWORK &&
-        !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, *fullKey()))
+        ((flow != nullptr &&
+          m_Flows.KnownAbsent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable)) ||
+         !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, *fullKey())))
         return 0;
     DWORD found = 0;
     const bool known =
-        (shortForm ? m_IpTcpPairCache.Lookup(m_Tables.TcpPairIndex, words.Key, &found, fullKey)
-                   : m_TcpPairCache.Lookup(m_Tables.TcpPairIndex, &key, &found)) != FALSE;
+        (flow != nullptr ? m_Flows.Lookup(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                          &found, fullKey, [] { return true; })
+                         : m_TcpPairCache.Lookup(m_Tables.TcpPairIndex, &key, &found)) != FALSE;
     auto* stored = known ? static_cast<TCP_PAIR_STATISTICS*>(
                                m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;
@@ -356,8 +338,9 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                   TCP_PAIR_LIMIT_NETWORK, fullKey(), &record);
         if (index >= 0) {
-            if (!known && shortForm)
-                m_IpTcpPairCache.RememberAdded(m_Tables.TcpPairIndex, words.Key, static_cast<DWORD>(index));
+            if (!known && flow != nullptr)
+                m_Flows.RememberAdded(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                      static_cast<DWORD>(index));
             else if (!known)
                 m_TcpPairCache.RememberAdded(m_Tables.TcpPairIndex, &key, static_cast<DWORD>(index));
             stored = static_cast<TCP_PAIR_STATISTICS*>(m_Tables.TcpPairTable->LockedRecordAt(index));
@@ -378,11 +361,17 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT)
         CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
                                              &m_ThinningTimes);
-    TCP_CONNECTION_STATE* const remembered = m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
+    TCP_CONNECTION_STATE* const remembered =
+        flow != nullptr ? m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore)
+                        : m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
     m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, facts, stored, timestamp, &m_ConnectionStore,
                                       captureState, remembered, &m_FreshState, &m_Key);
-    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState)
-        m_ConnectionStates.Remember(found, m_Analysed);
+    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
+        if (flow != nullptr)
+            m_Flows.RememberState(*flow, m_Analysed);
+        else
+            m_ConnectionStates.Remember(found, m_Analysed);
+    }
     return m_Analysed != nullptr ? 1 : 0;
 }
 

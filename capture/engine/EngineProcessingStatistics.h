@@ -8,6 +8,7 @@
 #include "ConnectionStateMemo.h"
 #include "ConversationIndexCache.h"
 #include "Diagnosis.h"
+#include "FlowCache.h"
 #include "FrameLookahead.h"
 #include "HashTable.h"
 #include "HeldKeyFilter.h"
@@ -54,7 +55,7 @@ public:
     // The pair table's lock, then the TCP table's, held until EndRun.
     void BeginRun() override;
     void EndRun() override;
-    void Prefetch(FRAME_LOOKAHEAD* caches, FRAME_LOOKAHEAD* records, FRAME_LOOKAHEAD* entries) override;
+    void Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records, const FRAME_LOOKAHEAD* turn) override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
@@ -66,12 +67,11 @@ public:
 private:
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
     // The stages of Prefetch; pairs and tcp: whether the frame has tables to look up.
-    void PrefetchCaches(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp);
-    void PrefetchRecords(FRAME_LOOKAHEAD& frame, bool pairs, bool tcp);
-    void PrefetchEntries(const FRAME_LOOKAHEAD& frame, bool pairs);
-    // Works out the pair's short key and its set from the frame's service port, and asks for the set.
-    void LocatePair(FRAME_LOOKAHEAD& frame);
-    void PrefetchPairRecord(DWORD index, UINT frameLength);
+    // Works out the frame's flow and its home line from the frame's service port, and asks for the line.
+    void LocateFlow(FRAME_LOOKAHEAD& frame);
+    // The flow entry of an IPv4 TCP or UDP frame, made when the cache holds none; nullptr for a frame
+    // without a flow (another kind of frame, or one whose key does not fit the flow's).
+    CFlowCache::Entry* FlowOf(const FRAME_FACTS& facts);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
 
     CActivityLog* m_Log;
@@ -87,25 +87,25 @@ private:
     CQueueArray* m_RunPairTable = nullptr;
     CQueueArray* m_RunTcpPairTable = nullptr;
     CBinaryHashTable m_ConnectionStore;
-    // Recent answers of the pair and TCP indexes: most frames belong to a conversation seen just before.
-    // IPv4 TCP and UDP pairs are cached by their short form, three to a set of one cache line, at twice
-    // as many ways as pairs: room for a full table's 5,000 pairs and as many again that it turns away
-    // (which the cache remembers as absent), where two ways a set left a third of them meeting three
-    // or more in a set and pushing each other out every round.
-    CConversationIndexCache<sizeof(IP_PAIR_WORDS::Key), 16384, 3> m_IpPairCache;
+    // Where an IPv4 TCP or UDP frame finds its pair record, its TCP pair record and its connection's
+    // entry: one line per flow. The flow entry the pair step of a TCP frame claimed, which the TCP
+    // step of the same frame (the same facts) takes up; m_TcpFlowFacts is null once taken.
+    CFlowCache m_Flows;
+    const FRAME_FACTS* m_TcpFlowFacts = nullptr;
+    CFlowCache::Entry* m_TcpFlow = nullptr;
+    // The lookahead of the frame whose steps come next (Prefetch), within a run: its flow's key and
+    // home line, worked out a few frames before, serve the steps when they hold for its facts.
+    const FRAME_LOOKAHEAD* m_Turn = nullptr;
+    // Recent answers of the pair and TCP indexes for frames of every other kind, by the indexes' keys.
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;
-    // IPv4 TCP connections by their short form, three to a set of one cache line, with room for a full
-    // table's 5,000: a thousand sets of two 56-byte keys held fewer than half of them, and most
-    // segments walked the index.
-    CConversationIndexCache<sizeof(TCP_PAIR_WORDS::Key), 8192, 3> m_IpTcpPairCache;
     // The pairs (connections) a full pair (TCP) table holds: one it turns away is known as such
     // without a lookup.
     CHeldKeyFilter<PAIR_KEY, ADDRESS_PAIR_STATISTICS, &CAddressPairs::BuildPairKey> m_HeldPairs;
     CHeldKeyFilter<TCP_PAIR_KEY, TCP_PAIR_STATISTICS, &CTcpConnections::BuildTcpPairKey> m_HeldTcpPairs;
     NETWORK_STATISTICS m_CaptureStatistics{};
     ULONGLONG m_EventCounter = 0;
-    // The store's entry of each TCP pair record's connection.
+    // The store's entry of each TCP pair record's connection, for connections without a flow entry.
     CConnectionStateMemo m_ConnectionStates;
     // The entries' times while a full store is thinned (CONNECTION_STORE_LIMIT).
     std::vector<ULONGLONG> m_ThinningTimes;

@@ -19,13 +19,13 @@ public:
     virtual void EndRun() {}
     // Frames a few places ahead of their turn, called within a run once for every frame processed:
     // an implementation may ask the memory system for what its steps will read, never changing what
-    // they count. Each frame passes three stages in order, each given here for another frame (null
-    // where no frame is at that stage): `caches` (the sets of the caches in front of the indexes)
-    // some eleven frames ahead, `records` (what those sets name: the records) some six ahead,
-    // `entries` (what the records lead to: the connection entries) three ahead; a frame may miss a
-    // stage. One call for the three, rather than one per stage: the calls cost as much as the stages.
-    // A frame's lookahead keeps what a stage found for the next (FRAME_LOOKAHEAD::TcpRecord).
-    virtual void Prefetch(FRAME_LOOKAHEAD* /*caches*/, FRAME_LOOKAHEAD* /*records*/, FRAME_LOOKAHEAD* /*entries*/) {}
+    // they count. Each frame passes two stages in order, each given here for another frame (null
+    // where no frame is at that stage): `flows` (the entry that finds the frame's records) some eleven
+    // frames ahead, `records` (what that entry names: the records and the connection entry) some six
+    // ahead; a frame may miss a stage. `turn` is the frame whose steps come next, whose lookahead
+    // keeps what the stages worked out for them (its Facts are the facts the steps are given). One
+    // call for all, rather than one per stage: the calls cost as much as the stages.
+    virtual void Prefetch(FRAME_LOOKAHEAD* /*flows*/, FRAME_LOOKAHEAD* /*records*/, const FRAME_LOOKAHEAD* /*turn*/) {}
     // Each step does nothing unless an implementation counts it.
     // Whether the network-wide conversation tables count the frame. The facts are gathered once per
     // frame, with its service, and serve this step and UpdateCaptureStatistics alike.
@@ -34,9 +34,11 @@ public:
     // rather than asking the packet's getters again.
     virtual void RecordApplicationEvents(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/) {}
     virtual void UpdatePairTables(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/) {}
-    // Returns the TCP result that the diagnosis reads. The connection state the step leaves for the
-    // frame stays with the implementation, which hands it to the diagnosis of the same frame: copying
-    // it out and back cost more than the rest of the hand-over.
+    // A TCP frame's step comes right after the pair step of the same frame (the same facts), if that
+    // runs, which may leave it what it found. Returns the TCP result that the diagnosis reads. The
+    // connection state the step leaves for the frame stays with the implementation, which hands it
+    // to the diagnosis of the same frame: copying it out and back cost more than the rest of the
+    // hand-over.
     virtual int UpdateTcpTables(int /*serviceId*/, const FRAME_FACTS&, ULONGLONG /*timestamp*/,
                                 ULONGLONG /*storedFrames*/, int /*captureState*/)
     {

@@ -24,19 +24,6 @@ public:
         return recordIndex < m_States.size() ? m_States[recordIndex] : nullptr;
     }
 
-    // The entry remembered for the record at recordIndex as the memo stands, without following the
-    // tables: a hint for what to prefetch (never read through), nullptr when none.
-    TCP_CONNECTION_STATE* Peek(DWORD recordIndex) const
-    {
-        return recordIndex < m_States.size() ? m_States[recordIndex] : nullptr;
-    }
-    // Asks the memory system for the memo's slot of a record whose segment is to come.
-    void PrefetchSlot(DWORD recordIndex) const
-    {
-        if (recordIndex < m_States.size())
-            __builtin_prefetch(&m_States[recordIndex], 0, 3);
-    }
-
     // The record at recordIndex leads to this entry of the store that Find was last asked about.
     void Remember(DWORD recordIndex, TCP_CONNECTION_STATE* state)
     {

@@ -98,42 +98,6 @@ public:
         Store(set, way >= 0 ? way : MakeRoom(set), words, value, false);
     }
 
-    // The set of a key (in the form Lookup is given), for a lookahead that asks for it and peeks into
-    // it in stages: worked out once rather than at each stage.
-    DWORD SetIndexOf(const void* key) const
-    {
-        Words words;
-        Load(key, words);
-        return SetOf(words);
-    }
-
-    // Asks the memory system for a set (SetIndexOf) whose lookup is to come.
-    void PrefetchSet(DWORD setIndex) const
-    {
-        const auto* set = reinterpret_cast<const char*>(&m_Sets[setIndex & (kSets - 1)]);
-        for (size_t line = 0; line < sizeof(Set); line += 64)
-            __builtin_prefetch(set + line, 0, 3);
-    }
-    // The same from the key.
-    void Prefetch(const void* key) const { PrefetchSet(SetIndexOf(key)); }
-
-    // The value the cache holds for key in its set (SetIndexOf), without asking the index or changing
-    // anything: a hint for what to prefetch, which may be out of date until the next Lookup follows
-    // the index.
-    bool PeekIn(DWORD setIndex, const void* key, DWORD* value) const
-    {
-        Words words;
-        Load(key, words);
-        const Set& set = m_Sets[setIndex & (kSets - 1)];
-        const int way = Find(set, words);
-        if (way < 0 || (set.State & Absent(way)) != 0)
-            return false;
-        *value = set.Values[way];
-        return true;
-    }
-    // The same from the key.
-    bool Peek(const void* key, DWORD* value) const { return PeekIn(SetIndexOf(key), key, value); }
-
 private:
     using Words = uint64_t[kWords];
 

@@ -2,14 +2,13 @@
 // What the processing of a frame still to come will look up, read from its header facts, which the
 // processing gathers once, a few frames before the frame's turn, and takes up when the turn comes:
 // the port pair of an (untagged or tagged) IPv4 TCP or UDP frame, its addresses and its VLAN. The
-// processing asks the memory system for the cache sets, records and connection entries these lead
-// to a few frames ahead, so that the lookups of a group of frames wait for memory together instead
-// of one after the other.
+// processing asks the memory system for the flow entry these lead to a few frames ahead, so that
+// the lookups of a group of frames wait for memory together instead of one after the other.
 //
-// Only a hint for the memory system: what a frame is counted under comes from its facts as the
-// counting reads them. A stage that guessed wrongly (the service port before the port pair's facts
-// answer) only makes a prefetch miss.
-#include <cstddef>
+// What a frame is counted under comes from its facts as the counting reads them: the flow a stage
+// worked out serves the frame's turn only where it holds the service port its facts end with. A
+// stage that guessed wrongly (the service port before the port pair's facts answer) only makes a
+// prefetch miss.
 #include <cstdint>
 #include <cstring>
 
@@ -19,33 +18,30 @@
 struct FRAME_LOOKAHEAD {
     bool Valid = false;
     bool Tcp = false;
+    const PACKET_HEADER_FACTS* Facts = nullptr;  // the facts the lookahead was read from
     uint32_t Source = 0;       // the IPv4 addresses as they lie in the header
     uint32_t Destination = 0;
     int SourcePort = 0;
     int DestinationPort = 0;
     int VlanId = -1;
-    UINT Length = 0;           // the captured length, which picks the size class counted
     uint64_t PortKey = 0;      // the frame's key in the port pair facts (CPortPairFacts::KeyOf)
     int ServicePort = -1;      // guessed (CPortPairFacts::GuessServicePort) until the port pair facts answer
     bool ServiceCorrected = false;  // the port pair facts answered another service port than the guess
-    // The TCP connection's record as the processing statistics' cache named it a stage before.
-    static constexpr DWORD kNoRecord = 0xFFFFFFFF;
-    DWORD TcpRecord = kNoRecord;
-    // The short keys of the frame's connection and pair in the processing statistics' caches and the
-    // sets they lie in, worked out by the first stage for the later ones (the pair's again when the
-    // service port is corrected).
-    DWORD TcpSet = 0;
-    DWORD PairSet = 0;
-    uint64_t TcpKey[2] = {};
-    uint64_t PairKey[2] = {};
+    // The frame's flow in the processing statistics' flow cache and its home line there, worked out
+    // by the first stage for the frame's turn (again when the service port is corrected); FlowSlot
+    // is kNoFlow when the frame has no flow there.
+    static constexpr DWORD kNoFlow = 0xFFFFFFFF;
+    DWORD FlowSlot = kNoFlow;
+    uint64_t FlowKey[2] = {};
 };
 
 // The lookahead of a frame whose header facts are gathered, of port pair key `portKey`
 // (CPortPairFacts::KeyOf); not Valid unless it is an IPv4 TCP or UDP frame with both ports.
 inline void FrameLookaheadOf(const PACKET_HEADER_FACTS& facts, uint64_t portKey, FRAME_LOOKAHEAD* out)
 {
-    out->Length = facts.Captured;
+    out->Facts = &facts;
     out->ServiceCorrected = false;
+    out->FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
     const int protocol = facts.IPProtocol;
     const BYTE* header = facts.IPHeader;
     out->Valid = facts.EtherType == ETHERTYPE_IPV4 && header != nullptr &&
@@ -60,13 +56,4 @@ inline void FrameLookaheadOf(const PACKET_HEADER_FACTS& facts, uint64_t portKey,
     out->DestinationPort = facts.DestinationPort;
     out->VlanId = facts.VlanId;
     out->PortKey = portKey;
-}
-
-// Asks for the cache lines of [from, to) bytes of a record, to be written.
-inline void PrefetchBytes(const void* base, size_t from, size_t to)
-{
-    const auto first = reinterpret_cast<uintptr_t>(base) + from;
-    const auto last = reinterpret_cast<uintptr_t>(base) + to - 1;
-    for (uintptr_t line = first & ~uintptr_t{63}; line <= last; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line), 1, 3);
 }

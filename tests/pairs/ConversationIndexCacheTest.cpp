@@ -263,9 +263,6 @@ int LaterRoundsOfAFullTableBuildingKeys()
                 return builtAfterFirstRound;
             if (present) {
                 EXPECT_EQ(value, expected) << "round " << round << ", connection " << connection;
-                DWORD peeked = 0;
-                EXPECT_TRUE(cache.Peek(words.Key, &peeked));
-                EXPECT_EQ(peeked, expected);
                 continue;
             }
             EXPECT_NE(index.Add(&key, static_cast<DWORD>(connection + 1)), nullptr);
