@@ -41,23 +41,32 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
     m_EventCounter = 0;
 }
 
+void CEngineProcessingStatistics::SetTables(const CONVERSATION_TABLES& tables)
+{
+    m_Tables = tables;
+    m_PairEntries.Attach(tables.PairTable);
+    m_TcpEntries.Attach(tables.TcpPairTable);
+}
+
+// The run takes the tables as their writer: its own locks fill nothing, and what it counts lies in
+// the entries until somebody else locks a table.
 void CEngineProcessingStatistics::BeginRun()
 {
     EndRun();
     m_RunPairTable = m_Tables.PairTable;
     m_RunTcpPairTable = m_Tables.TcpPairTable;
     if (m_RunPairTable != nullptr)
-        m_RunPairTable->Lock();
+        m_RunPairTable->LockForWriter();
     if (m_RunTcpPairTable != nullptr)
-        m_RunTcpPairTable->Lock();
+        m_RunTcpPairTable->LockForWriter();
 }
 
 void CEngineProcessingStatistics::EndRun()
 {
     if (m_RunTcpPairTable != nullptr)
-        m_RunTcpPairTable->Unlock();
+        m_RunTcpPairTable->UnlockForWriter();
     if (m_RunPairTable != nullptr)
-        m_RunPairTable->Unlock();
+        m_RunPairTable->UnlockForWriter();
     m_RunPairTable = nullptr;
     m_RunTcpPairTable = nullptr;
 }
@@ -122,12 +131,7 @@ void CEngineProcessingStatistics::PrefetchRecords(FRAME_LOOKAHEAD& frame, bool p
 {
     DWORD found = 0;
     if (tcp && m_IpTcpPairCache.PeekIn(frame.TcpSet, frame.TcpKey, &found)) {
-        if (const void* record = m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))) {
-            PrefetchBytes(record, offsetof(TCP_PAIR_STATISTICS, FirstSeen), offsetof(TCP_PAIR_STATISTICS, SizeClass));
-            const size_t sizeClass = offsetof(TCP_PAIR_STATISTICS, SizeClass) +
-                                     static_cast<size_t>(SizeClassOf(frame.Length)) * sizeof(STATISTICS_COUNTER);
-            PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
-        }
+        m_TcpEntries.Prefetch(static_cast<LONG>(found));
         m_ConnectionStates.PrefetchSlot(found);
         frame.TcpRecord = found;
     }
@@ -149,18 +153,10 @@ void CEngineProcessingStatistics::PrefetchEntries(const FRAME_LOOKAHEAD& frame, 
         PrefetchPairRecord(found, frame.Length);
 }
 
-// What a pair record's update writes: its last-seen time, its counters and the frame's size class.
-void CEngineProcessingStatistics::PrefetchPairRecord(DWORD index, UINT frameLength)
+// What a pair's update writes: its entry's line.
+void CEngineProcessingStatistics::PrefetchPairRecord(DWORD index, UINT)
 {
-    const void* record = m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(index));
-    if (record == nullptr)
-        return;
-    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, LastSeen),
-                  offsetof(ADDRESS_PAIR_STATISTICS, LastSeen) + sizeof(ULONGLONG));
-    PrefetchBytes(record, offsetof(ADDRESS_PAIR_STATISTICS, Total), offsetof(ADDRESS_PAIR_STATISTICS, Reserved384));
-    const size_t sizeClass = offsetof(ADDRESS_PAIR_STATISTICS, SizeClass) +
-                             static_cast<size_t>(SizeClassOf(frameLength)) * sizeof(STATISTICS_COUNTER);
-    PrefetchBytes(record, sizeClass, sizeClass + sizeof(STATISTICS_COUNTER));
+    m_PairEntries.Prefetch(static_cast<LONG>(index));
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
@@ -178,18 +174,18 @@ void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, const F
 
 namespace {
 
-// A table's lock for one frame's update, unless the run holds it already.
+// A table's lock for one frame's update, as its writer, unless the run holds it already.
 class CFrameTableLock {
 public:
     CFrameTableLock(CQueueArray& table, const CQueueArray* runHeld) : m_Table(runHeld == &table ? nullptr : &table)
     {
         if (m_Table != nullptr)
-            m_Table->Lock();
+            m_Table->LockForWriter();
     }
     ~CFrameTableLock()
     {
         if (m_Table != nullptr)
-            m_Table->Unlock();
+            m_Table->UnlockForWriter();
     }
     CFrameTableLock(const CFrameTableLock&) = delete;
     CFrameTableLock& operator=(const CFrameTableLock&) = delete;
@@ -256,8 +252,17 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
             return;
+        found = static_cast<DWORD>(index);
     }
-    CAddressPairs::UpdatePairRecord(facts, stored, timestamp, words.FromAddress1);
+    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, words.FromAddress1);
+}
+
+// The frame's counts go to the pair's entry (the record is written only for its SYN, FIN and RST
+// counts); the caller holds the table as its writer.
+void CEngineProcessingStatistics::CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record,
+                                                 const FRAME_FACTS& facts, ULONGLONG timestamp, bool fromAddress1)
+{
+    m_PairEntries.At(index).Count(record, facts.Captured, facts.TcpFlags, timestamp, fromAddress1);
 }
 
 // Frames of every other kind, by the pair's 48-byte key.
@@ -285,8 +290,9 @@ void CEngineProcessingStatistics::UpdateOtherPair(const FRAME_FACTS& facts, ULON
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
             return;
+        found = static_cast<DWORD>(index);
     }
-    CAddressPairs::UpdatePairRecord(facts, stored, timestamp, frame.FromAddress1);
+    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, frame.FromAddress1);
 }
 
 // Adds the record of the frame's pair (read again here when `frame` is null) and returns its index,
@@ -379,7 +385,8 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
                                              &m_ThinningTimes);
     TCP_CONNECTION_STATE* const remembered = m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
-    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, facts, stored, timestamp, &m_ConnectionStore,
+    m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
+                                      &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
                                       captureState, remembered, &m_FreshState, &m_Key);
     if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState)
         m_ConnectionStates.Remember(found, m_Analysed);

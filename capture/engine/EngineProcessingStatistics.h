@@ -11,6 +11,7 @@
 #include "FrameLookahead.h"
 #include "HashTable.h"
 #include "HeldKeyFilter.h"
+#include "PairEntries.h"
 #include "PairRecords.h"
 #include "ProcessingStatistics.h"
 #include "QueueArray.h"
@@ -42,7 +43,9 @@ public:
     void SetStatisticsFilter(const NETWORK_STATISTICS_FILTER* filter);
     void SetAdapterAddress(const BYTE address[6]);
     void SetIgnoreToolTraffic(BOOL ignore) { m_Filter.SetIgnoreToolTraffic(ignore); }
-    void SetTables(const CONVERSATION_TABLES& tables) { m_Tables = tables; }
+    // The pair and TCP tables' records are filled from the entries this step counts into whenever
+    // somebody else locks them; a table handed over before is filled and let go.
+    void SetTables(const CONVERSATION_TABLES& tables);
     const CONVERSATION_TABLES& GetTables() const { return m_Tables; }
 
     // The running capture's counters: zeroed with its event counter when a capture starts.
@@ -73,6 +76,8 @@ private:
     void LocatePair(FRAME_LOOKAHEAD& frame);
     void PrefetchPairRecord(DWORD index, UINT frameLength);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
+    void CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record, const FRAME_FACTS& facts, ULONGLONG timestamp,
+                        bool fromAddress1);
 
     CActivityLog* m_Log;
     const CAPTURE_FILTER_PROFILE* m_Profile;
@@ -82,6 +87,9 @@ private:
     CApplicationEvents m_Events;
     CDiagnosis m_Diagnosis;
     CONVERSATION_TABLES m_Tables;
+    // What frames count into the pair and TCP tables' records, by record index (PairEntries.h).
+    CAddressPairEntries m_PairEntries;
+    CTcpPairEntries m_TcpEntries;
     // Between BeginRun and EndRun: the tables whose locks the run holds (the pair and TCP tables as
     // they were when it began), given back by EndRun whatever SetTables did meanwhile.
     CQueueArray* m_RunPairTable = nullptr;
