@@ -209,6 +209,14 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 }
 }  // namespace
 
+// The frame's counts go to the pair's entry (the record is written only for its SYN, FIN and RST
+// counts); the caller holds the table as its writer.
+[[gnu::always_inline]] inline void CEngineProcessingStatistics::CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record,
+                                                 const FRAME_FACTS& facts, ULONGLONG timestamp, bool fromAddress1)
+{
+    m_PairEntries.At(index).Count(record, facts.Captured, facts.TcpFlags, timestamp, fromAddress1);
+}
+
 // The pair's record is counted where it lies in the table, under the table's lock, instead of being
 // copied out and back (808 bytes each way) for every frame. An IPv4 TCP or UDP frame finds its pair
 // by the pair's short form, which its header facts give at once; the 48-byte key is built only when
@@ -257,13 +265,6 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, words.FromAddress1);
 }
 
-// The frame's counts go to the pair's entry (the record is written only for its SYN, FIN and RST
-// counts); the caller holds the table as its writer.
-void CEngineProcessingStatistics::CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record,
-                                                 const FRAME_FACTS& facts, ULONGLONG timestamp, bool fromAddress1)
-{
-    m_PairEntries.At(index).Count(record, facts.Captured, facts.TcpFlags, timestamp, fromAddress1);
-}
 
 // Frames of every other kind, by the pair's 48-byte key.
 void CEngineProcessingStatistics::UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp)
