@@ -475,6 +475,8 @@ void CQueue::Wake()
 
 CQueueArray::~CQueueArray()
 {
+    if (m_Filler != nullptr)
+        m_Filler->ForgetTable(*this);
     m_Heap.Destroy();
 }
 

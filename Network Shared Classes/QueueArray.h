@@ -220,6 +220,9 @@ public:
     // Writes every change held apart into the table's records and forgets it; the table's lock is
     // held, and its writer is not in the middle of an update.
     virtual void FillRecords(CQueueArray& table) = 0;
+    // The table is going away with the filler still set: the filler forgets it, so that neither
+    // outlives the other with a pointer to it.
+    virtual void ForgetTable(CQueueArray& table) { (void)table; }
 
 protected:
     ~IQueueArrayFiller() = default;

@@ -40,23 +40,32 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
     m_EventCounter = 0;
 }
 
+void CEngineProcessingStatistics::SetTables(const CONVERSATION_TABLES& tables)
+{
+    m_Tables = tables;
+    m_PairEntries.Attach(tables.PairTable);
+    m_TcpEntries.Attach(tables.TcpPairTable);
+}
+
+// The run takes the tables as their writer: its own locks fill nothing, and what it counts lies in
+// the entries until somebody else locks a table.
 void CEngineProcessingStatistics::BeginRun()
 {
     EndRun();
     m_RunPairTable = m_Tables.PairTable;
     m_RunTcpPairTable = m_Tables.TcpPairTable;
     if (m_RunPairTable != nullptr)
-        m_RunPairTable->Lock();
+        m_RunPairTable->LockForWriter();
     if (m_RunTcpPairTable != nullptr)
-        m_RunTcpPairTable->Lock();
+        m_RunTcpPairTable->LockForWriter();
 }
 
 void CEngineProcessingStatistics::EndRun()
 {
     if (m_RunTcpPairTable != nullptr)
-        m_RunTcpPairTable->Unlock();
+        m_RunTcpPairTable->UnlockForWriter();
     if (m_RunPairTable != nullptr)
-        m_RunPairTable->Unlock();
+        m_RunPairTable->UnlockForWriter();
     m_RunPairTable = nullptr;
     m_RunTcpPairTable = nullptr;
     m_Turn = nullptr;
@@ -111,18 +120,18 @@ void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, const F
 
 namespace {
 
-// A table's lock for one frame's update, unless the run holds it already.
+// A table's lock for one frame's update, as its writer, unless the run holds it already.
 class CFrameTableLock {
 public:
     CFrameTableLock(CQueueArray& table, const CQueueArray* runHeld) : m_Table(runHeld == &table ? nullptr : &table)
     {
         if (m_Table != nullptr)
-            m_Table->Lock();
+            m_Table->LockForWriter();
     }
     ~CFrameTableLock()
     {
         if (m_Table != nullptr)
-            m_Table->Unlock();
+            m_Table->UnlockForWriter();
     }
     CFrameTableLock(const CFrameTableLock&) = delete;
     CFrameTableLock& operator=(const CFrameTableLock&) = delete;
@@ -171,6 +180,14 @@ CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
                            protocol == IP_PROTOCOL_TCP, facts.ServicePort, &key))
         return nullptr;
     return &m_Flows.Claim(key);
+}
+
+// The frame's counts go to the pair's entry (the record is written only for its SYN, FIN and RST
+// counts); the caller holds the table as its writer.
+[[gnu::always_inline]] inline void CEngineProcessingStatistics::CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record,
+                                                 const FRAME_FACTS& facts, ULONGLONG timestamp, bool fromAddress1)
+{
+    m_PairEntries.At(index).Count(record, facts.Captured, facts.TcpFlags, timestamp, fromAddress1);
 }
 
 // The pair's record is counted where it lies in the table, under the table's lock, instead of being
@@ -225,9 +242,11 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
             return;
+        found = static_cast<DWORD>(index);
     }
-    CAddressPairs::UpdatePairRecord(facts, stored, timestamp, words.FromAddress1);
+    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, words.FromAddress1);
 }
+
 
 // Frames of every other kind, by the pair's 48-byte key.
 void CEngineProcessingStatistics::UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp)
@@ -254,8 +273,9 @@ void CEngineProcessingStatistics::UpdateOtherPair(const FRAME_FACTS& facts, ULON
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
             return;
+        found = static_cast<DWORD>(index);
     }
-    CAddressPairs::UpdatePairRecord(facts, stored, timestamp, frame.FromAddress1);
+    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, frame.FromAddress1);
 }
 
 // Adds the record of the frame's pair (read again here when `frame` is null) and returns its index,
@@ -364,7 +384,8 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     TCP_CONNECTION_STATE* const remembered =
         flow != nullptr ? m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore)
                         : m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
-    m_Analysed = m_Tcp.AnalyseInStore(storedFrames, serviceId, packet, facts, stored, timestamp, &m_ConnectionStore,
+    m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
+                                      &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
                                       captureState, remembered, &m_FreshState, &m_Key);
     if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
         if (flow != nullptr)

@@ -12,6 +12,7 @@
 #include "FrameLookahead.h"
 #include "HashTable.h"
 #include "HeldKeyFilter.h"
+#include "PairEntries.h"
 #include "PairRecords.h"
 #include "ProcessingStatistics.h"
 #include "QueueArray.h"
@@ -43,7 +44,9 @@ public:
     void SetStatisticsFilter(const NETWORK_STATISTICS_FILTER* filter);
     void SetAdapterAddress(const BYTE address[6]);
     void SetIgnoreToolTraffic(BOOL ignore) { m_Filter.SetIgnoreToolTraffic(ignore); }
-    void SetTables(const CONVERSATION_TABLES& tables) { m_Tables = tables; }
+    // The pair and TCP tables' records are filled from the entries this step counts into whenever
+    // somebody else locks them; a table handed over before is filled and let go.
+    void SetTables(const CONVERSATION_TABLES& tables);
     const CONVERSATION_TABLES& GetTables() const { return m_Tables; }
 
     // The running capture's counters: zeroed with its event counter when a capture starts.
@@ -66,13 +69,14 @@ public:
 
 private:
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
-    // The stages of Prefetch; pairs and tcp: whether the frame has tables to look up.
     // Works out the frame's flow and its home line from the frame's service port, and asks for the line.
     void LocateFlow(FRAME_LOOKAHEAD& frame);
     // The flow entry of an IPv4 TCP or UDP frame, made when the cache holds none; nullptr for a frame
     // without a flow (another kind of frame, or one whose key does not fit the flow's).
     CFlowCache::Entry* FlowOf(const FRAME_FACTS& facts);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
+    void CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record, const FRAME_FACTS& facts, ULONGLONG timestamp,
+                        bool fromAddress1);
 
     CActivityLog* m_Log;
     const CAPTURE_FILTER_PROFILE* m_Profile;
@@ -82,6 +86,9 @@ private:
     CApplicationEvents m_Events;
     CDiagnosis m_Diagnosis;
     CONVERSATION_TABLES m_Tables;
+    // What frames count into the pair and TCP tables' records, by record index (PairEntries.h).
+    CAddressPairEntries m_PairEntries;
+    CTcpPairEntries m_TcpEntries;
     // Between BeginRun and EndRun: the tables whose locks the run holds (the pair and TCP tables as
     // they were when it began), given back by EndRun whatever SetTables did meanwhile.
     CQueueArray* m_RunPairTable = nullptr;

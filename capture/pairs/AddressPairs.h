@@ -132,6 +132,15 @@ public:
         CountFrame(record->SizeClass[SizeClassOf(length)], step);
         if (flags < 0)
             return;
+        CountPairFlags(step, flags, record);
+    }
+    // The SYN, FIN and RST counts of a frame of `length` bytes with TCP flags `flags`.
+    static void CountPairFlags(UINT length, int flags, ADDRESS_PAIR_STATISTICS* record)
+    {
+        CountPairFlags(FrameStepOf(length), flags, record);
+    }
+    static void CountPairFlags(FRAME_STEP step, int flags, ADDRESS_PAIR_STATISTICS* record)
+    {
         if (flags & 0x02)
             CountFrame(record->Syn, step);
         if (flags & 0x01)

@@ -160,10 +160,50 @@ constexpr WORD RAISED_WINDOW_FROZEN = 4;
 constexpr WORD RAISED_ZERO_WINDOW = 8;
 
 // What the analysis of the next segment of a connection needs. Frame numbers are 1-based; times are
-// frame timestamps (100-ns FILETIME ticks); a time of 0 means none.
+// frame timestamps (100-ns FILETIME ticks); a time of 0 means none. Kept in memory only, never in a
+// file: its fields lie by when a segment's analysis touches them, so that a segment touches as few
+// cache lines as it can. The first 64 bytes hold what every segment reads and writes (a repeated
+// segment, which ends the analysis early, touches nothing else), the next 64 what every analysed
+// segment writes, then the ACK times, the request and reply times, and what few segments change.
 struct TCP_CONNECTION_STATE {
     BYTE Analysed;                      // 255: the current segment was analysed
-    BYTE Reserved1[7];
+    BYTE Retransmission;
+    BYTE State;
+    BYTE SynOnly;
+    WORD Raised;
+    WORD Window;
+    int32_t LastFromAddress1;
+    DWORD LastSeq;
+    DWORD LastAck;
+    int16_t LastLength;
+    BYTE Reserved22[2];
+    double Retransmissions;
+    BYTE Source[16];
+    BYTE Destination[16];
+    // Every analysed segment.
+    ULONGLONG LastPacket;
+    ULONGLONG LastTime;
+    ULONGLONG PreviousPacket;
+    ULONGLONG PreviousTime;
+    double Frames;
+    double FramesFrom2;
+    double SameWindowCount;
+    ULONGLONG ZeroWindowTime;
+    // Segments that acknowledge the other side.
+    ULONGLONG AckCount;
+    ULONGLONG AckTimeSum;
+    ULONGLONG AverageAckTime;
+    ULONGLONG PreviousAckPacket;
+    ULONGLONG PreviousAckTime;
+    ULONGLONG AckPacket;
+    ULONGLONG AckTime;
+    // The largest window each end advertised after the SYNs ([1] Address1's, [0] Address2's): the
+    // ends may scale their windows by different factors, so a window is measured against its own
+    // end's.
+    WORD MaxWindowOf[2];
+    // Bare SYNs repeated while nothing came back: the value of the repeated-connect event.
+    DWORD ConnectAttempts;
+    // Requests and replies of an open connection.
     ULONGLONG RequestPacket;
     ULONGLONG RequestTime;
     ULONGLONG AnsweredRequestPacket;
@@ -172,54 +212,18 @@ struct TCP_CONNECTION_STATE {
     ULONGLONG AnsweredDataTime;
     ULONGLONG DataRequestPacket;
     ULONGLONG DataRequestTime;
-    ULONGLONG LastPacket;
-    ULONGLONG LastTime;
-    ULONGLONG PreviousPacket;
-    ULONGLONG PreviousTime;
-    BYTE State;
-    BYTE Reserved105;
-    WORD Raised;
-    WORD Window;
-    WORD MaxWindow;  // unused: the largest windows are kept for each end (MaxWindowOf)
+    // Now and then.
     ULONGLONG WindowChangePacket;
-    double SameWindowCount;
     ULONGLONG ZeroWindowPacket;
-    ULONGLONG ZeroWindowTime;
-    BYTE SynOnly;
-    BYTE Reserved145[7];
-    double Frames;
-    double FramesFrom2;
-    BYTE Retransmission;
-    BYTE Reserved169[7];
-    double Retransmissions;
-    ULONGLONG AckCount;
-    ULONGLONG AckTimeSum;
-    ULONGLONG AverageAckTime;
-    ULONGLONG PreviousAckPacket;
-    ULONGLONG PreviousAckTime;
-    ULONGLONG AckPacket;
-    ULONGLONG AckTime;
-    int32_t LastFromAddress1;
-    DWORD LastSeq;
-    DWORD LastAck;
-    int16_t LastLength;
-    BYTE Reserved254[2];
-    BYTE Source[16];
-    BYTE Destination[16];
-    // Bare SYNs repeated while nothing came back: the value of the repeated-connect event.
-    DWORD ConnectAttempts;
-    // The largest window each end advertised after the SYNs ([1] Address1's, [0] Address2's): the
-    // ends may scale their windows by different factors, so a window is measured against its own
-    // end's.
-    WORD MaxWindowOf[2];
-    BYTE Reserved296[32];
+    WORD MaxWindow;  // unused: the largest windows are kept for each end (MaxWindowOf)
+    BYTE Reserved274[54];
 };
 static_assert(sizeof(TCP_CONNECTION_STATE) == 328);
-static_assert(offsetof(TCP_CONNECTION_STATE, State) == 104);
-static_assert(offsetof(TCP_CONNECTION_STATE, Raised) == 106);
-static_assert(offsetof(TCP_CONNECTION_STATE, Frames) == 152);
-static_assert(offsetof(TCP_CONNECTION_STATE, LastFromAddress1) == 240);
-static_assert(offsetof(TCP_CONNECTION_STATE, Source) == 256);
+static_assert(offsetof(TCP_CONNECTION_STATE, Source) == 32);
+static_assert(offsetof(TCP_CONNECTION_STATE, LastPacket) == 64);
+static_assert(offsetof(TCP_CONNECTION_STATE, AckCount) == 128);
+static_assert(offsetof(TCP_CONNECTION_STATE, RequestPacket) == 192);
+static_assert(offsetof(TCP_CONNECTION_STATE, WindowChangePacket) == 256);
 
 // The connection state store's key: the lower address first, the ports ordered by value.
 struct CONNECTION_KEY {

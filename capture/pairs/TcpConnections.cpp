@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AddressOrder.h"
+#include "PairEntries.h"
 #include "PortDefinitions.h"
 #include "RecordCopy.h"
 
@@ -40,18 +41,229 @@ inline void CopyAddress(BYTE* to, const BYTE* from, size_t length)
         std::memcpy(to, from, length);
 }
 
-void SetState(TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state, BYTE value)
-{
-    state->State = value;
-    record->ConnectionState = value;
-}
-
 void UpdateFrameExtremes(int16_t* minimum, int16_t* maximum, int16_t length)
 {
     if (*minimum == 0 || *minimum > length)
         *minimum = length;
     if (*maximum == 0 || *maximum < length)
         *maximum = length;
+}
+
+// Adds one ACK time to a count, sum and average: the first sample only counts.
+void AddAckTime(ULONGLONG* count, ULONGLONG* sum, ULONGLONG* average, ULONGLONG elapsed)
+{
+    *count += 1;
+    if (*count > 1) {
+        *sum += elapsed;
+        *average = *sum / *count;
+    }
+}
+
+// What the analysis of a segment counts and reads of its connection's pair record, written into the
+// record itself: the document's counting and a connection that the full table turns away. Side 1 is
+// Address1's, 0 Address2's.
+class CRecordCounts {
+public:
+    explicit CRecordCounts(TCP_PAIR_STATISTICS* record) : m_Record(record) {}
+    TCP_PAIR_STATISTICS* Record() const { return m_Record; }
+    bool IsTcp() const { return m_Record->SubProtocol == IP_PROTOCOL_TCP; }
+    bool IsIPv6() const { return m_Record->EtherType == ETHERTYPE_IPV6; }
+    int SideOf(const BYTE* source, const BYTE*, size_t addressLength) const
+    {
+        return SameAddress(source, m_Record->Address1, addressLength) ? 1 : 0;
+    }
+    // A frame whose sides could not be read.
+    void CountUnsided(UINT length, ULONGLONG timestamp)
+    {
+        m_Record->LastSeen = timestamp;
+        CountFrame(m_Record->Total, length);
+        CountFrame(m_Record->SizeClass[SizeClassOf(length)], length);
+    }
+    void CountSided(int side, UINT length, int16_t frameLength, ULONGLONG timestamp)
+    {
+        CountUnsided(length, timestamp);
+        if (side == 1) {
+            CountFrame(m_Record->FromAddress1, length);
+            UpdateFrameExtremes(&m_Record->MinFrame1, &m_Record->MaxFrame1, frameLength);
+        } else {
+            CountFrame(m_Record->FromAddress2, length);
+            UpdateFrameExtremes(&m_Record->MinFrame2, &m_Record->MaxFrame2, frameLength);
+        }
+    }
+    void CountFlags(BYTE flags, UINT length)
+    {
+        if (flags & kFin)
+            CountFrame(m_Record->Fin, length);
+        if (flags & kSyn)
+            CountFrame(m_Record->Syn, length);
+        if (flags & kRst)
+            CountFrame(m_Record->Rst, length);
+    }
+    BYTE State() const { return m_Record->ConnectionState; }
+    void SetState(BYTE value) { m_Record->ConnectionState = value; }
+    void AddRetransmission(int side)
+    {
+        if (side == 1)
+            m_Record->Retransmissions1 += 1.0;
+        else
+            m_Record->Retransmissions2 += 1.0;
+    }
+    bool SecondRetransmissionOf1() const { return m_Record->Retransmissions1 == 2.0; }
+    void AddAckTime(int side, ULONGLONG elapsed)
+    {
+        if (side == 1)
+            ::AddAckTime(&m_Record->AckCount1, &m_Record->AckTimeSum1, &m_Record->AverageAckTime1, elapsed);
+        else
+            ::AddAckTime(&m_Record->AckCount2, &m_Record->AckTimeSum2, &m_Record->AverageAckTime2, elapsed);
+    }
+    void SeenFrom(int side, ULONGLONG timestamp)
+    {
+        ULONGLONG& first = side == 1 ? m_Record->FirstSeen1 : m_Record->FirstSeen2;
+        if (first == 0)
+            first = timestamp;
+        (side == 1 ? m_Record->LastSeen1 : m_Record->LastSeen2) = timestamp;
+    }
+    // A new connection's first segment: an acknowledgement counts for Address1, without a time, and
+    // the segment is Address1's first and last.
+    void CountFirstAck() { m_Record->AckCount1 += 1; }
+    void Opened(ULONGLONG timestamp)
+    {
+        m_Record->FirstSeen1 = timestamp;
+        m_Record->LastSeen1 = timestamp;
+    }
+
+private:
+    TCP_PAIR_STATISTICS* m_Record;
+};
+
+// The same counts written into the record's compact entry (TCP_PAIR_ENTRY), which the engine's
+// table fills its record from when it is read. A typical segment writes the entry's first line only;
+// what is rare (a side's first segment, a frame or time too large for the entry) goes to the record,
+// the entry folded in first where the record holds the same figure.
+class CEntryCounts {
+public:
+    CEntryCounts(TCP_PAIR_STATISTICS* record, TCP_PAIR_ENTRY* entry, bool v6)
+        : m_Record(record), m_Entry(entry), m_V6(v6)
+    {
+        if (!entry->IsKnown())
+            entry->Know(record, v6 ? 16 : 4);
+    }
+    TCP_PAIR_STATISTICS* Record() const { return m_Record; }
+    bool IsTcp() const { return true; }  // the table takes TCP records only
+    bool IsIPv6() const { return m_V6; }
+    // The record's Address1 is the source when it sorts first of the two as the source does.
+    int SideOf(const BYTE* source, const BYTE* destination, size_t addressLength) const
+    {
+        const bool sourceFirst = !AddressSortsAfter(source, destination, addressLength);
+        return sourceFirst == ((m_Entry->Flags & TCP_PAIR_ENTRY::kAddress1First) != 0) ? 1 : 0;
+    }
+    void CountUnsided(UINT length, ULONGLONG timestamp)
+    {
+        m_Entry->FoldInto(m_Record);
+        CRecordCounts(m_Record).CountUnsided(length, timestamp);
+    }
+    void CountSided(int side, UINT length, int16_t frameLength, ULONGLONG timestamp)
+    {
+        TCP_PAIR_ENTRY& e = *m_Entry;
+        if (e.Counts.Pending() >= PAIR_ENTRY_MAX_FRAMES || length > PAIR_ENTRY_MAX_LENGTH) [[unlikely]] {
+            e.FoldInto(m_Record);
+            if (length > PAIR_ENTRY_MAX_LENGTH) {
+                CRecordCounts(m_Record).CountSided(side, length, frameLength, timestamp);
+                return;
+            }
+        }
+        e.LastSeen = timestamp;
+        BYTE mainClass = e.MainClass();
+        CountEntryFrame(e.Counts, e.Others, &mainClass, side, length, SizeClassOf(length));
+        e.Flags = static_cast<BYTE>((e.Flags & ~TCP_PAIR_ENTRY::kClassMask) | mainClass);
+        UpdateFrameExtremes(&e.MinFrame[side], &e.MaxFrame[side], frameLength);
+    }
+    void CountFlags(BYTE flags, UINT length)
+    {
+        if ((flags & (kFin | kSyn | kRst)) == 0)
+            return;
+        if (length > PAIR_ENTRY_MAX_LENGTH) {
+            CRecordCounts(m_Record).CountFlags(flags, length);
+            return;
+        }
+        const BYTE bits[3] = {kSyn, kFin, kRst};
+        for (int i = 0; i < 3; ++i) {
+            if (flags & bits[i]) {
+                m_Entry->FlagPackets[i] = static_cast<WORD>(m_Entry->FlagPackets[i] + 1);
+                m_Entry->FlagBytes[i] += length;
+            }
+        }
+    }
+    BYTE State() const { return m_Entry->ConnectionState; }
+    void SetState(BYTE value) { m_Entry->ConnectionState = value; }
+    void AddRetransmission(int side)
+    {
+        m_Entry->Retransmissions[side] = static_cast<WORD>(m_Entry->Retransmissions[side] + 1);
+        if (side == 1)
+            m_Entry->SetRetransmissionsOf1(m_Entry->RetransmissionsOf1() + 1);
+    }
+    bool SecondRetransmissionOf1() const { return m_Entry->RetransmissionsOf1() == 2; }
+    void AddAckTime(int side, ULONGLONG elapsed)
+    {
+        TCP_PAIR_ENTRY& e = *m_Entry;
+        BYTE& flags = e.SideFlags[side];
+        if ((flags & TCP_PAIR_ENTRY::kAcked) == 0) {
+            // The side's first time only counts.
+            e.AckCount[side] = static_cast<WORD>(e.AckCount[side] + 1);
+            flags |= TCP_PAIR_ENTRY::kAcked;
+            return;
+        }
+        if (elapsed > UINT32_MAX - e.AckTimeSum[side]) [[unlikely]] {
+            e.FoldInto(m_Record);
+            if (elapsed > UINT32_MAX) {
+                CRecordCounts(m_Record).AddAckTime(side, elapsed);
+                return;
+            }
+        }
+        e.AckCount[side] = static_cast<WORD>(e.AckCount[side] + 1);
+        e.AckTimeSum[side] += static_cast<DWORD>(elapsed);
+        flags |= TCP_PAIR_ENTRY::kAverageDue;
+    }
+    void SeenFrom(int side, ULONGLONG timestamp)
+    {
+        BYTE& flags = m_Entry->SideFlags[side];
+        if ((flags & TCP_PAIR_ENTRY::kFirstSeen) == 0) [[unlikely]] {
+            (side == 1 ? m_Record->FirstSeen1 : m_Record->FirstSeen2) = timestamp;
+            if (timestamp != 0)
+                flags |= TCP_PAIR_ENTRY::kFirstSeen;
+        }
+        m_Entry->LastSeenOf[side] = timestamp;
+        flags |= TCP_PAIR_ENTRY::kLastSeenDue;
+    }
+    void CountFirstAck()
+    {
+        // Without a time: an average its last time set stays, so it is written in first.
+        if (m_Entry->SideFlags[1] & TCP_PAIR_ENTRY::kAverageDue)
+            m_Entry->FoldInto(m_Record);
+        m_Entry->AckCount[1] = static_cast<WORD>(m_Entry->AckCount[1] + 1);
+        m_Entry->SideFlags[1] |= TCP_PAIR_ENTRY::kAcked;
+    }
+    void Opened(ULONGLONG timestamp)
+    {
+        BYTE& flags = m_Entry->SideFlags[1];
+        m_Record->FirstSeen1 = timestamp;
+        flags = static_cast<BYTE>(timestamp != 0 ? flags | TCP_PAIR_ENTRY::kFirstSeen
+                                                 : flags & ~TCP_PAIR_ENTRY::kFirstSeen);
+        m_Entry->LastSeenOf[1] = timestamp;
+        flags |= TCP_PAIR_ENTRY::kLastSeenDue;
+    }
+
+private:
+    TCP_PAIR_STATISTICS* m_Record;
+    TCP_PAIR_ENTRY* m_Entry;
+    bool m_V6;
+};
+
+template <typename Counts>
+void SetState(Counts& counts, TCP_CONNECTION_STATE* state, BYTE value)
+{
+    state->State = value;
+    counts.SetState(value);
 }
 
 void BuildConnectionKey(const BYTE* source, const BYTE* destination, int addressLength, const TCP_PAIR_STATISTICS* record,
@@ -81,16 +293,6 @@ void FillTcpPairKey(DWORD etherType, const BYTE* address1, const BYTE* address2,
     key->OtherPort = swap ? port1 : port2;
     key->EtherType = etherType;
     key->VlanId = vlanId;
-}
-
-// Adds one ACK time to a count, sum and average: the first sample only counts.
-void AddAckTime(ULONGLONG* count, ULONGLONG* sum, ULONGLONG* average, ULONGLONG elapsed)
-{
-    *count += 1;
-    if (*count > 1) {
-        *sum += elapsed;
-        *average = *sum / *count;
-    }
 }
 
 }  // namespace
@@ -299,7 +501,8 @@ LONG CTcpConnections::AddTcpPairRecord(CPacket* packet, CBinaryHashTable* index,
 namespace {
 
 // Steps of an existing connection's analysis; false when the segment is a repeat.
-bool AnalyseRepeat(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state)
+template <typename Counts>
+bool AnalyseRepeat(const Segment& s, Counts& counts, TCP_CONNECTION_STATE* state)
 {
     state->Retransmission = 0;
     if (s.Side != state->LastFromAddress1 || s.Seq != state->LastSeq || s.Ack != state->LastAck ||
@@ -307,34 +510,33 @@ bool AnalyseRepeat(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTION
         return false;
     state->Retransmission = 1;
     state->Retransmissions += 1.0;
-    if (s.Side == 1)
-        record->Retransmissions1 += 1.0;
-    else
-        record->Retransmissions2 += 1.0;
-    if (record->Retransmissions1 == 2.0 && record->ConnectionState == TCP_STATE_SYN_SENT)
-        SetState(record, state, TCP_STATE_FAILED);
+    counts.AddRetransmission(s.Side);
+    if (counts.SecondRetransmissionOf1() && counts.State() == TCP_STATE_SYN_SENT)
+        SetState(counts, state, TCP_STATE_FAILED);
     return true;
 }
 
-void AnalyseTransitions(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state)
+template <typename Counts>
+void AnalyseTransitions(const Segment& s, Counts& counts, TCP_CONNECTION_STATE* state)
 {
     const BYTE f = s.Flags;
     if ((f & 0x1F) == kAck && (state->State == TCP_STATE_SYN_SENT || state->State == TCP_STATE_SYN_ACKNOWLEDGED))
-        SetState(record, state, TCP_STATE_ESTABLISHED);
+        SetState(counts, state, TCP_STATE_ESTABLISHED);
     if ((f & 0x1F) == (kSyn | kAck) && state->State == TCP_STATE_SYN_SENT)
-        SetState(record, state, TCP_STATE_SYN_ACKNOWLEDGED);
+        SetState(counts, state, TCP_STATE_SYN_ACKNOWLEDGED);
     if ((f & kAck) && state->State == TCP_STATE_CLOSING)
-        SetState(record, state, TCP_STATE_CLOSED);
+        SetState(counts, state, TCP_STATE_CLOSED);
     if ((f & kFin) && state->State != TCP_STATE_CLOSED) {
         const bool otherSide = s.Side != state->LastFromAddress1;
-        SetState(record, state, otherSide && state->State == TCP_STATE_CLOSING ? TCP_STATE_CLOSED : TCP_STATE_CLOSING);
+        SetState(counts, state, otherSide && state->State == TCP_STATE_CLOSING ? TCP_STATE_CLOSED : TCP_STATE_CLOSING);
     }
     if (f & kRst)
-        SetState(record, state,
+        SetState(counts, state,
                  (f & kAck) && state->State == TCP_STATE_SYN_SENT ? TCP_STATE_FAILED : TCP_STATE_CLOSED);
 }
 
-void AnalyseAckTime(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTION_STATE* state)
+template <typename Counts>
+void AnalyseAckTime(const Segment& s, Counts& counts, TCP_CONNECTION_STATE* state)
 {
     if (!(s.Flags & kAck))
         return;
@@ -347,10 +549,7 @@ void AnalyseAckTime(const Segment& s, TCP_PAIR_STATISTICS* record, TCP_CONNECTIO
         }
         const ULONGLONG elapsed = ElapsedTicks(s.Time, state->LastTime);
         AddAckTime(&state->AckCount, &state->AckTimeSum, &state->AverageAckTime, elapsed);
-        if (s.Side == 1)
-            AddAckTime(&record->AckCount1, &record->AckTimeSum1, &record->AverageAckTime1, elapsed);
-        else
-            AddAckTime(&record->AckCount2, &record->AckTimeSum2, &record->AverageAckTime2, elapsed);
+        counts.AddAckTime(s.Side, elapsed);
     } else if (s.Capturing) {
         state->PreviousAckPacket = 0;
         state->PreviousAckTime = 0;
@@ -434,19 +633,20 @@ void RememberSegment(const Segment& s, TCP_CONNECTION_STATE* state)
 // The analysis of a segment of a connection the store knows, on its entry. isRequest answers whether
 // the segment goes to the service's port; it is asked only when needed. hasData: the segment carries
 // payload bytes.
-template <typename IsRequest>
-void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, bool hasData, TCP_PAIR_STATISTICS* record,
-                            ULONGLONG timestamp, TCP_CONNECTION_STATE* state)
+template <typename Counts, typename IsRequest>
+void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, bool hasData, Counts& counts, ULONGLONG timestamp,
+                            TCP_CONNECTION_STATE* state)
 {
     // A bare SYN while nothing came back is another attempt to connect.
     if (s.Flags == kSyn && state->FramesFrom2 == 0.0)
         state->ConnectAttempts += 1;
-    if (AnalyseRepeat(s, record, state))
+    if (AnalyseRepeat(s, counts, state))
         return;
-    AnalyseTransitions(s, record, state);
-    AnalyseAckTime(s, record, state);
-    if (record->ConnectionState != TCP_STATE_CLOSING && record->ConnectionState != TCP_STATE_CLOSED &&
-        record->ConnectionState != TCP_STATE_FAILED) {
+    AnalyseTransitions(s, counts, state);
+    AnalyseAckTime(s, counts, state);
+    const BYTE connectionState = counts.State();
+    if (connectionState != TCP_STATE_CLOSING && connectionState != TCP_STATE_CLOSED &&
+        connectionState != TCP_STATE_FAILED) {
         if (s.Flags & kAck) {
             const bool request = isRequest();
             AnalyseRequestReply(s, request, hasData, state);
@@ -458,16 +658,11 @@ void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, bool hasData,
     state->Frames += 1.0;
     state->LastTime = timestamp;
     state->LastPacket = s.Number;
+    counts.SeenFrom(s.Side, timestamp);
     if (s.Side == 1) {
-        if (record->FirstSeen1 == 0)
-            record->FirstSeen1 = timestamp;
-        record->LastSeen1 = timestamp;
         state->LastFromAddress1 = 1;
     } else {
         state->FramesFrom2 += 1.0;
-        if (record->FirstSeen2 == 0)
-            record->FirstSeen2 = timestamp;
-        record->LastSeen2 = timestamp;
         state->LastFromAddress1 = 0;
     }
     RememberSegment(s, state);
@@ -512,30 +707,46 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
                                                       TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
                                                       CONNECTION_KEY* key) const
 {
-    if (record->SubProtocol != IP_PROTOCOL_TCP)
+    CRecordCounts counts(record);
+    return Analyse(frameBase, service, packet, facts, counts, timestamp, store, captureState, known, fresh, key);
+}
+
+TCP_CONNECTION_STATE* CTcpConnections::AnalyseInEntry(ULONGLONG frameBase, int service, CPacket* packet,
+                                                      const PACKET_HEADER_FACTS& facts,
+                                                      TCP_PAIR_STATISTICS* record, TCP_PAIR_ENTRY* entry,
+                                                      ULONGLONG timestamp, CBinaryHashTable* store, int captureState,
+                                                      TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
+                                                      CONNECTION_KEY* key) const
+{
+    CEntryCounts counts(record, entry, facts.EtherType == ETHERTYPE_IPV6);
+    return Analyse(frameBase, service, packet, facts, counts, timestamp, store, captureState, known, fresh, key);
+}
+
+template <typename Counts>
+TCP_CONNECTION_STATE* CTcpConnections::Analyse(ULONGLONG frameBase, int service, CPacket* packet,
+                                               const PACKET_HEADER_FACTS& facts, Counts& counts, ULONGLONG timestamp,
+                                               CBinaryHashTable* store, int captureState,
+                                               TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
+                                               CONNECTION_KEY* key) const
+{
+    if (!counts.IsTcp())
         return nullptr;
     const UINT length = facts.Captured;
-    record->LastSeen = timestamp;
-    CountFrame(record->Total, length);
-    CountFrame(record->SizeClass[SizeClassOf(length)], length);
 
-    // Direction. The IP header's own length must cover its fixed bytes too.
-    const bool v6 = record->EtherType == ETHERTYPE_IPV6;
+    // Direction. The IP header's own length must cover its fixed bytes too; a frame without one
+    // counts for neither side.
+    const bool v6 = counts.IsIPv6();
     const int addressLength = v6 ? 16 : 4;
     PACKET_ADDRESSES addresses;
-    if (!ReadIPAddresses(packet, facts, v6 ? 40 : 20, &addresses))
+    if (!ReadIPAddresses(packet, facts, v6 ? 40 : 20, &addresses)) {
+        counts.CountUnsided(length, timestamp);
         return nullptr;
+    }
     const BYTE* source = addresses.Source;
     const BYTE* destination = addresses.Destination;
-    const int side = SameAddress(source, record->Address1, static_cast<size_t>(addressLength)) ? 1 : 0;
+    const int side = counts.SideOf(source, destination, static_cast<size_t>(addressLength));
     const int16_t frameLength = static_cast<int16_t>(std::min<UINT>(length, 0x7FFF));
-    if (side == 1) {
-        CountFrame(record->FromAddress1, length);
-        UpdateFrameExtremes(&record->MinFrame1, &record->MaxFrame1, frameLength);
-    } else {
-        CountFrame(record->FromAddress2, length);
-        UpdateFrameExtremes(&record->MinFrame2, &record->MaxFrame2, frameLength);
-    }
+    counts.CountSided(side, length, frameLength, timestamp);
 
     // The segment: the window field ends at byte 16, so a shorter header cannot be analysed.
     const CBoundedReader tcp = packet->GetTransportReader();
@@ -551,18 +762,13 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     s.Number = frameBase + 1;
     s.Time = timestamp;
     s.Capturing = captureState == CAPTURE_STATE_CAPTURING;
-    if (s.Flags & kFin)
-        CountFrame(record->Fin, length);
-    if (s.Flags & kSyn)
-        CountFrame(record->Syn, length);
-    if (s.Flags & kRst)
-        CountFrame(record->Rst, length);
+    counts.CountFlags(s.Flags, length);
 
     // A known connection is analysed where its entry lies in the store (no copy out and back, one
     // lookup, none when the caller knows the entry).
     TCP_CONNECTION_STATE* stored = known;
     if (stored == nullptr && store != nullptr) {
-        BuildConnectionKey(source, destination, addressLength, record, key);
+        BuildConnectionKey(source, destination, addressLength, counts.Record(), key);
         stored = static_cast<TCP_CONNECTION_STATE*>(store->FindValueForUpdate(key));
     }
     if (stored != nullptr) {
@@ -575,7 +781,7 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
             const int destinationPort = facts.DestinationPort;
             return destinationPort >= 0 && IsServicePort(static_cast<UINT>(destinationPort), service);
         };
-        AnalyseKnownConnection(s, isRequest, facts.PayloadLength > 0, record, timestamp, stored);
+        AnalyseKnownConnection(s, isRequest, facts.PayloadLength > 0, counts, timestamp, stored);
         return stored;
     }
 
@@ -588,22 +794,22 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     state->LastFromAddress1 = 1;
     const BYTE f = s.Flags;
     if ((f & 0x1F) == (kSyn | kAck)) {
-        SetState(record, state, TCP_STATE_SYN_ACKNOWLEDGED);
+        SetState(counts, state, TCP_STATE_SYN_ACKNOWLEDGED);
         state->LastFromAddress1 = 0;
     }
     if ((f & 0x1F) == kAck)
-        SetState(record, state, TCP_STATE_ESTABLISHED);
+        SetState(counts, state, TCP_STATE_ESTABLISHED);
     if (f & kAck) {
         state->AckCount += 1;
-        record->AckCount1 += 1;
+        counts.CountFirstAck();
     }
     if (f & kFin)
-        SetState(record, state, TCP_STATE_CLOSING);
+        SetState(counts, state, TCP_STATE_CLOSING);
     if (f & kRst)
-        SetState(record, state, TCP_STATE_CLOSED);
+        SetState(counts, state, TCP_STATE_CLOSED);
     if (f == kSyn) {
         state->SynOnly = 1;
-        SetState(record, state, TCP_STATE_SYN_SENT);
+        SetState(counts, state, TCP_STATE_SYN_SENT);
     }
     if (s.Capturing) {
         state->AckTime = timestamp;
@@ -613,9 +819,8 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     state->LastTime = timestamp;
     state->PreviousTime = timestamp;
     state->Frames += 1.0;
-    record->FirstSeen1 = timestamp;
-    record->LastSeen1 = timestamp;
-    if (s.Capturing && IsServicePort(record->Port2, service)) {
+    counts.Opened(timestamp);
+    if (s.Capturing && IsServicePort(counts.Record()->Port2, service)) {
         state->RequestTime = timestamp;
         state->RequestPacket = s.Number;
         if (state->State == TCP_STATE_ESTABLISHED) {

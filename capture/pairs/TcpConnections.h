@@ -13,6 +13,7 @@
 #include <vector>
 
 class CPortDefinitions;
+struct TCP_PAIR_ENTRY;
 
 // The connection of an IPv4 TCP frame in two words, which hold everything its TCP_PAIR_KEY holds:
 // the two addresses and their 16-bit ports in the key's order, and the VLAN. Most frames of a busy
@@ -107,8 +108,22 @@ public:
                                          TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
                                          CONNECTION_KEY* key) const;
 
+    // AnalyseInStore for a record of the engine's table: what the segment counts into the record
+    // goes to the record's compact entry instead (TCP_PAIR_ENTRY, see PairEntries.h), and the record
+    // is read only for what the entry does not know yet.
+    TCP_CONNECTION_STATE* AnalyseInEntry(ULONGLONG frameBase, int service, CPacket* packet,
+                                         const PACKET_HEADER_FACTS& facts, TCP_PAIR_STATISTICS* record,
+                                         TCP_PAIR_ENTRY* entry, ULONGLONG timestamp, CBinaryHashTable* store,
+                                         int captureState, TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
+                                         CONNECTION_KEY* key) const;
+
 private:
     bool IsServicePort(UINT port, int service) const;
+    // The analysis of both, counting into the record (CRecordCounts) or its entry (CEntryCounts).
+    template <typename Counts>
+    TCP_CONNECTION_STATE* Analyse(ULONGLONG frameBase, int service, CPacket* packet, const PACKET_HEADER_FACTS& facts,
+                                  Counts& counts, ULONGLONG timestamp, CBinaryHashTable* store, int captureState,
+                                  TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh, CONNECTION_KEY* key) const;
 
     const CPortDefinitions* m_Ports;
 };
