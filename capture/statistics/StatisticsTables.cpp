@@ -14,6 +14,7 @@
 #include "PortService.h"
 #include "ProtocolTables.h"
 #include "StatisticsFilterRules.h"
+#include "StatisticsTableWriter.h"
 
 namespace {
 const BYTE* SideMac(int side, const FRAME_FACTS& facts)
@@ -596,32 +597,39 @@ bool FindIndex(CBinaryHashTable* index, Cache* cache, const void* key, DWORD* fo
     return true;
 }
 
-// The record of `key` (probe words) in a locked table: the one the index answers, else a new one
-// that init(Record*) builds while the table holds fewer records than its limit; nullptr when there
-// is neither. A full table is not asked to add: the record is not built for nothing on every frame
-// of a key beyond the limit.
+// The logical index of the record of `key` (probe words) in a locked table: the one the index
+// answers, else that of a new one that init(Record*) builds while the table holds fewer records than
+// its limit; -1 when there is neither. A full table is not asked to add: the record is not built for
+// nothing on every frame of a key beyond the limit.
+template <typename Record, typename Cache, typename Init>
+LONG FindOrAddIndex(CQueueArray* table, CBinaryHashTable* index, Cache* cache, UINT limit, const uint64_t* key,
+                    Init init)
+{
+    DWORD found = 0;
+    const bool indexed = FindIndex(index, cache, key, &found);
+    if (indexed && table->LockedRecordAt(static_cast<LONG>(found)) != nullptr)
+        return static_cast<LONG>(found);
+    if (limit != NO_TABLE_LIMIT && table->GetCount() >= limit)
+        return -1;
+    Record fresh;
+    if (!init(&fresh))
+        return -1;
+    const int added = AddRecord(index, table, limit, key, &fresh);
+    if (added < 0)
+        return -1;
+    // A key the index already held (with a stale value) keeps answering that value.
+    if (!indexed && cache != nullptr)
+        cache->Remember(key, static_cast<DWORD>(added));
+    return added;
+}
+
+// The record itself.
 template <typename Record, typename Cache, typename Init>
 Record* FindOrAddRecord(CQueueArray* table, CBinaryHashTable* index, Cache* cache, UINT limit, const uint64_t* key,
                         Init init)
 {
-    DWORD found = 0;
-    const bool indexed = FindIndex(index, cache, key, &found);
-    if (indexed) {
-        if (auto* record = static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found))))
-            return record;
-    }
-    if (limit != NO_TABLE_LIMIT && table->GetCount() >= limit)
-        return nullptr;
-    Record fresh;
-    if (!init(&fresh))
-        return nullptr;
-    const int added = AddRecord(index, table, limit, key, &fresh);
-    if (added < 0)
-        return nullptr;
-    // A key the index already held (with a stale value) keeps answering that value.
-    if (!indexed && cache != nullptr)
-        cache->Remember(key, static_cast<DWORD>(added));
-    return static_cast<Record*>(table->LockedRecordAt(added));
+    const LONG at = FindOrAddIndex<Record>(table, index, cache, limit, key, init);
+    return at >= 0 ? static_cast<Record*>(table->LockedRecordAt(at)) : nullptr;
 }
 
 // The SNMP PDU name of a BER message: the tag reached by skipping three elements (a constructed
@@ -1159,7 +1167,7 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
 // record found once in the batch is taken again from here without hashing its key for the cache or
 // turning its index into a record. It holds only what the cache or the index answered during this
 // batch, and is emptied whenever a record is added (an add may move the records).
-template <size_t kWords>
+template <size_t kWords, typename Value>
 class CBatchProtocolMemo {
 public:
     static constexpr unsigned kSlots = 32;
@@ -1169,7 +1177,8 @@ public:
     {
         return static_cast<unsigned>(words[1] ^ (words[1] >> 5) ^ (words[0] >> 32)) & (kSlots - 1);
     }
-    PROTOCOL_STATISTICS* Find(const uint64_t* words, unsigned slot) const
+    // What was remembered of the key (the record or its index), or nullptr.
+    const Value* Find(const uint64_t* words, unsigned slot) const
     {
         if ((m_Held & (1u << slot)) == 0)
             return nullptr;
@@ -1177,9 +1186,9 @@ public:
         uint64_t difference = 0;
         for (size_t i = 0; i < kWords; ++i)
             difference |= entry.Words[i] ^ words[i];
-        return difference == 0 ? entry.Record : nullptr;
+        return difference == 0 ? &entry.Record : nullptr;
     }
-    void Remember(const uint64_t* words, unsigned slot, PROTOCOL_STATISTICS* record)
+    void Remember(const uint64_t* words, unsigned slot, Value record)
     {
         Entry& entry = m_Entries[slot];
         std::memcpy(entry.Words, words, sizeof(entry.Words));
@@ -1194,7 +1203,7 @@ private:
     static_assert(kSlots <= 32, "one bit a slot");
     struct Entry {
         uint64_t Words[kWords];
-        PROTOCOL_STATISTICS* Record;
+        Value Record;
     };
     uint32_t m_Held = 0;  // bit s while slot s holds an entry of this batch
     Entry m_Entries[kSlots];
@@ -1212,14 +1221,15 @@ inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CB
     if (cache != nullptr)
         cache->Follow(index);
     CQueueArray::CLockedView view = table->LockedView();
-    CBatchProtocolMemo<kWords> memo;
+    CBatchProtocolMemo<kWords, PROTOCOL_STATISTICS*> memo;
     for (int f = 0; f < count; ++f) {
         const StagedFrame& frame = frames[f];
         uint64_t words[kWords];
         if (!keyOf(*frame.Facts, words))
             continue;
         const unsigned slot = memo.SlotOf(words);
-        PROTOCOL_STATISTICS* record = memo.Find(words, slot);
+        PROTOCOL_STATISTICS* const* remembered = memo.Find(words, slot);
+        PROTOCOL_STATISTICS* record = remembered != nullptr ? *remembered : nullptr;
         if (record == nullptr && cache != nullptr) {
             const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
             record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
@@ -1238,6 +1248,218 @@ inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CB
         memo.Clear();
     }
     table->Unlock();
+}
+
+// ---- Counting into the writer's compact entries ---------------------------------------------------
+// The intake's way (CStatisticsTableWriter): the same keys, caches, indexes and adds as above, but a
+// frame is counted into the entry of its record's logical index, of which a typical frame writes one
+// line, rather than into the record. The records are only read for a new record's identity and for
+// the TCP flags of a protocol record; a frame longer than an entry takes is counted into its records
+// as above, after their entries were written in.
+
+// What counting a frame into the entries needs, worked out once for all of them.
+struct CompactFrame {
+    const FRAME_FACTS* Facts;
+    ULONGLONG Time;
+    uint32_t Length;      // captured bytes
+    uint8_t SizeClass;
+    uint8_t Destination;  // DESTINATION_BROADCAST, DESTINATION_MULTICAST or DESTINATION_UNICAST
+    uint8_t Slot;         // the MAC address record's protocol slot
+    uint8_t Flags;        // the SYN, FIN and RST bits (FlagBits)
+};
+
+inline void StageCompactFrame(const FRAME_FACTS& facts, ULONGLONG time, CompactFrame* frame)
+{
+    frame->Facts = &facts;
+    frame->Time = time;
+    frame->Length = facts.Captured;
+    frame->SizeClass = static_cast<uint8_t>(facts.SizeClass);
+    const auto destination = static_cast<unsigned>(facts.DestinationClass);
+    frame->Destination = static_cast<uint8_t>(destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST});
+    frame->Slot = static_cast<uint8_t>(facts.MacSlot);
+    frame->Flags = static_cast<uint8_t>(FlagBits(facts.TcpFlags));
+}
+
+inline void CountHot(COMPACT_HOT_LINE& hot, const CompactFrame& frame)
+{
+    hot.LastSeen = frame.Time;
+    ++hot.Counts;
+    ++hot.SizePackets[frame.SizeClass];
+    hot.SizeBytes[frame.SizeClass] += frame.Length;
+}
+
+inline void CountRare(COMPACT_RARE_COUNTS& rare, int counter, uint32_t length)
+{
+    ++rare.Packets[counter];
+    rare.Bytes[counter] += length;
+}
+
+inline void CountFlagEntries(COMPACT_RARE_COUNTS& rare, int bits, uint32_t length)
+{
+    if (bits == 0)
+        return;
+    if (bits & 0x02)
+        CountRare(rare, COMPACT_SYN, length);
+    if (bits & 0x01)
+        CountRare(rare, COMPACT_FIN, length);
+    if (bits & 0x04)
+        CountRare(rare, COMPACT_RST, length);
+}
+
+// CountIntoNode's counts; CountIntoMac's without the protocol slot.
+template <typename Entry>
+inline __attribute__((always_inline)) void CountCommonEntry(Entry& entry, int side, const CompactFrame& frame)
+{
+    CountHot(entry.Hot, frame);
+    // The counting loops name each side as a constant.
+    if (side == 0) {
+        ++entry.Hot.SentPackets;
+        entry.Hot.SentBytes += frame.Length;
+    }
+    if (frame.Destination == DESTINATION_BROADCAST) {
+        ++entry.Hot.BroadcastPackets;
+        entry.Hot.BroadcastBytes += frame.Length;
+    } else if (frame.Destination == DESTINATION_MULTICAST) {
+        CountRare(entry.Rare, COMPACT_MULTICAST, frame.Length);
+    }
+    CountFlagEntries(entry.Rare, frame.Flags, frame.Length);
+}
+
+// Before the writer adds a record: a ring that is full would drop its oldest record and renumber
+// the others, so the entries are written into their records first.
+template <typename Entries>
+inline void FillBeforeAdd(CQueueArray* table, Entries& entries)
+{
+    if (table->GetAddedCount() >= table->GetAllocatedSlots() && entries.HoldsCounts())
+        entries.FillAll(*table);
+}
+
+// A frame into the entry of logical index `at` (countEntry), or, when it is longer than an entry
+// takes, into the record (countRecord) after the entry was written in.
+template <typename Record, typename Entries, typename CountEntry, typename CountRecord>
+inline __attribute__((always_inline)) void CountAt(CQueueArray* table, Entries& entries, LONG at, int side,
+                                                   const CompactFrame& frame, CountEntry countEntry,
+                                                   CountRecord countRecord)
+{
+    auto& entry = entries.At(static_cast<DWORD>(at));
+    if (frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
+        entries.Fold(*table, static_cast<DWORD>(at));
+        StagedFrame staged;
+        StageFrame(*frame.Facts, frame.Time, &staged);
+        if (auto* record = static_cast<Record*>(table->LockedRecordAt(at)))
+            countRecord(record, side, staged);
+        return;
+    }
+    countEntry(entry, side, frame);
+    entries.Counted(*table, static_cast<DWORD>(at), entry);
+}
+
+// Both sides of a batch's frames into a keyed table's entries (nodes, MAC addresses), with the
+// writer's cache. countEntry(entry, side, frame); countRecord(record, side, staged frame);
+// init(side, frame, key, Record* out).
+template <typename Record, typename Entries, typename Cache, typename CountEntry, typename CountRecord, typename Init>
+void CountStagedEntries(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache* cache, Entries& entries,
+                        const CompactFrame* frames, int count, const StagedKeys<Cache>& keys, CountEntry countEntry,
+                        CountRecord countRecord, Init init)
+{
+    if (keys.Any == 0)
+        return;
+    table->LockForWriter();
+    cache->Follow(index);
+    CQueueArray::CLockedView view = table->LockedView();
+    for (int f = 0; f < count; ++f) {
+        const CompactFrame& frame = frames[f];
+        const auto countSide = [&](int side) __attribute__((always_inline)) {
+            if ((keys.Sides[f] & (1u << side)) == 0)
+                return;
+            const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
+            LONG at = -1;
+            if (value != nullptr && view.At(static_cast<LONG>(*value)) != nullptr) {
+                at = static_cast<LONG>(*value);
+            } else {
+                const uint64_t* key = keys.Words[f][side];
+                at = FindOrAddIndex<Record>(table, index, cache, limit, key, [&, side](Record* out) {
+                    FillBeforeAdd(table, entries);
+                    return init(side, frame, key, out);
+                });
+                view = table->LockedView();  // a record may have been added
+                if (at < 0)
+                    return;
+            }
+            CountAt<Record>(table, entries, at, side, frame, countEntry, countRecord);
+        };
+        countSide(0);
+        countSide(1);
+    }
+    table->MarkUnfilled();
+    table->UnlockForWriter();
+}
+
+inline bool IsTcpProtocolRecord(const PROTOCOL_STATISTICS* record)
+{
+    const auto etherType = static_cast<int>(record->EtherType);
+    return (etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) && record->SubProtocol == IP_PROTOCOL_TCP;
+}
+
+// CountIntoProtocol's counts. The record decides whether the flags count, as it does there; only a
+// frame with flags to count or outside IPv4 and IPv6 reads it.
+inline void CountProtocolEntry(CQueueArray* table, LONG at, COMPACT_ENTRY& entry, const CompactFrame& frame)
+{
+    CountHot(entry.Hot, frame);
+    const bool ip = frame.Facts->IsIP();
+    if (frame.Flags == 0 && ip)
+        return;
+    const auto* record = static_cast<const PROTOCOL_STATISTICS*>(table->LockedRecordAt(at));
+    if (record != nullptr && IsTcpProtocolRecord(record))
+        CountFlagEntries(entry.Rare, ip ? frame.Flags : OtherFrameTcpFlagBits(*frame.Facts->Packet), frame.Length);
+}
+
+// The protocol table's share of a batch, into its entries: keyOf(facts, words) makes a frame's key,
+// init(frame, out) a new record.
+template <typename KeyOf, typename Init>
+inline __attribute__((always_inline)) void CountProtocolEntries(CQueueArray* table, CBinaryHashTable* index, UINT limit,
+                                                                PROTOCOL_KEY_CACHE* cache,
+                                                                COMPACT_PROTOCOL_ENTRIES& entries,
+                                                                const CompactFrame* frames, int count, KeyOf keyOf,
+                                                                Init init)
+{
+    constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
+    table->LockForWriter();
+    cache->Follow(index);
+    CQueueArray::CLockedView view = table->LockedView();
+    CBatchProtocolMemo<kWords, LONG> memo;
+    for (int f = 0; f < count; ++f) {
+        const CompactFrame& frame = frames[f];
+        uint64_t words[kWords];
+        if (!keyOf(*frame.Facts, words))
+            continue;
+        const unsigned slot = memo.SlotOf(words);
+        const LONG* remembered = memo.Find(words, slot);
+        LONG at = remembered != nullptr ? *remembered : -1;
+        if (at < 0) {
+            const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
+            if (value != nullptr && view.At(static_cast<LONG>(*value)) != nullptr) {
+                at = static_cast<LONG>(*value);
+                memo.Remember(words, slot, at);
+            }
+        }
+        if (at < 0) {
+            at = FindOrAddIndex<PROTOCOL_STATISTICS>(table, index, cache, limit, words, [&](PROTOCOL_STATISTICS* out) {
+                FillBeforeAdd(table, entries);
+                return init(frame, out);
+            });
+            view = table->LockedView();  // a record may have been added
+            memo.Clear();
+            if (at < 0)
+                continue;
+        }
+        CountAt<PROTOCOL_STATISTICS>(
+            table, entries, at, 0, frame,
+            [&](COMPACT_ENTRY& entry, int, const CompactFrame& counted) { CountProtocolEntry(table, at, entry, counted); },
+            [](PROTOCOL_STATISTICS* record, int, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
+    }
+    table->MarkUnfilled();
+    table->UnlockForWriter();
 }
 }  // namespace
 
@@ -1309,6 +1531,67 @@ void CStatisticsTables::CountBatch(const STATISTICS_TABLE_SET& set, const FRAME_
         },
         [](MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoMac(record, side, frame); },
         [](int side, const StagedFrame& frame, const uint64_t*, MAC_ADDRESS_STATISTICS* out) {
+            return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
+        });
+}
+
+void CStatisticsTables::CountFramesIntoEntries(CStatisticsTableWriter& writer, const FRAME_FACTS* const* facts,
+                                               const ULONGLONG* times, int count,
+                                               const STATISTICS_TABLE_LIMITS& limits,
+                                               const CStatisticsFilterRules* sides) const
+{
+    for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
+        const int n = std::min(count - first, TABLE_BATCH_FRAMES);
+        CountEntriesBatch(writer, facts + first, times + first, n, limits, sides);
+    }
+}
+
+void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const FRAME_FACTS* const* facts,
+                                          const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
+                                          const CStatisticsFilterRules* sides) const
+{
+    const STATISTICS_TABLE_SET& set = writer.Tables();
+    STATISTICS_KEY_CACHES& caches = writer.Caches();
+    const bool nodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
+    const bool macs = set.MacIndex != nullptr && set.MacTable != nullptr;
+    CompactFrame frames[TABLE_BATCH_FRAMES];
+    StagedKeys<NODE_KEY_CACHE> nodeKeys;
+    StagedKeys<MAC_KEY_CACHE> macKeys;
+    for (int f = 0; f < count; ++f) {
+        const FRAME_FACTS& frame = *facts[f];
+        StageCompactFrame(frame, times[f], &frames[f]);
+        nodeKeys.Prepare(f, nodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
+                         &caches.Nodes);
+        macKeys.Prepare(f, macs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
+    }
+
+    CountStagedEntries<NODE_STATISTICS>(
+        set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, writer.Nodes(), frames, count, nodeKeys,
+        [](COMPACT_ENTRY& entry, int side, const CompactFrame& frame) { CountCommonEntry(entry, side, frame); },
+        [](NODE_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoNode(record, side, frame); },
+        [](int side, const CompactFrame& frame, const uint64_t* key, NODE_STATISTICS* out) {
+            return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
+        });
+    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
+        CountProtocolEntries(
+            set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, writer.Protocols(), frames,
+            count,
+            [&](const FRAME_FACTS& frame, uint64_t* words) { return ProtocolKeyWords(frame, FALSE, m_Ports, words); },
+            [&](const CompactFrame& frame, PROTOCOL_STATISTICS* out) {
+                return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
+                       BuildProtocolName(*frame.Facts->Packet, out, FALSE);
+            });
+    }
+    CountStagedEntries<MAC_ADDRESS_STATISTICS>(
+        set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, writer.Macs(), frames, count, macKeys,
+        [](COMPACT_MAC_ENTRY& entry, int side, const CompactFrame& frame) {
+            CountCommonEntry(entry, side, frame);
+            COMPACT_SLOT_COUNT& slot = entry.Slots[frame.Slot];
+            ++slot.Packets;
+            slot.Bytes += frame.Length;
+        },
+        [](MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoMac(record, side, frame); },
+        [](int side, const CompactFrame& frame, const uint64_t*, MAC_ADDRESS_STATISTICS* out) {
             return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
         });
 }
