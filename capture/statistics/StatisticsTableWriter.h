@@ -89,6 +89,15 @@ public:
             m_Entries.resize(std::max<size_t>(index + 1, m_Entries.size() * 2));
         return m_Entries[index];
     }
+    // Room for the entries of the records of logical indexes below `records`, so that those are
+    // found without a check (Known).
+    void MakeRoom(size_t records)
+    {
+        if (records > m_Entries.size()) [[unlikely]]
+            m_Entries.resize(records);
+    }
+    // The entry of a record of logical index below what MakeRoom was given.
+    Entry& Known(DWORD index) { return m_Entries[index]; }
     // After a count into entry `index` of `table`: notes an entry that took its first count, and
     // writes one that cannot take another into its record.
     void Counted(CQueueArray& table, DWORD index, Entry& entry)

@@ -1335,14 +1335,15 @@ inline void FillBeforeAdd(CQueueArray* table, Entries& entries)
 }
 
 // A frame into the entry of logical index `at` (countEntry), or, when it is longer than an entry
-// takes, into the record (countRecord) after the entry was written in.
+// takes, into the record (countRecord) after the entry was written in. `known`: `at` lies below what
+// the entries made room for; `longFrames`: the batch has a frame longer than an entry takes.
 template <typename Record, typename Entries, typename CountEntry, typename CountRecord>
-inline __attribute__((always_inline)) void CountAt(CQueueArray* table, Entries& entries, LONG at, int side,
-                                                   const CompactFrame& frame, CountEntry countEntry,
-                                                   CountRecord countRecord)
+inline __attribute__((always_inline)) void CountAt(CQueueArray* table, Entries& entries, LONG at, bool known,
+                                                   bool longFrames, int side, const CompactFrame& frame,
+                                                   CountEntry countEntry, CountRecord countRecord)
 {
-    auto& entry = entries.At(static_cast<DWORD>(at));
-    if (frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
+    auto& entry = known ? entries.Known(static_cast<DWORD>(at)) : entries.At(static_cast<DWORD>(at));
+    if (longFrames && frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
         entries.Fold(*table, static_cast<DWORD>(at));
         StagedFrame staged;
         StageFrame(*frame.Facts, frame.Time, &staged);
@@ -1359,13 +1360,15 @@ inline __attribute__((always_inline)) void CountAt(CQueueArray* table, Entries& 
 // init(side, frame, key, Record* out).
 template <typename Record, typename Entries, typename Cache, typename CountEntry, typename CountRecord, typename Init>
 void CountStagedEntries(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache* cache, Entries& entries,
-                        const CompactFrame* frames, int count, const StagedKeys<Cache>& keys, CountEntry countEntry,
-                        CountRecord countRecord, Init init)
+                        const CompactFrame* frames, int count, bool longFrames, const StagedKeys<Cache>& keys,
+                        CountEntry countEntry, CountRecord countRecord, Init init)
 {
     if (keys.Any == 0)
         return;
     table->LockForWriter();
     cache->Follow(index);
+    // The records the view holds have entries without a check.
+    entries.MakeRoom(table->GetAllocatedSlots());
     CQueueArray::CLockedView view = table->LockedView();
     for (int f = 0; f < count; ++f) {
         const CompactFrame& frame = frames[f];
@@ -1373,20 +1376,20 @@ void CountStagedEntries(CQueueArray* table, CBinaryHashTable* index, UINT limit,
             if ((keys.Sides[f] & (1u << side)) == 0)
                 return;
             const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
-            LONG at = -1;
             if (value != nullptr && view.At(static_cast<LONG>(*value)) != nullptr) {
-                at = static_cast<LONG>(*value);
-            } else {
-                const uint64_t* key = keys.Words[f][side];
-                at = FindOrAddIndex<Record>(table, index, cache, limit, key, [&, side](Record* out) {
-                    FillBeforeAdd(table, entries);
-                    return init(side, frame, key, out);
-                });
-                view = table->LockedView();  // a record may have been added
-                if (at < 0)
-                    return;
+                CountAt<Record>(table, entries, static_cast<LONG>(*value), true, longFrames, side, frame, countEntry,
+                                countRecord);
+                return;
             }
-            CountAt<Record>(table, entries, at, side, frame, countEntry, countRecord);
+            const uint64_t* key = keys.Words[f][side];
+            const LONG at = FindOrAddIndex<Record>(table, index, cache, limit, key, [&, side](Record* out) {
+                FillBeforeAdd(table, entries);
+                return init(side, frame, key, out);
+            });
+            view = table->LockedView();  // a record may have been added, and the table grown
+            entries.MakeRoom(table->GetAllocatedSlots());
+            if (at >= 0)
+                CountAt<Record>(table, entries, at, false, longFrames, side, frame, countEntry, countRecord);
         };
         countSide(0);
         countSide(1);
@@ -1420,12 +1423,13 @@ template <typename KeyOf, typename Init>
 inline __attribute__((always_inline)) void CountProtocolEntries(CQueueArray* table, CBinaryHashTable* index, UINT limit,
                                                                 PROTOCOL_KEY_CACHE* cache,
                                                                 COMPACT_PROTOCOL_ENTRIES& entries,
-                                                                const CompactFrame* frames, int count, KeyOf keyOf,
-                                                                Init init)
+                                                                const CompactFrame* frames, int count,
+                                                                bool longFrames, KeyOf keyOf, Init init)
 {
     constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
     table->LockForWriter();
     cache->Follow(index);
+    entries.MakeRoom(table->GetAllocatedSlots());
     CQueueArray::CLockedView view = table->LockedView();
     CBatchProtocolMemo<kWords, LONG> memo;
     for (int f = 0; f < count; ++f) {
@@ -1436,6 +1440,7 @@ inline __attribute__((always_inline)) void CountProtocolEntries(CQueueArray* tab
         const unsigned slot = memo.SlotOf(words);
         const LONG* remembered = memo.Find(words, slot);
         LONG at = remembered != nullptr ? *remembered : -1;
+        bool known = true;  // every index the view held when found has its entry
         if (at < 0) {
             const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
             if (value != nullptr && view.At(static_cast<LONG>(*value)) != nullptr) {
@@ -1448,13 +1453,15 @@ inline __attribute__((always_inline)) void CountProtocolEntries(CQueueArray* tab
                 FillBeforeAdd(table, entries);
                 return init(frame, out);
             });
-            view = table->LockedView();  // a record may have been added
+            view = table->LockedView();  // a record may have been added, and the table grown
+            entries.MakeRoom(table->GetAllocatedSlots());
             memo.Clear();
+            known = false;
             if (at < 0)
                 continue;
         }
         CountAt<PROTOCOL_STATISTICS>(
-            table, entries, at, 0, frame,
+            table, entries, at, known, longFrames, 0, frame,
             [&](COMPACT_ENTRY& entry, int, const CompactFrame& counted) { CountProtocolEntry(table, at, entry, counted); },
             [](PROTOCOL_STATISTICS* record, int, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
     }
@@ -1557,16 +1564,18 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
     CompactFrame frames[TABLE_BATCH_FRAMES];
     StagedKeys<NODE_KEY_CACHE> nodeKeys;
     StagedKeys<MAC_KEY_CACHE> macKeys;
+    bool longFrames = false;
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
         StageCompactFrame(frame, times[f], &frames[f]);
+        longFrames |= frames[f].Length > COMPACT_MAX_LENGTH;
         nodeKeys.Prepare(f, nodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
                          &caches.Nodes);
         macKeys.Prepare(f, macs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
     }
 
     CountStagedEntries<NODE_STATISTICS>(
-        set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, writer.Nodes(), frames, count, nodeKeys,
+        set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, writer.Nodes(), frames, count, longFrames, nodeKeys,
         [](COMPACT_ENTRY& entry, int side, const CompactFrame& frame) { CountCommonEntry(entry, side, frame); },
         [](NODE_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoNode(record, side, frame); },
         [](int side, const CompactFrame& frame, const uint64_t* key, NODE_STATISTICS* out) {
@@ -1575,7 +1584,7 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
     if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
         CountProtocolEntries(
             set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, writer.Protocols(), frames,
-            count,
+            count, longFrames,
             [&](const FRAME_FACTS& frame, uint64_t* words) { return ProtocolKeyWords(frame, FALSE, m_Ports, words); },
             [&](const CompactFrame& frame, PROTOCOL_STATISTICS* out) {
                 return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
@@ -1583,7 +1592,8 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
             });
     }
     CountStagedEntries<MAC_ADDRESS_STATISTICS>(
-        set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, writer.Macs(), frames, count, macKeys,
+        set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, writer.Macs(), frames, count, longFrames,
+        macKeys,
         [](COMPACT_MAC_ENTRY& entry, int side, const CompactFrame& frame) {
             CountCommonEntry(entry, side, frame);
             COMPACT_SLOT_COUNT& slot = entry.Slots[frame.Slot];
