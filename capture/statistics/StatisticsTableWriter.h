@@ -82,21 +82,13 @@ void FillRecord(PROTOCOL_STATISTICS* record, const COMPACT_ENTRY& entry);
 template <typename Record, typename Entry>
 class CCompactEntries {
 public:
-    // The entry of the record of logical index `index`.
-    Entry& At(DWORD index)
-    {
-        if (index >= m_Entries.size()) [[unlikely]]
-            m_Entries.resize(std::max<size_t>(index + 1, m_Entries.size() * 2));
-        return m_Entries[index];
-    }
-    // Room for the entries of the records of logical indexes below `records`, so that those are
-    // found without a check (Known).
+    // Room for the entries of the records of logical indexes below `records` (Known).
     void MakeRoom(size_t records)
     {
         if (records > m_Entries.size()) [[unlikely]]
             m_Entries.resize(records);
     }
-    // The entry of a record of logical index below what MakeRoom was given.
+    // The entry of the record of logical index `index`, below what MakeRoom was given.
     Entry& Known(DWORD index) { return m_Entries[index]; }
     // After a count into entry `index` of `table`: notes an entry that took its first count, and
     // writes one that cannot take another into its record.

@@ -1334,69 +1334,81 @@ inline void FillBeforeAdd(CQueueArray* table, Entries& entries)
         entries.FillAll(*table);
 }
 
-// A frame into the entry of logical index `at` (countEntry), or, when it is longer than an entry
-// takes, into the record (countRecord) after the entry was written in. `known`: `at` lies below what
-// the entries made room for; `longFrames`: the batch has a frame longer than an entry takes.
-template <typename Record, typename Entries, typename CountEntry, typename CountRecord>
-inline __attribute__((always_inline)) void CountAt(CQueueArray* table, Entries& entries, LONG at, bool known,
-                                                   bool longFrames, int side, const CompactFrame& frame,
-                                                   CountEntry countEntry, CountRecord countRecord)
-{
-    auto& entry = known ? entries.Known(static_cast<DWORD>(at)) : entries.At(static_cast<DWORD>(at));
-    if (longFrames && frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
-        entries.Fold(*table, static_cast<DWORD>(at));
-        StagedFrame staged;
-        StageFrame(*frame.Facts, frame.Time, &staged);
-        if (auto* record = static_cast<Record*>(table->LockedRecordAt(at)))
-            countRecord(record, side, staged);
-        return;
+// One of the writer's tables while a batch is counted into it, taken with LockForWriter for the
+// pass: each frame's record found through the writer's cache, else the index (a new one added), and
+// the frame counted into the entry of the record's logical index. The tables are taken one at a
+// time, as every other caller takes them.
+template <typename Record, typename Entries, typename Cache>
+class CEntryPass {
+public:
+    CEntryPass(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache* cache, Entries* entries)
+        : m_Table(table), m_Index(index), m_Limit(limit), m_Cache(cache), m_Entries(entries)
+    {
+        m_Table->LockForWriter();
+        m_Cache->Follow(m_Index);
+        Refresh();
     }
-    countEntry(entry, side, frame);
-    entries.Counted(*table, static_cast<DWORD>(at), entry);
-}
+    ~CEntryPass()
+    {
+        m_Table->MarkUnfilled();
+        m_Table->UnlockForWriter();
+    }
+    CEntryPass(const CEntryPass&) = delete;
+    CEntryPass& operator=(const CEntryPass&) = delete;
 
-// Both sides of a batch's frames into a keyed table's entries (nodes, MAC addresses), with the
-// writer's cache. countEntry(entry, side, frame); countRecord(record, side, staged frame);
-// init(side, frame, key, Record* out).
-template <typename Record, typename Entries, typename Cache, typename CountEntry, typename CountRecord, typename Init>
-void CountStagedEntries(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache* cache, Entries& entries,
-                        const CompactFrame* frames, int count, bool longFrames, const StagedKeys<Cache>& keys,
-                        CountEntry countEntry, CountRecord countRecord, Init init)
-{
-    if (keys.Any == 0)
-        return;
-    table->LockForWriter();
-    cache->Follow(index);
-    // The records the view holds have entries without a check.
-    entries.MakeRoom(table->GetAllocatedSlots());
-    CQueueArray::CLockedView view = table->LockedView();
-    for (int f = 0; f < count; ++f) {
-        const CompactFrame& frame = frames[f];
-        const auto countSide = [&](int side) __attribute__((always_inline)) {
-            if ((keys.Sides[f] & (1u << side)) == 0)
-                return;
-            const DWORD* value = cache->Find(keys.Words[f][side], keys.Sets[f][side]);
-            if (value != nullptr && view.At(static_cast<LONG>(*value)) != nullptr) {
-                CountAt<Record>(table, entries, static_cast<LONG>(*value), true, longFrames, side, frame, countEntry,
-                                countRecord);
-                return;
-            }
-            const uint64_t* key = keys.Words[f][side];
-            const LONG at = FindOrAddIndex<Record>(table, index, cache, limit, key, [&, side](Record* out) {
-                FillBeforeAdd(table, entries);
-                return init(side, frame, key, out);
-            });
-            view = table->LockedView();  // a record may have been added, and the table grown
-            entries.MakeRoom(table->GetAllocatedSlots());
-            if (at >= 0)
-                CountAt<Record>(table, entries, at, false, longFrames, side, frame, countEntry, countRecord);
-        };
-        countSide(0);
-        countSide(1);
+    // The logical index of the record of key `words` (probe words), which has its entry; -1 when
+    // there is none and init(Record* out) makes none.
+    template <typename Init>
+    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, Init init)
+    {
+        const DWORD* value = m_Cache->Find(words, m_Cache->SetLineOfWords(words));
+        if (value != nullptr && m_View.At(static_cast<LONG>(*value)) != nullptr) [[likely]]
+            return static_cast<LONG>(*value);
+        const LONG at = FindOrAddIndex<Record>(m_Table, m_Index, m_Cache, m_Limit, words, [&](Record* out) {
+            FillBeforeAdd(m_Table, *m_Entries);
+            return init(out);
+        });
+        Refresh();  // a record may have been added, and the table grown
+        return at;
     }
-    table->MarkUnfilled();
-    table->UnlockForWriter();
-}
+
+    // A frame into the entry of the record of logical index `at` (countEntry(entry)), or, when it is
+    // longer than an entry takes, into the record (countRecord(record, staged frame)) after the entry
+    // was written in.
+    template <typename CountEntry, typename CountRecord>
+    inline __attribute__((always_inline)) void Count(LONG at, const CompactFrame& frame, CountEntry countEntry,
+                                                     CountRecord countRecord)
+    {
+        const auto index = static_cast<DWORD>(at);
+        if (frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
+            m_Entries->Fold(*m_Table, index);
+            StagedFrame staged;
+            StageFrame(*frame.Facts, frame.Time, &staged);
+            if (auto* record = static_cast<Record*>(m_Table->LockedRecordAt(at)))
+                countRecord(record, staged);
+            return;
+        }
+        auto& entry = m_Entries->Known(index);
+        countEntry(entry);
+        m_Entries->Counted(*m_Table, index, entry);
+    }
+    CQueueArray* Table() const { return m_Table; }
+
+private:
+    // Every record of the table, whose logical index is below its slots, has its entry.
+    void Refresh()
+    {
+        m_Entries->MakeRoom(m_Table->GetAllocatedSlots());
+        m_View = m_Table->LockedView();
+    }
+
+    CQueueArray* m_Table;
+    CBinaryHashTable* m_Index;
+    UINT m_Limit;
+    Cache* m_Cache;
+    Entries* m_Entries;
+    CQueueArray::CLockedView m_View;
+};
 
 inline bool IsTcpProtocolRecord(const PROTOCOL_STATISTICS* record)
 {
@@ -1417,57 +1429,6 @@ inline void CountProtocolEntry(CQueueArray* table, LONG at, COMPACT_ENTRY& entry
         CountFlagEntries(entry.Rare, ip ? frame.Flags : OtherFrameTcpFlagBits(*frame.Facts->Packet), frame.Length);
 }
 
-// The protocol table's share of a batch, into its entries: keyOf(facts, words) makes a frame's key,
-// init(frame, out) a new record.
-template <typename KeyOf, typename Init>
-inline __attribute__((always_inline)) void CountProtocolEntries(CQueueArray* table, CBinaryHashTable* index, UINT limit,
-                                                                PROTOCOL_KEY_CACHE* cache,
-                                                                COMPACT_PROTOCOL_ENTRIES& entries,
-                                                                const CompactFrame* frames, int count,
-                                                                bool longFrames, KeyOf keyOf, Init init)
-{
-    constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
-    table->LockForWriter();
-    cache->Follow(index);
-    entries.MakeRoom(table->GetAllocatedSlots());
-    CQueueArray::CLockedView view = table->LockedView();
-    CBatchProtocolMemo<kWords, LONG> memo;
-    for (int f = 0; f < count; ++f) {
-        const CompactFrame& frame = frames[f];
-        uint64_t words[kWords];
-        if (!keyOf(*frame.Facts, words))
-            continue;
-        const unsigned slot = memo.SlotOf(words);
-        const LONG* remembered = memo.Find(words, slot);
-        LONG at = remembered != nullptr ? *remembered : -1;
-        bool known = true;  // every index the view held when found has its entry
-        if (at < 0) {
-            const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
-            if (value != nullptr && view.At(static_cast<LONG>(*value)) != nullptr) {
-                at = static_cast<LONG>(*value);
-                memo.Remember(words, slot, at);
-            }
-        }
-        if (at < 0) {
-            at = FindOrAddIndex<PROTOCOL_STATISTICS>(table, index, cache, limit, words, [&](PROTOCOL_STATISTICS* out) {
-                FillBeforeAdd(table, entries);
-                return init(frame, out);
-            });
-            view = table->LockedView();  // a record may have been added, and the table grown
-            entries.MakeRoom(table->GetAllocatedSlots());
-            memo.Clear();
-            known = false;
-            if (at < 0)
-                continue;
-        }
-        CountAt<PROTOCOL_STATISTICS>(
-            table, entries, at, known, longFrames, 0, frame,
-            [&](COMPACT_ENTRY& entry, int, const CompactFrame& counted) { CountProtocolEntry(table, at, entry, counted); },
-            [](PROTOCOL_STATISTICS* record, int, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
-    }
-    table->MarkUnfilled();
-    table->UnlockForWriter();
-}
 }  // namespace
 
 void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
@@ -1557,51 +1518,102 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                                           const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
                                           const CStatisticsFilterRules* sides) const
 {
+    // The entries of a table's records lie in a few hundred lines that stay in the nearer caches, as
+    // do the lines of the caches' answers for a busy link: each frame is looked up and counted in one
+    // go, a pass for each table.
     const STATISTICS_TABLE_SET& set = writer.Tables();
     STATISTICS_KEY_CACHES& caches = writer.Caches();
-    const bool nodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
-    const bool macs = set.MacIndex != nullptr && set.MacTable != nullptr;
     CompactFrame frames[TABLE_BATCH_FRAMES];
-    StagedKeys<NODE_KEY_CACHE> nodeKeys;
-    StagedKeys<MAC_KEY_CACHE> macKeys;
-    bool longFrames = false;
-    for (int f = 0; f < count; ++f) {
-        const FRAME_FACTS& frame = *facts[f];
-        StageCompactFrame(frame, times[f], &frames[f]);
-        longFrames |= frames[f].Length > COMPACT_MAX_LENGTH;
-        nodeKeys.Prepare(f, nodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
-                         &caches.Nodes);
-        macKeys.Prepare(f, macs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
+    for (int f = 0; f < count; ++f)
+        StageCompactFrame(*facts[f], times[f], &frames[f]);
+
+    if (set.NodeIndex != nullptr && set.NodeTable != nullptr) {
+        CEntryPass<NODE_STATISTICS, COMPACT_NODE_ENTRIES, NODE_KEY_CACHE> nodes(
+            set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
+        for (int f = 0; f < count; ++f) {
+            const CompactFrame& frame = frames[f];
+            uint64_t words[2][3];
+            const unsigned found = NodeKeyWords(CountedSides(sides, *frame.Facts), *frame.Facts, words);
+            // Each side written out, so that it is a constant in the counting.
+            const auto countSide = [&](int side) __attribute__((always_inline)) {
+                if ((found & (1u << side)) == 0)
+                    return;
+                const LONG at = nodes.Find(words[side], [&](NODE_STATISTICS* out) {
+                    return InitNode(side, *frame.Facts, words[side], frame.Time, out, FALSE) != nullptr;
+                });
+                if (at >= 0)
+                    nodes.Count(
+                        at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
+                        [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+            };
+            countSide(0);
+            countSide(1);
+        }
     }
 
-    CountStagedEntries<NODE_STATISTICS>(
-        set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, writer.Nodes(), frames, count, longFrames, nodeKeys,
-        [](COMPACT_ENTRY& entry, int side, const CompactFrame& frame) { CountCommonEntry(entry, side, frame); },
-        [](NODE_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoNode(record, side, frame); },
-        [](int side, const CompactFrame& frame, const uint64_t* key, NODE_STATISTICS* out) {
-            return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
-        });
     if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
-        CountProtocolEntries(
-            set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, writer.Protocols(), frames,
-            count, longFrames,
-            [&](const FRAME_FACTS& frame, uint64_t* words) { return ProtocolKeyWords(frame, FALSE, m_Ports, words); },
-            [&](const CompactFrame& frame, PROTOCOL_STATISTICS* out) {
-                return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
-                       BuildProtocolName(*frame.Facts->Packet, out, FALSE);
-            });
+        // A busy link has few protocols, which a batch meets again and again, though seldom in a row:
+        // a record found once in the batch is taken again without hashing its key for the cache.
+        constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
+        CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE> protocols(
+            set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, &writer.Protocols());
+        CBatchProtocolMemo<kWords, LONG> memo;
+        for (int f = 0; f < count; ++f) {
+            const CompactFrame& frame = frames[f];
+            uint64_t words[kWords];
+            if (!ProtocolKeyWords(*frame.Facts, FALSE, m_Ports, words))
+                continue;
+            const unsigned slot = memo.SlotOf(words);
+            const LONG* remembered = memo.Find(words, slot);
+            LONG at = remembered != nullptr ? *remembered : -1;
+            if (at < 0) {
+                const DWORD added = protocols.Table()->GetAddedCount();
+                at = protocols.Find(words, [&](PROTOCOL_STATISTICS* out) {
+                    return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
+                           BuildProtocolName(*frame.Facts->Packet, out, FALSE);
+                });
+                // An add may move the records and renumber a ring's.
+                if (protocols.Table()->GetAddedCount() != added)
+                    memo.Clear();
+                if (at < 0)
+                    continue;
+                memo.Remember(words, slot, at);
+            }
+            CQueueArray* table = protocols.Table();
+            protocols.Count(
+                at, frame, [&](COMPACT_ENTRY& entry) { CountProtocolEntry(table, at, entry, frame); },
+                [](PROTOCOL_STATISTICS* record, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
+        }
     }
-    CountStagedEntries<MAC_ADDRESS_STATISTICS>(
-        set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, writer.Macs(), frames, count, longFrames,
-        macKeys,
-        [](COMPACT_MAC_ENTRY& entry, int side, const CompactFrame& frame) {
-            CountCommonEntry(entry, side, frame);
-            COMPACT_SLOT_COUNT& slot = entry.Slots[frame.Slot];
-            ++slot.Packets;
-            slot.Bytes += frame.Length;
-        },
-        [](MAC_ADDRESS_STATISTICS* record, int side, const StagedFrame& frame) { CountIntoMac(record, side, frame); },
-        [](int side, const CompactFrame& frame, const uint64_t*, MAC_ADDRESS_STATISTICS* out) {
-            return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
-        });
+
+    if (set.MacIndex != nullptr && set.MacTable != nullptr) {
+        CEntryPass<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRIES, MAC_KEY_CACHE> macs(
+            set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, &writer.Macs());
+        for (int f = 0; f < count; ++f) {
+            const CompactFrame& frame = frames[f];
+            uint64_t words[2][2];
+            const unsigned found = MacKeyWords(*frame.Facts, words);
+            const auto countSide = [&](int side) __attribute__((always_inline)) {
+                if ((found & (1u << side)) == 0)
+                    return;
+                const LONG at = macs.Find(words[side], [&](MAC_ADDRESS_STATISTICS* out) {
+                    return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
+                });
+                if (at >= 0)
+                    macs.Count(
+                        at, frame,
+                        [&](COMPACT_MAC_ENTRY& entry) {
+                            CountCommonEntry(entry, side, frame);
+                            COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
+                            ++counted.Packets;
+                            counted.Bytes += frame.Length;
+                        },
+                        [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) {
+                            CountIntoMac(record, side, staged);
+                        });
+            };
+            countSide(0);
+            countSide(1);
+        }
+    }
 }
