@@ -94,9 +94,13 @@ public:
     // writes one that cannot take another into its record.
     void Counted(CQueueArray& table, DWORD index, Entry& entry)
     {
+        // One test for both: 1 and COMPACT_MAX_COUNTS are the two counts from 0xFFFD on, less 2.
+        static_assert(COMPACT_MAX_COUNTS == 0xFFFF);
+        if (static_cast<uint16_t>(entry.Hot.Counts - 2) < 0xFFFD) [[likely]]
+            return;
         if (entry.Hot.Counts == 1)
             m_Changed.push_back(index);
-        else if (entry.Hot.Counts == COMPACT_MAX_COUNTS) [[unlikely]]
+        else
             Fold(table, index);
     }
     // Writes entry `index` (one that is there) into its record and empties it; the table is locked.

@@ -1362,7 +1362,7 @@ public:
     inline __attribute__((always_inline)) LONG Find(const uint64_t* words, Init init)
     {
         const DWORD* value = m_Cache->Find(words, m_Cache->SetLineOfWords(words));
-        if (value != nullptr && m_View.At(static_cast<LONG>(*value)) != nullptr) [[likely]]
+        if (value != nullptr && *value < m_Held) [[likely]]
             return static_cast<LONG>(*value);
         const LONG at = FindOrAddIndex<Record>(m_Table, m_Index, m_Cache, m_Limit, words, [&](Record* out) {
             FillBeforeAdd(m_Table, *m_Entries);
@@ -1399,7 +1399,9 @@ private:
     void Refresh()
     {
         m_Entries->MakeRoom(m_Table->GetAllocatedSlots());
-        m_View = m_Table->LockedView();
+        // A cached answer below the records held names one of them; with hidden records, whose
+        // logical indexes skip them, every key goes to the index (FindOrAddIndex).
+        m_Held = m_Table->GetHiddenCount() == 0 ? m_Table->GetCount() : 0;
     }
 
     CQueueArray* m_Table;
@@ -1407,7 +1409,7 @@ private:
     UINT m_Limit;
     Cache* m_Cache;
     Entries* m_Entries;
-    CQueueArray::CLockedView m_View;
+    DWORD m_Held = 0;
 };
 
 inline bool IsTcpProtocolRecord(const PROTOCOL_STATISTICS* record)
