@@ -1356,12 +1356,12 @@ public:
     CEntryPass(const CEntryPass&) = delete;
     CEntryPass& operator=(const CEntryPass&) = delete;
 
-    // The logical index of the record of key `words` (probe words), which has its entry; -1 when
-    // there is none and init(Record* out) makes none.
+    // The logical index of the record of key `words` (probe words, of the cache's set `set`), which
+    // has its entry; -1 when there is none and init(Record* out) makes none.
     template <typename Init>
-    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, Init init)
+    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, typename Cache::SetLine set, Init init)
     {
-        const DWORD* value = m_Cache->Find(words, m_Cache->SetLineOfWords(words));
+        const DWORD* value = m_Cache->Find(words, set);
         if (value != nullptr && *value < m_Held) [[likely]]
             return static_cast<LONG>(*value);
         const LONG at = FindOrAddIndex<Record>(m_Table, m_Index, m_Cache, m_Limit, words, [&](Record* out) {
@@ -1520,28 +1520,37 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                                           const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
                                           const CStatisticsFilterRules* sides) const
 {
-    // The entries of a table's records lie in a few hundred lines that stay in the nearer caches, as
-    // do the lines of the caches' answers for a busy link: each frame is looked up and counted in one
-    // go, a pass for each table.
+    // The node and MAC address keys of the batch's frames first, with the lines of their cache sets
+    // asked for, so that a frame's lookups do not wait for them; then a pass for each table, each
+    // frame looked up and counted in one go: the entries of a busy link's records stay in the nearer
+    // caches.
     const STATISTICS_TABLE_SET& set = writer.Tables();
     STATISTICS_KEY_CACHES& caches = writer.Caches();
+    const bool withNodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
+    const bool withMacs = set.MacIndex != nullptr && set.MacTable != nullptr;
     CompactFrame frames[TABLE_BATCH_FRAMES];
-    for (int f = 0; f < count; ++f)
-        StageCompactFrame(*facts[f], times[f], &frames[f]);
+    StagedKeys<NODE_KEY_CACHE> nodeKeys;
+    StagedKeys<MAC_KEY_CACHE> macKeys;
+    for (int f = 0; f < count; ++f) {
+        const FRAME_FACTS& frame = *facts[f];
+        StageCompactFrame(frame, times[f], &frames[f]);
+        nodeKeys.Prepare(f, withNodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
+                         &caches.Nodes);
+        macKeys.Prepare(f, withMacs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
+    }
 
-    if (set.NodeIndex != nullptr && set.NodeTable != nullptr) {
+    if (nodeKeys.Any != 0) {
         CEntryPass<NODE_STATISTICS, COMPACT_NODE_ENTRIES, NODE_KEY_CACHE> nodes(
             set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
-            uint64_t words[2][3];
-            const unsigned found = NodeKeyWords(CountedSides(sides, *frame.Facts), *frame.Facts, words);
             // Each side written out, so that it is a constant in the counting.
             const auto countSide = [&](int side) __attribute__((always_inline)) {
-                if ((found & (1u << side)) == 0)
+                if ((nodeKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const LONG at = nodes.Find(words[side], [&](NODE_STATISTICS* out) {
-                    return InitNode(side, *frame.Facts, words[side], frame.Time, out, FALSE) != nullptr;
+                const uint64_t* key = nodeKeys.Words[f][side];
+                const LONG at = nodes.Find(key, nodeKeys.Sets[f][side], [&](NODE_STATISTICS* out) {
+                    return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
                 });
                 if (at >= 0)
                     nodes.Count(
@@ -1570,7 +1579,7 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
             LONG at = remembered != nullptr ? *remembered : -1;
             if (at < 0) {
                 const DWORD added = protocols.Table()->GetAddedCount();
-                at = protocols.Find(words, [&](PROTOCOL_STATISTICS* out) {
+                at = protocols.Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
                     return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
                            BuildProtocolName(*frame.Facts->Packet, out, FALSE);
                 });
@@ -1588,17 +1597,15 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         }
     }
 
-    if (set.MacIndex != nullptr && set.MacTable != nullptr) {
+    if (macKeys.Any != 0) {
         CEntryPass<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRIES, MAC_KEY_CACHE> macs(
             set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, &writer.Macs());
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
-            uint64_t words[2][2];
-            const unsigned found = MacKeyWords(*frame.Facts, words);
             const auto countSide = [&](int side) __attribute__((always_inline)) {
-                if ((found & (1u << side)) == 0)
+                if ((macKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const LONG at = macs.Find(words[side], [&](MAC_ADDRESS_STATISTICS* out) {
+                const LONG at = macs.Find(macKeys.Words[f][side], macKeys.Sets[f][side], [&](MAC_ADDRESS_STATISTICS* out) {
                     return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
                 });
                 if (at >= 0)
