@@ -200,6 +200,9 @@ void CCaptureEngine::ReleaseCaptureDocument(ICaptureDocument* document, const CS
     CSingleLock statistics(m_StatisticsLock);
     if (tables != nullptr && m_CaptureSet == tables)
         SetStatisticsTables(TRUE, nullptr);
+    // The intake writes the global tables until it is told they go.
+    if (tables != nullptr && m_GlobalSet == tables)
+        SetStatisticsTables(FALSE, nullptr);
 }
 
 BOOL CCaptureEngine::OpenCaptureFile(std::string* errorText)
@@ -523,6 +526,8 @@ void CCaptureEngine::SetStatisticsTables(BOOL captureSet, CStatisticsTableSet* s
     tables = set != nullptr ? set->DocumentTables() : DOCUMENT_TABLES{};
     if (captureSet)
         m_CaptureSet = set;
+    else
+        m_GlobalSet = set;
     for (CBinaryHashTable* index :
          {tables.NodeIndex, tables.MacIndex, tables.ProtocolIndex, tables.PairIndex, tables.TcpPairIndex}) {
         if (index != nullptr)

@@ -195,7 +195,8 @@ public:
     BOOL RestartCaptureBuffer() { return m_Processor.RestartCaptureBuffer(); }
     void SetCaptureDocument(ICaptureDocument* document);
     // A document that closes: the engine forgets it when it is the capture's document, and forgets its
-    // tables when they are the capture set, so that no thread of the engine writes to them afterwards.
+    // tables when they are the capture set or the global one, so that no thread of the engine writes to
+    // them afterwards.
     void ReleaseCaptureDocument(ICaptureDocument* document, const CStatisticsTableSet* tables);
     // Why the last StartCapture failed ("" when it did not).
     std::string GetCaptureError() const;
@@ -350,6 +351,7 @@ private:
     // The capture set handed over, which a closing document's set is compared with; both sets' tables
     // as the per-frame work reads them.
     const CStatisticsTableSet* m_CaptureSet = nullptr;
+    const CStatisticsTableSet* m_GlobalSet = nullptr;
     DOCUMENT_TABLES m_GlobalTables = {};
     DOCUMENT_TABLES m_CaptureTables = {};
     CQueueArray* m_HostTable = nullptr;

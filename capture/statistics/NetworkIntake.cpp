@@ -217,6 +217,5 @@ void CNetworkIntake::CountGathered(int gathered, ULONGLONG lastFrameTime)
     if (minutes != nullptr && accepted > 0)
         minutes->PublishTotals();
     if (accepted > 0)
-        m_Tables.CountFramesIntoTables(m_Targets.Tables, m_Counted, m_CountedTimes, accepted, GLOBAL_TABLE_LIMITS,
-                                       FALSE, filter, &m_KeyCaches);
+        m_Tables.CountFramesIntoEntries(m_Writer, m_Counted, m_CountedTimes, accepted, GLOBAL_TABLE_LIMITS, filter);
 }

@@ -17,6 +17,7 @@
 #include "PortPairFacts.h"
 #include "StatisticsFilterRules.h"
 #include "StatisticsRecords.h"
+#include "StatisticsTableWriter.h"
 #include "StatisticsTables.h"
 
 class CPortDefinitions;
@@ -46,9 +47,19 @@ class CNetworkIntake {
 public:
     explicit CNetworkIntake(CCriticalSection& statisticsLock) : m_StatisticsLock(statisticsLock) {}
 
-    void SetTargets(const INTAKE_TARGETS& targets) { m_Targets = targets; }
+    void SetTargets(const INTAKE_TARGETS& targets)
+    {
+        m_Targets = targets;
+        m_Writer.Attach(targets.Tables);
+    }
     // The global table set may be handed over (or cleared) while the engine runs: under the lock.
-    void SetTables(const STATISTICS_TABLE_SET& tables) { m_Targets.Tables = tables; }
+    // The intake writes its tables (CStatisticsTableWriter) until it is handed another set or none,
+    // which the owner of the tables does before they go.
+    void SetTables(const STATISTICS_TABLE_SET& tables)
+    {
+        m_Targets.Tables = tables;
+        m_Writer.Attach(tables);
+    }
     void SetAdapterAddress(const BYTE address[6]);
     void SetPortDefinitions(const CPortDefinitions* ports);
     void SetNamesService(INetworkNamesService* names) { m_Names = names; }
@@ -101,9 +112,9 @@ private:
     CCriticalSection& m_StatisticsLock;
     INTAKE_TARGETS m_Targets;
     CStatisticsTables m_Tables;
-    // Recent answers of the global table set's indexes: the intake is the one caller that counts
-    // every frame into that set, so it keeps them.
-    STATISTICS_KEY_CACHES m_KeyCaches;
+    // The writer of the global table set, with the recent answers of its indexes: the intake is the
+    // one caller that counts every frame into that set.
+    CStatisticsTableWriter m_Writer;
     // The derived facts of recent port pairs.
     CPortPairFacts m_PairFacts;
     const CPortDefinitions* m_Ports = nullptr;

@@ -14,6 +14,7 @@
 #include "PortService.h"
 #include "ProtocolTables.h"
 #include "StatisticsFilterRules.h"
+#include "StatisticsTableWriter.h"
 
 namespace {
 const BYTE* SideMac(int side, const FRAME_FACTS& facts)
@@ -596,32 +597,39 @@ bool FindIndex(CBinaryHashTable* index, Cache* cache, const void* key, DWORD* fo
     return true;
 }
 
-// The record of `key` (probe words) in a locked table: the one the index answers, else a new one
-// that init(Record*) builds while the table holds fewer records than its limit; nullptr when there
-// is neither. A full table is not asked to add: the record is not built for nothing on every frame
-// of a key beyond the limit.
+// The logical index of the record of `key` (probe words) in a locked table: the one the index
+// answers, else that of a new one that init(Record*) builds while the table holds fewer records than
+// its limit; -1 when there is neither. A full table is not asked to add: the record is not built for
+// nothing on every frame of a key beyond the limit.
+template <typename Record, typename Cache, typename Init>
+LONG FindOrAddIndex(CQueueArray* table, CBinaryHashTable* index, Cache* cache, UINT limit, const uint64_t* key,
+                    Init init)
+{
+    DWORD found = 0;
+    const bool indexed = FindIndex(index, cache, key, &found);
+    if (indexed && table->LockedRecordAt(static_cast<LONG>(found)) != nullptr)
+        return static_cast<LONG>(found);
+    if (limit != NO_TABLE_LIMIT && table->GetCount() >= limit)
+        return -1;
+    Record fresh;
+    if (!init(&fresh))
+        return -1;
+    const int added = AddRecord(index, table, limit, key, &fresh);
+    if (added < 0)
+        return -1;
+    // A key the index already held (with a stale value) keeps answering that value.
+    if (!indexed && cache != nullptr)
+        cache->Remember(key, static_cast<DWORD>(added));
+    return added;
+}
+
+// The record itself.
 template <typename Record, typename Cache, typename Init>
 Record* FindOrAddRecord(CQueueArray* table, CBinaryHashTable* index, Cache* cache, UINT limit, const uint64_t* key,
                         Init init)
 {
-    DWORD found = 0;
-    const bool indexed = FindIndex(index, cache, key, &found);
-    if (indexed) {
-        if (auto* record = static_cast<Record*>(table->LockedRecordAt(static_cast<LONG>(found))))
-            return record;
-    }
-    if (limit != NO_TABLE_LIMIT && table->GetCount() >= limit)
-        return nullptr;
-    Record fresh;
-    if (!init(&fresh))
-        return nullptr;
-    const int added = AddRecord(index, table, limit, key, &fresh);
-    if (added < 0)
-        return nullptr;
-    // A key the index already held (with a stale value) keeps answering that value.
-    if (!indexed && cache != nullptr)
-        cache->Remember(key, static_cast<DWORD>(added));
-    return static_cast<Record*>(table->LockedRecordAt(added));
+    const LONG at = FindOrAddIndex<Record>(table, index, cache, limit, key, init);
+    return at >= 0 ? static_cast<Record*>(table->LockedRecordAt(at)) : nullptr;
 }
 
 // The SNMP PDU name of a BER message: the tag reached by skipping three elements (a constructed
@@ -1159,7 +1167,7 @@ void CountStaged(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache*
 // record found once in the batch is taken again from here without hashing its key for the cache or
 // turning its index into a record. It holds only what the cache or the index answered during this
 // batch, and is emptied whenever a record is added (an add may move the records).
-template <size_t kWords>
+template <size_t kWords, typename Value>
 class CBatchProtocolMemo {
 public:
     static constexpr unsigned kSlots = 32;
@@ -1169,7 +1177,8 @@ public:
     {
         return static_cast<unsigned>(words[1] ^ (words[1] >> 5) ^ (words[0] >> 32)) & (kSlots - 1);
     }
-    PROTOCOL_STATISTICS* Find(const uint64_t* words, unsigned slot) const
+    // What was remembered of the key (the record or its index), or nullptr.
+    const Value* Find(const uint64_t* words, unsigned slot) const
     {
         if ((m_Held & (1u << slot)) == 0)
             return nullptr;
@@ -1177,9 +1186,9 @@ public:
         uint64_t difference = 0;
         for (size_t i = 0; i < kWords; ++i)
             difference |= entry.Words[i] ^ words[i];
-        return difference == 0 ? entry.Record : nullptr;
+        return difference == 0 ? &entry.Record : nullptr;
     }
-    void Remember(const uint64_t* words, unsigned slot, PROTOCOL_STATISTICS* record)
+    void Remember(const uint64_t* words, unsigned slot, Value record)
     {
         Entry& entry = m_Entries[slot];
         std::memcpy(entry.Words, words, sizeof(entry.Words));
@@ -1194,7 +1203,7 @@ private:
     static_assert(kSlots <= 32, "one bit a slot");
     struct Entry {
         uint64_t Words[kWords];
-        PROTOCOL_STATISTICS* Record;
+        Value Record;
     };
     uint32_t m_Held = 0;  // bit s while slot s holds an entry of this batch
     Entry m_Entries[kSlots];
@@ -1212,14 +1221,15 @@ inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CB
     if (cache != nullptr)
         cache->Follow(index);
     CQueueArray::CLockedView view = table->LockedView();
-    CBatchProtocolMemo<kWords> memo;
+    CBatchProtocolMemo<kWords, PROTOCOL_STATISTICS*> memo;
     for (int f = 0; f < count; ++f) {
         const StagedFrame& frame = frames[f];
         uint64_t words[kWords];
         if (!keyOf(*frame.Facts, words))
             continue;
         const unsigned slot = memo.SlotOf(words);
-        PROTOCOL_STATISTICS* record = memo.Find(words, slot);
+        PROTOCOL_STATISTICS* const* remembered = memo.Find(words, slot);
+        PROTOCOL_STATISTICS* record = remembered != nullptr ? *remembered : nullptr;
         if (record == nullptr && cache != nullptr) {
             const DWORD* value = cache->Find(words, cache->SetLineOfWords(words));
             record = value != nullptr ? static_cast<PROTOCOL_STATISTICS*>(view.At(static_cast<LONG>(*value))) : nullptr;
@@ -1239,6 +1249,188 @@ inline __attribute__((always_inline)) void CountProtocols(CQueueArray* table, CB
     }
     table->Unlock();
 }
+
+// ---- Counting into the writer's compact entries ---------------------------------------------------
+// The intake's way (CStatisticsTableWriter): the same keys, caches, indexes and adds as above, but a
+// frame is counted into the entry of its record's logical index, of which a typical frame writes one
+// line, rather than into the record. The records are only read for a new record's identity and for
+// the TCP flags of a protocol record; a frame longer than an entry takes is counted into its records
+// as above, after their entries were written in.
+
+// What counting a frame into the entries needs, worked out once for all of them.
+struct CompactFrame {
+    const FRAME_FACTS* Facts;
+    ULONGLONG Time;
+    uint32_t Length;      // captured bytes
+    uint8_t SizeClass;
+    uint8_t Destination;  // DESTINATION_BROADCAST, DESTINATION_MULTICAST or DESTINATION_UNICAST
+    uint8_t Slot;         // the MAC address record's protocol slot
+    uint8_t Flags;        // the SYN, FIN and RST bits (FlagBits)
+};
+
+inline void StageCompactFrame(const FRAME_FACTS& facts, ULONGLONG time, CompactFrame* frame)
+{
+    frame->Facts = &facts;
+    frame->Time = time;
+    frame->Length = facts.Captured;
+    frame->SizeClass = static_cast<uint8_t>(facts.SizeClass);
+    const auto destination = static_cast<unsigned>(facts.DestinationClass);
+    frame->Destination = static_cast<uint8_t>(destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST});
+    frame->Slot = static_cast<uint8_t>(facts.MacSlot);
+    frame->Flags = static_cast<uint8_t>(FlagBits(facts.TcpFlags));
+}
+
+inline void CountHot(COMPACT_HOT_LINE& hot, const CompactFrame& frame)
+{
+    hot.LastSeen = frame.Time;
+    ++hot.Counts;
+    ++hot.SizePackets[frame.SizeClass];
+    hot.SizeBytes[frame.SizeClass] += frame.Length;
+}
+
+inline void CountRare(COMPACT_RARE_COUNTS& rare, int counter, uint32_t length)
+{
+    ++rare.Packets[counter];
+    rare.Bytes[counter] += length;
+}
+
+inline void CountFlagEntries(COMPACT_RARE_COUNTS& rare, int bits, uint32_t length)
+{
+    if (bits == 0)
+        return;
+    if (bits & 0x02)
+        CountRare(rare, COMPACT_SYN, length);
+    if (bits & 0x01)
+        CountRare(rare, COMPACT_FIN, length);
+    if (bits & 0x04)
+        CountRare(rare, COMPACT_RST, length);
+}
+
+// CountIntoNode's counts; CountIntoMac's without the protocol slot.
+template <typename Entry>
+inline __attribute__((always_inline)) void CountCommonEntry(Entry& entry, int side, const CompactFrame& frame)
+{
+    CountHot(entry.Hot, frame);
+    // The counting loops name each side as a constant.
+    if (side == 0) {
+        ++entry.Hot.SentPackets;
+        entry.Hot.SentBytes += frame.Length;
+    }
+    if (frame.Destination == DESTINATION_BROADCAST) {
+        ++entry.Hot.BroadcastPackets;
+        entry.Hot.BroadcastBytes += frame.Length;
+    } else if (frame.Destination == DESTINATION_MULTICAST) {
+        CountRare(entry.Rare, COMPACT_MULTICAST, frame.Length);
+    }
+    CountFlagEntries(entry.Rare, frame.Flags, frame.Length);
+}
+
+// Before the writer adds a record: a ring that is full would drop its oldest record and renumber
+// the others, so the entries are written into their records first.
+template <typename Entries>
+inline void FillBeforeAdd(CQueueArray* table, Entries& entries)
+{
+    if (table->GetAddedCount() >= table->GetAllocatedSlots() && entries.HoldsCounts())
+        entries.FillAll(*table);
+}
+
+// One of the writer's tables while a batch is counted into it, taken with LockForWriter for the
+// pass: each frame's record found through the writer's cache, else the index (a new one added), and
+// the frame counted into the entry of the record's logical index. The tables are taken one at a
+// time, as every other caller takes them.
+template <typename Record, typename Entries, typename Cache>
+class CEntryPass {
+public:
+    CEntryPass(CQueueArray* table, CBinaryHashTable* index, UINT limit, Cache* cache, Entries* entries)
+        : m_Table(table), m_Index(index), m_Limit(limit), m_Cache(cache), m_Entries(entries)
+    {
+        m_Table->LockForWriter();
+        m_Cache->Follow(m_Index);
+        Refresh();
+    }
+    ~CEntryPass()
+    {
+        m_Table->MarkUnfilled();
+        m_Table->UnlockForWriter();
+    }
+    CEntryPass(const CEntryPass&) = delete;
+    CEntryPass& operator=(const CEntryPass&) = delete;
+
+    // The logical index of the record of key `words` (probe words, of the cache's set `set`), which
+    // has its entry; -1 when there is none and init(Record* out) makes none.
+    template <typename Init>
+    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, typename Cache::SetLine set, Init init)
+    {
+        const DWORD* value = m_Cache->Find(words, set);
+        if (value != nullptr && *value < m_Held) [[likely]]
+            return static_cast<LONG>(*value);
+        const LONG at = FindOrAddIndex<Record>(m_Table, m_Index, m_Cache, m_Limit, words, [&](Record* out) {
+            FillBeforeAdd(m_Table, *m_Entries);
+            return init(out);
+        });
+        Refresh();  // a record may have been added, and the table grown
+        return at;
+    }
+
+    // A frame into the entry of the record of logical index `at` (countEntry(entry)), or, when it is
+    // longer than an entry takes, into the record (countRecord(record, staged frame)) after the entry
+    // was written in.
+    template <typename CountEntry, typename CountRecord>
+    inline __attribute__((always_inline)) void Count(LONG at, const CompactFrame& frame, CountEntry countEntry,
+                                                     CountRecord countRecord)
+    {
+        const auto index = static_cast<DWORD>(at);
+        if (frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
+            m_Entries->Fold(*m_Table, index);
+            StagedFrame staged;
+            StageFrame(*frame.Facts, frame.Time, &staged);
+            if (auto* record = static_cast<Record*>(m_Table->LockedRecordAt(at)))
+                countRecord(record, staged);
+            return;
+        }
+        auto& entry = m_Entries->Known(index);
+        countEntry(entry);
+        m_Entries->Counted(*m_Table, index, entry);
+    }
+    CQueueArray* Table() const { return m_Table; }
+
+private:
+    // Every record of the table, whose logical index is below its slots, has its entry.
+    void Refresh()
+    {
+        m_Entries->MakeRoom(m_Table->GetAllocatedSlots());
+        // A cached answer below the records held names one of them; with hidden records, whose
+        // logical indexes skip them, every key goes to the index (FindOrAddIndex).
+        m_Held = m_Table->GetHiddenCount() == 0 ? m_Table->GetCount() : 0;
+    }
+
+    CQueueArray* m_Table;
+    CBinaryHashTable* m_Index;
+    UINT m_Limit;
+    Cache* m_Cache;
+    Entries* m_Entries;
+    DWORD m_Held = 0;
+};
+
+inline bool IsTcpProtocolRecord(const PROTOCOL_STATISTICS* record)
+{
+    const auto etherType = static_cast<int>(record->EtherType);
+    return (etherType == ETHERTYPE_IPV4 || etherType == ETHERTYPE_IPV6) && record->SubProtocol == IP_PROTOCOL_TCP;
+}
+
+// CountIntoProtocol's counts. The record decides whether the flags count, as it does there; only a
+// frame with flags to count or outside IPv4 and IPv6 reads it.
+inline void CountProtocolEntry(CQueueArray* table, LONG at, COMPACT_ENTRY& entry, const CompactFrame& frame)
+{
+    CountHot(entry.Hot, frame);
+    const bool ip = frame.Facts->IsIP();
+    if (frame.Flags == 0 && ip)
+        return;
+    const auto* record = static_cast<const PROTOCOL_STATISTICS*>(table->LockedRecordAt(at));
+    if (record != nullptr && IsTcpProtocolRecord(record))
+        CountFlagEntries(entry.Rare, ip ? frame.Flags : OtherFrameTcpFlagBits(*frame.Facts->Packet), frame.Length);
+}
+
 }  // namespace
 
 void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
@@ -1311,4 +1503,126 @@ void CStatisticsTables::CountBatch(const STATISTICS_TABLE_SET& set, const FRAME_
         [](int side, const StagedFrame& frame, const uint64_t*, MAC_ADDRESS_STATISTICS* out) {
             return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
         });
+}
+
+void CStatisticsTables::CountFramesIntoEntries(CStatisticsTableWriter& writer, const FRAME_FACTS* const* facts,
+                                               const ULONGLONG* times, int count,
+                                               const STATISTICS_TABLE_LIMITS& limits,
+                                               const CStatisticsFilterRules* sides) const
+{
+    for (int first = 0; first < count; first += TABLE_BATCH_FRAMES) {
+        const int n = std::min(count - first, TABLE_BATCH_FRAMES);
+        CountEntriesBatch(writer, facts + first, times + first, n, limits, sides);
+    }
+}
+
+void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const FRAME_FACTS* const* facts,
+                                          const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
+                                          const CStatisticsFilterRules* sides) const
+{
+    // The node and MAC address keys of the batch's frames first, with the lines of their cache sets
+    // asked for, so that a frame's lookups do not wait for them; then a pass for each table, each
+    // frame looked up and counted in one go: the entries of a busy link's records stay in the nearer
+    // caches.
+    const STATISTICS_TABLE_SET& set = writer.Tables();
+    STATISTICS_KEY_CACHES& caches = writer.Caches();
+    const bool withNodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
+    const bool withMacs = set.MacIndex != nullptr && set.MacTable != nullptr;
+    CompactFrame frames[TABLE_BATCH_FRAMES];
+    StagedKeys<NODE_KEY_CACHE> nodeKeys;
+    StagedKeys<MAC_KEY_CACHE> macKeys;
+    for (int f = 0; f < count; ++f) {
+        const FRAME_FACTS& frame = *facts[f];
+        StageCompactFrame(frame, times[f], &frames[f]);
+        nodeKeys.Prepare(f, withNodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
+                         &caches.Nodes);
+        macKeys.Prepare(f, withMacs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
+    }
+
+    if (nodeKeys.Any != 0) {
+        CEntryPass<NODE_STATISTICS, COMPACT_NODE_ENTRIES, NODE_KEY_CACHE> nodes(
+            set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
+        for (int f = 0; f < count; ++f) {
+            const CompactFrame& frame = frames[f];
+            // Each side written out, so that it is a constant in the counting.
+            const auto countSide = [&](int side) __attribute__((always_inline)) {
+                if ((nodeKeys.Sides[f] & (1u << side)) == 0)
+                    return;
+                const uint64_t* key = nodeKeys.Words[f][side];
+                const LONG at = nodes.Find(key, nodeKeys.Sets[f][side], [&](NODE_STATISTICS* out) {
+                    return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
+                });
+                if (at >= 0)
+                    nodes.Count(
+                        at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
+                        [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+            };
+            countSide(0);
+            countSide(1);
+        }
+    }
+
+    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
+        // A busy link has few protocols, which a batch meets again and again, though seldom in a row:
+        // a record found once in the batch is taken again without hashing its key for the cache.
+        constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
+        CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE> protocols(
+            set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, &writer.Protocols());
+        CBatchProtocolMemo<kWords, LONG> memo;
+        for (int f = 0; f < count; ++f) {
+            const CompactFrame& frame = frames[f];
+            uint64_t words[kWords];
+            if (!ProtocolKeyWords(*frame.Facts, FALSE, m_Ports, words))
+                continue;
+            const unsigned slot = memo.SlotOf(words);
+            const LONG* remembered = memo.Find(words, slot);
+            LONG at = remembered != nullptr ? *remembered : -1;
+            if (at < 0) {
+                const DWORD added = protocols.Table()->GetAddedCount();
+                at = protocols.Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
+                    return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
+                           BuildProtocolName(*frame.Facts->Packet, out, FALSE);
+                });
+                // An add may move the records and renumber a ring's.
+                if (protocols.Table()->GetAddedCount() != added)
+                    memo.Clear();
+                if (at < 0)
+                    continue;
+                memo.Remember(words, slot, at);
+            }
+            CQueueArray* table = protocols.Table();
+            protocols.Count(
+                at, frame, [&](COMPACT_ENTRY& entry) { CountProtocolEntry(table, at, entry, frame); },
+                [](PROTOCOL_STATISTICS* record, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
+        }
+    }
+
+    if (macKeys.Any != 0) {
+        CEntryPass<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRIES, MAC_KEY_CACHE> macs(
+            set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, &writer.Macs());
+        for (int f = 0; f < count; ++f) {
+            const CompactFrame& frame = frames[f];
+            const auto countSide = [&](int side) __attribute__((always_inline)) {
+                if ((macKeys.Sides[f] & (1u << side)) == 0)
+                    return;
+                const LONG at = macs.Find(macKeys.Words[f][side], macKeys.Sets[f][side], [&](MAC_ADDRESS_STATISTICS* out) {
+                    return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
+                });
+                if (at >= 0)
+                    macs.Count(
+                        at, frame,
+                        [&](COMPACT_MAC_ENTRY& entry) {
+                            CountCommonEntry(entry, side, frame);
+                            COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
+                            ++counted.Packets;
+                            counted.Bytes += frame.Length;
+                        },
+                        [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) {
+                            CountIntoMac(record, side, staged);
+                        });
+            };
+            countSide(0);
+            countSide(1);
+        }
+    }
 }

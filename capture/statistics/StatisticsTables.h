@@ -16,6 +16,7 @@
 
 class CPortDefinitions;
 class CStatisticsFilterRules;
+class CStatisticsTableWriter;
 
 constexpr UINT NO_TABLE_LIMIT = static_cast<UINT>(-1);
 
@@ -117,6 +118,12 @@ public:
                                const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
                                BOOL headersOnly, const CStatisticsFilterRules* sides,
                                STATISTICS_KEY_CACHES* caches) const;
+    // The same for the one writer of a table set (the intake), which counts into its compact entries
+    // (see CStatisticsTableWriter) rather than into the records, and through its own caches; the
+    // records read the same once filled. The frames are whole, not headers only.
+    void CountFramesIntoEntries(CStatisticsTableWriter& writer, const FRAME_FACTS* const* facts,
+                                const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
+                                const CStatisticsFilterRules* sides) const;
     // One frame as a batch of one, without caches.
     void CountFrameIntoTables(const STATISTICS_TABLE_SET& set, CPacket& packet, ULONGLONG time,
                               const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
@@ -127,6 +134,8 @@ private:
     void CountBatch(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts, const ULONGLONG* times,
                     int count, const STATISTICS_TABLE_LIMITS& limits, BOOL headersOnly,
                     const CStatisticsFilterRules* sides, STATISTICS_KEY_CACHES* caches) const;
+    void CountEntriesBatch(CStatisticsTableWriter& writer, const FRAME_FACTS* const* facts, const ULONGLONG* times,
+                           int count, const STATISTICS_TABLE_LIMITS& limits, const CStatisticsFilterRules* sides) const;
     // The name of an IPv4 or IPv6 record, which the port definitions' services add to.
     void NameIpProtocol(CPacket& packet, PROTOCOL_STATISTICS* record, BOOL headersOnly) const;
 

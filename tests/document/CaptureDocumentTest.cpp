@@ -358,4 +358,19 @@ TEST(CaptureDocumentGlobal, GlobalTablesAreTheEnginesGlobalSet)
     engine.SetStatisticsTables(FALSE, nullptr);
 }
 
+TEST(CaptureDocumentGlobal, TheEngineLetsGoOfTheGlobalTablesWhenTheSummaryGoes)
+{
+    // The engine's intake writes the global tables and has their readers fill them from what it
+    // holds apart: a summary that goes before the engine takes its tables out of the engine's hands.
+    CCaptureEngine engine;
+    CLocaleFormatter formatter("C");
+    {
+        CCaptureDocument summary(CAPTURE_DOCUMENT_CONTEXT{&engine, nullptr, &formatter, nullptr});
+        ASSERT_TRUE(summary.CreateGlobalTables());
+        summary.RegisterGlobalTables();
+    }
+    EXPECT_EQ(engine.GetTableSet(FALSE).NodeTable, nullptr);
+    EXPECT_EQ(engine.GetHostTable(), nullptr);
+}
+
 }  // namespace

@@ -224,3 +224,33 @@ TEST(IntakeEquivalence, RememberedPortPairsFollowPayloadsAndPortDefinitions)
     ReplayBoth(records, nullptr, "remembered pairs");
 }
 }  // namespace
+
+TEST(IntakeEquivalence, AHostBusierThanItsCompactEntryHoldsCountsAsFrameByFrame)
+{
+    // The intake keeps up to 65535 counts of a record apart from it, in narrow counters; a host that
+    // sends more frames between two readings of the tables has them written into its records on the
+    // way. Its multicasts, broadcasts, TCP flags, size classes and long frames are counted apart too.
+    constexpr BYTE kMulticast[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB};
+    Ipv4Frame syn;
+    syn.TcpFlags = 0x02;
+    Ipv4Frame finRst;
+    finRst.TcpFlags = 0x05;
+    finRst.PadTo = 1400;
+    Ipv4Frame multicast;
+    multicast.Protocol = 17;
+    multicast.Destination = kMulticast;
+    const BYTE group[4] = {224, 0, 0, 251};
+    std::memcpy(multicast.To, group, sizeof(group));
+    multicast.SourcePort = multicast.DestinationPort = 5353;
+    multicast.Payload.assign(200, 0);
+    Bytes arp = Ethernet(kBroadcast, kAdapter, 0x0806);
+    const Bytes request = {0, 1, 8, 0, 6, 4, 0, 1};
+    arp.insert(arp.end(), request.begin(), request.end());
+    arp.resize(arp.size() + 20, 0);
+    const Bytes frames[] = {MakeIpv4(syn), MakeIpv4(multicast), MakeIpv4(finRst), arp};
+
+    std::vector<std::vector<BYTE>> records;
+    for (ULONGLONG i = 0; i < 70000; ++i)
+        records.push_back(RecordOf(frames[i % 1000 == 999 ? 2 + i / 1000 % 2 : i % 2], 1000 + i));
+    ReplayBoth(records, nullptr, "a busy host");
+}

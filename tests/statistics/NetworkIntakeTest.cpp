@@ -43,13 +43,14 @@ protected:
 
     ScopedPorts m_Ports;
     CCriticalSection m_Lock;
+    // The tables outlive the intake that writes them.
+    TableSet m_Tables;
     CNetworkIntake m_Intake{m_Lock};
     NETWORK_STATISTICS m_Network{};
     CDashboardCounters m_Dashboard;
     CMinuteSamples m_Minutes;
     CStatisticsFilterRules m_Filter;
     RecordingNames m_Names;
-    TableSet m_Tables;
 };
 
 Bytes Icmp(unsigned type, int code = -1)
