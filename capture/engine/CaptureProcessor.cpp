@@ -296,7 +296,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)
     CPacket* packet = &frame.Packet;
     const ULONGLONG timestamp = record->Timestamp;
     FRAME_FACTS& facts = frame.Facts;
-    if (!m_PairFacts.Complete(frame.Probe, &facts)) {
+    if (!m_PairFacts.Complete(frame.Probe, frame.Lookahead.PortEntry, &facts)) {
         CompleteFrameFacts(GetServiceId(facts), &facts);
         m_PairFacts.Remember(frame.Probe, facts);
     }

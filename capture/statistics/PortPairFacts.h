@@ -74,6 +74,7 @@ public:
             const int servicePort = ServicePortOf(*entry, frame->PortKey);
             frame->ServiceCorrected = servicePort != frame->ServicePort;
             frame->ServicePort = servicePort;
+            frame->PortEntry = *entry;
         }
     }
 
@@ -86,9 +87,17 @@ public:
         const Entry* entry = Find(m_Sets[probe.SetIndex], TagOf(probe.Key));
         if (entry == nullptr)
             return false;
-        auto& derived = static_cast<FRAME_DERIVED_FACTS&>(*facts);
-        derived = m_Blocks[EntryBlock(*entry)];
-        derived.ServicePort = ServicePortOf(*entry, probe.Key);
+        Fill(*entry, probe.Key, facts);
+        return true;
+    }
+
+    // The same for a frame whose lookahead found `found` for the probe's key (CorrectServicePort;
+    // 0 when it found none): an entry of the epoch still in force answers without another search.
+    bool Complete(const Probe& probe, uint64_t found, FRAME_FACTS* facts) const
+    {
+        if (probe.Key == 0 || (found & kTagMask) != TagOf(probe.Key))
+            return Complete(probe, facts);
+        Fill(found, probe.Key, facts);
         return true;
     }
 
@@ -169,6 +178,14 @@ private:
         return nullptr;
     }
     static uint32_t EntryBlock(Entry entry) { return static_cast<uint32_t>(entry >> kBlockShift); }
+    // The derived facts of an entry of the epoch in force, whose key is `key`. The epoch's blocks
+    // only grow: an entry's block stays what it was when the entry was written.
+    void Fill(Entry entry, uint64_t key, FRAME_FACTS* facts) const
+    {
+        auto& derived = static_cast<FRAME_DERIVED_FACTS&>(*facts);
+        derived = m_Blocks[EntryBlock(entry)];
+        derived.ServicePort = ServicePortOf(entry, key);
+    }
     // The parts of a TCP or UDP pair's key (KeyOf): its kind (1 to 4) above bit 32, the source port
     // in bits 16 to 31, the destination port in bits 0 to 15.
     static bool IsPortKey(uint64_t key) { return (key >> 32) >= 1 && (key >> 32) <= 4; }
