@@ -252,9 +252,11 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 // The stages of the chains of lookups of two frames of the batch, by their places (kNoFrame: none at
 // that stage), and the frame whose turn comes next. The first stage attaches the frame's record and
 // gathers its header facts, which its turn takes up, and asks for its port pair's facts; the next one
-// corrects its guessed service port from them, which its flow's key holds.
-void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD flowsAt,
-                                  DWORD recordsAt, DWORD turnAt)
+// corrects its guessed service port from them, which its flow's key holds. Inlined into the batch's
+// loop: as a call of its own, saving and restoring its registers cost a sixth of its instructions.
+inline __attribute__((always_inline)) void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records,
+                                                                        const UINT* lengths, DWORD flowsAt,
+                                                                        DWORD recordsAt, DWORD turnAt)
 {
     static_assert(kAheadFlows < kLookaheadSlots, "the ring holds every frame whose chain is under way");
     FRAME_LOOKAHEAD* flows = nullptr;
