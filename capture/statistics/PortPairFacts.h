@@ -191,13 +191,12 @@ private:
     static bool IsPortKey(uint64_t key) { return (key >> 32) >= 1 && (key >> 32) <= 4; }
     static int SourcePortOf(uint64_t key) { return static_cast<int>((key >> 16) & 0xFFFF); }
     static int DestinationPortOf(uint64_t key) { return static_cast<int>(key & 0xFFFF); }
+    // Without branches: the side picks the port by a shift, and none gives -1.
     static int ServicePortOf(Entry entry, uint64_t key)
     {
-        switch ((entry >> kServiceShift) & 3) {
-        case SOURCE_IS_SERVICE: return SourcePortOf(key);
-        case DESTINATION_IS_SERVICE: return DestinationPortOf(key);
-        default: return -1;
-        }
+        const uint64_t side = (entry >> kServiceShift) & 3;
+        const int port = static_cast<int>((key >> (side == SOURCE_IS_SERVICE ? 16 : 0)) & 0xFFFF);
+        return side == NO_SERVICE_PORT ? -1 : port;
     }
 
     uint64_t TagOf(uint64_t key) const { return key | (uint64_t{m_Epoch} << kEpochShift); }
