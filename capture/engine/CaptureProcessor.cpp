@@ -281,8 +281,9 @@ inline __attribute__((always_inline)) void CCaptureProcessor::LookAhead(PACKET_R
     }
     FRAME_LOOKAHEAD* recordsStage = nullptr;
     if (recordsAt != kNoFrame) {
-        recordsStage = &m_Pending[recordsAt % kLookaheadSlots].Lookahead;
-        m_PairFacts.CorrectServicePort(recordsStage);
+        PendingFrame& frame = m_Pending[recordsAt % kLookaheadSlots];
+        recordsStage = &frame.Lookahead;
+        m_PairFacts.CorrectServicePort(frame.Probe, recordsStage);
     }
     const FRAME_LOOKAHEAD* turn = turnAt != kNoFrame ? &m_Pending[turnAt % kLookaheadSlots].Lookahead : nullptr;
     if (m_Statistics != nullptr)

@@ -65,12 +65,13 @@ public:
     }
 
     // Corrects the lookahead's guess of the service port when the table holds the frame's port pair
-    // (asked for by Prefetch a few frames before) with another answer.
-    void CorrectServicePort(FRAME_LOOKAHEAD* frame) const
+    // (asked for by ProbeOf a few frames before) with another answer; probe: the frame's probe, whose
+    // key the lookahead holds.
+    void CorrectServicePort(const Probe& probe, FRAME_LOOKAHEAD* frame) const
     {
         if (!frame->Valid)
             return;
-        if (const Entry* entry = Find(m_Sets[SetOf(frame->PortKey)], TagOf(frame->PortKey))) {
+        if (const Entry* entry = Find(m_Sets[probe.SetIndex], TagOf(frame->PortKey))) {
             const int servicePort = ServicePortOf(*entry, frame->PortKey);
             frame->ServiceCorrected = servicePort != frame->ServicePort;
             frame->ServicePort = servicePort;

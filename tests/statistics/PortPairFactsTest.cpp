@@ -88,7 +88,7 @@ TEST(PortPairFacts, TheLookaheadsEntryAnswersOnlyItsKeyInItsEpoch)
     FRAME_LOOKAHEAD lookahead;
     FrameLookaheadOf(again.Facts, probe.Key, &lookahead);
     pairs.GuessServicePort(&lookahead);
-    pairs.CorrectServicePort(&lookahead);
+    pairs.CorrectServicePort(probe, &lookahead);
     ASSERT_NE(lookahead.PortEntry, 0u);
     ASSERT_TRUE(pairs.Complete(probe, lookahead.PortEntry, &again.Facts));
     EXPECT_TRUE(SameDerived(again.Facts, first.Facts));
