@@ -252,9 +252,11 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 // The stages of the chains of lookups of two frames of the batch, by their places (kNoFrame: none at
 // that stage), and the frame whose turn comes next. The first stage attaches the frame's record and
 // gathers its header facts, which its turn takes up, and asks for its port pair's facts; the next one
-// corrects its guessed service port from them, which its flow's key holds.
-void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD flowsAt,
-                                  DWORD recordsAt, DWORD turnAt)
+// corrects its guessed service port from them, which its flow's key holds. Inlined into the batch's
+// loop: as a call of its own, saving and restoring its registers cost a sixth of its instructions.
+inline __attribute__((always_inline)) void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records,
+                                                                        const UINT* lengths, DWORD flowsAt,
+                                                                        DWORD recordsAt, DWORD turnAt)
 {
     static_assert(kAheadFlows < kLookaheadSlots, "the ring holds every frame whose chain is under way");
     FRAME_LOOKAHEAD* flows = nullptr;
@@ -279,8 +281,9 @@ void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records, const UINT* len
     }
     FRAME_LOOKAHEAD* recordsStage = nullptr;
     if (recordsAt != kNoFrame) {
-        recordsStage = &m_Pending[recordsAt % kLookaheadSlots].Lookahead;
-        m_PairFacts.CorrectServicePort(recordsStage);
+        PendingFrame& frame = m_Pending[recordsAt % kLookaheadSlots];
+        recordsStage = &frame.Lookahead;
+        m_PairFacts.CorrectServicePort(frame.Probe, recordsStage);
     }
     const FRAME_LOOKAHEAD* turn = turnAt != kNoFrame ? &m_Pending[turnAt % kLookaheadSlots].Lookahead : nullptr;
     if (m_Statistics != nullptr)
@@ -296,7 +299,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)
     CPacket* packet = &frame.Packet;
     const ULONGLONG timestamp = record->Timestamp;
     FRAME_FACTS& facts = frame.Facts;
-    if (!m_PairFacts.Complete(frame.Probe, &facts)) {
+    if (!m_PairFacts.Complete(frame.Probe, frame.Lookahead.PortEntry, &facts)) {
         CompleteFrameFacts(GetServiceId(facts), &facts);
         m_PairFacts.Remember(frame.Probe, facts);
     }

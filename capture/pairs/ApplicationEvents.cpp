@@ -356,10 +356,17 @@ bool CApplicationEvents::MayRecord(const PACKET_HEADER_FACTS& facts) const
     if (m_Filter == nullptr || m_Log == nullptr || facts.EtherType != ETHERTYPE_IPV4 ||
         facts.IPProtocol != IP_PROTOCOL_TCP)
         return false;
-    // Without data, only a segment that accepts a connection (SYN and ACK) is ever recorded. A header
-    // captured too short for the facts' flags is examined as before.
-    if (facts.PayloadLength == 0 && facts.TcpFlags >= 0 && (facts.TcpFlags & (kSyn | kAck)) != (kSyn | kAck))
-        return false;
+    // A segment that does not accept a connection (SYN and ACK) is recorded only for a request or
+    // command on a printable line: without data never, and not when its data begins with a control
+    // character other than TAB, CR or LF (encrypted and binary data mostly do). A header captured
+    // too short for the facts' flags is examined as before.
+    if (facts.TcpFlags >= 0 && (facts.TcpFlags & (kSyn | kAck)) != (kSyn | kAck)) {
+        if (facts.PayloadLength == 0)
+            return false;
+        const BYTE first = facts.Payload[0];
+        if (first < 0x20 && first != '\t' && !IsLineEnd(first))
+            return false;
+    }
     if (m_Filter->HistorySwitch != 0)
         return true;
     const auto own = [this](const BYTE* address) {

@@ -27,6 +27,7 @@ struct FRAME_LOOKAHEAD {
     uint64_t PortKey = 0;      // the frame's key in the port pair facts (CPortPairFacts::KeyOf)
     int ServicePort = -1;      // guessed (CPortPairFacts::GuessServicePort) until the port pair facts answer
     bool ServiceCorrected = false;  // the port pair facts answered another service port than the guess
+    uint64_t PortEntry = 0;    // the port pair facts' entry that answered (0: none), for the frame's turn
     // The frame's flow in the processing statistics' flow cache and its home line there, worked out
     // by the first stage for the frame's turn (again when the service port is corrected); FlowSlot
     // is kNoFlow when the frame has no flow there.
@@ -41,6 +42,7 @@ inline void FrameLookaheadOf(const PACKET_HEADER_FACTS& facts, uint64_t portKey,
 {
     out->Facts = &facts;
     out->ServiceCorrected = false;
+    out->PortEntry = 0;
     out->FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
     const int protocol = facts.IPProtocol;
     const BYTE* header = facts.IPHeader;

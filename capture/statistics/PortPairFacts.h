@@ -65,15 +65,17 @@ public:
     }
 
     // Corrects the lookahead's guess of the service port when the table holds the frame's port pair
-    // (asked for by Prefetch a few frames before) with another answer.
-    void CorrectServicePort(FRAME_LOOKAHEAD* frame) const
+    // (asked for by ProbeOf a few frames before) with another answer; probe: the frame's probe, whose
+    // key the lookahead holds.
+    void CorrectServicePort(const Probe& probe, FRAME_LOOKAHEAD* frame) const
     {
         if (!frame->Valid)
             return;
-        if (const Entry* entry = Find(m_Sets[SetOf(frame->PortKey)], TagOf(frame->PortKey))) {
+        if (const Entry* entry = Find(m_Sets[probe.SetIndex], TagOf(frame->PortKey))) {
             const int servicePort = ServicePortOf(*entry, frame->PortKey);
             frame->ServiceCorrected = servicePort != frame->ServicePort;
             frame->ServicePort = servicePort;
+            frame->PortEntry = *entry;
         }
     }
 
@@ -86,9 +88,17 @@ public:
         const Entry* entry = Find(m_Sets[probe.SetIndex], TagOf(probe.Key));
         if (entry == nullptr)
             return false;
-        auto& derived = static_cast<FRAME_DERIVED_FACTS&>(*facts);
-        derived = m_Blocks[EntryBlock(*entry)];
-        derived.ServicePort = ServicePortOf(*entry, probe.Key);
+        Fill(*entry, probe.Key, facts);
+        return true;
+    }
+
+    // The same for a frame whose lookahead found `found` for the probe's key (CorrectServicePort;
+    // 0 when it found none): an entry of the epoch still in force answers without another search.
+    bool Complete(const Probe& probe, uint64_t found, FRAME_FACTS* facts) const
+    {
+        if (probe.Key == 0 || (found & kTagMask) != TagOf(probe.Key))
+            return Complete(probe, facts);
+        Fill(found, probe.Key, facts);
         return true;
     }
 
@@ -169,18 +179,25 @@ private:
         return nullptr;
     }
     static uint32_t EntryBlock(Entry entry) { return static_cast<uint32_t>(entry >> kBlockShift); }
+    // The derived facts of an entry of the epoch in force, whose key is `key`. The epoch's blocks
+    // only grow: an entry's block stays what it was when the entry was written.
+    void Fill(Entry entry, uint64_t key, FRAME_FACTS* facts) const
+    {
+        auto& derived = static_cast<FRAME_DERIVED_FACTS&>(*facts);
+        derived = m_Blocks[EntryBlock(entry)];
+        derived.ServicePort = ServicePortOf(entry, key);
+    }
     // The parts of a TCP or UDP pair's key (KeyOf): its kind (1 to 4) above bit 32, the source port
     // in bits 16 to 31, the destination port in bits 0 to 15.
     static bool IsPortKey(uint64_t key) { return (key >> 32) >= 1 && (key >> 32) <= 4; }
     static int SourcePortOf(uint64_t key) { return static_cast<int>((key >> 16) & 0xFFFF); }
     static int DestinationPortOf(uint64_t key) { return static_cast<int>(key & 0xFFFF); }
+    // Without branches: the side picks the port by a shift, and none gives -1.
     static int ServicePortOf(Entry entry, uint64_t key)
     {
-        switch ((entry >> kServiceShift) & 3) {
-        case SOURCE_IS_SERVICE: return SourcePortOf(key);
-        case DESTINATION_IS_SERVICE: return DestinationPortOf(key);
-        default: return -1;
-        }
+        const uint64_t side = (entry >> kServiceShift) & 3;
+        const int port = static_cast<int>((key >> (side == SOURCE_IS_SERVICE ? 16 : 0)) & 0xFFFF);
+        return side == NO_SERVICE_PORT ? -1 : port;
     }
 
     uint64_t TagOf(uint64_t key) const { return key | (uint64_t{m_Epoch} << kEpochShift); }

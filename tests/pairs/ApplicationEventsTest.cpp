@@ -303,15 +303,20 @@ TEST(RecogniserText, MailAddressExtractedInPlace)
     EXPECT_STREQ(open, "untermina");
 }
 
-// A segment without data can give a record only when it accepts a connection (SYN and ACK): the
-// rest, most of a busy link's segments, are not examined.
-TEST_F(Recogniser, SegmentsWithoutDataMayRecordOnlyWhenTheyAcceptAConnection)
+// A segment without data, or with data that begins with a control character other than TAB, CR or
+// LF, can give a record only when it accepts a connection (SYN and ACK): the rest, most of a busy
+// link's segments, are not examined.
+TEST_F(Recogniser, SegmentsWithoutATextLineMayRecordOnlyWhenTheyAcceptAConnection)
 {
     const struct {
-        const char* Data;
+        std::string Data;
         unsigned Flags;
         bool May;
-    } cases[] = {{"", 0x10, false}, {"", 0x11, false}, {"", 0x02, false}, {"", 0x12, true}, {"x", 0x10, true}};
+    } cases[] = {{"", 0x10, false},         {"", 0x11, false},         {"", 0x02, false},
+                 {"", 0x12, true},          {"x", 0x10, true},         {"\t", 0x18, true},
+                 {"\r\n", 0x18, true},      {"\n", 0x18, true},        {std::string(1, '\0'), 0x18, false},
+                 {"\x16\x03\x01", 0x18, false}, {"\x1f", 0x10, false},     {"\x16\x03\x01", 0x12, true},
+                 {"\x80", 0x18, true}};
     for (const auto& c : cases) {
         Frame frame(TcpFrame(Client(23, c.Data, c.Flags)));
         FRAME_FACTS facts;
@@ -321,8 +326,9 @@ TEST_F(Recogniser, SegmentsWithoutDataMayRecordOnlyWhenTheyAcceptAConnection)
 }
 
 // The engine asks the recogniser only about frames that MayRecord admits. Over real captures of web,
-// mail, FTP, IRC and UDP traffic, with the history on and off (the adapter being the first frame's
-// sender), a frame it turns away must give no record, and the frames it admits give some.
+// mail, FTP, IRC and UDP traffic, each frame under its service, with the history on and off (the
+// adapter being the first frame's sender), a frame it turns away must give no record, and the frames
+// it admits give some.
 TEST_F(Recogniser, FramesThatMayNotRecordGiveNoRecord)
 {
     size_t recorded = 0;
@@ -344,7 +350,11 @@ TEST_F(Recogniser, FramesThatMayNotRecordGiveNoRecord)
                 GatherFrameHeaders(*frame.Get(), &facts);
                 const bool may = m_Recogniser.MayRecord(facts);
                 const DWORD before = m_Log.GetLog().GetCount();
-                m_Recogniser.RecordApplicationEvents(-1, frame.Get(), static_cast<DWORD>(kT0),
+                int service = -1;
+                if (facts.IPProtocol == 6 || facts.IPProtocol == 17)
+                    service = s_Ports->FindService(static_cast<UINT>(facts.SourcePort),
+                                                   static_cast<UINT>(facts.DestinationPort), facts.IPProtocol);
+                m_Recogniser.RecordApplicationEvents(service, frame.Get(), static_cast<DWORD>(kT0),
                                                      static_cast<DWORD>(kT0 >> 32));
                 const DWORD after = m_Log.GetLog().GetCount();
                 if (!may) {
