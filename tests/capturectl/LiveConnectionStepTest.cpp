@@ -218,22 +218,6 @@ protected:
     ULONGLONG m_Time = kT0;
 };
 
-Tcp Segment(bool fromClient, unsigned flags, uint32_t seq, uint32_t ack, const std::string& data = {})
-{
-    Tcp t;
-    if (!fromClient) {
-        t.Source = "10.0.0.2";
-        t.Destination = "10.0.0.1";
-        t.SourcePort = 80;
-        t.DestinationPort = 1025;
-    }
-    t.Flags = flags;
-    t.Seq = seq;
-    t.Ack = ack;
-    t.Data = data;
-    return t;
-}
-
 const char* const kCaptures[] = {"ppa_http.cap", "pcapplusplus_Ftp.pcap", "ppa_telnet.pcap", "suricata_irc.pcap",
                                  "ppa_email-troubles.pcap", "ndpi_nntp.pcap", "ndpi_rtsp.pcap", "zeek_pop3.pcap",
                                  "ppa_osfingerprinting.pcap", "tcpdump_bgp-4byte-asn.pcap"};

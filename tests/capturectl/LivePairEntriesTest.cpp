@@ -160,22 +160,6 @@ protected:
     ULONGLONG m_Frames = 0;
 };
 
-Tcp Segment(bool fromClient, unsigned flags, uint32_t seq, uint32_t ack, size_t dataBytes = 0)
-{
-    Tcp t;
-    if (!fromClient) {
-        t.Source = "10.0.0.2";
-        t.Destination = "10.0.0.1";
-        t.SourcePort = 80;
-        t.DestinationPort = 1025;
-    }
-    t.Flags = flags;
-    t.Seq = seq;
-    t.Ack = ack;
-    t.Data = std::string(dataBytes, 'x');
-    return t;
-}
-
 // A connection's life, its segments of every size class: an unanswered SYN sent three times (the
 // second repeat fails the connection), then a handshake, data both ways, a FIN and a RST.
 std::vector<Bytes> AConnectionsLife()
@@ -188,7 +172,7 @@ std::vector<Bytes> AConnectionsLife()
     const size_t sizes[] = {0, 40, 150, 300, 700, 1200, 1500, 10, 1500, 700};
     uint32_t seq = 1001;
     for (size_t i = 0; i < std::size(sizes); ++i) {
-        frames.push_back(TcpFrame(Segment(i % 3 != 0, 0x18, seq, 5001 + static_cast<uint32_t>(i), sizes[i])));
+        frames.push_back(TcpFrame(Segment(i % 3 != 0, 0x18, seq, 5001 + static_cast<uint32_t>(i), std::string(sizes[i], 'x'))));
         seq += static_cast<uint32_t>(sizes[i]);
     }
     frames.push_back(TcpFrame(Segment(true, 0x11, seq, 6000)));
@@ -221,7 +205,7 @@ TEST_F(LivePairEntries, MoreFramesThanAnEntryHoldsAndAckTimesTooLongForIt)
     m_Live->BeginRun();
     for (uint32_t i = 0; i < 80000; ++i) {
         const bool client = i % 10 != 0;
-        Process(TcpFrame(Segment(client, 0x10, 1000 + i, 5000 + i, i % 5 == 0 ? 1200 : 0)), time);
+        Process(TcpFrame(Segment(client, 0x10, 1000 + i, 5000 + i, std::string(i % 5 == 0 ? 1200 : 0, 'x'))), time);
         time += i == 40000 ? 6000000000ULL : kMs;
     }
     m_Live->EndRun();

@@ -32,6 +32,23 @@ struct Tcp {
     int Vlan = -1;
 };
 
+// A segment of one connection between 10.0.0.1:1025 (the client) and 10.0.0.2:80.
+inline Tcp Segment(bool fromClient, unsigned flags, uint32_t seq, uint32_t ack, const std::string& data = {})
+{
+    Tcp t;
+    if (!fromClient) {
+        t.Source = "10.0.0.2";
+        t.Destination = "10.0.0.1";
+        t.SourcePort = 80;
+        t.DestinationPort = 1025;
+    }
+    t.Flags = flags;
+    t.Seq = seq;
+    t.Ack = ack;
+    t.Data = data;
+    return t;
+}
+
 inline void PutAddress(Bytes& frame, const char* text)
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
