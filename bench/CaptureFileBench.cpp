@@ -40,6 +40,7 @@
 #include "CaptureFileReader.h"
 #include "CaptureFileSaver.h"
 #include "CaptureFilterProfiles.h"
+#include "ProcessStatus.h"
 #include "CaptureHeader.h"
 #include "CorpusCapture.h"
 #include "FrameCopyTable.h"
@@ -265,16 +266,7 @@ std::string CorpusFile(CorpusFormat format)
 // A field of /proc/self/status in bytes (VmHWM, VmRSS).
 double StatusBytes(const char* field)
 {
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(field);
-        while (std::fgets(line, sizeof(line), f) != nullptr)
-            if (std::strncmp(line, field, n) == 0 && line[n] == ':')
-                kb = std::atof(line + n + 1);
-        std::fclose(f);
-    }
-    return kb * 1024.0;
+    return ProcessStatusKiB(field) * 1024.0;
 }
 
 // Starts the peak resident size again from the present one.

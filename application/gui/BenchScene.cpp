@@ -33,6 +33,7 @@
 #include "CommandIdMap.h"
 #include "CommandIds.h"
 #include "CriticalSection.h"
+#include "ProcessStatus.h"
 #include "MainFrame.h"
 #include "PacketSplitterView.h"
 #include "StatisticsTabView.h"
@@ -79,16 +80,7 @@ gboolean ReportLockWaits(gpointer)
 // A field of /proc/self/status (VmHWM, VmRSS) in MiB.
 double StatusMiB(const char* field)
 {
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(field);
-        while (std::fgets(line, sizeof(line), f) != nullptr)
-            if (std::strncmp(line, field, n) == 0 && line[n] == ':')
-                kb = std::atof(line + n + 1);
-        std::fclose(f);
-    }
-    return kb / 1024.0;
+    return ProcessStatusKiB(field) / 1024.0;
 }
 
 // What the open scene measured so far.
