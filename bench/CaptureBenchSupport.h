@@ -10,6 +10,7 @@
 #include "FrameCopyTable.h"
 #include "PacketArray.h"
 #include "QueueArray.h"
+#include "StatisticsTableSet.h"
 
 // A document that keeps the program's queue and empties it as its statistics thread would.
 class DrainingDocument : public ICaptureDocument {
@@ -66,3 +67,16 @@ inline void MakeResident(CPacketArray& store)
     for (size_t at = 0; at < bytes; at += 4096)
         reinterpret_cast<volatile BYTE*>(begin)[at] = begin[at];
 }
+
+// The network-wide pair and TCP tables as the live engine keeps them, beside growable node, MAC
+// address and protocol tables.
+struct LiveEngineTables {
+    LiveEngineTables()
+    {
+        Set.PairTable().Allocate(5000, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        Set.TcpPairTable().Allocate(5000, sizeof(TCP_PAIR_STATISTICS), 1024);
+        Set.PairIndex().Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        Set.TcpPairIndex().Create(1000, sizeof(TCP_PAIR_KEY), 4);
+    }
+    CStatisticsTableSet Set{UNLIMITED_TABLES};
+};

@@ -229,17 +229,7 @@ private:
     std::string m_Output;
 };
 
-struct Tables {
-    // Growable node, MAC address and protocol tables (indexes of 4099, 4099 and 1031 buckets).
-    Tables()
-    {
-        Set.PairTable().Allocate(5000, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
-        Set.TcpPairTable().Allocate(5000, sizeof(TCP_PAIR_STATISTICS), 1024);
-        Set.PairIndex().Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
-        Set.TcpPairIndex().Create(1000, sizeof(TCP_PAIR_KEY), 4);
-    }
-    CStatisticsTableSet Set{UNLIMITED_TABLES};
-};
+using Tables = LiveEngineTables;
 
 struct RunResult {
     uint64_t Sent = 0;

@@ -25,6 +25,7 @@
 #include "ReceivePath.h"
 #include "ReplayPacketSource.h"
 #include "StatisticsFilterProfiles.h"
+#include "../CaptureBenchSupport.h"
 #include "StatisticsTableSet.h"
 
 namespace {
@@ -49,17 +50,7 @@ std::vector<REPLAY_FRAME> Frames(service_traffic::Sizes sizes, size_t count, siz
     return frames;
 }
 
-// The network-wide tables as LiveBench's engine has them.
-struct Tables {
-    Tables()
-    {
-        Set.PairTable().Allocate(5000, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
-        Set.TcpPairTable().Allocate(5000, sizeof(TCP_PAIR_STATISTICS), 1024);
-        Set.PairIndex().Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
-        Set.TcpPairIndex().Create(1000, sizeof(TCP_PAIR_KEY), 4);
-    }
-    CStatisticsTableSet Set{UNLIMITED_TABLES};
-};
+using Tables = LiveEngineTables;
 
 // Reads the source until it has handed every frame, draining the frame queue after each read.
 ULONGLONG Play(CCaptureEngine& engine, CReplayPacketSource& source)
