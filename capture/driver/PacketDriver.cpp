@@ -86,7 +86,7 @@ void CPacketDriver::BreakWait()
     [[maybe_unused]] const ssize_t written = write(m_BreakDescriptor, &one, sizeof(one));
 }
 
-BOOL CPacketDriver::Open(const char* serviceName)
+BOOL CPacketDriver::Open(const char* serviceName, ULONGLONG bufferBytes)
 {
     if (m_Capture != nullptr) {
         m_LastError = "The adapter " + m_Adapter.ServiceName + " is already open.";
@@ -103,9 +103,10 @@ BOOL CPacketDriver::Open(const char* serviceName)
         m_LastError = errorBuffer;
         return FALSE;
     }
-    DRIVER_ADAPTER_INFO link;
-    const ULONGLONG bufferBytes =
-        KernelBufferBytesFor(m_Sysfs.ReadAdapter(serviceName, &link) ? link.LinkSpeed : 0);
+    if (bufferBytes == 0) {
+        DRIVER_ADAPTER_INFO link;
+        bufferBytes = KernelBufferBytesFor(m_Sysfs.ReadAdapter(serviceName, &link) ? link.LinkSpeed : 0);
+    }
     pcap_set_snaplen(capture, static_cast<int>(CAPTURE_SNAPSHOT_LENGTH));
     pcap_set_promisc(capture, 1);
     // Immediate mode means a slot of a page per frame (a ring of a few thousand frames) and a

@@ -39,6 +39,10 @@ constexpr int DRIVER_READ_MAX_FRAMES = 16384;
 constexpr ULONGLONG DRIVER_MIN_KERNEL_BUFFER_BYTES = 64ULL * 1024 * 1024;
 constexpr ULONGLONG DRIVER_MAX_KERNEL_BUFFER_BYTES = 256ULL * 1024 * 1024;
 ULONGLONG KernelBufferBytesFor(ULONGLONG linkBitsPerSecond);
+// The ring of an interface whose frames are never read (one that is not Ethernet, which the engine
+// closes as soon as it has asked its medium): libpcap's least, one block of a frame's room, instead
+// of 64 MiB that the kernel maps, and the process counts as resident, for a moment.
+constexpr ULONGLONG DRIVER_UNREAD_KERNEL_BUFFER_BYTES = 256 * 1024;
 
 
 // The adapters capture can open: interfaces of the system (pseudo-devices such as "any" or the
@@ -56,8 +60,9 @@ public:
 
     // Opens the interface for promiscuous reception of up to CAPTURE_SNAPSHOT_LENGTH bytes of each
     // frame; FALSE with LastError() when it cannot (a missing interface, a missing capability).
-    // An open driver must be closed before it opens another.
-    BOOL Open(const char* serviceName);
+    // An open driver must be closed before it opens another. bufferBytes: the kernel's ring, 0 for
+    // the size the link's speed asks for (KernelBufferBytesFor).
+    BOOL Open(const char* serviceName, ULONGLONG bufferBytes = 0);
     void Close();
     BOOL IsOpen() const { return m_Capture != nullptr; }
 

@@ -59,7 +59,11 @@ BOOL CPcapPacketSource::Open(const char* name, SOURCE_ERROR* error)
         m_InterfaceDropped = 0;
         m_LastDropped = m_LastInterfaceDropped = 0;
     }
-    if (m_Driver.Open(name)) {
+    // An interface that sysfs names as another link than Ethernet opens as WAN whatever libpcap says,
+    // and no frame of it is read: it gets the least ring.
+    DRIVER_ADAPTER_INFO link;
+    const bool unread = name != nullptr && m_Sysfs.ReadAdapter(name, &link) && link.Medium == DRIVER_MEDIUM_OTHER;
+    if (m_Driver.Open(name, unread ? DRIVER_UNREAD_KERNEL_BUFFER_BYTES : 0)) {
         out = SOURCE_ERROR{};
         m_Medium = MediumOf(m_Driver.Adapter().Medium);
         m_AddressValid = m_Driver.Adapter().AddressValid;

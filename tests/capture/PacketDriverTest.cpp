@@ -247,6 +247,22 @@ TEST(PacketDriverOpen, LoopbackOpensReadsAndCloses)
     driver.Close();
 }
 
+// The engine closes an interface that is not Ethernet as soon as it has asked its medium: its source
+// opens it with the least ring, not the 64 MiB one the kernel maps whole into the process.
+TEST(PacketSourceOpen, AnInterfaceThatIsNotEthernetGetsTheLeastRing)
+{
+    if (!HasCaptureCapabilities())
+        GTEST_SKIP() << MissingCapabilityLine(EffectiveCapabilities());
+    CPcapPacketSource source;
+    SOURCE_ERROR error;
+    ASSERT_TRUE(source.Open("lo", &error)) << error.Text;
+    int medium = NDIS_MEDIUM_UNKNOWN;
+    EXPECT_TRUE(source.GetMedium(&medium));
+    EXPECT_EQ(medium, NDIS_MEDIUM_WAN);
+    EXPECT_EQ(source.GetKernelBufferBytes(), DRIVER_UNREAD_KERNEL_BUFFER_BYTES);
+    source.Close();
+}
+
 // Without CAP_NET_RAW the open fails and says so. Run in a child that drops the capability, so the
 // test program keeps its own.
 TEST(PacketDriverOpen, WithoutCapabilityTheMessageNamesIt)
@@ -436,7 +452,11 @@ TEST(PacketSourceLive, FramesAreNumberedOnAcrossReads)
         pair,
         [](CPcapPacketSource& source) {
             SOURCE_ERROR error;
-            return source.Open("zsa", &error) ? std::string() : std::string(error.Text);
+            if (!source.Open("zsa", &error))
+                return std::string(error.Text);
+            // An Ethernet interface keeps the ring its frames need.
+            return source.GetKernelBufferBytes() >= DRIVER_MIN_KERNEL_BUFFER_BYTES ? std::string()
+                                                                                    : std::string("a ring too small");
         },
         [&](CPcapPacketSource& source, const std::atomic<bool>& sent) {
             const auto note = [](void* context, const SOURCE_FRAME& frame) {
