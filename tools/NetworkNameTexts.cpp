@@ -295,9 +295,8 @@ void CNetworkNames::FormatPlainAddress(uint32_t kind, const BYTE* a, bool macDec
             return;
         }
         if (options.ShowAdapterVendor != 0) {
-            const auto prefix = m_MacPrefixNames.find(OuiValue(a));
-            if (prefix != m_MacPrefixNames.end()) {
-                Print(out, width, "%s %2.2X:%2.2X:%2.2X", prefix->second.c_str(), a[3], a[4], a[5]);
+            if (const char* prefix = m_MacPrefixNames.Find(OuiValue(a))) {
+                Print(out, width, "%s %2.2X:%2.2X:%2.2X", prefix, a[3], a[4], a[5]);
                 return;
             }
         }
@@ -383,8 +382,8 @@ BOOL CNetworkNames::GetWellKnownMacName(const BYTE* m, char* out) const
 
 char* CNetworkNames::GetVendorName(const BYTE* mac, char* out) const
 {
-    const auto found = m_VendorNames.find(OuiValue(mac));
-    Print(out, MAC_NAME_TEXT_SIZE, "%s", found != m_VendorNames.end() ? found->second.c_str() : "unknown vendor");
+    const char* found = m_VendorNames.Find(OuiValue(mac));
+    Print(out, MAC_NAME_TEXT_SIZE, "%s", found != nullptr ? found : "unknown vendor");
     return out;
 }
 

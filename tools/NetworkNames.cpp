@@ -176,10 +176,10 @@ BOOL CNetworkNames::LookupAddressName(int etherType, const BYTE* address, char* 
             return FALSE;
         uint32_t ip = 0;
         std::memcpy(&ip, address, 4);
-        const auto multicast = m_MulticastNames.find(ip);
-        if (multicast == m_MulticastNames.end())
+        const char* multicast = m_MulticastNames.Find(ip);
+        if (multicast == nullptr)
             return FALSE;
-        CopyName(name, multicast->second.c_str(), width);
+        CopyName(name, multicast, width);
         return TRUE;
     }
     if (record.Type != kind || (record.State & NAME_STATE_STORED) == 0)

@@ -14,6 +14,7 @@
 #include "CriticalSection.h"
 #include "NetworkNameOptions.h"
 #include "NetworkNameRecord.h"
+#include "PackedNameList.h"
 #include "WinTypes.h"
 #include "WorkerThread.h"
 
@@ -116,9 +117,9 @@ public:
     size_t GetReverseQueueLength();
     size_t GetHarvestQueueLength();
     int GetParkedCount();
-    size_t GetMulticastNameCount() const { return m_MulticastNames.size(); }
-    size_t GetVendorNameCount() const { return m_VendorNames.size(); }
-    size_t GetMacPrefixCount() const { return m_MacPrefixNames.size(); }
+    size_t GetMulticastNameCount() const { return m_MulticastNames.Size(); }
+    size_t GetVendorNameCount() const { return m_VendorNames.Size(); }
+    size_t GetMacPrefixCount() const { return m_MacPrefixNames.Size(); }
 
     // Current local time as 100 ns ticks since 1601.
     static ULONGLONG CurrentLocalTicks();
@@ -153,9 +154,9 @@ private:
     bool m_Throttled = false;
 
     // Filled by Start before the threads run; read without the lock afterwards.
-    std::unordered_map<uint32_t, std::string> m_MulticastNames;   // IPv4 address (network order bytes)
-    std::unordered_map<uint32_t, std::string> m_VendorNames;      // OUI, byte 0 high
-    std::unordered_map<uint32_t, std::string> m_MacPrefixNames;
+    CPackedNameList m_MulticastNames;  // IPv4 address (network order bytes)
+    CPackedNameList m_VendorNames;     // OUI, byte 0 high
+    CPackedNameList m_MacPrefixNames;
     std::unordered_map<uint64_t, const char*> m_WellKnownMacs;
 
     std::vector<NETWORK_NAME_RECORD> m_Snapshot;

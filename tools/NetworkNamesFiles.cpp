@@ -217,24 +217,28 @@ bool CNetworkNames::ReadNameList(const char* fileName,
 
 BOOL CNetworkNames::LoadMulticastNames()
 {
-    return ReadNameList("IPMLTCST.INI", [this](const std::string& address, const std::string& name) {
+    const bool read = ReadNameList("IPMLTCST.INI", [this](const std::string& address, const std::string& name) {
         if (name.size() > MAX_MULTICAST_NAME)
             return;
         // inet_addr gives 255.255.255.255 for a text that is not an address, and that is what is entered.
         const in_addr_t value = inet_addr(address.c_str());
         uint32_t key = 0;
         std::memcpy(&key, &value, 4);
-        m_MulticastNames.emplace(key, name);
-    }) ? TRUE : FALSE;
+        m_MulticastNames.Add(key, name);
+    });
+    m_MulticastNames.Seal();
+    return read ? TRUE : FALSE;
 }
 
 BOOL CNetworkNames::LoadVendorNames()
 {
-    return ReadNameList("VENDOR.INI", [this](const std::string& key, const std::string& name) {
+    const bool read = ReadNameList("VENDOR.INI", [this](const std::string& key, const std::string& name) {
         uint32_t oui = 0;
         if (key.size() <= MAX_LIST_KEY && name.size() <= MAX_LIST_NAME && ParseOuiKey(key, &oui))
-            m_VendorNames.emplace(oui, name);
-    }) ? TRUE : FALSE;
+            m_VendorNames.Add(oui, name);
+    });
+    m_VendorNames.Seal();
+    return read ? TRUE : FALSE;
 }
 
 BOOL CNetworkNames::LoadMacNames()
@@ -242,8 +246,9 @@ BOOL CNetworkNames::LoadMacNames()
     const bool read = ReadNameList("MACNAMES.INI", [this](const std::string& key, const std::string& name) {
         uint32_t oui = 0;
         if (key.size() <= MAX_LIST_KEY && name.size() <= MAX_LIST_NAME && ParseOuiKey(key, &oui))
-            m_MacPrefixNames.emplace(oui, name);
+            m_MacPrefixNames.Add(oui, name);
     });
+    m_MacPrefixNames.Seal();
     if (!read)
         return FALSE;
     EnterWellKnownMacs(&m_WellKnownMacs);

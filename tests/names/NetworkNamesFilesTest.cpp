@@ -211,7 +211,8 @@ TEST_F(NamesFilesTest, ListsSkipHostileLines)
                                "0x000003,\n"
                                "0x000004,\"unterminated\n"
                                "0x000005,ctl\x01here\n" + longLine + "\n"
-                               "0x000006,\"say \"\"hi\"\"\",extra column\n");
+                               "0x000006,\"say \"\"hi\"\"\",extra column\n"
+                               "0x00000C,a second name for a listed prefix\n");
     WriteShipped("IPMLTCST.INI", "224.0.0.5,OSPF All Routers\n"
                                  "224.0.0.6 no comma\n"
                                  "not-an-address,Nowhere\n");
