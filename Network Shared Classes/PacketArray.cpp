@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,18 +24,27 @@ CPacketArray::~CPacketArray()
     m_Heap.Destroy();
 }
 
-void CPacketArray::ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor)
+CPacketArray::PLACE CPacketArray::PlaceOf(DWORD n) const
 {
-    if (descriptor.Form() != 0)
+    if (m_Circular.load(std::memory_order_relaxed))
+        return {PACKET_STORE_HEADER_AREA + static_cast<size_t>(n) * m_SlotSize, m_Descriptors[n].Length(), 0};
+    const size_t offset = GrowingOffsetOf(n);
+    const size_t end = n + 1 < m_Held.load(std::memory_order_relaxed) ? GrowingOffsetOf(n + 1) : m_WriteOffset;
+    return {offset, static_cast<DWORD>(end - offset), m_Descriptors[n].Form()};
+}
+
+void CPacketArray::ReleaseFrameCopy(const PLACE& place)
+{
+    if (place.Form != 0)
         return;  // a short record names no copy
-    CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Block + descriptor.Offset(), descriptor.Length())).Reset();
+    CFrameCopyRef::Adopt(FrameCopyOfRecord(m_Block + place.Offset, place.Length)).Reset();
 }
 
 void CPacketArray::ReleaseFrameCopies()
 {
     const DWORD held = m_Held.load(std::memory_order_relaxed);
     for (DWORD i = 0; i < held; ++i)
-        ReleaseFrameCopy(m_Descriptors[i]);
+        ReleaseFrameCopy(PlaceOf(i));
 }
 
 void CPacketArray::Release()
@@ -46,7 +56,9 @@ void CPacketArray::Release()
     m_Block = nullptr;
     m_Descriptors = nullptr;
     m_DescriptorCapacity = 0;
-    m_Header = {};
+    m_GroupStarts.clear();
+    m_GroupStarts.shrink_to_fit();
+    m_HeaderLength = 0;
     m_Held.store(0, std::memory_order_relaxed);
     m_Added = 0;
     m_Head = 0;
@@ -180,7 +192,7 @@ BOOL CPacketArray::Create(DWORD sizeKB, BOOL circular, DWORD slotSize)
     m_Block = static_cast<BYTE*>(m_Heap.Alloc(blockSize));
     m_Descriptors =
         static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(m_Heap.Alloc(sizeof(ARRAY_ELEMENT_DESCRIPTOR) * capacity));
-    if (m_Block == nullptr || m_Descriptors == nullptr) {
+    if (m_Block == nullptr || m_Descriptors == nullptr || (!isCircular && !GrowGroupStarts(capacity))) {
         Release();
         return FALSE;
     }
@@ -205,7 +217,7 @@ void CPacketArray::Reset()
         return;
     // The descriptors are left as they are: none is read before an append writes it again.
     ReleaseFrameCopies();
-    m_Header = {};
+    m_HeaderLength = 0;
     m_WriteOffset = PACKET_STORE_HEADER_AREA;
     m_Held.store(0, std::memory_order_relaxed);
     m_Added = 0;
@@ -242,7 +254,7 @@ LONG CPacketArray::Add(const void* data, DWORD length, LONG where)
             return -1;
         std::memset(m_Block, 0, PACKET_STORE_HEADER_AREA);
         std::memcpy(m_Block, bytes, length);
-        m_Header = ARRAY_ELEMENT_DESCRIPTOR(0, length);
+        m_HeaderLength = length;
         return static_cast<LONG>(length);
     }
     const BYTE* stored = m_Circular.load(std::memory_order_relaxed) ? AppendCircular(bytes, length)
@@ -259,12 +271,14 @@ BYTE* CPacketArray::AppendCircular(const BYTE* data, DWORD length)
         m_Wrapped.store(TRUE, std::memory_order_relaxed);
         m_WriteOffset = PACKET_STORE_HEADER_AREA;
     }
+    // The slot written is the descriptor's: slots and descriptors are taken in the same order.
     ARRAY_ELEMENT_DESCRIPTOR* descriptor;
+    BYTE* stored = m_Block + m_WriteOffset;
     const bool wrapped = m_Wrapped.load(std::memory_order_relaxed);
     if (wrapped) {
         descriptor = &m_Descriptors[m_Head];
-        OnRemove(m_Block + descriptor->Offset(), descriptor->Length());
-        ReleaseFrameCopy(*descriptor);
+        OnRemove(stored, descriptor->Length());
+        ReleaseFrameCopy({m_WriteOffset, descriptor->Length(), 0});
         if (++m_Head == m_Held.load(std::memory_order_relaxed))
             m_Head = 0;
     } else {
@@ -272,9 +286,8 @@ BYTE* CPacketArray::AppendCircular(const BYTE* data, DWORD length)
     }
     // The rest of the slot is left as it is: a record is only ever read up to its own length, and
     // clearing a 2 KiB slot behind every short frame cost more than storing it.
-    BYTE* stored = m_Block + m_WriteOffset;
     CopyRecordBytes(stored, data, length);
-    *descriptor = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
+    *descriptor = ARRAY_ELEMENT_DESCRIPTOR::Circular(length);
     m_WriteOffset += m_SlotSize;
     // Only the writer, under the lock, changes the count: a plain store, not a locked add per record.
     if (!wrapped)
@@ -305,11 +318,26 @@ bool CPacketArray::GrowDescriptors(size_t capacity)
     // the room grown is left uncleared, in a mapping of its own in whole huge pages: a clearing
     // would fault its pages in 4 KB at a time ahead of the records, and a move of a mapping shifts
     // page tables, not bytes.
+    if (!GrowGroupStarts(capacity))
+        return false;
     void* grown = m_Heap.GrowIntoHugeMapping(m_Descriptors, capacity * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     if (grown == nullptr)
         return false;
     m_Descriptors = static_cast<ARRAY_ELEMENT_DESCRIPTOR*>(grown);
     m_DescriptorCapacity = static_cast<DWORD>(capacity);
+    return true;
+}
+
+bool CPacketArray::GrowGroupStarts(size_t capacity)
+{
+    const size_t groups = (capacity + PACKET_STORE_GROUP_RECORDS - 1) / PACKET_STORE_GROUP_RECORDS;
+    if (groups <= m_GroupStarts.size())
+        return true;
+    try {
+        m_GroupStarts.resize(groups);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
 
@@ -338,7 +366,10 @@ BYTE* CPacketArray::AppendGrowing(const BYTE* data, DWORD length)
     BYTE* stored = m_Block + m_WriteOffset;
     if (data != stored)
         std::memcpy(stored, data, length);
-    m_Descriptors[held] = ARRAY_ELEMENT_DESCRIPTOR(m_WriteOffset, length);
+    const DWORD group = held / PACKET_STORE_GROUP_RECORDS;
+    if (held % PACKET_STORE_GROUP_RECORDS == 0)
+        m_GroupStarts[group] = m_WriteOffset;
+    m_Descriptors[held] = ARRAY_ELEMENT_DESCRIPTOR::Growing(static_cast<DWORD>(m_WriteOffset - m_GroupStarts[group]), 0);
     m_WriteOffset += length;
     m_Held.store(held + 1, std::memory_order_relaxed);
     ++m_Added;
@@ -357,43 +388,43 @@ ULONGLONG CPacketArray::ShortRecordBytes(double frames, double frameBytes)
     return bytes > 0 ? static_cast<ULONGLONG>(bytes) : PACKET_STORE_HEADER_AREA;
 }
 
-DWORD CPacketArray::WholeLength(const ARRAY_ELEMENT_DESCRIPTOR& descriptor)
+DWORD CPacketArray::WholeLength(const PLACE& place)
 {
-    if (descriptor.Form() == 0)
-        return descriptor.Length();
-    return descriptor.Length() - ShortHeaderBytes(descriptor.Form()) + PACKET_RECORD_OVERHEAD;
+    if (place.Form == 0)
+        return place.Length;
+    return place.Length - ShortHeaderBytes(place.Form) + PACKET_RECORD_OVERHEAD;
 }
 
 const BYTE* CPacketArray::Shorten(DWORD n)
 {
-    ARRAY_ELEMENT_DESCRIPTOR& descriptor = m_Descriptors[n];
-    BYTE* record = m_Block + descriptor.Offset();
-    const DWORD form = ShortFormOf(record, descriptor.Length(), n);
+    const PLACE place = PlaceOf(n);
+    BYTE* record = m_Block + place.Offset;
+    const DWORD form = ShortFormOf(record, place.Length, n);
     if (form == 0)
         return record + PACKET_RECORD_HEADER_SIZE;
     PACKET_RECORD header;
     std::memcpy(&header, record, sizeof(header));
-    const DWORD frameBytes = descriptor.Length() - PACKET_RECORD_OVERHEAD;
+    const DWORD frameBytes = place.Length - PACKET_RECORD_OVERHEAD;
     const DWORD headerBytes = ShortHeaderBytes(form);
     // The frame moves down over the header's unused bytes; the short header goes in front of it.
     std::memmove(record + headerBytes, record + PACKET_RECORD_HEADER_SIZE, frameBytes);
     WriteShortHeader(record, header, form);
-    descriptor = ARRAY_ELEMENT_DESCRIPTOR(descriptor.Offset(), headerBytes + frameBytes, form);
-    m_WriteOffset = descriptor.Offset() + headerBytes + frameBytes;
+    m_Descriptors[n] = ARRAY_ELEMENT_DESCRIPTOR::Growing(m_Descriptors[n].OffsetInGroup(), form);
+    m_WriteOffset = place.Offset + headerBytes + frameBytes;
     return record + headerBytes;
 }
 
-DWORD CPacketArray::CopyOut(DWORD n, const ARRAY_ELEMENT_DESCRIPTOR& descriptor, BYTE* buffer, DWORD size) const
+DWORD CPacketArray::CopyOut(DWORD n, const PLACE& place, BYTE* buffer, DWORD size) const
 {
-    const BYTE* stored = m_Block + descriptor.Offset();
-    const DWORD form = descriptor.Form();
+    const BYTE* stored = m_Block + place.Offset;
+    const DWORD form = place.Form;
     if (form == 0) {
-        const DWORD copied = std::min(descriptor.Length(), size);
+        const DWORD copied = std::min(place.Length, size);
         std::memcpy(buffer, stored, copied);
         return copied;
     }
     const DWORD headerBytes = ShortHeaderBytes(form);
-    const DWORD frameBytes = descriptor.Length() - headerBytes;
+    const DWORD frameBytes = place.Length - headerBytes;
     const DWORD whole = frameBytes + PACKET_RECORD_OVERHEAD;
     const DWORD copied = std::min(whole, size);
     const PACKET_RECORD header = ReadShortHeader(stored, form, n, frameBytes);
@@ -437,6 +468,8 @@ BOOL CPacketArray::ReserveRecords(DWORD records)
     if (records <= m_DescriptorCapacity)
         return TRUE;
     // Exactly the records asked for, not whole huge pages: a load's memory is measured to the page.
+    if (!GrowGroupStarts(records))
+        return FALSE;
     void* grown = m_Heap.GrowIntoMapping(m_Descriptors, static_cast<size_t>(records) * sizeof(ARRAY_ELEMENT_DESCRIPTOR));
     if (grown == nullptr)
         return FALSE;
@@ -445,82 +478,81 @@ BOOL CPacketArray::ReserveRecords(DWORD records)
     return TRUE;
 }
 
-ARRAY_ELEMENT_DESCRIPTOR* CPacketArray::DescriptorOf(LONG index)
+bool CPacketArray::NumberOf(LONG index, DWORD* n) const
 {
     const DWORD held = m_Held.load(std::memory_order_relaxed);
     if (index < 0 || static_cast<DWORD>(index) >= held || m_Descriptors == nullptr)
-        return nullptr;
-    DWORD n = static_cast<DWORD>(index);
+        return false;
+    *n = static_cast<DWORD>(index);
     if (m_Circular.load(std::memory_order_relaxed)) {
-        n += m_Head;
-        if (n >= held)
-            n -= held;
+        *n += m_Head;
+        if (*n >= held)
+            *n -= held;
     }
-    return &m_Descriptors[n];
+    return true;
 }
 
 LONG CPacketArray::Get(LONG index, void* buffer, DWORD bufferSize)
 {
     CSingleLock guard(m_Lock);
     if (index == PACKET_STORE_HEADER) {
-        if (m_Header.Length() == 0 || bufferSize < m_Header.Length())
+        if (m_HeaderLength == 0 || bufferSize < m_HeaderLength)
             return -1;
-        std::memcpy(buffer, m_Block, m_Header.Length());
-        return static_cast<LONG>(m_Header.Length());
+        std::memcpy(buffer, m_Block, m_HeaderLength);
+        return static_cast<LONG>(m_HeaderLength);
     }
-    const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
-    if (descriptor == nullptr)
+    DWORD n = 0;
+    if (!NumberOf(index, &n))
         return -1;
-    const auto n = static_cast<DWORD>(descriptor - m_Descriptors);
-    return static_cast<LONG>(CopyOut(n, *descriptor, static_cast<BYTE*>(buffer), bufferSize));
+    return static_cast<LONG>(CopyOut(n, PlaceOf(n), static_cast<BYTE*>(buffer), bufferSize));
 }
 
 LONG CPacketArray::GetLength(LONG index)
 {
     CSingleLock guard(m_Lock);
     if (index == PACKET_STORE_HEADER)
-        return m_Header.Length() != 0 ? static_cast<LONG>(m_Header.Length()) : -1;
-    const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
-    return descriptor != nullptr ? static_cast<LONG>(WholeLength(*descriptor)) : -1;
+        return m_HeaderLength != 0 ? static_cast<LONG>(m_HeaderLength) : -1;
+    DWORD n = 0;
+    return NumberOf(index, &n) ? static_cast<LONG>(WholeLength(PlaceOf(n))) : -1;
 }
 
 LONG CPacketArray::Replace(LONG index, const void* data, DWORD length)
 {
     CSingleLock guard(m_Lock);
     if (index == PACKET_STORE_HEADER) {
-        if (m_Header.Length() == 0 || length > PACKET_STORE_HEADER_AREA)
+        if (m_HeaderLength == 0 || length > PACKET_STORE_HEADER_AREA)
             return -1;
         std::memcpy(m_Block, data, length);
         return static_cast<LONG>(length);
     }
-    const ARRAY_ELEMENT_DESCRIPTOR* descriptor = DescriptorOf(index);
-    if (descriptor == nullptr)
+    DWORD n = 0;
+    if (!NumberOf(index, &n))
         return -1;
-    if (descriptor->Form() != 0) {
+    const PLACE place = PlaceOf(n);
+    if (place.Form != 0) {
         // Bytes of the same short form take the record's place; others would not fit in it.
-        const auto n = static_cast<DWORD>(descriptor - m_Descriptors);
         const auto* bytes = static_cast<const BYTE*>(data);
-        if (length != WholeLength(*descriptor) || ShortFormOf(bytes, length, n) != descriptor->Form())
+        if (length != WholeLength(place) || ShortFormOf(bytes, length, n) != place.Form)
             return -1;
         PACKET_RECORD header;
         std::memcpy(&header, bytes, sizeof(header));
-        BYTE* record = m_Block + descriptor->Offset();
-        const DWORD headerBytes = ShortHeaderBytes(descriptor->Form());
-        WriteShortHeader(record, header, descriptor->Form());
+        BYTE* record = m_Block + place.Offset;
+        const DWORD headerBytes = ShortHeaderBytes(place.Form);
+        WriteShortHeader(record, header, place.Form);
         std::memcpy(record + headerBytes, bytes + PACKET_RECORD_HEADER_SIZE, length - PACKET_RECORD_OVERHEAD);
         return static_cast<LONG>(length);
     }
     const bool circular = m_Circular.load(std::memory_order_relaxed);
-    if (circular ? length > descriptor->Length() : length != descriptor->Length())
+    if (circular ? length > place.Length : length != place.Length)
         return -1;
-    BYTE* record = m_Block + descriptor->Offset();
-    CFrameCopyRef oldCopy = CFrameCopyRef::Adopt(FrameCopyOfRecord(record, descriptor->Length()));
+    BYTE* record = m_Block + place.Offset;
+    CFrameCopyRef oldCopy = CFrameCopyRef::Adopt(FrameCopyOfRecord(record, place.Length));
     std::memcpy(record, data, length);
     if (circular)
         std::memset(record + length, 0, m_SlotSize - length);
     // The store now holds the reference of whatever copy the new bytes name; the old one's is given
     // back unless the new bytes name the same copy.
-    if (oldCopy.Handle() == FrameCopyOfRecord(record, descriptor->Length()))
+    if (oldCopy.Handle() == FrameCopyOfRecord(record, place.Length))
         oldCopy.Detach();
     return static_cast<LONG>(length);
 }

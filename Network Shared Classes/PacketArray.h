@@ -22,32 +22,35 @@
 // Sizes and offsets are 64-bit, so a store of more than 4 GB addresses every byte of its block.
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 #include "CriticalSection.h"
 #include "PrivateHeap.h"
 #include "WinTypes.h"
 
-// Where a record lies in the block. Only the store reads it. The offset from the block start (4096 or
-// more; 0 for the header record) takes 38 bits, enough for the largest block of 2^24 - 1 KB, so a
-// store larger than 4 GB never computes a wrapped offset; two bits tell the form a record is held in
-// (0: the whole record; see CPacketArray::SetShortRecords); the length held takes the other 24 (the
-// store keeps no hidden records, so the descriptor has no hidden flag). Eight bytes: a loaded file
-// holds one for each of its frames.
+// Where a record lies in the block, in four bytes: a loaded file holds one for each of its frames.
+// Only the store reads it, and what it holds is only what the store cannot tell otherwise:
+//  - circular: the record's length; its slot is its place (the header area, then a slot per
+//    descriptor in order);
+//  - growing: the form the record is held in (two bits; 0 for the whole record, see
+//    CPacketArray::SetShortRecords) and its offset from the first record of its group of
+//    PACKET_STORE_GROUP_RECORDS, whose 64-bit offset the store keeps once per group. Records lie one
+//    after another, so a record's length is where the next one starts (or the end of those held).
 struct ARRAY_ELEMENT_DESCRIPTOR {
-    static constexpr int kOffsetBits = 38;
-    ARRAY_ELEMENT_DESCRIPTOR() = default;
-    ARRAY_ELEMENT_DESCRIPTOR(ULONGLONG offset, DWORD length, DWORD form = 0)
-        : Bits(offset | static_cast<ULONGLONG>(form) << kOffsetBits | static_cast<ULONGLONG>(length) << 40)
-    {
-    }
-    ULONGLONG Offset() const { return Bits & ((1ULL << kOffsetBits) - 1); }
-    DWORD Form() const { return static_cast<DWORD>(Bits >> kOffsetBits) & 3; }
-    DWORD Length() const { return static_cast<DWORD>(Bits >> 40); }
-    ULONGLONG Bits = 0;
+    static ARRAY_ELEMENT_DESCRIPTOR Growing(DWORD offsetInGroup, DWORD form) { return {offsetInGroup << 2 | form}; }
+    static ARRAY_ELEMENT_DESCRIPTOR Circular(DWORD length) { return {length}; }
+    DWORD OffsetInGroup() const { return Bits >> 2; }
+    DWORD Form() const { return Bits & 3; }
+    DWORD Length() const { return Bits; }  // of a circular store's record
+    DWORD Bits = 0;
 };
-static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 8);
+static_assert(sizeof(ARRAY_ELEMENT_DESCRIPTOR) == 4);
 // The longest record a store holds (and the largest slot of a circular one).
 constexpr DWORD PACKET_STORE_MAX_RECORD = (1u << 24) - 1;
+// The records of a growing store whose offsets are kept from one 64-bit start: the last of a group
+// lies at most 63 of the longest records after it, which 30 bits hold.
+constexpr DWORD PACKET_STORE_GROUP_RECORDS = 64;
+static_assert(static_cast<ULONGLONG>(PACKET_STORE_GROUP_RECORDS - 1) * PACKET_STORE_MAX_RECORD < (1ULL << 30));
 
 constexpr DWORD PACKET_STORE_HEADER_AREA = 4096;
 // The descriptors a growing store starts with, and the fewest a growth adds.
@@ -109,7 +112,7 @@ public:
     // Descriptors for exactly `records` records at once: a growing store whose record count is known
     // ahead (a loaded file's) grows them once instead of doubling them as it fills. As every growth
     // of the descriptors does, they move to a mapping of their own with huge pages and are not
-    // cleared ahead (a descriptor is written before it is read), so a million records' 8 MB, filled
+    // cleared ahead (a descriptor is written before it is read), so a million records' 4 MB, filled
     // front to back, take a few faults instead of one per 4 KB page. FALSE when memory runs out.
     BOOL ReserveRecords(DWORD records);
     // Bytes copied (min(bufferSize, record length)), or -1 for an index that is not a record held
@@ -160,18 +163,32 @@ protected:
     virtual void OnRemove(const void* /*data*/, DWORD /*length*/) {}
 
 private:
+    // Where record n (its descriptor's number) lies: its offset in the block, the bytes held there,
+    // and the form they are held in.
+    struct PLACE {
+        size_t Offset;
+        DWORD Length;
+        DWORD Form;
+    };
+    PLACE PlaceOf(DWORD n) const;
+    size_t GrowingOffsetOf(DWORD n) const
+    {
+        return m_GroupStarts[n / PACKET_STORE_GROUP_RECORDS] + m_Descriptors[n].OffsetInGroup();
+    }
     void Release();
     void ReleaseFrameCopies();
-    void ReleaseFrameCopy(const ARRAY_ELEMENT_DESCRIPTOR& descriptor);
+    void ReleaseFrameCopy(const PLACE& place);
     // The record `n` of a growing store (the last one appended) put in the short form where it can be.
     // Where its frame bytes lie now.
     const BYTE* Shorten(DWORD n);
-    // The record of descriptor n as the whole record, up to size bytes; the bytes copied.
-    DWORD CopyOut(DWORD n, const ARRAY_ELEMENT_DESCRIPTOR& descriptor, BYTE* buffer, DWORD size) const;
-    // The length of the whole record a descriptor stands for.
-    static DWORD WholeLength(const ARRAY_ELEMENT_DESCRIPTOR& descriptor);
-    // The descriptor of logical index n, or nullptr when n names no record held.
-    ARRAY_ELEMENT_DESCRIPTOR* DescriptorOf(LONG index);
+    // Record n as the whole record, up to size bytes; the bytes copied.
+    DWORD CopyOut(DWORD n, const PLACE& place, BYTE* buffer, DWORD size) const;
+    // The length of the whole record a place holds.
+    static DWORD WholeLength(const PLACE& place);
+    // The descriptor number of logical index n; false when n names no record held.
+    bool NumberOf(LONG index, DWORD* n) const;
+    // Room for the group starts of `capacity` descriptors; false when memory runs out.
+    bool GrowGroupStarts(size_t capacity);
     // The record's place in the block, or nullptr when it is refused.
     BYTE* AppendCircular(const BYTE* data, DWORD length);
     // Asks for the cache lines the next circular append reads and writes first.
@@ -184,8 +201,10 @@ private:
     CPrivateHeap m_Heap;
     CCriticalSection m_Lock;
     BYTE* m_Block = nullptr;
-    ARRAY_ELEMENT_DESCRIPTOR m_Header{};
+    DWORD m_HeaderLength = 0;
     ARRAY_ELEMENT_DESCRIPTOR* m_Descriptors = nullptr;
+    // A growing store's: the offset of the first record of each group of descriptors.
+    std::vector<ULONGLONG> m_GroupStarts;
     DWORD m_DescriptorCapacity = 0;
     std::atomic<DWORD> m_Held{0};
     ULONGLONG m_Added = 0;

@@ -201,14 +201,13 @@ TEST(PacketArrayShortForm, OnlyRecordsCommittedInPlaceOfAGrowingStoreAreShortene
     EXPECT_EQ(store.GetUsedBytes(), PACKET_STORE_HEADER_AREA + 157u);
 }
 
-TEST(PacketArrayShortForm, DescriptorKeepsOffsetLengthAndForm)
+TEST(PacketArrayShortForm, DescriptorKeepsOffsetInGroupAndForm)
 {
-    const ULONGLONG farthest = CPacketArray::BlockBytes(0xFFFFFF) - 1;
-    const ARRAY_ELEMENT_DESCRIPTOR d(farthest, PACKET_STORE_MAX_RECORD, 3);
-    EXPECT_EQ(d.Offset(), farthest);
-    EXPECT_EQ(d.Length(), PACKET_STORE_MAX_RECORD);
+    const DWORD farthest = (PACKET_STORE_GROUP_RECORDS - 1) * PACKET_STORE_MAX_RECORD;
+    const ARRAY_ELEMENT_DESCRIPTOR d = ARRAY_ELEMENT_DESCRIPTOR::Growing(farthest, 3);
+    EXPECT_EQ(d.OffsetInGroup(), farthest);
     EXPECT_EQ(d.Form(), 3u);
-    EXPECT_EQ(ARRAY_ELEMENT_DESCRIPTOR(farthest, 57).Form(), 0u);
+    EXPECT_EQ(ARRAY_ELEMENT_DESCRIPTOR::Growing(farthest, 0).Form(), 0u);
 }
 
 // A store filled to its last byte with short records: each comes back whole.

@@ -202,6 +202,30 @@ TEST(PacketArray, GrowingStoreGrowsItsDescriptorsPast4096Records)
     EXPECT_EQ(store.GetLength(9000), -1);
 }
 
+// A growing store's descriptors hold where each record starts, its group's start once per group:
+// a record's length is where the next one starts, the last one's where the records end.
+TEST(PacketArray, RecordsOfManyLengthsComeBackWholeAcrossGroups)
+{
+    CPacketArray store(2048, FALSE, 0);
+    std::vector<DWORD> lengths;
+    for (DWORD i = 0; i < 3 * PACKET_STORE_GROUP_RECORDS + 5; ++i) {
+        const DWORD length = 57 + (i * 613) % 9000;
+        lengths.push_back(length);
+        ASSERT_EQ(store.Add(TaggedRecord(i, length, static_cast<BYTE>(i)).data(), length, PACKET_STORE_APPEND),
+                  static_cast<LONG>(length))
+            << i;
+    }
+    std::vector<BYTE> back(9100);
+    for (DWORD i = 0; i < lengths.size(); ++i) {
+        ASSERT_EQ(store.GetLength(static_cast<LONG>(i)), static_cast<LONG>(lengths[i])) << i;
+        ASSERT_EQ(store.Get(static_cast<LONG>(i), back.data(), static_cast<DWORD>(back.size())),
+                  static_cast<LONG>(lengths[i]));
+        EXPECT_EQ(std::vector<BYTE>(back.begin(), back.begin() + lengths[i]),
+                  TaggedRecord(i, lengths[i], static_cast<BYTE>(i)))
+            << i;
+    }
+}
+
 TEST(PacketArray, RecordWrittenInPlaceIsStoredWhereItWasWritten)
 {
     CPacketArray store(256, FALSE, 0);
@@ -379,13 +403,8 @@ TEST(PacketArray, SizesAreComputedIn64Bits)
 
 TEST(PacketArray, DescriptorsKeepOffsetsPast4GBAndTheLongestRecord)
 {
-    const ULONGLONG farthest = CPacketArray::BlockBytes(0xFFFFFF) - 1;
-    const ARRAY_ELEMENT_DESCRIPTOR far(farthest, PACKET_STORE_MAX_RECORD);
-    EXPECT_EQ(far.Offset(), farthest);
-    EXPECT_EQ(far.Length(), PACKET_STORE_MAX_RECORD);
-    const ARRAY_ELEMENT_DESCRIPTOR past4GB(0x100000000ULL + 4096, 57);
-    EXPECT_EQ(past4GB.Offset(), 0x100000000ULL + 4096);
-    EXPECT_EQ(past4GB.Length(), 57u);
+    // A growing store keeps each group's first offset in 64 bits and the others from it.
+    EXPECT_EQ(ARRAY_ELEMENT_DESCRIPTOR::Circular(PACKET_STORE_MAX_RECORD).Length(), PACKET_STORE_MAX_RECORD);
 
     CPacketArray store(17 * 1024, FALSE, 0);
     const std::vector<BYTE> longest(PACKET_STORE_MAX_RECORD + 1, 0);
