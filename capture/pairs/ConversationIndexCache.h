@@ -30,6 +30,7 @@
 #include "HashTable.h"
 #include "KeyWords.h"
 #include "WinTypes.h"
+#include "ZeroedArray.h"
 
 template <size_t KeyBytes, DWORD Sets = 1024, int WaysPerSet = 2>
 class CConversationIndexCache {
@@ -39,7 +40,7 @@ class CConversationIndexCache {
     static constexpr int kSetBits = std::countr_zero(Sets);
 
 public:
-    CConversationIndexCache() : m_Sets(std::make_unique<Set[]>(kSets)) {}
+    CConversationIndexCache() : m_Sets(kSets) {}
 
     // The index's answer for key: TRUE with the value, or FALSE when the index holds no such key.
     BOOL Lookup(CBinaryHashTable* index, const void* key, DWORD* value)
@@ -178,7 +179,7 @@ private:
         set.State = (set.State & ~Absent(way)) | Held(way) | (absent ? Absent(way) : 0);
     }
 
-    std::unique_ptr<Set[]> m_Sets;
+    CZeroedArray<Set> m_Sets;  // its pages taken as conversations come
     const CBinaryHashTable* m_Index = nullptr;
     ULONGLONG m_Stamp = 0;
     DWORD m_Epoch = 1;

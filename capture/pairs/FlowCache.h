@@ -25,6 +25,7 @@
 #include "KeyWords.h"
 #include "PairRecords.h"
 #include "WinTypes.h"
+#include "ZeroedArray.h"
 
 // A flow in two words: the addresses as the pair keys place them (the higher one, as bytes, in the
 // upper half), then the ports in the same order (a TCP flow's; a UDP flow is its address pair and
@@ -58,7 +59,7 @@ public:
     };
     static_assert(sizeof(Entry) == 64, "one cache line an entry");
 
-    CFlowCache() : m_Entries(std::make_unique<Entry[]>(kSlots)) {}
+    CFlowCache() : m_Entries(kSlots) {}
 
     // The flow of an IPv4 TCP or UDP frame from its parts, the addresses as they lie in the IP header
     // (a UDP frame's ports are not read); false when a part lies beyond what the key holds (a TCP
@@ -223,7 +224,7 @@ private:
                                            !Current(entry.StateEpoch, m_State));
     }
 
-    std::unique_ptr<Entry[]> m_Entries;
+    CZeroedArray<Entry> m_Entries;  // its pages taken as flows come
     Followed m_Parts[2];
     Followed m_State;
     DWORD m_Epoch = 0;

@@ -6,7 +6,7 @@
 #include "PortService.h"
 
 CPortPairFacts::CPortPairFacts()
-    : m_Sets(std::make_unique<Set[]>(kSets)),
+    : m_Sets(kSets),
       m_Blocks(std::make_unique<FRAME_DERIVED_FACTS[]>(kMaxBlocks)),
       m_BlockSlots(std::make_unique<uint16_t[]>(kBlockSlots))
 {

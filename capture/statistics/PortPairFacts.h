@@ -26,6 +26,7 @@
 
 #include "FrameFacts.h"
 #include "FrameLookahead.h"
+#include "ZeroedArray.h"
 
 class CPortDefinitions;
 class IPacketServices;
@@ -213,7 +214,7 @@ private:
     // such block yet; kMaxBlocks when the epoch has no room for another.
     uint32_t BlockOf(const FRAME_DERIVED_FACTS& derived);
 
-    std::unique_ptr<Set[]> m_Sets;
+    CZeroedArray<Set> m_Sets;  // its pages taken as port pairs come
     std::unique_ptr<FRAME_DERIVED_FACTS[]> m_Blocks;
     uint32_t m_BlockCount = 0;
     // The blocks by a hash of their bytes, open addressing: a block's index + 1, 0 for none.

@@ -22,6 +22,7 @@
 
 #include "HashTable.h"
 #include "WinTypes.h"
+#include "ZeroedArray.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "probe words are the key bytes as loaded little-endian");
 
@@ -35,7 +36,7 @@ public:
     static constexpr DWORD kSets = DWORD{1} << SetBits;
     static_assert(SetBits >= 1 && SetBits <= 24, "a set index is a DWORD and the sets are allocated at once");
 
-    CRecentKeyCache() : m_Sets(std::make_unique<Set[]>(kSets)) {}
+    CRecentKeyCache() : m_Sets(kSets) {}
 
     // Puts the cache in front of `index` as it is now; forgets all when it is another index or the
     // index changed since the last call.
@@ -207,7 +208,7 @@ private:
         return static_cast<DWORD>((mixed * 0x9E3779B97F4A7C15ull) >> (64 - SetBits));
     }
 
-    std::unique_ptr<Set[]> m_Sets;
+    CZeroedArray<Set> m_Sets;  // its pages taken as keys come
     DWORD m_Epoch = 1;
     const CBinaryHashTable* m_Index = nullptr;
     ULONGLONG m_Stamp = 0;
