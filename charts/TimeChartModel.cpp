@@ -27,7 +27,6 @@ void FormatTimeLabel(ULONGLONG ticks, char (&label)[16])
 CTimeChartModel::CTimeChartModel(const TIME_CHART_DEFINITION& definition, CChartData& chart)
     : m_Definition(definition),
       m_Chart(chart),
-      m_History(static_cast<size_t>(TIME_CHART_HISTORY) * definition.GroupSize),
       m_HistoryLinkSpeed(TIME_CHART_HISTORY),
       m_HistoryBlank(TIME_CHART_HISTORY)
 {
@@ -189,6 +188,11 @@ void CTimeChartModel::KeepHistory(const BYTE* group, double linkSpeed, bool blan
         }
         --m_HistoryCount;
     }
+    // The history grows a minute's group at a time: a chart shown for an hour keeps an hour, not
+    // the twelve hours it may come to hold.
+    const size_t end = static_cast<size_t>(m_HistoryCount + 1) * size;
+    if (m_History.size() < end)
+        m_History.resize(end);
     std::memcpy(m_History.data() + static_cast<size_t>(m_HistoryCount) * size, group, size);
     m_HistoryLinkSpeed[static_cast<size_t>(m_HistoryCount)] = linkSpeed;
     m_HistoryBlank[static_cast<size_t>(m_HistoryCount)] = blank;

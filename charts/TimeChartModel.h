@@ -66,8 +66,9 @@ private:
 
     const TIME_CHART_DEFINITION& m_Definition;
     CChartData& m_Chart;
-    // TIME_CHART_HISTORY entries of the chart's group (its first 8 bytes the point time), oldest
-    // first, with the link speed each was drawn with and whether it is a blank minute.
+    // Up to TIME_CHART_HISTORY entries of the chart's group (its first 8 bytes the point time), oldest
+    // first, as many as were kept, with the link speed each was drawn with and whether it is a blank
+    // minute.
     std::vector<BYTE> m_History;
     std::vector<double> m_HistoryLinkSpeed;
     std::vector<bool> m_HistoryBlank;

@@ -19,8 +19,10 @@ struct TABLE_COPY_TIMING {
 };
 
 // Records the array keeps room for beyond the table's count, so that a table that grows between
-// the sizing and the lock rarely sends the copy round again.
-constexpr size_t TABLE_COPY_SLACK = 256;
+// the sizing and the lock rarely sends the copy round again. The room is written (zeroed) when the
+// array grows, and a list keeps two arrays: 64 records of up to 1.3 KB each, where 256 kept 300 KB
+// of zeros per array of an empty table.
+constexpr size_t TABLE_COPY_SLACK = 64;
 
 // The number of records copied into records[0..count-1]; records keeps its capacity between calls.
 // With busy, the copy does not wait for a table that another thread holds: it sets *busy and copies
