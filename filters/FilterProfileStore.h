@@ -60,20 +60,21 @@ class CFilterProfileStore {
 public:
     using Record = typename TRAITS::Record;
 
-    CFilterProfileStore() : m_Profiles(MAX_FILTER_PROFILES) { ResetToDefaults(); }
+    CFilterProfileStore() { ResetToDefaults(); }
 
     void SetIndexSetting(IProfileIndexSetting* setting) { m_IndexSetting = setting; }
 
     // Every entry to the defaults and only "(default)" stored, as when the store is built.
     void ResetToDefaults()
     {
-        for (Record& entry : m_Profiles)
-            TRAITS::SetDefaults(entry);
+        m_Held.clear();
+        TRAITS::SetDefaults(m_Repeated);
+        m_RepeatedCount = MAX_FILTER_PROFILES;
         m_Count = 0;
         m_Current = 0;
         m_BackupIndex = 0;
         m_CurrentFile = 1;
-        Record first = m_Profiles[0];
+        Record first = EntryAt(0);
         SaveAs(DEFAULT_PROFILE_NAME, first);
         m_Backup = m_Working;
     }
@@ -89,11 +90,13 @@ public:
     std::vector<BYTE> BuildFileImage() const
     {
         const size_t recordBytes = sizeof(Record) * MAX_FILTER_PROFILES;
+        std::vector<BYTE> image(sizeof(SETTINGS_FILE_HEADER) + recordBytes);
+        BYTE* records = image.data() + sizeof(SETTINGS_FILE_HEADER);
+        for (int i = 0; i < MAX_FILTER_PROFILES; ++i)
+            std::memcpy(records + static_cast<size_t>(i) * sizeof(Record), &EntryAt(i), sizeof(Record));
         const SETTINGS_FILE_HEADER header =
-            MakeSettingsFileHeader(TRAITS::kVersion, MAX_FILTER_PROFILES, sizeof(Record), m_Profiles.data());
-        std::vector<BYTE> image(sizeof(header) + recordBytes);
+            MakeSettingsFileHeader(TRAITS::kVersion, MAX_FILTER_PROFILES, sizeof(Record), records);
         std::memcpy(image.data(), &header, sizeof(header));
-        std::memcpy(image.data() + sizeof(header), m_Profiles.data(), recordBytes);
         return image;
     }
 
@@ -101,8 +104,8 @@ public:
     static std::vector<BYTE> BuildShippedImage()
     {
         CFilterProfileStore fresh;
-        for (Record& entry : fresh.m_Profiles)
-            TRAITS::StripForShipping(entry);
+        for (int i = 0; i < MAX_FILTER_PROFILES; ++i)
+            TRAITS::StripForShipping(fresh.HoldEntry(i));
         return fresh.BuildFileImage();
     }
 
@@ -117,7 +120,7 @@ public:
     {
         std::vector<PROFILE_NAME_ITEM> names;
         for (int i = 0; i < m_Count; ++i)
-            names.push_back({m_Profiles[i].Name, i});
+            names.push_back({EntryAt(i).Name, i});
         return names;
     }
     // What a profile combo's selection does: current := n, working := saved := entry n.
@@ -126,7 +129,7 @@ public:
         if (n < 0 || n >= m_Count)
             return FALSE;
         m_Current = n;
-        SetWorking(m_Profiles[n]);
+        SetWorking(EntryAt(n));
         return TRUE;
     }
 
@@ -135,7 +138,7 @@ public:
     {
         if (n < 0 || n >= MAX_FILTER_PROFILES)
             return FALSE;
-        *out = m_Profiles[n];
+        *out = EntryAt(n);
         return TRUE;
     }
     Record* GetWorking() { return &m_Working; }
@@ -154,7 +157,7 @@ public:
                                                   " profiles. You can delete unused profiles. ");
             return FALSE;
         }
-        m_Profiles[m_Count] = record;
+        HoldEntry(m_Count) = record;
         m_Current = m_Count;
         ++m_Count;
         SetWorking(record);
@@ -172,8 +175,8 @@ public:
         Record named = record;
         SetProfileNameField(named.Name, sizeof(named.Name), name);
         for (int i = 0; i < m_Count; ++i) {
-            if (ProfileNamesEqual(m_Profiles[i].Name, named.Name)) {
-                m_Profiles[i] = named;
+            if (ProfileNamesEqual(EntryAt(i).Name, named.Name)) {
+                HoldEntry(i) = named;
                 m_Current = i;
                 SetWorking(named);
                 return TRUE;
@@ -191,12 +194,13 @@ public:
         }
         if (n < 0 || n >= m_Count)
             return FALSE;
-        std::copy(m_Profiles.begin() + n + 1, m_Profiles.end(), m_Profiles.begin() + n);
-        std::memset(static_cast<void*>(&m_Profiles.back()), 0, sizeof(Record));
+        // The entries after it move up one, and a cleared entry comes in at the end.
+        m_Held.erase(m_Held.begin() + n);
         if (m_Current > n || (m_Current == n && n == m_Count - 1))
             --m_Current;
         --m_Count;
-        SetWorking(m_Profiles[m_Current]);
+        LetGoOfUnnamedEntries();
+        SetWorking(EntryAt(m_Current));
         return TRUE;
     }
 
@@ -225,7 +229,62 @@ protected:
         m_Message = std::move(text);
     }
 
-    std::vector<Record> m_Profiles;
+    // Entry i of the file's MAX_FILTER_PROFILES, as it is written.
+    const Record& EntryAt(int i) const
+    {
+        const auto held = static_cast<int>(m_Held.size());
+        if (i < held)
+            return m_Held[static_cast<size_t>(i)];
+        return i < held + m_RepeatedCount ? m_Repeated : Cleared();
+    }
+    // Entry i to be written: it and the entries before it are held.
+    Record& HoldEntry(int i)
+    {
+        while (static_cast<int>(m_Held.size()) <= i) {
+            if (m_RepeatedCount > 0) {
+                m_Held.push_back(m_Repeated);
+                --m_RepeatedCount;
+            } else {
+                m_Held.push_back(Cleared());
+            }
+        }
+        return m_Held[static_cast<size_t>(i)];
+    }
+    // The unnamed entries after the profiles that repeat one record, or are cleared, are kept as a
+    // count: a user's handful of profiles are held, not fifty records of up to 15 KB.
+    void LetGoOfUnnamedEntries()
+    {
+        while (static_cast<int>(m_Held.size()) > std::max<LONG>(m_Count, 1)) {
+            const Record& last = m_Held.back();
+            if (m_RepeatedCount == 0 && std::memcmp(&last, &Cleared(), sizeof(Record)) == 0) {
+                // Goes to the cleared entries at the end.
+            } else if (m_RepeatedCount == 0) {
+                m_Repeated = last;
+                m_RepeatedCount = 1;
+            } else if (std::memcmp(&last, &m_Repeated, sizeof(Record)) == 0) {
+                ++m_RepeatedCount;
+            } else {
+                break;
+            }
+            m_Held.pop_back();
+        }
+        m_Held.shrink_to_fit();
+    }
+    static const Record& Cleared()
+    {
+        static const Record cleared = [] {
+            Record record;
+            std::memset(static_cast<void*>(&record), 0, sizeof(record));
+            return record;
+        }();
+        return cleared;
+    }
+
+    // The entries: those held, then m_RepeatedCount entries equal to m_Repeated, then cleared ones
+    // up to MAX_FILTER_PROFILES.
+    std::vector<Record> m_Held;
+    Record m_Repeated{};
+    int m_RepeatedCount = 0;
     Record m_Working{};
     Record m_Saved{};
     Record m_Backup{};
@@ -350,23 +409,22 @@ void CFilterProfileStore<TRAITS>::Adopt(std::vector<Record>& entries)
 {
     std::stable_partition(entries.begin() + 1, entries.end(),
                           [](const Record& r) { return r.Name[0] != '\0'; });
-    for (int i = 1; i < MAX_FILTER_PROFILES; ++i) {
-        if (i < static_cast<int>(entries.size()))
-            m_Profiles[i] = entries[i];
-        else
-            TRAITS::SetDefaults(m_Profiles[i]);
-    }
+    const size_t taken = std::min<size_t>(entries.size(), MAX_FILTER_PROFILES);
+    m_Held.assign(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(taken));
+    TRAITS::SetDefaults(m_Repeated);
+    m_RepeatedCount = MAX_FILTER_PROFILES - static_cast<int>(taken);
     m_Count = 1;
-    while (m_Count < static_cast<int>(entries.size()) && m_Profiles[m_Count].Name[0] != '\0')
+    while (m_Count < static_cast<int>(taken) && m_Held[static_cast<size_t>(m_Count)].Name[0] != '\0')
         ++m_Count;
-    TRAITS::SetDefaults(m_Profiles[0]);
-    SetProfileNameField(m_Profiles[0].Name, sizeof(m_Profiles[0].Name), DEFAULT_PROFILE_NAME);
+    TRAITS::SetDefaults(m_Held[0]);
+    SetProfileNameField(m_Held[0].Name, sizeof(m_Held[0].Name), DEFAULT_PROFILE_NAME);
+    LetGoOfUnnamedEntries();
 
     DWORD index = 0;
     if (m_IndexSetting == nullptr || !m_IndexSetting->Read(&index) || index >= static_cast<DWORD>(m_Count))
         index = 0;
     m_Current = static_cast<LONG>(index);
-    SetWorking(m_Profiles[m_Current]);
+    SetWorking(EntryAt(m_Current));
 }
 
 template <class TRAITS>

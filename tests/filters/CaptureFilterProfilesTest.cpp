@@ -227,6 +227,66 @@ TEST_F(CaptureFilterProfiles, DeleteMakesTheSuccessorOrPredecessorCurrent)
     EXPECT_FALSE(store->DeleteProfile(5));
 }
 
+// The store holds its named profiles and counts the entries after them that repeat one record or
+// are cleared: every one of the file's fifty entries still comes back as the fifty-record array the
+// operations made of it, an unnamed entry of a loaded file included.
+TEST_F(CaptureFilterProfiles, EveryEntryOfTheFileFollowsTheStoreOperations)
+{
+    std::vector<CAPTURE_FILTER_PROFILE> model(50);
+    for (CAPTURE_FILTER_PROFILE& entry : model)
+        Store::SetDefaults(&entry);
+    std::strcpy(model[0].Name, "(default)");
+    auto store = ThreeProfiles();
+    size_t n = 1;
+    for (const char* name : {"alpha", "beta", "gamma"}) {
+        std::strcpy(model[n].Name, name);
+        model[n++].Buffer.SizeKB = static_cast<DWORD>(std::strlen(name)) * 1000;
+    }
+    const auto cleared = [] {
+        CAPTURE_FILTER_PROFILE entry;
+        std::memset(static_cast<void*>(&entry), 0, sizeof(entry));
+        return entry;
+    };
+    const auto expectModel = [&](const Store& kept, const char* step) {
+        const std::vector<BYTE> image = kept.BuildFileImage();
+        ASSERT_EQ(image.size(), kFileSize) << step;
+        for (size_t i = 0; i < 50; ++i)
+            EXPECT_EQ(std::memcmp(image.data() + 24 + i * kRecord, &model[i], kRecord), 0) << step << ": entry " << i;
+    };
+    expectModel(*store, "three saved");
+    ASSERT_TRUE(store->DeleteProfile(1));
+    model.erase(model.begin() + 1);
+    model.push_back(cleared());
+    ASSERT_TRUE(store->DeleteProfile(2));
+    model.erase(model.begin() + 2);
+    model.push_back(cleared());
+    expectModel(*store, "two deleted");
+    auto delta = NewProfile();
+    ASSERT_TRUE(store->SaveAs("delta", *delta));
+    std::strcpy(model[2].Name, "delta");
+    expectModel(*store, "one added over a default entry");
+
+    // A file whose unnamed entries hold bytes of their own keeps them where the named ones leave them.
+    std::vector<BYTE> file = store->BuildFileImage();
+    auto odd = NewProfile();
+    odd->Buffer.SizeKB = 7;
+    std::memcpy(file.data() + 24 + 10 * kRecord, odd.get(), kRecord);
+    model[10] = *odd;
+    SETTINGS_FILE_HEADER header;
+    std::memcpy(&header, file.data(), sizeof(header));
+    header = MakeSettingsFileHeader(header.Version, header.RecordCount, header.RecordSize, file.data() + 24);
+    std::memcpy(file.data(), &header, sizeof(header));
+    WriteBytes(UserFile("CAPTURE.FLT"), file);
+    Store loaded;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.GetCount(), 3);
+    expectModel(loaded, "loaded");
+    ASSERT_TRUE(loaded.DeleteProfile(2));
+    model.erase(model.begin() + 2);
+    model.push_back(cleared());
+    expectModel(loaded, "loaded, one deleted");
+}
+
 TEST_F(CaptureFilterProfiles, BackupAndRestoreKeepTheSavedCopy)
 {
     auto store = ThreeProfiles();
