@@ -14,6 +14,7 @@
 // that another thread held, so that the benchmark can take the difference over its measurement.
 #include <glib-unix.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -109,6 +110,16 @@ T* FindChildOf(wxWindow* parent)
     return nullptr;
 }
 
+// The C heap's own account: what its blocks hold, what it keeps freed (its [heap] holds both, less
+// the freed pages it gave back), and its large blocks, each in a mapping of its own.
+void PrintCHeap()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("bench:   C heap: %.1f MiB in blocks, %.1f MiB freed and kept, %.1f MiB in blocks of their own\n",
+                static_cast<double>(heap.uordblks) / 1048576.0, static_cast<double>(heap.fordblks) / 1048576.0,
+                static_cast<double>(heap.hblkhd) / 1048576.0);
+}
+
 // Where the resident memory lies: every mapping of /proc/self/smaps with at least a MiB resident, named
 // after the document's block that lies in it (its packet store, its index, its tables), else as the
 // system names it ([heap] is the C heap; an unnamed one a thread's heap or a block of its own), and
@@ -180,6 +191,7 @@ void PrintResidentMappings(CCaptureDocument& document)
     std::fclose(f);
     std::printf("bench:   %8.1f MiB resident in smaller mappings of files, %.1f MiB in other smaller ones\n",
                 fileKB / 1024.0, restKB / 1024.0);
+    PrintCHeap();
 }
 
 }  // namespace
@@ -246,6 +258,7 @@ void CZELNAApp::RunBenchScene(const std::string& scene)
             measured->BeforeMiB = StatusMiB("VmRSS");
             std::printf("bench: file %s, %.1f MiB; program before the open: %.1f MiB resident\n",
                         measured->Path.c_str(), measured->FileMiB, measured->BeforeMiB);
+            PrintCHeap();
             const auto start = std::chrono::steady_clock::now();
             OpenDocumentFile(measured->Path);
             measured->LoadSeconds = SecondsSince(start);
