@@ -1,0 +1,124 @@
+#include "PacketIndex.h"
+
+#include <cstring>
+
+BOOL CPacketIndex::Allocate(LONG slots, LONG growStep)
+{
+    CSingleLock<CPacketIndex> guard(*this);
+    m_Addresses.Reset();
+    m_RingSlots = slots == QUEUE_ARRAY_GROWABLE ? 0 : static_cast<DWORD>(slots);
+    return m_Records.AllocateFixedLength(slots, sizeof(PACKET_INDEX_ENTRY),
+                                         slots == QUEUE_ARRAY_GROWABLE ? growStep : 0);
+}
+
+void CPacketIndex::Reset()
+{
+    CSingleLock<CPacketIndex> guard(*this);
+    m_Records.Reset();
+    m_Addresses.Reset();
+}
+
+bool CPacketIndex::Compact(const PACKET_INDEX_RECORD& record, PACKET_INDEX_ENTRY* out)
+{
+    const BYTE kind = static_cast<BYTE>(record.AddressKind);
+    const DWORD source = m_Addresses.Intern(kind, record.SourceAddress);
+    const DWORD destination = m_Addresses.Intern(kind, record.DestinationAddress);
+    if (source == ADDRESS_TABLE_NO_ID || destination == ADDRESS_TABLE_NO_ID)
+        return false;
+    out->SequenceNumber = record.SequenceNumber;
+    out->EtherType = record.EtherType;
+    out->Timestamp = record.Timestamp;
+    out->TotalBytes = record.TotalBytes;
+    out->SourceAddress = source;
+    out->DestinationAddress = destination;
+    out->SourcePort = record.SourcePort;
+    out->DestinationPort = record.DestinationPort;
+    out->IpIdentification = record.IpIdentification;
+    out->VlanId = record.VlanId;
+    out->AddressKind = record.AddressKind;
+    out->Protocol = record.Protocol;
+    out->Detail = record.Detail;
+    out->CapturedLength = record.CapturedLength;
+    out->Flags = record.Flags;
+    return true;
+}
+
+void CPacketIndex::Expand(const PACKET_INDEX_ENTRY& entry, PACKET_INDEX_RECORD* out) const
+{
+    std::memset(out, 0, sizeof(*out));
+    out->SequenceNumber = entry.SequenceNumber;
+    out->EtherType = entry.EtherType;
+    out->Timestamp = entry.Timestamp;
+    out->TotalBytes = entry.TotalBytes;
+    m_Addresses.Expand(entry.SourceAddress, out->SourceAddress);
+    m_Addresses.Expand(entry.DestinationAddress, out->DestinationAddress);
+    out->SourcePort = entry.SourcePort;
+    out->DestinationPort = entry.DestinationPort;
+    out->IpIdentification = entry.IpIdentification;
+    out->VlanId = entry.VlanId;
+    out->AddressKind = entry.AddressKind;
+    out->Protocol = entry.Protocol;
+    out->Detail = entry.Detail;
+    out->CapturedLength = entry.CapturedLength;
+    out->Flags = entry.Flags;
+}
+
+LONG CPacketIndex::Add(const PACKET_INDEX_RECORD& record)
+{
+    CSingleLock<CPacketIndex> guard(*this);
+    if (m_RingSlots != 0 &&
+        m_Addresses.GetCount() >= static_cast<ULONGLONG>(m_RingSlots) * kRingAddressesPerSlot + kRingSlack)
+        ForgetOverwrittenAddresses();
+    PACKET_INDEX_ENTRY entry;
+    if (!Compact(record, &entry))
+        return -1;
+    return m_Records.Add(sizeof(entry), &entry);
+}
+
+BOOL CPacketIndex::GetAt(LONG index, DWORD* length, PACKET_INDEX_RECORD* out)
+{
+    CSingleLock<CPacketIndex> guard(*this);
+    const auto* entry = static_cast<const PACKET_INDEX_ENTRY*>(m_Records.LockedRecordAt(index));
+    if (entry == nullptr)
+        return FALSE;
+    Expand(*entry, out);
+    if (length != nullptr)
+        *length = sizeof(*out);
+    return TRUE;
+}
+
+BOOL CPacketIndex::SetFlags(LONG index, BYTE flags)
+{
+    CSingleLock<CPacketIndex> guard(*this);
+    auto* entry = static_cast<PACKET_INDEX_ENTRY*>(m_Records.LockedRecordAt(index));
+    if (entry == nullptr)
+        return FALSE;
+    entry->Flags = flags;
+    return TRUE;
+}
+
+void CPacketIndex::ForgetOverwrittenAddresses()
+{
+    // Two passes over the held records: the new table is complete before any record changes, so a
+    // failure leaves the index as it was.
+    const LONG held = static_cast<LONG>(m_Records.GetCount() + m_Records.GetHiddenCount());
+    CAddressTable kept;
+    BYTE address[CAddressTable::kAddressBytes];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (LONG i = 0; i < held; ++i) {
+            auto* entry = static_cast<PACKET_INDEX_ENTRY*>(m_Records.LockedSlotRecord(m_Records.IndexToSlot(i, TRUE)));
+            if (entry == nullptr)
+                continue;
+            DWORD* ids[2] = {&entry->SourceAddress, &entry->DestinationAddress};
+            for (DWORD* id : ids) {
+                m_Addresses.Expand(*id, address);
+                const DWORD keptId = kept.Intern(m_Addresses.KindOf(*id), address);
+                if (keptId == ADDRESS_TABLE_NO_ID)
+                    return;
+                if (pass == 1)
+                    *id = keptId;
+            }
+        }
+    }
+    m_Addresses.Swap(kept);
+}
