@@ -11,10 +11,15 @@ CAddressTable::~CAddressTable()
 
 int CAddressTable::WidthOf(const BYTE* address)
 {
-    size_t used = kAddressBytes;
-    while (used > 0 && address[used - 1] == 0)
-        --used;
-    return used <= kWidthBytes[0] ? 0 : used <= kWidthBytes[1] ? 1 : 2;
+    ULONGLONG low = 0, high = 0;
+    std::memcpy(&low, address, 8);
+    std::memcpy(&high, address + 8, 8);
+    if (high != 0)
+        return 2;
+    // Bytes 4 to 7 of the address, wherever the machine puts them in the word.
+    DWORD upper = 0;
+    std::memcpy(&upper, address + 4, 4);
+    return upper != 0 ? 1 : 0;
 }
 
 ULONGLONG CAddressTable::Hash(BYTE kind, const BYTE* address, int width)
@@ -44,8 +49,22 @@ const BYTE* CAddressTable::BytesOf(DWORD id) const
 
 bool CAddressTable::Matches(DWORD id, BYTE kind, const BYTE* address, int width) const
 {
-    return static_cast<int>(id >> kWidthShift) == width && KindSlotOf(width, id & kIndexMask)[0] == kind &&
-           std::memcmp(BytesOf(id), address, kWidthBytes[width]) == 0;
+    if (static_cast<int>(id >> kWidthShift) != width)
+        return false;
+    const BYTE* held = BytesOf(id);
+    bool same = false;
+    switch (width) {
+    case 0:
+        same = std::memcmp(held, address, 4) == 0;
+        break;
+    case 1:
+        same = std::memcmp(held, address, 8) == 0;
+        break;
+    default:
+        same = std::memcmp(held, address, 16) == 0;
+        break;
+    }
+    return same && KindSlotOf(width, id & kIndexMask)[0] == kind;
 }
 
 bool CAddressTable::GrowHash()

@@ -1,5 +1,6 @@
 #include "PacketIndex.h"
 
+#include <cstddef>
 #include <cstring>
 
 BOOL CPacketIndex::Allocate(LONG slots, LONG growStep)
@@ -18,6 +19,16 @@ void CPacketIndex::Reset()
     m_Addresses.Reset();
 }
 
+// The entry declares the record's fields in the record's order with the addresses' 32 bytes replaced
+// by the two ids: the fields before the addresses and those after them lie alike in both.
+namespace {
+constexpr size_t kHeadBytes = offsetof(PACKET_INDEX_RECORD, SourceAddress);
+constexpr size_t kTailBytes = sizeof(PACKET_INDEX_RECORD) - offsetof(PACKET_INDEX_RECORD, SourcePort);
+static_assert(offsetof(PACKET_INDEX_ENTRY, SourceAddress) == kHeadBytes);
+static_assert(offsetof(PACKET_INDEX_ENTRY, SourcePort) == kHeadBytes + 2 * sizeof(DWORD));
+static_assert(sizeof(PACKET_INDEX_ENTRY) - offsetof(PACKET_INDEX_ENTRY, SourcePort) == kTailBytes);
+}  // namespace
+
 bool CPacketIndex::Compact(const PACKET_INDEX_RECORD& record, PACKET_INDEX_ENTRY* out)
 {
     const BYTE kind = static_cast<BYTE>(record.AddressKind);
@@ -25,42 +36,19 @@ bool CPacketIndex::Compact(const PACKET_INDEX_RECORD& record, PACKET_INDEX_ENTRY
     const DWORD destination = m_Addresses.Intern(kind, record.DestinationAddress);
     if (source == ADDRESS_TABLE_NO_ID || destination == ADDRESS_TABLE_NO_ID)
         return false;
-    out->SequenceNumber = record.SequenceNumber;
-    out->EtherType = record.EtherType;
-    out->Timestamp = record.Timestamp;
-    out->TotalBytes = record.TotalBytes;
+    std::memcpy(out, &record, kHeadBytes);
     out->SourceAddress = source;
     out->DestinationAddress = destination;
-    out->SourcePort = record.SourcePort;
-    out->DestinationPort = record.DestinationPort;
-    out->IpIdentification = record.IpIdentification;
-    out->VlanId = record.VlanId;
-    out->AddressKind = record.AddressKind;
-    out->Protocol = record.Protocol;
-    out->Detail = record.Detail;
-    out->CapturedLength = record.CapturedLength;
-    out->Flags = record.Flags;
+    std::memcpy(&out->SourcePort, &record.SourcePort, kTailBytes);
     return true;
 }
 
 void CPacketIndex::Expand(const PACKET_INDEX_ENTRY& entry, PACKET_INDEX_RECORD* out) const
 {
-    std::memset(out, 0, sizeof(*out));
-    out->SequenceNumber = entry.SequenceNumber;
-    out->EtherType = entry.EtherType;
-    out->Timestamp = entry.Timestamp;
-    out->TotalBytes = entry.TotalBytes;
+    std::memcpy(out, &entry, kHeadBytes);
     m_Addresses.Expand(entry.SourceAddress, out->SourceAddress);
     m_Addresses.Expand(entry.DestinationAddress, out->DestinationAddress);
-    out->SourcePort = entry.SourcePort;
-    out->DestinationPort = entry.DestinationPort;
-    out->IpIdentification = entry.IpIdentification;
-    out->VlanId = entry.VlanId;
-    out->AddressKind = entry.AddressKind;
-    out->Protocol = entry.Protocol;
-    out->Detail = entry.Detail;
-    out->CapturedLength = entry.CapturedLength;
-    out->Flags = entry.Flags;
+    std::memcpy(&out->SourcePort, &entry.SourcePort, kTailBytes);
 }
 
 LONG CPacketIndex::Add(const PACKET_INDEX_RECORD& record)
