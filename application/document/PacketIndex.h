@@ -6,7 +6,7 @@
 // that was added.
 //
 // Threads: the engine's processing thread (or the file loader) adds while the user-interface thread
-// reads, hides and resets. Everything that touches the address table runs under the table's lock,
+// reads, hides and resets. Everything that touches the address table runs under the index's lock,
 // which a reader holds while it expands a record: the ids of a record it reads are always in the
 // address table it reads them from.
 #include <cstddef>
