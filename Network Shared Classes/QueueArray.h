@@ -385,6 +385,14 @@ public:
 
     // The slot of a logical index (raw: counting hidden records too), or -1. Callers hold the lock.
     LONG IndexToSlot(LONG index, BOOL raw) const;
+    // The payload of a slot IndexToSlot gave, hidden or not, for a caller that holds Lock() and
+    // rewrites records in place; nullptr for a slot beyond the table.
+    void* LockedSlotRecord(LONG slot)
+    {
+        if (slot < 0 || m_Records == nullptr || static_cast<DWORD>(slot) >= m_SlotCount.load(std::memory_order_relaxed))
+            return nullptr;
+        return PayloadOf(Slot(static_cast<DWORD>(slot)));
+    }
 
     // The hide edit: BeginHide takes the lock and keeps it until EndHide, on the same thread.
     void BeginHide();

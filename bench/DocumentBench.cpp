@@ -135,7 +135,11 @@ void BM_DocumentHandover(benchmark::State& state)
 
     const DWORD slots = store.GetCapacity();
     const double storeBytes = static_cast<double>(store.GetBlockSize());
-    const double indexBytes = static_cast<double>(document->GetPacketIndex().GetAllocatedSlots()) * (104 + 16);
+    CPacketIndex& index = document->GetPacketIndex();
+    index.Lock();
+    const double indexBytes = static_cast<double>(index.GetAllocatedSlots()) * index.GetSlotBytes() +
+                              static_cast<double>(index.GetAddresses().GetBytesHeld());
+    index.Unlock();
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["handover frames/s"] = frames / handoverSeconds;
     state.counters["first pass frames/s"] = static_cast<double>(kStoredFrames) / firstPass;

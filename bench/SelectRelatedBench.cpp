@@ -23,7 +23,7 @@ SyntheticCapture& TheCapture()
 void BM_SelectRelated(benchmark::State& state)
 {
     SyntheticCapture& capture = TheCapture();
-    CQueueArray& index = capture.document->GetPacketIndex();
+    CPacketIndex& index = capture.document->GetPacketIndex();
     PACKET_INDEX_RECORD reference{};
     DWORD length = 0;
     if (index.GetCount() < kFrames || !index.GetAt(1, &length, &reference)) {

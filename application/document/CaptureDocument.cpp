@@ -183,9 +183,7 @@ BOOL CCaptureDocument::PrepareSteps()
 
 BOOL CCaptureDocument::AllocatePacketIndex(LONG slots)
 {
-    if (slots == QUEUE_ARRAY_GROWABLE)
-        return m_PacketIndex.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), TABLE_GROW_STEP);
-    return m_PacketIndex.AllocateFixedLength(slots, sizeof(PACKET_INDEX_RECORD), 0);
+    return m_PacketIndex.Allocate(slots, TABLE_GROW_STEP);
 }
 
 void CCaptureDocument::LockForReset()
@@ -390,7 +388,7 @@ void CCaptureDocument::AddPacket(PACKET_RECORD* record, UINT storedLength)
     m_LastTimestamp.store(entry.Timestamp);
     ULONGLONG unset = 0;
     m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
-    const LONG row = m_PacketIndex.Add(sizeof(entry), &entry);
+    const LONG row = m_PacketIndex.Add(entry);
     m_FramesIndexed.fetch_add(1, std::memory_order_relaxed);
     if (attached)
         StorePayloadLines(row, entry.SequenceNumber, m_AddedPacket, entry);
@@ -403,7 +401,7 @@ void CCaptureDocument::AddLoadedPacket(PACKET_RECORD* record, UINT storedLength,
     m_LastTimestamp.store(entry.Timestamp);
     ULONGLONG unset = 0;
     m_TimeReference.compare_exchange_strong(unset, entry.Timestamp);
-    const LONG row = m_PacketIndex.Add(sizeof(entry), &entry);
+    const LONG row = m_PacketIndex.Add(entry);
     m_FramesIndexed.fetch_add(1, std::memory_order_relaxed);
     StorePayloadLines(row, entry.SequenceNumber, packet, entry);
 }

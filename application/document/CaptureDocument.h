@@ -22,6 +22,7 @@
 #include "DocumentStatisticsThread.h"
 #include "HashTable.h"
 #include "PacketArray.h"
+#include "PacketIndex.h"
 #include "PacketIndexRecord.h"
 #include "PacketIndexer.h"
 #include "PairRecords.h"
@@ -248,7 +249,7 @@ public:
 
     // ---- What the views read (each table locks itself; the statistics tables change under GetLock)
     CPacketArray& GetPacketStore() { return *m_PacketStore; }
-    CQueueArray& GetPacketIndex() { return m_PacketIndex; }
+    CPacketIndex& GetPacketIndex() { return m_PacketIndex; }
     CCriticalSection& GetLock() { return m_Lock; }
     // The document's statistics tables, which it sizes, empties and hands to the engine.
     CStatisticsTableSet& GetStatisticsTables() { return m_Tables; }
@@ -312,7 +313,7 @@ private:
     ULONGLONG m_DiagnosisEventCount = 0;
 
     mutable CCriticalSection m_Lock;
-    CQueueArray m_PacketIndex;
+    CPacketIndex m_PacketIndex;
     CQueue m_FrameQueue;
     std::unique_ptr<CDocumentStatisticsThread> m_StatisticsThread;
 

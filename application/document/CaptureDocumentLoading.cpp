@@ -17,7 +17,7 @@ constexpr LONG kLoadTableStep = 1024;
 // counts gets the tables' step. Bounded so that a reset, which clears the first allocation, stays cheap.
 LONG IndexStep(ULONGLONG loadBytes, const CAPTURE_HEADER& header)
 {
-    constexpr double kMapped = PRIVATE_HEAP_MAPPED_BLOCK / sizeof(PACKET_INDEX_RECORD) + 1;
+    constexpr double kMapped = PRIVATE_HEAP_MAPPED_BLOCK / sizeof(PACKET_INDEX_ENTRY) + 1;
     const double most = static_cast<double>(loadBytes / PACKET_RECORD_OVERHEAD + 1);
     double frames = header.FramesStored < most ? header.FramesStored : most;
     if (frames > kMapped)
@@ -52,7 +52,7 @@ BOOL CCaptureDocument::BeginLoad(ULONGLONG loadBytes, const CAPTURE_HEADER& head
                                                        ? m_CaptureProfile->PayloadStoreCapacity
                                                        : 1),
                                  PAYLOAD_LINE_BYTES, 0) ||
-        !m_PacketIndex.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(PACKET_INDEX_RECORD), IndexStep(loadBytes, header))) {
+        !m_PacketIndex.Allocate(QUEUE_ARRAY_GROWABLE, IndexStep(loadBytes, header))) {
         *lowMemory = TRUE;
         return FALSE;
     }

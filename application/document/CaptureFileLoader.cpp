@@ -134,7 +134,7 @@ public:
 class CRecordRun {
 public:
     static constexpr int kRunRecords = 256;
-    CRecordRun(CPacketArray& store, CQueueArray& index) : m_Store(store), m_Index(index) {}
+    CRecordRun(CPacketArray& store, CPacketIndex& index) : m_Store(store), m_Index(index) {}
     ~CRecordRun() { End(); }
     CRecordRun(const CRecordRun&) = delete;
     CRecordRun& operator=(const CRecordRun&) = delete;
@@ -166,7 +166,7 @@ public:
 
 private:
     CPacketArray& m_Store;
-    CQueueArray& m_Index;
+    CPacketIndex& m_Index;
     bool m_Held = false;
     int m_Records = 0;
 };
@@ -473,7 +473,7 @@ bool CLoad::TakeRecord(PACKET_RECORD* record, DWORD length, bool inPlace, CAPTUR
     if (m_PopulatedRecords != 0) {
         const ULONGLONG next = m_Result.FramesLoaded + 1;
         if (m_IndexLane >= 0) {
-            const CQueueArray& index = m_Document.GetPacketIndex();
+            const CPacketIndex& index = m_Document.GetPacketIndex();
             m_Populator.Advance(m_IndexLane, index.GetSlotBlock() + next * index.GetSlotBytes());
         }
         if (m_DescriptorLane >= 0)
@@ -515,7 +515,7 @@ bool CLoad::BeginCounting()
 void CLoad::StartPopulating()
 {
     CPacketArray& store = m_Document.GetPacketStore();
-    const CQueueArray& index = m_Document.GetPacketIndex();
+    const CPacketIndex& index = m_Document.GetPacketIndex();
     // No further than the records are expected to reach: pages made resident past them are memory
     // for nothing, and short records leave much of the block (sized for whole ones) unused.
     const size_t storeBytes = m_StoreBytesExpected != 0 ? std::min<size_t>(m_StoreBytesExpected, store.GetBlockSize())

@@ -1,6 +1,8 @@
 #pragma once
 // The index record of one stored frame: what the packet views list, find and order frames by without
 // parsing the frame again. One per record of a capture document's packet store, in the same order.
+// The document's index keeps it in a compact form, its addresses interned (PacketIndex.h), and gives
+// every reader this record whole.
 #include <cstddef>
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 LONG FindStoreSlot(CCaptureDocument& document, LONG row, const PACKET_INDEX_RECORD& record)
 {
     CPacketArray& store = document.GetPacketStore();
-    CQueueArray& index = document.GetPacketIndex();
+    CPacketIndex& index = document.GetPacketIndex();
     const ULONGLONG capacity = store.GetCapacity();
     const ULONGLONG stored = store.GetCount();
     ULONGLONG slot = 0;

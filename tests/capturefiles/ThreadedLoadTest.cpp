@@ -37,6 +37,18 @@ std::vector<std::vector<BYTE>> TableRecords(CQueueArray* table, size_t size)
     return records;
 }
 
+// The packet index's full records, byte for byte.
+std::vector<std::vector<BYTE>> IndexRecords(CPacketIndex& index)
+{
+    std::vector<std::vector<BYTE>> records;
+    for (LONG i = 0; i < static_cast<LONG>(index.GetCount()); ++i) {
+        PACKET_INDEX_RECORD record{};
+        if (index.GetAt(i, nullptr, &record))
+            records.emplace_back(reinterpret_cast<const BYTE*>(&record), reinterpret_cast<const BYTE*>(&record + 1));
+    }
+    return records;
+}
+
 struct TableOf {
     const char* Name;
     CQueueArray* DOCUMENT_TABLES::*Table;
@@ -59,8 +71,7 @@ void ExpectSameDocument(CCaptureDocument& one, CCaptureDocument& threaded)
     EXPECT_EQ(one.GetPacketStore().Get(PACKET_STORE_HEADER, &a, sizeof(a)),
               threaded.GetPacketStore().Get(PACKET_STORE_HEADER, &b, sizeof(b)));
     EXPECT_EQ(std::memcmp(&a, &b, sizeof(a)), 0) << "the stored header";
-    EXPECT_EQ(TableRecords(&one.GetPacketIndex(), sizeof(PACKET_INDEX_RECORD)),
-              TableRecords(&threaded.GetPacketIndex(), sizeof(PACKET_INDEX_RECORD)));
+    EXPECT_EQ(IndexRecords(one.GetPacketIndex()), IndexRecords(threaded.GetPacketIndex()));
     const DOCUMENT_TABLES oneTables = one.GetTables(), threadedTables = threaded.GetTables();
     for (const TableOf& table : kTables) {
         const auto expected = TableRecords(oneTables.*table.Table, table.Size);

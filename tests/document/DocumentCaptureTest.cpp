@@ -34,7 +34,7 @@ TEST_F(DocumentCapture, FramesAreStoredIndexedAndCountedByTheStatisticsThread)
     EXPECT_FALSE(m_Document.IsStatisticsThreadRunning());
     EXPECT_TRUE(m_Document.IsModified());
 
-    CQueueArray& index = m_Document.GetPacketIndex();
+    CPacketIndex& index = m_Document.GetPacketIndex();
     ASSERT_EQ(index.GetCount(), sequence);
     for (LONG i = 0; i < static_cast<LONG>(sequence); ++i) {
         PACKET_INDEX_RECORD record;

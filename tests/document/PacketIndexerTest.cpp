@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FrameCopyTable.h"
+#include "PacketIndex.h"
 #include "PacketIndexer.h"
 #include "document/DocumentFrames.h"
 #include "support/TestNames.h"
@@ -188,6 +189,38 @@ TEST_P(PacketIndexFields, EveryPrefixIsIndexedWithinItsCapturedBytes)
     }
 }
 
+// The packet index keeps the record compact (its addresses interned); what it gives back is byte for
+// byte the record the indexer built, whatever the kind of address, and over a frame of every kind
+// before it (the address table then holds the addresses of all of them).
+TEST_P(PacketIndexFields, PacketIndexGivesBackTheRecordTheIndexerBuilt)
+{
+    const IndexCase& c = GetParam();
+    CPacketIndex index;
+    ASSERT_TRUE(index.Allocate(QUEUE_ARRAY_GROWABLE, 16));
+    CPacketIndexer indexer;
+    double total = 0.0;
+    for (const IndexCase& other : IndexCases()) {
+        RecordBuffer buffer(other.Frame, other.Captured);
+        PACKET_INDEX_RECORD record;
+        indexer.BuildIndexRecord(buffer.Record(), static_cast<UINT>(buffer.Length()), &record, &total);
+        ASSERT_GE(index.Add(record), 0);
+    }
+    RecordBuffer buffer(c.Frame, c.Captured);
+    buffer.Record()->CapturedLength = UINT32_MAX;  // held at the largest the record keeps
+    buffer.Record()->SequenceNumber = (1ULL << 48) - 1;
+    PACKET_INDEX_RECORD built;
+    indexer.BuildIndexRecord(buffer.Record(), static_cast<UINT>(buffer.Length()), &built, &total);
+    const LONG row = index.Add(built);
+    ASSERT_GE(row, 0);
+    PACKET_INDEX_RECORD read;
+    std::memset(&read, 0xA5, sizeof(read));
+    DWORD length = 0;
+    ASSERT_TRUE(index.GetAt(row, &length, &read));
+    EXPECT_EQ(length, sizeof(PACKET_INDEX_RECORD));
+    EXPECT_EQ(std::memcmp(&read, &built, sizeof(built)), 0);
+    EXPECT_EQ(read.CapturedLength, INDEX_MAX_CAPTURED_LENGTH);
+}
+
 INSTANTIATE_TEST_SUITE_P(EtherTypes, PacketIndexFields, ::testing::ValuesIn(IndexCases()), test_support::ParamName());
 
 TEST(PacketIndexer, FlagBitZeroFollowsTheRecordsFirstWord)
@@ -250,6 +283,9 @@ TEST(PacketIndexRecord, EveryFieldKeepsItsWidestValuesBesideTheOthers)
         INDEX_FIELD(Flags, {0, INDEX_FLAG_RESERVED_SET}),
     };
 #undef INDEX_FIELD
+    // The packet index's compact form keeps them as well.
+    CPacketIndex index;
+    ASSERT_TRUE(index.Allocate(QUEUE_ARRAY_GROWABLE, 16));
     for (const bool high : {false, true}) {
         PACKET_INDEX_RECORD record{};
         for (const FIELD& field : fields)
@@ -259,6 +295,9 @@ TEST(PacketIndexRecord, EveryFieldKeepsItsWidestValuesBesideTheOthers)
                 PACKET_INDEX_RECORD changed = record;
                 field.Set(changed, value);
                 EXPECT_EQ(field.Get(changed), value) << field.Name;
+                PACKET_INDEX_RECORD indexed{};
+                ASSERT_TRUE(index.GetAt(index.Add(changed), nullptr, &indexed));
+                EXPECT_EQ(std::memcmp(&indexed, &changed, sizeof(changed)), 0) << field.Name << " " << value;
                 for (const FIELD& other : fields) {
                     if (&other != &field) {
                         EXPECT_EQ(other.Get(changed), other.Get(record)) << field.Name << " changed " << other.Name;

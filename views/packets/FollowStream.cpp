@@ -336,7 +336,7 @@ FOLLOW_SCAN ScanConversation(CCaptureDocument& document, const FOLLOW_CONVERSATI
                              const std::atomic<bool>* stop, IWindowHandle* progress)
 {
     FOLLOW_SCAN scan;
-    CQueueArray& index = document.GetPacketIndex();
+    CPacketIndex& index = document.GetPacketIndex();
     // The visible rows at the start: every row read below is one of them, hidden frames take no part.
     const LONG count = static_cast<LONG>(index.GetCount());
     CProgressMeter meter;

@@ -272,7 +272,7 @@ PACKET_LIST_OUTCOME SelectRelatedRows(CCaptureDocument& document, const PACKET_I
                                       RelatedMode mode, const PACKET_LIST_REPORTS& reports)
 {
     PACKET_LIST_OUTCOME outcome;
-    CQueueArray& index = document.GetPacketIndex();
+    CPacketIndex& index = document.GetPacketIndex();
     const LONG count = static_cast<LONG>(index.GetCount());
     if (count <= 0)
         return outcome;

@@ -90,7 +90,7 @@ const PACKET_LIST_ROW* CPacketListRows::GetRowNoWait(LONG row, bool* deferred)
     // Both locks are taken here, the store's first as everywhere: the locks are re-entrant, so the
     // formatting inside takes them again without waiting.
     CPacketArray& store = m_Context.Document->GetPacketStore();
-    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    CPacketIndex& index = m_Context.Document->GetPacketIndex();
     if (!store.TryLock()) {
         *deferred = true;
         return nullptr;
@@ -254,7 +254,7 @@ constexpr int kFlip = 2;
 
 bool CPacketListRows::ChangeHighlight(LONG row, int change)
 {
-    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    CPacketIndex& index = m_Context.Document->GetPacketIndex();
     PACKET_INDEX_RECORD record{};
     DWORD length = 0;
     if (!index.GetAt(row, &length, &record) || length != sizeof(record))
@@ -263,8 +263,7 @@ bool CPacketListRows::ChangeHighlight(LONG row, int change)
     const bool now = change == kFlip ? !was : change == kSet;
     if (now == was)
         return false;
-    record.Flags = static_cast<BYTE>(now ? record.Flags | INDEX_FLAG_HIGHLIGHTED : record.Flags & ~INDEX_FLAG_HIGHLIGHTED);
-    index.SetAt(row, sizeof(record), &record);
+    index.SetFlags(row, static_cast<BYTE>(now ? record.Flags | INDEX_FLAG_HIGHLIGHTED : record.Flags & ~INDEX_FLAG_HIGHLIGHTED));
     return true;
 }
 
@@ -272,7 +271,7 @@ BOOL CPacketListRows::ToggleHighlight(LONG row)
 {
     if (m_Context.Document == nullptr || row < 0 || row >= GetRowCount())
         return FALSE;
-    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    CPacketIndex& index = m_Context.Document->GetPacketIndex();
     index.Lock();
     ChangeHighlight(row, kFlip);
     index.Unlock();
@@ -284,7 +283,7 @@ void CPacketListRows::HighlightRows(const std::vector<int>& rows)
 {
     if (m_Context.Document == nullptr)
         return;
-    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    CPacketIndex& index = m_Context.Document->GetPacketIndex();
     index.Lock();
     for (int row : rows)
         ChangeHighlight(row, kSet);
@@ -296,7 +295,7 @@ void CPacketListRows::SetAllHighlights(bool on)
 {
     if (m_Context.Document == nullptr)
         return;
-    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    CPacketIndex& index = m_Context.Document->GetPacketIndex();
     index.Lock();
     const LONG count = GetRowCount();
     for (LONG row = 0; row < count; ++row)
@@ -360,7 +359,7 @@ void CPacketListRows::HideRows(const std::vector<bool>& flags, bool hideFlagged)
 {
     if (m_Context.Document == nullptr)
         return;
-    CQueueArray& index = m_Context.Document->GetPacketIndex();
+    CPacketIndex& index = m_Context.Document->GetPacketIndex();
     index.BeginHide();
     // The edit marks rows by their numbers before it began, so the order does not matter.
     const LONG count = static_cast<LONG>(index.GetCount());

@@ -242,7 +242,7 @@ void CPacketListGrid::TellRowPacket(int row, bool always)
         return;
     // The window thread does not wait while a capture thread adds to the index: the row's record is
     // read a moment later, unless another row is made current first.
-    CQueueArray& index = m_Document->GetPacketIndex();
+    CPacketIndex& index = m_Document->GetPacketIndex();
     if (!index.TryLock()) {
         m_PendingRow = row;
         if (!m_RowRetry.IsRunning())
