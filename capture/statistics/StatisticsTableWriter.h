@@ -14,11 +14,13 @@
 // the writer's own adds append (a ring that would wrap is filled first, see FillBeforeAdd).
 //
 // The writer's thread alone counts; it takes each table with LockForWriter and writes its entries
-// only while holding it. The key caches in front of the tables' indexes are the writer's too.
+// only while holding it. The key caches in front of the tables' indexes are the writer's too, with
+// the host cache that finds an IPv4 host's node and MAC address records at once (CHostKeyCache).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "HostKeyCache.h"
 #include "QueueArray.h"
 #include "StatisticsRecords.h"
 #include "StatisticsTables.h"
@@ -156,6 +158,7 @@ public:
     void Attach(const STATISTICS_TABLE_SET& set);
     const STATISTICS_TABLE_SET& Tables() const { return m_Set; }
     STATISTICS_KEY_CACHES& Caches() { return m_Caches; }
+    CHostKeyCache& Hosts() { return m_Hosts; }
     COMPACT_NODE_ENTRIES& Nodes() { return m_Nodes; }
     COMPACT_MAC_ENTRIES& Macs() { return m_Macs; }
     COMPACT_PROTOCOL_ENTRIES& Protocols() { return m_Protocols; }
@@ -165,6 +168,7 @@ public:
 private:
     STATISTICS_TABLE_SET m_Set;
     STATISTICS_KEY_CACHES m_Caches;
+    CHostKeyCache m_Hosts;
     COMPACT_NODE_ENTRIES m_Nodes;
     COMPACT_MAC_ENTRIES m_Macs;
     COMPACT_PROTOCOL_ENTRIES m_Protocols;

@@ -466,6 +466,22 @@ unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
     return (MacKeyWords(0, facts, words[0]) ? 1u : 0u) | (MacKeyWords(1, facts, words[1]) ? 2u : 0u);
 }
 
+// The host keys (CHostKeyCache) of an IPv4 frame's sides that have a MAC address; bit s when side s
+// has one. The frame's IPv4 header is whole (IPHeader), as NodeKeyWords then makes both node keys.
+unsigned HostKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
+{
+    const unsigned sides = SidesWithMac(facts);
+    const std::optional<CFixedBytes<20>> ip = facts.IPFixedHeader().Fixed<20>();
+    if (!ip)
+        return 0;
+    const auto addresses = ip->Raw<12, uint64_t>();  // the source at byte 12, the destination at 16
+    if ((sides & 1u) != 0)
+        CHostKeyCache::MakeKey(static_cast<uint32_t>(addresses), facts.SourceMac, facts.VlanId, words[0]);
+    if ((sides & 2u) != 0)
+        CHostKeyCache::MakeKey(static_cast<uint32_t>(addresses >> 32), facts.DestinationMac, facts.VlanId, words[1]);
+    return sides;
+}
+
 // The protocol key of a frame as probe words; false when the frame makes no record.
 inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, uint64_t* words)
 {
@@ -1030,6 +1046,32 @@ struct StagedKeys {
     }
 };
 
+// The host keys of a staged batch's IPv4 frames (CHostKeyCache) with their cache sets, and the MAC
+// address half of each that the node pass found, for the MAC address pass.
+struct StagedHosts {
+    uint64_t Words[TABLE_BATCH_FRAMES][2][2];
+    CHostKeyCache::SetLine Sets[TABLE_BATCH_FRAMES][2];
+    unsigned Sides[TABLE_BATCH_FRAMES];      // bit s when side s has a host key
+    unsigned NodeSides[TABLE_BATCH_FRAMES];  // those of them whose nodes are counted
+    DWORD Macs[TABLE_BATCH_FRAMES][2];       // the MAC address halves, CHostKeyCache::kNone for none
+    unsigned Any = 0;                        // the union of Sides
+
+    // Frame f's sides with host keys (`with`, keys written) and those whose nodes count (`counted`):
+    // the lines of their sets asked for.
+    void Prepare(int f, unsigned with, unsigned counted, const CHostKeyCache& cache)
+    {
+        Sides[f] = with;
+        NodeSides[f] = counted & with;
+        Any |= with;
+        for (int side = 0; side < 2; ++side) {
+            if ((with & (1u << side)) == 0)
+                continue;
+            Sets[f][side] = cache.SetLineOf(Words[f][side]);
+            CHostKeyCache::PrefetchSet(Sets[f][side]);
+        }
+    }
+};
+
 // The sides of a frame whose nodes are counted, bit s for side s, as CountsSide answers them.
 unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& facts)
 {
@@ -1392,6 +1434,9 @@ public:
         countEntry(entry);
         m_Entries->Counted(*m_Table, index, entry);
     }
+    // The logical index `value` (an answer of a cache in front of the index) when it names a record
+    // held, as Find takes a cached answer; else -1.
+    LONG Known(DWORD value) const { return value < m_Held ? static_cast<LONG>(value) : -1; }
     CQueueArray* Table() const { return m_Table; }
 
 private:
@@ -1520,45 +1565,97 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                                           const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
                                           const CStatisticsFilterRules* sides) const
 {
-    // The node and MAC address keys of the batch's frames first, with the lines of their cache sets
-    // asked for, so that a frame's lookups do not wait for them; then a pass for each table, each
-    // frame looked up and counted in one go: the entries of a busy link's records stay in the nearer
-    // caches.
+    // The keys of the batch's frames first, with the lines of their cache sets asked for, so that a
+    // frame's lookups do not wait for them; then a pass for each table, each frame looked up and
+    // counted in one go: the entries of a busy link's records stay in the nearer caches. A side of an
+    // IPv4 frame is looked up by its host key, which finds its node and its MAC address record at
+    // once: the node pass probes the host cache and leaves the MAC address half it found to the MAC
+    // address pass. The other frames' sides are looked up by their node and MAC address keys.
     const STATISTICS_TABLE_SET& set = writer.Tables();
     STATISTICS_KEY_CACHES& caches = writer.Caches();
+    CHostKeyCache& hostCache = writer.Hosts();
     const bool withNodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
     const bool withMacs = set.MacIndex != nullptr && set.MacTable != nullptr;
+    const bool withHosts = withNodes && withMacs;
     CompactFrame frames[TABLE_BATCH_FRAMES];
     StagedKeys<NODE_KEY_CACHE> nodeKeys;
     StagedKeys<MAC_KEY_CACHE> macKeys;
+    StagedHosts hosts;
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
         StageCompactFrame(frame, times[f], &frames[f]);
+        hosts.Sides[f] = 0;
+        if (withHosts && frame.EtherType == ETHERTYPE_IPV4 && frame.IPHeader != nullptr) [[likely]] {
+            hosts.Prepare(f, HostKeyWords(frame, hosts.Words[f]), CountedSides(sides, frame), hostCache);
+            nodeKeys.Prepare(f, 0, &caches.Nodes);
+            macKeys.Prepare(f, 0, &caches.Macs);
+            continue;
+        }
         nodeKeys.Prepare(f, withNodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
                          &caches.Nodes);
         macKeys.Prepare(f, withMacs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
     }
+    // The MAC address halves the node pass reads hold while the MAC address index stays as it was
+    // when the last pass followed it (the MAC address pass follows it again, under its lock).
+    const DWORD macEpoch = hostCache.MacEpoch();
 
-    if (nodeKeys.Any != 0) {
+    if ((nodeKeys.Any | hosts.Any) != 0) {
         CEntryPass<NODE_STATISTICS, COMPACT_NODE_ENTRIES, NODE_KEY_CACHE> nodes(
             set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
+        if (hosts.Any != 0)
+            hostCache.FollowNodes(set.NodeIndex);
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
+            const auto findNode = [&](int side, const uint64_t* key, NODE_KEY_CACHE::SetLine line)
+                                      __attribute__((always_inline)) {
+                return nodes.Find(key, line, [&](NODE_STATISTICS* out) {
+                    return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
+                });
+            };
+            const auto countNode = [&](int side, LONG at) __attribute__((always_inline)) {
+                nodes.Count(
+                    at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
+                    [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+            };
             // Each side written out, so that it is a constant in the counting.
+            const auto hostSide = [&](int side) __attribute__((always_inline)) {
+                if ((hosts.Sides[f] & (1u << side)) == 0)
+                    return;
+                const uint64_t* words = hosts.Words[f][side];
+                const CHostKeyCache::SetLine line = hosts.Sets[f][side];
+                const CHostKeyCache::Way* way = CHostKeyCache::Find(words, line);
+                hosts.Macs[f][side] = way != nullptr ? hostCache.MacOf(*way) : CHostKeyCache::kNone;
+                if ((hosts.NodeSides[f] & (1u << side)) == 0)
+                    return;
+                LONG at = nodes.Known(way != nullptr ? hostCache.NodeOf(*way) : CHostKeyCache::kNone);
+                if (at < 0) [[unlikely]] {
+                    uint64_t keys[2][3];
+                    NodeKeyWords(1u << side, *frame.Facts, keys);
+                    const NODE_KEY_CACHE::SetLine nodeLine = caches.Nodes.SetLineOfWords(keys[side]);
+                    at = findNode(side, keys[side], nodeLine);
+                    if (at < 0)
+                        return;
+                    // Only an answer the index gives is remembered, as the node cache remembers.
+                    const DWORD* answer = caches.Nodes.Find(keys[side], nodeLine);
+                    if (answer != nullptr && *answer == static_cast<DWORD>(at))
+                        hostCache.RememberNode(words, line, *answer);
+                }
+                countNode(side, at);
+            };
             const auto countSide = [&](int side) __attribute__((always_inline)) {
                 if ((nodeKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const uint64_t* key = nodeKeys.Words[f][side];
-                const LONG at = nodes.Find(key, nodeKeys.Sets[f][side], [&](NODE_STATISTICS* out) {
-                    return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
-                });
+                const LONG at = findNode(side, nodeKeys.Words[f][side], nodeKeys.Sets[f][side]);
                 if (at >= 0)
-                    nodes.Count(
-                        at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
-                        [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+                    countNode(side, at);
             };
-            countSide(0);
-            countSide(1);
+            if (hosts.Sides[f] != 0) [[likely]] {
+                hostSide(0);
+                hostSide(1);
+            } else {
+                countSide(0);
+                countSide(1);
+            }
         }
     }
 
@@ -1597,32 +1694,66 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         }
     }
 
-    if (macKeys.Any != 0) {
+    if ((macKeys.Any | hosts.Any) != 0) {
         CEntryPass<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRIES, MAC_KEY_CACHE> macs(
             set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, &writer.Macs());
+        bool halvesHold = false;
+        if (hosts.Any != 0) {
+            hostCache.FollowMacs(set.MacIndex);
+            halvesHold = hostCache.MacEpoch() == macEpoch;
+        }
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
+            const auto findMac = [&](int side, const uint64_t* key, MAC_KEY_CACHE::SetLine line)
+                                     __attribute__((always_inline)) {
+                return macs.Find(key, line, [&](MAC_ADDRESS_STATISTICS* out) {
+                    return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
+                });
+            };
+            const auto countMac = [&](int side, LONG at) __attribute__((always_inline)) {
+                macs.Count(
+                    at, frame,
+                    [&](COMPACT_MAC_ENTRY& entry) {
+                        CountCommonEntry(entry, side, frame);
+                        COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
+                        ++counted.Packets;
+                        counted.Bytes += frame.Length;
+                    },
+                    [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) {
+                        CountIntoMac(record, side, staged);
+                    });
+            };
+            const auto hostSide = [&](int side) __attribute__((always_inline)) {
+                if ((hosts.Sides[f] & (1u << side)) == 0)
+                    return;
+                LONG at = macs.Known(halvesHold ? hosts.Macs[f][side] : CHostKeyCache::kNone);
+                if (at < 0) [[unlikely]] {
+                    uint64_t key[2];
+                    MacKeyWords(side, *frame.Facts, key);
+                    const MAC_KEY_CACHE::SetLine macLine = caches.Macs.SetLineOfWords(key);
+                    at = findMac(side, key, macLine);
+                    if (at < 0)
+                        return;
+                    const DWORD* answer = caches.Macs.Find(key, macLine);
+                    if (answer != nullptr && *answer == static_cast<DWORD>(at))
+                        hostCache.RememberMac(hosts.Words[f][side], hosts.Sets[f][side], *answer);
+                }
+                countMac(side, at);
+            };
             const auto countSide = [&](int side) __attribute__((always_inline)) {
                 if ((macKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const LONG at = macs.Find(macKeys.Words[f][side], macKeys.Sets[f][side], [&](MAC_ADDRESS_STATISTICS* out) {
-                    return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
-                });
+                const LONG at = findMac(side, macKeys.Words[f][side], macKeys.Sets[f][side]);
                 if (at >= 0)
-                    macs.Count(
-                        at, frame,
-                        [&](COMPACT_MAC_ENTRY& entry) {
-                            CountCommonEntry(entry, side, frame);
-                            COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
-                            ++counted.Packets;
-                            counted.Bytes += frame.Length;
-                        },
-                        [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) {
-                            CountIntoMac(record, side, staged);
-                        });
+                    countMac(side, at);
             };
-            countSide(0);
-            countSide(1);
+            if (hosts.Sides[f] != 0) [[likely]] {
+                hostSide(0);
+                hostSide(1);
+            } else {
+                countSide(0);
+                countSide(1);
+            }
         }
     }
 }
