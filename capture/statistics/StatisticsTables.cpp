@@ -1308,6 +1308,9 @@ struct CompactFrame {
     uint8_t Destination;  // DESTINATION_BROADCAST, DESTINATION_MULTICAST or DESTINATION_UNICAST
     uint8_t Slot;         // the MAC address record's protocol slot
     uint8_t Flags;        // the SYN, FIN and RST bits (FlagBits)
+    // An IPv4 or IPv6 unicast frame without those flags that an entry takes whole: what most frames
+    // are, and all that such a frame changes is the hot line (CountPlainEntry).
+    bool Plain;
 };
 
 inline void StageCompactFrame(const FRAME_FACTS& facts, ULONGLONG time, CompactFrame* frame)
@@ -1320,6 +1323,8 @@ inline void StageCompactFrame(const FRAME_FACTS& facts, ULONGLONG time, CompactF
     frame->Destination = static_cast<uint8_t>(destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST});
     frame->Slot = static_cast<uint8_t>(facts.MacSlot);
     frame->Flags = static_cast<uint8_t>(FlagBits(facts.TcpFlags));
+    frame->Plain = frame->Destination == DESTINATION_UNICAST && frame->Flags == 0 && facts.IsIP() &&
+                   frame->Length <= COMPACT_MAX_LENGTH;
 }
 
 inline void CountHot(COMPACT_HOT_LINE& hot, const CompactFrame& frame)
@@ -1346,6 +1351,18 @@ inline void CountFlagEntries(COMPACT_RARE_COUNTS& rare, int bits, uint32_t lengt
         CountRare(rare, COMPACT_FIN, length);
     if (bits & 0x04)
         CountRare(rare, COMPACT_RST, length);
+}
+
+// CountCommonEntry's counts of a plain frame (CompactFrame::Plain).
+template <typename Entry>
+inline __attribute__((always_inline)) void CountPlainEntry(Entry& entry, int side, const CompactFrame& frame)
+{
+    CountHot(entry.Hot, frame);
+    // The counting loops name each side as a constant.
+    if (side == 0) {
+        ++entry.Hot.SentPackets;
+        entry.Hot.SentBytes += frame.Length;
+    }
 }
 
 // CountIntoNode's counts; CountIntoMac's without the protocol slot.
@@ -1398,14 +1415,18 @@ public:
     CEntryPass(const CEntryPass&) = delete;
     CEntryPass& operator=(const CEntryPass&) = delete;
 
-    // The logical index of the record of key `words` (probe words, of the cache's set `set`), which
-    // has its entry; -1 when there is none and init(Record* out) makes none.
-    template <typename Init>
-    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, typename Cache::SetLine set, Init init)
+    // The logical index of the record of key `words` (probe words, of the cache's set `set`) when
+    // the cache answers it, else -1 (then FindOrAdd).
+    inline __attribute__((always_inline)) LONG FindCached(const uint64_t* words, typename Cache::SetLine set) const
     {
         const DWORD* value = m_Cache->Find(words, set);
-        if (value != nullptr && *value < m_Held) [[likely]]
-            return static_cast<LONG>(*value);
+        return value != nullptr ? Known(*value) : -1;
+    }
+    // The logical index of the record of key `words` as the index answers it, or of a new record
+    // that init(Record* out) makes; -1 when there is neither. The record has its entry.
+    template <typename Init>
+    LONG FindOrAdd(const uint64_t* words, Init init)
+    {
         const LONG at = FindOrAddIndex<Record>(m_Table, m_Index, m_Cache, m_Limit, words, [&](Record* out) {
             FillBeforeAdd(m_Table, *m_Entries);
             return init(out);
@@ -1413,13 +1434,29 @@ public:
         Refresh();  // a record may have been added, and the table grown
         return at;
     }
+    // The two in one.
+    template <typename Init>
+    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, typename Cache::SetLine set, Init init)
+    {
+        const LONG at = FindCached(words, set);
+        return at >= 0 ? at : FindOrAdd(words, init);
+    }
 
-    // A frame into the entry of the record of logical index `at` (countEntry(entry)), or, when it is
-    // longer than an entry takes, into the record (countRecord(record, staged frame)) after the entry
-    // was written in.
+    // A plain frame (CompactFrame::Plain) into the entry of the record of logical index `at`, by
+    // countPlain(entry).
+    template <typename Counting>
+    inline __attribute__((always_inline)) void CountPlain(LONG at, Counting countPlain)
+    {
+        const auto index = static_cast<DWORD>(at);
+        auto& entry = m_Entries->Known(index);
+        countPlain(entry);
+        m_Entries->Counted(*m_Table, index, entry);
+    }
+    // Any frame into the entry of the record of logical index `at` by countEntry(entry), or, when it
+    // is longer than an entry takes, into the record (countRecord(record, staged frame)) after the
+    // entry was written in.
     template <typename CountEntry, typename CountRecord>
-    inline __attribute__((always_inline)) void Count(LONG at, const CompactFrame& frame, CountEntry countEntry,
-                                                     CountRecord countRecord)
+    void Count(LONG at, const CompactFrame& frame, CountEntry countEntry, CountRecord countRecord)
     {
         const auto index = static_cast<DWORD>(at);
         if (frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
@@ -1435,7 +1472,7 @@ public:
         m_Entries->Counted(*m_Table, index, entry);
     }
     // The logical index `value` (an answer of a cache in front of the index) when it names a record
-    // held, as Find takes a cached answer; else -1.
+    // held, as FindCached takes the cache's answer; else -1.
     LONG Known(DWORD value) const { return value < m_Held ? static_cast<LONG>(value) : -1; }
     CQueueArray* Table() const { return m_Table; }
 
@@ -1604,50 +1641,68 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
             set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
         if (hosts.Any != 0)
             hostCache.FollowNodes(set.NodeIndex);
+        // The ways off the common frame's path, as calls of their own that take the frame and side by
+        // value, so that the loop builds nothing for them: a key the caches do not answer, and a frame
+        // that is not plain.
+        const auto findNode = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            return nodes.FindOrAdd(key, [&](NODE_STATISTICS* out) {
+                return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
+            });
+        };
+        const auto findHostNode = [&](int f, int side) __attribute__((noinline)) {
+            uint64_t keys[2][3] = {};
+            NodeKeyWords(1u << side, *frames[f].Facts, keys);
+            const NODE_KEY_CACHE::SetLine line = caches.Nodes.SetLineOfWords(keys[side]);
+            LONG at = nodes.FindCached(keys[side], line);
+            if (at < 0)
+                at = findNode(f, side, keys[side]);
+            // Only an answer the index gives is remembered, as the node cache remembers.
+            const DWORD* answer = at >= 0 ? caches.Nodes.Find(keys[side], line) : nullptr;
+            if (answer != nullptr && *answer == static_cast<DWORD>(at))
+                hostCache.RememberNode(hosts.Words[f][side], hosts.Sets[f][side], *answer);
+            return at;
+        };
+        const auto countOther = [&](int f, int side, LONG at) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            nodes.Count(
+                at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
+                [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+        };
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
-            const auto findNode = [&](int side, const uint64_t* key, NODE_KEY_CACHE::SetLine line)
-                                      __attribute__((always_inline)) {
-                return nodes.Find(key, line, [&](NODE_STATISTICS* out) {
-                    return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
-                });
-            };
-            const auto countNode = [&](int side, LONG at) __attribute__((always_inline)) {
-                nodes.Count(
-                    at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
-                    [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
-            };
             // Each side written out, so that it is a constant in the counting.
+            const auto countNode = [&](int side, LONG at) __attribute__((always_inline)) {
+                if (frame.Plain) [[likely]]
+                    nodes.CountPlain(at, [&](COMPACT_ENTRY& entry) { CountPlainEntry(entry, side, frame); });
+                else
+                    countOther(f, side, at);
+            };
             const auto hostSide = [&](int side) __attribute__((always_inline)) {
                 if ((hosts.Sides[f] & (1u << side)) == 0)
                     return;
-                const uint64_t* words = hosts.Words[f][side];
-                const CHostKeyCache::SetLine line = hosts.Sets[f][side];
-                const CHostKeyCache::Way* way = CHostKeyCache::Find(words, line);
+                const CHostKeyCache::Way* way = CHostKeyCache::Find(hosts.Words[f][side], hosts.Sets[f][side]);
                 hosts.Macs[f][side] = way != nullptr ? hostCache.MacOf(*way) : CHostKeyCache::kNone;
                 if ((hosts.NodeSides[f] & (1u << side)) == 0)
                     return;
                 LONG at = nodes.Known(way != nullptr ? hostCache.NodeOf(*way) : CHostKeyCache::kNone);
                 if (at < 0) [[unlikely]] {
-                    uint64_t keys[2][3];
-                    NodeKeyWords(1u << side, *frame.Facts, keys);
-                    const NODE_KEY_CACHE::SetLine nodeLine = caches.Nodes.SetLineOfWords(keys[side]);
-                    at = findNode(side, keys[side], nodeLine);
+                    at = findHostNode(f, side);
                     if (at < 0)
                         return;
-                    // Only an answer the index gives is remembered, as the node cache remembers.
-                    const DWORD* answer = caches.Nodes.Find(keys[side], nodeLine);
-                    if (answer != nullptr && *answer == static_cast<DWORD>(at))
-                        hostCache.RememberNode(words, line, *answer);
                 }
                 countNode(side, at);
             };
             const auto countSide = [&](int side) __attribute__((always_inline)) {
                 if ((nodeKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const LONG at = findNode(side, nodeKeys.Words[f][side], nodeKeys.Sets[f][side]);
-                if (at >= 0)
-                    countNode(side, at);
+                LONG at = nodes.FindCached(nodeKeys.Words[f][side], nodeKeys.Sets[f][side]);
+                if (at < 0) {
+                    at = findNode(f, side, nodeKeys.Words[f][side]);
+                    if (at < 0)
+                        return;
+                }
+                countNode(side, at);
             };
             if (hosts.Sides[f] != 0) [[likely]] {
                 hostSide(0);
@@ -1666,6 +1721,13 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE> protocols(
             set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, &writer.Protocols());
         CBatchProtocolMemo<kWords, LONG> memo;
+        const auto countOther = [&](int f, LONG at) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            CQueueArray* table = protocols.Table();
+            protocols.Count(
+                at, frame, [&](COMPACT_ENTRY& entry) { CountProtocolEntry(table, at, entry, frame); },
+                [](PROTOCOL_STATISTICS* record, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
+        };
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
             uint64_t words[kWords];
@@ -1687,10 +1749,10 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                     continue;
                 memo.Remember(words, slot, at);
             }
-            CQueueArray* table = protocols.Table();
-            protocols.Count(
-                at, frame, [&](COMPACT_ENTRY& entry) { CountProtocolEntry(table, at, entry, frame); },
-                [](PROTOCOL_STATISTICS* record, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
+            if (frame.Plain) [[likely]]
+                protocols.CountPlain(at, [&](COMPACT_ENTRY& entry) { CountHot(entry.Hot, frame); });
+            else
+                countOther(f, at);
         }
     }
 
@@ -1702,50 +1764,73 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
             hostCache.FollowMacs(set.MacIndex);
             halvesHold = hostCache.MacEpoch() == macEpoch;
         }
+        const auto countSlot = [&](COMPACT_MAC_ENTRY& entry, const CompactFrame& frame) __attribute__((always_inline)) {
+            COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
+            ++counted.Packets;
+            counted.Bytes += frame.Length;
+        };
+        // The ways off the common frame's path, as in the node pass.
+        const auto findMac = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            return macs.FindOrAdd(key, [&](MAC_ADDRESS_STATISTICS* out) {
+                return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
+            });
+        };
+        const auto findHostMac = [&](int f, int side) __attribute__((noinline)) {
+            uint64_t key[2] = {};
+            MacKeyWords(side, *frames[f].Facts, key);
+            const MAC_KEY_CACHE::SetLine line = caches.Macs.SetLineOfWords(key);
+            LONG at = macs.FindCached(key, line);
+            if (at < 0)
+                at = findMac(f, side, key);
+            const DWORD* answer = at >= 0 ? caches.Macs.Find(key, line) : nullptr;
+            if (answer != nullptr && *answer == static_cast<DWORD>(at))
+                hostCache.RememberMac(hosts.Words[f][side], hosts.Sets[f][side], *answer);
+            return at;
+        };
+        const auto countOther = [&](int f, int side, LONG at) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            macs.Count(
+                at, frame,
+                [&](COMPACT_MAC_ENTRY& entry) {
+                    CountCommonEntry(entry, side, frame);
+                    countSlot(entry, frame);
+                },
+                [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) { CountIntoMac(record, side, staged); });
+        };
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
-            const auto findMac = [&](int side, const uint64_t* key, MAC_KEY_CACHE::SetLine line)
-                                     __attribute__((always_inline)) {
-                return macs.Find(key, line, [&](MAC_ADDRESS_STATISTICS* out) {
-                    return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
-                });
-            };
             const auto countMac = [&](int side, LONG at) __attribute__((always_inline)) {
-                macs.Count(
-                    at, frame,
-                    [&](COMPACT_MAC_ENTRY& entry) {
-                        CountCommonEntry(entry, side, frame);
-                        COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
-                        ++counted.Packets;
-                        counted.Bytes += frame.Length;
-                    },
-                    [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) {
-                        CountIntoMac(record, side, staged);
+                if (frame.Plain) [[likely]] {
+                    macs.CountPlain(at, [&](COMPACT_MAC_ENTRY& entry) {
+                        CountPlainEntry(entry, side, frame);
+                        countSlot(entry, frame);
                     });
+                } else {
+                    countOther(f, side, at);
+                }
             };
             const auto hostSide = [&](int side) __attribute__((always_inline)) {
                 if ((hosts.Sides[f] & (1u << side)) == 0)
                     return;
                 LONG at = macs.Known(halvesHold ? hosts.Macs[f][side] : CHostKeyCache::kNone);
                 if (at < 0) [[unlikely]] {
-                    uint64_t key[2];
-                    MacKeyWords(side, *frame.Facts, key);
-                    const MAC_KEY_CACHE::SetLine macLine = caches.Macs.SetLineOfWords(key);
-                    at = findMac(side, key, macLine);
+                    at = findHostMac(f, side);
                     if (at < 0)
                         return;
-                    const DWORD* answer = caches.Macs.Find(key, macLine);
-                    if (answer != nullptr && *answer == static_cast<DWORD>(at))
-                        hostCache.RememberMac(hosts.Words[f][side], hosts.Sets[f][side], *answer);
                 }
                 countMac(side, at);
             };
             const auto countSide = [&](int side) __attribute__((always_inline)) {
                 if ((macKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const LONG at = findMac(side, macKeys.Words[f][side], macKeys.Sets[f][side]);
-                if (at >= 0)
-                    countMac(side, at);
+                LONG at = macs.FindCached(macKeys.Words[f][side], macKeys.Sets[f][side]);
+                if (at < 0) {
+                    at = findMac(f, side, macKeys.Words[f][side]);
+                    if (at < 0)
+                        return;
+                }
+                countMac(side, at);
             };
             if (hosts.Sides[f] != 0) [[likely]] {
                 hostSide(0);
