@@ -505,6 +505,19 @@ inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const C
     return OtherProtocolIdentity(facts, headersOnly, &id) && put(id);
 }
 
+// The protocol key of an IPv4 or IPv6 TCP or UDP frame whose header is whole and whose port pair is
+// of neither the BGP nor the RIP service, as one word: its IP version, transport, service port and
+// VLAN, which are all its ProtocolKeyWords hold (its Extra is 0). 0 for any other frame.
+inline uint64_t ShortProtocolKey(const FRAME_FACTS& facts)
+{
+    if (!facts.IsTcpOrUdp() || facts.IPHeader == nullptr || facts.ServiceMatches != 0)
+        return 0;
+    const uint64_t version = facts.EtherType == ETHERTYPE_IPV6 ? 1 : 0;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(facts.VlanId)) << 32) | (version << 26) | (uint64_t{1} << 25) |
+           ((static_cast<uint64_t>(static_cast<uint32_t>(facts.ServicePort)) & 0x1FFFF) << 8) |
+           static_cast<uint64_t>(facts.IPProtocol & 0xFF);
+}
+
 // A new node record of a side whose key (as probe words) the frame has; NULL when the frame does not
 // hold what the record needs.
 NODE_STATISTICS* InitNode(int side, const FRAME_FACTS& facts, const uint64_t* key, ULONGLONG time,
@@ -1621,12 +1634,15 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
         StageCompactFrame(frame, times[f], &frames[f]);
-        hosts.Sides[f] = 0;
+        // A frame with host keys is looked up by them alone: the passes read its node and MAC address
+        // keys' sides only when it has none.
         if (withHosts && frame.EtherType == ETHERTYPE_IPV4 && frame.IPHeader != nullptr) [[likely]] {
-            hosts.Prepare(f, HostKeyWords(frame, hosts.Words[f]), CountedSides(sides, frame), hostCache);
-            nodeKeys.Prepare(f, 0, &caches.Nodes);
-            macKeys.Prepare(f, 0, &caches.Macs);
-            continue;
+            const unsigned with = HostKeyWords(frame, hosts.Words[f]);
+            hosts.Prepare(f, with, CountedSides(sides, frame), hostCache);
+            if (with != 0) [[likely]]
+                continue;
+        } else {
+            hosts.Sides[f] = 0;
         }
         nodeKeys.Prepare(f, withNodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
                          &caches.Nodes);
@@ -1721,6 +1737,36 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE> protocols(
             set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, &writer.Protocols());
         CBatchProtocolMemo<kWords, LONG> memo;
+        // Before it, the short keys of the batch's frames (ShortProtocolKey) with their records, by
+        // their low bits, forgotten with the memo.
+        constexpr unsigned kShortSlots = 64;
+        uint64_t shortKeys[kShortSlots];
+        LONG shortRecords[kShortSlots];
+        uint64_t shortHeld = 0;
+        // The ways off the common frame's path, as in the node pass: a frame's whole key, through the
+        // memo, the cache and the index; and a frame that is not plain.
+        const auto findWhole = [&](int f) __attribute__((noinline)) -> LONG {
+            const CompactFrame& frame = frames[f];
+            uint64_t words[kWords];
+            if (!ProtocolKeyWords(*frame.Facts, FALSE, m_Ports, words))
+                return -1;
+            const unsigned slot = memo.SlotOf(words);
+            if (const LONG* remembered = memo.Find(words, slot))
+                return *remembered;
+            const DWORD added = protocols.Table()->GetAddedCount();
+            const LONG at = protocols.Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
+                return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
+                       BuildProtocolName(*frame.Facts->Packet, out, FALSE);
+            });
+            // An add may move the records and renumber a ring's.
+            if (protocols.Table()->GetAddedCount() != added) {
+                memo.Clear();
+                shortHeld = 0;
+            }
+            if (at >= 0)
+                memo.Remember(words, slot, at);
+            return at;
+        };
         const auto countOther = [&](int f, LONG at) __attribute__((noinline)) {
             const CompactFrame& frame = frames[f];
             CQueueArray* table = protocols.Table();
@@ -1730,24 +1776,21 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         };
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
-            uint64_t words[kWords];
-            if (!ProtocolKeyWords(*frame.Facts, FALSE, m_Ports, words))
-                continue;
-            const unsigned slot = memo.SlotOf(words);
-            const LONG* remembered = memo.Find(words, slot);
-            LONG at = remembered != nullptr ? *remembered : -1;
-            if (at < 0) {
-                const DWORD added = protocols.Table()->GetAddedCount();
-                at = protocols.Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
-                    return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
-                           BuildProtocolName(*frame.Facts->Packet, out, FALSE);
-                });
-                // An add may move the records and renumber a ring's.
-                if (protocols.Table()->GetAddedCount() != added)
-                    memo.Clear();
+            const uint64_t shortKey = ShortProtocolKey(*frame.Facts);
+            const auto shortSlot = static_cast<unsigned>((shortKey * 0x9E3779B97F4A7C15ull) >> 58);
+            static_assert(kShortSlots == 64, "the top six bits of the product pick the slot");
+            LONG at = -1;
+            if (shortKey != 0 && (shortHeld & (uint64_t{1} << shortSlot)) != 0 && shortKeys[shortSlot] == shortKey) [[likely]] {
+                at = shortRecords[shortSlot];
+            } else {
+                at = findWhole(f);
                 if (at < 0)
                     continue;
-                memo.Remember(words, slot, at);
+                if (shortKey != 0) {
+                    shortKeys[shortSlot] = shortKey;
+                    shortRecords[shortSlot] = at;
+                    shortHeld |= uint64_t{1} << shortSlot;
+                }
             }
             if (frame.Plain) [[likely]]
                 protocols.CountPlain(at, [&](COMPACT_ENTRY& entry) { CountHot(entry.Hot, frame); });
