@@ -1737,12 +1737,9 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE> protocols(
             set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, &writer.Protocols());
         CBatchProtocolMemo<kWords, LONG> memo;
-        // Before it, the short keys of the batch's frames (ShortProtocolKey) with their records, by
-        // their low bits, forgotten with the memo.
-        constexpr unsigned kShortSlots = 64;
-        uint64_t shortKeys[kShortSlots];
-        LONG shortRecords[kShortSlots];
-        uint64_t shortHeld = 0;
+        // Before it, the records of short keys (ShortProtocolKey), kept from batch to batch.
+        SHORT_PROTOCOL_MEMO& shortMemo = writer.ShortProtocols();
+        shortMemo.Follow(set.ProtocolIndex, set.ProtocolTable);
         // The ways off the common frame's path, as in the node pass: a frame's whole key, through the
         // memo, the cache and the index; and a frame that is not plain.
         const auto findWhole = [&](int f) __attribute__((noinline)) -> LONG {
@@ -1761,7 +1758,7 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
             // An add may move the records and renumber a ring's.
             if (protocols.Table()->GetAddedCount() != added) {
                 memo.Clear();
-                shortHeld = 0;
+                shortMemo.Follow(set.ProtocolIndex, set.ProtocolTable);
             }
             if (at >= 0)
                 memo.Remember(words, slot, at);
@@ -1777,19 +1774,19 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
             const uint64_t shortKey = ShortProtocolKey(*frame.Facts);
-            const auto shortSlot = static_cast<unsigned>((shortKey * 0x9E3779B97F4A7C15ull) >> 58);
-            static_assert(kShortSlots == 64, "the top six bits of the product pick the slot");
+            const unsigned shortSlot = SHORT_PROTOCOL_MEMO::SlotOf(shortKey);
             LONG at = -1;
-            if (shortKey != 0 && (shortHeld & (uint64_t{1} << shortSlot)) != 0 && shortKeys[shortSlot] == shortKey) [[likely]] {
-                at = shortRecords[shortSlot];
-            } else {
+            if (shortKey != 0 && (shortMemo.Held & (uint64_t{1} << shortSlot)) != 0 &&
+                shortMemo.Keys[shortSlot] == shortKey) [[likely]]
+                at = protocols.Known(static_cast<DWORD>(shortMemo.Records[shortSlot]));
+            if (at < 0) [[unlikely]] {
                 at = findWhole(f);
                 if (at < 0)
                     continue;
                 if (shortKey != 0) {
-                    shortKeys[shortSlot] = shortKey;
-                    shortRecords[shortSlot] = at;
-                    shortHeld |= uint64_t{1} << shortSlot;
+                    shortMemo.Keys[shortSlot] = shortKey;
+                    shortMemo.Records[shortSlot] = at;
+                    shortMemo.Held |= uint64_t{1} << shortSlot;
                 }
             }
             if (frame.Plain) [[likely]]
