@@ -70,12 +70,12 @@ public:
 
     SetLine SetLineOf(const uint64_t* words) const
     {
-        // As CRecentKeyCache mixes its keys: the words folded into one, multiplied twice with the high
-        // half folded in between, the top bits picking the set.
-        const uint64_t folded = words[0] ^ ((words[1] << 23) | (words[1] >> 41));
-        uint64_t mixed = folded * 0x9E3779B97F4A7C15ull;
-        mixed ^= mixed >> 32;
-        return &m_Sets[static_cast<DWORD>((mixed * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits))];
+        // One multiply, whose top bits pick the set: a bit of the multiplicand mixes into the bits
+        // above it, and what tells hosts apart lies low. The address fills the low half of the first
+        // word, and the last two bytes of the MAC address (and the VLAN) are folded in above it; only
+        // the top byte of the first word, the MAC address's fourth, mixes into few bits.
+        const uint64_t folded = words[0] ^ (words[1] << 29);
+        return &m_Sets[static_cast<DWORD>((folded * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits))];
     }
     static void PrefetchSet(SetLine set) { __builtin_prefetch(set, 0, 3); }
 
