@@ -14,11 +14,13 @@
 // the writer's own adds append (a ring that would wrap is filled first, see FillBeforeAdd).
 //
 // The writer's thread alone counts; it takes each table with LockForWriter and writes its entries
-// only while holding it. The key caches in front of the tables' indexes are the writer's too.
+// only while holding it. The key caches in front of the tables' indexes are the writer's too, with
+// the host cache that finds an IPv4 host's node and MAC address records at once (CHostKeyCache).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "HostKeyCache.h"
 #include "QueueArray.h"
 #include "StatisticsRecords.h"
 #include "StatisticsTables.h"
@@ -137,6 +139,37 @@ private:
     std::vector<DWORD> m_Changed;
 };
 
+// The protocol records the writer found by the short keys of IPv4 and IPv6 TCP and UDP frames (one
+// word each, see CStatisticsTables::CountFramesIntoEntries), by the top bits of the key's product.
+// They are kept from batch to batch while the protocol index and table stay as they were (no move of
+// the index's change stamp, no record added), and taken only as the key cache's answers are, below
+// the records held.
+struct SHORT_PROTOCOL_MEMO {
+    static constexpr unsigned kSlots = 64;
+    uint64_t Keys[kSlots] = {};
+    LONG Records[kSlots] = {};
+    uint64_t Held = 0;  // bit s while slot s holds a record
+    const CBinaryHashTable* Index = nullptr;
+    ULONGLONG Stamp = 0;
+    DWORD Added = 0;
+
+    static unsigned SlotOf(uint64_t key) { return static_cast<unsigned>((key * 0x9E3779B97F4A7C15ull) >> 58); }
+    static_assert(kSlots == 64, "the top six bits of the product pick the slot");
+    // Under the table's lock, before the memo is read: forgets all when the index or the table
+    // changed since the last call.
+    void Follow(const CBinaryHashTable* index, const CQueueArray* table)
+    {
+        const ULONGLONG stamp = index->GetChangeStamp();
+        const DWORD added = table->GetAddedCount();
+        if (index == Index && stamp == Stamp && added == Added)
+            return;
+        Index = index;
+        Stamp = stamp;
+        Added = added;
+        Held = 0;
+    }
+};
+
 using COMPACT_NODE_ENTRIES = CCompactEntries<NODE_STATISTICS, COMPACT_ENTRY>;
 using COMPACT_MAC_ENTRIES = CCompactEntries<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRY>;
 using COMPACT_PROTOCOL_ENTRIES = CCompactEntries<PROTOCOL_STATISTICS, COMPACT_ENTRY>;
@@ -156,6 +189,8 @@ public:
     void Attach(const STATISTICS_TABLE_SET& set);
     const STATISTICS_TABLE_SET& Tables() const { return m_Set; }
     STATISTICS_KEY_CACHES& Caches() { return m_Caches; }
+    CHostKeyCache& Hosts() { return m_Hosts; }
+    SHORT_PROTOCOL_MEMO& ShortProtocols() { return m_ShortProtocols; }
     COMPACT_NODE_ENTRIES& Nodes() { return m_Nodes; }
     COMPACT_MAC_ENTRIES& Macs() { return m_Macs; }
     COMPACT_PROTOCOL_ENTRIES& Protocols() { return m_Protocols; }
@@ -165,6 +200,8 @@ public:
 private:
     STATISTICS_TABLE_SET m_Set;
     STATISTICS_KEY_CACHES m_Caches;
+    CHostKeyCache m_Hosts;
+    SHORT_PROTOCOL_MEMO m_ShortProtocols;
     COMPACT_NODE_ENTRIES m_Nodes;
     COMPACT_MAC_ENTRIES m_Macs;
     COMPACT_PROTOCOL_ENTRIES m_Protocols;

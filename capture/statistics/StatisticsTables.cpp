@@ -466,6 +466,22 @@ unsigned MacKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
     return (MacKeyWords(0, facts, words[0]) ? 1u : 0u) | (MacKeyWords(1, facts, words[1]) ? 2u : 0u);
 }
 
+// The host keys (CHostKeyCache) of an IPv4 frame's sides that have a MAC address; bit s when side s
+// has one. The frame's IPv4 header is whole (IPHeader), as NodeKeyWords then makes both node keys.
+unsigned HostKeyWords(const FRAME_FACTS& facts, uint64_t (*words)[2])
+{
+    const unsigned sides = SidesWithMac(facts);
+    const std::optional<CFixedBytes<20>> ip = facts.IPFixedHeader().Fixed<20>();
+    if (!ip)
+        return 0;
+    const auto addresses = ip->Raw<12, uint64_t>();  // the source at byte 12, the destination at 16
+    if ((sides & 1u) != 0)
+        CHostKeyCache::MakeKey(static_cast<uint32_t>(addresses), facts.SourceMac, facts.VlanId, words[0]);
+    if ((sides & 2u) != 0)
+        CHostKeyCache::MakeKey(static_cast<uint32_t>(addresses >> 32), facts.DestinationMac, facts.VlanId, words[1]);
+    return sides;
+}
+
 // The protocol key of a frame as probe words; false when the frame makes no record.
 inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const CPortDefinitions* ports, uint64_t* words)
 {
@@ -487,6 +503,19 @@ inline bool ProtocolKeyWords(const FRAME_FACTS& facts, BOOL headersOnly, const C
     }
     Identity id;
     return OtherProtocolIdentity(facts, headersOnly, &id) && put(id);
+}
+
+// The protocol key of an IPv4 or IPv6 TCP or UDP frame whose header is whole and whose port pair is
+// of neither the BGP nor the RIP service, as one word: its IP version, transport, service port and
+// VLAN, which are all its ProtocolKeyWords hold (its Extra is 0). 0 for any other frame.
+inline uint64_t ShortProtocolKey(const FRAME_FACTS& facts)
+{
+    if (!facts.IsTcpOrUdp() || facts.IPHeader == nullptr || facts.ServiceMatches != 0)
+        return 0;
+    const uint64_t version = facts.EtherType == ETHERTYPE_IPV6 ? 1 : 0;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(facts.VlanId)) << 32) | (version << 26) | (uint64_t{1} << 25) |
+           ((static_cast<uint64_t>(static_cast<uint32_t>(facts.ServicePort)) & 0x1FFFF) << 8) |
+           static_cast<uint64_t>(facts.IPProtocol & 0xFF);
 }
 
 // A new node record of a side whose key (as probe words) the frame has; NULL when the frame does not
@@ -1030,6 +1059,32 @@ struct StagedKeys {
     }
 };
 
+// The host keys of a staged batch's IPv4 frames (CHostKeyCache) with their cache sets, and the MAC
+// address half of each that the node pass found, for the MAC address pass.
+struct StagedHosts {
+    uint64_t Words[TABLE_BATCH_FRAMES][2][2];
+    CHostKeyCache::SetLine Sets[TABLE_BATCH_FRAMES][2];
+    unsigned Sides[TABLE_BATCH_FRAMES];      // bit s when side s has a host key
+    unsigned NodeSides[TABLE_BATCH_FRAMES];  // those of them whose nodes are counted
+    DWORD Macs[TABLE_BATCH_FRAMES][2];       // the MAC address halves, CHostKeyCache::kNone for none
+    unsigned Any = 0;                        // the union of Sides
+
+    // Frame f's sides with host keys (`with`, keys written) and those whose nodes count (`counted`):
+    // the lines of their sets asked for.
+    void Prepare(int f, unsigned with, unsigned counted, const CHostKeyCache& cache)
+    {
+        Sides[f] = with;
+        NodeSides[f] = counted & with;
+        Any |= with;
+        for (int side = 0; side < 2; ++side) {
+            if ((with & (1u << side)) == 0)
+                continue;
+            Sets[f][side] = cache.SetLineOf(Words[f][side]);
+            CHostKeyCache::PrefetchSet(Sets[f][side]);
+        }
+    }
+};
+
 // The sides of a frame whose nodes are counted, bit s for side s, as CountsSide answers them.
 unsigned CountedSides(const CStatisticsFilterRules* sides, const FRAME_FACTS& facts)
 {
@@ -1266,6 +1321,9 @@ struct CompactFrame {
     uint8_t Destination;  // DESTINATION_BROADCAST, DESTINATION_MULTICAST or DESTINATION_UNICAST
     uint8_t Slot;         // the MAC address record's protocol slot
     uint8_t Flags;        // the SYN, FIN and RST bits (FlagBits)
+    // An IPv4 or IPv6 unicast frame without those flags that an entry takes whole: what most frames
+    // are, and all that such a frame changes is the hot line (CountPlainEntry).
+    bool Plain;
 };
 
 inline void StageCompactFrame(const FRAME_FACTS& facts, ULONGLONG time, CompactFrame* frame)
@@ -1278,6 +1336,8 @@ inline void StageCompactFrame(const FRAME_FACTS& facts, ULONGLONG time, CompactF
     frame->Destination = static_cast<uint8_t>(destination < DESTINATION_UNICAST ? destination : unsigned{DESTINATION_UNICAST});
     frame->Slot = static_cast<uint8_t>(facts.MacSlot);
     frame->Flags = static_cast<uint8_t>(FlagBits(facts.TcpFlags));
+    frame->Plain = frame->Destination == DESTINATION_UNICAST && frame->Flags == 0 && facts.IsIP() &&
+                   frame->Length <= COMPACT_MAX_LENGTH;
 }
 
 inline void CountHot(COMPACT_HOT_LINE& hot, const CompactFrame& frame)
@@ -1304,6 +1364,18 @@ inline void CountFlagEntries(COMPACT_RARE_COUNTS& rare, int bits, uint32_t lengt
         CountRare(rare, COMPACT_FIN, length);
     if (bits & 0x04)
         CountRare(rare, COMPACT_RST, length);
+}
+
+// CountCommonEntry's counts of a plain frame (CompactFrame::Plain).
+template <typename Entry>
+inline __attribute__((always_inline)) void CountPlainEntry(Entry& entry, int side, const CompactFrame& frame)
+{
+    CountHot(entry.Hot, frame);
+    // The counting loops name each side as a constant.
+    if (side == 0) {
+        ++entry.Hot.SentPackets;
+        entry.Hot.SentBytes += frame.Length;
+    }
 }
 
 // CountIntoNode's counts; CountIntoMac's without the protocol slot.
@@ -1356,14 +1428,18 @@ public:
     CEntryPass(const CEntryPass&) = delete;
     CEntryPass& operator=(const CEntryPass&) = delete;
 
-    // The logical index of the record of key `words` (probe words, of the cache's set `set`), which
-    // has its entry; -1 when there is none and init(Record* out) makes none.
-    template <typename Init>
-    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, typename Cache::SetLine set, Init init)
+    // The logical index of the record of key `words` (probe words, of the cache's set `set`) when
+    // the cache answers it, else -1 (then FindOrAdd).
+    inline __attribute__((always_inline)) LONG FindCached(const uint64_t* words, typename Cache::SetLine set) const
     {
         const DWORD* value = m_Cache->Find(words, set);
-        if (value != nullptr && *value < m_Held) [[likely]]
-            return static_cast<LONG>(*value);
+        return value != nullptr ? Known(*value) : -1;
+    }
+    // The logical index of the record of key `words` as the index answers it, or of a new record
+    // that init(Record* out) makes; -1 when there is neither. The record has its entry.
+    template <typename Init>
+    LONG FindOrAdd(const uint64_t* words, Init init)
+    {
         const LONG at = FindOrAddIndex<Record>(m_Table, m_Index, m_Cache, m_Limit, words, [&](Record* out) {
             FillBeforeAdd(m_Table, *m_Entries);
             return init(out);
@@ -1371,13 +1447,29 @@ public:
         Refresh();  // a record may have been added, and the table grown
         return at;
     }
+    // The two in one.
+    template <typename Init>
+    inline __attribute__((always_inline)) LONG Find(const uint64_t* words, typename Cache::SetLine set, Init init)
+    {
+        const LONG at = FindCached(words, set);
+        return at >= 0 ? at : FindOrAdd(words, init);
+    }
 
-    // A frame into the entry of the record of logical index `at` (countEntry(entry)), or, when it is
-    // longer than an entry takes, into the record (countRecord(record, staged frame)) after the entry
-    // was written in.
+    // A plain frame (CompactFrame::Plain) into the entry of the record of logical index `at`, by
+    // countPlain(entry).
+    template <typename Counting>
+    inline __attribute__((always_inline)) void CountPlain(LONG at, Counting countPlain)
+    {
+        const auto index = static_cast<DWORD>(at);
+        auto& entry = m_Entries->Known(index);
+        countPlain(entry);
+        m_Entries->Counted(*m_Table, index, entry);
+    }
+    // Any frame into the entry of the record of logical index `at` by countEntry(entry), or, when it
+    // is longer than an entry takes, into the record (countRecord(record, staged frame)) after the
+    // entry was written in.
     template <typename CountEntry, typename CountRecord>
-    inline __attribute__((always_inline)) void Count(LONG at, const CompactFrame& frame, CountEntry countEntry,
-                                                     CountRecord countRecord)
+    void Count(LONG at, const CompactFrame& frame, CountEntry countEntry, CountRecord countRecord)
     {
         const auto index = static_cast<DWORD>(at);
         if (frame.Length > COMPACT_MAX_LENGTH) [[unlikely]] {
@@ -1392,6 +1484,9 @@ public:
         countEntry(entry);
         m_Entries->Counted(*m_Table, index, entry);
     }
+    // The logical index `value` (an answer of a cache in front of the index) when it names a record
+    // held, as FindCached takes the cache's answer; else -1.
+    LONG Known(DWORD value) const { return value < m_Held ? static_cast<LONG>(value) : -1; }
     CQueueArray* Table() const { return m_Table; }
 
 private:
@@ -1520,45 +1615,118 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                                           const ULONGLONG* times, int count, const STATISTICS_TABLE_LIMITS& limits,
                                           const CStatisticsFilterRules* sides) const
 {
-    // The node and MAC address keys of the batch's frames first, with the lines of their cache sets
-    // asked for, so that a frame's lookups do not wait for them; then a pass for each table, each
-    // frame looked up and counted in one go: the entries of a busy link's records stay in the nearer
-    // caches.
+    // The keys of the batch's frames first, with the lines of their cache sets asked for, so that a
+    // frame's lookups do not wait for them; then a pass for each table, each frame looked up and
+    // counted in one go: the entries of a busy link's records stay in the nearer caches. A side of an
+    // IPv4 frame is looked up by its host key, which finds its node and its MAC address record at
+    // once: the node pass probes the host cache and leaves the MAC address half it found to the MAC
+    // address pass. The other frames' sides are looked up by their node and MAC address keys.
     const STATISTICS_TABLE_SET& set = writer.Tables();
     STATISTICS_KEY_CACHES& caches = writer.Caches();
+    CHostKeyCache& hostCache = writer.Hosts();
     const bool withNodes = set.NodeIndex != nullptr && set.NodeTable != nullptr;
     const bool withMacs = set.MacIndex != nullptr && set.MacTable != nullptr;
+    const bool withHosts = withNodes && withMacs;
     CompactFrame frames[TABLE_BATCH_FRAMES];
     StagedKeys<NODE_KEY_CACHE> nodeKeys;
     StagedKeys<MAC_KEY_CACHE> macKeys;
+    StagedHosts hosts;
     for (int f = 0; f < count; ++f) {
         const FRAME_FACTS& frame = *facts[f];
         StageCompactFrame(frame, times[f], &frames[f]);
+        // A frame with host keys is looked up by them alone: the passes read its node and MAC address
+        // keys' sides only when it has none.
+        if (withHosts && frame.EtherType == ETHERTYPE_IPV4 && frame.IPHeader != nullptr) [[likely]] {
+            const unsigned with = HostKeyWords(frame, hosts.Words[f]);
+            hosts.Prepare(f, with, CountedSides(sides, frame), hostCache);
+            if (with != 0) [[likely]]
+                continue;
+        } else {
+            hosts.Sides[f] = 0;
+        }
         nodeKeys.Prepare(f, withNodes ? NodeKeyWords(CountedSides(sides, frame), frame, nodeKeys.Words[f]) : 0,
                          &caches.Nodes);
         macKeys.Prepare(f, withMacs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
     }
+    // The MAC address halves the node pass reads hold while the MAC address index stays as it was
+    // when the last pass followed it (the MAC address pass follows it again, under its lock).
+    const DWORD macEpoch = hostCache.MacEpoch();
 
-    if (nodeKeys.Any != 0) {
+    if ((nodeKeys.Any | hosts.Any) != 0) {
         CEntryPass<NODE_STATISTICS, COMPACT_NODE_ENTRIES, NODE_KEY_CACHE> nodes(
             set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
+        if (hosts.Any != 0)
+            hostCache.FollowNodes(set.NodeIndex);
+        // The ways off the common frame's path, as calls of their own that take the frame and side by
+        // value, so that the loop builds nothing for them: a key the caches do not answer, and a frame
+        // that is not plain.
+        const auto findNode = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            return nodes.FindOrAdd(key, [&](NODE_STATISTICS* out) {
+                return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
+            });
+        };
+        const auto findHostNode = [&](int f, int side) __attribute__((noinline)) {
+            uint64_t keys[2][3] = {};
+            NodeKeyWords(1u << side, *frames[f].Facts, keys);
+            const NODE_KEY_CACHE::SetLine line = caches.Nodes.SetLineOfWords(keys[side]);
+            LONG at = nodes.FindCached(keys[side], line);
+            if (at < 0)
+                at = findNode(f, side, keys[side]);
+            // Only an answer the index gives is remembered, as the node cache remembers.
+            const DWORD* answer = at >= 0 ? caches.Nodes.Find(keys[side], line) : nullptr;
+            if (answer != nullptr && *answer == static_cast<DWORD>(at))
+                hostCache.RememberNode(hosts.Words[f][side], hosts.Sets[f][side], *answer);
+            return at;
+        };
+        const auto countOther = [&](int f, int side, LONG at) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            nodes.Count(
+                at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
+                [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+        };
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
             // Each side written out, so that it is a constant in the counting.
+            const auto countNode = [&](int side, LONG at) __attribute__((always_inline)) {
+                if (frame.Plain) [[likely]]
+                    nodes.CountPlain(at, [&](COMPACT_ENTRY& entry) { CountPlainEntry(entry, side, frame); });
+                else
+                    countOther(f, side, at);
+            };
+            const auto hostSide = [&](int side) __attribute__((always_inline)) {
+                if ((hosts.Sides[f] & (1u << side)) == 0)
+                    return;
+                const CHostKeyCache::Way* way = CHostKeyCache::Find(hosts.Words[f][side], hosts.Sets[f][side]);
+                hosts.Macs[f][side] = way != nullptr ? hostCache.MacOf(*way) : CHostKeyCache::kNone;
+                if ((hosts.NodeSides[f] & (1u << side)) == 0)
+                    return;
+                LONG at = nodes.Known(way != nullptr ? hostCache.NodeOf(*way) : CHostKeyCache::kNone);
+                if (at < 0) [[unlikely]] {
+                    at = findHostNode(f, side);
+                    if (at < 0)
+                        return;
+                }
+                countNode(side, at);
+            };
             const auto countSide = [&](int side) __attribute__((always_inline)) {
                 if ((nodeKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const uint64_t* key = nodeKeys.Words[f][side];
-                const LONG at = nodes.Find(key, nodeKeys.Sets[f][side], [&](NODE_STATISTICS* out) {
-                    return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
-                });
-                if (at >= 0)
-                    nodes.Count(
-                        at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
-                        [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+                LONG at = nodes.FindCached(nodeKeys.Words[f][side], nodeKeys.Sets[f][side]);
+                if (at < 0) {
+                    at = findNode(f, side, nodeKeys.Words[f][side]);
+                    if (at < 0)
+                        return;
+                }
+                countNode(side, at);
             };
-            countSide(0);
-            countSide(1);
+            if (hosts.Sides[f] != 0) [[likely]] {
+                hostSide(0);
+                hostSide(1);
+            } else {
+                countSide(0);
+                countSide(1);
+            }
         }
     }
 
@@ -1569,60 +1737,148 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
         CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE> protocols(
             set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, &writer.Protocols());
         CBatchProtocolMemo<kWords, LONG> memo;
-        for (int f = 0; f < count; ++f) {
+        // Before it, the records of short keys (ShortProtocolKey), kept from batch to batch.
+        SHORT_PROTOCOL_MEMO& shortMemo = writer.ShortProtocols();
+        shortMemo.Follow(set.ProtocolIndex, set.ProtocolTable);
+        // The ways off the common frame's path, as in the node pass: a frame's whole key, through the
+        // memo, the cache and the index; and a frame that is not plain.
+        const auto findWhole = [&](int f) __attribute__((noinline)) -> LONG {
             const CompactFrame& frame = frames[f];
             uint64_t words[kWords];
             if (!ProtocolKeyWords(*frame.Facts, FALSE, m_Ports, words))
-                continue;
+                return -1;
             const unsigned slot = memo.SlotOf(words);
-            const LONG* remembered = memo.Find(words, slot);
-            LONG at = remembered != nullptr ? *remembered : -1;
-            if (at < 0) {
-                const DWORD added = protocols.Table()->GetAddedCount();
-                at = protocols.Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
-                    return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
-                           BuildProtocolName(*frame.Facts->Packet, out, FALSE);
-                });
-                // An add may move the records and renumber a ring's.
-                if (protocols.Table()->GetAddedCount() != added)
-                    memo.Clear();
-                if (at < 0)
-                    continue;
-                memo.Remember(words, slot, at);
+            if (const LONG* remembered = memo.Find(words, slot))
+                return *remembered;
+            const DWORD added = protocols.Table()->GetAddedCount();
+            const LONG at = protocols.Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
+                return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
+                       BuildProtocolName(*frame.Facts->Packet, out, FALSE);
+            });
+            // An add may move the records and renumber a ring's.
+            if (protocols.Table()->GetAddedCount() != added) {
+                memo.Clear();
+                shortMemo.Follow(set.ProtocolIndex, set.ProtocolTable);
             }
+            if (at >= 0)
+                memo.Remember(words, slot, at);
+            return at;
+        };
+        const auto countOther = [&](int f, LONG at) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
             CQueueArray* table = protocols.Table();
             protocols.Count(
                 at, frame, [&](COMPACT_ENTRY& entry) { CountProtocolEntry(table, at, entry, frame); },
                 [](PROTOCOL_STATISTICS* record, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
+        };
+        for (int f = 0; f < count; ++f) {
+            const CompactFrame& frame = frames[f];
+            const uint64_t shortKey = ShortProtocolKey(*frame.Facts);
+            const unsigned shortSlot = SHORT_PROTOCOL_MEMO::SlotOf(shortKey);
+            LONG at = -1;
+            if (shortKey != 0 && (shortMemo.Held & (uint64_t{1} << shortSlot)) != 0 &&
+                shortMemo.Keys[shortSlot] == shortKey) [[likely]]
+                at = protocols.Known(static_cast<DWORD>(shortMemo.Records[shortSlot]));
+            if (at < 0) [[unlikely]] {
+                at = findWhole(f);
+                if (at < 0)
+                    continue;
+                if (shortKey != 0) {
+                    shortMemo.Keys[shortSlot] = shortKey;
+                    shortMemo.Records[shortSlot] = at;
+                    shortMemo.Held |= uint64_t{1} << shortSlot;
+                }
+            }
+            if (frame.Plain) [[likely]]
+                protocols.CountPlain(at, [&](COMPACT_ENTRY& entry) { CountHot(entry.Hot, frame); });
+            else
+                countOther(f, at);
         }
     }
 
-    if (macKeys.Any != 0) {
+    if ((macKeys.Any | hosts.Any) != 0) {
         CEntryPass<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRIES, MAC_KEY_CACHE> macs(
             set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, &writer.Macs());
+        bool halvesHold = false;
+        if (hosts.Any != 0) {
+            hostCache.FollowMacs(set.MacIndex);
+            halvesHold = hostCache.MacEpoch() == macEpoch;
+        }
+        const auto countSlot = [&](COMPACT_MAC_ENTRY& entry, const CompactFrame& frame) __attribute__((always_inline)) {
+            COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
+            ++counted.Packets;
+            counted.Bytes += frame.Length;
+        };
+        // The ways off the common frame's path, as in the node pass.
+        const auto findMac = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            return macs.FindOrAdd(key, [&](MAC_ADDRESS_STATISTICS* out) {
+                return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
+            });
+        };
+        const auto findHostMac = [&](int f, int side) __attribute__((noinline)) {
+            uint64_t key[2] = {};
+            MacKeyWords(side, *frames[f].Facts, key);
+            const MAC_KEY_CACHE::SetLine line = caches.Macs.SetLineOfWords(key);
+            LONG at = macs.FindCached(key, line);
+            if (at < 0)
+                at = findMac(f, side, key);
+            const DWORD* answer = at >= 0 ? caches.Macs.Find(key, line) : nullptr;
+            if (answer != nullptr && *answer == static_cast<DWORD>(at))
+                hostCache.RememberMac(hosts.Words[f][side], hosts.Sets[f][side], *answer);
+            return at;
+        };
+        const auto countOther = [&](int f, int side, LONG at) __attribute__((noinline)) {
+            const CompactFrame& frame = frames[f];
+            macs.Count(
+                at, frame,
+                [&](COMPACT_MAC_ENTRY& entry) {
+                    CountCommonEntry(entry, side, frame);
+                    countSlot(entry, frame);
+                },
+                [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) { CountIntoMac(record, side, staged); });
+        };
         for (int f = 0; f < count; ++f) {
             const CompactFrame& frame = frames[f];
+            const auto countMac = [&](int side, LONG at) __attribute__((always_inline)) {
+                if (frame.Plain) [[likely]] {
+                    macs.CountPlain(at, [&](COMPACT_MAC_ENTRY& entry) {
+                        CountPlainEntry(entry, side, frame);
+                        countSlot(entry, frame);
+                    });
+                } else {
+                    countOther(f, side, at);
+                }
+            };
+            const auto hostSide = [&](int side) __attribute__((always_inline)) {
+                if ((hosts.Sides[f] & (1u << side)) == 0)
+                    return;
+                LONG at = macs.Known(halvesHold ? hosts.Macs[f][side] : CHostKeyCache::kNone);
+                if (at < 0) [[unlikely]] {
+                    at = findHostMac(f, side);
+                    if (at < 0)
+                        return;
+                }
+                countMac(side, at);
+            };
             const auto countSide = [&](int side) __attribute__((always_inline)) {
                 if ((macKeys.Sides[f] & (1u << side)) == 0)
                     return;
-                const LONG at = macs.Find(macKeys.Words[f][side], macKeys.Sets[f][side], [&](MAC_ADDRESS_STATISTICS* out) {
-                    return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
-                });
-                if (at >= 0)
-                    macs.Count(
-                        at, frame,
-                        [&](COMPACT_MAC_ENTRY& entry) {
-                            CountCommonEntry(entry, side, frame);
-                            COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
-                            ++counted.Packets;
-                            counted.Bytes += frame.Length;
-                        },
-                        [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) {
-                            CountIntoMac(record, side, staged);
-                        });
+                LONG at = macs.FindCached(macKeys.Words[f][side], macKeys.Sets[f][side]);
+                if (at < 0) {
+                    at = findMac(f, side, macKeys.Words[f][side]);
+                    if (at < 0)
+                        return;
+                }
+                countMac(side, at);
             };
-            countSide(0);
-            countSide(1);
+            if (hosts.Sides[f] != 0) [[likely]] {
+                hostSide(0);
+                hostSide(1);
+            } else {
+                countSide(0);
+                countSide(1);
+            }
         }
     }
 }

@@ -164,6 +164,45 @@ TEST(IntakeBatch, ManyKeysBeyondTheCachesAndTheLimits)
         ReplayInBatches(records, batch, nullptr, "many keys");
 }
 
+// Most frames find their protocol record by a short key of their IP version, transport, service port
+// and VLAN: one port over IPv4 and IPv6, TCP and UDP and two VLANs names eight records, met in turn
+// within one batch, beside a port pair of the BGP service, whose records also follow its payload. A
+// batch remembers the records of the short keys it met, which must name the records frame by frame
+// counting finds.
+TEST(IntakeBatch, ProtocolsOfOnePortOverVersionsTransportsAndVlans)
+{
+    std::vector<Bytes> frames;
+    for (const int vlan : {-1, 30}) {
+        for (const unsigned transport : {6u, 17u}) {
+            Ipv4Frame v4;
+            v4.Protocol = transport;
+            v4.DestinationPort = 443;
+            v4.Vlan = vlan;
+            frames.push_back(MakeIpv4(v4));
+            FrameBuilder v6;
+            v6.Raw(Ethernet(kPeer, kAdapter, 0x86DD, vlan)).IPv6(transport, transport == 6 ? 20 : 8);
+            if (transport == 6)
+                v6.Tcp(40000, 443);
+            else
+                v6.Udp(40000, 443, 0);
+            frames.push_back(v6.Get());
+        }
+    }
+    for (unsigned type = 1; type <= 2; ++type) {
+        Ipv4Frame bgp;
+        bgp.DestinationPort = 179;
+        bgp.Payload.assign(19, 0xFF);
+        bgp.Payload[18] = static_cast<BYTE>(type);
+        frames.push_back(MakeIpv4(bgp));
+    }
+    Records records;
+    for (int round = 0; round < 8; ++round) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            records.push_back(RecordOf(frames[(i * 5 + round) % frames.size()], 133485236400000000ULL + records.size()));
+    }
+    for (int batch : kBatchSizes)
+        ReplayInBatches(records, batch, nullptr, "one port, many protocols");
+}
 // Repeats of the adapter's own frame and unreadable records sit in the middle of a batch: they are
 // answered as one by one, and the frames around them are counted.
 TEST(IntakeBatch, DroppedFramesInsideABatch)

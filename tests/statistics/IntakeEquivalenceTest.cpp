@@ -68,8 +68,38 @@ void ChangeIndexes(Counts& counts)
     t.ProtocolIndex().Clear();
 }
 
+// The node index alone changed: its first key removed, its second pointed at the first record.
+void ChangeNodeIndex(Counts& counts)
+{
+    TableSet& t = counts.Tables;
+    if (t.NodeTable().GetCount() < 2)
+        return;
+    NODE_STATISTICS first = t.Node(0);
+    NODE_KEY key;
+    CStatisticsTables::MakeNodeKey(&first, &key);
+    t.NodeIndex().RemoveKey(&key);
+    NODE_STATISTICS second = t.Node(1);
+    CStatisticsTables::MakeNodeKey(&second, &key);
+    const DWORD other = 0;
+    t.NodeIndex().SetAt(&key, &other);
+}
+
+// The MAC address index alone changed: its first and last keys removed.
+void ChangeMacIndex(Counts& counts)
+{
+    TableSet& t = counts.Tables;
+    for (const LONG at : {LONG{0}, static_cast<LONG>(t.MacTable().GetCount()) - 1}) {
+        if (at < 0)
+            continue;
+        MAC_ADDRESS_STATISTICS mac = t.Mac(at);
+        MAC_KEY key;
+        CStatisticsTables::MakeMacKey(&mac, &key);
+        t.MacIndex().RemoveKey(&key);
+    }
+}
+
 void ReplayBoth(const std::vector<std::vector<BYTE>>& records, const NETWORK_STATISTICS_FILTER* filter,
-                const std::string& what)
+                const std::string& what, void (*change)(Counts&) = ChangeIndexes, int passes = 2)
 {
     ScopedPorts ports;
     CCriticalSection lock;
@@ -86,7 +116,7 @@ void ReplayBoth(const std::vector<std::vector<BYTE>>& records, const NETWORK_STA
     CStatisticsTables tables(&ports.Ports());
     CPacket packet;
 
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         for (const std::vector<BYTE>& bytes : records) {
             std::vector<BYTE> copy = bytes;
             auto* record = reinterpret_cast<PACKET_RECORD*>(copy.data());
@@ -107,8 +137,8 @@ void ReplayBoth(const std::vector<std::vector<BYTE>>& records, const NETWORK_STA
                                         &reference.Filter);
         }
         ExpectSame(intakeCounts, reference, what + " pass " + std::to_string(pass));
-        ChangeIndexes(intakeCounts);
-        ChangeIndexes(reference);
+        change(intakeCounts);
+        change(reference);
         // New port definitions: every port pair's service, rows and service port may change.
         ports.Edit().ClearRecords();
         ports.Edit().RebuildPortTables();
@@ -222,6 +252,51 @@ TEST(IntakeEquivalence, RememberedPortPairsFollowPayloadsAndPortDefinitions)
             records.push_back(RecordOf(frame, 133485236400000000ULL + records.size()));
     }
     ReplayBoth(records, nullptr, "remembered pairs");
+}
+// A side of an IPv4 frame finds its node and its MAC address record by one key of its address, MAC
+// address and VLAN: an address seen behind two MAC addresses, a router's MAC address before many
+// addresses, the same hosts on a VLAN, frames whose node sides the filter leaves out, and each index
+// changed alone between the passes, so that one half of a remembered host is stale and the other not.
+TEST(IntakeEquivalence, HostsSharingAnAddressOrAMacAddressCountAsFrameByFrame)
+{
+    constexpr BYTE kRouter[6] = {0x00, 0x0C, 0x29, 0x00, 0x00, 0xFE};
+    constexpr BYTE kOther[6] = {0x00, 0x0C, 0x29, 0x00, 0x00, 0x07};
+    std::vector<Bytes> frames;
+    for (unsigned i = 0; i < 40; ++i) {
+        Ipv4Frame f;
+        f.Source = i % 5 == 0 ? kOther : kAdapter;  // 192.168.1.5 behind two MAC addresses
+        f.Destination = kRouter;
+        f.To[2] = static_cast<BYTE>(i % 7);  // remote addresses, all behind the router
+        f.To[3] = static_cast<BYTE>(1 + i);
+        f.Vlan = i % 3 == 0 ? 12 : -1;
+        frames.push_back(MakeIpv4(f));
+        std::swap(f.Source, f.Destination);
+        std::swap(f.From, f.To);
+        f.TcpFlags = i % 9 == 0 ? 0x12 : 0x10;
+        frames.push_back(MakeIpv4(f));
+    }
+    Ipv4Frame local;  // 10.255.x.x, which the subnet rule below keeps out of the node table
+    local.To[0] = 10;
+    local.To[1] = 255;
+    frames.push_back(MakeIpv4(local));
+
+    std::vector<std::vector<BYTE>> records;
+    for (int round = 0; round < 4; ++round) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            records.push_back(RecordOf(frames[(i * 7 + round) % frames.size()], 133485236400000000ULL + records.size()));
+    }
+    NETWORK_STATISTICS_FILTER subnets{};
+    for (DWORD& flag : subnets.ProtocolFlags)
+        flag = 1;
+    subnets.SubnetCount = 1;
+    subnets.Subnets[0].Address[0] = 10;
+    subnets.Subnets[0].Address[1] = 255;
+    subnets.Subnets[0].Address[2] = 255;
+    subnets.Subnets[0].Address[3] = 255;
+    subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+    ReplayBoth(records, nullptr, "shared hosts, node index changed", ChangeNodeIndex, 3);
+    ReplayBoth(records, nullptr, "shared hosts, MAC index changed", ChangeMacIndex, 3);
+    ReplayBoth(records, &subnets, "shared hosts (subnet rule)", ChangeIndexes, 3);
 }
 }  // namespace
 
