@@ -219,7 +219,14 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         if (m_Statistics != nullptr)
             m_Statistics->BeginRun();
         // An idle processor stores nothing and leaves the store alone: it may be gone with its document.
-        CPacketArray* const store = m_State.load() != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
+        const int state = m_State.load();
+        CPacketArray* const store = state != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
+        // The frames' layers serve the trigger, the capture filter, the store and the diagnosis; the
+        // statistics steps read the facts. A frame whose layers are not kept has them worked out
+        // when a getter asks, should the state change within the run.
+        m_KeepHeaders = state == CAPTURE_STATE_CAPTURING || state == CAPTURE_STATE_WAITING_FOR_TRIGGER
+                            ? HeaderFactsKeep::AnswersAndLayers
+                            : HeaderFactsKeep::Nothing;
         if (store != nullptr)
             store->Lock();
         // The first frames of the batch start their chains here, a stage at a time: the later stages
@@ -266,11 +273,12 @@ inline __attribute__((always_inline)) void CCaptureProcessor::LookAhead(PACKET_R
         frame.Attached = frame.Packet.Attach(0, records[flowsAt], static_cast<int>(lengths[flowsAt]), 0) != 0;
         if (frame.Attached) {
             // The headers are read once, for the service, the statistics filter and the capture's
-            // counters. The layers are kept: the TCP analysis and the diagnosis go on to ask getters
-            // that need them. The facts are gathered over the slot's last frame's, as the intake
-            // gathers its own: every header fact is written here and every derived fact at the
-            // frame's turn, and the statistics filter's decision is the one left to undo.
-            GatherFrameHeaders(frame.Packet, &frame.Facts, HeaderFactsKeep::AnswersAndLayers);
+            // counters. The layers are kept while a capture may store the frame: its filter and
+            // diagnosis go on to ask getters that need them. The facts are gathered over the slot's
+            // last frame's, as the intake gathers its own: every header fact is written here and
+            // every derived fact at the frame's turn, and the statistics filter's decision is the
+            // one left to undo.
+            GatherFrameHeaders(frame.Packet, &frame.Facts, m_KeepHeaders);
             frame.Facts.SidesCounted = -1;
             frame.Probe = m_PairFacts.ProbeOf(frame.Facts);
             FrameLookaheadOf(frame.Facts, frame.Probe.Key, flows);

@@ -165,6 +165,8 @@ private:
     CPortPairFacts m_PairFacts;
     // The frames whose chains of lookups are under way (ProcessBatch), by their place in the batch.
     static constexpr DWORD kLookaheadSlots = 16;
+    // What the gathering of a frame's header facts keeps in its packet, for the run in progress.
+    HeaderFactsKeep m_KeepHeaders = HeaderFactsKeep::AnswersAndLayers;
     PendingFrame m_Pending[kLookaheadSlots];
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
     // The stored size of the batch's next frame (0 at its last), whose slot in a circular store is

@@ -15,6 +15,7 @@ constexpr BYTE kFin = 0x01;
 constexpr BYTE kSyn = 0x02;
 constexpr BYTE kRst = 0x04;
 constexpr BYTE kAck = 0x10;
+constexpr UINT kTcpHeaderBytes = 20;  // without options
 
 // What one segment tells the analysis.
 struct Segment {
@@ -685,6 +686,16 @@ bool ReadIPAddresses(CPacket* packet, const PACKET_HEADER_FACTS& facts, size_t n
     return packet->GetIPReader().Has(0, need);
 }
 
+// The TCP header of the frame whose header facts are given. Facts that hold the flags of an IPv4
+// frame say that its transport header holds the 20-byte TCP header, which follows the IP header:
+// read there, the packet need not have kept its layers. Any other frame asks the packet.
+CBoundedReader TcpHeaderOf(CPacket* packet, const PACKET_HEADER_FACTS& facts)
+{
+    if (facts.TcpFlags >= 0 && facts.EtherType == ETHERTYPE_IPV4 && facts.IPHeader != nullptr)
+        return CBoundedReader(facts.IPHeader + (facts.IPHeader[0] & 0x0Fu) * 4u, kTcpHeaderBytes);
+    return packet->GetTransportReader();
+}
+
 }  // namespace
 
 void CTcpConnections::UpdateTcpPairRecord(ULONGLONG frameBase, int service, CPacket* packet,
@@ -749,7 +760,7 @@ TCP_CONNECTION_STATE* CTcpConnections::Analyse(ULONGLONG frameBase, int service,
     counts.CountSided(side, length, frameLength, timestamp);
 
     // The segment: the window field ends at byte 16, so a shorter header cannot be analysed.
-    const CBoundedReader tcp = packet->GetTransportReader();
+    const CBoundedReader tcp = TcpHeaderOf(packet, facts);
     if (!tcp.Has(0, 16))
         return nullptr;
     Segment s{};
