@@ -155,18 +155,27 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 }
 }  // namespace
 
+// The flow entry of the frame whose turn it is, as its lookahead worked out its key and home line,
+// when that key holds the service port of these facts; nullptr otherwise.
+inline CFlowCache::Entry* CEngineProcessingStatistics::TurnFlowOf(const FRAME_FACTS& facts)
+{
+    const FRAME_LOOKAHEAD* turn = m_Turn;
+    if (turn == nullptr || turn->Facts != &facts || !turn->Valid || turn->FlowSlot == FRAME_LOOKAHEAD::kNoFlow)
+        return nullptr;
+    FLOW_KEY key;
+    key.Words[0] = turn->FlowKey[0];
+    key.Words[1] = turn->FlowKey[1];
+    if (CFlowCache::ServicePortOf(key) != facts.ServicePort)
+        return nullptr;
+    return &m_Flows.Claim(key, turn->FlowSlot);
+}
+
 // The flow's key from the frame's header facts and its service port: as the frame's lookahead worked
 // it out when the lookahead was read from these facts and its key holds their service port.
 CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
 {
-    if (const FRAME_LOOKAHEAD* turn = m_Turn;
-        turn != nullptr && turn->Facts == &facts && turn->Valid && turn->FlowSlot != FRAME_LOOKAHEAD::kNoFlow) {
-        FLOW_KEY key;
-        key.Words[0] = turn->FlowKey[0];
-        key.Words[1] = turn->FlowKey[1];
-        if (CFlowCache::ServicePortOf(key) == facts.ServicePort)
-            return &m_Flows.Claim(key, turn->FlowSlot);
-    }
+    if (CFlowCache::Entry* flow = TurnFlowOf(facts))
+        return flow;
     const BYTE* header = facts.IPHeader;
     const int protocol = facts.IPProtocol;
     if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr ||
@@ -198,9 +207,22 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     m_TcpFlowFacts = nullptr;
     if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
         return;
+    // The flow the frame's lookahead worked out names the pair without its short form: the key's first
+    // word is the pair's, the addresses as the pair orders them, so the source lies in its lower half
+    // when it is Address1. Any other frame reads the short form, which also holds whether the total
+    // length covers the IP header.
     IP_PAIR_WORDS words;
-    CFlowCache::Entry* const flow =
-        CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words) ? FlowOf(facts) : nullptr;
+    bool wordsRead = false;
+    bool fromAddress1 = false;
+    CFlowCache::Entry* flow = nullptr;
+    if (const BYTE* header = facts.IPHeader;
+        header != nullptr && ((header[2] << 8) | header[3]) >= 20 && (flow = TurnFlowOf(facts)) != nullptr) {
+        fromAddress1 = static_cast<uint32_t>(m_Turn->FlowKey[0]) == m_Turn->Source;
+    } else if (CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words)) {
+        wordsRead = true;
+        fromAddress1 = words.FromAddress1;
+        flow = FlowOf(facts);
+    }
     // The TCP step of the same frame, which follows, takes the flow's entry up.
     if (flow != nullptr && facts.IPProtocol == IP_PROTOCOL_TCP) {
         m_TcpFlowFacts = &facts;
@@ -213,8 +235,11 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     PAIR_KEY key;
     bool keyBuilt = false;
-    const auto fullKey = [&words, &key, &keyBuilt] {
+    const auto fullKey = [&facts, &words, &wordsRead, &key, &keyBuilt] {
         if (!keyBuilt) {
+            if (!wordsRead)
+                CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words);
+            wordsRead = true;
             CAddressPairs::ExpandIpPairKey(words, &key);
             keyBuilt = true;
         }
@@ -233,6 +258,10 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
                                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;
     if (stored == nullptr) {
+        // A full table turns away the pair it does not hold (AddPair would): a third of the frames
+        // of a busy network, which need no call for it.
+        if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK)
+            return;
         const LONG index = AddPair(facts, timestamp);
         if (index < 0)
             return;
@@ -244,7 +273,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
             return;
         found = static_cast<DWORD>(index);
     }
-    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, words.FromAddress1);
+    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
 }
 
 

@@ -74,6 +74,7 @@ private:
     // The flow entry of an IPv4 TCP or UDP frame, made when the cache holds none; nullptr for a frame
     // without a flow (another kind of frame, or one whose key does not fit the flow's).
     CFlowCache::Entry* FlowOf(const FRAME_FACTS& facts);
+    CFlowCache::Entry* TurnFlowOf(const FRAME_FACTS& facts);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
     void CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record, const FRAME_FACTS& facts, ULONGLONG timestamp,
                         bool fromAddress1);
