@@ -362,20 +362,24 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         return &key;
     };
     CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
+    // A flow whose entry knows the connection's record is answered at once: the table holds it.
+    DWORD found = 0;
+    bool known = flow != nullptr && m_Flows.KnownPresent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex,
+                                                         m_Tables.TcpPairTable, &found) != FALSE;
     // A connection a full table turns away counts nowhere, keeps no entry, and its analysis serves
     // only the diagnosis of a frame that a capture may store: without one it is not analysed.
     // A flow whose entry knows the connection as absent is turned away without its key.
     const bool mayBeStored = captureState == CAPTURE_STATE_CAPTURING || captureState == CAPTURE_STATE_WAITING_FOR_TRIGGER;
-    if (!mayBeStored && m_Tables.TcpPairTable->GetCount() >= TCP_PAIR_LIMIT_NETWORK &&
-        ((flow != nullptr &&
-          m_Flows.KnownAbsent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable)) ||
-         !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, *fullKey())))
-        return 0;
-    DWORD found = 0;
-    const bool known =
-        (flow != nullptr ? m_Flows.Lookup(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
-                                          &found, fullKey, [] { return true; })
-                         : m_TcpPairCache.Lookup(m_Tables.TcpPairIndex, &key, &found)) != FALSE;
+    if (!known) {
+        if (!mayBeStored && m_Tables.TcpPairTable->GetCount() >= TCP_PAIR_LIMIT_NETWORK &&
+            ((flow != nullptr &&
+              m_Flows.KnownAbsent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable)) ||
+             !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, *fullKey())))
+            return 0;
+        known = (flow != nullptr ? m_Flows.Lookup(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex,
+                                                  m_Tables.TcpPairTable, &found, fullKey, [] { return true; })
+                                 : m_TcpPairCache.Lookup(m_Tables.TcpPairIndex, &key, &found)) != FALSE;
+    }
     auto* stored = known ? static_cast<TCP_PAIR_STATISTICS*>(
                                m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;

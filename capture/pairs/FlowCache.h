@@ -145,6 +145,19 @@ public:
         return found ? TRUE : FALSE;
     }
 
+    // The record's place when the entry holds a current answer that the part's index holds the flow's
+    // key (*value, TRUE), as Lookup would answer it without asking the index; FALSE otherwise, which
+    // says nothing of the index.
+    BOOL KnownPresent(const Entry& entry, IndexPart part, const CBinaryHashTable* index, const void* table,
+                      DWORD* value)
+    {
+        const DWORD epoch = Follow(m_Parts[part], index, table, index->GetChangeStamp(), 0);
+        if (entry.Epochs[part] != epoch || (entry.Absent & (1u << part)) != 0)
+            return FALSE;
+        *value = entry.Values[part];
+        return TRUE;
+    }
+
     // Whether the part's index is known not to hold the flow's key, as Lookup would answer: the
     // entry's absent answer still holds. Asks nothing of the index but its stamps.
     bool KnownAbsent(const Entry& entry, IndexPart part, const CBinaryHashTable* index, const void* table)

@@ -674,7 +674,9 @@ void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, bool hasData,
 // bytes); false otherwise. The facts name an IP header only when its fixed part was captured whole:
 // an IPv6 header then always holds its 40 bytes, an IPv4 header its 20 unless its total length says
 // fewer. The reader answers any other need (a record of the other version).
-bool ReadIPAddresses(CPacket* packet, const PACKET_HEADER_FACTS& facts, size_t need, PACKET_ADDRESSES* out)
+// Inline: a call cost a twentieth of a known connection's segment.
+[[gnu::always_inline]] inline bool ReadIPAddresses(CPacket* packet, const PACKET_HEADER_FACTS& facts, size_t need,
+                                                   PACKET_ADDRESSES* out)
 {
     const BYTE* header = facts.IPHeader;
     if (header == nullptr)
