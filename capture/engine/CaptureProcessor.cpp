@@ -314,12 +314,8 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)
     const int serviceId = facts.Service;
 
     int tcpResult = 0;
-    if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {
-        m_Statistics->RecordApplicationEvents(serviceId, facts, timestamp);
-        m_Statistics->UpdatePairTables(serviceId, facts, timestamp);
-        if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP)
-            tcpResult = m_Statistics->UpdateTcpTables(serviceId, facts, timestamp, GetStoredFrames(), m_State.load());
-    }
+    if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts))
+        tcpResult = m_Statistics->UpdateConversationTables(serviceId, facts, timestamp, GetStoredFrames(), m_State.load());
 
     if (m_State.load() == CAPTURE_STATE_WAITING_FOR_TRIGGER) {
         // The minute's totals as the intake has counted them so far, read without its lock.

@@ -112,10 +112,30 @@ BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& fac
 
 void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
+    RecordEvents(serviceId, facts, timestamp);
+}
+
+[[gnu::always_inline]] inline void CEngineProcessingStatistics::RecordEvents(int serviceId, const FRAME_FACTS& facts,
+                                                                             ULONGLONG timestamp)
+{
     if (m_Log == nullptr || !m_Events.MayRecord(facts))
         return;
     m_Events.RecordApplicationEvents(serviceId, facts.Packet, static_cast<DWORD>(timestamp),
                                      static_cast<DWORD>(timestamp >> 32));
+}
+
+// The three steps in one, where the TCP step takes up the flow entry the pair step found.
+int CEngineProcessingStatistics::UpdateConversationTables(int serviceId, const FRAME_FACTS& facts,
+                                                          ULONGLONG timestamp, ULONGLONG storedFrames,
+                                                          int captureState)
+{
+    RecordEvents(serviceId, facts, timestamp);
+    m_TcpFlowFacts = nullptr;
+    CFlowCache::Entry* flow = nullptr;
+    CountPair(facts, timestamp, &flow);
+    if (!facts.IsIP() || facts.IPProtocol != IP_PROTOCOL_TCP)
+        return 0;
+    return CountTcp(serviceId, facts, timestamp, storedFrames, captureState, flow);
 }
 
 namespace {
@@ -205,6 +225,19 @@ CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
 void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     m_TcpFlowFacts = nullptr;
+    CFlowCache::Entry* flow = nullptr;
+    CountPair(facts, timestamp, &flow);
+    // The TCP step of the same frame, which follows, takes the flow's entry up.
+    if (flow != nullptr && facts.IPProtocol == IP_PROTOCOL_TCP) {
+        m_TcpFlowFacts = &facts;
+        m_TcpFlow = flow;
+    }
+}
+
+// *frameFlow: the frame's flow entry where the step found one, whatever it went on to count.
+[[gnu::always_inline]] inline void CEngineProcessingStatistics::CountPair(const FRAME_FACTS& facts, ULONGLONG timestamp,
+                                                                          CFlowCache::Entry** frameFlow)
+{
     if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
         return;
     // The flow the frame's lookahead worked out names the pair without its short form: the key's first
@@ -223,24 +256,42 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
         fromAddress1 = words.FromAddress1;
         flow = FlowOf(facts);
     }
-    // The TCP step of the same frame, which follows, takes the flow's entry up.
-    if (flow != nullptr && facts.IPProtocol == IP_PROTOCOL_TCP) {
-        m_TcpFlowFacts = &facts;
-        m_TcpFlow = flow;
-    }
+    *frameFlow = flow;
     if (flow == nullptr) {
         UpdateOtherPair(facts, timestamp);
         return;
     }
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
+    // A flow whose entry knows the pair's record counts the frame there, and one whose entry knows
+    // that a full table does not hold the pair (AddPair would refuse it) counts nowhere: the common
+    // frames, without a call. Any other asks the index.
+    DWORD found = 0;
+    if (m_Flows.KnownPresent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found)) {
+        if (auto* stored = static_cast<ADDRESS_PAIR_STATISTICS*>(
+                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))) {
+            CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
+            return;
+        }
+    } else if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK &&
+               m_Flows.KnownAbsent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable)) {
+        return;
+    }
+    CountFlowPair(facts, timestamp, *flow, wordsRead ? &words : nullptr, fromAddress1);
+}
+
+// The pair step of a frame with a flow whose entry does not answer for its pair (words: the pair's
+// short form, nullptr when not read yet); the caller holds the table's lock.
+void CEngineProcessingStatistics::CountFlowPair(const FRAME_FACTS& facts, ULONGLONG timestamp, CFlowCache::Entry& flow,
+                                                const IP_PAIR_WORDS* words, bool fromAddress1)
+{
     PAIR_KEY key;
     bool keyBuilt = false;
-    const auto fullKey = [&facts, &words, &wordsRead, &key, &keyBuilt] {
+    const auto fullKey = [&facts, words, &key, &keyBuilt] {
         if (!keyBuilt) {
-            if (!wordsRead)
-                CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words);
-            wordsRead = true;
-            CAddressPairs::ExpandIpPairKey(words, &key);
+            IP_PAIR_WORDS read;
+            if (words == nullptr)
+                CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &read);
+            CAddressPairs::ExpandIpPairKey(words != nullptr ? *words : read, &key);
             keyBuilt = true;
         }
         return &key;
@@ -252,21 +303,20 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
                m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, *fullKey());
     };
     DWORD found = 0;
-    const bool known = m_Flows.Lookup(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found,
+    const bool known = m_Flows.Lookup(flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found,
                                       fullKey, mayHold) != FALSE;
     auto* stored = known ? static_cast<ADDRESS_PAIR_STATISTICS*>(
                                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;
     if (stored == nullptr) {
-        // A full table turns away the pair it does not hold (AddPair would): a third of the frames
-        // of a busy network, which need no call for it.
+        // A full table turns away the pair it does not hold (AddPair would).
         if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK)
             return;
         const LONG index = AddPair(facts, timestamp);
         if (index < 0)
             return;
         if (!known)
-            m_Flows.RememberAdded(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
+            m_Flows.RememberAdded(flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
                                   static_cast<DWORD>(index));
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
@@ -330,20 +380,74 @@ LONG CEngineProcessingStatistics::AddPair(const FRAME_FACTS& facts, ULONGLONG ti
 int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
                                                  ULONGLONG storedFrames, int captureState)
 {
+    CFlowCache::Entry* const pairFlow = m_TcpFlowFacts == &facts ? m_TcpFlow : nullptr;
+    m_TcpFlowFacts = nullptr;
+    return CountTcp(serviceId, facts, timestamp, storedFrames, captureState, pairFlow);
+}
+
+// The analysis of a segment whose connection's record the table holds (found: its index) and its
+// connection entry; the caller holds the table's lock.
+[[gnu::always_inline]] inline int CEngineProcessingStatistics::AnalyseConnection(
+    int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames, int captureState,
+    CFlowCache::Entry* flow, TCP_PAIR_STATISTICS* stored, DWORD found)
+{
     CPacket* packet = facts.Packet;
-    m_Analysed = nullptr;
-    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr) {
-        m_TcpFlowFacts = nullptr;
-        return 0;
+    // A full store makes room before the lookup: its oldest entries go.
+    if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT)
+        CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
+                                             &m_ThinningTimes);
+    TCP_CONNECTION_STATE* const remembered =
+        flow != nullptr ? m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore)
+                        : m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
+    m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
+                                      &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
+                                      captureState, remembered, &m_FreshState, &m_Key);
+    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
+        if (flow != nullptr)
+            m_Flows.RememberState(*flow, m_Analysed);
+        else
+            m_ConnectionStates.Remember(found, m_Analysed);
     }
+    return m_Analysed != nullptr ? 1 : 0;
+}
+
+// pairFlow: the flow entry the pair step of the frame found, nullptr for none.
+[[gnu::always_inline]] inline int CEngineProcessingStatistics::CountTcp(int serviceId, const FRAME_FACTS& facts,
+                                                                        ULONGLONG timestamp, ULONGLONG storedFrames,
+                                                                        int captureState, CFlowCache::Entry* pairFlow)
+{
+    m_Analysed = nullptr;
+    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
+        return 0;
     // An IPv4 connection is found by its flow: the 56-byte key is built only when the flow's entry does
     // not know the connection, or the table is full or takes it.
-    CFlowCache::Entry* flow = nullptr;
-    if (m_TcpFlowFacts == &facts)
-        flow = m_TcpFlow;
-    else if (TCP_PAIR_WORDS words; CTcpConnections::ReadTcpPairWords(facts, &words))
-        flow = FlowOf(facts);
-    m_TcpFlowFacts = nullptr;
+    CFlowCache::Entry* flow = pairFlow;
+    if (flow == nullptr) {
+        if (TCP_PAIR_WORDS words; CTcpConnections::ReadTcpPairWords(facts, &words))
+            flow = FlowOf(facts);
+    }
+    // A flow whose entry knows the connection's record is analysed there without a call; any other
+    // frame asks the index.
+    if (flow != nullptr) {
+        CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
+        DWORD found = 0;
+        if (m_Flows.KnownPresent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                 &found)) {
+            if (auto* stored = static_cast<TCP_PAIR_STATISTICS*>(
+                    m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))))
+                return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
+        }
+    }
+    return CountOtherConnection(serviceId, facts, timestamp, storedFrames, captureState, flow);
+}
+
+// The TCP step of a frame whose flow entry does not answer for its connection's record (flow: the
+// entry, nullptr for a frame without one).
+int CEngineProcessingStatistics::CountOtherConnection(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
+                                                      ULONGLONG storedFrames, int captureState,
+                                                      CFlowCache::Entry* flow)
+{
+    CPacket* packet = facts.Packet;
     TCP_PAIR_KEY key;
     bool keyBuilt = false;
     if (flow == nullptr) {
@@ -362,24 +466,20 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         return &key;
     };
     CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
-    // A flow whose entry knows the connection's record is answered at once: the table holds it.
-    DWORD found = 0;
-    bool known = flow != nullptr && m_Flows.KnownPresent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex,
-                                                         m_Tables.TcpPairTable, &found) != FALSE;
     // A connection a full table turns away counts nowhere, keeps no entry, and its analysis serves
     // only the diagnosis of a frame that a capture may store: without one it is not analysed.
     // A flow whose entry knows the connection as absent is turned away without its key.
     const bool mayBeStored = captureState == CAPTURE_STATE_CAPTURING || captureState == CAPTURE_STATE_WAITING_FOR_TRIGGER;
-    if (!known) {
-        if (!mayBeStored && m_Tables.TcpPairTable->GetCount() >= TCP_PAIR_LIMIT_NETWORK &&
-            ((flow != nullptr &&
-              m_Flows.KnownAbsent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable)) ||
-             !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, *fullKey())))
-            return 0;
-        known = (flow != nullptr ? m_Flows.Lookup(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex,
-                                                  m_Tables.TcpPairTable, &found, fullKey, [] { return true; })
-                                 : m_TcpPairCache.Lookup(m_Tables.TcpPairIndex, &key, &found)) != FALSE;
-    }
+    if (!mayBeStored && m_Tables.TcpPairTable->GetCount() >= TCP_PAIR_LIMIT_NETWORK &&
+        ((flow != nullptr &&
+          m_Flows.KnownAbsent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable)) ||
+         !m_HeldTcpPairs.MayHold(m_Tables.TcpPairIndex, m_Tables.TcpPairTable, *fullKey())))
+        return 0;
+    DWORD found = 0;
+    const bool known =
+        (flow != nullptr ? m_Flows.Lookup(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
+                                          &found, fullKey, [] { return true; })
+                         : m_TcpPairCache.Lookup(m_Tables.TcpPairIndex, &key, &found)) != FALSE;
     auto* stored = known ? static_cast<TCP_PAIR_STATISTICS*>(
                                m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;
@@ -410,23 +510,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
                                           captureState, nullptr, &m_FreshState, &m_Key);
         return m_Analysed != nullptr ? 1 : 0;
     }
-    // A full store makes room before the lookup: its oldest entries go.
-    if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT)
-        CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
-                                             &m_ThinningTimes);
-    TCP_CONNECTION_STATE* const remembered =
-        flow != nullptr ? m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore)
-                        : m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
-    m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
-                                      &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
-                                      captureState, remembered, &m_FreshState, &m_Key);
-    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
-        if (flow != nullptr)
-            m_Flows.RememberState(*flow, m_Analysed);
-        else
-            m_ConnectionStates.Remember(found, m_Analysed);
-    }
-    return m_Analysed != nullptr ? 1 : 0;
+    return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
 }
 
 void CEngineProcessingStatistics::UpdateCaptureStatistics(const FRAME_FACTS& facts)

@@ -64,10 +64,24 @@ public:
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     int UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
                         int captureState) override;
+    int UpdateConversationTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                                 int captureState) override;
     void UpdateCaptureStatistics(const FRAME_FACTS& facts) override;
     void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult) override;
 
 private:
+    // The bodies of the steps, which UpdateConversationTables runs without a call each.
+    void RecordEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp);
+    void CountPair(const FRAME_FACTS& facts, ULONGLONG timestamp, CFlowCache::Entry** frameFlow);
+    int CountTcp(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                 int captureState, CFlowCache::Entry* pairFlow);
+    // Their paths for what a flow's entry does not answer, called out of line.
+    void CountFlowPair(const FRAME_FACTS& facts, ULONGLONG timestamp, CFlowCache::Entry& flow,
+                       const IP_PAIR_WORDS* words, bool fromAddress1);
+    int CountOtherConnection(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                             int captureState, CFlowCache::Entry* flow);
+    int AnalyseConnection(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                          int captureState, CFlowCache::Entry* flow, TCP_PAIR_STATISTICS* stored, DWORD found);
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
     // Works out the frame's flow and its home line from the frame's service port, and asks for the line.
     void LocateFlow(FRAME_LOOKAHEAD& frame);

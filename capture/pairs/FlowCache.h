@@ -124,8 +124,8 @@ public:
     // table's filter of the keys it holds), asked in place of the index and remembered like its
     // answer. table: the table whose records the index places.
     template <typename IndexKey, typename MayHold>
-    BOOL Lookup(Entry& entry, IndexPart part, CBinaryHashTable* index, const void* table, DWORD* value,
-                IndexKey indexKey, MayHold mayHold)
+    [[gnu::always_inline]] BOOL Lookup(Entry& entry, IndexPart part, CBinaryHashTable* index, const void* table,
+                                       DWORD* value, IndexKey indexKey, MayHold mayHold)
     {
         const DWORD epoch = Follow(m_Parts[part], index, table, index->GetChangeStamp(), 0);
         const auto adds = static_cast<DWORD>(index->GetAddCount());
