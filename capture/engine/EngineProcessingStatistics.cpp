@@ -54,10 +54,14 @@ void CEngineProcessingStatistics::BeginRun()
     EndRun();
     m_RunPairTable = m_Tables.PairTable;
     m_RunTcpPairTable = m_Tables.TcpPairTable;
-    if (m_RunPairTable != nullptr)
+    if (m_RunPairTable != nullptr) {
         m_RunPairTable->LockForWriter();
-    if (m_RunTcpPairTable != nullptr)
+        m_RunPairView = m_RunPairTable->LockedView();
+    }
+    if (m_RunTcpPairTable != nullptr) {
         m_RunTcpPairTable->LockForWriter();
+        m_RunTcpPairView = m_RunTcpPairTable->LockedView();
+    }
 }
 
 void CEngineProcessingStatistics::EndRun()
@@ -68,6 +72,8 @@ void CEngineProcessingStatistics::EndRun()
         m_RunPairTable->UnlockForWriter();
     m_RunPairTable = nullptr;
     m_RunTcpPairTable = nullptr;
+    m_RunPairView = {};
+    m_RunTcpPairView = {};
     m_Turn = nullptr;
 }
 
@@ -175,6 +181,26 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 }
 }  // namespace
 
+// The record at an index of the pair (TCP pair) table, whose lock the caller holds: from the run's
+// view of the table when the run holds it, else (or beyond the view) asked of the table.
+inline void* CEngineProcessingStatistics::PairRecordAt(LONG index)
+{
+    if (m_RunPairTable == m_Tables.PairTable) {
+        if (void* record = m_RunPairView.At(index))
+            return record;
+    }
+    return m_Tables.PairTable->LockedRecordAt(index);
+}
+
+inline void* CEngineProcessingStatistics::TcpPairRecordAt(LONG index)
+{
+    if (m_RunTcpPairTable == m_Tables.TcpPairTable) {
+        if (void* record = m_RunTcpPairView.At(index))
+            return record;
+    }
+    return m_Tables.TcpPairTable->LockedRecordAt(index);
+}
+
 // The flow entry of the frame whose turn it is, as its lookahead worked out its key and home line,
 // when that key holds the service port of these facts; nullptr otherwise.
 inline CFlowCache::Entry* CEngineProcessingStatistics::TurnFlowOf(const FRAME_FACTS& facts)
@@ -267,8 +293,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     // frames, without a call. Any other asks the index.
     DWORD found = 0;
     if (m_Flows.KnownPresent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found)) {
-        if (auto* stored = static_cast<ADDRESS_PAIR_STATISTICS*>(
-                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))) {
+        if (auto* stored = static_cast<ADDRESS_PAIR_STATISTICS*>(PairRecordAt(static_cast<LONG>(found)))) {
             CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
             return;
         }
@@ -373,8 +398,12 @@ LONG CEngineProcessingStatistics::AddPair(const FRAME_FACTS& facts, ULONGLONG ti
     ADDRESS_PAIR_STATISTICS record;
     CAddressPairs::InitPairRecord(*frame, timestamp, &record);
     record.PortCategory = m_Pairs.ClassifyPairPort(&record, &record.ThreatLevel);
-    return m_Pairs.AddPairRecord(facts.Packet, m_Tables.PairIndex, m_Tables.PairTable, PAIR_LIMIT_NETWORK,
-                                 &frame->Key, &record);
+    const LONG added = m_Pairs.AddPairRecord(facts.Packet, m_Tables.PairIndex, m_Tables.PairTable,
+                                             PAIR_LIMIT_NETWORK, &frame->Key, &record);
+    // An add may move the records: the run's view is taken anew.
+    if (added >= 0 && m_RunPairTable == m_Tables.PairTable)
+        m_RunPairView = m_RunPairTable->LockedView();
+    return added;
 }
 
 int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
@@ -433,8 +462,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         DWORD found = 0;
         if (m_Flows.KnownPresent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                  &found)) {
-            if (auto* stored = static_cast<TCP_PAIR_STATISTICS*>(
-                    m_Tables.TcpPairTable->LockedRecordAt(static_cast<LONG>(found))))
+            if (auto* stored = static_cast<TCP_PAIR_STATISTICS*>(TcpPairRecordAt(static_cast<LONG>(found))))
                 return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
         }
     }
@@ -490,6 +518,9 @@ int CEngineProcessingStatistics::CountOtherConnection(int serviceId, const FRAME
     if (stored == nullptr) {
         const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                   TCP_PAIR_LIMIT_NETWORK, fullKey(), &record);
+        // An add may move the records: the run's view is taken anew.
+        if (index >= 0 && m_RunTcpPairTable == m_Tables.TcpPairTable)
+            m_RunTcpPairView = m_RunTcpPairTable->LockedView();
         if (index >= 0) {
             if (!known && flow != nullptr)
                 m_Flows.RememberAdded(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,

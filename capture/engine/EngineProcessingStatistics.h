@@ -89,6 +89,8 @@ private:
     // without a flow (another kind of frame, or one whose key does not fit the flow's).
     CFlowCache::Entry* FlowOf(const FRAME_FACTS& facts);
     CFlowCache::Entry* TurnFlowOf(const FRAME_FACTS& facts);
+    void* PairRecordAt(LONG index);
+    void* TcpPairRecordAt(LONG index);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
     void CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record, const FRAME_FACTS& facts, ULONGLONG timestamp,
                         bool fromAddress1);
@@ -108,6 +110,10 @@ private:
     // they were when it began), given back by EndRun whatever SetTables did meanwhile.
     CQueueArray* m_RunPairTable = nullptr;
     CQueueArray* m_RunTcpPairTable = nullptr;
+    // The run's views of those tables' records, taken anew after each record the run adds (an add may
+    // move them); nobody else changes a table while the run holds it.
+    CQueueArray::CLockedView m_RunPairView;
+    CQueueArray::CLockedView m_RunTcpPairView;
     CBinaryHashTable m_ConnectionStore;
     // Where an IPv4 TCP or UDP frame finds its pair record, its TCP pair record and its connection's
     // entry: one line per flow. The flow entry the pair step of a TCP frame claimed, which the TCP
