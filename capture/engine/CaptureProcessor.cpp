@@ -211,6 +211,8 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 {
     CSingleLock guard(m_ProcessingLock);
     m_PairFacts.Follow(m_Ports, GetPacketServices());
+    m_BatchLengths = lengths;
+    m_BatchCount = count;
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
         // The conversation tables and the packet store stay locked for a run of frames instead of
@@ -241,7 +243,7 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         for (DWORD i = start; i < end; ++i) {
             const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
             LookAhead(records, lengths, ahead(kAheadFlows), ahead(kAheadRecords), i);
-            m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
+            m_BatchAt = i;
             ProcessOne(records[i], m_Pending[i % kLookaheadSlots]);
         }
         // Handed on while the store is still locked, for the queues copy records gathered in place
@@ -385,7 +387,8 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, C
     const DWORD recordSize = StoredRecordSize(storedLength);
 
     // The run holds the store's lock (ProcessBatch).
-    const BYTE* place = m_Buffer->LockedAppendAhead(stored, recordSize, m_NextStoreLength);
+    const DWORD nextLength = m_BatchAt + 1 < m_BatchCount ? m_BatchLengths[m_BatchAt + 1] : 0;
+    const BYTE* place = m_Buffer->LockedAppendAhead(stored, recordSize, nextLength);
     if (place == nullptr) {
         // A circular store refuses only a record longer than its slots; it never fills up.
         if (!m_Buffer->IsFixedSize())

@@ -77,6 +77,21 @@ void CEngineProcessingStatistics::EndRun()
     m_Turn = nullptr;
 }
 
+// The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
+void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
+{
+    FLOW_KEY key;
+    if (!CFlowCache::KeyOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort, frame.VlanId,
+                           frame.Tcp, frame.ServicePort, &key)) {
+        frame.FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
+        return;
+    }
+    frame.FlowKey[0] = key.Words[0];
+    frame.FlowKey[1] = key.Words[1];
+    frame.FlowSlot = CFlowCache::SlotOf(key);
+    m_Flows.PrefetchSlot(frame.FlowSlot);
+}
+
 // A frame's flow entry is asked for a few frames before the frame's turn, so that its lookups do
 // not wait for memory; the entry names the records and the connection entry, which the turn asks
 // for itself (asking for them a stage later as well cost more instructions than the waits it
@@ -94,21 +109,6 @@ void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHE
         LocateFlow(*flows);
     if (records != nullptr && records->Valid && records->ServiceCorrected)
         LocateFlow(*records);
-}
-
-// The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
-void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
-{
-    FLOW_KEY key;
-    if (!CFlowCache::KeyOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort, frame.VlanId,
-                           frame.Tcp, frame.ServicePort, &key)) {
-        frame.FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
-        return;
-    }
-    frame.FlowKey[0] = key.Words[0];
-    frame.FlowKey[1] = key.Words[1];
-    frame.FlowSlot = CFlowCache::SlotOf(key);
-    m_Flows.PrefetchSlot(frame.FlowSlot);
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
