@@ -43,6 +43,7 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
 void CEngineProcessingStatistics::SetTables(const CONVERSATION_TABLES& tables)
 {
     m_Tables = tables;
+    m_RunFollowed = false;
     m_PairEntries.Attach(tables.PairTable);
     m_TcpEntries.Attach(tables.TcpPairTable);
 }
@@ -62,6 +63,14 @@ void CEngineProcessingStatistics::BeginRun()
         m_RunTcpPairTable->LockForWriter();
         m_RunTcpPairView = m_RunTcpPairTable->LockedView();
     }
+    // Nobody else changes the indexes or the connection store while the run holds the tables under
+    // the processing lock, and the run itself only adds to them (or thins the store, which follows
+    // anew): the flow cache follows them once for the run.
+    m_RunFollowed = m_RunPairTable != nullptr && m_RunTcpPairTable != nullptr && m_Tables.PairIndex != nullptr &&
+                    m_Tables.TcpPairIndex != nullptr;
+    if (m_RunFollowed)
+        m_Flows.FollowAll(m_Tables.PairIndex, m_RunPairTable, m_Tables.TcpPairIndex, m_RunTcpPairTable,
+                          &m_ConnectionStore);
 }
 
 void CEngineProcessingStatistics::EndRun()
@@ -74,6 +83,7 @@ void CEngineProcessingStatistics::EndRun()
     m_RunTcpPairTable = nullptr;
     m_RunPairView = {};
     m_RunTcpPairView = {};
+    m_RunFollowed = false;
     m_Turn = nullptr;
 }
 
@@ -292,13 +302,17 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     // that a full table does not hold the pair (AddPair would refuse it) counts nowhere: the common
     // frames, without a call. Any other asks the index.
     DWORD found = 0;
-    if (m_Flows.KnownPresent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found)) {
+    if (m_RunFollowed ? m_Flows.KnownPresentFollowed(*flow, CFlowCache::kPairPart, &found)
+                      : m_Flows.KnownPresent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
+                                             &found)) {
         if (auto* stored = static_cast<ADDRESS_PAIR_STATISTICS*>(PairRecordAt(static_cast<LONG>(found)))) {
             CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
             return;
         }
     } else if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK &&
-               m_Flows.KnownAbsent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable)) {
+               (m_RunFollowed
+                    ? m_Flows.KnownAbsentFollowed(*flow, CFlowCache::kPairPart, m_Tables.PairIndex)
+                    : m_Flows.KnownAbsent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable))) {
         return;
     }
     CountFlowPair(facts, timestamp, *flow, wordsRead ? &words : nullptr, fromAddress1);
@@ -421,13 +435,17 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     CFlowCache::Entry* flow, TCP_PAIR_STATISTICS* stored, DWORD found)
 {
     CPacket* packet = facts.Packet;
-    // A full store makes room before the lookup: its oldest entries go.
-    if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT)
+    // A full store makes room before the lookup: its oldest entries go, and the flow cache follows
+    // the store anew.
+    if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT) {
         CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
                                              &m_ThinningTimes);
+        m_RunFollowed = false;
+    }
     TCP_CONNECTION_STATE* const remembered =
-        flow != nullptr ? m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore)
-                        : m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
+        flow == nullptr ? m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found)
+        : m_RunFollowed ? m_Flows.FindStateFollowed(*flow)
+                        : m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore);
     m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
                                       &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
                                       captureState, remembered, &m_FreshState, &m_Key);
@@ -460,8 +478,9 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (flow != nullptr) {
         CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
         DWORD found = 0;
-        if (m_Flows.KnownPresent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
-                                 &found)) {
+        if (m_RunFollowed ? m_Flows.KnownPresentFollowed(*flow, CFlowCache::kTcpPart, &found)
+                          : m_Flows.KnownPresent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex,
+                                                 m_Tables.TcpPairTable, &found)) {
             if (auto* stored = static_cast<TCP_PAIR_STATISTICS*>(TcpPairRecordAt(static_cast<LONG>(found))))
                 return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
         }

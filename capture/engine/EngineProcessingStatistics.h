@@ -114,6 +114,9 @@ private:
     // move them); nobody else changes a table while the run holds it.
     CQueueArray::CLockedView m_RunPairView;
     CQueueArray::CLockedView m_RunTcpPairView;
+    // Whether the flow cache followed the run's indexes, tables and connection store (BeginRun) and
+    // nothing has changed their stamps since.
+    bool m_RunFollowed = false;
     CBinaryHashTable m_ConnectionStore;
     // Where an IPv4 TCP or UDP frame finds its pair record, its TCP pair record and its connection's
     // entry: one line per flow. The flow entry the pair step of a TCP frame claimed, which the TCP

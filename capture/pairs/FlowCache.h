@@ -145,6 +145,35 @@ public:
         return found ? TRUE : FALSE;
     }
 
+    // Follows both parts' indexes and tables and the connection store at once, as Lookup and FindState
+    // follow each: the ...Followed questions below then take the epochs in force without reading the
+    // stamps again. The caller asks them only while nothing has changed the stamps since (adding keys
+    // and entries moves none), and follows anew after anything that may.
+    void FollowAll(const CBinaryHashTable* pairIndex, const void* pairTable, const CBinaryHashTable* tcpIndex,
+                   const void* tcpTable, const CBinaryHashTable* store)
+    {
+        Follow(m_Parts[kPairPart], pairIndex, pairTable, pairIndex->GetChangeStamp(), 0);
+        Follow(m_Parts[kTcpPart], tcpIndex, tcpTable, tcpIndex->GetChangeStamp(), 0);
+        FollowState(tcpIndex, store);
+    }
+    // KnownPresent, KnownAbsent and FindState of the indexes, tables and store FollowAll followed.
+    BOOL KnownPresentFollowed(const Entry& entry, IndexPart part, DWORD* value) const
+    {
+        if (entry.Epochs[part] != m_Parts[part].Epoch || (entry.Absent & (1u << part)) != 0)
+            return FALSE;
+        *value = entry.Values[part];
+        return TRUE;
+    }
+    bool KnownAbsentFollowed(const Entry& entry, IndexPart part, const CBinaryHashTable* index) const
+    {
+        return entry.Epochs[part] == m_Parts[part].Epoch && (entry.Absent & (1u << part)) != 0 &&
+               entry.Values[part] == static_cast<DWORD>(index->GetAddCount());
+    }
+    TCP_CONNECTION_STATE* FindStateFollowed(const Entry& entry) const
+    {
+        return entry.StateEpoch == m_State.Epoch ? entry.State : nullptr;
+    }
+
     // The record's place when the entry holds a current answer that the part's index holds the flow's
     // key (*value, TRUE), as Lookup would answer it without asking the index; FALSE otherwise, which
     // says nothing of the index.

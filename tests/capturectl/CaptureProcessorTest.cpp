@@ -401,24 +401,33 @@ struct IdleTables {
 
 // The service traffic of 500 hosts (repeated segments of known connections, a pair table filled to
 // its limit that turns pairs away) in batches through an idle processor, whose steps take each
-// frame's flow from its lookahead and read facts gathered without the packet's layers: the tables
-// end as the steps called one by one leave them, each frame's facts gathered with its layers kept.
+// frame's flow from its lookahead, read facts gathered without the packet's layers and follow the
+// indexes and the connection store once a run: the tables end as the steps called one by one leave
+// them, each frame's facts gathered with its layers kept, also when the connection store's entries
+// went (as the engine's ageing removes them) between two rounds.
 TEST(CaptureProcessorRuns, IdleBatchesCountAsTheStepsOneByOne)
 {
     CPortDefinitions ports;
     ports.ResetToDefaults();
     const std::vector<std::vector<uint8_t>> pool = service_traffic::Pool(service_traffic::Sizes::Minimum);
+    constexpr int kRounds = 3;
     std::vector<QueuedRecord> frames;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < pool.size(); ++i) {
             const auto time = kStart + (static_cast<ULONGLONG>(round) * pool.size() + i) * 10;
             frames.emplace_back(Bytes(pool[i].begin(), pool[i].end()), time);
         }
     }
+    const auto forgetConnections = [](IdleTables& tables) {
+        tables.statistics.GetConnectionStore().RemoveIf([](void*, const void*) { return 0; }, nullptr);
+    };
 
     IdleTables stepped(&ports);
     ULONGLONG frameNumber = 0;
-    for (QueuedRecord& frame : frames) {
+    for (size_t f = 0; f < frames.size(); ++f) {
+        if (f == 2 * pool.size())
+            forgetConnections(stepped);
+        QueuedRecord& frame = frames[f];
         CPacket packet;
         ASSERT_TRUE(packet.Attach(0, frame.Record(), static_cast<int>(frame.Length()), 0));
         FRAME_FACTS facts;
@@ -438,14 +447,19 @@ TEST(CaptureProcessorRuns, IdleBatchesCountAsTheStepsOneByOne)
     CCriticalSection lock;
     CCaptureProcessor processor(lock, &batched.statistics, &ports);
     constexpr size_t kBatch = 200;
-    for (size_t start = 0; start < frames.size(); start += kBatch) {
-        std::vector<PACKET_RECORD*> records;
-        std::vector<UINT> lengths;
-        for (size_t i = start; i < std::min(frames.size(), start + kBatch); ++i) {
-            records.push_back(frames[i].Record());
-            lengths.push_back(frames[i].Length());
+    for (size_t round = 0; round < kRounds; ++round) {
+        if (round == 2)
+            forgetConnections(batched);
+        const size_t end = (round + 1) * pool.size();
+        for (size_t start = round * pool.size(); start < end; start += kBatch) {
+            std::vector<PACKET_RECORD*> records;
+            std::vector<UINT> lengths;
+            for (size_t i = start; i < std::min(end, start + kBatch); ++i) {
+                records.push_back(frames[i].Record());
+                lengths.push_back(frames[i].Length());
+            }
+            processor.ProcessBatch(records.data(), lengths.data(), static_cast<DWORD>(records.size()));
         }
-        processor.ProcessBatch(records.data(), lengths.data(), static_cast<DWORD>(records.size()));
     }
 
     ASSERT_EQ(stepped.pairs.GetCount(), PAIR_LIMIT_NETWORK);
