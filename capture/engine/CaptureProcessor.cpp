@@ -211,6 +211,8 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 {
     CSingleLock guard(m_ProcessingLock);
     m_PairFacts.Follow(m_Ports, GetPacketServices());
+    m_BatchLengths = lengths;
+    m_BatchCount = count;
     for (DWORD start = 0; start < count; start += kTableRunFrames) {
         const DWORD end = std::min(count, start + kTableRunFrames);
         // The conversation tables and the packet store stay locked for a run of frames instead of
@@ -219,7 +221,14 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         if (m_Statistics != nullptr)
             m_Statistics->BeginRun();
         // An idle processor stores nothing and leaves the store alone: it may be gone with its document.
-        CPacketArray* const store = m_State.load() != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
+        const int state = m_State.load();
+        CPacketArray* const store = state != CAPTURE_STATE_IDLE ? m_Buffer : nullptr;
+        // The frames' layers serve the trigger, the capture filter, the store and the diagnosis; the
+        // statistics steps read the facts. A frame whose layers are not kept has them worked out
+        // when a getter asks, should the state change within the run.
+        m_KeepHeaders = state == CAPTURE_STATE_CAPTURING || state == CAPTURE_STATE_WAITING_FOR_TRIGGER
+                            ? HeaderFactsKeep::AnswersAndLayers
+                            : HeaderFactsKeep::Nothing;
         if (store != nullptr)
             store->Lock();
         // The first frames of the batch start their chains here, a stage at a time: the later stages
@@ -234,7 +243,7 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         for (DWORD i = start; i < end; ++i) {
             const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
             LookAhead(records, lengths, ahead(kAheadFlows), ahead(kAheadRecords), i);
-            m_NextStoreLength = i + 1 < count ? lengths[i + 1] : 0;
+            m_BatchAt = i;
             ProcessOne(records[i], m_Pending[i % kLookaheadSlots]);
         }
         // Handed on while the store is still locked, for the queues copy records gathered in place
@@ -266,11 +275,12 @@ inline __attribute__((always_inline)) void CCaptureProcessor::LookAhead(PACKET_R
         frame.Attached = frame.Packet.Attach(0, records[flowsAt], static_cast<int>(lengths[flowsAt]), 0) != 0;
         if (frame.Attached) {
             // The headers are read once, for the service, the statistics filter and the capture's
-            // counters. The layers are kept: the TCP analysis and the diagnosis go on to ask getters
-            // that need them. The facts are gathered over the slot's last frame's, as the intake
-            // gathers its own: every header fact is written here and every derived fact at the
-            // frame's turn, and the statistics filter's decision is the one left to undo.
-            GatherFrameHeaders(frame.Packet, &frame.Facts, HeaderFactsKeep::AnswersAndLayers);
+            // counters. The layers are kept while a capture may store the frame: its filter and
+            // diagnosis go on to ask getters that need them. The facts are gathered over the slot's
+            // last frame's, as the intake gathers its own: every header fact is written here and
+            // every derived fact at the frame's turn, and the statistics filter's decision is the
+            // one left to undo.
+            GatherFrameHeaders(frame.Packet, &frame.Facts, m_KeepHeaders);
             frame.Facts.SidesCounted = -1;
             frame.Probe = m_PairFacts.ProbeOf(frame.Facts);
             FrameLookaheadOf(frame.Facts, frame.Probe.Key, flows);
@@ -306,12 +316,8 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)
     const int serviceId = facts.Service;
 
     int tcpResult = 0;
-    if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts)) {
-        m_Statistics->RecordApplicationEvents(serviceId, facts, timestamp);
-        m_Statistics->UpdatePairTables(serviceId, facts, timestamp);
-        if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP)
-            tcpResult = m_Statistics->UpdateTcpTables(serviceId, facts, timestamp, GetStoredFrames(), m_State.load());
-    }
+    if (m_Statistics != nullptr && m_Statistics->StatisticsFilterAccepts(facts))
+        tcpResult = m_Statistics->UpdateConversationTables(serviceId, facts, timestamp, GetStoredFrames(), m_State.load());
 
     if (m_State.load() == CAPTURE_STATE_WAITING_FOR_TRIGGER) {
         // The minute's totals as the intake has counted them so far, read without its lock.
@@ -381,7 +387,8 @@ void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, C
     const DWORD recordSize = StoredRecordSize(storedLength);
 
     // The run holds the store's lock (ProcessBatch).
-    const BYTE* place = m_Buffer->LockedAppendAhead(stored, recordSize, m_NextStoreLength);
+    const DWORD nextLength = m_BatchAt + 1 < m_BatchCount ? m_BatchLengths[m_BatchAt + 1] : 0;
+    const BYTE* place = m_Buffer->LockedAppendAhead(stored, recordSize, nextLength);
     if (place == nullptr) {
         // A circular store refuses only a record longer than its slots; it never fills up.
         if (!m_Buffer->IsFixedSize())

@@ -165,11 +165,16 @@ private:
     CPortPairFacts m_PairFacts;
     // The frames whose chains of lookups are under way (ProcessBatch), by their place in the batch.
     static constexpr DWORD kLookaheadSlots = 16;
+    // What the gathering of a frame's header facts keeps in its packet, for the run in progress.
+    HeaderFactsKeep m_KeepHeaders = HeaderFactsKeep::AnswersAndLayers;
     PendingFrame m_Pending[kLookaheadSlots];
     alignas(8) BYTE m_StoreBuffer[MAX_PACKET_RECORD_SIZE + 8] = {};
-    // The stored size of the batch's next frame (0 at its last), whose slot in a circular store is
-    // asked for while this frame is processed.
-    DWORD m_NextStoreLength = 0;
+    // The batch in progress (its queue lengths and frames) and the place of the frame whose turn it
+    // is: a stored frame asks for the slot of the next frame's stored size (0 after the last) in a
+    // circular store.
+    const UINT* m_BatchLengths = nullptr;
+    DWORD m_BatchCount = 0;
+    DWORD m_BatchAt = 0;
     // The stored frames of the batch in progress, bound for the document's and the disk's queues.
     CQueueBatch m_DocumentBatch;
     CQueueBatch m_DiskBatch;

@@ -43,6 +43,7 @@ void CEngineProcessingStatistics::ResetCaptureStatistics(ULONGLONG now)
 void CEngineProcessingStatistics::SetTables(const CONVERSATION_TABLES& tables)
 {
     m_Tables = tables;
+    m_RunFollowed = false;
     m_PairEntries.Attach(tables.PairTable);
     m_TcpEntries.Attach(tables.TcpPairTable);
 }
@@ -54,10 +55,22 @@ void CEngineProcessingStatistics::BeginRun()
     EndRun();
     m_RunPairTable = m_Tables.PairTable;
     m_RunTcpPairTable = m_Tables.TcpPairTable;
-    if (m_RunPairTable != nullptr)
+    if (m_RunPairTable != nullptr) {
         m_RunPairTable->LockForWriter();
-    if (m_RunTcpPairTable != nullptr)
+        m_RunPairView = m_RunPairTable->LockedView();
+    }
+    if (m_RunTcpPairTable != nullptr) {
         m_RunTcpPairTable->LockForWriter();
+        m_RunTcpPairView = m_RunTcpPairTable->LockedView();
+    }
+    // Nobody else changes the indexes or the connection store while the run holds the tables under
+    // the processing lock, and the run itself only adds to them (or thins the store, which follows
+    // anew): the flow cache follows them once for the run.
+    m_RunFollowed = m_RunPairTable != nullptr && m_RunTcpPairTable != nullptr && m_Tables.PairIndex != nullptr &&
+                    m_Tables.TcpPairIndex != nullptr;
+    if (m_RunFollowed)
+        m_Flows.FollowAll(m_Tables.PairIndex, m_RunPairTable, m_Tables.TcpPairIndex, m_RunTcpPairTable,
+                          &m_ConnectionStore);
 }
 
 void CEngineProcessingStatistics::EndRun()
@@ -68,7 +81,25 @@ void CEngineProcessingStatistics::EndRun()
         m_RunPairTable->UnlockForWriter();
     m_RunPairTable = nullptr;
     m_RunTcpPairTable = nullptr;
+    m_RunPairView = {};
+    m_RunTcpPairView = {};
+    m_RunFollowed = false;
     m_Turn = nullptr;
+}
+
+// The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
+void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
+{
+    FLOW_KEY key;
+    if (!CFlowCache::KeyOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort, frame.VlanId,
+                           frame.Tcp, frame.ServicePort, &key)) {
+        frame.FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
+        return;
+    }
+    frame.FlowKey[0] = key.Words[0];
+    frame.FlowKey[1] = key.Words[1];
+    frame.FlowSlot = CFlowCache::SlotOf(key);
+    m_Flows.PrefetchSlot(frame.FlowSlot);
 }
 
 // A frame's flow entry is asked for a few frames before the frame's turn, so that its lookups do
@@ -90,21 +121,6 @@ void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHE
         LocateFlow(*records);
 }
 
-// The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
-void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
-{
-    FLOW_KEY key;
-    if (!CFlowCache::KeyOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort, frame.VlanId,
-                           frame.Tcp, frame.ServicePort, &key)) {
-        frame.FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
-        return;
-    }
-    frame.FlowKey[0] = key.Words[0];
-    frame.FlowKey[1] = key.Words[1];
-    frame.FlowSlot = CFlowCache::SlotOf(key);
-    m_Flows.PrefetchSlot(frame.FlowSlot);
-}
-
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
 {
     return m_Filter.Accepts(facts) != 0 ? TRUE : FALSE;
@@ -112,10 +128,30 @@ BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& fac
 
 void CEngineProcessingStatistics::RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
+    RecordEvents(serviceId, facts, timestamp);
+}
+
+[[gnu::always_inline]] inline void CEngineProcessingStatistics::RecordEvents(int serviceId, const FRAME_FACTS& facts,
+                                                                             ULONGLONG timestamp)
+{
     if (m_Log == nullptr || !m_Events.MayRecord(facts))
         return;
     m_Events.RecordApplicationEvents(serviceId, facts.Packet, static_cast<DWORD>(timestamp),
                                      static_cast<DWORD>(timestamp >> 32));
+}
+
+// The three steps in one, where the TCP step takes up the flow entry the pair step found.
+int CEngineProcessingStatistics::UpdateConversationTables(int serviceId, const FRAME_FACTS& facts,
+                                                          ULONGLONG timestamp, ULONGLONG storedFrames,
+                                                          int captureState)
+{
+    RecordEvents(serviceId, facts, timestamp);
+    m_TcpFlowFacts = nullptr;
+    CFlowCache::Entry* flow = nullptr;
+    CountPair(facts, timestamp, &flow);
+    if (!facts.IsIP() || facts.IPProtocol != IP_PROTOCOL_TCP)
+        return 0;
+    return CountTcp(serviceId, facts, timestamp, storedFrames, captureState, flow);
 }
 
 namespace {
@@ -155,18 +191,47 @@ Record* FindInPlace(Cache& cache, CBinaryHashTable* index, CQueueArray* table, c
 }
 }  // namespace
 
+// The record at an index of the pair (TCP pair) table, whose lock the caller holds: from the run's
+// view of the table when the run holds it, else (or beyond the view) asked of the table.
+inline void* CEngineProcessingStatistics::PairRecordAt(LONG index)
+{
+    if (m_RunPairTable == m_Tables.PairTable) {
+        if (void* record = m_RunPairView.At(index))
+            return record;
+    }
+    return m_Tables.PairTable->LockedRecordAt(index);
+}
+
+inline void* CEngineProcessingStatistics::TcpPairRecordAt(LONG index)
+{
+    if (m_RunTcpPairTable == m_Tables.TcpPairTable) {
+        if (void* record = m_RunTcpPairView.At(index))
+            return record;
+    }
+    return m_Tables.TcpPairTable->LockedRecordAt(index);
+}
+
+// The flow entry of the frame whose turn it is, as its lookahead worked out its key and home line,
+// when that key holds the service port of these facts; nullptr otherwise.
+inline CFlowCache::Entry* CEngineProcessingStatistics::TurnFlowOf(const FRAME_FACTS& facts)
+{
+    const FRAME_LOOKAHEAD* turn = m_Turn;
+    if (turn == nullptr || turn->Facts != &facts || !turn->Valid || turn->FlowSlot == FRAME_LOOKAHEAD::kNoFlow)
+        return nullptr;
+    FLOW_KEY key;
+    key.Words[0] = turn->FlowKey[0];
+    key.Words[1] = turn->FlowKey[1];
+    if (CFlowCache::ServicePortOf(key) != facts.ServicePort)
+        return nullptr;
+    return &m_Flows.Claim(key, turn->FlowSlot);
+}
+
 // The flow's key from the frame's header facts and its service port: as the frame's lookahead worked
 // it out when the lookahead was read from these facts and its key holds their service port.
 CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
 {
-    if (const FRAME_LOOKAHEAD* turn = m_Turn;
-        turn != nullptr && turn->Facts == &facts && turn->Valid && turn->FlowSlot != FRAME_LOOKAHEAD::kNoFlow) {
-        FLOW_KEY key;
-        key.Words[0] = turn->FlowKey[0];
-        key.Words[1] = turn->FlowKey[1];
-        if (CFlowCache::ServicePortOf(key) == facts.ServicePort)
-            return &m_Flows.Claim(key, turn->FlowSlot);
-    }
+    if (CFlowCache::Entry* flow = TurnFlowOf(facts))
+        return flow;
     const BYTE* header = facts.IPHeader;
     const int protocol = facts.IPProtocol;
     if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr ||
@@ -196,26 +261,76 @@ CFlowCache::Entry* CEngineProcessingStatistics::FlowOf(const FRAME_FACTS& facts)
 void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts, ULONGLONG timestamp)
 {
     m_TcpFlowFacts = nullptr;
-    if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
-        return;
-    IP_PAIR_WORDS words;
-    CFlowCache::Entry* const flow =
-        CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words) ? FlowOf(facts) : nullptr;
+    CFlowCache::Entry* flow = nullptr;
+    CountPair(facts, timestamp, &flow);
     // The TCP step of the same frame, which follows, takes the flow's entry up.
     if (flow != nullptr && facts.IPProtocol == IP_PROTOCOL_TCP) {
         m_TcpFlowFacts = &facts;
         m_TcpFlow = flow;
     }
+}
+
+// *frameFlow: the frame's flow entry where the step found one, whatever it went on to count.
+[[gnu::always_inline]] inline void CEngineProcessingStatistics::CountPair(const FRAME_FACTS& facts, ULONGLONG timestamp,
+                                                                          CFlowCache::Entry** frameFlow)
+{
+    if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
+        return;
+    // The flow the frame's lookahead worked out names the pair without its short form: the key's first
+    // word is the pair's, the addresses as the pair orders them, so the source lies in its lower half
+    // when it is Address1. Any other frame reads the short form, which also holds whether the total
+    // length covers the IP header.
+    IP_PAIR_WORDS words;
+    bool wordsRead = false;
+    bool fromAddress1 = false;
+    CFlowCache::Entry* flow = nullptr;
+    if (const BYTE* header = facts.IPHeader;
+        header != nullptr && ((header[2] << 8) | header[3]) >= 20 && (flow = TurnFlowOf(facts)) != nullptr) {
+        fromAddress1 = static_cast<uint32_t>(m_Turn->FlowKey[0]) == m_Turn->Source;
+    } else if (CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words)) {
+        wordsRead = true;
+        fromAddress1 = words.FromAddress1;
+        flow = FlowOf(facts);
+    }
+    *frameFlow = flow;
     if (flow == nullptr) {
         UpdateOtherPair(facts, timestamp);
         return;
     }
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
+    // A flow whose entry knows the pair's record counts the frame there, and one whose entry knows
+    // that a full table does not hold the pair (AddPair would refuse it) counts nowhere: the common
+    // frames, without a call. Any other asks the index.
+    DWORD found = 0;
+    if (m_RunFollowed ? m_Flows.KnownPresentFollowed(*flow, CFlowCache::kPairPart, &found)
+                      : m_Flows.KnownPresent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
+                                             &found)) {
+        if (auto* stored = static_cast<ADDRESS_PAIR_STATISTICS*>(PairRecordAt(static_cast<LONG>(found)))) {
+            CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
+            return;
+        }
+    } else if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK &&
+               (m_RunFollowed
+                    ? m_Flows.KnownAbsentFollowed(*flow, CFlowCache::kPairPart, m_Tables.PairIndex)
+                    : m_Flows.KnownAbsent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable))) {
+        return;
+    }
+    CountFlowPair(facts, timestamp, *flow, wordsRead ? &words : nullptr, fromAddress1);
+}
+
+// The pair step of a frame with a flow whose entry does not answer for its pair (words: the pair's
+// short form, nullptr when not read yet); the caller holds the table's lock.
+void CEngineProcessingStatistics::CountFlowPair(const FRAME_FACTS& facts, ULONGLONG timestamp, CFlowCache::Entry& flow,
+                                                const IP_PAIR_WORDS* words, bool fromAddress1)
+{
     PAIR_KEY key;
     bool keyBuilt = false;
-    const auto fullKey = [&words, &key, &keyBuilt] {
+    const auto fullKey = [&facts, words, &key, &keyBuilt] {
         if (!keyBuilt) {
-            CAddressPairs::ExpandIpPairKey(words, &key);
+            IP_PAIR_WORDS read;
+            if (words == nullptr)
+                CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &read);
+            CAddressPairs::ExpandIpPairKey(words != nullptr ? *words : read, &key);
             keyBuilt = true;
         }
         return &key;
@@ -227,24 +342,27 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
                m_HeldPairs.MayHold(m_Tables.PairIndex, m_Tables.PairTable, *fullKey());
     };
     DWORD found = 0;
-    const bool known = m_Flows.Lookup(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found,
+    const bool known = m_Flows.Lookup(flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable, &found,
                                       fullKey, mayHold) != FALSE;
     auto* stored = known ? static_cast<ADDRESS_PAIR_STATISTICS*>(
                                m_Tables.PairTable->LockedRecordAt(static_cast<LONG>(found)))
                          : nullptr;
     if (stored == nullptr) {
+        // A full table turns away the pair it does not hold (AddPair would).
+        if (m_Tables.PairTable->GetCount() >= PAIR_LIMIT_NETWORK)
+            return;
         const LONG index = AddPair(facts, timestamp);
         if (index < 0)
             return;
         if (!known)
-            m_Flows.RememberAdded(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
+            m_Flows.RememberAdded(flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
                                   static_cast<DWORD>(index));
         stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_Tables.PairTable->LockedRecordAt(index));
         if (stored == nullptr)
             return;
         found = static_cast<DWORD>(index);
     }
-    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, words.FromAddress1);
+    CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
 }
 
 
@@ -294,27 +412,89 @@ LONG CEngineProcessingStatistics::AddPair(const FRAME_FACTS& facts, ULONGLONG ti
     ADDRESS_PAIR_STATISTICS record;
     CAddressPairs::InitPairRecord(*frame, timestamp, &record);
     record.PortCategory = m_Pairs.ClassifyPairPort(&record, &record.ThreatLevel);
-    return m_Pairs.AddPairRecord(facts.Packet, m_Tables.PairIndex, m_Tables.PairTable, PAIR_LIMIT_NETWORK,
-                                 &frame->Key, &record);
+    const LONG added = m_Pairs.AddPairRecord(facts.Packet, m_Tables.PairIndex, m_Tables.PairTable,
+                                             PAIR_LIMIT_NETWORK, &frame->Key, &record);
+    // An add may move the records: the run's view is taken anew.
+    if (added >= 0 && m_RunPairTable == m_Tables.PairTable)
+        m_RunPairView = m_RunPairTable->LockedView();
+    return added;
 }
 
 int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
                                                  ULONGLONG storedFrames, int captureState)
 {
+    CFlowCache::Entry* const pairFlow = m_TcpFlowFacts == &facts ? m_TcpFlow : nullptr;
+    m_TcpFlowFacts = nullptr;
+    return CountTcp(serviceId, facts, timestamp, storedFrames, captureState, pairFlow);
+}
+
+// The analysis of a segment whose connection's record the table holds (found: its index) and its
+// connection entry; the caller holds the table's lock.
+[[gnu::always_inline]] inline int CEngineProcessingStatistics::AnalyseConnection(
+    int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames, int captureState,
+    CFlowCache::Entry* flow, TCP_PAIR_STATISTICS* stored, DWORD found)
+{
     CPacket* packet = facts.Packet;
-    m_Analysed = nullptr;
-    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr) {
-        m_TcpFlowFacts = nullptr;
-        return 0;
+    // A full store makes room before the lookup: its oldest entries go, and the flow cache follows
+    // the store anew.
+    if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT) {
+        CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
+                                             &m_ThinningTimes);
+        m_RunFollowed = false;
     }
+    TCP_CONNECTION_STATE* const remembered =
+        flow == nullptr ? m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found)
+        : m_RunFollowed ? m_Flows.FindStateFollowed(*flow)
+                        : m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore);
+    m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
+                                      &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
+                                      captureState, remembered, &m_FreshState, &m_Key);
+    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
+        if (flow != nullptr)
+            m_Flows.RememberState(*flow, m_Analysed);
+        else
+            m_ConnectionStates.Remember(found, m_Analysed);
+    }
+    return m_Analysed != nullptr ? 1 : 0;
+}
+
+// pairFlow: the flow entry the pair step of the frame found, nullptr for none.
+[[gnu::always_inline]] inline int CEngineProcessingStatistics::CountTcp(int serviceId, const FRAME_FACTS& facts,
+                                                                        ULONGLONG timestamp, ULONGLONG storedFrames,
+                                                                        int captureState, CFlowCache::Entry* pairFlow)
+{
+    m_Analysed = nullptr;
+    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
+        return 0;
     // An IPv4 connection is found by its flow: the 56-byte key is built only when the flow's entry does
     // not know the connection, or the table is full or takes it.
-    CFlowCache::Entry* flow = nullptr;
-    if (m_TcpFlowFacts == &facts)
-        flow = m_TcpFlow;
-    else if (TCP_PAIR_WORDS words; CTcpConnections::ReadTcpPairWords(facts, &words))
-        flow = FlowOf(facts);
-    m_TcpFlowFacts = nullptr;
+    CFlowCache::Entry* flow = pairFlow;
+    if (flow == nullptr) {
+        if (TCP_PAIR_WORDS words; CTcpConnections::ReadTcpPairWords(facts, &words))
+            flow = FlowOf(facts);
+    }
+    // A flow whose entry knows the connection's record is analysed there without a call; any other
+    // frame asks the index.
+    if (flow != nullptr) {
+        CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
+        DWORD found = 0;
+        if (m_RunFollowed ? m_Flows.KnownPresentFollowed(*flow, CFlowCache::kTcpPart, &found)
+                          : m_Flows.KnownPresent(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex,
+                                                 m_Tables.TcpPairTable, &found)) {
+            if (auto* stored = static_cast<TCP_PAIR_STATISTICS*>(TcpPairRecordAt(static_cast<LONG>(found))))
+                return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
+        }
+    }
+    return CountOtherConnection(serviceId, facts, timestamp, storedFrames, captureState, flow);
+}
+
+// The TCP step of a frame whose flow entry does not answer for its connection's record (flow: the
+// entry, nullptr for a frame without one).
+int CEngineProcessingStatistics::CountOtherConnection(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
+                                                      ULONGLONG storedFrames, int captureState,
+                                                      CFlowCache::Entry* flow)
+{
+    CPacket* packet = facts.Packet;
     TCP_PAIR_KEY key;
     bool keyBuilt = false;
     if (flow == nullptr) {
@@ -357,6 +537,9 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
     if (stored == nullptr) {
         const LONG index = m_Tcp.AddTcpPairRecord(packet, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
                                                   TCP_PAIR_LIMIT_NETWORK, fullKey(), &record);
+        // An add may move the records: the run's view is taken anew.
+        if (index >= 0 && m_RunTcpPairTable == m_Tables.TcpPairTable)
+            m_RunTcpPairView = m_RunTcpPairTable->LockedView();
         if (index >= 0) {
             if (!known && flow != nullptr)
                 m_Flows.RememberAdded(*flow, CFlowCache::kTcpPart, m_Tables.TcpPairIndex, m_Tables.TcpPairTable,
@@ -377,23 +560,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
                                           captureState, nullptr, &m_FreshState, &m_Key);
         return m_Analysed != nullptr ? 1 : 0;
     }
-    // A full store makes room before the lookup: its oldest entries go.
-    if (m_ConnectionStore.GetNodeCount() >= CONNECTION_STORE_LIMIT)
-        CTcpConnections::ThinConnectionStore(&m_ConnectionStore, CONNECTION_STORE_LIMIT - CONNECTION_STORE_LIMIT / 16,
-                                             &m_ThinningTimes);
-    TCP_CONNECTION_STATE* const remembered =
-        flow != nullptr ? m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore)
-                        : m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found);
-    m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
-                                      &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
-                                      captureState, remembered, &m_FreshState, &m_Key);
-    if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
-        if (flow != nullptr)
-            m_Flows.RememberState(*flow, m_Analysed);
-        else
-            m_ConnectionStates.Remember(found, m_Analysed);
-    }
-    return m_Analysed != nullptr ? 1 : 0;
+    return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
 }
 
 void CEngineProcessingStatistics::UpdateCaptureStatistics(const FRAME_FACTS& facts)

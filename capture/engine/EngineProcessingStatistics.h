@@ -64,16 +64,33 @@ public:
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     int UpdateTcpTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
                         int captureState) override;
+    int UpdateConversationTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                                 int captureState) override;
     void UpdateCaptureStatistics(const FRAME_FACTS& facts) override;
     void DiagnoseFrame(int serviceId, CPacket* packet, ULONGLONG storedFrames, int tcpResult) override;
 
 private:
+    // The bodies of the steps, which UpdateConversationTables runs without a call each.
+    void RecordEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp);
+    void CountPair(const FRAME_FACTS& facts, ULONGLONG timestamp, CFlowCache::Entry** frameFlow);
+    int CountTcp(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                 int captureState, CFlowCache::Entry* pairFlow);
+    // Their paths for what a flow's entry does not answer, called out of line.
+    void CountFlowPair(const FRAME_FACTS& facts, ULONGLONG timestamp, CFlowCache::Entry& flow,
+                       const IP_PAIR_WORDS* words, bool fromAddress1);
+    int CountOtherConnection(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                             int captureState, CFlowCache::Entry* flow);
+    int AnalyseConnection(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
+                          int captureState, CFlowCache::Entry* flow, TCP_PAIR_STATISTICS* stored, DWORD found);
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
     // Works out the frame's flow and its home line from the frame's service port, and asks for the line.
     void LocateFlow(FRAME_LOOKAHEAD& frame);
     // The flow entry of an IPv4 TCP or UDP frame, made when the cache holds none; nullptr for a frame
     // without a flow (another kind of frame, or one whose key does not fit the flow's).
     CFlowCache::Entry* FlowOf(const FRAME_FACTS& facts);
+    CFlowCache::Entry* TurnFlowOf(const FRAME_FACTS& facts);
+    void* PairRecordAt(LONG index);
+    void* TcpPairRecordAt(LONG index);
     LONG AddPair(const FRAME_FACTS& facts, ULONGLONG timestamp, const PAIR_FRAME* frame = nullptr);
     void CountPairFrame(LONG index, ADDRESS_PAIR_STATISTICS* record, const FRAME_FACTS& facts, ULONGLONG timestamp,
                         bool fromAddress1);
@@ -93,6 +110,13 @@ private:
     // they were when it began), given back by EndRun whatever SetTables did meanwhile.
     CQueueArray* m_RunPairTable = nullptr;
     CQueueArray* m_RunTcpPairTable = nullptr;
+    // The run's views of those tables' records, taken anew after each record the run adds (an add may
+    // move them); nobody else changes a table while the run holds it.
+    CQueueArray::CLockedView m_RunPairView;
+    CQueueArray::CLockedView m_RunTcpPairView;
+    // Whether the flow cache followed the run's indexes, tables and connection store (BeginRun) and
+    // nothing has changed their stamps since.
+    bool m_RunFollowed = false;
     CBinaryHashTable m_ConnectionStore;
     // Where an IPv4 TCP or UDP frame finds its pair record, its TCP pair record and its connection's
     // entry: one line per flow. The flow entry the pair step of a TCP frame claimed, which the TCP

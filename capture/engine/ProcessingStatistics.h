@@ -3,10 +3,10 @@
 // statistics filter, application events, the network-wide pair and TCP tables, the running capture's
 // counters and its diagnosis. The engine wires the real components in; every call comes from the
 // processing thread under the processing lock, in the order the methods are declared.
+#include "FrameFacts.h"
 #include "WinTypes.h"
 
 class CPacket;
-struct FRAME_FACTS;
 struct FRAME_LOOKAHEAD;
 
 class IProcessingStatistics {
@@ -43,6 +43,20 @@ public:
                                 ULONGLONG /*storedFrames*/, int /*captureState*/)
     {
         return 0;
+    }
+    // The three steps above in their order, for a frame the statistics filter accepts: the
+    // application events, the pair tables and, for an IPv4 or IPv6 TCP frame, the TCP tables, whose
+    // result it returns (0 for any other frame). One call for the three: an implementation may hand
+    // what one step found to the next without keeping it between calls, and the calls cost as much
+    // as the steps of a known conversation.
+    virtual int UpdateConversationTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp,
+                                         ULONGLONG storedFrames, int captureState)
+    {
+        RecordApplicationEvents(serviceId, facts, timestamp);
+        UpdatePairTables(serviceId, facts, timestamp);
+        if (!facts.IsIP() || facts.IPProtocol != IP_PROTOCOL_TCP)
+            return 0;
+        return UpdateTcpTables(serviceId, facts, timestamp, storedFrames, captureState);
     }
     // A frame was stored in the running capture: count it into the capture's statistics block.
     virtual void UpdateCaptureStatistics(const FRAME_FACTS&) {}

@@ -125,8 +125,8 @@ public:
     // table's filter of the keys it holds), asked in place of the index and remembered like its
     // answer. table: the table whose records the index places.
     template <typename IndexKey, typename MayHold>
-    BOOL Lookup(Entry& entry, IndexPart part, CBinaryHashTable* index, const void* table, DWORD* value,
-                IndexKey indexKey, MayHold mayHold)
+    [[gnu::always_inline]] BOOL Lookup(Entry& entry, IndexPart part, CBinaryHashTable* index, const void* table,
+                                       DWORD* value, IndexKey indexKey, MayHold mayHold)
     {
         const DWORD epoch = Follow(m_Parts[part], index, table, index->GetChangeStamp(), 0);
         const auto adds = static_cast<DWORD>(index->GetAddCount());
@@ -144,6 +144,48 @@ public:
         entry.Epochs[part] = epoch;
         entry.Absent = found ? entry.Absent & ~absent : entry.Absent | absent;
         return found ? TRUE : FALSE;
+    }
+
+    // Follows both parts' indexes and tables and the connection store at once, as Lookup and FindState
+    // follow each: the ...Followed questions below then take the epochs in force without reading the
+    // stamps again. The caller asks them only while nothing has changed the stamps since (adding keys
+    // and entries moves none), and follows anew after anything that may.
+    void FollowAll(const CBinaryHashTable* pairIndex, const void* pairTable, const CBinaryHashTable* tcpIndex,
+                   const void* tcpTable, const CBinaryHashTable* store)
+    {
+        Follow(m_Parts[kPairPart], pairIndex, pairTable, pairIndex->GetChangeStamp(), 0);
+        Follow(m_Parts[kTcpPart], tcpIndex, tcpTable, tcpIndex->GetChangeStamp(), 0);
+        FollowState(tcpIndex, store);
+    }
+    // KnownPresent, KnownAbsent and FindState of the indexes, tables and store FollowAll followed.
+    BOOL KnownPresentFollowed(const Entry& entry, IndexPart part, DWORD* value) const
+    {
+        if (entry.Epochs[part] != m_Parts[part].Epoch || (entry.Absent & (1u << part)) != 0)
+            return FALSE;
+        *value = entry.Values[part];
+        return TRUE;
+    }
+    bool KnownAbsentFollowed(const Entry& entry, IndexPart part, const CBinaryHashTable* index) const
+    {
+        return entry.Epochs[part] == m_Parts[part].Epoch && (entry.Absent & (1u << part)) != 0 &&
+               entry.Values[part] == static_cast<DWORD>(index->GetAddCount());
+    }
+    TCP_CONNECTION_STATE* FindStateFollowed(const Entry& entry) const
+    {
+        return entry.StateEpoch == m_State.Epoch ? entry.State : nullptr;
+    }
+
+    // The record's place when the entry holds a current answer that the part's index holds the flow's
+    // key (*value, TRUE), as Lookup would answer it without asking the index; FALSE otherwise, which
+    // says nothing of the index.
+    BOOL KnownPresent(const Entry& entry, IndexPart part, const CBinaryHashTable* index, const void* table,
+                      DWORD* value)
+    {
+        const DWORD epoch = Follow(m_Parts[part], index, table, index->GetChangeStamp(), 0);
+        if (entry.Epochs[part] != epoch || (entry.Absent & (1u << part)) != 0)
+            return FALSE;
+        *value = entry.Values[part];
+        return TRUE;
     }
 
     // Whether the part's index is known not to hold the flow's key, as Lookup would answer: the

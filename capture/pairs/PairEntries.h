@@ -176,7 +176,7 @@ public:
     CQueueArray* GetTable() const { return m_Table; }
 
     // The entry of the attached table's record at `index`, which the caller holds with LockForWriter.
-    Entry& At(LONG index)
+    [[gnu::always_inline]] Entry& At(LONG index)
     {
         const auto n = static_cast<size_t>(index);
         if (n >= m_Entries.size()) [[unlikely]]

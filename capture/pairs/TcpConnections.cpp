@@ -15,6 +15,7 @@ constexpr BYTE kFin = 0x01;
 constexpr BYTE kSyn = 0x02;
 constexpr BYTE kRst = 0x04;
 constexpr BYTE kAck = 0x10;
+constexpr UINT kTcpHeaderBytes = 20;  // without options
 
 // What one segment tells the analysis.
 struct Segment {
@@ -673,7 +674,9 @@ void AnalyseKnownConnection(const Segment& s, IsRequest isRequest, bool hasData,
 // bytes); false otherwise. The facts name an IP header only when its fixed part was captured whole:
 // an IPv6 header then always holds its 40 bytes, an IPv4 header its 20 unless its total length says
 // fewer. The reader answers any other need (a record of the other version).
-bool ReadIPAddresses(CPacket* packet, const PACKET_HEADER_FACTS& facts, size_t need, PACKET_ADDRESSES* out)
+// Inline: a call cost a twentieth of a known connection's segment.
+[[gnu::always_inline]] inline bool ReadIPAddresses(CPacket* packet, const PACKET_HEADER_FACTS& facts, size_t need,
+                                                   PACKET_ADDRESSES* out)
 {
     const BYTE* header = facts.IPHeader;
     if (header == nullptr)
@@ -683,6 +686,16 @@ bool ReadIPAddresses(CPacket* packet, const PACKET_HEADER_FACTS& facts, size_t n
     if (need == (v6 ? 40u : 20u))
         return v6 || facts.IPFixedHeader().BE16(2) >= 20;
     return packet->GetIPReader().Has(0, need);
+}
+
+// The TCP header of the frame whose header facts are given. Facts that hold the flags of an IPv4
+// frame say that its transport header holds the 20-byte TCP header, which follows the IP header:
+// read there, the packet need not have kept its layers. Any other frame asks the packet.
+CBoundedReader TcpHeaderOf(CPacket* packet, const PACKET_HEADER_FACTS& facts)
+{
+    if (facts.TcpFlags >= 0 && facts.EtherType == ETHERTYPE_IPV4 && facts.IPHeader != nullptr)
+        return CBoundedReader(facts.IPHeader + (facts.IPHeader[0] & 0x0Fu) * 4u, kTcpHeaderBytes);
+    return packet->GetTransportReader();
 }
 
 }  // namespace
@@ -749,7 +762,7 @@ TCP_CONNECTION_STATE* CTcpConnections::Analyse(ULONGLONG frameBase, int service,
     counts.CountSided(side, length, frameLength, timestamp);
 
     // The segment: the window field ends at byte 16, so a shorter header cannot be analysed.
-    const CBoundedReader tcp = packet->GetTransportReader();
+    const CBoundedReader tcp = TcpHeaderOf(packet, facts);
     if (!tcp.Has(0, 16))
         return nullptr;
     Segment s{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -9,10 +10,14 @@
 #include <vector>
 
 #include "CaptureProcessor.h"
+#include "CaptureState.h"
 #include "CaptureTestSupport.h"
 #include "EngineProcessingStatistics.h"
 #include "FrameCopyTable.h"
+#include "FrameFacts.h"
 #include "PacketArray.h"
+#include "PortDefinitions.h"
+#include "support/ServiceTraffic.h"
 
 using namespace capture_test;
 
@@ -372,4 +377,95 @@ TEST(CaptureProcessorRuns, BatchAcrossRunsCountsAsFrameByFrame)
     EXPECT_TRUE(FreeForAnotherThread(byBatch.pairs));
     EXPECT_TRUE(FreeForAnotherThread(byBatch.tcpPairs));
     EXPECT_TRUE(FreeForAnotherThread(byBatch.store));
+}
+
+namespace {
+
+// The network-wide pair and TCP tables and the step that fills them, without a capture.
+struct IdleTables {
+    explicit IdleTables(const CPortDefinitions* ports) : statistics(nullptr, nullptr)
+    {
+        pairs.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
+        tcpPairs.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
+        pairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
+        tcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
+        statistics.SetPortDefinitions(ports);
+        statistics.SetTables({&pairIndex, &pairs, &tcpPairIndex, &tcpPairs, nullptr});
+    }
+    CEngineProcessingStatistics statistics;
+    CQueueArray pairs, tcpPairs;
+    CBinaryHashTable pairIndex, tcpPairIndex;
+};
+
+}  // namespace
+
+// The service traffic of 500 hosts (repeated segments of known connections, a pair table filled to
+// its limit that turns pairs away) in batches through an idle processor, whose steps take each
+// frame's flow from its lookahead, read facts gathered without the packet's layers and follow the
+// indexes and the connection store once a run: the tables end as the steps called one by one leave
+// them, each frame's facts gathered with its layers kept, also when the connection store's entries
+// went (as the engine's ageing removes them) between two rounds.
+TEST(CaptureProcessorRuns, IdleBatchesCountAsTheStepsOneByOne)
+{
+    CPortDefinitions ports;
+    ports.ResetToDefaults();
+    const std::vector<std::vector<uint8_t>> pool = service_traffic::Pool(service_traffic::Sizes::Minimum);
+    constexpr int kRounds = 3;
+    std::vector<QueuedRecord> frames;
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t i = 0; i < pool.size(); ++i) {
+            const auto time = kStart + (static_cast<ULONGLONG>(round) * pool.size() + i) * 10;
+            frames.emplace_back(Bytes(pool[i].begin(), pool[i].end()), time);
+        }
+    }
+    const auto forgetConnections = [](IdleTables& tables) {
+        tables.statistics.GetConnectionStore().RemoveIf([](void*, const void*) { return 0; }, nullptr);
+    };
+
+    IdleTables stepped(&ports);
+    ULONGLONG frameNumber = 0;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        if (f == 2 * pool.size())
+            forgetConnections(stepped);
+        QueuedRecord& frame = frames[f];
+        CPacket packet;
+        ASSERT_TRUE(packet.Attach(0, frame.Record(), static_cast<int>(frame.Length()), 0));
+        FRAME_FACTS facts;
+        GatherFrameHeaders(packet, &facts, HeaderFactsKeep::AnswersAndLayers);
+        CompleteFrameFacts(FindFactsService(&ports, facts), &facts);
+        const ULONGLONG time = frame.Record()->Timestamp;
+        if (!stepped.statistics.StatisticsFilterAccepts(facts))
+            continue;
+        stepped.statistics.RecordApplicationEvents(facts.Service, facts, time);
+        stepped.statistics.UpdatePairTables(facts.Service, facts, time);
+        if (facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP)
+            stepped.statistics.UpdateTcpTables(facts.Service, facts, time, frameNumber, CAPTURE_STATE_IDLE);
+        ++frameNumber;
+    }
+
+    IdleTables batched(&ports);
+    CCriticalSection lock;
+    CCaptureProcessor processor(lock, &batched.statistics, &ports);
+    constexpr size_t kBatch = 200;
+    for (size_t round = 0; round < kRounds; ++round) {
+        if (round == 2)
+            forgetConnections(batched);
+        const size_t end = (round + 1) * pool.size();
+        for (size_t start = round * pool.size(); start < end; start += kBatch) {
+            std::vector<PACKET_RECORD*> records;
+            std::vector<UINT> lengths;
+            for (size_t i = start; i < std::min(end, start + kBatch); ++i) {
+                records.push_back(frames[i].Record());
+                lengths.push_back(frames[i].Length());
+            }
+            processor.ProcessBatch(records.data(), lengths.data(), static_cast<DWORD>(records.size()));
+        }
+    }
+
+    ASSERT_EQ(stepped.pairs.GetCount(), PAIR_LIMIT_NETWORK);
+    ASSERT_GT(stepped.tcpPairs.GetCount(), 1000u);
+    EXPECT_EQ(RecordsOf(batched.pairs), RecordsOf(stepped.pairs));
+    EXPECT_EQ(RecordsOf(batched.tcpPairs), RecordsOf(stepped.tcpPairs));
+    EXPECT_EQ(batched.statistics.GetConnectionStore().GetNodeCount(),
+              stepped.statistics.GetConnectionStore().GetNodeCount());
 }

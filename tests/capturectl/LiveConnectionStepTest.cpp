@@ -108,7 +108,10 @@ private:
     const CAPTURE_FILTER_PROFILE* m_Profile;
 };
 
-class LiveConnectionStep : public PortsFixture {
+// The live step reads its frames as the processing gathers them: with their layers kept in the
+// packet while a capture may store them, and with nothing kept otherwise (the TCP header is then read
+// through the facts, and any getter works its answer out when asked).
+class LiveConnectionStep : public PortsFixture, public ::testing::WithParamInterface<HeaderFactsKeep> {
 protected:
     void SetUp() override
     {
@@ -121,14 +124,19 @@ protected:
         m_Live->ResetCaptureStatistics(kT0);
     }
 
-    // One frame through both ways, as the processing step reads its facts.
+    // One frame through both ways, each on a packet of its own, the live one as the processing step
+    // reads its facts.
     void Process(const Bytes& bytes, ULONGLONG time)
     {
+        Frame copied(bytes, time);
+        FRAME_FACTS copiedFacts;
+        GatherFrameHeaders(*copied.Get(), &copiedFacts, HeaderFactsKeep::AnswersAndLayers);
+        CompleteFrameFacts(FindFactsService(s_Ports, copiedFacts), &copiedFacts);
+        m_Reference->Process(copiedFacts, time, m_Frames);
         Frame frame(bytes, time);
         FRAME_FACTS facts;
-        GatherFrameHeaders(*frame.Get(), &facts, HeaderFactsKeep::AnswersAndLayers);
+        GatherFrameHeaders(*frame.Get(), &facts, GetParam());
         CompleteFrameFacts(FindFactsService(s_Ports, facts), &facts);
-        m_Reference->Process(facts, time, m_Frames);
         const int tcpResult =
             facts.IsIP() && facts.IPProtocol == IP_PROTOCOL_TCP
                 ? m_Live->UpdateTcpTables(facts.Service, facts, time, m_Frames, CAPTURE_STATE_CAPTURING)
@@ -222,7 +230,7 @@ const char* const kCaptures[] = {"ppa_http.cap", "pcapplusplus_Ftp.pcap", "ppa_t
                                  "ppa_email-troubles.pcap", "ndpi_nntp.pcap", "ndpi_rtsp.pcap", "zeek_pop3.pcap",
                                  "ppa_osfingerprinting.pcap", "tcpdump_bgp-4byte-asn.pcap"};
 
-TEST_F(LiveConnectionStep, EndsAsTheWayThatCopiesEachEntry)
+TEST_P(LiveConnectionStep, EndsAsTheWayThatCopiesEachEntry)
 {
     for (const char* name : kCaptures)
         ProcessCapture((test_support::CopiedCorpus() / "files" / name).string());
@@ -272,5 +280,11 @@ TEST_F(LiveConnectionStep, EndsAsTheWayThatCopiesEachEntry)
         ProcessCapture((test_support::CopiedCorpus() / "files" / name).string());
     ExpectTheSameResults("the captures in a full table after closed connections left the store");
 }
+
+INSTANTIATE_TEST_SUITE_P(Gathered, LiveConnectionStep,
+                         ::testing::Values(HeaderFactsKeep::AnswersAndLayers, HeaderFactsKeep::Nothing),
+                         [](const ::testing::TestParamInfo<HeaderFactsKeep>& info) {
+                             return info.param == HeaderFactsKeep::Nothing ? "NothingKept" : "LayersKept";
+                         });
 
 }  // namespace

@@ -125,9 +125,13 @@ TEST_F(FlowCacheTest, AsksTheIndexAgainWhenItRemovedOrIsAnotherOrTheTableIs)
     m_Index.Add(&m_PairKey, 7);
     DWORD value = 0;
     ASSERT_TRUE(Lookup(m_Cache.Claim(m_Flow), &value));
+    ASSERT_TRUE(m_Cache.KnownPresent(m_Cache.Claim(m_Flow), CFlowCache::kTcpPart, &m_Index, &m_Table, &value));
+    EXPECT_EQ(value, 7u);
+    EXPECT_FALSE(m_Cache.KnownPresent(m_Cache.Claim(m_Flow), CFlowCache::kPairPart, &m_Index, &m_Table, &value));
     // A removal moves records: the entry's answer goes, and the index answers anew.
     m_Index.RemoveKey(&m_PairKey);
     m_Index.Add(&m_PairKey, 3);
+    EXPECT_FALSE(m_Cache.KnownPresent(m_Cache.Claim(m_Flow), CFlowCache::kTcpPart, &m_Index, &m_Table, &value));
     ASSERT_TRUE(Lookup(m_Cache.Claim(m_Flow), &value));
     EXPECT_EQ(value, 3u);
     EXPECT_EQ(m_IndexLookups, 2);
@@ -148,6 +152,7 @@ TEST_F(FlowCacheTest, AnAbsentKeyStaysAbsentOnlyUntilTheIndexAdds)
     EXPECT_FALSE(Lookup(entry, &value));
     EXPECT_TRUE(m_Cache.KnownAbsent(entry, CFlowCache::kTcpPart, &m_Index, &m_Table));
     EXPECT_FALSE(m_Cache.KnownAbsent(entry, CFlowCache::kPairPart, &m_Index, &m_Table));
+    EXPECT_FALSE(m_Cache.KnownPresent(entry, CFlowCache::kTcpPart, &m_Index, &m_Table, &value));
     EXPECT_EQ(m_IndexLookups, 1);
     m_Index.Add(&m_PairKey, 5);
     EXPECT_FALSE(m_Cache.KnownAbsent(entry, CFlowCache::kTcpPart, &m_Index, &m_Table));
