@@ -1,8 +1,11 @@
 #pragma once
 // Answers the program's modal dialogs in a window test: a file dialog shows and is given the path
-// and file type the test chose, then accepted (with ZELNA_SCREENSHOT_DIR set in the environment, the
-// screen is captured into that folder first); a message box is noted and answered without showing.
+// and file type the test chose, then accepted once its chooser has loaded the folder of that path
+// (with ZELNA_SCREENSHOT_DIR set in the environment, the screen is captured into that folder
+// first); a message box is noted and answered without showing.
 // Installed for one test.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -95,11 +98,15 @@ private:
             m_Dialog->SetPath(wxString::FromUTF8(m_Answer.Path));
             return;
         }
-        if (m_Dialog->GetPath().utf8_string() != m_Answer.Path) {
+        // A user picks the file once the chooser lists its folder. GTK's chooser goes on loading a
+        // folder after its dialog is destroyed, and its load then reaches its own file list, gone
+        // with the dialog: it shows the busy cursor until the folder is loaded.
+        if (m_Dialog->GetPath().utf8_string() != m_Answer.Path || ShowsBusyCursor(m_Dialog)) {
             if (m_Ticks < 1000)
                 return;
             ADD_FAILURE() << "the file dialog did not take " << m_Answer.Path << " (it holds "
-                          << m_Dialog->GetPath().utf8_string() << ")";
+                          << m_Dialog->GetPath().utf8_string() << (ShowsBusyCursor(m_Dialog) ? ", still loading" : "")
+                          << ")";
             m_Timer.Stop();
             m_Dialog->EndModal(wxID_CANCEL);
             return;
@@ -110,6 +117,20 @@ private:
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         ok.SetEventObject(m_Dialog);
         m_Dialog->GetEventHandler()->ProcessEvent(ok);
+    }
+
+    // Whether the dialog's window shows a cursor of its own: GTK's file chooser sets the busy cursor
+    // there while it changes folders and loads one, and takes it away when the folder is loaded.
+    static bool ShowsBusyCursor(wxWindow* dialog)
+    {
+        using GetWindowFunction = void* (*)(void*);
+        using GetCursorFunction = void* (*)(void*);
+        static const auto getWindow = reinterpret_cast<GetWindowFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+        static const auto getCursor = reinterpret_cast<GetCursorFunction>(dlsym(RTLD_DEFAULT, "gdk_window_get_cursor"));
+        if (getWindow == nullptr || getCursor == nullptr || dialog->GetHandle() == nullptr)
+            return false;
+        void* window = getWindow(dialog->GetHandle());
+        return window != nullptr && getCursor(window) != nullptr;
     }
 
     void Screenshot(const char* folder)
