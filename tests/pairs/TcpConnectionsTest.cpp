@@ -60,24 +60,12 @@ protected:
 
 Tcp Client(unsigned flags, uint32_t seq = 1000, uint32_t ack = 0)
 {
-    Tcp t;
-    t.Flags = flags;
-    t.Seq = seq;
-    t.Ack = ack;
-    return t;
+    return Segment(true, flags, seq, ack);
 }
 
 Tcp Server(unsigned flags, uint32_t seq = 5000, uint32_t ack = 1001)
 {
-    Tcp t;
-    t.Source = "10.0.0.2";
-    t.Destination = "10.0.0.1";
-    t.SourcePort = 80;
-    t.DestinationPort = 1025;
-    t.Flags = flags;
-    t.Seq = seq;
-    t.Ack = ack;
-    return t;
+    return Segment(false, flags, seq, ack);
 }
 
 TEST_F(TcpTracking, HandshakeGivesSynSentThenAcknowledgedThenEstablished)

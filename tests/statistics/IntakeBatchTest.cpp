@@ -115,16 +115,7 @@ constexpr int kBatchSizes[] = {1, 3, 32, 33, 100};
 
 TEST(IntakeBatch, CorpusCountsAsFrameByFrame)
 {
-    NETWORK_STATISTICS_FILTER subnets{};
-    for (DWORD& flag : subnets.ProtocolFlags)
-        flag = 1;
-    subnets.LocalMac = 1;
-    subnets.SubnetCount = 1;
-    subnets.Subnets[0].Address[0] = 10;
-    subnets.Subnets[0].Address[1] = 255;
-    subnets.Subnets[0].Address[2] = 255;
-    subnets.Subnets[0].Address[3] = 255;
-    subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+    const NETWORK_STATISTICS_FILTER subnets = ExcludingSubnetFilter(true);
 
     SKIP_WITHOUT_SHARED_CORPUS();
     int files = 0;
@@ -188,13 +179,8 @@ TEST(IntakeBatch, ProtocolsOfOnePortOverVersionsTransportsAndVlans)
             frames.push_back(v6.Get());
         }
     }
-    for (unsigned type = 1; type <= 2; ++type) {
-        Ipv4Frame bgp;
-        bgp.DestinationPort = 179;
-        bgp.Payload.assign(19, 0xFF);
-        bgp.Payload[18] = static_cast<BYTE>(type);
-        frames.push_back(MakeIpv4(bgp));
-    }
+    for (unsigned type = 1; type <= 2; ++type)
+        frames.push_back(MakeIpv4(BgpMessage(type)));
     Records records;
     for (int round = 0; round < 8; ++round) {
         for (size_t i = 0; i < frames.size(); ++i)

@@ -44,30 +44,6 @@ void ExpectSame(Counts& intake, Counts& reference, const std::string& what)
                                          what + ": protocols");
 }
 
-// Changes both index sets alike behind the counting: a key removed (its next frame makes a new
-// record), another key pointed at a different record, and the protocol index cleared.
-void ChangeIndexes(Counts& counts)
-{
-    TableSet& t = counts.Tables;
-    if (t.NodeTable().GetCount() >= 2) {
-        NODE_STATISTICS first = t.Node(0);
-        NODE_KEY key;
-        CStatisticsTables::MakeNodeKey(&first, &key);
-        t.NodeIndex().RemoveKey(&key);
-        NODE_STATISTICS second = t.Node(1);
-        CStatisticsTables::MakeNodeKey(&second, &key);
-        const DWORD other = 0;
-        t.NodeIndex().SetAt(&key, &other);
-    }
-    if (t.MacTable().GetCount() >= 1) {
-        MAC_ADDRESS_STATISTICS first = t.Mac(0);
-        MAC_KEY key;
-        CStatisticsTables::MakeMacKey(&first, &key);
-        t.MacIndex().RemoveKey(&key);
-    }
-    t.ProtocolIndex().Clear();
-}
-
 // The node index alone changed: its first key removed, its second pointed at the first record.
 void ChangeNodeIndex(Counts& counts)
 {
@@ -82,6 +58,21 @@ void ChangeNodeIndex(Counts& counts)
     CStatisticsTables::MakeNodeKey(&second, &key);
     const DWORD other = 0;
     t.NodeIndex().SetAt(&key, &other);
+}
+
+// Changes both index sets alike behind the counting: a key removed (its next frame makes a new
+// record), another key pointed at a different record, and the protocol index cleared.
+void ChangeIndexes(Counts& counts)
+{
+    ChangeNodeIndex(counts);
+    TableSet& t = counts.Tables;
+    if (t.MacTable().GetCount() >= 1) {
+        MAC_ADDRESS_STATISTICS first = t.Mac(0);
+        MAC_KEY key;
+        CStatisticsTables::MakeMacKey(&first, &key);
+        t.MacIndex().RemoveKey(&key);
+    }
+    t.ProtocolIndex().Clear();
 }
 
 // The MAC address index alone changed: its first and last keys removed.
@@ -147,16 +138,7 @@ void ReplayBoth(const std::vector<std::vector<BYTE>>& records, const NETWORK_STA
 
 TEST(IntakeEquivalence, CorpusCountsMatchTheFrameByFrameFunctions)
 {
-    NETWORK_STATISTICS_FILTER subnets{};
-    for (DWORD& flag : subnets.ProtocolFlags)
-        flag = 1;
-    subnets.LocalMac = 1;
-    subnets.SubnetCount = 1;
-    subnets.Subnets[0].Address[0] = 10;
-    subnets.Subnets[0].Address[1] = 255;
-    subnets.Subnets[0].Address[2] = 255;
-    subnets.Subnets[0].Address[3] = 255;
-    subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+    const NETWORK_STATISTICS_FILTER subnets = ExcludingSubnetFilter(true);
 
     SKIP_WITHOUT_SHARED_CORPUS();
     int files = 0;
@@ -209,10 +191,7 @@ TEST(IntakeEquivalence, RememberedPortPairsFollowPayloadsAndPortDefinitions)
 {
     std::vector<Bytes> frames;
     for (unsigned type = 1; type <= 4; ++type) {
-        Ipv4Frame bgp;
-        bgp.DestinationPort = 179;
-        bgp.Payload.assign(19, 0xFF);
-        bgp.Payload[18] = static_cast<BYTE>(type);
+        Ipv4Frame bgp = BgpMessage(type);
         frames.push_back(MakeIpv4(bgp));
         bgp.Vlan = 7;
         frames.push_back(MakeIpv4(bgp));
@@ -285,15 +264,7 @@ TEST(IntakeEquivalence, HostsSharingAnAddressOrAMacAddressCountAsFrameByFrame)
         for (size_t i = 0; i < frames.size(); ++i)
             records.push_back(RecordOf(frames[(i * 7 + round) % frames.size()], 133485236400000000ULL + records.size()));
     }
-    NETWORK_STATISTICS_FILTER subnets{};
-    for (DWORD& flag : subnets.ProtocolFlags)
-        flag = 1;
-    subnets.SubnetCount = 1;
-    subnets.Subnets[0].Address[0] = 10;
-    subnets.Subnets[0].Address[1] = 255;
-    subnets.Subnets[0].Address[2] = 255;
-    subnets.Subnets[0].Address[3] = 255;
-    subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+    const NETWORK_STATISTICS_FILTER subnets = ExcludingSubnetFilter(false);
     ReplayBoth(records, nullptr, "shared hosts, node index changed", ChangeNodeIndex, 3);
     ReplayBoth(records, nullptr, "shared hosts, MAC index changed", ChangeMacIndex, 3);
     ReplayBoth(records, &subnets, "shared hosts (subnet rule)", ChangeIndexes, 3);

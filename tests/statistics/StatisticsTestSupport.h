@@ -42,6 +42,33 @@ struct Ipv4Frame {
     size_t PadTo = 0;
 };
 
+// A BGP message of the given type to port 179 (its marker of 16 0xFF bytes, length, type).
+inline Ipv4Frame BgpMessage(unsigned type)
+{
+    Ipv4Frame bgp;
+    bgp.DestinationPort = 179;
+    bgp.Payload.assign(19, 0xFF);
+    bgp.Payload[18] = static_cast<BYTE>(type);
+    return bgp;
+}
+
+// A statistics filter that counts every protocol and leaves out the hosts of 10.255.255.255/8,
+// with or without the local MAC address rule.
+inline NETWORK_STATISTICS_FILTER ExcludingSubnetFilter(bool localMac)
+{
+    NETWORK_STATISTICS_FILTER subnets{};
+    for (DWORD& flag : subnets.ProtocolFlags)
+        flag = 1;
+    subnets.LocalMac = localMac ? 1 : 0;
+    subnets.SubnetCount = 1;
+    subnets.Subnets[0].Address[0] = 10;
+    subnets.Subnets[0].Address[1] = 255;
+    subnets.Subnets[0].Address[2] = 255;
+    subnets.Subnets[0].Address[3] = 255;
+    subnets.Subnets[0].Kind = 1 | SUBNET_RULE_EXCLUDE;
+    return subnets;
+}
+
 inline Bytes Ethernet(const BYTE* destination, const BYTE* source, unsigned type, int vlan = -1)
 {
     FrameBuilder b;
