@@ -1526,6 +1526,37 @@ inline void CountProtocolEntry(CQueueArray* table, LONG at, COMPACT_ENTRY& entry
         CountFlagEntries(entry.Rare, ip ? frame.Flags : OtherFrameTcpFlagBits(*frame.Facts->Packet), frame.Length);
 }
 
+// One side of a frame that has no host key: its record found through the table's own key cache,
+// then by the index (find), then counted (count); a side the frame's keys leave out counts nothing.
+template <typename Keys, typename Pass, typename Find, typename Count>
+__attribute__((always_inline)) inline void CountKeyedSide(const Keys& keys, int f, int side, Pass& pass, Find& find,
+                                                          Count& count)
+{
+    if ((keys.Sides[f] & (1u << side)) == 0)
+        return;
+    LONG at = pass.FindCached(keys.Words[f][side], keys.Sets[f][side]);
+    if (at < 0) {
+        at = find(f, side, keys.Words[f][side]);
+        if (at < 0)
+            return;
+    }
+    count(side, at);
+}
+
+// Both sides of a frame, each a constant in its counting: through the host cache when the frame has
+// host keys, through the table's own keys otherwise.
+template <typename HostSide, typename KeyedSide>
+__attribute__((always_inline)) inline void CountBothSides(bool hostKeyed, HostSide& hostSide, KeyedSide& keyedSide)
+{
+    if (hostKeyed) [[likely]] {
+        hostSide(0);
+        hostSide(1);
+    } else {
+        keyedSide(0);
+        keyedSide(1);
+    }
+}
+
 }  // namespace
 
 void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
@@ -1709,24 +1740,10 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                 }
                 countNode(side, at);
             };
-            const auto countSide = [&](int side) __attribute__((always_inline)) {
-                if ((nodeKeys.Sides[f] & (1u << side)) == 0)
-                    return;
-                LONG at = nodes.FindCached(nodeKeys.Words[f][side], nodeKeys.Sets[f][side]);
-                if (at < 0) {
-                    at = findNode(f, side, nodeKeys.Words[f][side]);
-                    if (at < 0)
-                        return;
-                }
-                countNode(side, at);
+            const auto keyedSide = [&](int side) __attribute__((always_inline)) {
+                CountKeyedSide(nodeKeys, f, side, nodes, findNode, countNode);
             };
-            if (hosts.Sides[f] != 0) [[likely]] {
-                hostSide(0);
-                hostSide(1);
-            } else {
-                countSide(0);
-                countSide(1);
-            }
+            CountBothSides(hosts.Sides[f] != 0, hostSide, keyedSide);
         }
     }
 
@@ -1861,24 +1878,10 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                 }
                 countMac(side, at);
             };
-            const auto countSide = [&](int side) __attribute__((always_inline)) {
-                if ((macKeys.Sides[f] & (1u << side)) == 0)
-                    return;
-                LONG at = macs.FindCached(macKeys.Words[f][side], macKeys.Sets[f][side]);
-                if (at < 0) {
-                    at = findMac(f, side, macKeys.Words[f][side]);
-                    if (at < 0)
-                        return;
-                }
-                countMac(side, at);
+            const auto keyedSide = [&](int side) __attribute__((always_inline)) {
+                CountKeyedSide(macKeys, f, side, macs, findMac, countMac);
             };
-            if (hosts.Sides[f] != 0) [[likely]] {
-                hostSide(0);
-                hostSide(1);
-            } else {
-                countSide(0);
-                countSide(1);
-            }
+            CountBothSides(hosts.Sides[f] != 0, hostSide, keyedSide);
         }
     }
 }
