@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ZeroedArray.h"
+
 struct alignas(std::max_align_t) CPrivateHeap::BlockHeader {
     uint64_t Magic;
     const CPrivateHeap* Owner;
@@ -50,19 +52,6 @@ size_t MappingBytes(size_t total, bool wholeHugePages)
     if (wholeHugePages && total >= CPrivateHeap::kHugePageBytes)
         return (total + CPrivateHeap::kHugePageBytes - 1) & ~(CPrivateHeap::kHugePageBytes - 1);
     return PageRound(total);
-}
-
-void* MapZeroed(size_t bytes, bool hugePages)
-{
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    // Such blocks are written front to back, a record after the other: with 4 KB pages every 4 KB
-    // costs a fault, which under virtualisation was most of a file load's time. Growth by mremap
-    // keeps the advice. Not for a sparse block, where a huge page would take 2 MB for one record.
-    if (hugePages)
-        madvise(p, bytes, MADV_HUGEPAGE);
-    return p;
 }
 
 void Release(void* header, size_t mapped)
@@ -122,8 +111,11 @@ void* CPrivateHeap::Allocate(size_t bytes, Placement placement)
                                   (sparse && total >= PRIVATE_HEAP_SPARSE_BLOCK)
                               ? MappingBytes(total, placement == Placement::HugeMapping)
                               : 0;
-    auto* header =
-        static_cast<BlockHeader*>(mapped != 0 ? MapZeroed(mapped, !sparse || ShouldMap(total)) : std::calloc(1, total));
+    // A mapped block is written front to back, a record after the other (the packet store, a load's
+    // descriptors), and gets huge pages, so that every 4 KB is not a fault of its own; a sparse one
+    // is written a record here and there, where a huge page would take 2 MB for one record.
+    void* block = mapped != 0 ? MapZeroedPages(mapped, !sparse || ShouldMap(total)) : std::calloc(1, total);
+    auto* header = static_cast<BlockHeader*>(block);
     if (header == nullptr)
         return nullptr;
     header->Mapped = mapped;
@@ -192,7 +184,7 @@ void* CPrivateHeap::Resize(void* block, size_t bytes, bool clearAdded, Placement
         moved->Mapped = mapped;
     } else if ((placement != Placement::BySize || ShouldMap(total)) && bytes > oldSize) {
         const size_t mapped = MappingBytes(total, wholeHugePages);
-        moved = static_cast<BlockHeader*>(MapZeroed(mapped, true));
+        moved = static_cast<BlockHeader*>(MapZeroedPages(mapped, true));
         if (moved == nullptr)
             return nullptr;
         std::memcpy(moved, header, sizeof(BlockHeader) + oldSize);

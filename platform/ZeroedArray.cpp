@@ -4,15 +4,14 @@
 
 #include <new>
 
-void* MapZeroedPages(size_t bytes)
+void* MapZeroedPages(size_t bytes, bool hugePages)
 {
     if (bytes == 0)
         bytes = 1;
     void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
         return nullptr;
-    // Written a line here and there: a huge page would take 2 MB for the first line written in it.
-    madvise(pages, bytes, MADV_NOHUGEPAGE);
+    madvise(pages, bytes, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return pages;
 }
 

@@ -14,8 +14,10 @@
 #include <type_traits>
 
 // The whole bytes of a mapping of its own (zero-filled by the system), or nullptr when it cannot be
-// made; ReleaseZeroedPages gives it back.
-void* MapZeroedPages(size_t bytes);
+// made; ReleaseZeroedPages gives it back. hugePages: for a block written front to back, advised into
+// huge pages; otherwise advised out of them, since a block written a line here and there would take
+// 2 MB for its first line in one.
+void* MapZeroedPages(size_t bytes, bool hugePages = false);
 void ReleaseZeroedPages(void* pages, size_t bytes);
 // The bytes of a value-initialised T, for the check that it is all zero.
 bool IsAllZero(const void* bytes, size_t size);
