@@ -138,7 +138,7 @@ void BM_DocumentHandover(benchmark::State& state)
     CPacketIndex& index = document->GetPacketIndex();
     index.Lock();
     const double indexBytes = static_cast<double>(index.GetAllocatedSlots()) * index.GetSlotBytes() +
-                              static_cast<double>(index.GetAddresses().GetBytesHeld());
+                              static_cast<double>(index.GetTableBytesHeld());
     index.Unlock();
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["handover frames/s"] = frames / handoverSeconds;

@@ -17,7 +17,7 @@ constexpr LONG kLoadTableStep = 1024;
 // counts gets the tables' step. Bounded so that a reset, which clears the first allocation, stays cheap.
 LONG IndexStep(ULONGLONG loadBytes, const CAPTURE_HEADER& header)
 {
-    constexpr double kMapped = PRIVATE_HEAP_MAPPED_BLOCK / sizeof(PACKET_INDEX_ENTRY) + 1;
+    constexpr double kMapped = PRIVATE_HEAP_MAPPED_BLOCK / sizeof(PACKET_INDEX_SHORT_ENTRY) + 1;
     const double most = static_cast<double>(loadBytes / PACKET_RECORD_OVERHEAD + 1);
     double frames = header.FramesStored < most ? header.FramesStored : most;
     if (frames > kMapped)

@@ -2,14 +2,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 BOOL CPacketIndex::Allocate(LONG slots, LONG growStep)
 {
     CSingleLock<CPacketIndex> guard(*this);
     m_Addresses.Reset();
-    m_RingSlots = slots == QUEUE_ARRAY_GROWABLE ? 0 : static_cast<DWORD>(slots);
-    return m_Records.AllocateFixedLength(slots, sizeof(PACKET_INDEX_ENTRY),
-                                         slots == QUEUE_ARRAY_GROWABLE ? growStep : 0);
+    ClearShortTables();
+    const bool growable = slots == QUEUE_ARRAY_GROWABLE;
+    m_RingSlots = growable ? 0 : static_cast<DWORD>(slots);
+    return m_Records.AllocateFixedLength(slots, growable ? sizeof(PACKET_INDEX_SHORT_ENTRY) : sizeof(PACKET_INDEX_ENTRY),
+                                         growable ? growStep : 0);
 }
 
 void CPacketIndex::Reset()
@@ -17,6 +20,37 @@ void CPacketIndex::Reset()
     CSingleLock<CPacketIndex> guard(*this);
     m_Records.Reset();
     m_Addresses.Reset();
+    ClearShortTables();
+}
+
+BOOL CPacketIndex::ReserveSlots(DWORD slots)
+{
+    CSingleLock<CPacketIndex> guard(*this);
+    if (!m_Records.ReserveSlots(slots))
+        return FALSE;
+    try {
+        m_Groups.reserve(slots / kGroupRecords + 1);
+    } catch (const std::bad_alloc&) {
+        // The groups grow as records come then.
+    }
+    return TRUE;
+}
+
+void CPacketIndex::ClearShortTables()
+{
+    std::vector<GROUP>().swap(m_Groups);
+    std::vector<WHOLE>().swap(m_Whole);
+    std::vector<ULONGLONG>().swap(m_Kinds);
+    std::unordered_map<ULONGLONG, DWORD>().swap(m_KindIds);
+    m_LastKind = 0;
+    m_Running = RUNNING{};
+    m_LastRead = LAST_READ{};
+}
+
+size_t CPacketIndex::GetTableBytesHeld() const
+{
+    return m_Addresses.GetBytesHeld() + m_Groups.capacity() * sizeof(GROUP) + m_Whole.capacity() * sizeof(WHOLE) +
+           m_Kinds.capacity() * sizeof(ULONGLONG) + m_KindIds.size() * 4 * sizeof(ULONGLONG);
 }
 
 // The entry declares the record's fields in the record's order with the addresses' 32 bytes replaced
@@ -54,6 +88,8 @@ void CPacketIndex::Expand(const PACKET_INDEX_ENTRY& entry, PACKET_INDEX_RECORD* 
 LONG CPacketIndex::Add(const PACKET_INDEX_RECORD& record)
 {
     CSingleLock<CPacketIndex> guard(*this);
+    if (m_RingSlots == 0)
+        return AddShort(record);
     if (m_RingSlots != 0 &&
         m_Addresses.GetCount() >= static_cast<ULONGLONG>(m_RingSlots) * kRingAddressesPerSlot + kRingSlack)
         ForgetOverwrittenAddresses();
@@ -66,10 +102,16 @@ LONG CPacketIndex::Add(const PACKET_INDEX_RECORD& record)
 BOOL CPacketIndex::GetAt(LONG index, DWORD* length, PACKET_INDEX_RECORD* out)
 {
     CSingleLock<CPacketIndex> guard(*this);
-    const auto* entry = static_cast<const PACKET_INDEX_ENTRY*>(m_Records.LockedRecordAt(index));
-    if (entry == nullptr)
+    const void* stored = m_Records.LockedRecordAt(index);
+    if (stored == nullptr)
         return FALSE;
-    Expand(*entry, out);
+    if (m_RingSlots == 0) {
+        const auto* entry = static_cast<const PACKET_INDEX_SHORT_ENTRY*>(stored);
+        ExpandShort(static_cast<DWORD>(entry - reinterpret_cast<const PACKET_INDEX_SHORT_ENTRY*>(m_Records.GetSlotBlock())),
+                    *entry, out);
+    } else {
+        Expand(*static_cast<const PACKET_INDEX_ENTRY*>(stored), out);
+    }
     if (length != nullptr)
         *length = sizeof(*out);
     return TRUE;
@@ -78,10 +120,13 @@ BOOL CPacketIndex::GetAt(LONG index, DWORD* length, PACKET_INDEX_RECORD* out)
 BOOL CPacketIndex::SetFlags(LONG index, BYTE flags)
 {
     CSingleLock<CPacketIndex> guard(*this);
-    auto* entry = static_cast<PACKET_INDEX_ENTRY*>(m_Records.LockedRecordAt(index));
-    if (entry == nullptr)
+    void* stored = m_Records.LockedRecordAt(index);
+    if (stored == nullptr)
         return FALSE;
-    entry->Flags = flags;
+    if (m_RingSlots == 0)
+        static_cast<PACKET_INDEX_SHORT_ENTRY*>(stored)->Flags = flags;
+    else
+        static_cast<PACKET_INDEX_ENTRY*>(stored)->Flags = flags;
     return TRUE;
 }
 
@@ -109,4 +154,169 @@ void CPacketIndex::ForgetOverwrittenAddresses()
         }
     }
     m_Addresses.Swap(kept);
+}
+
+// ---- A growable index's short entries ----------------------------------------------------------
+
+namespace {
+constexpr ULONGLONG kSequenceMask = (1ULL << 48) - 1;
+
+// A record's EtherType, address kind, VLAN id and protocol in one key, each field's bits as they are.
+ULONGLONG KindKey(const PACKET_INDEX_RECORD& record)
+{
+    return static_cast<ULONGLONG>(record.EtherType) | static_cast<ULONGLONG>(record.AddressKind & 7u) << 16 |
+           static_cast<ULONGLONG>(static_cast<WORD>(record.VlanId) & 0x1FFFu) << 19 |
+           static_cast<ULONGLONG>(static_cast<ULONGLONG>(record.Protocol) & 0x1FFFFu) << 32;
+}
+
+void ExpandKind(ULONGLONG key, PACKET_INDEX_RECORD* out)
+{
+    out->EtherType = static_cast<WORD>(key);
+    out->AddressKind = static_cast<WORD>(key >> 16 & 7u);
+    out->VlanId = static_cast<int16_t>(static_cast<int>((key >> 19 & 0x1FFFu) ^ 0x1000u) - 0x1000);
+    out->Protocol = static_cast<LONGLONG>((key >> 32 & 0x1FFFFu) ^ 0x10000u) - 0x10000;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+}  // namespace
+
+DWORD CPacketIndex::KindId(ULONGLONG key)
+{
+    // Frames come in runs of one kind: the last one answers most of them without a lookup.
+    if (!m_Kinds.empty() && m_Kinds[m_LastKind] == key)
+        return m_LastKind;
+    const auto known = m_KindIds.find(key);
+    if (known != m_KindIds.end())
+        return m_LastKind = known->second;
+    if (m_Kinds.size() >= kMostKinds)
+        return kMostKinds;
+    try {
+        m_Kinds.push_back(key);
+        m_KindIds.emplace(key, static_cast<DWORD>(m_Kinds.size() - 1));
+    } catch (const std::bad_alloc&) {
+        m_Kinds.resize(m_KindIds.size());
+        return kMostKinds;
+    }
+    return m_LastKind = static_cast<DWORD>(m_Kinds.size() - 1);
+}
+
+LONG CPacketIndex::AddShort(const PACKET_INDEX_RECORD& record)
+{
+    PACKET_INDEX_SHORT_ENTRY entry{};
+    const BYTE addressKind = static_cast<BYTE>(record.AddressKind);
+    entry.SourceAddress = m_Addresses.Intern(addressKind, record.SourceAddress);
+    entry.DestinationAddress = m_Addresses.Intern(addressKind, record.DestinationAddress);
+    if (entry.SourceAddress == ADDRESS_TABLE_NO_ID || entry.DestinationAddress == ADDRESS_TABLE_NO_ID)
+        return -1;
+    entry.SourcePort = record.SourcePort;
+    entry.DestinationPort = record.DestinationPort;
+    entry.IpIdentification = record.IpIdentification;
+    const auto detail = static_cast<DWORD>(static_cast<ULONGLONG>(record.Detail) & 0x1FFFFu);
+    entry.DetailLow = static_cast<WORD>(detail);
+    entry.DetailHigh = detail >> 16;
+    entry.Flags = record.Flags;
+
+    // A growable array adds in the slot after the last one held, hidden or not.
+    const DWORD slot = m_Records.GetCount() + m_Records.GetHiddenCount();
+    const DWORD place = slot % kGroupRecords;
+    const bool opens = place == 0;
+    const GROUP group = opens ? GROUP{record.Timestamp, record.SequenceNumber, record.TotalBytes}
+                              : m_Groups[slot / kGroupRecords];
+    const DWORD captured = record.CapturedLength;
+    const auto offset = static_cast<LONGLONG>(record.Timestamp - group.Timestamp);
+    RUNNING running = opens ? RUNNING{record.TotalBytes, 0} : RUNNING{m_Running.Total, m_Running.Since + captured};
+    const DWORD kind = KindId(KindKey(record));
+    const bool fits = kind < kMostKinds && captured <= kShortMaxCaptured && offset == static_cast<int32_t>(offset) &&
+                      record.SequenceNumber == ((group.SequenceNumber + place) & kSequenceMask) &&
+                      SameBits(record.TotalBytes, running.Total + static_cast<double>(running.Since));
+    if (fits) {
+        entry.TimeOffset = static_cast<DWORD>(offset);
+        entry.CapturedLength = captured;
+        entry.Kind = kind;
+    } else {
+        entry.Whole = 1;
+        entry.TimeOffset = static_cast<DWORD>(m_Whole.size());
+        running = RUNNING{record.TotalBytes, 0};
+    }
+    try {
+        if (opens)
+            m_Groups.push_back(group);
+        if (!fits)
+            m_Whole.push_back(
+                WHOLE{record.Timestamp, record.SequenceNumber, record.TotalBytes, KindKey(record), captured});
+    } catch (const std::bad_alloc&) {
+        if (opens && m_Groups.size() > slot / kGroupRecords)
+            m_Groups.pop_back();
+        return -1;
+    }
+    const LONG added = m_Records.Add(sizeof(entry), &entry);
+    if (added < 0) {
+        if (opens)
+            m_Groups.pop_back();
+        if (!fits)
+            m_Whole.pop_back();
+        return -1;
+    }
+    m_Running = running;
+    return added;
+}
+
+double CPacketIndex::TotalBytesOf(DWORD slot, const PACKET_INDEX_SHORT_ENTRY& entry)
+{
+    const DWORD first = slot - slot % kGroupRecords;
+    RUNNING running;
+    if (slot != first && m_LastRead.Slot == slot - 1) {
+        running = m_LastRead.Running;
+        running.Since += entry.CapturedLength;
+    } else {
+        // Back to the last total known whole: the group's first record's or a record held whole.
+        const auto* entries = reinterpret_cast<const PACKET_INDEX_SHORT_ENTRY*>(m_Records.GetSlotBlock());
+        running.Since = 0;
+        DWORD at = slot;
+        for (;; --at) {
+            if (at == first) {
+                running.Total = m_Groups[at / kGroupRecords].TotalBytes;
+                break;
+            }
+            if (entries[at].Whole != 0) {
+                running.Total = m_Whole[entries[at].TimeOffset].TotalBytes;
+                break;
+            }
+            running.Since += entries[at].CapturedLength;
+        }
+    }
+    m_LastRead = LAST_READ{slot, running};
+    return running.Total + static_cast<double>(running.Since);
+}
+
+void CPacketIndex::ExpandShort(DWORD slot, const PACKET_INDEX_SHORT_ENTRY& entry, PACKET_INDEX_RECORD* out)
+{
+    std::memset(out, 0, sizeof(*out));
+    m_Addresses.Expand(entry.SourceAddress, out->SourceAddress);
+    m_Addresses.Expand(entry.DestinationAddress, out->DestinationAddress);
+    out->SourcePort = entry.SourcePort;
+    out->DestinationPort = entry.DestinationPort;
+    out->IpIdentification = entry.IpIdentification;
+    const DWORD detail = static_cast<DWORD>(entry.DetailHigh) << 16 | entry.DetailLow;
+    out->Detail = static_cast<LONGLONG>(detail ^ 0x10000u) - 0x10000;
+    out->Flags = entry.Flags;
+    if (entry.Whole != 0) {
+        const WHOLE& whole = m_Whole[entry.TimeOffset];
+        out->Timestamp = whole.Timestamp;
+        out->SequenceNumber = whole.SequenceNumber;
+        out->TotalBytes = whole.TotalBytes;
+        out->CapturedLength = whole.CapturedLength;
+        ExpandKind(whole.Kind, out);
+        m_LastRead = LAST_READ{slot, RUNNING{whole.TotalBytes, 0}};
+        return;
+    }
+    const GROUP& group = m_Groups[slot / kGroupRecords];
+    out->Timestamp = group.Timestamp + static_cast<ULONGLONG>(static_cast<LONGLONG>(static_cast<int32_t>(entry.TimeOffset)));
+    out->SequenceNumber = (group.SequenceNumber + slot % kGroupRecords) & kSequenceMask;
+    out->CapturedLength = entry.CapturedLength;
+    ExpandKind(m_Kinds[entry.Kind], out);
+    out->TotalBytes = TotalBytesOf(slot, entry);
 }
