@@ -169,14 +169,6 @@ ULONGLONG KindKey(const PACKET_INDEX_RECORD& record)
            static_cast<ULONGLONG>(static_cast<ULONGLONG>(record.Protocol) & 0x1FFFFu) << 32;
 }
 
-void ExpandKind(ULONGLONG key, PACKET_INDEX_RECORD* out)
-{
-    out->EtherType = static_cast<WORD>(key);
-    out->AddressKind = static_cast<WORD>(key >> 16 & 7u);
-    out->VlanId = static_cast<int16_t>(static_cast<int>((key >> 19 & 0x1FFFu) ^ 0x1000u) - 0x1000);
-    out->Protocol = static_cast<LONGLONG>((key >> 32 & 0x1FFFFu) ^ 0x10000u) - 0x10000;
-}
-
 bool SameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof(a)) == 0;
@@ -294,29 +286,40 @@ double CPacketIndex::TotalBytesOf(DWORD slot, const PACKET_INDEX_SHORT_ENTRY& en
 
 void CPacketIndex::ExpandShort(DWORD slot, const PACKET_INDEX_SHORT_ENTRY& entry, PACKET_INDEX_RECORD* out)
 {
-    std::memset(out, 0, sizeof(*out));
+    ULONGLONG timestamp = 0, sequence = 0, kind = 0;
+    double total = 0.0;
+    DWORD captured = 0;
+    if (entry.Whole != 0) {
+        const WHOLE& whole = m_Whole[entry.TimeOffset];
+        timestamp = whole.Timestamp;
+        sequence = whole.SequenceNumber;
+        total = whole.TotalBytes;
+        captured = whole.CapturedLength;
+        kind = whole.Kind;
+        m_LastRead = LAST_READ{slot, RUNNING{total, 0}};
+    } else {
+        const GROUP& group = m_Groups[slot / kGroupRecords];
+        timestamp = group.Timestamp + static_cast<ULONGLONG>(static_cast<LONGLONG>(static_cast<int32_t>(entry.TimeOffset)));
+        sequence = (group.SequenceNumber + slot % kGroupRecords) & kSequenceMask;
+        total = TotalBytesOf(slot, entry);
+        captured = entry.CapturedLength;
+        kind = m_Kinds[entry.Kind];
+    }
+    // Every field written in the record's order: the record has no padding, so nothing is left unset.
+    out->SequenceNumber = sequence;
+    out->EtherType = static_cast<WORD>(kind);
+    out->Timestamp = timestamp;
+    out->TotalBytes = total;
     m_Addresses.Expand(entry.SourceAddress, out->SourceAddress);
     m_Addresses.Expand(entry.DestinationAddress, out->DestinationAddress);
     out->SourcePort = entry.SourcePort;
     out->DestinationPort = entry.DestinationPort;
     out->IpIdentification = entry.IpIdentification;
+    out->VlanId = static_cast<int16_t>(static_cast<int>((kind >> 19 & 0x1FFFu) ^ 0x1000u) - 0x1000);
+    out->AddressKind = static_cast<WORD>(kind >> 16 & 7u);
+    out->Protocol = static_cast<LONGLONG>((kind >> 32 & 0x1FFFFu) ^ 0x10000u) - 0x10000;
     const DWORD detail = static_cast<DWORD>(entry.DetailHigh) << 16 | entry.DetailLow;
     out->Detail = static_cast<LONGLONG>(detail ^ 0x10000u) - 0x10000;
+    out->CapturedLength = captured;
     out->Flags = entry.Flags;
-    if (entry.Whole != 0) {
-        const WHOLE& whole = m_Whole[entry.TimeOffset];
-        out->Timestamp = whole.Timestamp;
-        out->SequenceNumber = whole.SequenceNumber;
-        out->TotalBytes = whole.TotalBytes;
-        out->CapturedLength = whole.CapturedLength;
-        ExpandKind(whole.Kind, out);
-        m_LastRead = LAST_READ{slot, RUNNING{whole.TotalBytes, 0}};
-        return;
-    }
-    const GROUP& group = m_Groups[slot / kGroupRecords];
-    out->Timestamp = group.Timestamp + static_cast<ULONGLONG>(static_cast<LONGLONG>(static_cast<int32_t>(entry.TimeOffset)));
-    out->SequenceNumber = (group.SequenceNumber + slot % kGroupRecords) & kSequenceMask;
-    out->CapturedLength = entry.CapturedLength;
-    ExpandKind(m_Kinds[entry.Kind], out);
-    out->TotalBytes = TotalBytesOf(slot, entry);
 }
