@@ -310,7 +310,7 @@ TEST_P(ShortEntryTest, GivesBackEachRecordAsAddedInOrderAndBackwards)
 TEST_P(ShortEntryTest, HiddenRecordsAndChangedFlagsLeaveTheOthersAsAdded)
 {
     // Every third record hidden, then the visible ones read in order and every fifth one's flag set.
-    // A record added meanwhile goes in the slot after the hidden ones (and shows once they show again).
+    // Records added meanwhile go in the slots after the hidden ones (and show once they show again).
     m_Index.BeginHide();
     std::vector<PACKET_INDEX_RECORD> shown;
     for (size_t n = 0; n < m_Added.size(); ++n) {
@@ -320,12 +320,23 @@ TEST_P(ShortEntryTest, HiddenRecordsAndChangedFlagsLeaveTheOthersAsAdded)
             shown.push_back(m_Added[n]);
     }
     m_Index.EndHide();
-    PACKET_INDEX_RECORD next = m_Added.back();
-    next.SequenceNumber = (next.SequenceNumber + 1) & ((1ULL << 48) - 1);
-    next.Timestamp += 10;
-    next.TotalBytes += next.CapturedLength;
-    ASSERT_GE(m_Index.Add(next), 0);
-    m_Added.push_back(next);
+    // Records in step with the last one, across a group's end: they fit short entries as well as
+    // they would in an index without hidden records.
+    const size_t hideEdited = m_Added.size();
+    CPacketIndex unhidden;
+    ASSERT_TRUE(unhidden.Allocate(QUEUE_ARRAY_GROWABLE, 16));
+    for (const PACKET_INDEX_RECORD& record : m_Added)
+        ASSERT_GE(unhidden.Add(record), 0);
+    for (DWORD n = 0; n < kGroup + 3; ++n) {
+        PACKET_INDEX_RECORD next = m_Added.back();
+        next.SequenceNumber = (next.SequenceNumber + 1) & ((1ULL << 48) - 1);
+        next.Timestamp += 10;
+        next.TotalBytes += next.CapturedLength;
+        ASSERT_GE(m_Index.Add(next), 0);
+        ASSERT_GE(unhidden.Add(next), 0);
+        m_Added.push_back(next);
+    }
+    EXPECT_EQ(m_Index.GetWholeCount(), unhidden.GetWholeCount());
     for (size_t row = 0; row < shown.size(); row += 5) {
         shown[row].Flags = shown[row].Flags ^ 1;
         ASSERT_TRUE(m_Index.SetFlags(static_cast<LONG>(row), shown[row].Flags));
@@ -335,7 +346,7 @@ TEST_P(ShortEntryTest, HiddenRecordsAndChangedFlagsLeaveTheOthersAsAdded)
     m_Index.UnhideAll();
     ASSERT_EQ(m_Index.GetCount(), m_Added.size());
     for (size_t n = 0, row = 0; n < m_Added.size(); ++n) {
-        if (n % 3 != 1 && row++ % 5 == 0)
+        if (n < hideEdited && n % 3 != 1 && row++ % 5 == 0)
             m_Added[n].Flags = m_Added[n].Flags ^ 1;
         ExpectRow(static_cast<LONG>(n), m_Added[n]);
     }
