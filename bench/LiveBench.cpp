@@ -510,10 +510,18 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
             (r.TcpdumpCpu - r.TcpdumpFirstCpu) * 1e9 / static_cast<double>(r.TcpdumpReceived - r.FirstFrames);
         const double firstExtraMs =
             (static_cast<double>(sum(r.FirstThreads, &ThreadFigures::CpuNs)) - later * static_cast<double>(r.FirstFrames)) / 1e6;
-        std::printf("          from %.0f s on: engine %.0f ns/frame, tcpdump %.0f (%.1fx); the first %.0f s: %.0f ms of "
-                    "CPU beyond that, %llu page faults (%llu after)\n",
-                    kSplitSeconds, later, tcpdumpLater, tcpdumpLater > 0 ? later / tcpdumpLater : 0, kSplitSeconds,
-                    firstExtraMs, sum(r.FirstThreads, &ThreadFigures::Faults), sum(r.LaterThreads, &ThreadFigures::Faults));
+        std::printf("          from %.0f s on: engine %.0f ns/frame (", kSplitSeconds, later);
+        const char* separator = "";
+        for (const ThreadFigures& thread : r.LaterThreads) {
+            if (thread.CpuNs == 0)
+                continue;
+            std::printf("%s%s %.0f", separator, thread.Name.c_str(),
+                        static_cast<double>(thread.CpuNs) / static_cast<double>(r.Received - r.FirstFrames));
+            separator = ", ";
+        }
+        std::printf("), tcpdump %.0f (%.1fx); the first %.0f s: %.0f ms of CPU beyond that, %llu page faults (%llu after)\n",
+                    tcpdumpLater, tcpdumpLater > 0 ? later / tcpdumpLater : 0, kSplitSeconds, firstExtraMs,
+                    sum(r.FirstThreads, &ThreadFigures::Faults), sum(r.LaterThreads, &ThreadFigures::Faults));
     }
     if (mode == Mode::Lists)
         std::printf("          (the lists' refreshes held a table's lock at most %.0f us)\n", r.ListLockMaxUs);
