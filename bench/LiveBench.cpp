@@ -274,6 +274,7 @@ struct RunResult {
     double ListLockMaxUs = 0;  // the longest a list refresh held a table's lock
     std::vector<ThreadFigures> Threads;  // the engine's threads (the sender left out)
     double Seconds = 0;                  // from the first frame sent until the engine's CPU was read
+    ULONGLONG Reads = 0;                 // the receive thread's reads of the kernel's ring
     // The same from kSplitSeconds on, once the engine's tables hold the traffic's hosts and
     // conversations, and what the first kSplitSeconds took: the frames counted then, and the CPU and
     // page faults of the engine's threads and tcpdump's CPU in each part. Unset (Split false) for a
@@ -381,6 +382,7 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     const auto threadsBefore = ReadThreads(getpid());
     const unsigned long long tcpdumpWaitsBefore = tcpdump.Waits();
+    const ULONGLONG readsBefore = engine.GetReceiveReads();
     std::atomic<bool> stop{false};
     std::atomic<double> senderCpu{0};
     const auto start = std::chrono::steady_clock::now();
@@ -449,6 +451,7 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     }
     result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.TcpdumpWaits = tcpdump.Waits() - tcpdumpWaitsBefore;
+    result.Reads = engine.GetReceiveReads() - readsBefore;
     result.TcpdumpRan = tcpdump.Stop(&result.TcpdumpReceived, &result.TcpdumpDropped, &result.TcpdumpCpu) &&
                         result.TcpdumpRan;
     if (store) {
@@ -494,7 +497,8 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
                     idle ? (r.Seconds > 0 ? cpu / 1e3 / r.Seconds : 0) : cpu / static_cast<double>(r.Received),
                     r.Seconds > 0 ? static_cast<double>(thread.Waits) / r.Seconds : 0);
     }
-    std::printf("; tcpdump (%.0f)\n", r.Seconds > 0 ? static_cast<double>(r.TcpdumpWaits) / r.Seconds : 0);
+    std::printf("; receive reads/s %.0f; tcpdump (%.0f)\n", r.Seconds > 0 ? static_cast<double>(r.Reads) / r.Seconds : 0,
+                r.Seconds > 0 ? static_cast<double>(r.TcpdumpWaits) / r.Seconds : 0);
     // The run from kSplitSeconds on, and what its first part cost beyond that: the engine's tables
     // filling, which a short run at a low rate shares among few frames.
     if (r.Split && r.FirstFrames > 0 && r.Received > r.FirstFrames && r.TcpdumpReceived > r.FirstFrames) {
