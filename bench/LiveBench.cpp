@@ -51,6 +51,10 @@ namespace {
 constexpr unsigned kHosts = 500;
 constexpr double kSeconds = 3.0;
 constexpr ULONGLONG kMaxStoreKB = 768 * 1024;
+// Where a run's figures are split: the service traffic's pool has gone round many times by then, so
+// that what the engine costs from there on is what a running engine costs a frame, without the
+// filling of its tables (their first records, in pages the system hands out on first touch).
+constexpr double kSplitSeconds = 1.0;
 
 double CpuSeconds(int who)
 {
@@ -60,14 +64,32 @@ double CpuSeconds(int who)
 }
 
 // What the scheduler says of each thread of a process: its name, its time on a CPU (to the
-// nanosecond) and how often it gave the CPU up by itself (a wait: each one a wake-up later) or had
-// it taken away.
+// nanosecond), how often it gave the CPU up by itself (a wait: each one a wake-up later) or had it
+// taken away, and its page faults that needed no reading (a fresh page's first touch).
 struct ThreadFigures {
     std::string Name;
     unsigned long long CpuNs = 0;
     unsigned long long Waits = 0;
     unsigned long long Preempted = 0;
+    unsigned long long Faults = 0;
 };
+
+// The minor faults of a thread's stat line (its tenth field, counted after the name in parentheses).
+unsigned long long MinorFaults(const std::filesystem::path& task)
+{
+    std::ifstream stat(task / "stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = all.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(all.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 10 && fields >> field; ++i) {
+        if (i == 10)
+            return std::stoull(field);
+    }
+    return 0;
+}
 
 std::map<pid_t, ThreadFigures> ReadThreads(pid_t pid)
 {
@@ -87,6 +109,7 @@ std::map<pid_t, ThreadFigures> ReadThreads(pid_t pid)
             else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 figures.Preempted = std::stoull(line.substr(line.find(':') + 1));
         }
+        figures.Faults = MinorFaults(task.path());
         threads[std::stoi(task.path().filename().string())] = figures;
     }
     return threads;
@@ -106,6 +129,7 @@ std::vector<ThreadFigures> ThreadsBetween(pid_t pid, const std::map<pid_t, Threa
             spent.CpuNs -= std::min(spent.CpuNs, was->second.CpuNs);
             spent.Waits -= std::min(spent.Waits, was->second.Waits);
             spent.Preempted -= std::min(spent.Preempted, was->second.Preempted);
+            spent.Faults -= std::min(spent.Faults, was->second.Faults);
         }
         auto same = std::find_if(named.begin(), named.end(), [&](const ThreadFigures& f) { return f.Name == spent.Name; });
         if (same == named.end()) {
@@ -114,6 +138,7 @@ std::vector<ThreadFigures> ThreadsBetween(pid_t pid, const std::map<pid_t, Threa
             same->CpuNs += spent.CpuNs;
             same->Waits += spent.Waits;
             same->Preempted += spent.Preempted;
+            same->Faults += spent.Faults;
         }
     }
     return named;
@@ -137,6 +162,8 @@ public:
             _exit(127);
         }
     }
+    // Its CPU seconds so far.
+    double CpuSeconds() const { return m_Pid > 0 ? ProcessCpuSeconds(m_Pid) : 0; }
     // Its waits so far, all threads.
     unsigned long long Waits() const
     {
@@ -247,6 +274,16 @@ struct RunResult {
     double ListLockMaxUs = 0;  // the longest a list refresh held a table's lock
     std::vector<ThreadFigures> Threads;  // the engine's threads (the sender left out)
     double Seconds = 0;                  // from the first frame sent until the engine's CPU was read
+    ULONGLONG Reads = 0;                 // the receive thread's reads of the kernel's ring
+    // The same from kSplitSeconds on, once the engine's tables hold the traffic's hosts and
+    // conversations, and what the first kSplitSeconds took: the frames counted then, and the CPU and
+    // page faults of the engine's threads and tcpdump's CPU in each part. Unset (Split false) for a
+    // run that ended sooner.
+    bool Split = false;
+    ULONGLONG FirstFrames = 0;
+    std::vector<ThreadFigures> FirstThreads;
+    std::vector<ThreadFigures> LaterThreads;
+    double TcpdumpFirstCpu = 0;
 };
 
 enum class Mode { Statistics, Lists, Store, ResidentStore };
@@ -345,6 +382,7 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     const auto threadsBefore = ReadThreads(getpid());
     const unsigned long long tcpdumpWaitsBefore = tcpdump.Waits();
+    const ULONGLONG readsBefore = engine.GetReceiveReads();
     std::atomic<bool> stop{false};
     std::atomic<double> senderCpu{0};
     const auto start = std::chrono::steady_clock::now();
@@ -369,8 +407,18 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
         senderCpu = CpuSeconds(RUSAGE_THREAD) - before;
         return sent;
     });
+    // The split: the engine's threads and count, and tcpdump's CPU, a second into the run.
+    std::map<pid_t, ThreadFigures> threadsAtSplit;
+    if (sending.wait_until(start + std::chrono::duration<double>(kSplitSeconds)) == std::future_status::timeout) {
+        threadsAtSplit = ReadThreads(getpid());
+        NETWORK_STATISTICS counted{};
+        engine.GetNetworkStatistics(&counted);
+        result.FirstFrames = static_cast<ULONGLONG>(counted.Packets);
+        result.TcpdumpFirstCpu = tcpdump.CpuSeconds();
+        result.Split = true;
+    }
     if (rate <= 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(kSeconds));
         stop = true;
     }
     result.Sent = sending.get();
@@ -391,10 +439,19 @@ RunResult Run(VethPair& pair, const CPortDefinitions& ports, double rate, Mode m
     if (lists.joinable())
         lists.join();
     result.EngineCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore - senderCpu.load();
-    result.Threads = ThreadsBetween(getpid(), threadsBefore, ReadThreads(getpid()));
-    std::erase_if(result.Threads, [](const ThreadFigures& f) { return f.Name == "sender"; });
+    const auto threadsAfter = ReadThreads(getpid());
+    result.Threads = ThreadsBetween(getpid(), threadsBefore, threadsAfter);
+    const auto notSender = [](const ThreadFigures& f) { return f.Name == "sender"; };
+    std::erase_if(result.Threads, notSender);
+    if (result.Split) {
+        result.FirstThreads = ThreadsBetween(getpid(), threadsBefore, threadsAtSplit);
+        result.LaterThreads = ThreadsBetween(getpid(), threadsAtSplit, threadsAfter);
+        std::erase_if(result.FirstThreads, notSender);
+        std::erase_if(result.LaterThreads, notSender);
+    }
     result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.TcpdumpWaits = tcpdump.Waits() - tcpdumpWaitsBefore;
+    result.Reads = engine.GetReceiveReads() - readsBefore;
     result.TcpdumpRan = tcpdump.Stop(&result.TcpdumpReceived, &result.TcpdumpDropped, &result.TcpdumpCpu) &&
                         result.TcpdumpRan;
     if (store) {
@@ -440,7 +497,36 @@ void Print(const char* rateText, Mode mode, const RunResult& r)
                     idle ? (r.Seconds > 0 ? cpu / 1e3 / r.Seconds : 0) : cpu / static_cast<double>(r.Received),
                     r.Seconds > 0 ? static_cast<double>(thread.Waits) / r.Seconds : 0);
     }
-    std::printf("; tcpdump (%.0f)\n", r.Seconds > 0 ? static_cast<double>(r.TcpdumpWaits) / r.Seconds : 0);
+    std::printf("; receive reads/s %.0f; tcpdump (%.0f)\n", r.Seconds > 0 ? static_cast<double>(r.Reads) / r.Seconds : 0,
+                r.Seconds > 0 ? static_cast<double>(r.TcpdumpWaits) / r.Seconds : 0);
+    // The run from kSplitSeconds on, and what its first part cost beyond that: the engine's tables
+    // filling, which a short run at a low rate shares among few frames.
+    if (r.Split && r.FirstFrames > 0 && r.Received > r.FirstFrames && r.TcpdumpReceived > r.FirstFrames) {
+        const auto sum = [](const std::vector<ThreadFigures>& threads, unsigned long long ThreadFigures::*field) {
+            unsigned long long total = 0;
+            for (const ThreadFigures& thread : threads)
+                total += thread.*field;
+            return total;
+        };
+        const double later =
+            static_cast<double>(sum(r.LaterThreads, &ThreadFigures::CpuNs)) / static_cast<double>(r.Received - r.FirstFrames);
+        const double tcpdumpLater =
+            (r.TcpdumpCpu - r.TcpdumpFirstCpu) * 1e9 / static_cast<double>(r.TcpdumpReceived - r.FirstFrames);
+        const double firstExtraMs =
+            (static_cast<double>(sum(r.FirstThreads, &ThreadFigures::CpuNs)) - later * static_cast<double>(r.FirstFrames)) / 1e6;
+        std::printf("          from %.0f s on: engine %.0f ns/frame (", kSplitSeconds, later);
+        const char* separator = "";
+        for (const ThreadFigures& thread : r.LaterThreads) {
+            if (thread.CpuNs == 0)
+                continue;
+            std::printf("%s%s %.0f", separator, thread.Name.c_str(),
+                        static_cast<double>(thread.CpuNs) / static_cast<double>(r.Received - r.FirstFrames));
+            separator = ", ";
+        }
+        std::printf("), tcpdump %.0f (%.1fx); the first %.0f s: %.0f ms of CPU beyond that, %llu page faults (%llu after)\n",
+                    tcpdumpLater, tcpdumpLater > 0 ? later / tcpdumpLater : 0, kSplitSeconds, firstExtraMs,
+                    sum(r.FirstThreads, &ThreadFigures::Faults), sum(r.LaterThreads, &ThreadFigures::Faults));
+    }
     if (mode == Mode::Lists)
         std::printf("          (the lists' refreshes held a table's lock at most %.0f us)\n", r.ListLockMaxUs);
     std::fflush(stdout);
