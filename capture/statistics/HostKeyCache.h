@@ -9,7 +9,7 @@
 // An entry holds two halves, each an answer of one table's index (never anything the index would not
 // answer) that is good while that index stays as it was: each half carries the epoch of its table,
 // which moves when that index's change stamp moves (a removal, a clear, a SetAt) or another index is
-// followed. The halves follow their indexes apart, since each table is counted under its own lock.
+// followed. Each half follows its own index; the writer follows both while it holds both tables.
 // Adding keys to an index does not move its stamp: a lookup finds the first node of a key, and that
 // stays the same. A host seen with two MAC addresses, or a MAC address before many IPv4 addresses (a
 // router's), has an entry for each pair, whose halves name the same records.
@@ -52,7 +52,6 @@ public:
     // is forgotten when it is another index or the index changed since the last call.
     void FollowNodes(const CBinaryHashTable* index) { m_Nodes.Follow(index, m_Sets.get(), &Way::NodeEpoch); }
     void FollowMacs(const CBinaryHashTable* index) { m_Macs.Follow(index, m_Sets.get(), &Way::MacEpoch); }
-    DWORD MacEpoch() const { return m_Macs.Epoch; }
 
     struct Way {
         uint64_t Key[2];
