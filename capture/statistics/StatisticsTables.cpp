@@ -1684,8 +1684,7 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                              &writer.Protocols());
     // A host key names both tables, so hosts.Any engaged both passes.
     if (hosts.Any != 0) {
-        hostCache.FollowNodes(set.NodeIndex);
-        hostCache.FollowMacs(set.MacIndex);
+        hostCache.Follow(set.NodeIndex, set.MacIndex);
     }
     NodePass* const nodes = nodePass ? &*nodePass : nullptr;
     MacPass* const macs = macPass ? &*macPass : nullptr;
@@ -1817,8 +1816,9 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
             if ((hosts.Sides[f] & (1u << side)) == 0)
                 return;
             const CHostKeyCache::Way* way = CHostKeyCache::Find(hosts.Words[f][side], hosts.Sets[f][side]);
-            const DWORD node = way != nullptr ? hostCache.NodeOf(*way) : CHostKeyCache::kNone;
-            const DWORD mac = way != nullptr ? hostCache.MacOf(*way) : CHostKeyCache::kNone;
+            const bool current = way != nullptr && hostCache.Current(*way);
+            const DWORD node = current ? way->Node : CHostKeyCache::kNone;
+            const DWORD mac = current ? way->Mac : CHostKeyCache::kNone;
             if ((hosts.NodeSides[f] & (1u << side)) != 0) {
                 LONG at = nodes->Known(node);
                 if (at < 0) [[unlikely]]
