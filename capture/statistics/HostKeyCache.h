@@ -7,14 +7,14 @@
 // tables of sets, four times a frame.
 //
 // An entry holds two halves, each an answer of one table's index (never anything the index would not
-// answer) that is good while that index stays as it was: each half carries the epoch of its table,
-// which moves when that index's change stamp moves (a removal, a clear, a SetAt) or another index is
-// followed. The halves follow their indexes apart, since each table is counted under its own lock.
-// Adding keys to an index does not move its stamp: a lookup finds the first node of a key, and that
-// stays the same. A host seen with two MAC addresses, or a MAC address before many IPv4 addresses (a
-// router's), has an entry for each pair, whose halves name the same records.
+// answer), good while both indexes stay as they were: the writer holds both tables while it counts,
+// and an entry carries the epoch it was written in, which moves when either index's change stamp
+// moves (a removal, a clear, a SetAt) or another index is followed, forgetting both halves of every
+// entry at once. Adding keys to an index does not move its stamp: a lookup finds the first node of a
+// key, and that stays the same. A host seen with two MAC addresses, or a MAC address before many
+// IPv4 addresses (a router's), has an entry for each pair, whose halves name the same records.
 //
-// Not thread-safe: the writer's thread alone uses it, a half under its table's lock.
+// Not thread-safe: the writer's thread alone uses it, under the locks of both tables.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,18 +48,34 @@ public:
         words[1] = high | (static_cast<uint64_t>(static_cast<uint32_t>(vlan)) << 16) | (uint64_t{1} << 63);
     }
 
-    // Puts the node half (the MAC address half) in front of `index` as it is now: every entry's half
-    // is forgotten when it is another index or the index changed since the last call.
-    void FollowNodes(const CBinaryHashTable* index) { m_Nodes.Follow(index, m_Sets.get(), &Way::NodeEpoch); }
-    void FollowMacs(const CBinaryHashTable* index) { m_Macs.Follow(index, m_Sets.get(), &Way::MacEpoch); }
-    DWORD MacEpoch() const { return m_Macs.Epoch; }
+    // Puts the cache in front of the node and MAC address indexes as they are now: every entry is
+    // forgotten when either is another index or changed since the last call. The caller holds both
+    // tables from here until it is done with the cache's answers.
+    void Follow(const CBinaryHashTable* nodes, const CBinaryHashTable* macs)
+    {
+        const ULONGLONG nodeStamp = nodes != nullptr ? nodes->GetChangeStamp() : 0;
+        const ULONGLONG macStamp = macs != nullptr ? macs->GetChangeStamp() : 0;
+        if (nodes == m_NodeIndex && macs == m_MacIndex && nodeStamp == m_NodeStamp && macStamp == m_MacStamp)
+            return;
+        m_NodeIndex = nodes;
+        m_MacIndex = macs;
+        m_NodeStamp = nodeStamp;
+        m_MacStamp = macStamp;
+        // Entries of an older epoch are dead; only when the epoch wraps are they cleared for real.
+        if (++m_Epoch == 0) {
+            for (DWORD s = 0; s < kSets; ++s)
+                for (Way& way : m_Sets[s].Ways)
+                    way.Epoch = 0;
+            m_Epoch = 1;
+        }
+    }
 
     struct Way {
         uint64_t Key[2];
         DWORD Node;
-        DWORD NodeEpoch;  // Node holds an answer while this is the node half's epoch
         DWORD Mac;
-        DWORD MacEpoch;
+        DWORD Epoch;  // Node and Mac hold answers (or kNone) while this is the cache's epoch
+        DWORD Reserved;
     };
     // One cache line per set, so that a probe costs at most one miss.
     struct alignas(64) Set {
@@ -88,23 +104,13 @@ public:
             return &set->Ways[1];
         return nullptr;
     }
-    // A way's halves: the logical index the index answered, or kNone.
-    DWORD NodeOf(const Way& way) const { return way.NodeEpoch == m_Nodes.Epoch ? way.Node : kNone; }
-    DWORD MacOf(const Way& way) const { return way.MacEpoch == m_Macs.Epoch ? way.Mac : kNone; }
+    // Whether a way's halves are answers in force; each is then the logical index its table's index
+    // answered, or kNone.
+    bool Current(const Way& way) const { return way.Epoch == m_Epoch; }
 
     // Remembers the index's answer for a half of the key, as the most recent of its set.
-    void RememberNode(const uint64_t* words, SetLine set, DWORD value)
-    {
-        Way& way = WayFor(words, set);
-        way.Node = value;
-        way.NodeEpoch = m_Nodes.Epoch;
-    }
-    void RememberMac(const uint64_t* words, SetLine set, DWORD value)
-    {
-        Way& way = WayFor(words, set);
-        way.Mac = value;
-        way.MacEpoch = m_Macs.Epoch;
-    }
+    void RememberNode(const uint64_t* words, SetLine set, DWORD value) { WayFor(words, set).Node = value; }
+    void RememberMac(const uint64_t* words, SetLine set, DWORD value) { WayFor(words, set).Mac = value; }
 
 private:
     static bool Holds(const Way& way, const uint64_t* words)
@@ -118,44 +124,34 @@ private:
 #endif
     }
 
-    // The way of the key, made the most recent of its set with both halves empty when it was not held.
-    static Way& WayFor(const uint64_t* words, SetLine set)
+    // The way of the key in the current epoch, made the most recent of its set when it was not held;
+    // its halves are emptied when it was not held or was of an older epoch.
+    Way& WayFor(const uint64_t* words, SetLine set)
     {
-        if (Holds(set->Ways[0], words))
-            return set->Ways[0];
-        if (Holds(set->Ways[1], words))
-            return set->Ways[1];
-        set->Ways[1] = set->Ways[0];
-        Way& way = set->Ways[0];
-        way = Way{};
-        std::memcpy(way.Key, words, sizeof(way.Key));
-        return way;
+        Way* way = nullptr;
+        if (Holds(set->Ways[0], words)) {
+            way = &set->Ways[0];
+        } else if (Holds(set->Ways[1], words)) {
+            way = &set->Ways[1];
+        } else {
+            set->Ways[1] = set->Ways[0];
+            way = &set->Ways[0];
+            *way = Way{};
+            std::memcpy(way->Key, words, sizeof(way->Key));
+        }
+        if (way->Epoch != m_Epoch) {
+            way->Node = kNone;
+            way->Mac = kNone;
+            way->Epoch = m_Epoch;
+        }
+        return *way;
     }
 
-    // One half's index and epoch. Epoch 0 is never in force, so a zeroed half answers nothing.
-    struct Half {
-        const CBinaryHashTable* Index = nullptr;
-        ULONGLONG Stamp = 0;
-        DWORD Epoch = 1;
-
-        void Follow(const CBinaryHashTable* index, Set* sets, DWORD Way::*epochOf)
-        {
-            const ULONGLONG stamp = index != nullptr ? index->GetChangeStamp() : 0;
-            if (index == Index && stamp == Stamp)
-                return;
-            Index = index;
-            Stamp = stamp;
-            // Halves of an older epoch are dead; only when the epoch wraps are they cleared for real.
-            if (++Epoch == 0) {
-                for (DWORD s = 0; s < kSets; ++s)
-                    for (Way& way : sets[s].Ways)
-                        way.*epochOf = 0;
-                Epoch = 1;
-            }
-        }
-    };
-
     std::unique_ptr<Set[]> m_Sets;
-    Half m_Nodes;
-    Half m_Macs;
+    const CBinaryHashTable* m_NodeIndex = nullptr;
+    const CBinaryHashTable* m_MacIndex = nullptr;
+    ULONGLONG m_NodeStamp = 0;
+    ULONGLONG m_MacStamp = 0;
+    // Epoch 0 is never in force, so a zeroed way answers nothing.
+    DWORD m_Epoch = 1;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1059,14 +1060,12 @@ struct StagedKeys {
     }
 };
 
-// The host keys of a staged batch's IPv4 frames (CHostKeyCache) with their cache sets, and the MAC
-// address half of each that the node pass found, for the MAC address pass.
+// The host keys of a staged batch's IPv4 frames (CHostKeyCache) with their cache sets.
 struct StagedHosts {
     uint64_t Words[TABLE_BATCH_FRAMES][2][2];
     CHostKeyCache::SetLine Sets[TABLE_BATCH_FRAMES][2];
     unsigned Sides[TABLE_BATCH_FRAMES];      // bit s when side s has a host key
     unsigned NodeSides[TABLE_BATCH_FRAMES];  // those of them whose nodes are counted
-    DWORD Macs[TABLE_BATCH_FRAMES][2];       // the MAC address halves, CHostKeyCache::kNone for none
     unsigned Any = 0;                        // the union of Sides
 
     // Frame f's sides with host keys (`with`, keys written) and those whose nodes count (`counted`):
@@ -1408,8 +1407,8 @@ inline void FillBeforeAdd(CQueueArray* table, Entries& entries)
 
 // One of the writer's tables while a batch is counted into it, taken with LockForWriter for the
 // pass: each frame's record found through the writer's cache, else the index (a new one added), and
-// the frame counted into the entry of the record's logical index. The tables are taken one at a
-// time, as every other caller takes them.
+// the frame counted into the entry of the record's logical index. A batch holds the three tables
+// at once, taken in the order of every caller that holds several (nodes, MAC addresses, protocols).
 template <typename Record, typename Entries, typename Cache>
 class CEntryPass {
 public:
@@ -1543,20 +1542,6 @@ __attribute__((always_inline)) inline void CountKeyedSide(const Keys& keys, int 
     count(side, at);
 }
 
-// Both sides of a frame, each a constant in its counting: through the host cache when the frame has
-// host keys, through the table's own keys otherwise.
-template <typename HostSide, typename KeyedSide>
-__attribute__((always_inline)) inline void CountBothSides(bool hostKeyed, HostSide& hostSide, KeyedSide& keyedSide)
-{
-    if (hostKeyed) [[likely]] {
-        hostSide(0);
-        hostSide(1);
-    } else {
-        keyedSide(0);
-        keyedSide(1);
-    }
-}
-
 }  // namespace
 
 void CStatisticsTables::CountFramesIntoTables(const STATISTICS_TABLE_SET& set, const FRAME_FACTS* const* facts,
@@ -1647,11 +1632,10 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                                           const CStatisticsFilterRules* sides) const
 {
     // The keys of the batch's frames first, with the lines of their cache sets asked for, so that a
-    // frame's lookups do not wait for them; then a pass for each table, each frame looked up and
-    // counted in one go: the entries of a busy link's records stay in the nearer caches. A side of an
-    // IPv4 frame is looked up by its host key, which finds its node and its MAC address record at
-    // once: the node pass probes the host cache and leaves the MAC address half it found to the MAC
-    // address pass. The other frames' sides are looked up by their node and MAC address keys.
+    // frame's lookups do not wait for them; then one pass over the frames, each looked up and counted
+    // into the three tables in one go: the entries of a busy link's records stay in the nearer
+    // caches. A side of an IPv4 frame is looked up by its host key, which finds its node and its MAC
+    // address record at once. The other frames' sides are looked up by their node and MAC address keys.
     const STATISTICS_TABLE_SET& set = writer.Tables();
     STATISTICS_KEY_CACHES& caches = writer.Caches();
     CHostKeyCache& hostCache = writer.Hosts();
@@ -1679,209 +1663,221 @@ void CStatisticsTables::CountEntriesBatch(CStatisticsTableWriter& writer, const 
                          &caches.Nodes);
         macKeys.Prepare(f, withMacs ? MacKeyWords(frame, macKeys.Words[f]) : 0, &caches.Macs);
     }
-    // The MAC address halves the node pass reads hold while the MAC address index stays as it was
-    // when the last pass followed it (the MAC address pass follows it again, under its lock).
-    const DWORD macEpoch = hostCache.MacEpoch();
-
-    if ((nodeKeys.Any | hosts.Any) != 0) {
-        CEntryPass<NODE_STATISTICS, COMPACT_NODE_ENTRIES, NODE_KEY_CACHE> nodes(
-            set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
-        if (hosts.Any != 0)
-            hostCache.FollowNodes(set.NodeIndex);
-        // The ways off the common frame's path, as calls of their own that take the frame and side by
-        // value, so that the loop builds nothing for them: a key the caches do not answer, and a frame
-        // that is not plain.
-        const auto findNode = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
-            const CompactFrame& frame = frames[f];
-            return nodes.FindOrAdd(key, [&](NODE_STATISTICS* out) {
-                return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
-            });
-        };
-        const auto findHostNode = [&](int f, int side) __attribute__((noinline)) {
-            uint64_t keys[2][3] = {};
-            NodeKeyWords(1u << side, *frames[f].Facts, keys);
-            const NODE_KEY_CACHE::SetLine line = caches.Nodes.SetLineOfWords(keys[side]);
-            LONG at = nodes.FindCached(keys[side], line);
-            if (at < 0)
-                at = findNode(f, side, keys[side]);
-            // Only an answer the index gives is remembered, as the node cache remembers.
-            const DWORD* answer = at >= 0 ? caches.Nodes.Find(keys[side], line) : nullptr;
-            if (answer != nullptr && *answer == static_cast<DWORD>(at))
-                hostCache.RememberNode(hosts.Words[f][side], hosts.Sets[f][side], *answer);
-            return at;
-        };
-        const auto countOther = [&](int f, int side, LONG at) __attribute__((noinline)) {
-            const CompactFrame& frame = frames[f];
-            nodes.Count(
-                at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
-                [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
-        };
-        for (int f = 0; f < count; ++f) {
-            const CompactFrame& frame = frames[f];
-            // Each side written out, so that it is a constant in the counting.
-            const auto countNode = [&](int side, LONG at) __attribute__((always_inline)) {
-                if (frame.Plain) [[likely]]
-                    nodes.CountPlain(at, [&](COMPACT_ENTRY& entry) { CountPlainEntry(entry, side, frame); });
-                else
-                    countOther(f, side, at);
-            };
-            const auto hostSide = [&](int side) __attribute__((always_inline)) {
-                if ((hosts.Sides[f] & (1u << side)) == 0)
-                    return;
-                const CHostKeyCache::Way* way = CHostKeyCache::Find(hosts.Words[f][side], hosts.Sets[f][side]);
-                hosts.Macs[f][side] = way != nullptr ? hostCache.MacOf(*way) : CHostKeyCache::kNone;
-                if ((hosts.NodeSides[f] & (1u << side)) == 0)
-                    return;
-                LONG at = nodes.Known(way != nullptr ? hostCache.NodeOf(*way) : CHostKeyCache::kNone);
-                if (at < 0) [[unlikely]] {
-                    at = findHostNode(f, side);
-                    if (at < 0)
-                        return;
-                }
-                countNode(side, at);
-            };
-            const auto keyedSide = [&](int side) __attribute__((always_inline)) {
-                CountKeyedSide(nodeKeys, f, side, nodes, findNode, countNode);
-            };
-            CountBothSides(hosts.Sides[f] != 0, hostSide, keyedSide);
-        }
+    // One pass over the batch with the three tables held, taken in the order every caller that holds
+    // several of them takes them (nodes, MAC addresses, protocols) and let go in reverse: a frame's
+    // host way then answers its node and its MAC address record at once, both halves read against
+    // indexes that nobody changes while the pass runs, and each frame is counted into all three
+    // tables while its facts are at hand. A table's records are still counted in frame order, which
+    // is all that the counting into each table depends on (its adds, its entries' last seen).
+    using NodePass = CEntryPass<NODE_STATISTICS, COMPACT_NODE_ENTRIES, NODE_KEY_CACHE>;
+    using MacPass = CEntryPass<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRIES, MAC_KEY_CACHE>;
+    using ProtocolPass = CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE>;
+    std::optional<NodePass> nodePass;
+    std::optional<MacPass> macPass;
+    std::optional<ProtocolPass> protocolPass;
+    if (withNodes && (nodeKeys.Any | hosts.Any) != 0)
+        nodePass.emplace(set.NodeTable, set.NodeIndex, limits.Nodes, &caches.Nodes, &writer.Nodes());
+    if (withMacs && (macKeys.Any | hosts.Any) != 0)
+        macPass.emplace(set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, &writer.Macs());
+    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr)
+        protocolPass.emplace(set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols,
+                             &writer.Protocols());
+    // A host key names both tables, so hosts.Any engaged both passes.
+    if (hosts.Any != 0) {
+        hostCache.Follow(set.NodeIndex, set.MacIndex);
     }
+    NodePass* const nodes = nodePass ? &*nodePass : nullptr;
+    MacPass* const macs = macPass ? &*macPass : nullptr;
+    ProtocolPass* const protocols = protocolPass ? &*protocolPass : nullptr;
 
-    if (set.ProtocolIndex != nullptr && set.ProtocolTable != nullptr) {
-        // A busy link has few protocols, which a batch meets again and again, though seldom in a row:
-        // a record found once in the batch is taken again without hashing its key for the cache.
-        constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
-        CEntryPass<PROTOCOL_STATISTICS, COMPACT_PROTOCOL_ENTRIES, PROTOCOL_KEY_CACHE> protocols(
-            set.ProtocolTable, set.ProtocolIndex, limits.Protocols, &caches.Protocols, &writer.Protocols());
-        CBatchProtocolMemo<kWords, LONG> memo;
-        // Before it, the records of short keys (ShortProtocolKey), kept from batch to batch.
-        SHORT_PROTOCOL_MEMO& shortMemo = writer.ShortProtocols();
+    // The ways off the common frame's path, as calls of their own that take the frame and side by
+    // value, so that the loop builds nothing for them: a key the caches do not answer, and a frame
+    // that is not plain.
+    const auto findNode = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
+        const CompactFrame& frame = frames[f];
+        return nodes->FindOrAdd(key, [&](NODE_STATISTICS* out) {
+            return InitNode(side, *frame.Facts, key, frame.Time, out, FALSE) != nullptr;
+        });
+    };
+    const auto findHostNode = [&](int f, int side) __attribute__((noinline)) {
+        uint64_t keys[2][3] = {};
+        NodeKeyWords(1u << side, *frames[f].Facts, keys);
+        const NODE_KEY_CACHE::SetLine line = caches.Nodes.SetLineOfWords(keys[side]);
+        LONG at = nodes->FindCached(keys[side], line);
+        if (at < 0)
+            at = findNode(f, side, keys[side]);
+        // Only an answer the index gives is remembered, as the node cache remembers.
+        const DWORD* answer = at >= 0 ? caches.Nodes.Find(keys[side], line) : nullptr;
+        if (answer != nullptr && *answer == static_cast<DWORD>(at))
+            hostCache.RememberNode(hosts.Words[f][side], hosts.Sets[f][side], *answer);
+        return at;
+    };
+    const auto countOtherNode = [&](int f, int side, LONG at) __attribute__((noinline)) {
+        const CompactFrame& frame = frames[f];
+        nodes->Count(
+            at, frame, [&](COMPACT_ENTRY& entry) { CountCommonEntry(entry, side, frame); },
+            [&](NODE_STATISTICS* record, const StagedFrame& staged) { CountIntoNode(record, side, staged); });
+    };
+    const auto countSlot = [&](COMPACT_MAC_ENTRY& entry, const CompactFrame& frame) __attribute__((always_inline)) {
+        COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
+        ++counted.Packets;
+        counted.Bytes += frame.Length;
+    };
+    const auto findMac = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
+        const CompactFrame& frame = frames[f];
+        return macs->FindOrAdd(key, [&](MAC_ADDRESS_STATISTICS* out) {
+            return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
+        });
+    };
+    const auto findHostMac = [&](int f, int side) __attribute__((noinline)) {
+        uint64_t key[2] = {};
+        MacKeyWords(side, *frames[f].Facts, key);
+        const MAC_KEY_CACHE::SetLine line = caches.Macs.SetLineOfWords(key);
+        LONG at = macs->FindCached(key, line);
+        if (at < 0)
+            at = findMac(f, side, key);
+        const DWORD* answer = at >= 0 ? caches.Macs.Find(key, line) : nullptr;
+        if (answer != nullptr && *answer == static_cast<DWORD>(at))
+            hostCache.RememberMac(hosts.Words[f][side], hosts.Sets[f][side], *answer);
+        return at;
+    };
+    const auto countOtherMac = [&](int f, int side, LONG at) __attribute__((noinline)) {
+        const CompactFrame& frame = frames[f];
+        macs->Count(
+            at, frame,
+            [&](COMPACT_MAC_ENTRY& entry) {
+                CountCommonEntry(entry, side, frame);
+                countSlot(entry, frame);
+            },
+            [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) { CountIntoMac(record, side, staged); });
+    };
+
+    // A busy link has few protocols, which a batch meets again and again, though seldom in a row: a
+    // record found once in the batch is taken again without hashing its key for the cache; before
+    // that, the records of short keys (ShortProtocolKey), kept from batch to batch.
+    constexpr size_t kWords = PROTOCOL_KEY_CACHE::kWords;
+    CBatchProtocolMemo<kWords, LONG> memo;
+    SHORT_PROTOCOL_MEMO& shortMemo = writer.ShortProtocols();
+    if (protocols != nullptr)
         shortMemo.Follow(set.ProtocolIndex, set.ProtocolTable);
-        // The ways off the common frame's path, as in the node pass: a frame's whole key, through the
-        // memo, the cache and the index; and a frame that is not plain.
-        const auto findWhole = [&](int f) __attribute__((noinline)) -> LONG {
-            const CompactFrame& frame = frames[f];
-            uint64_t words[kWords];
-            if (!ProtocolKeyWords(*frame.Facts, FALSE, m_Ports, words))
-                return -1;
-            const unsigned slot = memo.SlotOf(words);
-            if (const LONG* remembered = memo.Find(words, slot))
-                return *remembered;
-            const DWORD added = protocols.Table()->GetAddedCount();
-            const LONG at = protocols.Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
-                return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
-                       BuildProtocolName(*frame.Facts->Packet, out, FALSE);
-            });
-            // An add may move the records and renumber a ring's.
-            if (protocols.Table()->GetAddedCount() != added) {
-                memo.Clear();
-                shortMemo.Follow(set.ProtocolIndex, set.ProtocolTable);
-            }
-            if (at >= 0)
-                memo.Remember(words, slot, at);
-            return at;
-        };
-        const auto countOther = [&](int f, LONG at) __attribute__((noinline)) {
-            const CompactFrame& frame = frames[f];
-            CQueueArray* table = protocols.Table();
-            protocols.Count(
-                at, frame, [&](COMPACT_ENTRY& entry) { CountProtocolEntry(table, at, entry, frame); },
-                [](PROTOCOL_STATISTICS* record, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
-        };
-        for (int f = 0; f < count; ++f) {
-            const CompactFrame& frame = frames[f];
-            const uint64_t shortKey = ShortProtocolKey(*frame.Facts);
-            const unsigned shortSlot = SHORT_PROTOCOL_MEMO::SlotOf(shortKey);
-            LONG at = -1;
-            if (shortKey != 0 && (shortMemo.Held & (uint64_t{1} << shortSlot)) != 0 &&
-                shortMemo.Keys[shortSlot] == shortKey) [[likely]]
-                at = protocols.Known(static_cast<DWORD>(shortMemo.Records[shortSlot]));
-            if (at < 0) [[unlikely]] {
-                at = findWhole(f);
-                if (at < 0)
-                    continue;
-                if (shortKey != 0) {
-                    shortMemo.Keys[shortSlot] = shortKey;
-                    shortMemo.Records[shortSlot] = at;
-                    shortMemo.Held |= uint64_t{1} << shortSlot;
-                }
-            }
-            if (frame.Plain) [[likely]]
-                protocols.CountPlain(at, [&](COMPACT_ENTRY& entry) { CountHot(entry.Hot, frame); });
-            else
-                countOther(f, at);
+    // A frame's whole key, through the memo, the cache and the index.
+    const auto findWhole = [&](int f) __attribute__((noinline)) -> LONG {
+        const CompactFrame& frame = frames[f];
+        uint64_t words[kWords];
+        if (!ProtocolKeyWords(*frame.Facts, FALSE, m_Ports, words))
+            return -1;
+        const unsigned slot = memo.SlotOf(words);
+        if (const LONG* remembered = memo.Find(words, slot))
+            return *remembered;
+        const DWORD added = protocols->Table()->GetAddedCount();
+        const LONG at = protocols->Find(words, caches.Protocols.SetLineOfWords(words), [&](PROTOCOL_STATISTICS* out) {
+            return InitProtocol(*frame.Facts, frame.Time, out, FALSE, m_Ports) != nullptr &&
+                   BuildProtocolName(*frame.Facts->Packet, out, FALSE);
+        });
+        // An add may move the records and renumber a ring's.
+        if (protocols->Table()->GetAddedCount() != added) {
+            memo.Clear();
+            shortMemo.Follow(set.ProtocolIndex, set.ProtocolTable);
         }
-    }
+        if (at >= 0)
+            memo.Remember(words, slot, at);
+        return at;
+    };
+    const auto countOtherProtocol = [&](int f, LONG at) __attribute__((noinline)) {
+        const CompactFrame& frame = frames[f];
+        CQueueArray* table = protocols->Table();
+        protocols->Count(
+            at, frame, [&](COMPACT_ENTRY& entry) { CountProtocolEntry(table, at, entry, frame); },
+            [](PROTOCOL_STATISTICS* record, const StagedFrame& staged) { CountIntoProtocol(record, staged); });
+    };
 
-    if ((macKeys.Any | hosts.Any) != 0) {
-        CEntryPass<MAC_ADDRESS_STATISTICS, COMPACT_MAC_ENTRIES, MAC_KEY_CACHE> macs(
-            set.MacTable, set.MacIndex, limits.MacAddresses, &caches.Macs, &writer.Macs());
-        bool halvesHold = false;
-        if (hosts.Any != 0) {
-            hostCache.FollowMacs(set.MacIndex);
-            halvesHold = hostCache.MacEpoch() == macEpoch;
-        }
-        const auto countSlot = [&](COMPACT_MAC_ENTRY& entry, const CompactFrame& frame) __attribute__((always_inline)) {
-            COMPACT_SLOT_COUNT& counted = entry.Slots[frame.Slot];
-            ++counted.Packets;
-            counted.Bytes += frame.Length;
+    for (int f = 0; f < count; ++f) {
+        const CompactFrame& frame = frames[f];
+        // Each side written out, so that it is a constant in the counting.
+        const auto countNode = [&](int side, LONG at) __attribute__((always_inline)) {
+            if (frame.Plain) [[likely]]
+                nodes->CountPlain(at, [&](COMPACT_ENTRY& entry) { CountPlainEntry(entry, side, frame); });
+            else
+                countOtherNode(f, side, at);
         };
-        // The ways off the common frame's path, as in the node pass.
-        const auto findMac = [&](int f, int side, const uint64_t* key) __attribute__((noinline)) {
-            const CompactFrame& frame = frames[f];
-            return macs.FindOrAdd(key, [&](MAC_ADDRESS_STATISTICS* out) {
-                return InitMac(side, *frame.Facts, frame.Time, out) != nullptr;
-            });
-        };
-        const auto findHostMac = [&](int f, int side) __attribute__((noinline)) {
-            uint64_t key[2] = {};
-            MacKeyWords(side, *frames[f].Facts, key);
-            const MAC_KEY_CACHE::SetLine line = caches.Macs.SetLineOfWords(key);
-            LONG at = macs.FindCached(key, line);
-            if (at < 0)
-                at = findMac(f, side, key);
-            const DWORD* answer = at >= 0 ? caches.Macs.Find(key, line) : nullptr;
-            if (answer != nullptr && *answer == static_cast<DWORD>(at))
-                hostCache.RememberMac(hosts.Words[f][side], hosts.Sets[f][side], *answer);
-            return at;
-        };
-        const auto countOther = [&](int f, int side, LONG at) __attribute__((noinline)) {
-            const CompactFrame& frame = frames[f];
-            macs.Count(
-                at, frame,
-                [&](COMPACT_MAC_ENTRY& entry) {
-                    CountCommonEntry(entry, side, frame);
+        const auto countMac = [&](int side, LONG at) __attribute__((always_inline)) {
+            if (frame.Plain) [[likely]] {
+                macs->CountPlain(at, [&](COMPACT_MAC_ENTRY& entry) {
+                    CountPlainEntry(entry, side, frame);
                     countSlot(entry, frame);
-                },
-                [&](MAC_ADDRESS_STATISTICS* record, const StagedFrame& staged) { CountIntoMac(record, side, staged); });
+                });
+            } else {
+                countOtherMac(f, side, at);
+            }
         };
-        for (int f = 0; f < count; ++f) {
-            const CompactFrame& frame = frames[f];
-            const auto countMac = [&](int side, LONG at) __attribute__((always_inline)) {
-                if (frame.Plain) [[likely]] {
-                    macs.CountPlain(at, [&](COMPACT_MAC_ENTRY& entry) {
-                        CountPlainEntry(entry, side, frame);
-                        countSlot(entry, frame);
-                    });
-                } else {
-                    countOther(f, side, at);
-                }
-            };
-            const auto hostSide = [&](int side) __attribute__((always_inline)) {
-                if ((hosts.Sides[f] & (1u << side)) == 0)
+        // A side with a host key: one probe of the host cache for both of its records. Both halves
+        // are read before either table is asked, since remembering an answer may move the way.
+        const auto hostSide = [&](int side) __attribute__((always_inline)) {
+            if ((hosts.Sides[f] & (1u << side)) == 0)
+                return;
+            const CHostKeyCache::Way* way = CHostKeyCache::Find(hosts.Words[f][side], hosts.Sets[f][side]);
+            const bool current = way != nullptr && hostCache.Current(*way);
+            const DWORD node = current ? way->Node : CHostKeyCache::kNone;
+            const DWORD mac = current ? way->Mac : CHostKeyCache::kNone;
+            if ((hosts.NodeSides[f] & (1u << side)) != 0) {
+                LONG at = nodes->Known(node);
+                if (at < 0) [[unlikely]]
+                    at = findHostNode(f, side);
+                if (at >= 0) [[likely]]
+                    countNode(side, at);
+            }
+            LONG at = macs->Known(mac);
+            if (at < 0) [[unlikely]] {
+                at = findHostMac(f, side);
+                if (at < 0)
                     return;
-                LONG at = macs.Known(halvesHold ? hosts.Macs[f][side] : CHostKeyCache::kNone);
-                if (at < 0) [[unlikely]] {
-                    at = findHostMac(f, side);
-                    if (at < 0)
-                        return;
-                }
-                countMac(side, at);
+            }
+            countMac(side, at);
+        };
+        if (hosts.Sides[f] != 0) [[likely]] {
+            hostSide(0);
+            hostSide(1);
+        } else {
+            // The node and MAC address sides of a frame without host keys, through each table's own
+            // key cache; a side the frame's keys leave out counts nothing (and a table left out of
+            // the set gives no keys).
+            const auto nodeSide = [&](int side) __attribute__((always_inline)) {
+                CountKeyedSide(nodeKeys, f, side, *nodes, findNode, countNode);
             };
-            const auto keyedSide = [&](int side) __attribute__((always_inline)) {
-                CountKeyedSide(macKeys, f, side, macs, findMac, countMac);
+            const auto macSide = [&](int side) __attribute__((always_inline)) {
+                CountKeyedSide(macKeys, f, side, *macs, findMac, countMac);
             };
-            CountBothSides(hosts.Sides[f] != 0, hostSide, keyedSide);
+            if (nodeKeys.Sides[f] != 0) {
+                nodeSide(0);
+                nodeSide(1);
+            }
+            if (macKeys.Sides[f] != 0) {
+                macSide(0);
+                macSide(1);
+            }
         }
+
+        if (protocols == nullptr)
+            continue;
+        const uint64_t shortKey = ShortProtocolKey(*frame.Facts);
+        const unsigned shortSlot = SHORT_PROTOCOL_MEMO::SlotOf(shortKey);
+        LONG at = -1;
+        if (shortKey != 0 && (shortMemo.Held & (uint64_t{1} << shortSlot)) != 0 && shortMemo.Keys[shortSlot] == shortKey)
+            [[likely]]
+            at = protocols->Known(static_cast<DWORD>(shortMemo.Records[shortSlot]));
+        if (at < 0) [[unlikely]] {
+            at = findWhole(f);
+            if (at < 0)
+                continue;
+            if (shortKey != 0) {
+                shortMemo.Keys[shortSlot] = shortKey;
+                shortMemo.Records[shortSlot] = at;
+                shortMemo.Held |= uint64_t{1} << shortSlot;
+            }
+        }
+        if (frame.Plain) [[likely]]
+            protocols->CountPlain(at, [&](COMPACT_ENTRY& entry) { CountHot(entry.Hot, frame); });
+        else
+            countOtherProtocol(f, at);
     }
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "CorpusRecords.h"
@@ -189,6 +192,73 @@ TEST(IntakeBatch, ProtocolsOfOnePortOverVersionsTransportsAndVlans)
     for (int batch : kBatchSizes)
         ReplayInBatches(records, batch, nullptr, "one port, many protocols");
 }
+// A reader that holds the node and the MAC address tables at once, taking them in the order every
+// such reader takes them (nodes first, as a loaded file's statistics do), sees both count the same
+// frames while the intake counts on: each IPv4 frame between two hosts adds a count to two nodes and
+// to two MAC addresses, so both tables' totals agree whenever they are read together.
+TEST(IntakeBatch, NodesAndMacAddressesReadTogetherHoldTheSameFrames)
+{
+    ScopedPorts ports;
+    CountingIntake counting(ports.Ports(), nullptr);
+    Records records;
+    for (unsigned i = 0; i < 64; ++i) {
+        Ipv4Frame f;
+        const BYTE source[6] = {0x00, 0x30, 0x00, 0x00, 0x00, static_cast<BYTE>(i % 8)};
+        const BYTE destination[6] = {0x00, 0x30, 0x00, 0x00, 0x01, static_cast<BYTE>(i % 5)};
+        f.Source = source;
+        f.Destination = destination;
+        f.From[3] = static_cast<BYTE>(i % 8);
+        f.To[3] = static_cast<BYTE>(100 + i % 5);
+        f.PadTo = 60;
+        records.push_back(RecordOf(MakeIpv4(f), 133485236400000000ULL + i));
+    }
+    std::vector<PACKET_RECORD*> pointers;
+    std::vector<UINT> lengths;
+    for (std::vector<BYTE>& bytes : records) {
+        pointers.push_back(reinterpret_cast<PACKET_RECORD*>(bytes.data()));
+        lengths.push_back(static_cast<UINT>(bytes.size()));
+    }
+
+    constexpr int kRounds = 400;
+    std::atomic<bool> running{true};
+    std::thread intake([&] {
+        std::vector<INTAKE_RESULT> results(records.size());
+        for (int round = 0; round < kRounds; ++round)
+            counting.Intake.OnFrames(pointers.data(), lengths.data(), static_cast<int>(records.size()), results.data());
+        running.store(false);
+    });
+    const auto totalPackets = [](CQueueArray& table, auto* typed) {
+        using Record = std::remove_pointer_t<decltype(typed)>;
+        double packets = 0;
+        for (DWORD i = 0; i < table.GetCount(); ++i) {
+            if (const auto* record = static_cast<const Record*>(table.LockedRecordAt(static_cast<LONG>(i))))
+                packets += record->Total.Packets;
+        }
+        return packets;
+    };
+    CQueueArray& nodes = counting.Tables.NodeTable();
+    CQueueArray& macs = counting.Tables.MacTable();
+    int reads = 0;
+    int disagreeing = 0;
+    const auto read = [&] {
+        nodes.Lock();
+        macs.Lock();
+        const double nodePackets = totalPackets(nodes, static_cast<NODE_STATISTICS*>(nullptr));
+        const double macPackets = totalPackets(macs, static_cast<MAC_ADDRESS_STATISTICS*>(nullptr));
+        macs.Unlock();
+        nodes.Unlock();
+        ++reads;
+        if (nodePackets != macPackets)
+            ++disagreeing;
+        return nodePackets;
+    };
+    while (running.load())
+        read();
+    intake.join();
+    EXPECT_EQ(read(), 2.0 * kRounds * static_cast<double>(records.size()));
+    EXPECT_EQ(disagreeing, 0) << "of " << reads << " reads";
+}
+
 // Repeats of the adapter's own frame and unreadable records sit in the middle of a batch: they are
 // answered as one by one, and the frames around them are counted.
 TEST(IntakeBatch, DroppedFramesInsideABatch)

@@ -269,6 +269,33 @@ TEST(IntakeEquivalence, HostsSharingAnAddressOrAMacAddressCountAsFrameByFrame)
     ReplayBoth(records, nullptr, "shared hosts, MAC index changed", ChangeMacIndex, 3);
     ReplayBoth(records, &subnets, "shared hosts (subnet rule)", ChangeIndexes, 3);
 }
+
+// A full MAC address table whose index loses a host's key: the host's next frames find no MAC
+// address record and no room for a new one, while its node is found as before. What the intake
+// remembered of the host's MAC address record is no answer any more, even once its node is
+// remembered again.
+TEST(IntakeEquivalence, AHostWhoseMacAddressLeftAFullTableCountsAsFrameByFrame)
+{
+    constexpr BYTE kRouter[6] = {0x00, 0x0C, 0x29, 0x00, 0x00, 0xFE};
+    std::vector<std::vector<BYTE>> records;
+    const auto add = [&](unsigned host) {
+        Ipv4Frame f;
+        const BYTE source[6] = {0x00, 0x20, 0x00, 0x00, static_cast<BYTE>(host >> 8), static_cast<BYTE>(host)};
+        f.Source = source;
+        f.Destination = kRouter;
+        f.From[2] = static_cast<BYTE>(host >> 8);
+        f.From[3] = static_cast<BYTE>(host);
+        f.PadTo = 60;
+        records.push_back(RecordOf(MakeIpv4(f), 133485236400000000ULL + records.size()));
+    };
+    // The first host's MAC address is the table's first record, which ChangeMacIndex takes out of
+    // the index; the hosts after it fill the table to its limit.
+    for (unsigned host = 0; host < GLOBAL_TABLE_LIMITS.MacAddresses + 10; ++host)
+        add(host);
+    add(0);
+    add(0);
+    ReplayBoth(records, nullptr, "a MAC address out of a full table", ChangeMacIndex, 3);
+}
 }  // namespace
 
 TEST(IntakeEquivalence, AHostBusierThanItsCompactEntryHoldsCountsAsFrameByFrame)
