@@ -87,38 +87,40 @@ void CEngineProcessingStatistics::EndRun()
     m_Turn = nullptr;
 }
 
-// The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
-void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
+// The flow of an IPv4 TCP or UDP frame with both ports, whose facts hold its service port.
+void CEngineProcessingStatistics::LocateFlow(FRAME_FLOW& frame)
 {
-    FLOW_KEY key;
-    if (!CFlowCache::KeyOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort, frame.VlanId,
-                           frame.Tcp, frame.ServicePort, &key)) {
-        frame.FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
+    const FRAME_FACTS& facts = *frame.Facts;
+    const BYTE* header = facts.IPHeader;
+    const int protocol = facts.IPProtocol;
+    if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr ||
+        (protocol != IP_PROTOCOL_TCP && protocol != IP_PROTOCOL_UDP) || (facts.SourcePort | facts.DestinationPort) < 0)
         return;
-    }
-    frame.FlowKey[0] = key.Words[0];
-    frame.FlowKey[1] = key.Words[1];
-    frame.FlowSlot = CFlowCache::SlotOf(key);
-    m_Flows.PrefetchSlot(frame.FlowSlot);
+    uint32_t source, destination;
+    std::memcpy(&source, header + 12, 4);
+    std::memcpy(&destination, header + 16, 4);
+    FLOW_KEY key;
+    if (!CFlowCache::KeyOf(source, destination, facts.SourcePort, facts.DestinationPort, facts.VlanId,
+                           protocol == IP_PROTOCOL_TCP, facts.ServicePort, &key))
+        return;
+    frame.Key[0] = key.Words[0];
+    frame.Key[1] = key.Words[1];
+    frame.Slot = CFlowCache::SlotOf(key);
+    m_Flows.PrefetchSlot(frame.Slot);
 }
 
 // A frame's flow entry is asked for a few frames before the frame's turn, so that its lookups do
 // not wait for memory; the entry names the records and the connection entry, which the turn asks
 // for itself (asking for them a stage later as well cost more instructions than the waits it
-// saved). The first stage works out the frame's flow and its home line, which the frame's turn takes
-// up; a frame whose service port was guessed wrongly has its flow's line asked for anew at the
-// second stage, when the port pair facts answer.
-void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records,
-                                           const FRAME_LOOKAHEAD* turn)
+// saved). The flow is worked out once, when the frame's facts are complete, and the frame's turn
+// takes it up.
+void CEngineProcessingStatistics::Prefetch(FRAME_FLOW* located, const FRAME_FLOW* turn)
 {
     m_Turn = turn;
-    if ((m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr) &&
-        (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr))
-        return;
-    if (flows != nullptr && flows->Valid)
-        LocateFlow(*flows);
-    if (records != nullptr && records->Valid && records->ServiceCorrected)
-        LocateFlow(*records);
+    if (located != nullptr &&
+        ((m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr) ||
+         (m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr)))
+        LocateFlow(*located);
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
@@ -215,15 +217,15 @@ inline void* CEngineProcessingStatistics::TcpPairRecordAt(LONG index)
 // when that key holds the service port of these facts; nullptr otherwise.
 inline CFlowCache::Entry* CEngineProcessingStatistics::TurnFlowOf(const FRAME_FACTS& facts)
 {
-    const FRAME_LOOKAHEAD* turn = m_Turn;
-    if (turn == nullptr || turn->Facts != &facts || !turn->Valid || turn->FlowSlot == FRAME_LOOKAHEAD::kNoFlow)
+    const FRAME_FLOW* turn = m_Turn;
+    if (turn == nullptr || turn->Facts != &facts || turn->Slot == FRAME_FLOW::kNoFlow)
         return nullptr;
     FLOW_KEY key;
-    key.Words[0] = turn->FlowKey[0];
-    key.Words[1] = turn->FlowKey[1];
+    key.Words[0] = turn->Key[0];
+    key.Words[1] = turn->Key[1];
     if (CFlowCache::ServicePortOf(key) != facts.ServicePort)
         return nullptr;
-    return &m_Flows.Claim(key, turn->FlowSlot);
+    return &m_Flows.Claim(key, turn->Slot);
 }
 
 // The flow's key from the frame's header facts and its service port: as the frame's lookahead worked
@@ -286,7 +288,9 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     CFlowCache::Entry* flow = nullptr;
     if (const BYTE* header = facts.IPHeader;
         header != nullptr && ((header[2] << 8) | header[3]) >= 20 && (flow = TurnFlowOf(facts)) != nullptr) {
-        fromAddress1 = static_cast<uint32_t>(m_Turn->FlowKey[0]) == m_Turn->Source;
+        uint32_t source;
+        std::memcpy(&source, header + 12, 4);
+        fromAddress1 = static_cast<uint32_t>(m_Turn->Key[0]) == source;
     } else if (CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words)) {
         wordsRead = true;
         fromAddress1 = words.FromAddress1;
