@@ -283,7 +283,10 @@ inline __attribute__((always_inline)) void CCaptureProcessor::LookAhead(PACKET_R
             // last frame's, as the intake gathers its own: every header fact is written here and
             // every derived fact at the second stage or the frame's turn, and the statistics filter's
             // decision is the one left to undo.
-            GatherFrameHeaders(frame.Packet, &frame.Facts, m_KeepHeaders);
+            // The length, size class and destination class, which only the counters of a stored
+            // frame read, are worked out when the frame is stored (StoreFrame).
+            frame.Facts.Packet = &frame.Packet;
+            frame.Packet.GetHeaderFacts(&frame.Facts, m_KeepHeaders);
             frame.Facts.SidesCounted = -1;
             frame.Probe = m_PairFacts.ProbeOf(frame.Facts);
         }
@@ -352,9 +355,14 @@ void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD reco
     queued.Detach();  // the batch's record holds it now
 }
 
-void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet,
-                                    const FRAME_FACTS& facts, int tcpResult)
+void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, FRAME_FACTS& facts,
+                                   int tcpResult)
 {
+    // The header facts the capture's counters read besides those the lookahead gathered, as
+    // GatherFrameHeaders works them out.
+    facts.Length = facts.Captured;
+    facts.SizeClass = SizeClassOf(facts.Captured);
+    facts.DestinationClass = DestinationClassOf(facts.DestinationMac);
     const int serviceId = facts.Service;
     PACKET_RECORD* stored = record;
     UINT storedLength = record->CapturedLength;

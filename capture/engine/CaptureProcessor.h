@@ -127,9 +127,8 @@ private:
                    DWORD turnAt);
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
-    // over the record itself.
-    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, const FRAME_FACTS& facts,
-                    int tcpResult);
+    // over the record itself. Completes the facts the capture's counters read.
+    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, FRAME_FACTS& facts, int tcpResult);
     // Gathers the stored record for the document's queue, with a reference of its own; inPlace: the
     // record as it lies in the store, which keeps it until the run's batches are flushed.
     void QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize, bool inPlace);
