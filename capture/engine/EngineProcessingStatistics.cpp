@@ -117,9 +117,7 @@ void CEngineProcessingStatistics::LocateFlow(FRAME_FLOW& frame)
 void CEngineProcessingStatistics::Prefetch(FRAME_FLOW* located, const FRAME_FLOW* turn)
 {
     m_Turn = turn;
-    if (located != nullptr &&
-        ((m_Tables.PairIndex != nullptr && m_Tables.PairTable != nullptr) ||
-         (m_Tables.TcpPairIndex != nullptr && m_Tables.TcpPairTable != nullptr)))
+    if (located != nullptr && m_RunFollowed)
         LocateFlow(*located);
 }
 
@@ -276,7 +274,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
 [[gnu::always_inline]] inline void CEngineProcessingStatistics::CountPair(const FRAME_FACTS& facts, ULONGLONG timestamp,
                                                                           CFlowCache::Entry** frameFlow)
 {
-    if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
+    if (!m_RunFollowed && (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr))
         return;
     // The flow the frame's lookahead worked out names the pair without its short form: the key's first
     // word is the pair's, the addresses as the pair orders them, so the source lies in its lower half
@@ -301,11 +299,19 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
         UpdateOtherPair(facts, timestamp);
         return;
     }
+    // While the run follows the tables it holds them, and a record its view holds is counted there
+    // without a lock or a question to the table.
+    DWORD found = 0;
+    if (m_RunFollowed && m_Flows.KnownPresentFollowed(*flow, CFlowCache::kPairPart, &found)) {
+        if (auto* stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_RunPairView.At(static_cast<LONG>(found)))) {
+            CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
+            return;
+        }
+    }
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     // A flow whose entry knows the pair's record counts the frame there, and one whose entry knows
     // that a full table does not hold the pair (AddPair would refuse it) counts nowhere: the common
     // frames, without a call. Any other asks the index.
-    DWORD found = 0;
     if (m_RunFollowed ? m_Flows.KnownPresentFollowed(*flow, CFlowCache::kPairPart, &found)
                       : m_Flows.KnownPresent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
                                              &found)) {
@@ -468,7 +474,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
                                                                         int captureState, CFlowCache::Entry* pairFlow)
 {
     m_Analysed = nullptr;
-    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
+    if (!m_RunFollowed && (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr))
         return 0;
     // An IPv4 connection is found by its flow: the 56-byte key is built only when the flow's entry does
     // not know the connection, or the table is full or takes it.
@@ -477,8 +483,15 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         if (TCP_PAIR_WORDS words; CTcpConnections::ReadTcpPairWords(facts, &words))
             flow = FlowOf(facts);
     }
-    // A flow whose entry knows the connection's record is analysed there without a call; any other
-    // frame asks the index.
+    // A flow whose entry knows the connection's record is analysed there without a call (while the
+    // run follows the tables, from its view of them without a lock); any other frame asks the index.
+    if (flow != nullptr && m_RunFollowed) {
+        DWORD found = 0;
+        if (m_Flows.KnownPresentFollowed(*flow, CFlowCache::kTcpPart, &found)) {
+            if (auto* stored = static_cast<TCP_PAIR_STATISTICS*>(m_RunTcpPairView.At(static_cast<LONG>(found))))
+                return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
+        }
+    }
     if (flow != nullptr) {
         CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
         DWORD found = 0;
