@@ -195,16 +195,17 @@ bool CCaptureProcessor::PassesCaptureFilter(int serviceId, CPacket* packet)
 }
 
 // How many frames ahead of its turn each link of a frame's chain of lookups is asked for: its port
-// pair's facts and its flow's entry in front of the conversation tables, then the records and the
-// connection entry that entry names. Each link comes in while the frames between are processed. The
+// pair's facts, then its flow's entry in front of the conversation tables, worked out from them (the
+// records and the connection entry that entry names are asked for at the turn). Each link comes in
+// while the frames between are processed. The
 // queued records themselves are not asked for here: the queue's claim of the batch has asked for
 // every line of them (CQueue::Claim reads ahead), and a capture's filter, checksum and copy into the
 // store find a long frame's rest in the second-level cache. Asking for it again two frames ahead,
 // into the first, did not pay: the corpus stored into a fixed store (ProcessingBench) was slower, the
 // size mix stored live a little faster.
 namespace {
-constexpr DWORD kAheadFlows = 11;
-constexpr DWORD kAheadRecords = 6;
+constexpr DWORD kAheadHeaders = 11;
+constexpr DWORD kAheadFlows = 6;
 }  // namespace
 
 void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* lengths, DWORD count)
@@ -235,14 +236,14 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
         // wait for the links just asked for, but the first frames' chains then come in together
         // rather than one link after the other as each frame's turn comes.
         if (start == 0) {
-            for (DWORD j = 0; j < count && j < kAheadFlows; ++j)
+            for (DWORD j = 0; j < count && j < kAheadHeaders; ++j)
                 LookAhead(records, lengths, j, kNoFrame, kNoFrame);
-            for (DWORD j = 0; j < count && j < kAheadRecords; ++j)
+            for (DWORD j = 0; j < count && j < kAheadFlows; ++j)
                 LookAhead(records, lengths, kNoFrame, j, kNoFrame);
         }
         for (DWORD i = start; i < end; ++i) {
             const auto ahead = [i, count](DWORD frames) { return i + frames < count ? i + frames : kNoFrame; };
-            LookAhead(records, lengths, ahead(kAheadFlows), ahead(kAheadRecords), i);
+            LookAhead(records, lengths, ahead(kAheadHeaders), ahead(kAheadFlows), i);
             m_BatchAt = i;
             ProcessOne(records[i], m_Pending[i % kLookaheadSlots]);
         }
@@ -261,43 +262,46 @@ void CCaptureProcessor::ProcessBatch(PACKET_RECORD* const* records, const UINT* 
 // The stages of the chains of lookups of two frames of the batch, by their places (kNoFrame: none at
 // that stage), and the frame whose turn comes next. The first stage attaches the frame's record and
 // gathers its header facts, which its turn takes up, and asks for its port pair's facts; the next one
-// corrects its guessed service port from them, which its flow's key holds. Inlined into the batch's
-// loop: as a call of its own, saving and restoring its registers cost a sixth of its instructions.
+// completes the facts from them, and the flow the frame's key names is worked out from its service
+// port and asked for. Inlined into the batch's loop: as a call of its own, saving and restoring its
+// registers cost a sixth of its instructions.
 inline __attribute__((always_inline)) void CCaptureProcessor::LookAhead(PACKET_RECORD* const* records,
-                                                                        const UINT* lengths, DWORD flowsAt,
-                                                                        DWORD recordsAt, DWORD turnAt)
+                                                                        const UINT* lengths, DWORD headersAt,
+                                                                        DWORD flowsAt, DWORD turnAt)
 {
-    static_assert(kAheadFlows < kLookaheadSlots, "the ring holds every frame whose chain is under way");
-    FRAME_LOOKAHEAD* flows = nullptr;
-    if (flowsAt != kNoFrame) {
-        PendingFrame& frame = m_Pending[flowsAt % kLookaheadSlots];
-        flows = &frame.Lookahead;
-        frame.Attached = frame.Packet.Attach(0, records[flowsAt], static_cast<int>(lengths[flowsAt]), 0) != 0;
+    static_assert(kAheadHeaders < kLookaheadSlots, "the ring holds every frame whose chain is under way");
+    if (headersAt != kNoFrame) {
+        PendingFrame& frame = m_Pending[headersAt % kLookaheadSlots];
+        frame.Attached = frame.Packet.Attach(0, records[headersAt], static_cast<int>(lengths[headersAt]), 0) != 0;
+        frame.Completed = false;
+        frame.Flow.Facts = &frame.Facts;
+        frame.Flow.Slot = FRAME_FLOW::kNoFlow;
         if (frame.Attached) {
             // The headers are read once, for the service, the statistics filter and the capture's
             // counters. The layers are kept while a capture may store the frame: its filter and
             // diagnosis go on to ask getters that need them. The facts are gathered over the slot's
             // last frame's, as the intake gathers its own: every header fact is written here and
-            // every derived fact at the frame's turn, and the statistics filter's decision is the
-            // one left to undo.
-            GatherFrameHeaders(frame.Packet, &frame.Facts, m_KeepHeaders);
+            // every derived fact at the second stage or the frame's turn, and the statistics filter's
+            // decision is the one left to undo.
+            // The length, size class and destination class, which only the counters of a stored
+            // frame read, are worked out when the frame is stored (StoreFrame).
+            frame.Facts.Packet = &frame.Packet;
+            frame.Packet.GetHeaderFacts(&frame.Facts, m_KeepHeaders);
             frame.Facts.SidesCounted = -1;
             frame.Probe = m_PairFacts.ProbeOf(frame.Facts);
-            FrameLookaheadOf(frame.Facts, frame.Probe.Key, flows);
-            m_PairFacts.GuessServicePort(flows);
-        } else {
-            flows->Valid = false;
         }
     }
-    FRAME_LOOKAHEAD* recordsStage = nullptr;
-    if (recordsAt != kNoFrame) {
-        PendingFrame& frame = m_Pending[recordsAt % kLookaheadSlots];
-        recordsStage = &frame.Lookahead;
-        m_PairFacts.CorrectServicePort(frame.Probe, recordsStage);
+    FRAME_FLOW* located = nullptr;
+    if (flowsAt != kNoFrame) {
+        PendingFrame& frame = m_Pending[flowsAt % kLookaheadSlots];
+        if (frame.Attached && m_PairFacts.Complete(frame.Probe, &frame.Facts)) {
+            frame.Completed = true;
+            located = &frame.Flow;
+        }
     }
-    const FRAME_LOOKAHEAD* turn = turnAt != kNoFrame ? &m_Pending[turnAt % kLookaheadSlots].Lookahead : nullptr;
+    const FRAME_FLOW* turn = turnAt != kNoFrame ? &m_Pending[turnAt % kLookaheadSlots].Flow : nullptr;
     if (m_Statistics != nullptr)
-        m_Statistics->Prefetch(flows, recordsStage, turn);
+        m_Statistics->Prefetch(located, turn);
 }
 
 void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)
@@ -309,7 +313,7 @@ void CCaptureProcessor::ProcessOne(PACKET_RECORD* record, PendingFrame& frame)
     CPacket* packet = &frame.Packet;
     const ULONGLONG timestamp = record->Timestamp;
     FRAME_FACTS& facts = frame.Facts;
-    if (!m_PairFacts.Complete(frame.Probe, frame.Lookahead.PortEntry, &facts)) {
+    if (!frame.Completed && !m_PairFacts.Complete(frame.Probe, &facts)) {
         CompleteFrameFacts(GetServiceId(facts), &facts);
         m_PairFacts.Remember(frame.Probe, facts);
     }
@@ -351,9 +355,14 @@ void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD reco
     queued.Detach();  // the batch's record holds it now
 }
 
-void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet,
-                                    const FRAME_FACTS& facts, int tcpResult)
+void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, FRAME_FACTS& facts,
+                                   int tcpResult)
 {
+    // The header facts the capture's counters read besides those the lookahead gathered, as
+    // GatherFrameHeaders works them out.
+    facts.Length = facts.Captured;
+    facts.SizeClass = SizeClassOf(facts.Captured);
+    facts.DestinationClass = DestinationClassOf(facts.DestinationMac);
     const int serviceId = facts.Service;
     PACKET_RECORD* stored = record;
     UINT storedLength = record->CapturedLength;

@@ -22,7 +22,6 @@
 #include "CriticalSection.h"
 #include "EngineHooks.h"
 #include "FrameFacts.h"
-#include "FrameLookahead.h"
 #include "Packet.h"
 #include "PacketRecord.h"
 #include "PortPairFacts.h"
@@ -107,13 +106,16 @@ public:
 
 private:
     // A frame of the batch from the first stage of its lookahead on, when its record is attached and
-    // its header facts are gathered, to its turn, which takes them up: each frame is read once.
+    // its header facts are gathered, to its turn, which takes them up: each frame is read once. The
+    // second stage completes its facts from its port pair's, when they are known, and has its flow
+    // worked out from them.
     struct PendingFrame {
-        bool Attached = false;  // the record's length covers its frame (CPacket::Attach)
+        bool Attached = false;   // the record's length covers its frame (CPacket::Attach)
+        bool Completed = false;  // the derived facts are filled
         CPacket Packet;
         FRAME_FACTS Facts;
         CPortPairFacts::Probe Probe;
-        FRAME_LOOKAHEAD Lookahead;
+        FRAME_FLOW Flow;
     };
 
     // One frame of a batch, as its lookahead left it; the processing lock is held.
@@ -121,13 +123,12 @@ private:
     // The frames of the batch at each stage of their lookahead and the one whose turn comes next, by
     // place; kNoFrame for none.
     static constexpr DWORD kNoFrame = 0xFFFFFFFF;
-    void LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD flowsAt, DWORD recordsAt,
+    void LookAhead(PACKET_RECORD* const* records, const UINT* lengths, DWORD headersAt, DWORD flowsAt,
                    DWORD turnAt);
     bool PassesCaptureFilter(int serviceId, CPacket* packet);
     // Stores the accepted frame; copy is the record's own reference, detached when the store takes
-    // over the record itself.
-    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, const FRAME_FACTS& facts,
-                    int tcpResult);
+    // over the record itself. Completes the facts the capture's counters read.
+    void StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, FRAME_FACTS& facts, int tcpResult);
     // Gathers the stored record for the document's queue, with a reference of its own; inPlace: the
     // record as it lies in the store, which keeps it until the run's batches are flushed.
     void QueueForDocument(const PACKET_RECORD* stored, DWORD recordSize, bool inPlace);

@@ -87,38 +87,38 @@ void CEngineProcessingStatistics::EndRun()
     m_Turn = nullptr;
 }
 
-// The flow's key holds the service port, which the lookahead guesses until the port pair facts answer.
-void CEngineProcessingStatistics::LocateFlow(FRAME_LOOKAHEAD& frame)
+// The flow of an IPv4 TCP or UDP frame with both ports, whose facts hold its service port.
+void CEngineProcessingStatistics::LocateFlow(FRAME_FLOW& frame)
 {
-    FLOW_KEY key;
-    if (!CFlowCache::KeyOf(frame.Source, frame.Destination, frame.SourcePort, frame.DestinationPort, frame.VlanId,
-                           frame.Tcp, frame.ServicePort, &key)) {
-        frame.FlowSlot = FRAME_LOOKAHEAD::kNoFlow;
+    const FRAME_FACTS& facts = *frame.Facts;
+    const BYTE* header = facts.IPHeader;
+    const int protocol = facts.IPProtocol;
+    if (facts.EtherType != ETHERTYPE_IPV4 || header == nullptr ||
+        (protocol != IP_PROTOCOL_TCP && protocol != IP_PROTOCOL_UDP) || (facts.SourcePort | facts.DestinationPort) < 0)
         return;
-    }
-    frame.FlowKey[0] = key.Words[0];
-    frame.FlowKey[1] = key.Words[1];
-    frame.FlowSlot = CFlowCache::SlotOf(key);
-    m_Flows.PrefetchSlot(frame.FlowSlot);
+    uint32_t source, destination;
+    std::memcpy(&source, header + 12, 4);
+    std::memcpy(&destination, header + 16, 4);
+    FLOW_KEY key;
+    if (!CFlowCache::KeyOf(source, destination, facts.SourcePort, facts.DestinationPort, facts.VlanId,
+                           protocol == IP_PROTOCOL_TCP, facts.ServicePort, &key))
+        return;
+    frame.Key[0] = key.Words[0];
+    frame.Key[1] = key.Words[1];
+    frame.Slot = CFlowCache::SlotOf(key);
+    m_Flows.PrefetchSlot(frame.Slot);
 }
 
 // A frame's flow entry is asked for a few frames before the frame's turn, so that its lookups do
 // not wait for memory; the entry names the records and the connection entry, which the turn asks
 // for itself (asking for them a stage later as well cost more instructions than the waits it
-// saved). The first stage works out the frame's flow and its home line, which the frame's turn takes
-// up; a frame whose service port was guessed wrongly has its flow's line asked for anew at the
-// second stage, when the port pair facts answer.
-void CEngineProcessingStatistics::Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records,
-                                           const FRAME_LOOKAHEAD* turn)
+// saved). The flow is worked out once, when the frame's facts are complete, and the frame's turn
+// takes it up.
+void CEngineProcessingStatistics::Prefetch(FRAME_FLOW* located, const FRAME_FLOW* turn)
 {
     m_Turn = turn;
-    if ((m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr) &&
-        (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr))
-        return;
-    if (flows != nullptr && flows->Valid)
-        LocateFlow(*flows);
-    if (records != nullptr && records->Valid && records->ServiceCorrected)
-        LocateFlow(*records);
+    if (located != nullptr && m_RunFollowed)
+        LocateFlow(*located);
 }
 
 BOOL CEngineProcessingStatistics::StatisticsFilterAccepts(const FRAME_FACTS& facts)
@@ -215,15 +215,15 @@ inline void* CEngineProcessingStatistics::TcpPairRecordAt(LONG index)
 // when that key holds the service port of these facts; nullptr otherwise.
 inline CFlowCache::Entry* CEngineProcessingStatistics::TurnFlowOf(const FRAME_FACTS& facts)
 {
-    const FRAME_LOOKAHEAD* turn = m_Turn;
-    if (turn == nullptr || turn->Facts != &facts || !turn->Valid || turn->FlowSlot == FRAME_LOOKAHEAD::kNoFlow)
+    const FRAME_FLOW* turn = m_Turn;
+    if (turn == nullptr || turn->Facts != &facts || turn->Slot == FRAME_FLOW::kNoFlow)
         return nullptr;
     FLOW_KEY key;
-    key.Words[0] = turn->FlowKey[0];
-    key.Words[1] = turn->FlowKey[1];
+    key.Words[0] = turn->Key[0];
+    key.Words[1] = turn->Key[1];
     if (CFlowCache::ServicePortOf(key) != facts.ServicePort)
         return nullptr;
-    return &m_Flows.Claim(key, turn->FlowSlot);
+    return &m_Flows.Claim(key, turn->Slot);
 }
 
 // The flow's key from the frame's header facts and its service port: as the frame's lookahead worked
@@ -274,7 +274,7 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
 [[gnu::always_inline]] inline void CEngineProcessingStatistics::CountPair(const FRAME_FACTS& facts, ULONGLONG timestamp,
                                                                           CFlowCache::Entry** frameFlow)
 {
-    if (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr)
+    if (!m_RunFollowed && (m_Tables.PairIndex == nullptr || m_Tables.PairTable == nullptr))
         return;
     // The flow the frame's lookahead worked out names the pair without its short form: the key's first
     // word is the pair's, the addresses as the pair orders them, so the source lies in its lower half
@@ -286,7 +286,9 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
     CFlowCache::Entry* flow = nullptr;
     if (const BYTE* header = facts.IPHeader;
         header != nullptr && ((header[2] << 8) | header[3]) >= 20 && (flow = TurnFlowOf(facts)) != nullptr) {
-        fromAddress1 = static_cast<uint32_t>(m_Turn->FlowKey[0]) == m_Turn->Source;
+        uint32_t source;
+        std::memcpy(&source, header + 12, 4);
+        fromAddress1 = static_cast<uint32_t>(m_Turn->Key[0]) == source;
     } else if (CAddressPairs::ReadIpPairWords(facts, facts.ServicePort, &words)) {
         wordsRead = true;
         fromAddress1 = words.FromAddress1;
@@ -297,11 +299,19 @@ void CEngineProcessingStatistics::UpdatePairTables(int, const FRAME_FACTS& facts
         UpdateOtherPair(facts, timestamp);
         return;
     }
+    // While the run follows the tables it holds them, and a record its view holds is counted there
+    // without a lock or a question to the table.
+    DWORD found = 0;
+    if (m_RunFollowed && m_Flows.KnownPresentFollowed(*flow, CFlowCache::kPairPart, &found)) {
+        if (auto* stored = static_cast<ADDRESS_PAIR_STATISTICS*>(m_RunPairView.At(static_cast<LONG>(found)))) {
+            CountPairFrame(static_cast<LONG>(found), stored, facts, timestamp, fromAddress1);
+            return;
+        }
+    }
     CFrameTableLock lock(*m_Tables.PairTable, m_RunPairTable);
     // A flow whose entry knows the pair's record counts the frame there, and one whose entry knows
     // that a full table does not hold the pair (AddPair would refuse it) counts nowhere: the common
     // frames, without a call. Any other asks the index.
-    DWORD found = 0;
     if (m_RunFollowed ? m_Flows.KnownPresentFollowed(*flow, CFlowCache::kPairPart, &found)
                       : m_Flows.KnownPresent(*flow, CFlowCache::kPairPart, m_Tables.PairIndex, m_Tables.PairTable,
                                              &found)) {
@@ -464,7 +474,7 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
                                                                         int captureState, CFlowCache::Entry* pairFlow)
 {
     m_Analysed = nullptr;
-    if (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr)
+    if (!m_RunFollowed && (m_Tables.TcpPairIndex == nullptr || m_Tables.TcpPairTable == nullptr))
         return 0;
     // An IPv4 connection is found by its flow: the 56-byte key is built only when the flow's entry does
     // not know the connection, or the table is full or takes it.
@@ -473,8 +483,15 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         if (TCP_PAIR_WORDS words; CTcpConnections::ReadTcpPairWords(facts, &words))
             flow = FlowOf(facts);
     }
-    // A flow whose entry knows the connection's record is analysed there without a call; any other
-    // frame asks the index.
+    // A flow whose entry knows the connection's record is analysed there without a call (while the
+    // run follows the tables, from its view of them without a lock); any other frame asks the index.
+    if (flow != nullptr && m_RunFollowed) {
+        DWORD found = 0;
+        if (m_Flows.KnownPresentFollowed(*flow, CFlowCache::kTcpPart, &found)) {
+            if (auto* stored = static_cast<TCP_PAIR_STATISTICS*>(m_RunTcpPairView.At(static_cast<LONG>(found))))
+                return AnalyseConnection(serviceId, facts, timestamp, storedFrames, captureState, flow, stored, found);
+        }
+    }
     if (flow != nullptr) {
         CFrameTableLock lock(*m_Tables.TcpPairTable, m_RunTcpPairTable);
         DWORD found = 0;

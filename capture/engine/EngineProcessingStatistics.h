@@ -9,7 +9,6 @@
 #include "ConversationIndexCache.h"
 #include "Diagnosis.h"
 #include "FlowCache.h"
-#include "FrameLookahead.h"
 #include "HashTable.h"
 #include "HeldKeyFilter.h"
 #include "PairEntries.h"
@@ -58,7 +57,7 @@ public:
     // The pair table's lock, then the TCP table's, held until EndRun.
     void BeginRun() override;
     void EndRun() override;
-    void Prefetch(FRAME_LOOKAHEAD* flows, FRAME_LOOKAHEAD* records, const FRAME_LOOKAHEAD* turn) override;
+    void Prefetch(FRAME_FLOW* located, const FRAME_FLOW* turn) override;
     BOOL StatisticsFilterAccepts(const FRAME_FACTS& facts) override;
     void RecordApplicationEvents(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
     void UpdatePairTables(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp) override;
@@ -83,8 +82,8 @@ private:
     int AnalyseConnection(int serviceId, const FRAME_FACTS& facts, ULONGLONG timestamp, ULONGLONG storedFrames,
                           int captureState, CFlowCache::Entry* flow, TCP_PAIR_STATISTICS* stored, DWORD found);
     void UpdateOtherPair(const FRAME_FACTS& facts, ULONGLONG timestamp);
-    // Works out the frame's flow and its home line from the frame's service port, and asks for the line.
-    void LocateFlow(FRAME_LOOKAHEAD& frame);
+    // Works out the flow and its home line of a frame whose facts are complete, and asks for the line.
+    void LocateFlow(FRAME_FLOW& frame);
     // The flow entry of an IPv4 TCP or UDP frame, made when the cache holds none; nullptr for a frame
     // without a flow (another kind of frame, or one whose key does not fit the flow's).
     CFlowCache::Entry* FlowOf(const FRAME_FACTS& facts);
@@ -124,9 +123,9 @@ private:
     CFlowCache m_Flows;
     const FRAME_FACTS* m_TcpFlowFacts = nullptr;
     CFlowCache::Entry* m_TcpFlow = nullptr;
-    // The lookahead of the frame whose steps come next (Prefetch), within a run: its flow's key and
-    // home line, worked out a few frames before, serve the steps when they hold for its facts.
-    const FRAME_LOOKAHEAD* m_Turn = nullptr;
+    // The flow of the frame whose steps come next (Prefetch), within a run: its key and home line,
+    // worked out a few frames before, serve the steps when they hold for its facts.
+    const FRAME_FLOW* m_Turn = nullptr;
     // Recent answers of the pair and TCP indexes for frames of every other kind, by the indexes' keys.
     CConversationIndexCache<sizeof(PAIR_KEY)> m_PairCache;
     CConversationIndexCache<sizeof(TCP_PAIR_KEY)> m_TcpPairCache;

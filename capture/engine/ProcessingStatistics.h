@@ -3,11 +3,23 @@
 // statistics filter, application events, the network-wide pair and TCP tables, the running capture's
 // counters and its diagnosis. The engine wires the real components in; every call comes from the
 // processing thread under the processing lock, in the order the methods are declared.
+#include <cstdint>
+
 #include "FrameFacts.h"
 #include "WinTypes.h"
 
 class CPacket;
-struct FRAME_LOOKAHEAD;
+
+// Where a frame to come finds what its steps update, worked out a few frames before its turn from its
+// facts once they are complete (its service port known) and kept for the turn: its flow's key and
+// home line in an implementation's flow cache. Slot is kNoFlow for a frame without a flow there, or
+// whose facts were not complete in time.
+struct FRAME_FLOW {
+    static constexpr DWORD kNoFlow = 0xFFFFFFFF;
+    const FRAME_FACTS* Facts = nullptr;  // the facts the flow was worked out from
+    DWORD Slot = kNoFlow;
+    uint64_t Key[2] = {};
+};
 
 class IProcessingStatistics {
 public:
@@ -19,13 +31,11 @@ public:
     virtual void EndRun() {}
     // Frames a few places ahead of their turn, called within a run once for every frame processed:
     // an implementation may ask the memory system for what its steps will read, never changing what
-    // they count. Each frame passes two stages in order, each given here for another frame (null
-    // where no frame is at that stage): `flows` (the entry that finds the frame's records) some eleven
-    // frames ahead, `records` (what that entry names: the records and the connection entry) some six
-    // ahead; a frame may miss a stage. `turn` is the frame whose steps come next, whose lookahead
-    // keeps what the stages worked out for them (its Facts are the facts the steps are given). One
-    // call for all, rather than one per stage: the calls cost as much as the stages.
-    virtual void Prefetch(FRAME_LOOKAHEAD* /*flows*/, FRAME_LOOKAHEAD* /*records*/, const FRAME_LOOKAHEAD* /*turn*/) {}
+    // they count. `located` (null for none) is a frame some six places ahead whose facts are complete,
+    // whose flow the implementation may work out and ask for; `turn` is the frame whose steps come
+    // next, as its own call left it (its Facts are the facts the steps are given). One call for both,
+    // rather than one each: the calls cost as much as the work.
+    virtual void Prefetch(FRAME_FLOW* /*located*/, const FRAME_FLOW* /*turn*/) {}
     // Each step does nothing unless an implementation counts it.
     // Whether the network-wide conversation tables count the frame. The facts are gathered once per
     // frame, with its service, and serve this step and UpdateCaptureStatistics alike.

@@ -15,6 +15,7 @@
 #include "EngineProcessingStatistics.h"
 #include "FrameCopyTable.h"
 #include "FrameFacts.h"
+#include "NetworkCounters.h"
 #include "PacketArray.h"
 #include "PortDefinitions.h"
 #include "support/ServiceTraffic.h"
@@ -377,6 +378,46 @@ TEST(CaptureProcessorRuns, BatchAcrossRunsCountsAsFrameByFrame)
     EXPECT_TRUE(FreeForAnotherThread(byBatch.pairs));
     EXPECT_TRUE(FreeForAnotherThread(byBatch.tcpPairs));
     EXPECT_TRUE(FreeForAnotherThread(byBatch.store));
+}
+
+// The frames a capture stores count into its statistics block by their lengths, size classes and
+// destination classes, which the processor works out only for the frames it stores: the block ends
+// as the frames' fully gathered facts count it.
+TEST(CaptureProcessorRuns, StoredFramesCountIntoTheCaptureStatisticsBySizeAndDestination)
+{
+    std::vector<QueuedRecord> frames;
+    const size_t sizes[] = {60, 64, 100, 200, 400, 700, 1100, 1514};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        Bytes frame = i % 2 == 0 ? UdpFrame(sizes[i]) : TcpFrame(sizes[i] - 54);
+        if (i % 4 == 1)
+            std::fill_n(frame.begin(), 6, BYTE{0xFF});  // broadcast
+        else if (i % 4 == 2)
+            frame[0] = 0x01;  // multicast
+        frames.emplace_back(frame, kStart + i * 1000);
+    }
+    TableRig rig;
+    std::vector<PACKET_RECORD*> records;
+    std::vector<UINT> lengths;
+    NETWORK_STATISTICS expected{};
+    for (QueuedRecord& frame : frames) {
+        records.push_back(frame.Record());
+        lengths.push_back(frame.Length());
+        CPacket packet;
+        ASSERT_TRUE(packet.Attach(0, frame.Record(), static_cast<int>(frame.Length()), 0));
+        FRAME_FACTS facts;
+        GatherFrameHeaders(packet, &facts);
+        CompleteFrameFacts(FindFactsService(nullptr, facts), &facts);
+        UpdateNetworkStatistics(&expected, facts);
+    }
+    rig.processor.ProcessBatch(records.data(), lengths.data(), static_cast<DWORD>(records.size()));
+
+    const NETWORK_STATISTICS& counted = rig.statistics.GetCaptureStatistics();
+    EXPECT_EQ(counted.Packets, static_cast<double>(frames.size()));
+    EXPECT_EQ(counted.Bytes, expected.Bytes);
+    for (int slot = 0; slot < NETWORK_COUNTER_SLOTS; ++slot) {
+        EXPECT_EQ(counted.Slots[slot].Packets, expected.Slots[slot].Packets) << "slot " << slot;
+        EXPECT_EQ(counted.Slots[slot].Bytes, expected.Slots[slot].Bytes) << "slot " << slot;
+    }
 }
 
 namespace {
