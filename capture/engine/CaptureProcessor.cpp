@@ -358,11 +358,8 @@ void CCaptureProcessor::QueueForDocument(const PACKET_RECORD* stored, DWORD reco
 void CCaptureProcessor::StoreFrame(PACKET_RECORD* record, CFrameCopyRef& copy, CPacket* packet, FRAME_FACTS& facts,
                                    int tcpResult)
 {
-    // The header facts the capture's counters read besides those the lookahead gathered, as
-    // GatherFrameHeaders works them out.
-    facts.Length = facts.Captured;
-    facts.SizeClass = SizeClassOf(facts.Captured);
-    facts.DestinationClass = DestinationClassOf(facts.DestinationMac);
+    // The header facts the capture's counters read besides those the lookahead gathered.
+    GatherCounterFacts(&facts);
     const int serviceId = facts.Service;
     PACKET_RECORD* stored = record;
     UINT storedLength = record->CapturedLength;

@@ -80,6 +80,14 @@ inline bool IsSameMac(const BYTE* a, const BYTE* b)
     return ((a4 ^ b4) | static_cast<uint32_t>(a2 ^ b2)) == 0;
 }
 
+// The header facts that follow from the packet's own (its length as the counters add it, its size
+// and destination classes), which only the counters read.
+inline __attribute__((always_inline)) void GatherCounterFacts(FRAME_FACTS* facts)
+{
+    facts->Length = facts->Captured;
+    facts->SizeClass = SizeClassOf(facts->Captured);
+    facts->DestinationClass = DestinationClassOf(facts->DestinationMac);
+}
 // The header facts of the frame attached to `packet`. Inline, so that the intake's loop over a batch
 // keeps the facts it has just read in registers rather than reading them back after a call.
 inline __attribute__((always_inline)) void GatherFrameHeaders(CPacket& packet, FRAME_FACTS* facts,
@@ -87,9 +95,7 @@ inline __attribute__((always_inline)) void GatherFrameHeaders(CPacket& packet, F
 {
     facts->Packet = &packet;
     packet.GetHeaderFacts(facts, keep);
-    facts->Length = facts->Captured;
-    facts->SizeClass = SizeClassOf(facts->Captured);
-    facts->DestinationClass = DestinationClassOf(facts->DestinationMac);
+    GatherCounterFacts(facts);
 }
 // The counter of a MAC address record that counts a frame of this ether type and IP protocol.
 int MacProtocolSlot(int etherType, int ipProtocol);

@@ -25,7 +25,6 @@
 #include <memory>
 
 #include "FrameFacts.h"
-#include "FrameLookahead.h"
 #include "ZeroedArray.h"
 
 class CPortDefinitions;
@@ -56,30 +55,6 @@ public:
         return probe;
     }
 
-    // Guesses the lookahead's service port before its port pair's facts come in: none without the
-    // parser's port services (which answer every service port), else the lower port, as most
-    // conversations run between a service's port and an ephemeral one.
-    void GuessServicePort(FRAME_LOOKAHEAD* frame) const
-    {
-        const int lower = frame->SourcePort < frame->DestinationPort ? frame->SourcePort : frame->DestinationPort;
-        frame->ServicePort = m_Services == nullptr ? -1 : lower;
-    }
-
-    // Corrects the lookahead's guess of the service port when the table holds the frame's port pair
-    // (asked for by ProbeOf a few frames before) with another answer; probe: the frame's probe, whose
-    // key the lookahead holds.
-    void CorrectServicePort(const Probe& probe, FRAME_LOOKAHEAD* frame) const
-    {
-        if (!frame->Valid)
-            return;
-        if (const Entry* entry = Find(m_Sets[probe.SetIndex], TagOf(frame->PortKey))) {
-            const int servicePort = ServicePortOf(*entry, frame->PortKey);
-            frame->ServiceCorrected = servicePort != frame->ServicePort;
-            frame->ServicePort = servicePort;
-            frame->PortEntry = *entry;
-        }
-    }
-
     // Fills the derived facts of `facts` from the table when it holds the probe's key; false when
     // it does not, or the frame has no key.
     bool Complete(const Probe& probe, FRAME_FACTS* facts) const
@@ -90,16 +65,6 @@ public:
         if (entry == nullptr)
             return false;
         Fill(*entry, probe.Key, facts);
-        return true;
-    }
-
-    // The same for a frame whose lookahead found `found` for the probe's key (CorrectServicePort;
-    // 0 when it found none): an entry of the epoch still in force answers without another search.
-    bool Complete(const Probe& probe, uint64_t found, FRAME_FACTS* facts) const
-    {
-        if (probe.Key == 0 || (found & kTagMask) != TagOf(probe.Key))
-            return Complete(probe, facts);
-        Fill(found, probe.Key, facts);
         return true;
     }
 

@@ -69,38 +69,6 @@ TEST(PortPairFacts, GivesBackWhatWasRememberedUntilTheDefinitionsChange)
     EXPECT_FALSE(pairs.Complete(pairs.ProbeOf(again.Facts), &again.Facts));
 }
 
-// The entry a frame's lookahead found answers the frame's turn without another search, but only for
-// its own key and while its epoch lasts: after the definitions change, or for another pair, the
-// table is asked again (and knows nothing).
-TEST(PortPairFacts, TheLookaheadsEntryAnswersOnlyItsKeyInItsEpoch)
-{
-    ScopedPorts ports;
-    CPortDefinitions otherPorts;
-    otherPorts.ResetToDefaults();
-    CPortPairFacts pairs;
-    pairs.Follow(&ports.Ports(), nullptr);
-    GatheredFrame first(Tcp(40000, 80));
-    const CPortPairFacts::Probe probe = pairs.ProbeOf(first.Facts);
-    CompleteFrameFacts(18, &first.Facts);
-    pairs.Remember(probe, first.Facts);
-
-    GatheredFrame again(Tcp(40000, 80));
-    FRAME_LOOKAHEAD lookahead;
-    FrameLookaheadOf(again.Facts, probe.Key, &lookahead);
-    pairs.GuessServicePort(&lookahead);
-    pairs.CorrectServicePort(probe, &lookahead);
-    ASSERT_NE(lookahead.PortEntry, 0u);
-    ASSERT_TRUE(pairs.Complete(probe, lookahead.PortEntry, &again.Facts));
-    EXPECT_TRUE(SameDerived(again.Facts, first.Facts));
-    EXPECT_EQ(again.Facts.ServicePort, 80);
-
-    GatheredFrame other(Tcp(40001, 80));
-    EXPECT_FALSE(pairs.Complete(pairs.ProbeOf(other.Facts), lookahead.PortEntry, &other.Facts));
-    pairs.Follow(&otherPorts, nullptr);
-    EXPECT_FALSE(pairs.Complete(probe, lookahead.PortEntry, &again.Facts));
-    EXPECT_FALSE(pairs.Complete(probe, 0, &again.Facts));
-}
-
 // An entry keeps which of its pair's ports is the service port: the source, the destination or
 // neither, each given back as the parser answered it, for TCP and UDP alike.
 TEST(PortPairFacts, GivesBackTheServicePortOfEitherSideOrNone)
