@@ -76,8 +76,8 @@ BENCHMARK(CaptureGridRefresh)->Unit(benchmark::kMicrosecond);
 
 void AppendDiagnosisEvents(benchmark::State& state)
 {
-    CQueueArray table;
-    table.Allocate(3000, sizeof(DIAGNOSIS_EVENT), 1024);
+    CDiagnosisEvents table;
+    table.Allocate(3000, 0);
     for (ULONGLONG i = 1; i <= 3000; ++i) {
         DIAGNOSIS_EVENT event{};
         event.Sequence = i;
@@ -85,7 +85,7 @@ void AppendDiagnosisEvents(benchmark::State& state)
         event.Kind = static_cast<WORD>(37 + i % 12);
         event.Time = kStart + i * 1000;
         event.EtherType = 0x0800;
-        table.AddToRing(sizeof event, &event);
+        table.Add(event);
     }
     CAPTURE_FILTER_PROFILE profile{};
     DIAGNOSIS_SOURCE source;

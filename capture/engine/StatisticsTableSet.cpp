@@ -46,7 +46,7 @@ constexpr DWORD LOADED_INDEX_BUCKETS = 65521;  // prime: the hash's low bits alo
 // Every ring in the order nodes, MAC addresses, protocols, pairs, TCP pairs, hosts, diagnosis
 // events, up to the first that cannot be had.
 bool AllocateRings(const DOCUMENT_TABLE_SLOTS& slots, CQueueArray& nodes, CQueueArray& macs, CQueueArray& protocols,
-                   CQueueArray& pairs, CQueueArray& tcpPairs, CQueueArray& hosts, CQueueArray& events)
+                   CQueueArray& pairs, CQueueArray& tcpPairs, CQueueArray& hosts, CDiagnosisEvents& events)
 {
     return nodes.Allocate(slots.Nodes, sizeof(NODE_STATISTICS), 0) &&
            macs.Allocate(slots.MacAddresses, sizeof(MAC_ADDRESS_STATISTICS), 0) &&
@@ -54,7 +54,7 @@ bool AllocateRings(const DOCUMENT_TABLE_SLOTS& slots, CQueueArray& nodes, CQueue
            pairs.Allocate(slots.Pairs, sizeof(ADDRESS_PAIR_STATISTICS), 0) &&
            tcpPairs.Allocate(slots.TcpPairs, sizeof(TCP_PAIR_STATISTICS), 0) &&
            hosts.Allocate(slots.Hosts, HOST_RECORD_BYTES, 0) &&
-           events.Allocate(slots.DiagnosisEvents, sizeof(DIAGNOSIS_EVENT), 0);
+           events.Allocate(slots.DiagnosisEvents, 0);
 }
 }  // namespace
 
@@ -152,8 +152,7 @@ bool CStatisticsTableSet::CreateLoadTables()
         m_ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), LOADED_TABLE_STEP) &&
         m_PairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), LOADED_TABLE_STEP) &&
         m_TcpPairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), LOADED_TABLE_STEP) &&
-        // A loaded file may raise an event on every few frames: its events' slots carry no header.
-        m_DiagnosisTable.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), LOADED_TABLE_STEP);
+        m_DiagnosisTable.Allocate(QUEUE_ARRAY_GROWABLE, LOADED_TABLE_STEP);
     return Sized(UNLIMITED_TABLES, created);
 }
 
@@ -166,9 +165,9 @@ DOCUMENT_TABLES CStatisticsTableSet::DocumentTables()
 
 void CStatisticsTableSet::Reset()
 {
-    for (CQueueArray* table :
-         {&m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable, &m_HostTable, &m_DiagnosisTable})
+    for (CQueueArray* table : {&m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable, &m_HostTable})
         table->Reset();
+    m_DiagnosisTable.Reset();
     for (CBinaryHashTable* index : {&m_NodeIndex, &m_MacIndex, &m_ProtocolIndex, &m_PairIndex, &m_TcpPairIndex,
                                     &m_HostIndex})
         index->Clear();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "Compare.h"
 #include "DiagnosisEventTable.h"
@@ -164,7 +163,7 @@ namespace {
 
 // The logical index in a table of the event added at `position` (0 the first ever added); -1 when
 // the table no longer holds it. The caller holds the table's lock.
-LONG IndexOfPosition(const CQueueArray& table, DWORD position)
+LONG IndexOfPosition(const CDiagnosisEvents& table, DWORD position)
 {
     const DWORD added = table.GetAddedCount();
     const DWORD held = table.GetCount();
@@ -174,11 +173,11 @@ LONG IndexOfPosition(const CQueueArray& table, DWORD position)
 }
 
 struct TableLock {
-    explicit TableLock(CQueueArray& table) : Table(table) { Table.Lock(); }
+    explicit TableLock(CDiagnosisEvents& table) : Table(table) { Table.Lock(); }
     ~TableLock() { Table.Unlock(); }
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;
-    CQueueArray& Table;
+    CDiagnosisEvents& Table;
 };
 
 }  // namespace
@@ -187,25 +186,21 @@ BOOL CDiagnosisEventRows::GetReferencedRecord(LONG row, DIAGNOSIS_EVENT* out) co
 {
     TableLock held(*m_Table);
     const LONG index = IndexOfPosition(*m_Table, m_Positions[static_cast<size_t>(row)]);
-    const void* record = index >= 0 ? m_Table->LockedRecordAt(index) : nullptr;
-    if (record == nullptr)
-        return FALSE;
-    std::memcpy(out, record, sizeof *out);
-    return TRUE;
+    return index >= 0 && m_Table->LockedGetAt(index, out);
 }
 
 LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
 {
     if (source.Events == nullptr)
         return 0;
-    CQueueArray& table = *source.Events;
+    CDiagnosisEvents& table = *source.Events;
     // The window never waits for the processing thread, which adds events under the table's lock: a
     // table held at the moment is looked at again at the next refresh, which takes what was added
     // meanwhile by the table's added count.
     if (!table.TryLock())
         return 0;
     struct Held {
-        CQueueArray& Table;
+        CDiagnosisEvents& Table;
         ~Held() { Table.Unlock(); }
     } held{table};
     const DWORD n = table.GetCount();
@@ -234,17 +229,17 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
         const DWORD start = fresh < n ? n - fresh : 0;
         if (referencing)
             m_Positions.reserve(m_Positions.size() + (n - start));
+        DIAGNOSIS_EVENT event;
         for (DWORD i = start; i < n; ++i) {
-            const auto* event = static_cast<const DIAGNOSIS_EVENT*>(table.LockedRecordAt(static_cast<LONG>(i)));
-            if (event == nullptr)
+            if (!table.LockedGetAt(static_cast<LONG>(i), &event))
                 continue;
-            const int severity = DiagnosisSeverityOf(source.Profile, event->Kind);
+            const int severity = DiagnosisSeverityOf(source.Profile, event.Kind);
             if (severity >= 0 && !source.Show[severity])
                 continue;
             if (referencing) {
                 m_Positions.push_back(added - n + i);
                 ++appended;
-            } else if (m_Rows.AddToRing(sizeof *event, event) >= 0) {
+            } else if (m_Rows.AddToRing(sizeof event, &event) >= 0) {
                 ++appended;
             }
         }
@@ -303,14 +298,15 @@ void CDiagnosisEventRows::SortRows(int column, bool ascending, const DIAGNOSIS_S
     m_SortProfile = source.Profile;
     if (m_Table != nullptr) {
         TableLock held(*m_Table);
-        const CQueueArray& table = *m_Table;
+        CDiagnosisEvents& table = *m_Table;
         // Rows whose events the table no longer holds cannot be placed: they go.
         std::erase_if(m_Positions, [&table](DWORD position) { return IndexOfPosition(table, position) < 0; });
-        const auto event = [this](DWORD position) -> const DIAGNOSIS_EVENT& {
-            return *static_cast<const DIAGNOSIS_EVENT*>(m_Table->LockedRecordAt(IndexOfPosition(*m_Table, position)));
-        };
-        std::stable_sort(m_Positions.begin(), m_Positions.end(), [this, &event](DWORD a, DWORD b) {
-            return CompareEvents(event(a), event(b)) < 0;
+        DIAGNOSIS_EVENT left;
+        DIAGNOSIS_EVENT right;
+        std::stable_sort(m_Positions.begin(), m_Positions.end(), [&](DWORD a, DWORD b) {
+            table.LockedGetAt(IndexOfPosition(table, a), &left);
+            table.LockedGetAt(IndexOfPosition(table, b), &right);
+            return CompareEvents(left, right) < 0;
         });
     } else {
         m_Rows.Sort(&CDiagnosisEventRows::CompareRows, this);

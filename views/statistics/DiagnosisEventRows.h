@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "CaptureFilterProfile.h"
-#include "PairRecords.h"
+#include "DiagnosisEvents.h"
 #include "QueueArray.h"
 #include "WinTypes.h"
 
@@ -47,7 +47,7 @@ const DIAGNOSIS_COLUMN_INFO& GetDiagnosisColumn(int column);
 
 // What the rows read of a document.
 struct DIAGNOSIS_SOURCE {
-    CQueueArray* Events = nullptr;  // the document's event table
+    CDiagnosisEvents* Events = nullptr;  // the document's event table
     bool LoadedFile = false;        // every event is kept
     BOOL Show[4] = {TRUE, TRUE, TRUE, TRUE};  // the document's severity switches
     // The severity and colour of each kind; null: every kind shows, in the default colour.
@@ -112,7 +112,7 @@ private:
     mutable CQueueArray m_Rows;
     // A loaded file's rows: the position of each one's event in its table's order of adding.
     std::vector<DWORD> m_Positions;
-    CQueueArray* m_Table = nullptr;  // the loaded file's table; null for a live capture
+    CDiagnosisEvents* m_Table = nullptr;  // the loaded file's table; null for a live capture
     LONG m_LiveRows;
     DWORD m_Held = 0;        // the table's count at the last update that found events; 0 none
     DWORD m_LastAdded = 0;
