@@ -38,10 +38,12 @@ constexpr int INDEX_VALUE_BYTES = sizeof(DWORD);
 
 // A loaded file's tables grow with the file instead of ageing out old records.
 constexpr LONG LOADED_TABLE_STEP = 1024;
-// Nor are its indexes sized for the few thousand records a live capture keeps: a file of a busy
-// network holds hundreds of thousands of conversations, and chains over a capture's 1000 buckets
-// made the look-ups most of a load's time.
-constexpr DWORD LOADED_INDEX_BUCKETS = 65521;  // prime: the hash's low bits alone spread keys poorly
+// Its indexes start with a bucket for each record of a table's first step and grow with the file: an
+// index doubles its chains whenever its records outnumber them, so a file of a busy network with
+// hundreds of thousands of conversations still finds each in a chain of about one. Sized ahead for
+// such a file (65,521 buckets each), the five indexes took 2.5 MB of memory for the few hundred
+// records of most files.
+constexpr DWORD LOADED_INDEX_BUCKETS = 1031;  // the first prime from LOADED_TABLE_STEP
 
 // Every ring in the order nodes, MAC addresses, protocols, pairs, TCP pairs, hosts, diagnosis
 // events, up to the first that cannot be had.

@@ -138,6 +138,7 @@ void CDiagnosisEventRows::ResetRows()
     m_LastAdded = 0;
     m_bAllocated = false;
     m_Rows.Reset();
+    m_RunRows = 0;
     std::vector<DWORD>().swap(m_Positions);
     m_Table = nullptr;
 }
@@ -146,7 +147,8 @@ LONG CDiagnosisEventRows::GetRowCount() const
 {
     if (m_Held == 0)
         return 0;
-    return m_Table != nullptr ? static_cast<LONG>(m_Positions.size()) : static_cast<LONG>(m_Rows.GetCount());
+    return m_Table != nullptr ? static_cast<LONG>(m_RunRows + m_Positions.size())
+                              : static_cast<LONG>(m_Rows.GetCount());
 }
 
 BOOL CDiagnosisEventRows::GetRecord(LONG row, DIAGNOSIS_EVENT* out) const
@@ -185,8 +187,34 @@ struct TableLock {
 BOOL CDiagnosisEventRows::GetReferencedRecord(LONG row, DIAGNOSIS_EVENT* out) const
 {
     TableLock held(*m_Table);
-    const LONG index = IndexOfPosition(*m_Table, m_Positions[static_cast<size_t>(row)]);
+    const LONG index = IndexOfPosition(*m_Table, PositionOfRow(row));
     return index >= 0 && m_Table->LockedGetAt(index, out);
+}
+
+void CDiagnosisEventRows::AppendPosition(DWORD position, DWORD more)
+{
+    if (m_Positions.empty() && (m_RunRows == 0 || position == m_RunFirst + m_RunRows)) {
+        if (m_RunRows == 0)
+            m_RunFirst = position;
+        ++m_RunRows;
+        return;
+    }
+    if (m_Positions.size() == m_Positions.capacity())
+        m_Positions.reserve(m_Positions.size() + more);
+    m_Positions.push_back(position);
+}
+
+void CDiagnosisEventRows::SpellOutRun()
+{
+    if (m_RunRows == 0)
+        return;
+    std::vector<DWORD> positions;
+    positions.reserve(m_RunRows + m_Positions.size());
+    for (DWORD row = 0; row < m_RunRows; ++row)
+        positions.push_back(m_RunFirst + row);
+    positions.insert(positions.end(), m_Positions.begin(), m_Positions.end());
+    m_Positions.swap(positions);
+    m_RunRows = 0;
 }
 
 LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
@@ -217,6 +245,7 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
         m_bAllocated = false;
     }
     if (m_Held == 0 || !m_bAllocated) {
+        m_RunRows = 0;
         std::vector<DWORD>().swap(m_Positions);
         m_Table = referencing ? &table : nullptr;
         m_Rows.Allocate(referencing ? 1 : m_LiveRows, sizeof(DIAGNOSIS_EVENT), 1024);
@@ -227,8 +256,6 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
     if (added != m_LastAdded) {
         const DWORD fresh = added - m_LastAdded;
         const DWORD start = fresh < n ? n - fresh : 0;
-        if (referencing)
-            m_Positions.reserve(m_Positions.size() + (n - start));
         DIAGNOSIS_EVENT event;
         for (DWORD i = start; i < n; ++i) {
             if (!table.LockedGetAt(static_cast<LONG>(i), &event))
@@ -237,7 +264,7 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
             if (severity >= 0 && !source.Show[severity])
                 continue;
             if (referencing) {
-                m_Positions.push_back(added - n + i);
+                AppendPosition(added - n + i, n - i);
                 ++appended;
             } else if (m_Rows.AddToRing(sizeof event, &event) >= 0) {
                 ++appended;
@@ -299,6 +326,7 @@ void CDiagnosisEventRows::SortRows(int column, bool ascending, const DIAGNOSIS_S
     if (m_Table != nullptr) {
         TableLock held(*m_Table);
         CDiagnosisEvents& table = *m_Table;
+        SpellOutRun();
         // Rows whose events the table no longer holds cannot be placed: they go.
         std::erase_if(m_Positions, [&table](DWORD position) { return IndexOfPosition(table, position) < 0; });
         DIAGNOSIS_EVENT left;
