@@ -46,7 +46,7 @@ bool CDiagnosisEvents::Compact(const DIAGNOSIS_EVENT& event, DIAGNOSIS_EVENT_ENT
     return true;
 }
 
-void CDiagnosisEvents::Expand(const DIAGNOSIS_EVENT_ENTRY& entry, DIAGNOSIS_EVENT* out) const
+void CDiagnosisEvents::Expand(const DIAGNOSIS_EVENT_ENTRY& entry, DIAGNOSIS_EVENT* out, bool addresses) const
 {
     *out = DIAGNOSIS_EVENT{};
     out->Sequence = entry.Sequence;
@@ -61,8 +61,10 @@ void CDiagnosisEvents::Expand(const DIAGNOSIS_EVENT_ENTRY& entry, DIAGNOSIS_EVEN
     out->EtherType = static_cast<DWORD>(entry.EtherType);
     out->IPProtocol = entry.IPProtocol;
     out->VlanId = entry.VlanId;
-    m_Addresses.Expand(entry.SourceAddress, out->SourceAddress);
-    m_Addresses.Expand(entry.DestinationAddress, out->DestinationAddress);
+    if (addresses) {
+        m_Addresses.Expand(entry.SourceAddress, out->SourceAddress);
+        m_Addresses.Expand(entry.DestinationAddress, out->DestinationAddress);
+    }
 }
 
 LONG CDiagnosisEvents::Add(const DIAGNOSIS_EVENT& event)
@@ -94,12 +96,12 @@ BOOL CDiagnosisEvents::GetAt(LONG index, DWORD* length, DIAGNOSIS_EVENT* out)
     return TRUE;
 }
 
-BOOL CDiagnosisEvents::LockedGetAt(LONG index, DIAGNOSIS_EVENT* out)
+BOOL CDiagnosisEvents::LockedGetAt(LONG index, DIAGNOSIS_EVENT* out, bool addresses)
 {
     const auto* entry = static_cast<const DIAGNOSIS_EVENT_ENTRY*>(m_Records.LockedRecordAt(index));
     if (entry == nullptr)
         return FALSE;
-    Expand(*entry, out);
+    Expand(*entry, out, addresses);
     return TRUE;
 }
 

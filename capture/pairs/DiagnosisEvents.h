@@ -57,8 +57,9 @@ public:
     BOOL SetAt(LONG index, const DIAGNOSIS_EVENT& event);
     // The full event of a logical index; *length (when given) is its size.
     BOOL GetAt(LONG index, DWORD* length, DIAGNOSIS_EVENT* out);
-    // GetAt for a caller that holds Lock() while it reads many events.
-    BOOL LockedGetAt(LONG index, DIAGNOSIS_EVENT* out);
+    // GetAt for a caller that holds Lock() while it reads many events. Without `addresses`, the
+    // event's two addresses are left zero (a sort by another field reads each event many times).
+    BOOL LockedGetAt(LONG index, DIAGNOSIS_EVENT* out, bool addresses = true);
 
     // What a CQueueArray tells of its records, for the table's events.
     void Lock() { m_Records.Lock(); }
@@ -83,7 +84,7 @@ public:
 private:
     // The entry of an event, its addresses interned; false when the address table is out of memory.
     bool Compact(const DIAGNOSIS_EVENT& event, DIAGNOSIS_EVENT_ENTRY* out);
-    void Expand(const DIAGNOSIS_EVENT_ENTRY& entry, DIAGNOSIS_EVENT* out) const;
+    void Expand(const DIAGNOSIS_EVENT_ENTRY& entry, DIAGNOSIS_EVENT* out, bool addresses) const;
     // A ring's address table rebuilt from the events it holds, lock held; left as it is when memory
     // runs out.
     void ForgetOverwrittenAddresses();

@@ -329,11 +329,13 @@ void CDiagnosisEventRows::SortRows(int column, bool ascending, const DIAGNOSIS_S
         SpellOutRun();
         // Rows whose events the table no longer holds cannot be placed: they go.
         std::erase_if(m_Positions, [&table](DWORD position) { return IndexOfPosition(table, position) < 0; });
+        // Only the address columns compare the events' addresses.
+        const bool addresses = m_SortColumn == DIAGNOSIS_COLUMN_SOURCE || m_SortColumn == DIAGNOSIS_COLUMN_DESTINATION;
         DIAGNOSIS_EVENT left;
         DIAGNOSIS_EVENT right;
         std::stable_sort(m_Positions.begin(), m_Positions.end(), [&](DWORD a, DWORD b) {
-            table.LockedGetAt(IndexOfPosition(table, a), &left);
-            table.LockedGetAt(IndexOfPosition(table, b), &right);
+            table.LockedGetAt(IndexOfPosition(table, a), &left, addresses);
+            table.LockedGetAt(IndexOfPosition(table, b), &right, addresses);
             return CompareEvents(left, right) < 0;
         });
     } else {

@@ -3,6 +3,7 @@
 // document's table wrapped or started over, the order of the rows, and a loaded capture's events.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,30 @@ TEST_P(DiagnosisRowsSorted, EventsAddedLaterJoinTheRowsInOrder)
     // A look that finds nothing new leaves every row on its event.
     EXPECT_EQ(rows.UpdateRows(m_Source), 0);
     EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{4, 2, 3, 1}));
+}
+
+// The address columns sort by the events' addresses (a loaded file's table keeps them apart from
+// the events' other fields).
+TEST_P(DiagnosisRowsSorted, ByTheSourceAndTheDestinationAddress)
+{
+    const BYTE sources[3] = {3, 1, 2};
+    const BYTE destinations[3] = {1, 3, 2};
+    for (ULONGLONG s = 1; s <= 3; ++s) {
+        DIAGNOSIS_EVENT event = Event(s);
+        const BYTE source[4] = {10, 0, 0, sources[s - 1]};
+        const BYTE destination[4] = {10, 0, 1, destinations[s - 1]};
+        std::memcpy(event.SourceAddress, source, sizeof source);
+        std::memcpy(event.DestinationAddress, destination, sizeof destination);
+        Add(event);
+    }
+    CDiagnosisEventRows rows;
+    rows.UpdateRows(m_Source);
+    rows.SortRows(DIAGNOSIS_COLUMN_SOURCE, true, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{2, 3, 1}));
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_SOURCE, 0, m_Context), "10.0.0.1");
+    rows.SortRows(DIAGNOSIS_COLUMN_DESTINATION, false, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{2, 3, 1}));
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_DESTINATION, 2, m_Context), "10.0.1.1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DiagnosisRowsSorted, ::testing::Bool(),
