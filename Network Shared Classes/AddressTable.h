@@ -41,6 +41,13 @@ public:
     // Forgets every address and gives their memory back.
     void Reset();
     void Swap(CAddressTable& other);
+    // Keeps only the addresses whose ids the owner still holds, renumbered: forEachId(visit) calls
+    // visit(DWORD& id) for every id held, and is called twice, the ids rewritten on the second pass.
+    // The new table is complete before any id changes, so that false (memory ran out) leaves the
+    // table and the ids as they were. A ring of records that overwrote its oldest ones forgets their
+    // addresses this way.
+    template <class ForEachId>
+    bool KeepOnly(ForEachId forEachId);
 
 private:
     static constexpr int kWidths = 3;
@@ -69,3 +76,25 @@ private:
     DWORD m_HashSlots = 0;    // a power of two
     DWORD m_Count = 0;
 };
+
+template <class ForEachId>
+bool CAddressTable::KeepOnly(ForEachId forEachId)
+{
+    CAddressTable kept;
+    BYTE address[kAddressBytes];
+    bool complete = true;
+    forEachId([&](DWORD& id) {
+        if (!complete)
+            return;
+        Expand(id, address);
+        complete = kept.Intern(KindOf(id), address) != ADDRESS_TABLE_NO_ID;
+    });
+    if (!complete)
+        return false;
+    forEachId([&](DWORD& id) {
+        Expand(id, address);
+        id = kept.Intern(KindOf(id), address);
+    });
+    Swap(kept);
+    return true;
+}

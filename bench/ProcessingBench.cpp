@@ -185,7 +185,7 @@ struct ProcessingRig {
         statistics.SetPortDefinitions(&ports);
         Pair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), 1024);
         TcpPair.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024);
-        Diagnosis.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), 1024);
+        Diagnosis.Allocate(QUEUE_ARRAY_GROWABLE, 1024);
         PairIndex.Create(PAIR_INDEX_BUCKETS, sizeof(PAIR_KEY), 4);
         TcpPairIndex.Create(1000, sizeof(TCP_PAIR_KEY), 4);
         statistics.SetTables({&PairIndex, &Pair, &TcpPairIndex, &TcpPair, setup.Diagnosis ? &Diagnosis : nullptr});
@@ -213,7 +213,8 @@ struct ProcessingRig {
     CCaptureProcessor processor;
     CPacketArray store;
     CAPTURE_FILTER_PROFILE profile{};
-    CQueueArray Pair, TcpPair, Diagnosis;
+    CQueueArray Pair, TcpPair;
+    CDiagnosisEvents Diagnosis;
     CBinaryHashTable PairIndex, TcpPairIndex;
     std::unique_ptr<DrainingDocument> document;
 };

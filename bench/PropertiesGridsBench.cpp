@@ -1,7 +1,9 @@
 // The grids of the "Properties" pane and the diagnosis tab: one forced refresh of the network
 // statistics grid and of the capture statistics grid from a filled counter block (what the
-// one-second timer does at most), and appending 3,000 diagnosis events to the event rows (a live
-// capture's ring filled at once by one refresh).
+// one-second timer does at most), appending 3,000 diagnosis events to the event rows (a live
+// capture's ring filled at once by one refresh), and sorting the rows of a loaded file's 156,500
+// events (a file of a million frames) by their packet numbers, each event read from the document's
+// compact table.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -76,8 +78,8 @@ BENCHMARK(CaptureGridRefresh)->Unit(benchmark::kMicrosecond);
 
 void AppendDiagnosisEvents(benchmark::State& state)
 {
-    CQueueArray table;
-    table.Allocate(3000, sizeof(DIAGNOSIS_EVENT), 1024);
+    CDiagnosisEvents table;
+    table.Allocate(3000, 0);
     for (ULONGLONG i = 1; i <= 3000; ++i) {
         DIAGNOSIS_EVENT event{};
         event.Sequence = i;
@@ -85,7 +87,7 @@ void AppendDiagnosisEvents(benchmark::State& state)
         event.Kind = static_cast<WORD>(37 + i % 12);
         event.Time = kStart + i * 1000;
         event.EtherType = 0x0800;
-        table.AddToRing(sizeof event, &event);
+        table.Add(event);
     }
     CAPTURE_FILTER_PROFILE profile{};
     DIAGNOSIS_SOURCE source;
@@ -97,5 +99,41 @@ void AppendDiagnosisEvents(benchmark::State& state)
     }
 }
 BENCHMARK(AppendDiagnosisEvents)->Unit(benchmark::kMillisecond);
+
+void SortLoadedDiagnosisRows(benchmark::State& state)
+{
+    constexpr ULONGLONG kEvents = 156500;
+    CDiagnosisEvents table;
+    table.Allocate(QUEUE_ARRAY_GROWABLE, 1024);
+    for (ULONGLONG i = 1; i <= kEvents; ++i) {
+        DIAGNOSIS_EVENT event{};
+        event.Sequence = i;
+        event.Packet = (i * 7919) % 1000000 + 1;  // the events' packets in no order
+        event.Kind = static_cast<WORD>(37 + i % 12);
+        event.Time = kStart + i * 1000;
+        event.EtherType = 0x0800;
+        const DWORD source = 0x0A000000u + static_cast<DWORD>(i % 3000), destination = 0x0A010000u;
+        std::memcpy(event.SourceAddress, &source, 4);
+        std::memcpy(event.DestinationAddress, &destination, 4);
+        table.Add(event);
+    }
+    CAPTURE_FILTER_PROFILE profile{};
+    DIAGNOSIS_SOURCE source;
+    source.Events = &table;
+    source.LoadedFile = true;
+    source.Profile = &profile;
+    CLocaleFormatter formatter;
+    DIAGNOSIS_TEXT_CONTEXT context;
+    context.Formatter = &formatter;
+    CDiagnosisEventRows rows;
+    rows.UpdateRows(source);
+    bool ascending = false;
+    for (auto _ : state) {
+        rows.SortRows(DIAGNOSIS_COLUMN_PACKET, ascending, source, context);
+        ascending = !ascending;
+    }
+    state.counters["rows"] = static_cast<double>(rows.GetRowCount());
+}
+BENCHMARK(SortLoadedDiagnosisRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

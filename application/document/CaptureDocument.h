@@ -260,7 +260,7 @@ public:
     CQueueArray& GetPairTable() { return m_Tables.PairTable(); }
     CQueueArray& GetTcpPairTable() { return m_Tables.TcpPairTable(); }
     CQueueArray& GetHostTable() { return m_Tables.HostTable(); }
-    CQueueArray& GetDiagnosisEvents() { return m_Tables.DiagnosisTable(); }
+    CDiagnosisEvents& GetDiagnosisEvents() { return m_Tables.DiagnosisTable(); }
     CQueueArray& GetPayloadLines() { return m_PayloadLines; }
     CBinaryHashTable& GetNodeIndex() { return m_Tables.NodeIndex(); }
     CBinaryHashTable& GetMacIndex() { return m_Tables.MacIndex(); }

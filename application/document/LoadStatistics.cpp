@@ -16,18 +16,23 @@ constexpr ULONGLONG kLockedRecords = 1024;
 
 // Statistics tables' own locks held over a run of records: counting a frame takes several of them
 // one after the other, a tenth of the thread's time, and during a load nobody else changes the
-// tables anyway. Taken in the order given and let go in reverse.
+// tables anyway. Taken in the order given, the diagnosis events' last, and let go in reverse.
 class CTableLocks {
 public:
-    CTableLocks(CQueueArray* a, CQueueArray* b, CQueueArray* c, CQueueArray* d) : m_Tables{a, b, c, d}
+    CTableLocks(CQueueArray* a, CQueueArray* b, CQueueArray* c, CQueueArray* d, CDiagnosisEvents* events = nullptr)
+        : m_Tables{a, b, c, d}, m_Events(events)
     {
         for (CQueueArray* table : m_Tables) {
             if (table != nullptr)
                 table->Lock();
         }
+        if (m_Events != nullptr)
+            m_Events->Lock();
     }
     ~CTableLocks()
     {
+        if (m_Events != nullptr)
+            m_Events->Unlock();
         for (auto it = std::rbegin(m_Tables); it != std::rend(m_Tables); ++it) {
             if (*it != nullptr)
                 (*it)->Unlock();
@@ -38,6 +43,7 @@ public:
 
 private:
     CQueueArray* m_Tables[4];
+    CDiagnosisEvents* m_Events;
 };
 
 CTableLocks NetworkTableLocks(const DOCUMENT_TABLES& tables, int parts)
@@ -51,7 +57,7 @@ CTableLocks ConversationTableLocks(const DOCUMENT_TABLES& tables, int parts)
 {
     if ((parts & LOADED_CONVERSATION_PARTS) == 0)
         return CTableLocks(nullptr, nullptr, nullptr, nullptr);
-    return CTableLocks(tables.TcpPairTable, tables.DiagnosisTable, nullptr, nullptr);
+    return CTableLocks(tables.TcpPairTable, nullptr, nullptr, nullptr, tables.DiagnosisTable);
 }
 
 // Diagnosis counts between the counter block and the conversation thread's own.

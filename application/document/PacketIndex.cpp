@@ -132,28 +132,16 @@ BOOL CPacketIndex::SetFlags(LONG index, BYTE flags)
 
 void CPacketIndex::ForgetOverwrittenAddresses()
 {
-    // Two passes over the held records: the new table is complete before any record changes, so a
-    // failure leaves the index as it was.
     const LONG held = static_cast<LONG>(m_Records.GetCount() + m_Records.GetHiddenCount());
-    CAddressTable kept;
-    BYTE address[CAddressTable::kAddressBytes];
-    for (int pass = 0; pass < 2; ++pass) {
+    m_Addresses.KeepOnly([this, held](auto&& visit) {
         for (LONG i = 0; i < held; ++i) {
             auto* entry = static_cast<PACKET_INDEX_ENTRY*>(m_Records.LockedSlotRecord(m_Records.IndexToSlot(i, TRUE)));
             if (entry == nullptr)
                 continue;
-            DWORD* ids[2] = {&entry->SourceAddress, &entry->DestinationAddress};
-            for (DWORD* id : ids) {
-                m_Addresses.Expand(*id, address);
-                const DWORD keptId = kept.Intern(m_Addresses.KindOf(*id), address);
-                if (keptId == ADDRESS_TABLE_NO_ID)
-                    return;
-                if (pass == 1)
-                    *id = keptId;
-            }
+            visit(entry->SourceAddress);
+            visit(entry->DestinationAddress);
         }
-    }
-    m_Addresses.Swap(kept);
+    });
 }
 
 // ---- A growable index's short entries ----------------------------------------------------------

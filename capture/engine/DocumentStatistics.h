@@ -30,7 +30,7 @@ struct DOCUMENT_TABLES {
     CQueueArray* PairTable;
     CBinaryHashTable* TcpPairIndex;
     CQueueArray* TcpPairTable;
-    CQueueArray* DiagnosisTable;
+    CDiagnosisEvents* DiagnosisTable;
 };
 
 struct DOCUMENT_LIMITS {

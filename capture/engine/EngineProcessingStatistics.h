@@ -30,7 +30,7 @@ struct CONVERSATION_TABLES {
     CQueueArray* PairTable = nullptr;
     CBinaryHashTable* TcpPairIndex = nullptr;
     CQueueArray* TcpPairTable = nullptr;
-    CQueueArray* DiagnosisTable = nullptr;
+    CDiagnosisEvents* DiagnosisTable = nullptr;
 };
 
 class CEngineProcessingStatistics : public IProcessingStatistics {

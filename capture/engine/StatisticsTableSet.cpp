@@ -36,17 +36,22 @@ constexpr STATISTICS_TABLE_LIMITS CAPTURE_TABLE_LIMITS{CAPTURE_DOCUMENT_LIMITS.N
 constexpr DWORD DOCUMENT_INDEX_BUCKETS = 1000;
 constexpr int INDEX_VALUE_BYTES = sizeof(DWORD);
 
-// A loaded file's tables grow with the file instead of ageing out old records.
-constexpr LONG LOADED_TABLE_STEP = 1024;
-// Nor are its indexes sized for the few thousand records a live capture keeps: a file of a busy
-// network holds hundreds of thousands of conversations, and chains over a capture's 1000 buckets
-// made the look-ups most of a load's time.
-constexpr DWORD LOADED_INDEX_BUCKETS = 65521;  // prime: the hash's low bits alone spread keys poorly
+// A loaded file's tables grow with the file instead of ageing out old records, by half of what they
+// hold once that exceeds the step: a first step of a few hundred records leaves a table of a file's
+// few hundred nodes or protocols a few hundred records too big at most, where one of 1024 held
+// 2.7 MB of slots that were never used.
+constexpr LONG LOADED_TABLE_STEP = 256;
+// Its indexes start with a bucket for each record of a table's first step and grow with the file: an
+// index doubles its chains whenever its records outnumber them, so a file of a busy network with
+// hundreds of thousands of conversations still finds each in a chain of about one. Sized ahead for
+// such a file (65,521 buckets each), the five indexes took 2.5 MB of memory for the few hundred
+// records of most files.
+constexpr DWORD LOADED_INDEX_BUCKETS = 257;  // the first prime from LOADED_TABLE_STEP
 
 // Every ring in the order nodes, MAC addresses, protocols, pairs, TCP pairs, hosts, diagnosis
 // events, up to the first that cannot be had.
 bool AllocateRings(const DOCUMENT_TABLE_SLOTS& slots, CQueueArray& nodes, CQueueArray& macs, CQueueArray& protocols,
-                   CQueueArray& pairs, CQueueArray& tcpPairs, CQueueArray& hosts, CQueueArray& events)
+                   CQueueArray& pairs, CQueueArray& tcpPairs, CQueueArray& hosts, CDiagnosisEvents& events)
 {
     return nodes.Allocate(slots.Nodes, sizeof(NODE_STATISTICS), 0) &&
            macs.Allocate(slots.MacAddresses, sizeof(MAC_ADDRESS_STATISTICS), 0) &&
@@ -54,7 +59,7 @@ bool AllocateRings(const DOCUMENT_TABLE_SLOTS& slots, CQueueArray& nodes, CQueue
            pairs.Allocate(slots.Pairs, sizeof(ADDRESS_PAIR_STATISTICS), 0) &&
            tcpPairs.Allocate(slots.TcpPairs, sizeof(TCP_PAIR_STATISTICS), 0) &&
            hosts.Allocate(slots.Hosts, HOST_RECORD_BYTES, 0) &&
-           events.Allocate(slots.DiagnosisEvents, sizeof(DIAGNOSIS_EVENT), 0);
+           events.Allocate(slots.DiagnosisEvents, 0);
 }
 }  // namespace
 
@@ -152,8 +157,7 @@ bool CStatisticsTableSet::CreateLoadTables()
         m_ProtocolTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(PROTOCOL_STATISTICS), LOADED_TABLE_STEP) &&
         m_PairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(ADDRESS_PAIR_STATISTICS), LOADED_TABLE_STEP) &&
         m_TcpPairTable.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), LOADED_TABLE_STEP) &&
-        // A loaded file may raise an event on every few frames: its events' slots carry no header.
-        m_DiagnosisTable.AllocateFixedLength(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), LOADED_TABLE_STEP);
+        m_DiagnosisTable.Allocate(QUEUE_ARRAY_GROWABLE, LOADED_TABLE_STEP);
     return Sized(UNLIMITED_TABLES, created);
 }
 
@@ -166,9 +170,9 @@ DOCUMENT_TABLES CStatisticsTableSet::DocumentTables()
 
 void CStatisticsTableSet::Reset()
 {
-    for (CQueueArray* table :
-         {&m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable, &m_HostTable, &m_DiagnosisTable})
+    for (CQueueArray* table : {&m_NodeTable, &m_MacTable, &m_ProtocolTable, &m_PairTable, &m_TcpPairTable, &m_HostTable})
         table->Reset();
+    m_DiagnosisTable.Reset();
     for (CBinaryHashTable* index : {&m_NodeIndex, &m_MacIndex, &m_ProtocolIndex, &m_PairIndex, &m_TcpPairIndex,
                                     &m_HostIndex})
         index->Clear();

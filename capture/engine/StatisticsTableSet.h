@@ -13,6 +13,7 @@
 // (a loaded file's).
 //
 // The set has no lock of its own: its owner guards it as it guards the counting into it.
+#include "DiagnosisEvents.h"
 #include "DocumentStatistics.h"
 #include "HashTable.h"
 #include "QueueArray.h"
@@ -73,7 +74,7 @@ public:
     CQueueArray& PairTable() { return m_PairTable; }
     CQueueArray& TcpPairTable() { return m_TcpPairTable; }
     CQueueArray& HostTable() { return m_HostTable; }
-    CQueueArray& DiagnosisTable() { return m_DiagnosisTable; }
+    CDiagnosisEvents& DiagnosisTable() { return m_DiagnosisTable; }
     const CQueueArray& NodeTable() const { return m_NodeTable; }
     const CQueueArray& MacTable() const { return m_MacTable; }
     const CQueueArray& ProtocolTable() const { return m_ProtocolTable; }
@@ -104,7 +105,7 @@ private:
     CQueueArray m_PairTable;
     CQueueArray m_TcpPairTable;
     CQueueArray m_HostTable;
-    CQueueArray m_DiagnosisTable;
+    CDiagnosisEvents m_DiagnosisTable;
     CBinaryHashTable m_NodeIndex;
     CBinaryHashTable m_MacIndex;
     CBinaryHashTable m_ProtocolIndex;

@@ -241,7 +241,7 @@ struct EventSink {
     const CAPTURE_FILTER_PROFILE* Profile;
     DIAGNOSIS_COUNTERS Counters;
     ULONGLONG* EventCounter;
-    CQueueArray* Table;
+    CDiagnosisEvents* Table;
     DIAGNOSIS_EVENT* Event;
     FrameDescription* Frame;
 
@@ -554,7 +554,7 @@ void DiagnoseIPv6(const EventSink& sink, CPacket* packet, const ConnectionView& 
 
 // The frame's events, the connection's as the TCP analysis left them.
 BOOL DiagnoseConnection(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters, ULONGLONG frameBase,
-                        ULONGLONG* eventCounter, CPacket* packet, const ConnectionView& connection, CQueueArray* table)
+                        ULONGLONG* eventCounter, CPacket* packet, const ConnectionView& connection, CDiagnosisEvents* table)
 {
     const int etherType = packet->GetEtherType();
     if (etherType != ETHERTYPE_IPV4 && etherType != ETHERTYPE_IPV6)
@@ -592,7 +592,7 @@ int CDiagnosis::ReadHttpStatus(const BYTE* data, UINT length)
 
 LONG CDiagnosis::AddDiagnosisEvent(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
                                    ULONGLONG* eventCounter, BYTE group, WORD kind, DIAGNOSIS_EVENT* event,
-                                   CQueueArray* table)
+                                   CDiagnosisEvents* table)
 {
     if (kind > DIAGNOSIS_LAST_KIND || group > DIAGNOSIS_GROUP_NETWORK)
         return 0;
@@ -607,13 +607,13 @@ LONG CDiagnosis::AddDiagnosisEvent(const CAPTURE_FILTER_PROFILE* profile, DIAGNO
         if (counters.ByGroup != nullptr)
             counters.ByGroup[group] += 1.0;
     }
-    return table->Add(sizeof(*event), event);
+    return table->Add(*event);
 }
 
 BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
                                ULONGLONG frameBase, ULONGLONG* eventCounter, int service, CPacket* packet,
                                const CONNECTION_KEY* key, TCP_CONNECTION_STATE* state, CBinaryHashTable* store,
-                               CQueueArray* table) const
+                               CDiagnosisEvents* table) const
 {
     return DiagnoseConnection(profile, counters, frameBase, eventCounter, packet, {service, key, state, store, false},
                               table);
@@ -621,7 +621,7 @@ BOOL CDiagnosis::DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_
 
 BOOL CDiagnosis::DiagnoseFrameInStore(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
                                       ULONGLONG frameBase, ULONGLONG* eventCounter, int service, CPacket* packet,
-                                      TCP_CONNECTION_STATE* stored, CQueueArray* table) const
+                                      TCP_CONNECTION_STATE* stored, CDiagnosisEvents* table) const
 {
     return DiagnoseConnection(profile, counters, frameBase, eventCounter, packet,
                               {service, nullptr, stored, nullptr, true}, table);

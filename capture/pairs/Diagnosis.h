@@ -3,10 +3,10 @@
 // faults), transport-layer problems of TCP connections and application-layer problems of well-known
 // services. Each event is appended to the capture's event table and counted by severity and group.
 // What is tested, with which threshold and severity, comes from the capture profile's diagnosis rows.
+#include "DiagnosisEvents.h"
 #include "HashTable.h"
 #include "Packet.h"
 #include "PairRecords.h"
-#include "QueueArray.h"
 
 // The capture profile (filters/CaptureFilterProfile.h), kept out of this header: its port transport
 // constants collide with the port definitions' own, and callers include both.
@@ -71,19 +71,19 @@ public:
     // left for this frame (a zero-filled state for any other frame).
     BOOL DiagnoseFrame(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters, ULONGLONG frameBase,
                        ULONGLONG* eventCounter, int service, CPacket* packet, const CONNECTION_KEY* key,
-                       TCP_CONNECTION_STATE* state, CBinaryHashTable* store, CQueueArray* table) const;
+                       TCP_CONNECTION_STATE* state, CBinaryHashTable* store, CDiagnosisEvents* table) const;
     // The same on the connection's entry where it lies in the store (CTcpConnections::AnalyseInStore),
     // or a zero-filled state for a frame not analysed: a latch raised stays in the entry, and is taken
     // back off a closed or failed connection, as DiagnoseFrame's write-back of a copy leaves the store.
     BOOL DiagnoseFrameInStore(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
                               ULONGLONG frameBase, ULONGLONG* eventCounter, int service, CPacket* packet,
-                              TCP_CONNECTION_STATE* stored, CQueueArray* table) const;
+                              TCP_CONNECTION_STATE* stored, CDiagnosisEvents* table) const;
 
     // Numbers, counts and appends one event: the table index, or 0 (nothing done) for a kind above 70
     // or a group above 2. Does not test the enabled flag.
     static LONG AddDiagnosisEvent(const CAPTURE_FILTER_PROFILE* profile, DIAGNOSIS_COUNTERS counters,
                                   ULONGLONG* eventCounter, BYTE group, WORD kind, DIAGNOSIS_EVENT* event,
-                                  CQueueArray* table);
+                                  CDiagnosisEvents* table);
 
     // The status of an HTTP reply's first line, or -1 when the payload is not one.
     static int ReadHttpStatus(const BYTE* data, UINT length);

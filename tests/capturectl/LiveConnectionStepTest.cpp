@@ -33,11 +33,11 @@ struct ConversationTables {
     {
         EXPECT_TRUE(TcpIndex.Create(1000, sizeof(TCP_PAIR_KEY), sizeof(DWORD)));
         EXPECT_TRUE(TcpPairs.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 1024));
-        EXPECT_TRUE(Events.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), 1024));
+        EXPECT_TRUE(Events.Allocate(QUEUE_ARRAY_GROWABLE, 1024));
     }
     CBinaryHashTable TcpIndex;
     CQueueArray TcpPairs;
-    CQueueArray Events;
+    CDiagnosisEvents Events;
 };
 
 // The way that copies, for one frame: the connection's key built and its entry copied out for every
@@ -176,6 +176,17 @@ protected:
             EXPECT_TRUE(table.GetAt(i, &length, record.data()));
             record.resize(length);
             records.push_back(record);
+        }
+        return records;
+    }
+    static std::vector<Bytes> Records(CDiagnosisEvents& table)
+    {
+        std::vector<Bytes> records;
+        for (LONG i = 0; i < static_cast<LONG>(table.GetCount()); ++i) {
+            DIAGNOSIS_EVENT event{};
+            EXPECT_TRUE(table.GetAt(i, nullptr, &event));
+            const auto* bytes = reinterpret_cast<const BYTE*>(&event);
+            records.emplace_back(bytes, bytes + sizeof(event));
         }
         return records;
     }

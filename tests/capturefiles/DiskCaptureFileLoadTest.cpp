@@ -125,7 +125,7 @@ TEST(DiskCaptureFileLoad, AFileOfASeriesNamesItsFramesInItsDiagnosisByTheirOwnNu
         ASSERT_TRUE(loaded->GetCaptureHeader(&header));
         ASSERT_EQ(header.FramesStored, 3.0);
         ASSERT_EQ(FindStoredPacket(loaded->GetPacketStore(), header.FramesStored, 4), 0u);
-        CQueueArray* events = loaded->GetTables().DiagnosisTable;
+        CDiagnosisEvents* events = loaded->GetTables().DiagnosisTable;
         ASSERT_NE(events, nullptr);
         bool checksum = false;
         bool zeroWindow = false;

@@ -62,12 +62,12 @@ LoadedSummary Summarise(CCaptureDocument& document, ULONGLONG frames)
     LoadedSummary summary;
     summary.Frames = frames;
     const DOCUMENT_TABLES tables = document.GetTables();
-    CQueueArray* const arrays[kTables] = {tables.NodeTable,    tables.MacTable,     tables.ProtocolTable,
-                                          tables.PairTable,    tables.TcpPairTable, tables.DiagnosisTable};
-    const size_t sizes[kTables] = {sizeof(NODE_STATISTICS),         sizeof(MAC_ADDRESS_STATISTICS),
-                                   sizeof(PROTOCOL_STATISTICS),     sizeof(ADDRESS_PAIR_STATISTICS),
-                                   sizeof(TCP_PAIR_STATISTICS),     sizeof(DIAGNOSIS_EVENT)};
-    for (int t = 0; t < kTables; ++t) {
+    CQueueArray* const arrays[kTables - 1] = {tables.NodeTable, tables.MacTable, tables.ProtocolTable,
+                                              tables.PairTable, tables.TcpPairTable};
+    const size_t sizes[kTables - 1] = {sizeof(NODE_STATISTICS), sizeof(MAC_ADDRESS_STATISTICS),
+                                       sizeof(PROTOCOL_STATISTICS), sizeof(ADDRESS_PAIR_STATISTICS),
+                                       sizeof(TCP_PAIR_STATISTICS)};
+    for (int t = 0; t < kTables - 1; ++t) {
         CQueueArray* table = arrays[t];
         if (table == nullptr)
             continue;
@@ -81,6 +81,17 @@ LoadedSummary Summarise(CCaptureDocument& document, ULONGLONG frames)
         summary.Records[t] = table->GetCount();
         summary.TableDigests[t] = digest;
         table->Unlock();
+    }
+    // The diagnosis events as their readers get them, whole.
+    if (CDiagnosisEvents* events = tables.DiagnosisTable; events != nullptr) {
+        uint64_t digest = Digest(nullptr, 0);
+        for (LONG i = 0; i < static_cast<LONG>(events->GetCount()); ++i) {
+            DIAGNOSIS_EVENT event{};
+            if (events->GetAt(i, nullptr, &event))
+                digest = Digest(&event, sizeof(event), digest);
+        }
+        summary.Records[kTables - 1] = events->GetCount();
+        summary.TableDigests[kTables - 1] = digest;
     }
     NETWORK_STATISTICS counters{};
     document.GetStatistics(&counters);

@@ -37,6 +37,20 @@ std::vector<std::vector<BYTE>> TableRecords(CQueueArray* table, size_t size)
     return records;
 }
 
+// The diagnosis events, whole, byte for byte.
+std::vector<std::vector<BYTE>> EventRecords(CDiagnosisEvents* table)
+{
+    std::vector<std::vector<BYTE>> records;
+    if (table == nullptr)
+        return records;
+    for (LONG i = 0; i < static_cast<LONG>(table->GetCount()); ++i) {
+        DIAGNOSIS_EVENT event{};
+        if (table->GetAt(i, nullptr, &event))
+            records.emplace_back(reinterpret_cast<const BYTE*>(&event), reinterpret_cast<const BYTE*>(&event + 1));
+    }
+    return records;
+}
+
 // The packet index's full records, byte for byte.
 std::vector<std::vector<BYTE>> IndexRecords(CPacketIndex& index)
 {
@@ -61,7 +75,6 @@ const TableOf kTables[] = {
     {"protocols", &DOCUMENT_TABLES::ProtocolTable, sizeof(PROTOCOL_STATISTICS)},
     {"pairs", &DOCUMENT_TABLES::PairTable, sizeof(ADDRESS_PAIR_STATISTICS)},
     {"TCP pairs", &DOCUMENT_TABLES::TcpPairTable, sizeof(TCP_PAIR_STATISTICS)},
-    {"diagnosis events", &DOCUMENT_TABLES::DiagnosisTable, sizeof(DIAGNOSIS_EVENT)},
 };
 
 void ExpectSameDocument(CCaptureDocument& one, CCaptureDocument& threaded)
@@ -77,6 +90,7 @@ void ExpectSameDocument(CCaptureDocument& one, CCaptureDocument& threaded)
         const auto expected = TableRecords(oneTables.*table.Table, table.Size);
         EXPECT_EQ(expected, TableRecords(threadedTables.*table.Table, table.Size)) << table.Name;
     }
+    EXPECT_EQ(EventRecords(oneTables.DiagnosisTable), EventRecords(threadedTables.DiagnosisTable)) << "diagnosis events";
     NETWORK_STATISTICS oneCounters{}, threadedCounters{};
     one.GetStatistics(&oneCounters);
     threaded.GetStatistics(&threadedCounters);

@@ -17,16 +17,33 @@ using statistics_test::Ipv4Frame;
 using statistics_test::MakeIpv4;
 using statistics_test::RecordBuffer;
 
-// Every table of a set, and every index, by name.
+// Every table of a set, and every index, by name. A table: its slots, its records, and a record added.
 struct SetTable {
     const char* Name;
-    CQueueArray& (CStatisticsTableSet::*Table)();
+    DWORD (*Slots)(CStatisticsTableSet&);
+    DWORD (*Count)(CStatisticsTableSet&);
+    bool (*AddOne)(CStatisticsTableSet&);
 };
+template <CQueueArray& (CStatisticsTableSet::*Table)()>
+constexpr SetTable TableOf(const char* name)
+{
+    return {name, [](CStatisticsTableSet& s) { return (s.*Table)().GetAllocatedSlots(); },
+            [](CStatisticsTableSet& s) { return (s.*Table)().GetCount(); },
+            [](CStatisticsTableSet& s) {
+                const BYTE record[HOST_RECORD_BYTES] = {1};
+                return (s.*Table)().Add(8, record) >= 0;
+            }};
+}
 const SetTable kTables[] = {
-    {"nodes", &CStatisticsTableSet::NodeTable},     {"MAC addresses", &CStatisticsTableSet::MacTable},
-    {"protocols", &CStatisticsTableSet::ProtocolTable}, {"pairs", &CStatisticsTableSet::PairTable},
-    {"TCP pairs", &CStatisticsTableSet::TcpPairTable},  {"hosts", &CStatisticsTableSet::HostTable},
-    {"diagnosis events", &CStatisticsTableSet::DiagnosisTable},
+    TableOf<&CStatisticsTableSet::NodeTable>("nodes"),
+    TableOf<&CStatisticsTableSet::MacTable>("MAC addresses"),
+    TableOf<&CStatisticsTableSet::ProtocolTable>("protocols"),
+    TableOf<&CStatisticsTableSet::PairTable>("pairs"),
+    TableOf<&CStatisticsTableSet::TcpPairTable>("TCP pairs"),
+    TableOf<&CStatisticsTableSet::HostTable>("hosts"),
+    {"diagnosis events", [](CStatisticsTableSet& s) { return s.DiagnosisTable().GetAllocatedSlots(); },
+     [](CStatisticsTableSet& s) { return s.DiagnosisTable().GetCount(); },
+     [](CStatisticsTableSet& s) { return s.DiagnosisTable().Add(DIAGNOSIS_EVENT{}) >= 0; }},
 };
 struct SetIndex {
     const char* Name;
@@ -53,13 +70,13 @@ const SizingCase kSizings[] = {
      {5000, 5000, 1000, 5000, 5000, 500, 1}, {1000, 1000, 1000, 1000, 1000, 1000}, GLOBAL_TABLE_LIMITS},
     {"Capture", [](CStatisticsTableSet& s) { return s.CreateCaptureTables(); },
      {2000, 2000, 1000, 2000, 2000, 1, 3000}, {1000, 1000, 1000, 1000, 1000, 1000}, {2000, 2000, 1000}},
-    // A loaded file's tables start at one step and grow; it has no host table.
+    // A loaded file's tables and indexes start at one step and grow; it has no host table.
     {"LoadedFile", [](CStatisticsTableSet& s) { return s.CreateLoadTables(); },
-     {1024, 1024, 1024, 1024, 1024, 0, 1024}, {65521, 65521, 65521, 65521, 65521, 0}, UNLIMITED_TABLES},
+     {256, 256, 256, 256, 256, 0, 256}, {257, 257, 257, 257, 257, 0}, UNLIMITED_TABLES},
     // A capture document that loads a file keeps the host table and index of its capture sizes.
     {"CaptureThenLoadedFile",
      [](CStatisticsTableSet& s) { return s.CreateCaptureTables() && s.CreateLoadTables(); },
-     {1024, 1024, 1024, 1024, 1024, 1, 1024}, {65521, 65521, 65521, 65521, 65521, 1000}, UNLIMITED_TABLES},
+     {256, 256, 256, 256, 256, 1, 256}, {257, 257, 257, 257, 257, 1000}, UNLIMITED_TABLES},
 };
 
 class DocumentTableSetSizing : public testing::TestWithParam<SizingCase> {};
@@ -71,7 +88,7 @@ TEST_P(DocumentTableSetSizing, SizesEveryTableAndIndex)
     ASSERT_TRUE(c.Size(set));
     EXPECT_TRUE(set.IsAllocated());
     for (size_t i = 0; i < std::size(kTables); ++i)
-        EXPECT_EQ((set.*kTables[i].Table)().GetAllocatedSlots(), c.Slots[i]) << kTables[i].Name;
+        EXPECT_EQ(kTables[i].Slots(set), c.Slots[i]) << kTables[i].Name;
     for (size_t i = 0; i < std::size(kIndexes); ++i)
         EXPECT_EQ((set.*kIndexes[i].Index)().GetBucketCount(), c.Buckets[i]) << kIndexes[i].Name;
     EXPECT_EQ(set.Limits().Nodes, c.Limits.Nodes);
@@ -89,7 +106,7 @@ TEST(DocumentTableSet, AnUnsizedSetHoldsNoMemory)
     CStatisticsTableSet set(UNSIZED_TABLES);
     EXPECT_FALSE(set.IsAllocated());
     for (const SetTable& t : kTables)
-        EXPECT_EQ((set.*t.Table)().GetAllocatedSlots(), 0u) << t.Name;
+        EXPECT_EQ(t.Slots(set), 0u) << t.Name;
     EXPECT_EQ(set.Tables().NodeTable, nullptr);
     set.Reset();  // nothing to empty
 }
@@ -116,17 +133,16 @@ TEST(DocumentTableSet, AResetEmptiesEveryTableAndIndexAndKeepsTheirSizes)
 {
     CStatisticsTableSet set(UNSIZED_TABLES);
     ASSERT_TRUE(set.CreateCaptureTables());
-    const BYTE record[HOST_RECORD_BYTES] = {1};
     const BYTE key[MAX_BINARY_HASH_KEY] = {2};
     for (const SetTable& t : kTables)
-        ASSERT_GE((set.*t.Table)().Add(8, record), 0) << t.Name;
+        ASSERT_TRUE(t.AddOne(set)) << t.Name;
     for (const SetIndex& i : kIndexes)
         (set.*i.Index)().Add(key, 0);
 
     set.Reset();
     for (const SetTable& t : kTables) {
-        EXPECT_EQ((set.*t.Table)().GetCount(), 0u) << t.Name;
-        EXPECT_GT((set.*t.Table)().GetAllocatedSlots(), 0u) << t.Name;
+        EXPECT_EQ(t.Count(set), 0u) << t.Name;
+        EXPECT_GT(t.Slots(set), 0u) << t.Name;
     }
     for (const SetIndex& i : kIndexes) {
         DWORD value = 0;
@@ -162,7 +178,7 @@ TEST(DocumentTableSet, TheEngineCountsIntoTheSummarysSetAfterItsReset)
     summary.ResetCapture();
     summary.UnlockAfterReset();
     for (const SetTable& t : kTables)
-        EXPECT_EQ((set.*t.Table)().GetCount(), 0u) << t.Name;
+        EXPECT_EQ(t.Count(set), 0u) << t.Name;
 
     // Other addresses: a stale index would send them to the records of the first frame.
     frame.From[3] = 9;

@@ -72,10 +72,10 @@ struct GlobalTables {
 
 // The capture document's diagnosis table, handed over as the capture set.
 struct CaptureTables {
-    CaptureTables() { Diagnosis.Allocate(3000, sizeof(DIAGNOSIS_EVENT), 1024); }
+    CaptureTables() { Diagnosis.Allocate(3000, 0); }
     void HandTo(CCaptureEngine& engine) { engine.SetStatisticsTables(TRUE, &Set); }
     CStatisticsTableSet Set{UNSIZED_TABLES};
-    CQueueArray& Diagnosis = Set.DiagnosisTable();
+    CDiagnosisEvents& Diagnosis = Set.DiagnosisTable();
 };
 
 // What the reference tool says of a file: frames, bytes and the addresses seen.

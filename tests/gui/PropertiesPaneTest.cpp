@@ -127,7 +127,7 @@ TEST_F(PropertiesPaneTest, ALoadedFilesEventsFillTheDiagnosisTabAndLeadToTheirPa
     ASSERT_NE(document, nullptr);
     auto* diagnosis = FindView<CDiagnosisView>();
     ASSERT_NE(diagnosis, nullptr);
-    CQueueArray& events = document->GetDiagnosisEvents();
+    CDiagnosisEvents& events = document->GetDiagnosisEvents();
     ASSERT_TRUE(PumpUntil([&] { return events.GetCount() > 0 && diagnosis->Grid()->GetNumberRows() ==
                                                                       static_cast<int>(events.GetCount()); }));
     // The severity buttons count the document's events.

@@ -19,7 +19,7 @@ protected:
     {
         PortsFixture::SetUp();
         m_Profile.reset(NewDefaultCaptureProfile());
-        ASSERT_TRUE(m_Events.Allocate(3000, sizeof(DIAGNOSIS_EVENT), 1024));
+        ASSERT_TRUE(m_Events.Allocate(3000, 0));
         ASSERT_TRUE(CTcpConnections::CreateConnectionStore(&m_Store));
         ASSERT_TRUE(m_Table.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(TCP_PAIR_STATISTICS), 64));
         ASSERT_TRUE(m_Index.Create(1000, sizeof(TCP_PAIR_KEY), sizeof(DWORD)));
@@ -99,7 +99,7 @@ protected:
     std::unique_ptr<CAPTURE_FILTER_PROFILE, ProfileDeleter> m_Profile;
     CDiagnosis m_Diagnosis;
     CTcpConnections m_Tracker{s_Ports};
-    CQueueArray m_Events;
+    CDiagnosisEvents m_Events;
     CQueueArray m_Table;
     CBinaryHashTable m_Index;
     CBinaryHashTable m_Store;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "Compare.h"
 #include "DiagnosisEventTable.h"
@@ -139,6 +138,7 @@ void CDiagnosisEventRows::ResetRows()
     m_LastAdded = 0;
     m_bAllocated = false;
     m_Rows.Reset();
+    m_RunRows = 0;
     std::vector<DWORD>().swap(m_Positions);
     m_Table = nullptr;
 }
@@ -147,7 +147,8 @@ LONG CDiagnosisEventRows::GetRowCount() const
 {
     if (m_Held == 0)
         return 0;
-    return m_Table != nullptr ? static_cast<LONG>(m_Positions.size()) : static_cast<LONG>(m_Rows.GetCount());
+    return m_Table != nullptr ? static_cast<LONG>(m_RunRows + m_Positions.size())
+                              : static_cast<LONG>(m_Rows.GetCount());
 }
 
 BOOL CDiagnosisEventRows::GetRecord(LONG row, DIAGNOSIS_EVENT* out) const
@@ -164,7 +165,7 @@ namespace {
 
 // The logical index in a table of the event added at `position` (0 the first ever added); -1 when
 // the table no longer holds it. The caller holds the table's lock.
-LONG IndexOfPosition(const CQueueArray& table, DWORD position)
+LONG IndexOfPosition(const CDiagnosisEvents& table, DWORD position)
 {
     const DWORD added = table.GetAddedCount();
     const DWORD held = table.GetCount();
@@ -174,11 +175,11 @@ LONG IndexOfPosition(const CQueueArray& table, DWORD position)
 }
 
 struct TableLock {
-    explicit TableLock(CQueueArray& table) : Table(table) { Table.Lock(); }
+    explicit TableLock(CDiagnosisEvents& table) : Table(table) { Table.Lock(); }
     ~TableLock() { Table.Unlock(); }
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;
-    CQueueArray& Table;
+    CDiagnosisEvents& Table;
 };
 
 }  // namespace
@@ -186,26 +187,48 @@ struct TableLock {
 BOOL CDiagnosisEventRows::GetReferencedRecord(LONG row, DIAGNOSIS_EVENT* out) const
 {
     TableLock held(*m_Table);
-    const LONG index = IndexOfPosition(*m_Table, m_Positions[static_cast<size_t>(row)]);
-    const void* record = index >= 0 ? m_Table->LockedRecordAt(index) : nullptr;
-    if (record == nullptr)
-        return FALSE;
-    std::memcpy(out, record, sizeof *out);
-    return TRUE;
+    const LONG index = IndexOfPosition(*m_Table, PositionOfRow(row));
+    return index >= 0 && m_Table->LockedGetAt(index, out);
+}
+
+void CDiagnosisEventRows::AppendPosition(DWORD position, DWORD more)
+{
+    if (m_Positions.empty() && (m_RunRows == 0 || position == m_RunFirst + m_RunRows)) {
+        if (m_RunRows == 0)
+            m_RunFirst = position;
+        ++m_RunRows;
+        return;
+    }
+    if (m_Positions.size() == m_Positions.capacity())
+        m_Positions.reserve(m_Positions.size() + more);
+    m_Positions.push_back(position);
+}
+
+void CDiagnosisEventRows::SpellOutRun()
+{
+    if (m_RunRows == 0)
+        return;
+    std::vector<DWORD> positions;
+    positions.reserve(m_RunRows + m_Positions.size());
+    for (DWORD row = 0; row < m_RunRows; ++row)
+        positions.push_back(m_RunFirst + row);
+    positions.insert(positions.end(), m_Positions.begin(), m_Positions.end());
+    m_Positions.swap(positions);
+    m_RunRows = 0;
 }
 
 LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
 {
     if (source.Events == nullptr)
         return 0;
-    CQueueArray& table = *source.Events;
+    CDiagnosisEvents& table = *source.Events;
     // The window never waits for the processing thread, which adds events under the table's lock: a
     // table held at the moment is looked at again at the next refresh, which takes what was added
     // meanwhile by the table's added count.
     if (!table.TryLock())
         return 0;
     struct Held {
-        CQueueArray& Table;
+        CDiagnosisEvents& Table;
         ~Held() { Table.Unlock(); }
     } held{table};
     const DWORD n = table.GetCount();
@@ -222,6 +245,7 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
         m_bAllocated = false;
     }
     if (m_Held == 0 || !m_bAllocated) {
+        m_RunRows = 0;
         std::vector<DWORD>().swap(m_Positions);
         m_Table = referencing ? &table : nullptr;
         m_Rows.Allocate(referencing ? 1 : m_LiveRows, sizeof(DIAGNOSIS_EVENT), 1024);
@@ -232,19 +256,17 @@ LONG CDiagnosisEventRows::UpdateRows(const DIAGNOSIS_SOURCE& source)
     if (added != m_LastAdded) {
         const DWORD fresh = added - m_LastAdded;
         const DWORD start = fresh < n ? n - fresh : 0;
-        if (referencing)
-            m_Positions.reserve(m_Positions.size() + (n - start));
+        DIAGNOSIS_EVENT event;
         for (DWORD i = start; i < n; ++i) {
-            const auto* event = static_cast<const DIAGNOSIS_EVENT*>(table.LockedRecordAt(static_cast<LONG>(i)));
-            if (event == nullptr)
+            if (!table.LockedGetAt(static_cast<LONG>(i), &event))
                 continue;
-            const int severity = DiagnosisSeverityOf(source.Profile, event->Kind);
+            const int severity = DiagnosisSeverityOf(source.Profile, event.Kind);
             if (severity >= 0 && !source.Show[severity])
                 continue;
             if (referencing) {
-                m_Positions.push_back(added - n + i);
+                AppendPosition(added - n + i, n - i);
                 ++appended;
-            } else if (m_Rows.AddToRing(sizeof *event, event) >= 0) {
+            } else if (m_Rows.AddToRing(sizeof event, &event) >= 0) {
                 ++appended;
             }
         }
@@ -303,14 +325,18 @@ void CDiagnosisEventRows::SortRows(int column, bool ascending, const DIAGNOSIS_S
     m_SortProfile = source.Profile;
     if (m_Table != nullptr) {
         TableLock held(*m_Table);
-        const CQueueArray& table = *m_Table;
+        CDiagnosisEvents& table = *m_Table;
+        SpellOutRun();
         // Rows whose events the table no longer holds cannot be placed: they go.
         std::erase_if(m_Positions, [&table](DWORD position) { return IndexOfPosition(table, position) < 0; });
-        const auto event = [this](DWORD position) -> const DIAGNOSIS_EVENT& {
-            return *static_cast<const DIAGNOSIS_EVENT*>(m_Table->LockedRecordAt(IndexOfPosition(*m_Table, position)));
-        };
-        std::stable_sort(m_Positions.begin(), m_Positions.end(), [this, &event](DWORD a, DWORD b) {
-            return CompareEvents(event(a), event(b)) < 0;
+        // Only the address columns compare the events' addresses.
+        const bool addresses = m_SortColumn == DIAGNOSIS_COLUMN_SOURCE || m_SortColumn == DIAGNOSIS_COLUMN_DESTINATION;
+        DIAGNOSIS_EVENT left;
+        DIAGNOSIS_EVENT right;
+        std::stable_sort(m_Positions.begin(), m_Positions.end(), [&](DWORD a, DWORD b) {
+            table.LockedGetAt(IndexOfPosition(table, a), &left, addresses);
+            table.LockedGetAt(IndexOfPosition(table, b), &right, addresses);
+            return CompareEvents(left, right) < 0;
         });
     } else {
         m_Rows.Sort(&CDiagnosisEventRows::CompareRows, this);

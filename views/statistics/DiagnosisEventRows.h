@@ -5,8 +5,10 @@
 //
 // A live capture keeps copies of the newest DIAGNOSIS_LIVE_ROWS events in a ring of its own (the
 // engine's table is a ring that overwrites them). A loaded file keeps all of them, and a row is only
-// the place of its event in the document's table (its position in the order added, four bytes), which
-// the table holds for as long as the document lives: a file's events are never copied. Each update
+// the place of its event in the document's table (its position in the order added), which the table
+// holds for as long as the document lives: a file's events are never copied. Rows in the order the
+// events were added, as a file shows them until they are sorted, are one run of positions that takes
+// no memory a row; the others take four bytes each. Each update
 // looks only at the events added since the last one, working out where they start from the table's
 // added count: an added count that falls is a table that was emptied and filled again, and the rows
 // start over.
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "CaptureFilterProfile.h"
-#include "PairRecords.h"
+#include "DiagnosisEvents.h"
 #include "QueueArray.h"
 #include "WinTypes.h"
 
@@ -47,7 +49,7 @@ const DIAGNOSIS_COLUMN_INFO& GetDiagnosisColumn(int column);
 
 // What the rows read of a document.
 struct DIAGNOSIS_SOURCE {
-    CQueueArray* Events = nullptr;  // the document's event table
+    CDiagnosisEvents* Events = nullptr;  // the document's event table
     bool LoadedFile = false;        // every event is kept
     BOOL Show[4] = {TRUE, TRUE, TRUE, TRUE};  // the document's severity switches
     // The severity and colour of each kind; null: every kind shows, in the default colour.
@@ -103,6 +105,16 @@ public:
 private:
     // A loaded file's event of a row, from the document's table; FALSE when the table no longer holds it.
     BOOL GetReferencedRecord(LONG row, DIAGNOSIS_EVENT* out) const;
+    // A loaded file's rows: the position of a row's event, and a row added for the event at a position
+    // (`more`: how many more this update may add at most).
+    DWORD PositionOfRow(LONG row) const
+    {
+        const auto n = static_cast<DWORD>(row);
+        return n < m_RunRows ? m_RunFirst + n : m_Positions[n - m_RunRows];
+    }
+    void AppendPosition(DWORD position, DWORD more);
+    // The run's rows written out as positions, for a change of their order.
+    void SpellOutRun();
     // The order of two events in the sort column (with the sort's profile and context), ties by
     // their sequence numbers; ascending or descending as set.
     int CompareEvents(const DIAGNOSIS_EVENT& a, const DIAGNOSIS_EVENT& b) const;
@@ -110,9 +122,12 @@ private:
 
     // A live capture's rows: copies of its events.
     mutable CQueueArray m_Rows;
-    // A loaded file's rows: the position of each one's event in its table's order of adding.
+    // A loaded file's rows: the first m_RunRows are the events from position m_RunFirst on, one after
+    // the other; each row after them is the position of its event in its table's order of adding.
+    DWORD m_RunFirst = 0;
+    DWORD m_RunRows = 0;
     std::vector<DWORD> m_Positions;
-    CQueueArray* m_Table = nullptr;  // the loaded file's table; null for a live capture
+    CDiagnosisEvents* m_Table = nullptr;  // the loaded file's table; null for a live capture
     LONG m_LiveRows;
     DWORD m_Held = 0;        // the table's count at the last update that found events; 0 none
     DWORD m_LastAdded = 0;

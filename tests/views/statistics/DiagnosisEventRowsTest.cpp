@@ -3,6 +3,7 @@
 // document's table wrapped or started over, the order of the rows, and a loaded capture's events.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,14 @@ class DiagnosisRows : public ::testing::Test {
 protected:
     DiagnosisRows()
     {
-        m_Table.Allocate(16, sizeof(DIAGNOSIS_EVENT), 1024);
+        m_Table.Allocate(16, 0);
         m_Source.Events = &m_Table;
         m_Source.Profile = &m_Profile;
         for (auto& setting : m_Profile.Diagnosis)
             setting.Severity = 0;
         m_Context.Formatter = &m_Formatter;
     }
-    void Add(const DIAGNOSIS_EVENT& event) { m_Table.AddToRing(sizeof event, &event); }
+    void Add(const DIAGNOSIS_EVENT& event) { m_Table.Add(event); }
     std::vector<ULONGLONG> Sequences(const CDiagnosisEventRows& rows) const
     {
         std::vector<ULONGLONG> out;
@@ -84,7 +85,7 @@ protected:
         return out;
     }
 
-    CQueueArray m_Table;
+    CDiagnosisEvents m_Table;
     CAPTURE_FILTER_PROFILE m_Profile{};
     DIAGNOSIS_SOURCE m_Source;
     CLocaleFormatter m_Formatter{"C"};
@@ -129,17 +130,14 @@ TEST_F(DiagnosisRows, LiveRingKeepsTheNewestAndALoadedFileKeepsAll)
 
 TEST_F(DiagnosisRows, CatchesUpAfterTheTableWrappedCompletely)
 {
-    CQueueArray small;
-    small.Allocate(4, sizeof(DIAGNOSIS_EVENT), 1024);
+    CDiagnosisEvents small;
+    small.Allocate(4, 0);
     m_Source.Events = &small;
     CDiagnosisEventRows rows;
-    DIAGNOSIS_EVENT first = Event(1);
-    small.AddToRing(sizeof first, &first);
+    small.Add(Event(1));
     rows.UpdateRows(m_Source);
-    for (ULONGLONG s = 2; s <= 11; ++s) {
-        DIAGNOSIS_EVENT event = Event(s);
-        small.AddToRing(sizeof event, &event);
-    }
+    for (ULONGLONG s = 2; s <= 11; ++s)
+        small.Add(Event(s));
     EXPECT_EQ(rows.UpdateRows(m_Source), 4);  // everything the table still holds, from index 0
     EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{1, 8, 9, 10, 11}));
 }
@@ -151,7 +149,7 @@ TEST_F(DiagnosisRows, ATableThatStartedOverIsNotReadTwice)
         Add(Event(s));
     rows.UpdateRows(m_Source);
     // The capture was reset and raised two events before the next look: the added count fell.
-    m_Table.Allocate(16, sizeof(DIAGNOSIS_EVENT), 1024);
+    m_Table.Allocate(16, 0);
     Add(Event(1));
     Add(Event(2));
     rows.UpdateRows(m_Source);
@@ -226,6 +224,30 @@ TEST_P(DiagnosisRowsSorted, EventsAddedLaterJoinTheRowsInOrder)
     EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{4, 2, 3, 1}));
 }
 
+// The address columns sort by the events' addresses (a loaded file's table keeps them apart from
+// the events' other fields).
+TEST_P(DiagnosisRowsSorted, ByTheSourceAndTheDestinationAddress)
+{
+    const BYTE sources[3] = {3, 1, 2};
+    const BYTE destinations[3] = {1, 3, 2};
+    for (ULONGLONG s = 1; s <= 3; ++s) {
+        DIAGNOSIS_EVENT event = Event(s);
+        const BYTE source[4] = {10, 0, 0, sources[s - 1]};
+        const BYTE destination[4] = {10, 0, 1, destinations[s - 1]};
+        std::memcpy(event.SourceAddress, source, sizeof source);
+        std::memcpy(event.DestinationAddress, destination, sizeof destination);
+        Add(event);
+    }
+    CDiagnosisEventRows rows;
+    rows.UpdateRows(m_Source);
+    rows.SortRows(DIAGNOSIS_COLUMN_SOURCE, true, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{2, 3, 1}));
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_SOURCE, 0, m_Context), "10.0.0.1");
+    rows.SortRows(DIAGNOSIS_COLUMN_DESTINATION, false, m_Source, m_Context);
+    EXPECT_EQ(Sequences(rows), (std::vector<ULONGLONG>{2, 3, 1}));
+    EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_DESTINATION, 2, m_Context), "10.0.1.1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, DiagnosisRowsSorted, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "OfALoadedFile" : "OfALiveCapture"); });
 
@@ -233,27 +255,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, DiagnosisRowsSorted, ::testing::Bool(),
 // holds is what the rows show, also after the table grew and moved its records.
 TEST_F(DiagnosisRows, ALoadedFilesRowsReadTheDocumentsTable)
 {
-    CQueueArray growing;
-    growing.Allocate(QUEUE_ARRAY_GROWABLE, sizeof(DIAGNOSIS_EVENT), 2);
+    CDiagnosisEvents growing;
+    growing.Allocate(QUEUE_ARRAY_GROWABLE, 2);
     m_Source.Events = &growing;
     m_Source.LoadedFile = true;
     m_Profile.Diagnosis[37].Severity = 1;
     m_Source.Show[1] = FALSE;
-    for (ULONGLONG s = 1; s <= 3; ++s) {
-        DIAGNOSIS_EVENT event = Event(s, s == 2 ? 37 : 42);
-        growing.Add(sizeof event, &event);
-    }
+    for (ULONGLONG s = 1; s <= 3; ++s)
+        growing.Add(Event(s, s == 2 ? 37 : 42));
     CDiagnosisEventRows rows;
     EXPECT_EQ(rows.UpdateRows(m_Source), 2);
-    for (ULONGLONG s = 4; s <= 40; ++s) {
-        DIAGNOSIS_EVENT event = Event(s);
-        growing.Add(sizeof event, &event);
-    }
+    for (ULONGLONG s = 4; s <= 40; ++s)
+        growing.Add(Event(s));
     EXPECT_EQ(rows.UpdateRows(m_Source), 37);
     ASSERT_EQ(rows.GetRowCount(), 39);
     DIAGNOSIS_EVENT changed = Event(3);
     changed.Packet = 777;
-    growing.SetAt(2, sizeof changed, &changed);
+    growing.SetAt(2, changed);
     EXPECT_EQ(rows.GetCellText(DIAGNOSIS_COLUMN_PACKET, 1, m_Context), "777");
     DIAGNOSIS_EVENT last{};
     ASSERT_TRUE(rows.GetRecord(38, &last));
@@ -318,7 +336,7 @@ TEST(DiagnosisRowsOfAFile, HoldTheEventsTheLoadRaisedInOrder)
     capture_files_test::FileDocument document;
     const std::string path = (test_support::CopiedCorpus() / "files" / "zeek_pop3.pcap").string();
     ASSERT_EQ(document.Load(path).Outcome, CaptureLoadOutcome::Loaded) << path;
-    CQueueArray& table = document->GetDiagnosisEvents();
+    CDiagnosisEvents& table = document->GetDiagnosisEvents();
     ASSERT_GT(table.GetCount(), 0u);
     DIAGNOSIS_SOURCE source;
     source.Events = &table;
