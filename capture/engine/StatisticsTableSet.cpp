@@ -36,17 +36,14 @@ constexpr STATISTICS_TABLE_LIMITS CAPTURE_TABLE_LIMITS{CAPTURE_DOCUMENT_LIMITS.N
 constexpr DWORD DOCUMENT_INDEX_BUCKETS = 1000;
 constexpr int INDEX_VALUE_BYTES = sizeof(DWORD);
 
-// A loaded file's tables grow with the file instead of ageing out old records, by half of what they
-// hold once that exceeds the step: a first step of a few hundred records leaves a table of a file's
-// few hundred nodes or protocols a few hundred records too big at most, where one of 1024 held
-// 2.7 MB of slots that were never used.
-constexpr LONG LOADED_TABLE_STEP = 256;
+// A loaded file's tables grow with the file instead of ageing out old records.
+constexpr LONG LOADED_TABLE_STEP = 1024;
 // Its indexes start with a bucket for each record of a table's first step and grow with the file: an
 // index doubles its chains whenever its records outnumber them, so a file of a busy network with
 // hundreds of thousands of conversations still finds each in a chain of about one. Sized ahead for
 // such a file (65,521 buckets each), the five indexes took 2.5 MB of memory for the few hundred
 // records of most files.
-constexpr DWORD LOADED_INDEX_BUCKETS = 257;  // the first prime from LOADED_TABLE_STEP
+constexpr DWORD LOADED_INDEX_BUCKETS = 1031;  // the first prime from LOADED_TABLE_STEP
 
 // Every ring in the order nodes, MAC addresses, protocols, pairs, TCP pairs, hosts, diagnosis
 // events, up to the first that cannot be had.

@@ -72,11 +72,11 @@ const SizingCase kSizings[] = {
      {2000, 2000, 1000, 2000, 2000, 1, 3000}, {1000, 1000, 1000, 1000, 1000, 1000}, {2000, 2000, 1000}},
     // A loaded file's tables and indexes start at one step and grow; it has no host table.
     {"LoadedFile", [](CStatisticsTableSet& s) { return s.CreateLoadTables(); },
-     {256, 256, 256, 256, 256, 0, 256}, {257, 257, 257, 257, 257, 0}, UNLIMITED_TABLES},
+     {1024, 1024, 1024, 1024, 1024, 0, 1024}, {1031, 1031, 1031, 1031, 1031, 0}, UNLIMITED_TABLES},
     // A capture document that loads a file keeps the host table and index of its capture sizes.
     {"CaptureThenLoadedFile",
      [](CStatisticsTableSet& s) { return s.CreateCaptureTables() && s.CreateLoadTables(); },
-     {256, 256, 256, 256, 256, 1, 256}, {257, 257, 257, 257, 257, 1000}, UNLIMITED_TABLES},
+     {1024, 1024, 1024, 1024, 1024, 1, 1024}, {1031, 1031, 1031, 1031, 1031, 1000}, UNLIMITED_TABLES},
 };
 
 class DocumentTableSetSizing : public testing::TestWithParam<SizingCase> {};
