@@ -724,15 +724,12 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     return Analyse(frameBase, service, packet, facts, counts, timestamp, store, captureState, known, fresh, key);
 }
 
-TCP_CONNECTION_STATE* CTcpConnections::AnalyseInEntry(ULONGLONG frameBase, int service, CPacket* packet,
-                                                      const PACKET_HEADER_FACTS& facts,
-                                                      TCP_PAIR_STATISTICS* record, TCP_PAIR_ENTRY* entry,
-                                                      ULONGLONG timestamp, CBinaryHashTable* store, int captureState,
-                                                      TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
-                                                      CONNECTION_KEY* key) const
+TCP_CONNECTION_STATE* CTcpConnections::AnalyseInEntry(const TCP_ENTRY_STEP& step, CPacket* packet,
+                                                      const PACKET_HEADER_FACTS& facts) const
 {
-    CEntryCounts counts(record, entry, facts.EtherType == ETHERTYPE_IPV6);
-    return Analyse(frameBase, service, packet, facts, counts, timestamp, store, captureState, known, fresh, key);
+    CEntryCounts counts(step.Record, step.Entry, facts.EtherType == ETHERTYPE_IPV6);
+    return Analyse(step.FrameBase, step.Service, packet, facts, counts, step.Timestamp, step.Store, step.CaptureState,
+                   step.Known, step.Fresh, step.Key);
 }
 
 template <typename Counts>
