@@ -762,7 +762,8 @@ TCP_CONNECTION_STATE* CTcpConnections::Analyse(ULONGLONG frameBase, int service,
     const CBoundedReader tcp = TcpHeaderOf(packet, facts);
     if (!tcp.Has(0, 16))
         return nullptr;
-    Segment s{};
+    // Every field is set here: the segment is not cleared first.
+    Segment s;
     s.Flags = tcp.U8(13);
     s.Window = tcp.BE16(14);
     s.Seq = tcp.BE32(4);
