@@ -260,6 +260,15 @@ private:
     bool m_V6;
 };
 
+// The entry's counts of a segment whose address family is known where the analysis is compiled: an
+// IPv4 segment, the common one, is analysed without asking which lengths its addresses have.
+template <bool V6>
+class CFamilyEntryCounts : public CEntryCounts {
+public:
+    CFamilyEntryCounts(TCP_PAIR_STATISTICS* record, TCP_PAIR_ENTRY* entry) : CEntryCounts(record, entry, V6) {}
+    bool IsIPv6() const { return V6; }
+};
+
 template <typename Counts>
 void SetState(Counts& counts, TCP_CONNECTION_STATE* state, BYTE value)
 {
@@ -503,7 +512,7 @@ namespace {
 
 // Steps of an existing connection's analysis; false when the segment is a repeat.
 template <typename Counts>
-bool AnalyseRepeat(const Segment& s, Counts& counts, TCP_CONNECTION_STATE* state)
+[[gnu::always_inline]] inline bool AnalyseRepeat(const Segment& s, Counts& counts, TCP_CONNECTION_STATE* state)
 {
     state->Retransmission = 0;
     if (s.Side != state->LastFromAddress1 || s.Seq != state->LastSeq || s.Ack != state->LastAck ||
@@ -727,7 +736,12 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
 TCP_CONNECTION_STATE* CTcpConnections::AnalyseInEntry(const TCP_ENTRY_STEP& step, CPacket* packet,
                                                       const PACKET_HEADER_FACTS& facts) const
 {
-    CEntryCounts counts(step.Record, step.Entry, facts.EtherType == ETHERTYPE_IPV6);
+    if (facts.EtherType == ETHERTYPE_IPV6) {
+        CFamilyEntryCounts<true> counts(step.Record, step.Entry);
+        return Analyse(step.FrameBase, step.Service, packet, facts, counts, step.Timestamp, step.Store,
+                       step.CaptureState, step.Known, step.Fresh, step.Key);
+    }
+    CFamilyEntryCounts<false> counts(step.Record, step.Entry);
     return Analyse(step.FrameBase, step.Service, packet, facts, counts, step.Timestamp, step.Store, step.CaptureState,
                    step.Known, step.Fresh, step.Key);
 }
