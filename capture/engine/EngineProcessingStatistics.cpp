@@ -10,6 +10,9 @@ CEngineProcessingStatistics::CEngineProcessingStatistics(CActivityLog* log, cons
     : m_Log(log), m_Profile(profile), m_Events(log)
 {
     CTcpConnections::CreateConnectionStore(&m_ConnectionStore);
+    m_Step.Store = &m_ConnectionStore;
+    m_Step.Fresh = &m_FreshState;
+    m_Step.Key = &m_Key;
     m_ThinningTimes.reserve(CONNECTION_STORE_LIMIT + 1);
     m_Pairs.SetStatisticsFilter(&m_Filter.GetFilter());
     m_Events.SetStatisticsFilter(&m_Filter.GetFilter());
@@ -456,9 +459,14 @@ int CEngineProcessingStatistics::UpdateTcpTables(int serviceId, const FRAME_FACT
         flow == nullptr ? m_ConnectionStates.Find(m_Tables.TcpPairIndex, &m_ConnectionStore, found)
         : m_RunFollowed ? m_Flows.FindStateFollowed(*flow)
                         : m_Flows.FindState(*flow, m_Tables.TcpPairIndex, &m_ConnectionStore);
-    m_Analysed = m_Tcp.AnalyseInEntry(storedFrames, serviceId, packet, facts, stored,
-                                      &m_TcpEntries.At(static_cast<LONG>(found)), timestamp, &m_ConnectionStore,
-                                      captureState, remembered, &m_FreshState, &m_Key);
+    m_Step.FrameBase = storedFrames;
+    m_Step.Timestamp = timestamp;
+    m_Step.Service = serviceId;
+    m_Step.CaptureState = captureState;
+    m_Step.Record = stored;
+    m_Step.Entry = &m_TcpEntries.At(static_cast<LONG>(found));
+    m_Step.Known = remembered;
+    m_Analysed = m_Tcp.AnalyseInEntry(m_Step, packet, facts);
     if (remembered == nullptr && m_Analysed != nullptr && m_Analysed != &m_FreshState) {
         if (flow != nullptr)
             m_Flows.RememberState(*flow, m_Analysed);

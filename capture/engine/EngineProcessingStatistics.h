@@ -145,6 +145,9 @@ private:
     // Where a new connection's entry is built, and the entry itself should the store take no more.
     TCP_CONNECTION_STATE m_FreshState{};
     CONNECTION_KEY m_Key{};
+    // The TCP step's arguments to the analysis of a known connection's segment: the store, the fresh
+    // entry and the key stay, the rest is the frame's.
+    TCP_ENTRY_STEP m_Step;
     // What the diagnosis sees of a frame without an analysed connection. It stays zero: a state that
     // is not analysed ends the diagnosis of a segment before anything is written to it.
     TCP_CONNECTION_STATE m_NoConnection{};

@@ -75,8 +75,9 @@ struct alignas(64) ADDRESS_PAIR_ENTRY {
     bool IsListed() const { return Listed != 0; }
     void MarkListed() { Listed = 1; }
 
-    // What CAddressPairs::CountPairFrame counts into the record.
-    void Count(ADDRESS_PAIR_STATISTICS* record, UINT length, int flags, ULONGLONG timestamp, bool fromAddress1)
+    // What CAddressPairs::CountPairFrame counts into the record; inlined into the processing step,
+    // where a call cost as much as the counting.
+    [[gnu::always_inline]] void Count(ADDRESS_PAIR_STATISTICS* record, UINT length, int flags, ULONGLONG timestamp, bool fromAddress1)
     {
         if (Counts.Pending() >= PAIR_ENTRY_MAX_FRAMES || length > PAIR_ENTRY_MAX_LENGTH) [[unlikely]] {
             FoldInto(record);

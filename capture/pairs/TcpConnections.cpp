@@ -260,6 +260,15 @@ private:
     bool m_V6;
 };
 
+// The entry's counts of a segment whose address family is known where the analysis is compiled: an
+// IPv4 segment, the common one, is analysed without asking which lengths its addresses have.
+template <bool V6>
+class CFamilyEntryCounts : public CEntryCounts {
+public:
+    CFamilyEntryCounts(TCP_PAIR_STATISTICS* record, TCP_PAIR_ENTRY* entry) : CEntryCounts(record, entry, V6) {}
+    bool IsIPv6() const { return V6; }
+};
+
 template <typename Counts>
 void SetState(Counts& counts, TCP_CONNECTION_STATE* state, BYTE value)
 {
@@ -503,7 +512,7 @@ namespace {
 
 // Steps of an existing connection's analysis; false when the segment is a repeat.
 template <typename Counts>
-bool AnalyseRepeat(const Segment& s, Counts& counts, TCP_CONNECTION_STATE* state)
+[[gnu::always_inline]] inline bool AnalyseRepeat(const Segment& s, Counts& counts, TCP_CONNECTION_STATE* state)
 {
     state->Retransmission = 0;
     if (s.Side != state->LastFromAddress1 || s.Seq != state->LastSeq || s.Ack != state->LastAck ||
@@ -724,15 +733,17 @@ TCP_CONNECTION_STATE* CTcpConnections::AnalyseInStore(ULONGLONG frameBase, int s
     return Analyse(frameBase, service, packet, facts, counts, timestamp, store, captureState, known, fresh, key);
 }
 
-TCP_CONNECTION_STATE* CTcpConnections::AnalyseInEntry(ULONGLONG frameBase, int service, CPacket* packet,
-                                                      const PACKET_HEADER_FACTS& facts,
-                                                      TCP_PAIR_STATISTICS* record, TCP_PAIR_ENTRY* entry,
-                                                      ULONGLONG timestamp, CBinaryHashTable* store, int captureState,
-                                                      TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
-                                                      CONNECTION_KEY* key) const
+TCP_CONNECTION_STATE* CTcpConnections::AnalyseInEntry(const TCP_ENTRY_STEP& step, CPacket* packet,
+                                                      const PACKET_HEADER_FACTS& facts) const
 {
-    CEntryCounts counts(record, entry, facts.EtherType == ETHERTYPE_IPV6);
-    return Analyse(frameBase, service, packet, facts, counts, timestamp, store, captureState, known, fresh, key);
+    if (facts.EtherType == ETHERTYPE_IPV6) {
+        CFamilyEntryCounts<true> counts(step.Record, step.Entry);
+        return Analyse(step.FrameBase, step.Service, packet, facts, counts, step.Timestamp, step.Store,
+                       step.CaptureState, step.Known, step.Fresh, step.Key);
+    }
+    CFamilyEntryCounts<false> counts(step.Record, step.Entry);
+    return Analyse(step.FrameBase, step.Service, packet, facts, counts, step.Timestamp, step.Store, step.CaptureState,
+                   step.Known, step.Fresh, step.Key);
 }
 
 template <typename Counts>
@@ -765,7 +776,8 @@ TCP_CONNECTION_STATE* CTcpConnections::Analyse(ULONGLONG frameBase, int service,
     const CBoundedReader tcp = TcpHeaderOf(packet, facts);
     if (!tcp.Has(0, 16))
         return nullptr;
-    Segment s{};
+    // Every field is set here: the segment is not cleared first.
+    Segment s;
     s.Flags = tcp.U8(13);
     s.Window = tcp.BE16(14);
     s.Seq = tcp.BE32(4);

@@ -30,6 +30,21 @@ constexpr DWORD CONNECTION_STORE_BUCKETS = 2000;
 // that reaches it drops its oldest entries (by their latest segment) down to fifteen sixteenths of it.
 constexpr size_t CONNECTION_STORE_LIMIT = 2 * TCP_PAIR_LIMIT_NETWORK;
 
+// What CTcpConnections::AnalyseInEntry analyses a segment with, besides the frame: the arguments
+// of AnalyseInStore, with the record's compact entry.
+struct TCP_ENTRY_STEP {
+    ULONGLONG FrameBase = 0;
+    ULONGLONG Timestamp = 0;
+    int Service = 0;
+    int CaptureState = 0;
+    TCP_PAIR_STATISTICS* Record = nullptr;
+    TCP_PAIR_ENTRY* Entry = nullptr;
+    TCP_CONNECTION_STATE* Known = nullptr;
+    CBinaryHashTable* Store = nullptr;
+    TCP_CONNECTION_STATE* Fresh = nullptr;
+    CONNECTION_KEY* Key = nullptr;
+};
+
 class CTcpConnections {
 public:
     // The port definitions answer which ports belong to a frame's service; not owned, may be NULL
@@ -110,12 +125,11 @@ public:
 
     // AnalyseInStore for a record of the engine's table: what the segment counts into the record
     // goes to the record's compact entry instead (TCP_PAIR_ENTRY, see PairEntries.h), and the record
-    // is read only for what the entry does not know yet.
-    TCP_CONNECTION_STATE* AnalyseInEntry(ULONGLONG frameBase, int service, CPacket* packet,
-                                         const PACKET_HEADER_FACTS& facts, TCP_PAIR_STATISTICS* record,
-                                         TCP_PAIR_ENTRY* entry, ULONGLONG timestamp, CBinaryHashTable* store,
-                                         int captureState, TCP_CONNECTION_STATE* known, TCP_CONNECTION_STATE* fresh,
-                                         CONNECTION_KEY* key) const;
+    // is read only for what the entry does not know yet. The step holds the segment's record, entry
+    // and known connection entry, and the engine's store, fresh entry and key, which it keeps in one
+    // place for every segment.
+    TCP_CONNECTION_STATE* AnalyseInEntry(const TCP_ENTRY_STEP& step, CPacket* packet,
+                                         const PACKET_HEADER_FACTS& facts) const;
 
 private:
     bool IsServicePort(UINT port, int service) const;
