@@ -126,9 +126,6 @@ inline __attribute__((always_inline)) void CPacket::SetFrame(PACKET_RECORD* reco
     m_FrameLength = frameLength;
     m_Base = frame + std::min<UINT>(frameLength, static_cast<UINT>(m_FrameOffset));
     m_Captured = frameLength > static_cast<UINT>(m_FrameOffset) ? frameLength - m_FrameOffset : 0;
-
-    m_ProtocolText[0] = '\0';
-    m_PortPairText[0] = '\0';
     m_Known = 0;
 }
 

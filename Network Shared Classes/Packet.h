@@ -315,8 +315,6 @@ private:
     BYTE* m_Base = nullptr;        // m_Frame advanced by m_FrameOffset
     UINT m_FrameLength = 0;        // bytes of m_Frame that may be read
     UINT m_Captured = 0;           // bytes from m_Base that may be read
-    char m_ProtocolText[PACKET_TEXT_SIZE] = {};
-    char m_PortPairText[PACKET_TEXT_SIZE] = {};
     int m_FrameOffset = 0;
     UINT m_ChecksumSum = 0;
 
@@ -327,6 +325,8 @@ private:
         kPayloadKnown = 4,
         kServicePortKnown = 8,
         kIPXSocketKnown = 16,
+        kProtocolTextKnown = 32,  // m_ProtocolText
+        kPortPairTextKnown = 64,  // m_PortPairText
     };
     uint8_t m_Known = 0;
     Layers m_Layers;
@@ -339,4 +339,7 @@ private:
     int m_DestinationPort = -1;
     int m_ServicePort = -1;
     int m_IPXSocket = -1;
+    // Filled on the first request only, and last: attaching a frame never touches them.
+    char m_ProtocolText[PACKET_TEXT_SIZE] = {};
+    char m_PortPairText[PACKET_TEXT_SIZE] = {};
 };
