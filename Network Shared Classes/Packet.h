@@ -165,6 +165,10 @@ public:
     // or IPv6 frame (the addresses, the IP header) keeps those too; one that reads such frames
     // through their facts alone keeps nothing of them, and what a getter asks is worked out then.
     void GetHeaderFacts(PACKET_HEADER_FACTS* facts, HeaderFactsKeep keep = HeaderFactsKeep::Answers);
+    // The same for a way of keeping known where the call is written, read in place (defined in
+    // PacketHeaderFacts.h): for a loop that gathers every frame.
+    template <HeaderFactsKeep keep>
+    void GetHeaderFactsInPlace(PACKET_HEADER_FACTS* facts);
 
     // Payload location.
     BYTE* GetPayload(UINT* length);
