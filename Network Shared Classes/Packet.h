@@ -74,7 +74,9 @@ struct PACKET_ADDRESSES {
     UINT Length = 0;
 };
 
-class CPacket {
+// On a cache-line boundary: the fields every attached frame writes (the record, the frame, its
+// lengths and the known answers) then share one line, in an array of packets as on the stack.
+class alignas(64) CPacket {
 public:
     CPacket(int copyTime = 0, PACKET_RECORD* record = nullptr, int length = 0, int medium = 0);
     ~CPacket() = default;
