@@ -4,18 +4,20 @@
 #include <cstring>
 
 #include "FrameCopyTable.h"
+#include "PacketHeaderFacts.h"
 #include "PacketServices.h"
 
 namespace {
-constexpr UINT kIPv4MinHeader = 20;
+using packet_bytes::BigEndian16;
+using packet_bytes::BigEndian32;
+using packet_bytes::kIPv4MinHeader;
+using packet_bytes::kTCPHeader;
+using packet_bytes::kUDPHeader;
 constexpr UINT kIPv6Header = 40;
 constexpr UINT kIPXHeader = 30;
 constexpr UINT kSPXHeader = 12;
-constexpr UINT kUDPHeader = 8;
-constexpr UINT kTCPHeader = 20;
 constexpr UINT kSNAPHeader = 5;
 constexpr UINT kPPPoEAndPPP = 8;
-
 
 // The IPv6 extension headers (and No Next Header) are the only values that are not an upper layer.
 bool IsIPv6UpperLayerHeader(UINT nextHeader)
@@ -40,21 +42,6 @@ bool IsRecognisedSnapProtocol(UINT protocol)
 
 const BYTE kAppleTalkSnap[5] = {0x08, 0x00, 0x07, 0x80, 0x9B};
 const BYTE kAarpSnap[5] = {0x00, 0x00, 0x00, 0x80, 0xF3};
-
-// Big-endian fields read in one load each.
-UINT BigEndian16(const BYTE* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_bswap16(v);
-}
-
-UINT BigEndian32(const BYTE* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_bswap32(v);
-}
 
 bool SnapIs(const BYTE* snap, const BYTE (&header)[5])
 {
@@ -126,9 +113,6 @@ inline __attribute__((always_inline)) void CPacket::SetFrame(PACKET_RECORD* reco
     m_FrameLength = frameLength;
     m_Base = frame + std::min<UINT>(frameLength, static_cast<UINT>(m_FrameOffset));
     m_Captured = frameLength > static_cast<UINT>(m_FrameOffset) ? frameLength - m_FrameOffset : 0;
-
-    m_ProtocolText[0] = '\0';
-    m_PortPairText[0] = '\0';
     m_Known = 0;
 }
 
@@ -433,58 +417,7 @@ BYTE* CPacket::WalkIPv6Headers(BYTE* ipv6, int* nextHeader, UINT* length)
 // is then clamped to the captured bytes from the payload's start. A field smaller than its header is
 // malformed and leaves no payload.
 
-// The IPv4 header at offset, captured whole, reached through `via`: the payload rules of UDP differ by
-// encapsulation.
-inline __attribute__((always_inline)) CPacket::IpAnswers CPacket::ReadIPv4(UINT offset, Carrier via) const
-{
-    IpAnswers answers;
-    const BYTE* const header = m_Base + offset;
-    const UINT ihl = IPv4HeaderLength(offset);
-    const UINT total = BigEndian16(header + 2);
-    const UINT segment = offset + ihl;
-    const UINT captured = Remaining(segment);  // captured bytes from the transport header on
-    answers.Protocol = header[9];
-    // Ports are read whatever the protocol and the lengths: callers rely on it for fragments and ICMP alike.
-    if (captured >= 4) {
-        const UINT ports = BigEndian32(m_Base + segment);
-        answers.SourcePort = static_cast<int>(ports >> 16);
-        answers.DestinationPort = static_cast<int>(ports & 0xFFFFu);
-    } else if (captured >= 2) {
-        answers.SourcePort = static_cast<int>(Word(segment));
-    }
-    // A total length short of the header, or nothing captured after it: no transport layer.
-    if (total < ihl || captured == 0)
-        return answers;
-    UINT field = total - ihl;  // what the total length leaves for the transport layer
-    answers.Transport = m_Base + segment;
-    answers.TransportLength = std::min(field, captured);
-    // The payload follows the TCP or UDP header, or is the whole segment for any other protocol.
-    UINT skip = 0;
-    if (answers.Protocol == 6) {
-        if (captured <= 12)  // the data offset was not captured
-            return answers;
-        skip = (m_Base[segment + 12] >> 4) * 4u;
-        answers.TcpFlags = answers.TransportLength >= kTCPHeader ? m_Base[segment + 13] : -1;
-        if (field <= skip)
-            return answers;
-    } else if (answers.Protocol == 17) {
-        if (via == Carrier::Llc) {
-            // This encapsulation takes the datagram's own length field.
-            if (captured < 6)
-                return answers;
-            field = Word(segment + 4);
-        }
-        // Over Ethernet II an empty datagram still points into the frame's pad bytes.
-        if (field < kUDPHeader || (field == kUDPHeader && via != Carrier::EthernetII))
-            return answers;
-        skip = kUDPHeader;
-    }
-    if (captured > skip) {
-        answers.Payload = m_Base + segment + skip;
-        answers.PayloadLength = std::min(field - skip, captured - skip);
-    }
-    return answers;
-}
+// The IPv4 header is read in PacketHeaderFacts.h, where the intake reads it in place.
 
 // The IPv6 header at offset, captured whole, and the extension headers after it.
 CPacket::IpAnswers CPacket::ReadIPv6(UINT offset) const
@@ -531,24 +464,6 @@ void CPacket::ComputeTransport()
         KeepTransport(ReadIP(layers));
     else
         SetNoTransport();
-}
-
-inline __attribute__((always_inline)) void CPacket::SetNoTransport()
-{
-    m_TransportHeader = nullptr;
-    m_TransportLength = 0;
-    m_IPProtocol = -1;
-    m_SourcePort = -1;
-    m_DestinationPort = -1;
-}
-
-inline __attribute__((always_inline)) void CPacket::KeepTransport(const IpAnswers& answers)
-{
-    m_TransportHeader = answers.Transport;
-    m_TransportLength = answers.TransportLength;
-    m_IPProtocol = answers.Protocol;
-    m_SourcePort = answers.SourcePort;
-    m_DestinationPort = answers.DestinationPort;
 }
 
 BYTE* CPacket::GetTransportHeader(UINT* length)
@@ -940,132 +855,16 @@ BYTE* CPacket::IPXPayload(UINT offset, UINT* length) const
 }
 
 // ---- Header facts -------------------------------------------------------------------------------
-// Nearly every frame on a busy link is Ethernet II with at most one tag, carrying IPv4, IPv6 or a
-// type without a network layer of ours (ARP and the like). For those the link layer is read here in
-// a few steps instead of through ComputeLayers, the network layer through the same ReadIPv4 and
-// ReadIPv6 as the getters, and the transport and payload answers are kept as the getters keep theirs.
-// Every other frame (802.3, PPPoE, IPX, stacked tags, a network header cut short) is answered by the
-// getters one by one.
+// The Ethernet II path is read in place in PacketHeaderFacts.h.
 
 void CPacket::GetHeaderFacts(PACKET_HEADER_FACTS* facts, HeaderFactsKeep keep)
 {
-    if ((m_Known & kLayersKnown) != 0 || m_Captured < 14)
-        return GatherFactsByGetters(facts);
     // One reading of the frame for each way of keeping, so that none of them tests it per field.
     switch (keep) {
-    case HeaderFactsKeep::Nothing: return GatherEthernetFacts<HeaderFactsKeep::Nothing>(facts);
-    case HeaderFactsKeep::AnswersAndLayers: return GatherEthernetFacts<HeaderFactsKeep::AnswersAndLayers>(facts);
-    default: return GatherEthernetFacts<HeaderFactsKeep::Answers>(facts);
+    case HeaderFactsKeep::Nothing: return GetHeaderFactsInPlace<HeaderFactsKeep::Nothing>(facts);
+    case HeaderFactsKeep::AnswersAndLayers: return GetHeaderFactsInPlace<HeaderFactsKeep::AnswersAndLayers>(facts);
+    default: return GetHeaderFactsInPlace<HeaderFactsKeep::Answers>(facts);
     }
-}
-
-// The transport and payload answers just gathered are kept. Of an IPv4 or IPv6 frame the link layer
-// is kept only when asked for (KeepIPLayers), and nothing when nothing is asked for: the intake reads
-// such frames through their facts alone, and the getters find the same from the bytes should one ask.
-inline __attribute__((always_inline)) void CPacket::KeepGatheredAnswers()
-{
-    m_Known |= kTransportKnown | kPayloadKnown;
-}
-
-// The link layer of an Ethernet II frame without a network layer of ours, whose last type field,
-// ending at p, holds `type`, as ComputeLayers finds it. Kept with the other answers: the protocol
-// table asks such a frame its frame format every time it is counted.
-inline __attribute__((always_inline)) void CPacket::KeepEthernetLayers(UINT type, UINT p)
-{
-    m_Layers = Layers{.LinkOk = true, .EthernetII = true, .Type = type, .P = p};
-    m_Known |= kLayersKnown;
-    KeepGatheredAnswers();
-}
-
-// The layers of an Ethernet II frame whose last type field, ending at p, holds `type`, IPv4 or IPv6,
-// with the fixed network header whole from p on, as ComputeLayers finds them.
-inline __attribute__((always_inline)) void CPacket::KeepIPLayers(UINT type, UINT p)
-{
-    m_Layers = Layers{.LinkOk = true,
-                      .EthernetII = true,
-                      .NetOk = true,
-                      .Net = type == ETHERTYPE_IPV4 ? Network::IPv4 : Network::IPv6,
-                      .Via = Carrier::EthernetII,
-                      .Type = type,
-                      .P = p,
-                      .NetOffset = p};
-    m_Known |= kLayersKnown;
-}
-
-// The facts the answers of the IPv4 or IPv6 header at p give, and what `keep` asks of them kept.
-template <HeaderFactsKeep keep>
-inline __attribute__((always_inline)) void CPacket::KeepIPFacts(const IpAnswers& answers, UINT p,
-                                                                PACKET_HEADER_FACTS* facts)
-{
-    if constexpr (keep != HeaderFactsKeep::Nothing) {
-        KeepTransport(answers);
-        m_Payload = answers.Payload;
-        m_PayloadLength = answers.PayloadLength;
-        KeepGatheredAnswers();
-        if constexpr (keep == HeaderFactsKeep::AnswersAndLayers)
-            KeepIPLayers(static_cast<UINT>(facts->EtherType), p);
-    }
-    facts->IPHeader = m_Base + p;
-    facts->IPProtocol = answers.Protocol;
-    facts->SourcePort = answers.SourcePort;
-    facts->DestinationPort = answers.DestinationPort;
-    facts->TcpFlags = answers.TcpFlags;
-    facts->Payload = answers.Payload;
-    facts->PayloadLength = answers.Payload != nullptr ? answers.PayloadLength : 0;
-}
-
-// A frame of at least 14 captured bytes whose link layer is not worked out yet. A frame the getters
-// must answer is handed to them with nothing kept.
-template <HeaderFactsKeep keep>
-inline __attribute__((always_inline)) void CPacket::GatherEthernetFacts(PACKET_HEADER_FACTS* facts)
-{
-    // Captured bytes mean a record is attached.
-    facts->Captured = m_Record->CapturedLength;
-    BYTE* const base = m_Base;
-    UINT type = Word(12);
-    UINT p = 14;
-    int vlan = -1;
-    if (type == ETHERTYPE_VLAN || type == ETHERTYPE_QINQ_OLD) {
-        if (m_Captured < 18)
-            return GatherFactsByGetters(facts);
-        vlan = static_cast<int>(Word(14) & 0x0FFF);
-        type = Word(16);
-        p = 18;
-        if (type == ETHERTYPE_VLAN || type == ETHERTYPE_QINQ_OLD)
-            return GatherFactsByGetters(facts);
-    } else if (type <= 1500) {
-        return GatherFactsByGetters(facts);
-    }
-    facts->DestinationMac = base;
-    facts->SourceMac = base + 6;
-    facts->EtherType = static_cast<int>(type);
-    facts->VlanId = vlan;
-
-    if (type == ETHERTYPE_IPV4) {
-        if (!Has(p, kIPv4MinHeader))
-            return GatherFactsByGetters(facts);
-        KeepIPFacts<keep>(ReadIPv4(p, Carrier::EthernetII), p, facts);
-        return;
-    }
-    if (type == ETHERTYPE_IPV6)
-        return GatherIPv6<keep>(p, facts);
-    if (type == ETHERTYPE_IPX || type == ETHERTYPE_PPPOE_SESSION)
-        return GatherFactsByGetters(facts);
-    // No network layer of ours: the payload is all that follows the type.
-    BYTE* const payload = Start(p);
-    const UINT payloadLength = Remaining(p);
-    SetNoTransport();
-    m_Payload = payload;
-    m_PayloadLength = payloadLength;
-    KeepEthernetLayers(type, p);
-    facts->IPHeader = nullptr;
-    facts->IPProtocol = -1;
-    facts->SourcePort = -1;
-    facts->DestinationPort = -1;
-    facts->TcpFlags = -1;
-    facts->Payload = payload;
-    facts->PayloadLength = payload != nullptr ? payloadLength : 0;
-    return;
 }
 
 // The IPv6 header at p after Ethernet II and at most one tag. Apart from the IPv4 path so that the
@@ -1077,6 +876,10 @@ __attribute__((noinline)) void CPacket::GatherIPv6(UINT p, PACKET_HEADER_FACTS* 
         return GatherFactsByGetters(facts);
     KeepIPFacts<keep>(ReadIPv6(p), p, facts);
 }
+
+template void CPacket::GatherIPv6<HeaderFactsKeep::Answers>(UINT p, PACKET_HEADER_FACTS* facts);
+template void CPacket::GatherIPv6<HeaderFactsKeep::AnswersAndLayers>(UINT p, PACKET_HEADER_FACTS* facts);
+template void CPacket::GatherIPv6<HeaderFactsKeep::Nothing>(UINT p, PACKET_HEADER_FACTS* facts);
 
 __attribute__((noinline)) void CPacket::GatherFactsByGetters(PACKET_HEADER_FACTS* facts)
 {

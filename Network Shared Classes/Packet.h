@@ -74,7 +74,9 @@ struct PACKET_ADDRESSES {
     UINT Length = 0;
 };
 
-class CPacket {
+// On a cache-line boundary: the fields every attached frame writes (the record, the frame, its
+// lengths and the known answers) then share one line, in an array of packets as on the stack.
+class alignas(64) CPacket {
 public:
     CPacket(int copyTime = 0, PACKET_RECORD* record = nullptr, int length = 0, int medium = 0);
     ~CPacket() = default;
@@ -165,6 +167,10 @@ public:
     // or IPv6 frame (the addresses, the IP header) keeps those too; one that reads such frames
     // through their facts alone keeps nothing of them, and what a getter asks is worked out then.
     void GetHeaderFacts(PACKET_HEADER_FACTS* facts, HeaderFactsKeep keep = HeaderFactsKeep::Answers);
+    // The same for a way of keeping known where the call is written, read in place (defined in
+    // PacketHeaderFacts.h): for a loop that gathers every frame.
+    template <HeaderFactsKeep keep>
+    void GetHeaderFactsInPlace(PACKET_HEADER_FACTS* facts);
 
     // Payload location.
     BYTE* GetPayload(UINT* length);
@@ -315,8 +321,6 @@ private:
     BYTE* m_Base = nullptr;        // m_Frame advanced by m_FrameOffset
     UINT m_FrameLength = 0;        // bytes of m_Frame that may be read
     UINT m_Captured = 0;           // bytes from m_Base that may be read
-    char m_ProtocolText[PACKET_TEXT_SIZE] = {};
-    char m_PortPairText[PACKET_TEXT_SIZE] = {};
     int m_FrameOffset = 0;
     UINT m_ChecksumSum = 0;
 
@@ -327,6 +331,8 @@ private:
         kPayloadKnown = 4,
         kServicePortKnown = 8,
         kIPXSocketKnown = 16,
+        kProtocolTextKnown = 32,  // m_ProtocolText
+        kPortPairTextKnown = 64,  // m_PortPairText
     };
     uint8_t m_Known = 0;
     Layers m_Layers;
@@ -339,4 +345,7 @@ private:
     int m_DestinationPort = -1;
     int m_ServicePort = -1;
     int m_IPXSocket = -1;
+    // Filled on the first request only, and last: attaching a frame never touches them.
+    char m_ProtocolText[PACKET_TEXT_SIZE] = {};
+    char m_PortPairText[PACKET_TEXT_SIZE] = {};
 };

@@ -583,7 +583,7 @@ char* CPacket::GetEtherTypeText(char* out)
 
 char* CPacket::GetProtocolText(char* out)
 {
-    if (m_ProtocolText[0] == '\0') {
+    if ((m_Known & kProtocolTextKnown) == 0) {
         const Layers& layers = GetLayers();
         if (!layers.LinkOk) {
             out[0] = '\0';
@@ -603,6 +603,8 @@ char* CPacket::GetProtocolText(char* out)
             const UINT value = !layers.EthernetII && layers.SnapOk ? layers.SnapProtocol : layers.Type;
             std::snprintf(m_ProtocolText, sizeof(m_ProtocolText), "0x%u", value);
         }
+        if (m_ProtocolText[0] != '\0')
+            m_Known |= kProtocolTextKnown;
     }
     return WriteText(out, m_ProtocolText);
 }
@@ -643,7 +645,7 @@ BOOL CPacket::GetPortPairText(int sourcePort, int destinationPort, int ipProtoco
 {
     if (out == nullptr || size <= 0)
         return FALSE;
-    if (m_PortPairText[0] != '\0') {
+    if ((m_Known & kPortPairTextKnown) != 0) {
         std::snprintf(out, static_cast<size_t>(size), "%s", m_PortPairText);
         return TRUE;
     }
@@ -656,8 +658,11 @@ BOOL CPacket::GetPortPairText(int sourcePort, int destinationPort, int ipProtoco
     }
     const BOOL named = services->GetPortPairName(static_cast<UINT>(sourcePort), static_cast<UINT>(destinationPort),
                                                  ipProtocol, out, size);
-    if (named)
+    if (named) {
         std::snprintf(m_PortPairText, sizeof(m_PortPairText), "%s", out);
+        if (m_PortPairText[0] != '\0')
+            m_Known |= kPortPairTextKnown;
+    }
     return named;
 }
 

@@ -5,6 +5,7 @@
 
 #include "NetworkCounters.h"
 #include "NetworkNamesService.h"
+#include "PacketHeaderFacts.h"
 #include "PacketServices.h"
 #include "PortDefinitions.h"
 
@@ -152,7 +153,10 @@ bool CNetworkIntake::Gather(CPacket& packet, ULONGLONG time, int slot, INTAKE_RE
     FRAME_FACTS& facts = m_Facts[slot];
     // Nothing of an IPv4 or IPv6 frame is kept in the packet: the intake reads such frames through
     // their facts, and the few getters it asks of them (of a new record) work their answers out.
-    GatherFrameHeaders(packet, &facts, HeaderFactsKeep::Nothing);
+    // Read in place: this runs for every frame of a read.
+    facts.Packet = &packet;
+    packet.GetHeaderFactsInPlace<HeaderFactsKeep::Nothing>(&facts);
+    GatherCounterFacts(&facts);
     if (IsOwnRepeat(facts)) {
         *result = INTAKE_DROP_OWN_REPEAT;
         return false;
