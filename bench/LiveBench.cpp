@@ -74,21 +74,28 @@ struct ThreadFigures {
     unsigned long long Faults = 0;
 };
 
-// The minor faults of a thread's stat line (its tenth field, counted after the name in parentheses).
-unsigned long long MinorFaults(const std::filesystem::path& task)
+// A numeric field of a process's or thread's stat file, numbered as proc(5) numbers them (3 is the
+// state, after the name in parentheses); 0 when the file or the field cannot be read.
+unsigned long long StatField(const std::filesystem::path& statFile, int number)
 {
-    std::ifstream stat(task / "stat");
+    std::ifstream stat(statFile);
     std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t close = all.rfind(')');
-    if (close == std::string::npos)
+    if (close == std::string::npos || close + 2 > all.size())
         return 0;
     std::istringstream fields(all.substr(close + 2));
     std::string field;
-    for (int i = 3; i <= 10 && fields >> field; ++i) {
-        if (i == 10)
+    for (int i = 3; i <= number && fields >> field; ++i) {
+        if (i == number)
             return std::stoull(field);
     }
     return 0;
+}
+
+// The minor faults of a thread (its tenth stat field).
+unsigned long long MinorFaults(const std::filesystem::path& task)
+{
+    return StatField(task / "stat", 10);
 }
 
 std::map<pid_t, ThreadFigures> ReadThreads(pid_t pid)
@@ -234,21 +241,9 @@ private:
 
     static double TickCpuSeconds(pid_t pid)
     {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const size_t close = all.rfind(')');
-        if (close == std::string::npos)
-            return 0;
-        std::istringstream fields(all.substr(close + 2));
-        std::string field;
-        unsigned long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14)
-                utime = std::stoull(field);
-            if (i == 15)
-                stime = std::stoull(field);
-        }
-        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        const std::filesystem::path stat = "/proc/" + std::to_string(pid) + "/stat";
+        const unsigned long long ticks = StatField(stat, 14) + StatField(stat, 15);  // user and system time
+        return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
     pid_t m_Pid = -1;
