@@ -64,18 +64,10 @@ void ExpectSame(CountingIntake& a, CountingIntake& b, const std::string& what)
 // Removes a node key and a MAC key and clears the protocol index, as ageing does between reads.
 void ChangeIndexes(TableSet& t)
 {
-    if (t.NodeTable().GetCount() >= 1) {
-        NODE_STATISTICS first = t.Node(0);
-        NODE_KEY key;
-        CStatisticsTables::MakeNodeKey(&first, &key);
-        t.NodeIndex().RemoveKey(&key);
-    }
-    if (t.MacTable().GetCount() >= 1) {
-        MAC_ADDRESS_STATISTICS first = t.Mac(0);
-        MAC_KEY key;
-        CStatisticsTables::MakeMacKey(&first, &key);
-        t.MacIndex().RemoveKey(&key);
-    }
+    if (t.NodeTable().GetCount() >= 1)
+        t.RemoveNodeKey(0);
+    if (t.MacTable().GetCount() >= 1)
+        t.RemoveMacKey(0);
     t.ProtocolIndex().Clear();
 }
 

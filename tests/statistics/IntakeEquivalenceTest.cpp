@@ -50,11 +50,9 @@ void ChangeNodeIndex(Counts& counts)
     TableSet& t = counts.Tables;
     if (t.NodeTable().GetCount() < 2)
         return;
-    NODE_STATISTICS first = t.Node(0);
-    NODE_KEY key;
-    CStatisticsTables::MakeNodeKey(&first, &key);
-    t.NodeIndex().RemoveKey(&key);
+    t.RemoveNodeKey(0);
     NODE_STATISTICS second = t.Node(1);
+    NODE_KEY key;
     CStatisticsTables::MakeNodeKey(&second, &key);
     const DWORD other = 0;
     t.NodeIndex().SetAt(&key, &other);
@@ -66,12 +64,8 @@ void ChangeIndexes(Counts& counts)
 {
     ChangeNodeIndex(counts);
     TableSet& t = counts.Tables;
-    if (t.MacTable().GetCount() >= 1) {
-        MAC_ADDRESS_STATISTICS first = t.Mac(0);
-        MAC_KEY key;
-        CStatisticsTables::MakeMacKey(&first, &key);
-        t.MacIndex().RemoveKey(&key);
-    }
+    if (t.MacTable().GetCount() >= 1)
+        t.RemoveMacKey(0);
     t.ProtocolIndex().Clear();
 }
 
@@ -80,12 +74,8 @@ void ChangeMacIndex(Counts& counts)
 {
     TableSet& t = counts.Tables;
     for (const LONG at : {LONG{0}, static_cast<LONG>(t.MacTable().GetCount()) - 1}) {
-        if (at < 0)
-            continue;
-        MAC_ADDRESS_STATISTICS mac = t.Mac(at);
-        MAC_KEY key;
-        CStatisticsTables::MakeMacKey(&mac, &key);
-        t.MacIndex().RemoveKey(&key);
+        if (at >= 0)
+            t.RemoveMacKey(at);
     }
 }
 

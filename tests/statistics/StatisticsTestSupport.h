@@ -147,6 +147,22 @@ public:
     MAC_ADDRESS_STATISTICS Mac(int i) { return At<MAC_ADDRESS_STATISTICS>(MacTable(), i); }
     PROTOCOL_STATISTICS Protocol(int i) { return At<PROTOCOL_STATISTICS>(ProtocolTable(), i); }
 
+    // The key of a record taken out of its index (the record stays; its next frame makes another).
+    void RemoveNodeKey(int i)
+    {
+        NODE_STATISTICS node = Node(i);
+        NODE_KEY key;
+        CStatisticsTables::MakeNodeKey(&node, &key);
+        NodeIndex().RemoveKey(&key);
+    }
+    void RemoveMacKey(int i)
+    {
+        MAC_ADDRESS_STATISTICS mac = Mac(i);
+        MAC_KEY key;
+        CStatisticsTables::MakeMacKey(&mac, &key);
+        MacIndex().RemoveKey(&key);
+    }
+
     STATISTICS_TABLE_SET Set = Tables();
 };
 
