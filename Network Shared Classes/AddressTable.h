@@ -49,6 +49,15 @@ public:
     template <class ForEachId>
     bool KeepOnly(ForEachId forEachId);
 
+    // The table of a ring of `slots` records keeps only its records' addresses (KeepOnly) once it
+    // holds this many per slot, and kRingSlack more: it stays bounded however long a capture runs.
+    static constexpr DWORD kRingAddressesPerSlot = 4;
+    static constexpr DWORD kRingSlack = 4096;
+    bool RingOutgrown(DWORD slots) const
+    {
+        return m_Count >= static_cast<ULONGLONG>(slots) * kRingAddressesPerSlot + kRingSlack;
+    }
+
 private:
     static constexpr int kWidths = 3;
     static constexpr size_t kWidthBytes[kWidths] = {4, 8, 16};

@@ -90,8 +90,7 @@ LONG CPacketIndex::Add(const PACKET_INDEX_RECORD& record)
     CSingleLock<CPacketIndex> guard(*this);
     if (m_RingSlots == 0)
         return AddShort(record);
-    if (m_RingSlots != 0 &&
-        m_Addresses.GetCount() >= static_cast<ULONGLONG>(m_RingSlots) * kRingAddressesPerSlot + kRingSlack)
+    if (m_Addresses.RingOutgrown(m_RingSlots))
         ForgetOverwrittenAddresses();
     PACKET_INDEX_ENTRY entry;
     if (!Compact(record, &entry))

@@ -124,10 +124,9 @@ public:
     // The longest captured length a short entry holds.
     static constexpr DWORD kShortMaxCaptured = (1u << 18) - 1;
 
-    // A ring forgets the addresses of the records it overwrote once the table holds this many per
-    // slot (and kRingSlack more): its address table stays bounded however long a capture runs.
-    static constexpr DWORD kRingAddressesPerSlot = 4;
-    static constexpr DWORD kRingSlack = 4096;
+    // A ring forgets the addresses of the records it overwrote (CAddressTable::RingOutgrown).
+    static constexpr DWORD kRingAddressesPerSlot = CAddressTable::kRingAddressesPerSlot;
+    static constexpr DWORD kRingSlack = CAddressTable::kRingSlack;
 
 private:
     // What a group of a growable index keeps of its first record.

@@ -70,8 +70,7 @@ void CDiagnosisEvents::Expand(const DIAGNOSIS_EVENT_ENTRY& entry, DIAGNOSIS_EVEN
 LONG CDiagnosisEvents::Add(const DIAGNOSIS_EVENT& event)
 {
     CSingleLock<CDiagnosisEvents> guard(*this);
-    if (m_RingSlots != 0 &&
-        m_Addresses.GetCount() >= static_cast<ULONGLONG>(m_RingSlots) * kRingAddressesPerSlot + kRingSlack)
+    if (m_RingSlots != 0 && m_Addresses.RingOutgrown(m_RingSlots))
         ForgetOverwrittenAddresses();
     DIAGNOSIS_EVENT_ENTRY entry;
     if (!Compact(event, &entry))

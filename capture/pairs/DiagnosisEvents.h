@@ -76,10 +76,9 @@ public:
     // The distinct addresses the events name. Read under Lock().
     const CAddressTable& GetAddresses() const { return m_Addresses; }
 
-    // A ring forgets the addresses of the events it overwrote once the table holds this many per slot
-    // (and kRingSlack more): its address table stays bounded however long a capture runs.
-    static constexpr DWORD kRingAddressesPerSlot = 4;
-    static constexpr DWORD kRingSlack = 4096;
+    // A ring forgets the addresses of the events it overwrote (CAddressTable::RingOutgrown).
+    static constexpr DWORD kRingAddressesPerSlot = CAddressTable::kRingAddressesPerSlot;
+    static constexpr DWORD kRingSlack = CAddressTable::kRingSlack;
 
 private:
     // The entry of an event, its addresses interned; false when the address table is out of memory.
